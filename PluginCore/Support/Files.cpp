@@ -1,0 +1,143 @@
+#include "PluginCore/Support/Files.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <random>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace qel::files {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string describe(const fs::path& path, int error) { return path.string() + ": " + std::strerror(error); }
+
+[[noreturn]] void fail(const fs::path& path, int error) {
+    throw FileError(error == ENOENT ? FileError::Reason::notFound : FileError::Reason::io, describe(path, error));
+}
+
+std::string randomSuffix() {
+    static const char* alphabet = "abcdefghijklmnopqrstuvwxyz0123456789";
+    thread_local std::mt19937_64 generator{std::random_device{}()};
+    std::uniform_int_distribution<int> pick(0, 35);
+    std::string s;
+    for (int i = 0; i < 12; ++i) s.push_back(alphabet[pick(generator)]);
+    return s;
+}
+
+std::string readAll(int fd, const fs::path& path, std::uintmax_t cap) {
+    std::string out;
+    char buffer[65536];
+    for (;;) {
+        ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            int error = errno;
+            ::close(fd);
+            fail(path, error);
+        }
+        if (n == 0) break;
+        if (out.size() + static_cast<size_t>(n) > cap) {
+            ::close(fd);
+            throw FileError(FileError::Reason::tooLarge, path.string() + ": file is larger than the allowed size");
+        }
+        out.append(buffer, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    return out;
+}
+
+}  // namespace
+
+void createPrivateDirectories(const fs::path& folder) {
+    if (folder.empty()) return;
+    std::error_code ec;
+    if (fs::is_directory(folder, ec)) return;
+    createPrivateDirectories(folder.parent_path() == folder ? fs::path() : folder.parent_path());
+    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) fail(folder, errno);
+    if (!fs::is_directory(folder, ec)) throw FileError(FileError::Reason::io, folder.string() + ": not a folder");
+}
+
+void writeAtomically(const fs::path& target, std::string_view bytes) {
+    fs::path folder = target.parent_path();
+    if (folder.empty()) folder = ".";
+    createPrivateDirectories(folder);
+
+    fs::path temporary;
+    int fd = -1;
+    for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
+        temporary = folder / ("." + target.filename().string() + "." + randomSuffix() + ".tmp");
+        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (fd < 0 && errno != EEXIST) fail(temporary, errno);
+    }
+    if (fd < 0) fail(temporary, EEXIST);
+    // The umask can only narrow 0600; make it exact.
+    ::fchmod(fd, 0600);
+
+    auto abandon = [&](int error) {
+        ::close(fd);
+        ::unlink(temporary.c_str());
+        fail(target, error);
+    };
+    const char* data = bytes.data();
+    size_t left = bytes.size();
+    while (left > 0) {
+        ssize_t n = ::write(fd, data, left);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            abandon(errno);
+        }
+        data += n;
+        left -= static_cast<size_t>(n);
+    }
+    if (::fsync(fd) != 0) abandon(errno);
+    if (::close(fd) != 0) {
+        int error = errno;
+        ::unlink(temporary.c_str());
+        fail(target, error);
+    }
+    if (::rename(temporary.c_str(), target.c_str()) != 0) {
+        int error = errno;
+        ::unlink(temporary.c_str());
+        fail(target, error);
+    }
+}
+
+std::string readBounded(const fs::path& path, const ReadLimits& limits) {
+    int flags = O_RDONLY | O_CLOEXEC | O_NONBLOCK;
+    if (limits.refuseSymbolicLinks) flags |= O_NOFOLLOW;
+    int fd = ::open(path.c_str(), flags);
+    if (fd < 0) {
+        if (errno == ELOOP && limits.refuseSymbolicLinks)
+            throw FileError(FileError::Reason::symbolicLink, path.string() + ": is a symbolic link");
+        fail(path, errno);
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        int error = errno;
+        ::close(fd);
+        fail(path, error);
+    }
+    if (limits.regularFilesOnly && !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        throw FileError(FileError::Reason::notRegularFile, path.string() + ": not a regular file");
+    }
+    if (S_ISREG(info.st_mode) && static_cast<std::uintmax_t>(info.st_size) > limits.maxBytes) {
+        ::close(fd);
+        throw FileError(FileError::Reason::tooLarge, path.string() + ": file is larger than the allowed size");
+    }
+    // Back to blocking reads now that we know it is no FIFO waiting for a writer.
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return readAll(fd, path, limits.maxBytes);
+}
+
+std::string readWhole(const fs::path& path) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) fail(path, errno);
+    return readAll(fd, path, UINTMAX_MAX);
+}
+
+}  // namespace qel::files

@@ -1,0 +1,425 @@
+#include "PluginCore/Support/Json.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+#include <nlohmann/json.hpp>
+
+namespace qel::json {
+
+namespace {
+
+bool isValidNumberText(std::string_view s, bool& isInteger) {
+    // JSON number grammar: -?(0|[1-9][0-9]*)(\.[0-9]+)?([eE][+-]?[0-9]+)?
+    size_t i = 0;
+    isInteger = true;
+    if (i < s.size() && s[i] == '-') ++i;
+    if (i >= s.size()) return false;
+    if (s[i] == '0') {
+        ++i;
+    } else if (s[i] >= '1' && s[i] <= '9') {
+        while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i;
+    } else {
+        return false;
+    }
+    if (i < s.size() && s[i] == '.') {
+        isInteger = false;
+        ++i;
+        size_t start = i;
+        while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i;
+        if (i == start) return false;
+    }
+    if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+        isInteger = false;
+        ++i;
+        if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+        size_t start = i;
+        while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i;
+        if (i == start) return false;
+    }
+    return i == s.size();
+}
+
+const char* typeName(Type t) {
+    switch (t) {
+    case Type::null: return "null";
+    case Type::boolean: return "boolean";
+    case Type::number: return "number";
+    case Type::string: return "string";
+    case Type::array: return "array";
+    case Type::object: return "object";
+    }
+    return "?";
+}
+
+[[noreturn]] void typeMismatch(Type expected, Type actual) {
+    throw JsonError(std::string("expected ") + typeName(expected) + ", found " + typeName(actual));
+}
+
+// Builds our Value tree from nlohmann's SAX events, keeping the text of every number.
+class Builder : public nlohmann::json_sax<nlohmann::json> {
+public:
+    Value result;
+
+    bool null() override { return add(Value()); }
+    bool boolean(bool v) override { return add(Value(v)); }
+    bool number_integer(number_integer_t v) override { return add(Value(static_cast<std::int64_t>(v))); }
+    bool number_unsigned(number_unsigned_t v) override { return add(Value(static_cast<std::uint64_t>(v))); }
+    bool number_float(number_float_t, const string_t& s) override {
+        bool isInteger = false;
+        isValidNumberText(s, isInteger);
+        return add(Value(Number{s, isInteger}));
+    }
+    bool string(string_t& v) override { return add(Value(std::move(v))); }
+    bool binary(binary_t&) override { return false; }
+    bool start_object(std::size_t) override {
+        stack_.push_back(add(Value::object()) ? current() : nullptr);
+        return true;
+    }
+    bool key(string_t& k) override {
+        key_ = std::move(k);
+        return true;
+    }
+    bool end_object() override {
+        stack_.pop_back();
+        return true;
+    }
+    bool start_array(std::size_t) override {
+        stack_.push_back(add(Value::array()) ? current() : nullptr);
+        return true;
+    }
+    bool end_array() override {
+        stack_.pop_back();
+        return true;
+    }
+    bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception& ex) override {
+        throw JsonError("JSON parse error at byte " + std::to_string(position) + ": " + ex.what());
+    }
+
+private:
+    std::vector<Value*> stack_;
+    std::string key_;
+    Value* last_ = nullptr;
+
+    Value* current() { return last_; }
+
+    bool add(Value v) {
+        if (stack_.empty()) {
+            result = std::move(v);
+            last_ = &result;
+            return true;
+        }
+        Value* parent = stack_.back();
+        if (parent->isArray()) {
+            auto& a = parent->asArray();
+            a.push_back(std::move(v));
+            last_ = &a.back();
+        } else {
+            auto& o = parent->asObject();
+            // A repeated key keeps its last value, as common decoders do.
+            auto& slot = o[key_];
+            slot = std::move(v);
+            last_ = &slot;
+        }
+        return true;
+    }
+};
+
+void writeString(std::string& out, std::string_view s) {
+    out.push_back('"');
+    for (unsigned char c : s) {
+        switch (c) {
+        case '"': out += "\\\""; break;
+        case '\\': out += "\\\\"; break;
+        case '/': out += "\\/"; break;
+        case '\b': out += "\\b"; break;
+        case '\f': out += "\\f"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\t': out += "\\t"; break;
+        default:
+            if (c < 0x20) {
+                static const char* hex = "0123456789abcdef";
+                out += "\\u00";
+                out.push_back(hex[c >> 4]);
+                out.push_back(hex[c & 0xF]);
+            } else {
+                out.push_back(static_cast<char>(c));
+            }
+        }
+    }
+    out.push_back('"');
+}
+
+void writeValue(std::string& out, const Value& v, Style style, int depth) {
+    auto newline = [&](int d) {
+        if (style == Style::pretty) {
+            out.push_back('\n');
+            out.append(static_cast<size_t>(d) * 2, ' ');
+        }
+    };
+    switch (v.type()) {
+    case Type::null: out += "null"; break;
+    case Type::boolean: out += v.asBool() ? "true" : "false"; break;
+    case Type::number: out += v.asNumber().text; break;
+    case Type::string: writeString(out, v.asString()); break;
+    case Type::array: {
+        const auto& a = v.asArray();
+        if (a.empty()) {
+            out += "[]";
+            break;
+        }
+        out.push_back('[');
+        bool first = true;
+        for (const auto& item : a) {
+            if (!first) out.push_back(',');
+            first = false;
+            newline(depth + 1);
+            writeValue(out, item, style, depth + 1);
+        }
+        newline(depth);
+        out.push_back(']');
+        break;
+    }
+    case Type::object: {
+        const auto& o = v.asObject();
+        if (o.empty()) {
+            out += "{}";
+            break;
+        }
+        out.push_back('{');
+        bool first = true;
+        for (const auto& [key, item] : o) {  // std::map: ascending byte order of the keys
+            if (!first) out.push_back(',');
+            first = false;
+            newline(depth + 1);
+            writeString(out, key);
+            out += style == Style::pretty ? " : " : ":";
+            writeValue(out, item, style, depth + 1);
+        }
+        newline(depth);
+        out.push_back('}');
+        break;
+    }
+    }
+}
+
+std::string keyContext(std::string_view key, const std::exception& e) {
+    return "\"" + std::string(key) + "\": " + e.what();
+}
+
+template <typename F>
+auto withKey(std::string_view key, F&& f) -> decltype(f()) {
+    try {
+        return f();
+    } catch (const JsonError& e) {
+        throw JsonError(keyContext(key, e));
+    }
+}
+
+}  // namespace
+
+Value::Value(std::int64_t v) : data_(Number{std::to_string(v), true}) {}
+Value::Value(std::uint64_t v) : data_(Number{std::to_string(v), true}) {}
+
+Value::Value(double v) {
+    if (!std::isfinite(v)) throw JsonError("a JSON number must be finite");
+    char buffer[64];
+    // The shortest text that reads back exactly; plain digits in the usual range of dates and prices.
+    double magnitude = std::fabs(v);
+    bool plain = magnitude == 0 || (magnitude >= 1e-6 && magnitude < 1e21);
+    auto res = plain ? std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::fixed)
+                     : std::to_chars(buffer, buffer + sizeof buffer, v);
+    std::string text(buffer, res.ptr);
+    bool isInteger = false;
+    if (!isValidNumberText(text, isInteger)) {
+        // to_chars may write "1e+20"; JSON accepts that. Anything else would be a library fault.
+        throw JsonError("unexpected number text " + text);
+    }
+    data_ = Number{std::move(text), isInteger};
+}
+
+Value Value::numberFromText(std::string_view text) {
+    bool isInteger = false;
+    if (!isValidNumberText(text, isInteger)) throw JsonError("not a JSON number: " + std::string(text));
+    return Value(Number{std::string(text), isInteger});
+}
+
+bool Value::asBool() const {
+    if (auto p = std::get_if<bool>(&data_)) return *p;
+    typeMismatch(Type::boolean, type());
+}
+const std::string& Value::asString() const {
+    if (auto p = std::get_if<std::string>(&data_)) return *p;
+    typeMismatch(Type::string, type());
+}
+const Array& Value::asArray() const {
+    if (auto p = std::get_if<Array>(&data_)) return *p;
+    typeMismatch(Type::array, type());
+}
+Array& Value::asArray() {
+    if (auto p = std::get_if<Array>(&data_)) return *p;
+    typeMismatch(Type::array, type());
+}
+const Object& Value::asObject() const {
+    if (auto p = std::get_if<Object>(&data_)) return *p;
+    typeMismatch(Type::object, type());
+}
+Object& Value::asObject() {
+    if (auto p = std::get_if<Object>(&data_)) return *p;
+    typeMismatch(Type::object, type());
+}
+const Number& Value::asNumber() const {
+    if (auto p = std::get_if<Number>(&data_)) return *p;
+    typeMismatch(Type::number, type());
+}
+
+double Value::asDouble() const {
+    const auto& n = asNumber();
+    double d = 0;
+    auto res = std::from_chars(n.text.data(), n.text.data() + n.text.size(), d);
+    if (res.ec == std::errc::result_out_of_range) throw JsonError("number out of range: " + n.text);
+    if (res.ec != std::errc() || res.ptr != n.text.data() + n.text.size()) throw JsonError("bad number " + n.text);
+    return d;
+}
+
+std::int64_t Value::asInt64() const {
+    const auto& n = asNumber();
+    if (!n.isInteger) throw JsonError("expected an integer, found " + n.text);
+    std::int64_t v = 0;
+    auto res = std::from_chars(n.text.data(), n.text.data() + n.text.size(), v);
+    if (res.ec != std::errc() || res.ptr != n.text.data() + n.text.size())
+        throw JsonError("integer out of the signed 64-bit range: " + n.text);
+    return v;
+}
+
+std::uint64_t Value::asUInt64() const {
+    const auto& n = asNumber();
+    if (!n.isInteger || (!n.text.empty() && n.text[0] == '-')) {
+        if (n.isInteger && n.text == "-0") return 0;
+        throw JsonError("expected a non-negative integer, found " + n.text);
+    }
+    std::uint64_t v = 0;
+    auto res = std::from_chars(n.text.data(), n.text.data() + n.text.size(), v);
+    if (res.ec != std::errc() || res.ptr != n.text.data() + n.text.size())
+        throw JsonError("integer out of the unsigned 64-bit range: " + n.text);
+    return v;
+}
+
+std::uint32_t Value::asUInt32() const {
+    auto v = asUInt64();
+    if (v > std::numeric_limits<std::uint32_t>::max()) throw JsonError("integer above 4294967295");
+    return static_cast<std::uint32_t>(v);
+}
+
+const Value* Value::find(std::string_view key) const {
+    const auto& o = asObject();
+    auto it = o.find(std::string(key));
+    if (it == o.end() || it->second.isNull()) return nullptr;
+    return &it->second;
+}
+
+const Value& Value::at(std::string_view key) const {
+    if (auto p = find(key)) return *p;
+    throw JsonError("missing required key \"" + std::string(key) + "\"");
+}
+
+bool Value::contains(std::string_view key) const { return find(key) != nullptr; }
+
+Value& Value::set(std::string key, Value value) {
+    if (isNull()) data_ = Object{};
+    auto& slot = asObject()[std::move(key)];
+    slot = std::move(value);
+    return slot;
+}
+
+Value& Value::push(Value value) {
+    if (isNull()) data_ = Array{};
+    auto& a = asArray();
+    a.push_back(std::move(value));
+    return a.back();
+}
+
+Value parse(std::string_view text) {
+    Builder builder;
+    bool ok = false;
+    try {
+        ok = nlohmann::json::sax_parse(text.begin(), text.end(), &builder, nlohmann::json::input_format_t::json, true);
+    } catch (const nlohmann::json::exception& e) {
+        throw JsonError(std::string("JSON parse error: ") + e.what());
+    }
+    if (!ok) throw JsonError("JSON parse error");
+    return std::move(builder.result);
+}
+
+std::string write(const Value& value, Style style) {
+    std::string out;
+    writeValue(out, value, style, 0);
+    return out;
+}
+
+std::string requiredString(const Value& o, std::string_view key) {
+    return withKey(key, [&] { return o.at(key).asString(); });
+}
+std::optional<std::string> optionalString(const Value& o, std::string_view key) {
+    return withKey(key, [&]() -> std::optional<std::string> {
+        if (auto v = o.find(key)) return v->asString();
+        return std::nullopt;
+    });
+}
+bool requiredBool(const Value& o, std::string_view key) {
+    return withKey(key, [&] { return o.at(key).asBool(); });
+}
+std::optional<bool> optionalBool(const Value& o, std::string_view key) {
+    return withKey(key, [&]() -> std::optional<bool> {
+        if (auto v = o.find(key)) return v->asBool();
+        return std::nullopt;
+    });
+}
+double requiredDouble(const Value& o, std::string_view key) {
+    return withKey(key, [&] { return o.at(key).asDouble(); });
+}
+std::optional<double> optionalDouble(const Value& o, std::string_view key) {
+    return withKey(key, [&]() -> std::optional<double> {
+        if (auto v = o.find(key)) return v->asDouble();
+        return std::nullopt;
+    });
+}
+std::int64_t requiredInt64(const Value& o, std::string_view key) {
+    return withKey(key, [&] { return o.at(key).asInt64(); });
+}
+std::optional<std::int64_t> optionalInt64(const Value& o, std::string_view key) {
+    return withKey(key, [&]() -> std::optional<std::int64_t> {
+        if (auto v = o.find(key)) return v->asInt64();
+        return std::nullopt;
+    });
+}
+std::optional<std::uint32_t> optionalUInt32(const Value& o, std::string_view key) {
+    return withKey(key, [&]() -> std::optional<std::uint32_t> {
+        if (auto v = o.find(key)) return v->asUInt32();
+        return std::nullopt;
+    });
+}
+std::vector<std::string> stringArray(const Value& array) {
+    std::vector<std::string> out;
+    for (const auto& item : array.asArray()) out.push_back(item.asString());
+    return out;
+}
+std::vector<std::string> requiredStringArray(const Value& o, std::string_view key) {
+    return withKey(key, [&] { return stringArray(o.at(key)); });
+}
+std::optional<std::vector<std::string>> optionalStringArray(const Value& o, std::string_view key) {
+    return withKey(key, [&]() -> std::optional<std::vector<std::string>> {
+        if (auto v = o.find(key)) return stringArray(*v);
+        return std::nullopt;
+    });
+}
+Value stringArrayValue(const std::vector<std::string>& items) {
+    Array a;
+    a.reserve(items.size());
+    for (const auto& s : items) a.emplace_back(s);
+    return Value(std::move(a));
+}
+
+}  // namespace qel::json

@@ -1,0 +1,162 @@
+#include "PluginCore/Support/Regex.h"
+
+#include <unicode/regex.h>
+#include <unicode/unistr.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace qel {
+
+struct Regex::Impl {
+    std::unique_ptr<icu::RegexPattern> pattern;
+};
+
+namespace {
+
+icu::UnicodeString fromUTF8(std::string_view s) {
+    return icu::UnicodeString::fromUTF8(icu::StringPiece(s.data(), static_cast<int32_t>(s.size())));
+}
+
+std::string toUTF8(const icu::UnicodeString& u) {
+    std::string out;
+    u.toUTF8String(out);
+    return out;
+}
+
+uint32_t icuFlags(std::uint32_t flags) {
+    uint32_t out = 0;
+    if (flags & Regex::caseInsensitive) out |= UREGEX_CASE_INSENSITIVE;
+    if (flags & Regex::comments) out |= UREGEX_COMMENTS;
+    if (flags & Regex::dotAll) out |= UREGEX_DOTALL;
+    if (flags & Regex::multiline) out |= UREGEX_MULTILINE;
+    return out;
+}
+
+std::unique_ptr<icu::RegexPattern> compilePattern(std::string_view pattern, std::uint32_t flags, UErrorCode& status) {
+    UParseError parseError;
+    return std::unique_ptr<icu::RegexPattern>(
+        icu::RegexPattern::compile(fromUTF8(pattern), icuFlags(flags), parseError, status));
+}
+
+// Byte offset in the UTF-8 text of a UTF-16 index of the same text.
+std::size_t utf8Offset(const icu::UnicodeString& u, int32_t index) {
+    std::string prefix;
+    u.tempSubString(0, index).toUTF8String(prefix);
+    return prefix.size();
+}
+
+Regex::Match currentMatch(icu::RegexMatcher& m, const icu::UnicodeString& u) {
+    UErrorCode status = U_ZERO_ERROR;
+    Regex::Match match;
+    int32_t start = m.start(status);
+    int32_t end = m.end(status);
+    match.begin = utf8Offset(u, start);
+    match.end = match.begin + toUTF8(u.tempSubStringBetween(start, end)).size();
+    int32_t count = m.groupCount();
+    for (int32_t g = 0; g <= count; ++g) {
+        status = U_ZERO_ERROR;
+        int32_t gs = m.start(g, status);
+        if (U_FAILURE(status) || gs < 0) {
+            match.groups.emplace_back(std::nullopt);
+            continue;
+        }
+        match.groups.emplace_back(toUTF8(m.group(g, status)));
+    }
+    return match;
+}
+
+}  // namespace
+
+Regex::Regex(std::string_view pattern, std::uint32_t flags) : pattern_(pattern), impl_(std::make_unique<Impl>()) {
+    UErrorCode status = U_ZERO_ERROR;
+    impl_->pattern = compilePattern(pattern, flags, status);
+    if (U_FAILURE(status) || !impl_->pattern) {
+        std::fprintf(stderr, "constant regular expression does not compile (%s): %s\n", u_errorName(status),
+                     pattern_.c_str());
+        std::abort();
+    }
+}
+
+Regex::Regex(std::string pattern, std::unique_ptr<Impl> impl) : pattern_(std::move(pattern)), impl_(std::move(impl)) {}
+
+std::optional<Regex> Regex::compile(std::string_view pattern, std::uint32_t flags) {
+    UErrorCode status = U_ZERO_ERROR;
+    auto p = compilePattern(pattern, flags, status);
+    if (U_FAILURE(status) || !p) return std::nullopt;
+    auto impl = std::make_unique<Impl>();
+    impl->pattern = std::move(p);
+    return Regex(std::string(pattern), std::move(impl));
+}
+
+Regex::Regex(const Regex& other) : pattern_(other.pattern_), impl_(std::make_unique<Impl>()) {
+    impl_->pattern.reset(other.impl_->pattern->clone());
+}
+Regex::Regex(Regex&&) noexcept = default;
+Regex::~Regex() = default;
+
+bool Regex::matches(std::string_view text) const {
+    UErrorCode status = U_ZERO_ERROR;
+    icu::UnicodeString u = fromUTF8(text);
+    std::unique_ptr<icu::RegexMatcher> m(impl_->pattern->matcher(u, status));
+    if (U_FAILURE(status)) return false;
+    bool result = m->matches(status);
+    return U_SUCCESS(status) && result;
+}
+
+bool Regex::contains(std::string_view text) const {
+    UErrorCode status = U_ZERO_ERROR;
+    icu::UnicodeString u = fromUTF8(text);
+    std::unique_ptr<icu::RegexMatcher> m(impl_->pattern->matcher(u, status));
+    if (U_FAILURE(status)) return false;
+    return m->find();
+}
+
+std::optional<Regex::Match> Regex::firstMatch(std::string_view text) const {
+    UErrorCode status = U_ZERO_ERROR;
+    icu::UnicodeString u = fromUTF8(text);
+    std::unique_ptr<icu::RegexMatcher> m(impl_->pattern->matcher(u, status));
+    if (U_FAILURE(status) || !m->find()) return std::nullopt;
+    return currentMatch(*m, u);
+}
+
+std::vector<Regex::Match> Regex::allMatches(std::string_view text) const {
+    std::vector<Match> out;
+    UErrorCode status = U_ZERO_ERROR;
+    icu::UnicodeString u = fromUTF8(text);
+    std::unique_ptr<icu::RegexMatcher> m(impl_->pattern->matcher(u, status));
+    if (U_FAILURE(status)) return out;
+    while (m->find()) out.push_back(currentMatch(*m, u));
+    return out;
+}
+
+std::string Regex::replaceAll(std::string_view text, std::string_view replacementTemplate) const {
+    UErrorCode status = U_ZERO_ERROR;
+    icu::UnicodeString u = fromUTF8(text);
+    std::unique_ptr<icu::RegexMatcher> m(impl_->pattern->matcher(u, status));
+    if (U_FAILURE(status)) return std::string(text);
+    icu::UnicodeString result = m->replaceAll(fromUTF8(replacementTemplate), status);
+    if (U_FAILURE(status)) return std::string(text);
+    return toUTF8(result);
+}
+
+std::string Regex::replaceFirst(std::string_view text, std::string_view replacementTemplate) const {
+    UErrorCode status = U_ZERO_ERROR;
+    icu::UnicodeString u = fromUTF8(text);
+    std::unique_ptr<icu::RegexMatcher> m(impl_->pattern->matcher(u, status));
+    if (U_FAILURE(status)) return std::string(text);
+    icu::UnicodeString result = m->replaceFirst(fromUTF8(replacementTemplate), status);
+    if (U_FAILURE(status)) return std::string(text);
+    return toUTF8(result);
+}
+
+std::string Regex::escaped(std::string_view text) {
+    std::string out;
+    for (char c : text) {
+        if (std::string_view("\\^$.|?*+()[]{}/-#&~ ").find(c) != std::string_view::npos) out.push_back('\\');
+        out.push_back(c);
+    }
+    return out;
+}
+
+}  // namespace qel

@@ -1,0 +1,198 @@
+#include "PluginCore/Support/Text.h"
+
+#include <unicode/brkiter.h>
+#include <unicode/coll.h>
+#include <unicode/normalizer2.h>
+#include <unicode/uchar.h>
+#include <unicode/unistr.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+namespace qel::text {
+
+namespace {
+
+icu::UnicodeString fromUTF8(std::string_view s) {
+    return icu::UnicodeString::fromUTF8(icu::StringPiece(s.data(), static_cast<int32_t>(s.size())));
+}
+
+std::string toUTF8(const icu::UnicodeString& u) {
+    std::string out;
+    u.toUTF8String(out);
+    return out;
+}
+
+[[noreturn]] void fatal(const char* what, UErrorCode status) {
+    std::fprintf(stderr, "ICU failure (%s): %s\n", what, u_errorName(status));
+    std::abort();
+}
+
+const icu::Normalizer2& nfd() {
+    static const icu::Normalizer2* instance = [] {
+        UErrorCode status = U_ZERO_ERROR;
+        auto n = icu::Normalizer2::getNFDInstance(status);
+        if (U_FAILURE(status)) fatal("NFD", status);
+        return n;
+    }();
+    return *instance;
+}
+
+const icu::Normalizer2& nfc() {
+    static const icu::Normalizer2* instance = [] {
+        UErrorCode status = U_ZERO_ERROR;
+        auto n = icu::Normalizer2::getNFCInstance(status);
+        if (U_FAILURE(status)) fatal("NFC", status);
+        return n;
+    }();
+    return *instance;
+}
+
+icu::UnicodeString fold(const icu::UnicodeString& input) {
+    // Decompose, drop the non-spacing marks (accents), fold case, recompose.
+    UErrorCode status = U_ZERO_ERROR;
+    icu::UnicodeString decomposed = nfd().normalize(input, status);
+    if (U_FAILURE(status)) return input;
+    icu::UnicodeString stripped;
+    for (int32_t i = 0; i < decomposed.length();) {
+        UChar32 c = decomposed.char32At(i);
+        if (u_charType(c) != U_NON_SPACING_MARK) stripped.append(c);
+        i += U16_LENGTH(c);
+    }
+    stripped.foldCase(U_FOLD_CASE_DEFAULT);
+    icu::UnicodeString composed = nfc().normalize(stripped, status);
+    if (U_FAILURE(status)) return stripped;
+    return composed;
+}
+
+// The Finder collator: numeric, case ignored (secondary strength keeps accents apart).
+const icu::Collator& prototypeCollator() {
+    static const icu::Collator* instance = [] {
+        UErrorCode status = U_ZERO_ERROR;
+        icu::Collator* c = icu::Collator::createInstance(icu::Locale::getRoot(), status);
+        if (U_FAILURE(status) || !c) fatal("collator", status);
+        c->setStrength(icu::Collator::SECONDARY);
+        c->setAttribute(UCOL_NUMERIC_COLLATION, UCOL_ON, status);
+        if (U_FAILURE(status)) fatal("collator numeric", status);
+        return c;
+    }();
+    return *instance;
+}
+
+icu::Collator& threadCollator() {
+    thread_local std::unique_ptr<icu::Collator> collator(prototypeCollator().clone());
+    return *collator;
+}
+
+bool isASCII(std::string_view s) {
+    for (unsigned char c : s)
+        if (c >= 0x80) return false;
+    return true;
+}
+
+}  // namespace
+
+std::string foldCaseAndDiacritics(std::string_view text) { return toUTF8(fold(fromUTF8(text))); }
+
+std::string foldedAlphanumerics(std::string_view text) {
+    icu::UnicodeString folded = fold(fromUTF8(text));
+    icu::UnicodeString kept;
+    for (int32_t i = 0; i < folded.length();) {
+        UChar32 c = folded.char32At(i);
+        auto mask = U_GET_GC_MASK(c);
+        if (mask & (U_GC_L_MASK | U_GC_M_MASK | U_GC_N_MASK)) kept.append(c);
+        i += U16_LENGTH(c);
+    }
+    return toUTF8(kept);
+}
+
+int finderCompare(std::string_view a, std::string_view b) {
+    UErrorCode status = U_ZERO_ERROR;
+    auto result = threadCollator().compareUTF8(icu::StringPiece(a.data(), static_cast<int32_t>(a.size())),
+                                               icu::StringPiece(b.data(), static_cast<int32_t>(b.size())), status);
+    if (U_FAILURE(status)) return a.compare(b) < 0 ? -1 : (a == b ? 0 : 1);
+    return result == UCOL_LESS ? -1 : (result == UCOL_EQUAL ? 0 : 1);
+}
+
+std::string finderSortKey(std::string_view text) {
+    icu::UnicodeString u = fromUTF8(text);
+    auto& collator = threadCollator();
+    int32_t length = collator.getSortKey(u, nullptr, 0);
+    std::string key(static_cast<size_t>(length), '\0');
+    collator.getSortKey(u, reinterpret_cast<uint8_t*>(key.data()), length);
+    if (!key.empty() && key.back() == '\0') key.pop_back();
+    return key;
+}
+
+std::size_t graphemeCount(std::string_view text) {
+    if (isASCII(text)) {
+        // "\r\n" is one grapheme; every other ASCII byte is one.
+        std::size_t count = 0;
+        for (size_t i = 0; i < text.size(); ++i) {
+            if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+            ++count;
+        }
+        return count;
+    }
+    thread_local std::unique_ptr<icu::BreakIterator> iterator = [] {
+        UErrorCode status = U_ZERO_ERROR;
+        std::unique_ptr<icu::BreakIterator> it(icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
+        if (U_FAILURE(status)) fatal("grapheme iterator", status);
+        return it;
+    }();
+    icu::UnicodeString u = fromUTF8(text);
+    iterator->setText(u);
+    std::size_t count = 0;
+    for (int32_t p = iterator->next(); p != icu::BreakIterator::DONE; p = iterator->next()) ++count;
+    return count;
+}
+
+std::string lowercased(std::string_view text) {
+    if (isASCII(text)) return asciiLowercased(text);
+    icu::UnicodeString u = fromUTF8(text);
+    u.toLower(icu::Locale::getRoot());
+    return toUTF8(u);
+}
+
+std::string uppercased(std::string_view text) {
+    if (isASCII(text)) {
+        std::string out(text);
+        for (auto& c : out)
+            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        return out;
+    }
+    icu::UnicodeString u = fromUTF8(text);
+    u.toUpper(icu::Locale::getRoot());
+    return toUTF8(u);
+}
+
+std::string asciiLowercased(std::string_view text) {
+    std::string out(text);
+    for (auto& c : out)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return out;
+}
+
+std::string trimmed(std::string_view text) {
+    icu::UnicodeString u = fromUTF8(text);
+    int32_t start = 0, end = u.length();
+    while (start < end) {
+        UChar32 c = u.char32At(start);
+        if (!u_isUWhiteSpace(c)) break;
+        start += U16_LENGTH(c);
+    }
+    while (end > start) {
+        UChar32 c = u.char32At(end - 1);
+        if (!u_isUWhiteSpace(c)) break;
+        end -= U16_LENGTH(c);
+    }
+    if (start == 0 && end == u.length()) return std::string(text);
+    return toUTF8(u.tempSubStringBetween(start, end));
+}
+
+bool startsWith(std::string_view text, std::string_view prefix) { return text.starts_with(prefix); }
+bool endsWith(std::string_view text, std::string_view suffix) { return text.ends_with(suffix); }
+bool contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
+
+}  // namespace qel::text

@@ -1,0 +1,38 @@
+#pragma once
+// Text services over UTF-8 strings, backed by ICU: folding, Finder order, graphemes, case.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace qel::text {
+
+// Case- and diacritic-insensitive folding (locale "en_US_POSIX"), keeping every character.
+std::string foldCaseAndDiacritics(std::string_view text);
+// The folded text with only letters, marks and numbers (general categories L, M, N) left.
+std::string foldedAlphanumerics(std::string_view text);
+
+// The Finder's order: letter case ignored, digit runs compared by their value.
+// Negative, zero or positive like strcmp.
+int finderCompare(std::string_view a, std::string_view b);
+inline bool finderLess(std::string_view a, std::string_view b) { return finderCompare(a, b) < 0; }
+// A byte string whose plain order is the Finder order; for sorting long lists.
+std::string finderSortKey(std::string_view text);
+
+// User-perceived characters.
+std::size_t graphemeCount(std::string_view text);
+
+// Locale-independent full case mapping.
+std::string lowercased(std::string_view text);
+std::string uppercased(std::string_view text);
+// ASCII-only lower case (bytes above 0x7F stay).
+std::string asciiLowercased(std::string_view text);
+
+// White space and line breaks (Unicode White_Space) removed at both ends.
+std::string trimmed(std::string_view text);
+
+bool startsWith(std::string_view text, std::string_view prefix);
+bool endsWith(std::string_view text, std::string_view suffix);
+bool contains(std::string_view text, std::string_view part);
+
+}  // namespace qel::text

@@ -1,0 +1,81 @@
+#include "PluginCore/Support/Json.h"
+
+#include <gtest/gtest.h>
+
+using namespace qel::json;
+
+TEST(Json, NumbersKeepTheirExactText) {
+    Value v = parse(R"({"a": 19.990, "b": 12345678901234567890123456789.123456789, "c": -0.0, "d": 1e3, "e": 42})");
+    EXPECT_EQ(v.at("a").asNumber().text, "19.990");
+    EXPECT_EQ(v.at("b").asNumber().text, "12345678901234567890123456789.123456789");
+    EXPECT_FALSE(v.at("d").asNumber().isInteger);
+    EXPECT_TRUE(v.at("e").asNumber().isInteger);
+    EXPECT_EQ(write(v, Style::compact),
+              R"({"a":19.990,"b":12345678901234567890123456789.123456789,"c":-0.0,"d":1e3,"e":42})");
+}
+
+TEST(Json, WritesSortedKeysAtEveryLevelAndEscapesSlash) {
+    Value v = Value::object();
+    v.set("zeta", 1);
+    v.set("alpha", Value::object()).set("y", "a/b");
+    v.asObject()["alpha"].set("b", Value::array());
+    v.set("mid", Array{Value("x\n\"q\"\\"), Value(true), Value(nullptr)});
+    EXPECT_EQ(write(v, Style::compact),
+              R"({"alpha":{"b":[],"y":"a\/b"},"mid":["x\n\"q\"\\",true,null],"zeta":1})");
+    EXPECT_EQ(write(v, Style::pretty), "{\n  \"alpha\" : {\n    \"b\" : [],\n    \"y\" : \"a\\/b\"\n  },\n"
+                                       "  \"mid\" : [\n    \"x\\n\\\"q\\\"\\\\\",\n    true,\n    null\n  ],\n"
+                                       "  \"zeta\" : 1\n}");
+}
+
+TEST(Json, RoundTripsUnicodeAndControlCharacters) {
+    Value v("Crème \x01 Brûlée — 🎛");
+    std::string text = write(v);
+    EXPECT_EQ(text, "\"Crème \\u0001 Brûlée — 🎛\"");
+    EXPECT_EQ(parse(text), v);
+    EXPECT_EQ(parse(R"("\u00e9\ud83c\udf9b")").asString(), "é🎛");
+}
+
+TEST(Json, DoublesRoundTripExactly) {
+    for (double d : {0.0, 1.5, 788918400.123456, -3.25e-7, 1e20, 123456789.0}) {
+        Value v(d);
+        EXPECT_EQ(parse(write(v)).asDouble(), d) << write(v);
+    }
+    EXPECT_EQ(write(Value(700000000.0)), "700000000");
+}
+
+TEST(Json, MalformedInputThrows) {
+    for (const char* bad : {"", "{", "{\"a\":}", "[1,]", "{\"a\":1} x", "tru", "{'a':1}", "01"}) {
+        EXPECT_THROW(parse(bad), JsonError) << bad;
+    }
+}
+
+TEST(Json, StrictAccessors) {
+    Value v = parse(R"({"s":"x","n":null,"i":-5,"u":4294967295,"big":4294967296,"f":1.5,
+                       "huge":9223372036854775808,"arr":["a",1]})");
+    EXPECT_EQ(requiredString(v, "s"), "x");
+    EXPECT_THROW(requiredString(v, "n"), JsonError);        // null counts as missing
+    EXPECT_THROW(requiredString(v, "missing"), JsonError);
+    EXPECT_FALSE(optionalString(v, "n").has_value());
+    EXPECT_FALSE(optionalString(v, "missing").has_value());
+    EXPECT_THROW(optionalString(v, "i"), JsonError);        // wrong type is a failure, not absence
+    EXPECT_EQ(optionalUInt32(v, "u"), 4294967295u);
+    EXPECT_THROW(optionalUInt32(v, "big"), JsonError);
+    EXPECT_THROW(optionalUInt32(v, "i"), JsonError);
+    EXPECT_THROW(optionalUInt32(v, "f"), JsonError);
+    EXPECT_EQ(optionalInt64(v, "i"), -5);
+    EXPECT_THROW(optionalInt64(v, "huge"), JsonError);
+    EXPECT_EQ(requiredDouble(v, "i"), -5.0);
+    EXPECT_THROW(requiredStringArray(v, "arr"), JsonError);
+    try {
+        requiredBool(v, "s");
+        FAIL();
+    } catch (const JsonError& e) {
+        EXPECT_NE(std::string(e.what()).find("\"s\""), std::string::npos);  // the error names the key
+    }
+}
+
+TEST(Json, NumberFromTextRefusesNonNumbers) {
+    EXPECT_EQ(write(Value::numberFromText("19.990")), "19.990");
+    for (const char* bad : {"", "1.", ".5", "+1", "1,5", "NaN", "0x10", "1e"})
+        EXPECT_THROW(Value::numberFromText(bad), JsonError) << bad;
+}

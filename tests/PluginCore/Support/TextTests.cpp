@@ -1,0 +1,100 @@
+#include "PluginCore/Support/Date.h"
+#include "PluginCore/Support/Regex.h"
+#include "PluginCore/Support/Sha256.h"
+#include "PluginCore/Support/Text.h"
+#include "PluginCore/Support/Uuid.h"
+
+#include <algorithm>
+#include <gtest/gtest.h>
+#include <set>
+
+using namespace qel;
+
+TEST(Text, FoldingDropsCaseAndAccents) {
+    EXPECT_EQ(text::foldedAlphanumerics("Ärger Ü-Bahn"), "argerubahn");
+    EXPECT_EQ(text::foldedAlphanumerics("Crème Brûlée"), "cremebrulee");
+    EXPECT_EQ(text::foldedAlphanumerics("Ωmega 7 — Ñu"), "ωmega7nu");
+    EXPECT_EQ(text::foldedAlphanumerics("日本 語!"), "日本語");
+    EXPECT_EQ(text::foldCaseAndDiacritics("Éclair Ü"), "eclair u");
+}
+
+TEST(Text, FinderOrderIgnoresCaseAndComparesDigitRunsByValue) {
+    std::vector<std::string> names{"Plugin 10", "plugin 2", "Alpha", "beta", "Plugin 1"};
+    std::sort(names.begin(), names.end(), text::finderLess);
+    EXPECT_EQ(names, (std::vector<std::string>{"Alpha", "beta", "Plugin 1", "plugin 2", "Plugin 10"}));
+    EXPECT_EQ(text::finderCompare("ABC", "abc"), 0);
+    EXPECT_LT(text::finderSortKey("Plugin 2"), text::finderSortKey("plugin 10"));
+}
+
+TEST(Text, GraphemesCaseAndTrimming) {
+    EXPECT_EQ(text::graphemeCount(""), 0u);
+    EXPECT_EQ(text::graphemeCount("abc"), 3u);
+    EXPECT_EQ(text::graphemeCount("e\xCC\x81" "a"), 2u);  // e + combining acute, a
+    EXPECT_EQ(text::graphemeCount("🇨🇭"), 1u);
+    EXPECT_EQ(text::lowercased("ÄBC"), "äbc");
+    EXPECT_EQ(text::uppercased("chf"), "CHF");
+    EXPECT_EQ(text::trimmed(" \t\n Mixing Bus \r\n\u00a0"), "Mixing Bus");
+    EXPECT_EQ(text::trimmed("   "), "");
+}
+
+TEST(Regex, MatchingReplacingAndGroups) {
+    static const Regex camel("([a-z])([A-Z])");
+    EXPECT_EQ(camel.replaceAll("SuperTapDelay", "$1 $2"), "Super Tap Delay");
+    Regex price("^\\d+(\\.\\d{1,2})?$");
+    EXPECT_TRUE(price.matches("12.50"));
+    EXPECT_FALSE(price.matches("12.505"));
+    Regex words("(?<=\\s)(\\w+)\\b # a word after a blank", Regex::comments | Regex::caseInsensitive);
+    auto m = words.firstMatch("Ärger Übel");
+    ASSERT_TRUE(m);
+    EXPECT_EQ(m->text(), "Übel");
+    EXPECT_EQ(m->begin, std::string("Ärger ").size());
+    EXPECT_EQ(m->end, std::string("Ärger Übel").size());
+    Regex optionalGroup("a(b)?c");
+    auto g = optionalGroup.firstMatch("xac");
+    ASSERT_TRUE(g);
+    EXPECT_FALSE(g->group(1).has_value());
+    EXPECT_EQ(Regex("\\d").allMatches("a1b22").size(), 3u);
+    EXPECT_FALSE(Regex::compile("(unclosed").has_value());
+    EXPECT_TRUE(Regex(Regex::escaped("a.b (c)")).matches("a.b (c)"));
+}
+
+TEST(RegexDeathTest, ConstantPatternThatFailsEndsTheProcess) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH({ Regex broken("([a-z"); }, "does not compile");
+}
+
+TEST(Sha256, KnownDigests) {
+    EXPECT_EQ(sha256Hex(""), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+    EXPECT_EQ(sha256Hex("abc"), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+}
+
+TEST(Date, ConvertsBetweenReferenceDates) {
+    Date reference{};
+    EXPECT_EQ(reference.iso8601(), "2001-01-01T00:00:00Z");
+    EXPECT_DOUBLE_EQ(reference.secondsSince1970(), 978307200.0);
+    auto d = Date::fromISO8601("2026-12-21T22:41:25.250Z");
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->iso8601(true), "2026-12-21T22:41:25.250Z");
+    EXPECT_EQ(Date::fromISO8601("2026-12-21T23:41:25+01:00")->iso8601(), "2026-12-21T22:41:25Z");
+    EXPECT_EQ(Date::fromSecondsSinceReference(-1).iso8601(), "2000-12-31T23:59:59Z");
+    for (const char* bad : {"", "2026-13-01T00:00:00Z", "2026-02-30T00:00:00Z", "2026-12-21 22:41:25Z",
+                            "2026-12-21T22:41:25", "2026-12-21T22:41:25Zx"})
+        EXPECT_FALSE(Date::fromISO8601(bad)) << bad;
+}
+
+TEST(Uuid, RandomFormatAndParse) {
+    std::set<std::string> seen;
+    for (int i = 0; i < 100; ++i) {
+        auto s = Uuid::random().string();
+        EXPECT_EQ(s.size(), 36u);
+        EXPECT_EQ(s[14], '4');
+        EXPECT_EQ(s, text::uppercased(s));
+        seen.insert(s);
+    }
+    EXPECT_EQ(seen.size(), 100u);
+    auto u = Uuid::parse("0f8fad5b-d9cb-469f-a165-70867728950e");
+    ASSERT_TRUE(u);
+    EXPECT_EQ(u->string(), "0F8FAD5B-D9CB-469F-A165-70867728950E");
+    EXPECT_FALSE(Uuid::parse("0f8fad5bd9cb469fa16570867728950e"));
+    EXPECT_FALSE(Uuid::parse("0f8fad5b-d9cb-469f-a165-70867728950g"));
+}
