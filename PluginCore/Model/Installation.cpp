@@ -1,0 +1,114 @@
+#include "PluginCore/Model/Installation.h"
+
+#include "PluginCore/Scanning/ReaperBundledFX.h"
+#include "PluginCore/Support/Hash.h"
+
+namespace qel {
+
+Installation::Installation(std::string path_, PluginFormat format, std::string version_, std::string bundleID_,
+                           std::vector<std::string> architectures_, std::optional<std::string> warning_,
+                           std::optional<std::string> processorCID_, std::optional<std::uint32_t> componentType_,
+                           std::optional<std::uint32_t> componentSubType_,
+                           std::optional<std::uint32_t> componentManufacturer_,
+                           std::optional<std::string> componentName_, std::optional<std::uint32_t> componentVersion_,
+                           std::optional<std::int64_t> reaperVSTID_)
+    : path(std::move(path_)),
+      reaperVSTID(reaperVSTID_),
+      version(std::move(version_)),
+      bundleID(std::move(bundleID_)),
+      architectures(std::move(architectures_)),
+      warning(std::move(warning_)),
+      processorCID(std::move(processorCID_)),
+      componentType(componentType_),
+      componentSubType(componentSubType_),
+      componentManufacturer(componentManufacturer_),
+      componentName(std::move(componentName_)),
+      componentVersion(componentVersion_) {
+    setFormat(format);
+}
+
+PluginFormat Installation::format() const {
+    if (storedFormat_ != PluginFormat::vst) return storedFormat_;
+    if (bundledHost_ == DAWTarget::reaper) return PluginFormat::reaper;
+    if (bundleID == "com.cockos.reaper" && ReaperBundledFX::isModulePath(path)) return PluginFormat::reaper;
+    return PluginFormat::vst;
+}
+
+void Installation::setFormat(PluginFormat format) {
+    if (format == PluginFormat::reaper) {
+        storedFormat_ = PluginFormat::vst;
+        bundledHost_ = DAWTarget::reaper;
+    } else {
+        storedFormat_ = format;
+        bundledHost_.reset();
+    }
+}
+
+json::Value Installation::toJson() const {
+    json::Value o = json::Value::object();
+    o.set("format", rawValue(storedFormat_));
+    o.set("path", path);
+    if (bundledHost_) o.set("bundledHost", rawValue(*bundledHost_));
+    if (reaperVSTID) o.set("reaperVSTID", *reaperVSTID);
+    o.set("version", version);
+    o.set("bundleID", bundleID);
+    o.set("architectures", json::stringArrayValue(architectures));
+    if (warning) o.set("warning", *warning);
+    if (isBundleReference) o.set("isBundleReference", *isBundleReference);
+    if (processorCID) o.set("processorCID", *processorCID);
+    if (componentType) o.set("componentType", *componentType);
+    if (componentSubType) o.set("componentSubType", *componentSubType);
+    if (componentManufacturer) o.set("componentManufacturer", *componentManufacturer);
+    if (componentName) o.set("componentName", *componentName);
+    if (componentVersion) o.set("componentVersion", *componentVersion);
+    return o;
+}
+
+Installation Installation::fromJson(const json::Value& v) {
+    Installation i;
+    auto formatText = json::requiredString(v, "format");
+    auto format = pluginFormatFromRaw(formatText);
+    if (!format) throw json::JsonError("\"format\": unknown plug-in format \"" + formatText + "\"");
+    i.storedFormat_ = *format;  // kept as stored: "REAPER" stays "REAPER"
+    i.path = json::requiredString(v, "path");
+    if (auto host = json::optionalString(v, "bundledHost")) {
+        auto target = dawTargetFromRaw(*host);
+        if (!target) throw json::JsonError("\"bundledHost\": unknown DAW \"" + *host + "\"");
+        i.bundledHost_ = target;
+    }
+    i.reaperVSTID = json::optionalInt64(v, "reaperVSTID");
+    i.version = json::requiredString(v, "version");
+    i.bundleID = json::requiredString(v, "bundleID");
+    i.architectures = json::requiredStringArray(v, "architectures");
+    i.warning = json::optionalString(v, "warning");
+    i.isBundleReference = json::optionalBool(v, "isBundleReference");
+    i.processorCID = json::optionalString(v, "processorCID");
+    i.componentType = json::optionalUInt32(v, "componentType");
+    i.componentSubType = json::optionalUInt32(v, "componentSubType");
+    i.componentManufacturer = json::optionalUInt32(v, "componentManufacturer");
+    i.componentName = json::optionalString(v, "componentName");
+    i.componentVersion = json::optionalUInt32(v, "componentVersion");
+    return i;
+}
+
+}  // namespace qel
+
+std::size_t std::hash<qel::Installation>::operator()(const qel::Installation& i) const noexcept {
+    std::size_t seed = 0;
+    qel::hashField(seed, i.path);
+    qel::hashField(seed, i.storedFormat());
+    qel::hashField(seed, i.bundledHost());
+    qel::hashField(seed, i.reaperVSTID);
+    qel::hashField(seed, i.version);
+    qel::hashField(seed, i.bundleID);
+    qel::hashField(seed, i.architectures);
+    qel::hashField(seed, i.warning);
+    qel::hashField(seed, i.isBundleReference);
+    qel::hashField(seed, i.processorCID);
+    qel::hashField(seed, i.componentType);
+    qel::hashField(seed, i.componentSubType);
+    qel::hashField(seed, i.componentManufacturer);
+    qel::hashField(seed, i.componentName);
+    qel::hashField(seed, i.componentVersion);
+    return seed;
+}
