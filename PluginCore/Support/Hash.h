@@ -13,6 +13,13 @@ inline void hashCombine(std::size_t& seed, std::size_t value) {
 }
 
 template <typename T>
+void hashField(std::size_t& seed, const T& value);
+template <typename T>
+void hashField(std::size_t& seed, const std::optional<T>& value);
+template <typename T>
+void hashField(std::size_t& seed, const std::vector<T>& values);
+
+template <typename T>
 void hashField(std::size_t& seed, const T& value) {
     hashCombine(seed, std::hash<T>{}(value));
 }
