@@ -205,19 +205,6 @@ void writeValue(std::string& out, const Value& v, Style style, int depth) {
     }
 }
 
-std::string keyContext(std::string_view key, const std::exception& e) {
-    return "\"" + std::string(key) + "\": " + e.what();
-}
-
-template <typename F>
-auto withKey(std::string_view key, F&& f) -> decltype(f()) {
-    try {
-        return f();
-    } catch (const JsonError& e) {
-        throw JsonError(keyContext(key, e));
-    }
-}
-
 }  // namespace
 
 Value::Value(std::int64_t v) : data_(Number{std::to_string(v), true}) {}

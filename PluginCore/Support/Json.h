@@ -113,4 +113,15 @@ std::vector<std::string> stringArray(const Value& array);
 
 Value stringArrayValue(const std::vector<std::string>& items);
 
+// Runs a reader of one member, naming the key in any JsonError it throws, as the helpers above
+// do. For nested records: withKey("inner", [&] { return Inner::fromJson(object.at("inner")); }).
+template <typename F>
+auto withKey(std::string_view key, F&& read) -> decltype(read()) {
+    try {
+        return read();
+    } catch (const JsonError& e) {
+        throw JsonError("\"" + std::string(key) + "\": " + e.what());
+    }
+}
+
 }  // namespace qel::json
