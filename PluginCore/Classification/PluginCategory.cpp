@@ -46,7 +46,8 @@ const Names& namesOf(PluginCategory c) { return names()[static_cast<std::size_t>
 const Regex& restorationTerms() {
     static const Regex pattern(
         R"(\b(?:)"
-        R"(de[\s-]*(?:nois(?:e|er|ing)|(?:re)?verb(?:erate|eration|ing)?|click|crackle|clip|hum|plosive|rustle|wind|bleed))"
+        R"(de[\s-]*(?:nois(?:e|er|ing)|(?:re)?verb(?:erate|eration|ing)?)"
+        R"(|click|crackle|clip|hum|plosive|rustle|wind|bleed))"
         R"(|noise[\s-]+(?:reduction|reducer|suppression|suppressor|removal|remover))"
         R"(|(?:dialogue|dialog)[\s:.-]+(?:isolate|isolation|extract))"
         R"(|extract[\s:.-]+(?:dialogue|dialog))"
@@ -60,7 +61,9 @@ const Regex& restorationTerms() {
 
 using WordSet = std::unordered_set<std::string>;
 
-WordSet wordSet(std::vector<std::string> runs) { return WordSet(std::make_move_iterator(runs.begin()), std::make_move_iterator(runs.end())); }
+WordSet wordSet(std::vector<std::string> runs) {
+    return WordSet(std::make_move_iterator(runs.begin()), std::make_move_iterator(runs.end()));
+}
 
 // Host texts: lower-cased, split at everything that is no letter or digit.
 WordSet hostWords(std::string_view text) { return wordSet(text::alphanumericRuns(text::lowercased(text))); }

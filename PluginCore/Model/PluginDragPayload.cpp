@@ -32,7 +32,8 @@ std::optional<PluginDragPayload> PluginDragPayload::fromText(std::string_view te
         std::vector<std::string> pieces;
         for (std::size_t start = 0;;) {
             std::size_t end = rest.find('\n', start);
-            pieces.emplace_back(rest.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
+            std::size_t length = end == std::string_view::npos ? std::string_view::npos : end - start;
+            pieces.emplace_back(rest.substr(start, length));
             if (end == std::string_view::npos) break;
             start = end + 1;
         }

@@ -24,7 +24,9 @@ public:
     static constexpr std::string_view pluginsPrefix = "vellumo-plugins:";
     static constexpr std::string_view categoryPrefix = "vellumo-category:";
 
-    static PluginDragPayload ofPlugins(std::vector<std::string> ids) { return PluginDragPayload(Plugins{std::move(ids)}); }
+    static PluginDragPayload ofPlugins(std::vector<std::string> ids) {
+        return PluginDragPayload(Plugins{std::move(ids)});
+    }
     static PluginDragPayload ofCategory(std::string rawValue) {
         return PluginDragPayload(Category{std::move(rawValue)});
     }

@@ -34,10 +34,13 @@ struct PluginSearchCriteria {
     PluginSearchCriteria() = default;
     // Sorts the category lists and sub-types, stores no sub-types as absent and the channel
     // and engine filter "all" as absent; everything else is kept as given.
-    PluginSearchCriteria(std::string query, std::optional<std::string> manufacturer, std::vector<std::string> categories,
-                         std::optional<PluginFormat> format, std::optional<PluginFormat> sidebarFormat,
-                         std::optional<DAWTarget> daw, std::optional<std::vector<PluginFormat>> compatibleFormats,
-                         PluginSearchScope scope, bool includeSystemComponents,
+    // `channels` and `engine` take the raw value of the channel filter ("all", "mono", "stereo",
+    // "multichannel") and of the Pro Tools engine filter ("all", "dsp", "native").
+    PluginSearchCriteria(std::string query, std::optional<std::string> manufacturer,
+                         std::vector<std::string> categories, std::optional<PluginFormat> format,
+                         std::optional<PluginFormat> sidebarFormat, std::optional<DAWTarget> daw,
+                         std::optional<std::vector<PluginFormat>> compatibleFormats, PluginSearchScope scope,
+                         bool includeSystemComponents,
                          std::map<std::string, std::vector<std::string>> manufacturerCategories,
                          std::vector<std::string> subtypes, std::string_view channels, std::string_view engine);
 

@@ -37,6 +37,7 @@ TEST(PluginGroup, EqualityAndHashCoverEveryField) {
     auto stored = PluginGroup::fromJson(json::parse(R"({"id":"G","name":"Foo","pluginIDs":["b","a"]})"));
     EXPECT_NE(a, stored);  // the stored order counts
     EXPECT_EQ(a, PluginGroup("G", "Foo", {"b", "a", "a"}));
-    std::unordered_set<PluginGroup> set{a, stored, PluginGroup("H", "Foo", {"a", "b"}), PluginGroup("G", "Foo", {"a", "b"})};
+    std::unordered_set<PluginGroup> set{a, stored, PluginGroup("H", "Foo", {"a", "b"}),
+                                        PluginGroup("G", "Foo", {"a", "b"})};
     EXPECT_EQ(set.size(), 3u);
 }

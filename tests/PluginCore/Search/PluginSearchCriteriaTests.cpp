@@ -47,7 +47,8 @@ TEST(PluginSearchCriteria, ConstructorNormalises) {
 
 TEST(PluginSearchCriteria, JsonWritesOptionalKeysOnlyWhenPresent) {
     EXPECT_EQ(json::write(PluginSearchCriteria{}.toJson(), json::Style::compact),
-              R"({"categories":[],"includeSystemComponents":false,"manufacturerCategories":{},"query":"","scope":"all"})");
+              R"({"categories":[],"includeSystemComponents":false,"manufacturerCategories":{},)"
+              R"("query":"","scope":"all"})");
 
     PluginSearchCriteria full("verb", std::string("Valhalla DSP"), {"Reverb"}, F::au, F::reaper, DAWTarget::reaper,
                               Formats{F::reaper, F::au}, PluginSearchScope::rosetta, true, {{"Valhalla", {"Reverb"}}},
