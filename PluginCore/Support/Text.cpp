@@ -107,6 +107,38 @@ std::string foldedAlphanumerics(std::string_view text) {
     return toUTF8(kept);
 }
 
+std::vector<std::string> alphanumericRuns(std::string_view text) {
+    std::vector<std::string> runs;
+    if (isASCII(text)) {
+        std::string current;
+        for (char c : text) {
+            bool keep = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+            if (keep) {
+                current.push_back(c);
+            } else if (!current.empty()) {
+                runs.push_back(std::move(current));
+                current.clear();
+            }
+        }
+        if (!current.empty()) runs.push_back(std::move(current));
+        return runs;
+    }
+    icu::UnicodeString u = fromUTF8(text);
+    icu::UnicodeString current;
+    for (int32_t i = 0; i < u.length();) {
+        UChar32 c = u.char32At(i);
+        if (U_GET_GC_MASK(c) & (U_GC_L_MASK | U_GC_M_MASK | U_GC_N_MASK)) {
+            current.append(c);
+        } else if (!current.isEmpty()) {
+            runs.push_back(toUTF8(current));
+            current.remove();
+        }
+        i += U16_LENGTH(c);
+    }
+    if (!current.isEmpty()) runs.push_back(toUTF8(current));
+    return runs;
+}
+
 int finderCompare(std::string_view a, std::string_view b) {
     UErrorCode status = U_ZERO_ERROR;
     auto result = threadCollator().compareUTF8(icu::StringPiece(a.data(), static_cast<int32_t>(a.size())),

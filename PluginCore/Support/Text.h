@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace qel::text {
 
@@ -18,6 +19,10 @@ int finderCompare(std::string_view a, std::string_view b);
 inline bool finderLess(std::string_view a, std::string_view b) { return finderCompare(a, b) < 0; }
 // A byte string whose plain order is the Finder order; for sorting long lists.
 std::string finderSortKey(std::string_view text);
+
+// The maximal runs of letters, marks and numbers (categories L, M, N), in order; every other
+// character separates. "Fx|EQ 3-Band" gives "Fx", "EQ", "3", "Band".
+std::vector<std::string> alphanumericRuns(std::string_view text);
 
 // User-perceived characters.
 std::size_t graphemeCount(std::string_view text);

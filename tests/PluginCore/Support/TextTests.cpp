@@ -98,3 +98,12 @@ TEST(Uuid, RandomFormatAndParse) {
     EXPECT_FALSE(Uuid::parse("0f8fad5bd9cb469fa16570867728950e"));
     EXPECT_FALSE(Uuid::parse("0f8fad5b-d9cb-469f-a165-70867728950g"));
 }
+
+TEST(Text, AlphanumericRunsSplitAtEverythingElse) {
+    using Runs = std::vector<std::string>;
+    EXPECT_EQ(text::alphanumericRuns("Fx|EQ 3-Band"), (Runs{"Fx", "EQ", "3", "Band"}));
+    EXPECT_EQ(text::alphanumericRuns("||  --"), Runs{});
+    EXPECT_EQ(text::alphanumericRuns(""), Runs{});
+    // Letters of any script, and a combining mark stays inside its word.
+    EXPECT_EQ(text::alphanumericRuns("Größe·Réve\xCC\x81rb 日本"), (Runs{"Größe", "Réve\xCC\x81rb", "日本"}));
+}

@@ -1,0 +1,55 @@
+#pragma once
+// Every filter of the library browser in one value: text, maker, categories, formats, DAW,
+// scope, system components, per-maker categories, sub-types, channel layout and engine.
+
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "PluginCore/Insert/DAWTarget.h"
+#include "PluginCore/Model/PluginFormat.h"
+#include "PluginCore/Search/PluginSearchScope.h"
+#include "PluginCore/Support/Json.h"
+
+namespace qel {
+
+struct PluginSearchCriteria {
+    std::string query;
+    std::optional<std::string> manufacturer;
+    std::vector<std::string> categories;  // category raw values, ascending
+    std::optional<PluginFormat> format;
+    std::optional<PluginFormat> sidebarFormat;
+    std::optional<DAWTarget> daw;
+    std::optional<std::vector<PluginFormat>> compatibleFormats;  // only when daw is absent
+    PluginSearchScope scope = PluginSearchScope::all;
+    bool includeSystemComponents = false;
+    std::map<std::string, std::vector<std::string>> manufacturerCategories;  // each list ascending
+    std::optional<std::vector<std::string>> subtypes;  // never empty, ascending
+    std::optional<std::string> channels;  // "mono", "stereo", "multichannel"; absent for all layouts
+    std::optional<std::string> engine;    // "dsp", "native"; absent for both
+
+    // Filters nothing.
+    PluginSearchCriteria() = default;
+    // Sorts the category lists and sub-types, stores no sub-types as absent and the channel
+    // and engine filter "all" as absent; everything else is kept as given.
+    // `channels` and `engine` take the raw value of the channel filter ("all", "mono", "stereo",
+    // "multichannel") and of the Pro Tools engine filter ("all", "dsp", "native").
+    PluginSearchCriteria(std::string query, std::optional<std::string> manufacturer,
+                         std::vector<std::string> categories, std::optional<PluginFormat> format,
+                         std::optional<PluginFormat> sidebarFormat, std::optional<DAWTarget> daw,
+                         std::optional<std::vector<PluginFormat>> compatibleFormats, PluginSearchScope scope,
+                         bool includeSystemComponents,
+                         std::map<std::string, std::vector<std::string>> manufacturerCategories,
+                         std::vector<std::string> subtypes, std::string_view channels, std::string_view engine);
+
+    // Reading takes the values as stored: it neither sorts nor validates; unknown format,
+    // DAW or scope texts fail.
+    json::Value toJson() const;
+    static PluginSearchCriteria fromJson(const json::Value& value);
+
+    bool operator==(const PluginSearchCriteria&) const = default;
+};
+
+}  // namespace qel
