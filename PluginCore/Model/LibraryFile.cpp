@@ -1,0 +1,47 @@
+#include "PluginCore/Model/LibraryFile.h"
+
+#include <sys/stat.h>
+
+#include "PluginCore/Support/Files.h"
+
+namespace qel {
+
+namespace fs = std::filesystem;
+
+std::optional<Library> LibraryFile::load(const fs::path& folder) {
+    std::string text;
+    try {
+        text = files::readWhole(folder / fileName);
+    } catch (const files::FileError& e) {
+        if (e.reason() == files::FileError::Reason::notFound) return std::nullopt;
+        throw LibraryFileError(LibraryFileError::Kind::unreadable, e.what());
+    }
+    try {
+        return Library::decode(text);
+    } catch (const json::JsonError& e) {
+        throw LibraryFileError(LibraryFileError::Kind::unreadable, e.what());
+    }
+}
+
+void LibraryFile::save(const fs::path& folder, const Library& library) {
+    std::string encoded = library.encoded();
+    try {
+        files::createPrivateDirectories(folder);
+        const fs::path current = folder / fileName;
+        const fs::path previous = folder / previousFileName;
+        std::error_code ec;
+        if (fs::exists(current, ec)) {
+            fs::remove(previous, ec);  // a failure here shows up when the copy cannot take its place
+            files::writeAtomically(previous, files::readWhole(current));
+            if (::chmod(previous.c_str(), 0600) != 0)
+                throw files::FileError(files::FileError::Reason::io, previous.string() + ": cannot set permissions");
+        }
+        files::writeAtomically(current, encoded);
+        if (::chmod(current.c_str(), 0600) != 0)
+            throw files::FileError(files::FileError::Reason::io, current.string() + ": cannot set permissions");
+    } catch (const files::FileError& e) {
+        throw LibraryFileError(LibraryFileError::Kind::saveFailed, e.what());
+    }
+}
+
+}  // namespace qel
