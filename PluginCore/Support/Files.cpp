@@ -69,7 +69,12 @@ void writeAtomically(const fs::path& target, std::string_view bytes) {
     fs::path temporary;
     int fd = -1;
     for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
-        temporary = folder / ("." + target.filename().string() + "." + randomSuffix() + ".tmp");
+        std::string name(".");
+        name += target.filename().string();
+        name += '.';
+        name += randomSuffix();
+        name += ".tmp";
+        temporary = folder / name;
         fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
         if (fd < 0 && errno != EEXIST) fail(temporary, errno);
     }
