@@ -98,3 +98,16 @@ TEST(Uuid, RandomFormatAndParse) {
     EXPECT_FALSE(Uuid::parse("0f8fad5bd9cb469fa16570867728950e"));
     EXPECT_FALSE(Uuid::parse("0f8fad5b-d9cb-469f-a165-70867728950g"));
 }
+
+TEST(Text, PercentDecodingAndBlankTrimming) {
+    EXPECT_EQ(text::percentDecoded("/a%20b%2Fc"), "/a b/c");
+    EXPECT_EQ(text::percentDecoded("caf%C3%A9"), "café");
+    EXPECT_EQ(text::percentDecoded("plain"), "plain");
+    EXPECT_EQ(text::percentDecoded("%zz"), std::nullopt);
+    EXPECT_EQ(text::percentDecoded("100%"), std::nullopt);
+    EXPECT_EQ(text::percentDecoded("%4"), std::nullopt);
+    EXPECT_EQ(text::percentDecoded("%FF"), std::nullopt);  // not UTF-8
+    EXPECT_EQ(text::trimmedBlanks(" \t Foo Bar\t "), "Foo Bar");
+    EXPECT_EQ(text::trimmedBlanks("\nFoo\n"), "\nFoo\n");
+    EXPECT_EQ(text::trimmedBlanks(" \t "), "");
+}
