@@ -2,6 +2,7 @@
 // Text services over UTF-8 strings, backed by ICU: folding, Finder order, graphemes, case.
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,9 +36,14 @@ std::string asciiLowercased(std::string_view text);
 
 // White space and line breaks (Unicode White_Space) removed at both ends.
 std::string trimmed(std::string_view text);
+// Only blanks and tabs removed at both ends.
+std::string trimmedBlanks(std::string_view text);
 
 bool startsWith(std::string_view text, std::string_view prefix);
 bool endsWith(std::string_view text, std::string_view suffix);
 bool contains(std::string_view text, std::string_view part);
+
+// "%XX" escapes decoded; absent when an escape is malformed or the bytes are not valid UTF-8.
+std::optional<std::string> percentDecoded(std::string_view text);
 
 }  // namespace qel::text

@@ -107,3 +107,16 @@ TEST(Text, AlphanumericRunsSplitAtEverythingElse) {
     // Letters of any script, and a combining mark stays inside its word.
     EXPECT_EQ(text::alphanumericRuns("Größe·Réve\xCC\x81rb 日本"), (Runs{"Größe", "Réve\xCC\x81rb", "日本"}));
 }
+
+TEST(Text, PercentDecodingAndBlankTrimming) {
+    EXPECT_EQ(text::percentDecoded("/a%20b%2Fc"), "/a b/c");
+    EXPECT_EQ(text::percentDecoded("caf%C3%A9"), "café");
+    EXPECT_EQ(text::percentDecoded("plain"), "plain");
+    EXPECT_EQ(text::percentDecoded("%zz"), std::nullopt);
+    EXPECT_EQ(text::percentDecoded("100%"), std::nullopt);
+    EXPECT_EQ(text::percentDecoded("%4"), std::nullopt);
+    EXPECT_EQ(text::percentDecoded("%FF"), std::nullopt);  // not UTF-8
+    EXPECT_EQ(text::trimmedBlanks(" \t Foo Bar\t "), "Foo Bar");
+    EXPECT_EQ(text::trimmedBlanks("\nFoo\n"), "\nFoo\n");
+    EXPECT_EQ(text::trimmedBlanks(" \t "), "");
+}
