@@ -1,7 +1,7 @@
 #include "PluginCore/Support/Regex.h"
 
 #include <unicode/regex.h>
-#include <unicode/unistr.h>
+#include "PluginCore/Support/IcuStrings.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -14,15 +14,8 @@ struct Regex::Impl {
 
 namespace {
 
-icu::UnicodeString fromUTF8(std::string_view s) {
-    return icu::UnicodeString::fromUTF8(icu::StringPiece(s.data(), static_cast<int32_t>(s.size())));
-}
-
-std::string toUTF8(const icu::UnicodeString& u) {
-    std::string out;
-    u.toUTF8String(out);
-    return out;
-}
+using icu_strings::fromUTF8;
+using icu_strings::toUTF8;
 
 uint32_t icuFlags(std::uint32_t flags) {
     uint32_t out = 0;

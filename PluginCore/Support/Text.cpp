@@ -4,7 +4,7 @@
 #include <unicode/coll.h>
 #include <unicode/normalizer2.h>
 #include <unicode/uchar.h>
-#include <unicode/unistr.h>
+#include "PluginCore/Support/IcuStrings.h"
 #include <unicode/utf8.h>
 
 #include <cstdio>
@@ -15,15 +15,8 @@ namespace qel::text {
 
 namespace {
 
-icu::UnicodeString fromUTF8(std::string_view s) {
-    return icu::UnicodeString::fromUTF8(icu::StringPiece(s.data(), static_cast<int32_t>(s.size())));
-}
-
-std::string toUTF8(const icu::UnicodeString& u) {
-    std::string out;
-    u.toUTF8String(out);
-    return out;
-}
+using icu_strings::fromUTF8;
+using icu_strings::toUTF8;
 
 [[noreturn]] void fatal(const char* what, UErrorCode status) {
     std::fprintf(stderr, "ICU failure (%s): %s\n", what, u_errorName(status));
