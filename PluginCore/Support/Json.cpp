@@ -302,7 +302,7 @@ std::uint32_t Value::asUInt32() const {
 
 const Value* Value::find(std::string_view key) const {
     const auto& o = asObject();
-    auto it = o.find(std::string(key));
+    auto it = o.find(key);
     if (it == o.end() || it->second.isNull()) return nullptr;
     return &it->second;
 }

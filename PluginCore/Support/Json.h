@@ -20,7 +20,7 @@ public:
 
 class Value;
 using Array = std::vector<Value>;
-using Object = std::map<std::string, Value>;
+using Object = std::map<std::string, Value, std::less<>>;
 
 enum class Type { null, boolean, number, string, array, object };
 
