@@ -21,7 +21,7 @@ constexpr std::uintmax_t maxInfoPlistBytes = 2'000'000;
 const char* const noBundleMessage = "Kein passendes AU oder VST3 für eine Interface-Aufnahme vorhanden.";
 
 // A path component the user set aside: lower-cased it contains "unused" or is one of the
-// deactivation folder names.
+// deactivation folder names. TODO: use PluginScanner::isExcluded once the scanner is in the core.
 bool isExcluded(const fs::path& path) {
     for (const auto& component : path) {
         std::string c = text::lowercased(component.string());
@@ -32,7 +32,8 @@ bool isExcluded(const fs::path& path) {
     return false;
 }
 
-// The name without a leading maker name and its separators.
+// The name without a leading maker name and its separators. TODO: use the memoised
+// PluginGrouping::productName (which also drops format words) once product grouping is in the core.
 std::string productName(const Plugin& plugin) {
     std::string name = text::trimmed(plugin.name);
     std::vector<std::string> forms{plugin.manufacturer, Plugin::normalized(plugin.manufacturer)};

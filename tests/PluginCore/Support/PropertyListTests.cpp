@@ -92,6 +92,14 @@ TEST(PropertyList, ReadsTheSameTreeFromXmlAndBinary) {
     }
 }
 
+TEST(PropertyList, DatesCountFrom2001AndIntegersKeepTheirSign) {
+    plist::Value v = plist::parse(
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+        "<key>when</key><date>2001-01-01T00:01:40Z</date><key>below</key><integer>-5</integer></dict></plist>");
+    EXPECT_EQ(*plist::find(*v.dictionary(), "when")->date(), Date::fromSecondsSinceReference(100));
+    EXPECT_EQ(*plist::find(*v.dictionary(), "below")->integer(), -5);
+}
+
 TEST(PropertyList, RefusesWhatIsNoPropertyList) {
     std::string binary = plistBytes(plist::Value(plist::Dictionary{{"a", 1}}), PlistForm::binary);
     for (const std::string& bytes : {std::string(), std::string("not a property list"), std::string("{\"a\": 1}"),
