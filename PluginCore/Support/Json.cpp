@@ -390,6 +390,9 @@ std::optional<std::int64_t> optionalInt64(const Value& o, std::string_view key) 
         return std::nullopt;
     });
 }
+std::uint32_t requiredUInt32(const Value& o, std::string_view key) {
+    return withKey(key, [&] { return o.at(key).asUInt32(); });
+}
 std::optional<std::uint32_t> optionalUInt32(const Value& o, std::string_view key) {
     return withKey(key, [&]() -> std::optional<std::uint32_t> {
         if (auto v = o.find(key)) return v->asUInt32();

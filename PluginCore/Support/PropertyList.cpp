@@ -1,213 +1,237 @@
 #include "PluginCore/Support/PropertyList.h"
 
-#include <algorithm>
+#include <plist/plist.h>
+
 #include <cstdlib>
 #include <limits>
 #include <memory>
-
-#include <plist/plist.h>
-#include <pugixml.hpp>
 
 namespace qel::plist {
 
 namespace {
 
-constexpr int maxDepth = 512;
-// libplist builds a fresh node for every reference of a binary list, so shared references could
-// make a small file expand without end.
-constexpr std::uint64_t maxNodes = 1'000'000;
+constexpr std::string_view binarySignature = "bplist00";
 
-[[noreturn]] void refuse(const char* why) { throw PropertyListError(why); }
-
-// libplist parses recursively and would run out of stack on deep nesting; these checks run first,
-// without recursion.
-void checkXMLDepth(std::string_view bytes) {
-    pugi::xml_document document;
-    if (!document.load_buffer(bytes.data(), bytes.size(), pugi::parse_minimal)) refuse("not a property list");
-    int depth = 0;
-    pugi::xml_node node = document.first_child();
-    while (node) {
-        if (node.first_child()) {
-            node = node.first_child();
-            if (++depth > maxDepth + 1) refuse("property list nests too deeply");
-            continue;
-        }
-        while (node && !node.next_sibling()) {
-            node = node.parent();
-            --depth;
-        }
-        if (node) node = node.next_sibling();
-    }
-}
-
-class BinaryCheck {
+// libplist expands shared references of a binary list into copies and walks containers
+// recursively, both while parsing and while freeing. So the object graph is measured first:
+// a cycle, too deep a nesting or too many values after expansion refuses the list before
+// libplist sees it.
+class BinaryShape {
 public:
-    explicit BinaryCheck(std::string_view bytes) : bytes_(bytes) {}
+    explicit BinaryShape(std::string_view bytes) : bytes_(bytes) {}
 
-    void run() {
-        if (bytes_.size() < 8 + 32) refuse("not a property list");
-        std::size_t trailer = bytes_.size() - 32;
-        offsetSize_ = byte(trailer + 6);
-        refSize_ = byte(trailer + 7);
-        std::uint64_t count = number(trailer + 8, 8), top = number(trailer + 16, 8);
-        tableOffset_ = number(trailer + 24, 8);
-        if (offsetSize_ < 1 || offsetSize_ > 8 || refSize_ < 1 || refSize_ > 8) refuse("malformed binary property list");
-        if (count == 0 || count > bytes_.size() || top >= count || tableOffset_ < 8 || tableOffset_ > trailer ||
-            (trailer - tableOffset_) / offsetSize_ < count)
-            refuse("malformed binary property list");
-        count_ = count;
-
-        // Depth-first over the object graph, each object once: height and expanded size per object.
-        std::vector<std::uint8_t> state(count, 0);  // 0 new, 1 open, 2 done
-        std::vector<std::uint32_t> height(count, 0);
-        std::vector<std::uint64_t> size(count, 0);
-        struct Frame {
-            std::uint64_t object;
-            std::vector<std::uint64_t> children;
-            std::size_t next = 0;
-        };
-        std::vector<Frame> stack;
-        auto open = [&](std::uint64_t object) {
-            if (stack.size() >= static_cast<std::size_t>(maxDepth) + 1) refuse("property list nests too deeply");
-            state[object] = 1;
-            stack.push_back({object, children(object)});
-        };
-        open(top);
-        while (!stack.empty()) {
-            Frame& frame = stack.back();
-            if (frame.next < frame.children.size()) {
-                std::uint64_t child = frame.children[frame.next++];
-                if (state[child] == 1) refuse("property list refers to itself");
-                if (state[child] == 0) open(child);
-                continue;
-            }
-            std::uint32_t h = 0;
-            std::uint64_t n = 1;
-            for (std::uint64_t child : frame.children) {
-                h = std::max(h, height[child] + 1);
-                n += size[child];
-                if (n > maxNodes) refuse("property list is too large");
-            }
-            if (h > static_cast<std::uint32_t>(maxDepth)) refuse("property list nests too deeply");
-            height[frame.object] = h;
-            size[frame.object] = n;
-            state[frame.object] = 2;
-            stack.pop_back();
-        }
+    void check() {
+        constexpr std::size_t trailerSize = 32;
+        if (bytes_.size() < binarySignature.size() + trailerSize) fail("truncated binary property list");
+        std::size_t trailer = bytes_.size() - trailerSize;
+        offsetSize_ = byteAt(trailer + 6);
+        refSize_ = byteAt(trailer + 7);
+        if (!validWidth(offsetSize_) || !validWidth(refSize_)) fail("bad integer widths in binary property list");
+        std::uint64_t objectCount = readUnsigned(trailer + 8, 8);
+        std::uint64_t top = readUnsigned(trailer + 16, 8);
+        tableStart_ = readUnsigned(trailer + 24, 8);
+        if (objectCount == 0 || top >= objectCount) fail("bad object count in binary property list");
+        if (tableStart_ < binarySignature.size() || tableStart_ > trailer ||
+            objectCount > (trailer - tableStart_) / offsetSize_)
+            fail("bad offset table in binary property list");
+        objectCount_ = objectCount;
+        states_.assign(objectCount_, State{});
+        visit(top, 0);
     }
 
 private:
-    std::string_view bytes_;
-    std::uint64_t offsetSize_ = 0, refSize_ = 0, count_ = 0, tableOffset_ = 0;
+    struct State {
+        bool visiting = false;
+        bool done = false;
+        std::uint64_t values = 0;  // this object and everything below it, expanded
+    };
 
-    std::uint64_t byte(std::size_t at) const { return static_cast<unsigned char>(bytes_[at]); }
-    std::uint64_t number(std::size_t at, std::size_t width) const {
-        if (at > bytes_.size() || bytes_.size() - at < width) refuse("malformed binary property list");
+    [[noreturn]] static void fail(const std::string& message) { throw PropertyListError(message); }
+    static bool validWidth(unsigned width) { return width == 1 || width == 2 || width == 4 || width == 8; }
+
+    unsigned byteAt(std::uint64_t at) const {
+        if (at >= bytes_.size()) fail("truncated binary property list");
+        return static_cast<unsigned char>(bytes_[at]);
+    }
+
+    std::uint64_t readUnsigned(std::uint64_t at, unsigned width) const {
+        if (at > bytes_.size() || width > bytes_.size() - at) fail("truncated binary property list");
         std::uint64_t v = 0;
-        for (std::size_t i = 0; i < width; ++i) v = (v << 8) | byte(at + i);
+        for (unsigned i = 0; i < width; ++i) v = (v << 8) | static_cast<unsigned char>(bytes_[at + i]);
         return v;
     }
 
-    // The objects an array, set or dictionary refers to; none for other objects.
-    std::vector<std::uint64_t> children(std::uint64_t object) const {
-        std::uint64_t at = number(static_cast<std::size_t>(tableOffset_ + object * offsetSize_), offsetSize_);
-        if (at < 8 || at >= tableOffset_) refuse("malformed binary property list");
-        std::uint64_t marker = byte(static_cast<std::size_t>(at));
-        std::uint64_t type = marker >> 4;
-        if (type != 0xA && type != 0xC && type != 0xD) return {};
-        std::uint64_t entries = marker & 0xF;
-        std::uint64_t cursor = at + 1;
-        if (entries == 0xF) {
-            std::uint64_t intMarker = number(static_cast<std::size_t>(cursor), 1);
-            if ((intMarker >> 4) != 0x1 || (intMarker & 0xF) > 3) refuse("malformed binary property list");
-            std::size_t width = std::size_t{1} << (intMarker & 0xF);
-            entries = number(static_cast<std::size_t>(cursor + 1), width);
-            cursor += 1 + width;
+    // `depth` counts the containers around the object.
+    std::uint64_t visit(std::uint64_t index, std::size_t depth) {
+        if (index >= objectCount_) fail("object reference out of range in binary property list");
+        if (states_[index].done) return states_[index].values;
+        if (states_[index].visiting) fail("binary property list refers to itself");
+        states_[index].visiting = true;
+
+        std::uint64_t offset = readUnsigned(tableStart_ + index * offsetSize_, offsetSize_);
+        if (offset < binarySignature.size() || offset >= tableStart_) fail("bad object offset in binary property list");
+        unsigned marker = byteAt(offset);
+        unsigned kind = marker >> 4;
+        std::uint64_t values = 1;
+        // 0xA array, 0xB ordered set, 0xC set, 0xD dictionary (keys, then values).
+        if (kind >= 0xA && kind <= 0xD) {
+            if (depth + 1 > maxDepth) fail("property list nested too deeply");
+            std::uint64_t count = marker & 0x0F;
+            std::uint64_t refs = offset + 1;
+            if (count == 0x0F) {
+                unsigned intMarker = byteAt(refs);
+                if ((intMarker >> 4) != 0x1 || (intMarker & 0x0F) > 3) fail("bad container size in binary property list");
+                unsigned width = 1u << (intMarker & 0x0F);
+                count = readUnsigned(refs + 1, width);
+                refs += 1 + width;
+            }
+            if (count > maxValues || refs > tableStart_) fail("bad container in binary property list");
+            std::uint64_t refCount = kind == 0xD ? count * 2 : count;
+            if (refCount > (tableStart_ - refs) / refSize_)
+                fail("container runs past the objects of a binary property list");
+            for (std::uint64_t i = 0; i < refCount; ++i) {
+                std::uint64_t child = readUnsigned(refs + i * refSize_, refSize_);
+                values += visit(child, depth + 1);
+                if (values > maxValues) fail("property list holds too many values");
+            }
         }
-        if (type == 0xD) entries *= 2;
-        if (entries > (tableOffset_ - cursor) / refSize_) refuse("malformed binary property list");
-        std::vector<std::uint64_t> refs;
-        refs.reserve(static_cast<std::size_t>(entries));
-        for (std::uint64_t i = 0; i < entries; ++i) {
-            std::uint64_t ref = number(static_cast<std::size_t>(cursor + i * refSize_), refSize_);
-            if (ref >= count_) refuse("malformed binary property list");
-            refs.push_back(ref);
-        }
-        return refs;
+        State& state = states_[index];
+        state.visiting = false;
+        state.done = true;
+        state.values = values;
+        return values;
     }
+
+    std::string_view bytes_;
+    unsigned offsetSize_ = 0;
+    unsigned refSize_ = 0;
+    std::uint64_t objectCount_ = 0;
+    std::uint64_t tableStart_ = 0;
+    std::vector<State> states_;
 };
 
-// libplist hands out malloc'ed texts and iterators.
-struct Freed {
-    void operator()(void* p) const { std::free(p); }
-};
-using CString = std::unique_ptr<char, Freed>;
+bool startsWith(std::string_view text, std::size_t at, std::string_view prefix) {
+    return text.substr(at, prefix.size()) == prefix;
+}
 
-Value convert(plist_t node, int depth) {
-    if (depth > maxDepth) throw PropertyListError("property list nests too deeply");
+// The XML form cannot share values, so its size follows the byte count; only its nesting needs
+// a bound. Comments, CDATA sections, processing instructions and declarations are stepped over.
+void checkXmlNesting(std::string_view text) {
+    std::size_t depth = 0;
+    std::size_t at = 0;
+    auto skipPast = [&](std::string_view end) {
+        auto found = text.find(end, at);
+        at = found == std::string_view::npos ? text.size() : found + end.size();
+    };
+    while ((at = text.find('<', at)) != std::string_view::npos) {
+        if (startsWith(text, at, "<!--")) {
+            at += 4;
+            skipPast("-->");
+        } else if (startsWith(text, at, "<![CDATA[")) {
+            at += 9;
+            skipPast("]]>");
+        } else if (startsWith(text, at, "<?")) {
+            skipPast("?>");
+        } else if (startsWith(text, at, "<!")) {
+            skipPast(">");
+        } else {
+            std::size_t start = at + 1;
+            skipPast(">");
+            std::string_view tag = text.substr(start, at - start);
+            bool closing = !tag.empty() && tag.front() == '/';
+            std::string_view name = tag.substr(closing ? 1 : 0);
+            name = name.substr(0, name.find_first_of(" \t\r\n/>"));
+            if (name != "array" && name != "dict") continue;
+            if (closing) {
+                if (depth > 0) --depth;
+            } else if (!(tag.size() >= 2 && tag.substr(tag.size() - 2) == "/>")) {
+                if (++depth > maxDepth) throw PropertyListError("property list nested too deeply");
+            }
+        }
+    }
+}
+
+struct NodeDeleter {
+    void operator()(void* node) const { plist_free(static_cast<plist_t>(node)); }
+};
+using Node = std::unique_ptr<void, NodeDeleter>;
+
+// libplist hands out copies made with malloc.
+struct MallocText {
+    char* text = nullptr;
+    ~MallocText() { std::free(text); }
+};
+
+// `depth` counts the containers around the node.
+Value convert(plist_t node, std::size_t depth) {
+    auto enterContainer = [&] {
+        if (depth + 1 > maxDepth) throw PropertyListError("property list nested too deeply");
+    };
     switch (plist_get_node_type(node)) {
-    case PLIST_BOOLEAN: {
-        uint8_t b = 0;
-        plist_get_bool_val(node, &b);
-        return Value(b != 0);
-    }
-    case PLIST_UINT: {
-        // Stored as 64 raw bits; property-list integers are signed.
-        uint64_t v = 0;
-        plist_get_uint_val(node, &v);
-        return Value(static_cast<std::int64_t>(v));
-    }
-    case PLIST_UID: {
-        uint64_t v = 0;
-        plist_get_uid_val(node, &v);
-        return Value(static_cast<std::int64_t>(v));
-    }
-    case PLIST_REAL: {
-        double v = 0;
-        plist_get_real_val(node, &v);
-        return Value(v);
-    }
-    case PLIST_STRING: {
-        char* raw = nullptr;
-        plist_get_string_val(node, &raw);
-        CString s(raw);
-        return Value(std::string(s ? s.get() : ""));
-    }
-    case PLIST_DATA: {
-        char* raw = nullptr;
-        uint64_t length = 0;
-        plist_get_data_val(node, &raw, &length);
-        CString d(raw);
-        return Value(Data{d ? std::string(d.get(), static_cast<size_t>(length)) : std::string()});
-    }
-    case PLIST_DATE: {
-        int32_t seconds = 0, micros = 0;
-        plist_get_date_val(node, &seconds, &micros);
-        return Value(Date::fromSecondsSinceReference(seconds + micros / 1e6));
-    }
-    case PLIST_ARRAY: {
-        Array items;
-        uint32_t n = plist_array_get_size(node);
-        items.reserve(n);
-        for (uint32_t i = 0; i < n; ++i) items.push_back(convert(plist_array_get_item(node, i), depth + 1));
-        return Value(std::move(items));
-    }
-    case PLIST_DICT: {
-        Dictionary members;
-        plist_dict_iter it = nullptr;
-        plist_dict_new_iter(node, &it);
-        std::unique_ptr<void, Freed> guard(it);
-        for (;;) {
-            char* rawKey = nullptr;
-            plist_t value = nullptr;
-            plist_dict_next_item(node, it, &rawKey, &value);
-            CString key(rawKey);
-            if (!value) break;
-            members.insert_or_assign(std::string(key ? key.get() : ""), convert(value, depth + 1));
+        case PLIST_BOOLEAN: {
+            std::uint8_t b = 0;
+            plist_get_bool_val(node, &b);
+            return Value(b != 0);
         }
-        return Value(std::move(members));
-    }
-    default: throw PropertyListError("unsupported property-list value");
+        case PLIST_UINT: {
+            // Negative integers come back in two's complement.
+            std::uint64_t v = 0;
+            plist_get_uint_val(node, &v);
+            return Value(static_cast<std::int64_t>(v));
+        }
+        case PLIST_UID: {
+            // Only keyed archives use them; they are plain object numbers.
+            std::uint64_t v = 0;
+            plist_get_uid_val(node, &v);
+            return Value(static_cast<std::int64_t>(v));
+        }
+        case PLIST_REAL: {
+            double v = 0;
+            plist_get_real_val(node, &v);
+            return Value(v);
+        }
+        case PLIST_STRING: {
+            MallocText s;
+            plist_get_string_val(node, &s.text);
+            return Value(std::string(s.text ? s.text : ""));
+        }
+        case PLIST_DATA: {
+            MallocText d;
+            std::uint64_t length = 0;
+            plist_get_data_val(node, &d.text, &length);
+            return Value(Data{d.text ? std::string(d.text, static_cast<std::size_t>(length)) : std::string()});
+        }
+        case PLIST_DATE: {
+            std::int32_t seconds = 0;
+            std::int32_t micros = 0;
+            plist_get_date_val(node, &seconds, &micros);
+            return Value(Date::fromSecondsSinceReference(seconds + micros / 1e6));
+        }
+        case PLIST_ARRAY: {
+            enterContainer();
+            Array items;
+            std::uint32_t count = plist_array_get_size(node);
+            items.reserve(count);
+            for (std::uint32_t i = 0; i < count; ++i) items.push_back(convert(plist_array_get_item(node, i), depth + 1));
+            return Value(std::move(items));
+        }
+        case PLIST_DICT: {
+            enterContainer();
+            Dictionary members;
+            plist_dict_iter iter = nullptr;
+            plist_dict_new_iter(node, &iter);
+            std::unique_ptr<void, void (*)(void*)> iterGuard(iter, std::free);
+            while (true) {
+                MallocText key;
+                plist_t item = nullptr;
+                plist_dict_next_item(node, iter, &key.text, &item);
+                if (!item) break;
+                members.insert_or_assign(std::string(key.text ? key.text : ""), convert(item, depth + 1));
+            }
+            return Value(std::move(members));
+        }
+        default:
+            throw PropertyListError("unexpected value in property list");
     }
 }
 
@@ -215,29 +239,29 @@ Value convert(plist_t node, int depth) {
 
 Value::Type Value::type() const {
     switch (data_.index()) {
-    case 0: return Type::dictionary;
-    case 1: return Type::boolean;
-    case 2: return Type::integer;
-    case 3: return Type::real;
-    case 4: return Type::string;
-    case 5: return Type::data;
-    case 6: return Type::date;
-    default: return Type::array;
+        case 0: return Type::dictionary;
+        case 1: return Type::boolean;
+        case 2: return Type::integer;
+        case 3: return Type::real;
+        case 4: return Type::string;
+        case 5: return Type::data;
+        case 6: return Type::date;
+        default: return Type::array;
     }
 }
 
 Value parse(std::string_view bytes) {
-    if (bytes.empty() || bytes.size() > std::numeric_limits<uint32_t>::max())
-        throw PropertyListError("not a property list");
-    if (bytes.starts_with("bplist00"))
-        BinaryCheck(bytes).run();
-    else
-        checkXMLDepth(bytes);
-    plist_t root = nullptr;
-    plist_from_memory(bytes.data(), static_cast<uint32_t>(bytes.size()), &root);
-    if (!root) throw PropertyListError("not a property list");
-    std::unique_ptr<void, void (*)(plist_t)> guard(root, plist_free);
-    return convert(root, 0);
+    if (bytes.size() > std::numeric_limits<std::uint32_t>::max()) throw PropertyListError("property list too large");
+    if (startsWith(bytes, 0, binarySignature)) {
+        BinaryShape(bytes).check();
+    } else {
+        checkXmlNesting(bytes);
+    }
+    plist_t raw = nullptr;
+    plist_from_memory(bytes.data(), static_cast<std::uint32_t>(bytes.size()), &raw);
+    if (!raw) throw PropertyListError("no property list");
+    Node root(raw);
+    return convert(raw, 0);
 }
 
 const Value* find(const Dictionary& dictionary, std::string_view key) {

@@ -1,7 +1,9 @@
 #pragma once
-// Property lists of other programs (XML or binary) as plain values.
+// Property lists of other programs (XML or binary) as plain owned values.
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <stdexcept>
 #include <string>
@@ -61,8 +63,14 @@ private:
     std::variant<Dictionary, bool, std::int64_t, double, std::string, Data, Date, Array> data_;
 };
 
-// Parses an XML or binary property list. Throws PropertyListError when the bytes are neither,
-// or nest deeper than 512 levels.
+// Containers nested deeper than this, or more values than this in all, are refused. A binary
+// list can refer to one container from many places; expanded, a few hundred bytes would
+// otherwise become billions of values.
+inline constexpr std::size_t maxDepth = 512;
+inline constexpr std::size_t maxValues = 1'000'000;
+
+// Parses an XML or binary property list (told apart by the "bplist00" signature). Throws
+// PropertyListError when the bytes are neither, or exceed the limits above.
 Value parse(std::string_view bytes);
 
 // The member under `key` when it exists, else null.

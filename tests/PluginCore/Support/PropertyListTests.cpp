@@ -1,117 +1,138 @@
 #include "PluginCore/Support/PropertyList.h"
+#include "support/PropertyListWriter.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <string>
+#include <vector>
+
 using namespace qel;
-
-TEST(PropertyList, ReadsXMLWithEveryValueType) {
-    const char* xml = R"(<?xml version="1.0" encoding="UTF-8"?>
-<!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" "http://www.apple.com/DTDs/PropertyList-1.0.dtd">
-<plist version="1.0">
-<dict>
-  <key>CFBundleExecutable</key><string>Pro-Q 3 &amp; Co</string>
-  <key>Count</key><integer>-5</integer>
-  <key>Ratio</key><real>1.5</real>
-  <key>Flag</key><true/>
-  <key>Blob</key><data>AAEC</data>
-  <key>When</key><date>2001-01-01T00:01:00Z</date>
-  <key>AudioComponents</key>
-  <array><dict><key>name</key><string>FabFilter: Pro-Q 3</string></dict></array>
-</dict>
-</plist>)";
-    plist::Value v = plist::parse(xml);
-    const plist::Dictionary* info = v.dictionary();
-    ASSERT_NE(info, nullptr);
-    EXPECT_EQ(*plist::findString(*info, "CFBundleExecutable"), "Pro-Q 3 & Co");
-    EXPECT_EQ(*plist::find(*info, "Count")->integer(), -5);
-    EXPECT_EQ(*plist::find(*info, "Ratio")->real(), 1.5);
-    EXPECT_EQ(*plist::find(*info, "Flag")->boolean(), true);
-    EXPECT_EQ(plist::find(*info, "Blob")->data()->bytes, std::string("\0\1\2", 3));
-    EXPECT_EQ(plist::find(*info, "When")->date()->secondsSinceReference, 60.0);
-    const plist::Array* components = plist::find(*info, "AudioComponents")->array();
-    ASSERT_EQ(components->size(), 1u);
-    EXPECT_EQ(*plist::findString(*(*components)[0].dictionary(), "name"), "FabFilter: Pro-Q 3");
-    EXPECT_EQ(plist::findString(*info, "Count"), nullptr);  // present, but no text
-    EXPECT_EQ(plist::find(*info, "Missing"), nullptr);
-}
-
-TEST(PropertyList, ReadsBinaryPropertyLists) {
-    // { "CFBundleVersion": 12 } in the binary format, written out by hand.
-    std::string bytes = "bplist00";
-    bytes += "\xD1\x01\x02";                 // object 0 at 8: dictionary of one pair
-    bytes += "\x5F\x10\x0F" "CFBundleVersion";  // object 1 at 11: ASCII string of 15
-    bytes += std::string("\x10\x0C", 2);       // object 2 at 29: integer 12
-    bytes += "\x08\x0B\x1D";                  // offset table at 31
-    bytes += std::string(6, '\0') + "\x01\x01";
-    bytes += std::string(7, '\0') + "\x03";
-    bytes += std::string(8, '\0');
-    bytes += std::string(7, '\0') + "\x1F";
-    plist::Value v = plist::parse(bytes);
-    ASSERT_NE(v.dictionary(), nullptr);
-    EXPECT_EQ(*plist::find(*v.dictionary(), "CFBundleVersion")->integer(), 12);
-}
-
-TEST(PropertyList, RefusesWhatIsNoPropertyList) {
-    for (std::string bytes : {std::string(), std::string("hello"), std::string("<plist><dict><key>a</key>"),
-                              std::string("bplist00\xFF\xFF"), std::string("{\"a\": 1}")})
-        EXPECT_THROW(plist::parse(bytes), plist::PropertyListError) << bytes;
-}
+using qel::test::PlistForm;
+using qel::test::plistBytes;
 
 namespace {
 
-void put(std::string& s, std::uint64_t v, int width) {
-    for (int i = width - 1; i >= 0; --i) s.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+void appendBigEndian(std::string& out, std::uint64_t value, int width) {
+    for (int i = width - 1; i >= 0; --i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
 }
 
-// A binary list of arrays only: object i refers to the objects listed in refs[i]; object 0 is the top.
-std::string binaryGraph(const std::vector<std::vector<std::uint64_t>>& refs) {
-    std::string b = "bplist00";
+// A binary list by hand, for shapes no writer makes: object i is an array of the given object
+// numbers; one text object "x" follows the arrays. Object 0 is the top.
+std::string handMadeBinary(const std::vector<std::vector<std::uint32_t>>& arrays) {
+    std::string out = "bplist00";
     std::vector<std::uint64_t> offsets;
-    for (const auto& children : refs) {
-        offsets.push_back(b.size());
-        b.push_back(static_cast<char>(0xA0 | children.size()));
-        for (auto child : children) put(b, child, 4);
+    for (const auto& refs : arrays) {
+        offsets.push_back(out.size());
+        if (refs.size() < 15) {
+            out.push_back(static_cast<char>(0xA0 | refs.size()));
+        } else {
+            out.push_back(static_cast<char>(0xAF));
+            out.push_back(static_cast<char>(0x12));
+            appendBigEndian(out, refs.size(), 4);
+        }
+        for (auto r : refs) appendBigEndian(out, r, 4);
     }
-    std::uint64_t table = b.size();
-    for (auto o : offsets) put(b, o, 4);
-    b += std::string(6, '\0');
-    b.push_back(4);
-    b.push_back(4);
-    put(b, refs.size(), 8);
-    put(b, 0, 8);
-    put(b, table, 8);
-    return b;
+    offsets.push_back(out.size());
+    out += "\x51x";
+    std::uint64_t table = out.size();
+    for (auto o : offsets) appendBigEndian(out, o, 4);
+    out.append(6, '\0');
+    out.push_back(4);  // offset width
+    out.push_back(4);  // reference width
+    appendBigEndian(out, offsets.size(), 8);
+    appendBigEndian(out, 0, 8);
+    appendBigEndian(out, table, 8);
+    return out;
 }
 
-std::string binaryChain(std::uint64_t objects, std::size_t refsPerObject) {
-    std::vector<std::vector<std::uint64_t>> refs(objects);
-    for (std::uint64_t i = 0; i + 1 < objects; ++i) refs[i].assign(refsPerObject, i + 1);
-    return binaryGraph(refs);
+// Arrays nested `depth` deep around one text.
+std::vector<std::vector<std::uint32_t>> chain(std::uint32_t depth) {
+    std::vector<std::vector<std::uint32_t>> arrays;
+    for (std::uint32_t i = 0; i < depth; ++i) arrays.push_back({i + 1});
+    return arrays;
 }
 
-std::string xmlNest(int levels) {
-    std::string deep = "<plist>";
-    for (int i = 0; i < levels; ++i) deep += "<array>";
-    for (int i = 0; i < levels; ++i) deep += "</array>";
-    return deep + "</plist>";
+std::string nestedXml(std::size_t depth, const std::string& before = "") {
+    std::string s = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">" + before;
+    for (std::size_t i = 0; i < depth; ++i) s += "<array>";
+    s += "<string>x</string>";
+    for (std::size_t i = 0; i < depth; ++i) s += "</array>";
+    return s + "</plist>";
 }
 
 }  // namespace
 
-// A crafted Info.plist must cost one bundle its metadata, never the process its stack or memory.
-TEST(PropertyList, RefusesNestingAndExpansionBeyondItsLimits) {
-    EXPECT_NO_THROW(plist::parse(xmlNest(500)));
-    EXPECT_THROW(plist::parse(xmlNest(600)), plist::PropertyListError);
-    EXPECT_THROW(plist::parse(xmlNest(200'000)), plist::PropertyListError);
+TEST(PropertyList, ReadsTheSameTreeFromXmlAndBinary) {
+    plist::Dictionary inner{{"empty", plist::Array{}}};
+    plist::Dictionary top{
+        {"text", "Grüße: Pro-Q 3"},
+        {"integer", 65536},
+        {"large", std::int64_t{4294967295}},
+        {"real", 1.5},
+        {"yes", true},
+        {"no", false},
+        {"bytes", plist::Data{std::string("\0\x01\xff", 3)}},
+        {"when", Date::fromSecondsSinceReference(700000000)},
+        {"list", plist::Array{1, "two", plist::Value(inner)}},
+    };
+    plist::Value expected(top);
+    for (auto form : {PlistForm::xml, PlistForm::binary}) {
+        SCOPED_TRACE(form == PlistForm::xml ? "xml" : "binary");
+        plist::Value read = plist::parse(plistBytes(expected, form));
+        EXPECT_EQ(read, expected);
+        const auto& d = *read.dictionary();
+        ASSERT_NE(plist::findString(d, "text"), nullptr);
+        EXPECT_EQ(*plist::findString(d, "text"), "Grüße: Pro-Q 3");
+        EXPECT_EQ(plist::findString(d, "integer"), nullptr);  // present, but no text
+        EXPECT_EQ(plist::find(d, "missing"), nullptr);
+        ASSERT_NE(plist::find(d, "list"), nullptr);
+        EXPECT_EQ(plist::find(d, "list")->array()->size(), 3u);
+        EXPECT_EQ(plist::find(d, "list")->dictionary(), nullptr);
+    }
+}
 
-    EXPECT_NO_THROW(plist::parse(binaryChain(500, 1)));
-    EXPECT_THROW(plist::parse(binaryChain(600, 1)), plist::PropertyListError);
-    EXPECT_THROW(plist::parse(binaryChain(150'000, 1)), plist::PropertyListError);
-    // 2^40 nodes once every reference is copied out.
-    EXPECT_THROW(plist::parse(binaryChain(40, 2)), plist::PropertyListError);
-    EXPECT_NO_THROW(plist::parse(binaryChain(10, 2)));
+TEST(PropertyList, DatesCountFrom2001AndIntegersKeepTheirSign) {
+    plist::Value v = plist::parse(
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+        "<key>when</key><date>2001-01-01T00:01:40Z</date><key>below</key><integer>-5</integer></dict></plist>");
+    EXPECT_EQ(*plist::find(*v.dictionary(), "when")->date(), Date::fromSecondsSinceReference(100));
+    EXPECT_EQ(*plist::find(*v.dictionary(), "below")->integer(), -5);
+}
 
-    EXPECT_THROW(plist::parse(binaryGraph({{1}, {0}})), plist::PropertyListError);
-    EXPECT_THROW(plist::parse(binaryGraph({{1}, {7}})), plist::PropertyListError);  // no object 7
-    EXPECT_EQ(plist::parse(binaryGraph({{1, 1}, {}})), plist::Value(plist::Array{plist::Array{}, plist::Array{}}));
+TEST(PropertyList, RefusesWhatIsNoPropertyList) {
+    std::string binary = plistBytes(plist::Value(plist::Dictionary{{"a", 1}}), PlistForm::binary);
+    for (const std::string& bytes : {std::string(), std::string("not a property list"), std::string("{\"a\": 1}"),
+                                     binary.substr(0, binary.size() - 5), std::string("bplist00") + std::string(40, '\xff')}) {
+        EXPECT_THROW(plist::parse(bytes), plist::PropertyListError) << bytes.size();
+    }
+}
+
+TEST(PropertyList, BoundsNestingInBothForms) {
+    EXPECT_NO_THROW(plist::parse(handMadeBinary(chain(plist::maxDepth))));
+    EXPECT_THROW(plist::parse(handMadeBinary(chain(plist::maxDepth + 1))), plist::PropertyListError);
+    EXPECT_NO_THROW(plist::parse(nestedXml(plist::maxDepth)));
+    EXPECT_THROW(plist::parse(nestedXml(plist::maxDepth + 1)), plist::PropertyListError);
+    // Container tags inside a comment are no nesting.
+    std::string comment = "<!--";
+    for (int i = 0; i < 600; ++i) comment += "<array>";
+    EXPECT_NO_THROW(plist::parse(nestedXml(3, comment + "-->")));
+}
+
+TEST(PropertyList, RefusesSharedReferencesThatExpandBeyondTheLimit) {
+    // Each array refers twice to the next: 40 levels would expand to 2^41 values.
+    std::vector<std::vector<std::uint32_t>> doubling;
+    for (std::uint32_t i = 0; i < 40; ++i) doubling.push_back({i + 1, i + 1});
+    EXPECT_THROW(plist::parse(handMadeBinary(doubling)), plist::PropertyListError);
+
+    // A list that refers to itself.
+    EXPECT_THROW(plist::parse(handMadeBinary({{0}})), plist::PropertyListError);
+    // References past the last object.
+    EXPECT_THROW(plist::parse(handMadeBinary({{7}})), plist::PropertyListError);
+
+    // Sharing one text many times, as property-list writers do, is fine.
+    plist::Value shared = plist::parse(handMadeBinary({std::vector<std::uint32_t>(1000, 1)}));
+    ASSERT_NE(shared.array(), nullptr);
+    EXPECT_EQ(shared.array()->size(), 1000u);
+    EXPECT_EQ(*shared.array()->back().string(), "x");
 }
