@@ -189,7 +189,8 @@ std::vector<std::string> PluginChannels::knownLayouts(const Plugin& plugin,
     return knownLayouts(plugin, entries(details), host);
 }
 
-std::vector<std::string> PluginChannels::multichannelLayouts(const Plugin& plugin, const PluginDetails& details,
+std::vector<std::string> PluginChannels::multichannelLayouts(const Plugin& plugin,
+                                                             const PluginDetails& details,
                                                              const std::vector<std::string>& host) {
     return multichannelLayouts(plugin, entries(details), host);
 }

@@ -48,7 +48,8 @@ struct PluginChannels {
     // The same with the plug-in's details record; std::nullopt when it has none.
     static std::vector<std::string> knownLayouts(const Plugin& plugin, const PluginDetails& details,
                                                  const std::vector<std::string>& host);
-    static std::vector<std::string> knownLayouts(const Plugin& plugin, const std::optional<PluginDetails>& details,
+    static std::vector<std::string> knownLayouts(const Plugin& plugin,
+                                                 const std::optional<PluginDetails>& details,
                                                  const std::vector<std::string>& host);
     static std::vector<std::string> multichannelLayouts(const Plugin& plugin, const PluginDetails& details,
                                                         const std::vector<std::string>& host);

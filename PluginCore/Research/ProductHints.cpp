@@ -1,17 +1,17 @@
 #include "PluginCore/Research/ProductHints.h"
 
+#include "PluginCore/Classification/ChannelVariants.h"
+#include "PluginCore/Classification/PluginGrouping.h"
+#include "PluginCore/Research/ManufacturerSources.h"
+#include "PluginCore/Support/Regex.h"
+#include "PluginCore/Support/Text.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <set>
 #include <unordered_map>
-
-#include "PluginCore/Classification/ChannelVariants.h"
-#include "PluginCore/Classification/PluginGrouping.h"
-#include "PluginCore/Research/ManufacturerSources.h"
-#include "PluginCore/Support/Regex.h"
-#include "PluginCore/Support/Text.h"
 
 // The research name belongs to the artwork lookup; until that is part of the build, a plain
 // stand-in (family name, channel-variant product or product name) takes its place.
@@ -43,8 +43,10 @@ std::string researchNameOf(const Plugin& plugin) {
 #if QEL_HAS_ARTWORK_LOOKUP
     return ArtworkLookup::researchName(plugin);
 #else
-    if (auto family = ProductHints::familyName(plugin)) return *family;
-    if (auto variant = ChannelVariants::parse(plugin)) return variant->product;
+    if (auto family = ProductHints::familyName(plugin))
+        return *family;
+    if (auto variant = ChannelVariants::parse(plugin))
+        return variant->product;
     return PluginGrouping::productName(plugin);
 #endif
 }
@@ -53,10 +55,12 @@ std::string researchNameOf(const Plugin& plugin) {
 class ResearchName {
 public:
     explicit ResearchName(const Plugin& plugin) : plugin_(plugin) {}
-    ResearchName(const Plugin& plugin, std::string_view given) : plugin_(plugin), normalized_(Plugin::normalized(given)) {}
+    ResearchName(const Plugin& plugin, std::string_view given)
+        : plugin_(plugin), normalized_(Plugin::normalized(given)) {}
 
     const std::string& normalized() {
-        if (!normalized_) normalized_ = Plugin::normalized(researchNameOf(plugin_));
+        if (!normalized_)
+            normalized_ = Plugin::normalized(researchNameOf(plugin_));
         return *normalized_;
     }
 
@@ -66,8 +70,8 @@ private:
 };
 
 struct HintIndex {
-    std::unordered_map<std::string, std::vector<std::size_t>> rowsByName;  // ascending row numbers
-    std::vector<std::optional<std::string>> vendorKeys;                    // one per row
+    std::unordered_map<std::string, std::vector<std::size_t>> rowsByName; // ascending row numbers
+    std::vector<std::optional<std::string>> vendorKeys;                   // one per row
 };
 
 const HintIndex& hintIndex() {
@@ -77,10 +81,13 @@ const HintIndex& hintIndex() {
         for (std::size_t row = 0; row < rows.size(); ++row) {
             // "API-560" and "API 560" are one key.
             std::set<std::string> keys;
-            for (const auto& name : rows[row].names) keys.insert(Plugin::normalized(name));
-            for (const auto& key : keys) built.rowsByName[key].push_back(row);
+            for (const auto& name : rows[row].names)
+                keys.insert(Plugin::normalized(name));
+            for (const auto& key : keys)
+                built.rowsByName[key].push_back(row);
             const auto& vendor = rows[row].vendor;
-            built.vendorKeys.push_back(vendor ? std::optional(ManufacturerSources::canonicalKey(*vendor)) : std::nullopt);
+            built.vendorKeys.push_back(vendor ? std::optional(ManufacturerSources::canonicalKey(*vendor))
+                                              : std::nullopt);
         }
         return built;
     }();
@@ -96,19 +103,22 @@ std::optional<std::size_t> hintRow(const Plugin& plugin, ResearchName& researchN
     };
     add(Plugin::normalized(plugin.name));
     add(researchName.normalized());
-    if (candidates.empty()) return std::nullopt;
+    if (candidates.empty())
+        return std::nullopt;
 
     const std::string makerKey = ManufacturerSources::canonicalKey(plugin.manufacturer);
     std::sort(candidates.begin(), candidates.end());
     for (std::size_t row : candidates) {
         const auto& vendor = index.vendorKeys[row];
-        if (!vendor || *vendor == makerKey) return row;
+        if (!vendor || *vendor == makerKey)
+            return row;
     }
     return std::nullopt;
 }
 
 std::optional<VerifiedFunctionProfile> profileFor(const Plugin& plugin, ResearchName& researchName) {
-    if (ManufacturerSources::canonicalKey(plugin.manufacturer) != "mcdsp") return std::nullopt;
+    if (ManufacturerSources::canonicalKey(plugin.manufacturer) != "mcdsp")
+        return std::nullopt;
     const std::string& n = researchName.normalized();
     if (n == "apbkd1kineticdrive" || n == "kd1kineticdrive") {
         static const VerifiedFunctionProfile profile{
@@ -118,7 +128,8 @@ std::optional<VerifiedFunctionProfile> profileFor(const Plugin& plugin, Research
             fixedURL("https://www.mcdsp.com/plugins/kd-1-kinetic-drive/")};
         return profile;
     }
-    if (n == "apbdc2dualcomp" || n == "apbdc2dualcompressor" || n == "dc2dualcomp" || n == "dc2dualcompressor") {
+    if (n == "apbdc2dualcomp" || n == "apbdc2dualcompressor" || n == "dc2dualcomp" ||
+        n == "dc2dualcompressor") {
         static const VerifiedFunctionProfile profile{
             {Category::dynamics, Category::eq, Category::harmonics},
             "Zwei analoge Kompressoren pro Kanal. Für die Klangformung gibt es zusätzlich einen zweibändigen "
@@ -130,7 +141,8 @@ std::optional<VerifiedFunctionProfile> profileFor(const Plugin& plugin, Research
 }
 
 Categories knownFor(const Plugin& plugin, ResearchName& researchName) {
-    if (auto profile = profileFor(plugin, researchName)) return profile->functions;
+    if (auto profile = profileFor(plugin, researchName))
+        return profile->functions;
     if (ProductHints::familyName(plugin))
         return {Category::eq, Category::dynamics, Category::harmonics, Category::distortion};
 
@@ -139,46 +151,66 @@ Categories knownFor(const Plugin& plugin, ResearchName& researchName) {
         // Whatever the channel suffix: "Clarity Vx Pro (s)" is still clarityvxpro.
         auto variant = ChannelVariants::parse(plugin);
         const std::string product = Plugin::normalized(variant ? variant->product : plugin.name);
-        if (product == "api560") return {Category::eq};
-        static const std::set<std::string, std::less<>> restoration{
-            "clarityvx", "clarityvxpro", "clarityvxdereverb", "clarityvxdereverbpro", "xnoise", "znoise",
-            "xclick",    "xcrackle",     "xhum",              "ns1",                  "wns",    "w43"};
-        if (restoration.count(product)) return {Category::restoration};
+        if (product == "api560")
+            return {Category::eq};
+        static const std::set<std::string, std::less<>> restoration{"clarityvx",
+                                                                    "clarityvxpro",
+                                                                    "clarityvxdereverb",
+                                                                    "clarityvxdereverbpro",
+                                                                    "xnoise",
+                                                                    "znoise",
+                                                                    "xclick",
+                                                                    "xcrackle",
+                                                                    "xhum",
+                                                                    "ns1",
+                                                                    "wns",
+                                                                    "w43"};
+        if (restoration.count(product))
+            return {Category::restoration};
         return {};
     }
     const std::string name = Plugin::normalized(plugin.name);
     if (makerKey == "izotope") {
         static const Regex breathControl("^rx\\d*breathcontrol(?:mono|stereo)?$");
-        if (breathControl.matches(name)) return {Category::restoration};
+        if (breathControl.matches(name))
+            return {Category::restoration};
     }
-    if (makerKey == "klevgrand" && name == "brusfri") return {Category::restoration};
-    if (makerKey == "fabfilter" && name.starts_with("saturn")) return {Category::harmonics, Category::distortion};
+    if (makerKey == "klevgrand" && name == "brusfri")
+        return {Category::restoration};
+    if (makerKey == "fabfilter" && name.starts_with("saturn"))
+        return {Category::harmonics, Category::distortion};
     return {};
 }
 
 // The distinct categories of the names, in category order; a name that fits none is "Sonstiges".
 Categories canonical(const std::vector<std::string>& names) {
     std::array<bool, category::allCases.size()> present{};
-    for (const auto& name : names) present[static_cast<std::size_t>(category::resolve(name))] = true;
+    for (const auto& name : names)
+        present[static_cast<std::size_t>(category::resolve(name))] = true;
     Categories out;
     for (auto c : category::allCases)
-        if (present[static_cast<std::size_t>(c)]) out.push_back(c);
+        if (present[static_cast<std::size_t>(c)])
+            out.push_back(c);
     return out;
 }
 
-bool isGeneric(Category c) { return c == Category::effect || c == Category::other; }
+bool isGeneric(Category c) {
+    return c == Category::effect || c == Category::other;
+}
 
 std::vector<std::string> namesOf(const Categories& list) {
     std::vector<std::string> out;
     out.reserve(list.size());
-    for (auto c : list) out.push_back(rawValue(c));
+    for (auto c : list)
+        out.push_back(rawValue(c));
     return out;
 }
 
 // Pro Tools' categories join the base; any specific one pushes out "Effekt" and "Sonstiges".
 std::vector<std::string> includingProTools(const Categories& base, const std::vector<std::string>& pt) {
     std::vector<std::string> names = namesOf(base);
-    if (pt.empty()) return namesOf(canonical(names));
+    if (pt.empty())
+        return namesOf(canonical(names));
     names.insert(names.end(), pt.begin(), pt.end());
     Categories all = canonical(names);
     if (std::any_of(all.begin(), all.end(), [](Category c) { return !isGeneric(c); }))
@@ -188,7 +220,8 @@ std::vector<std::string> includingProTools(const Categories& base, const std::ve
 
 std::vector<std::string> categoriesFor(const Plugin& plugin, const PluginDetails& details,
                                        ResearchName& researchName) {
-    if (details.categories && !details.categories->empty()) return namesOf(canonical(*details.categories));
+    if (details.categories && !details.categories->empty())
+        return namesOf(canonical(*details.categories));
 
     const Categories known = knownFor(plugin, researchName);
 
@@ -197,22 +230,27 @@ std::vector<std::string> categoriesFor(const Plugin& plugin, const PluginDetails
     if (details.proToolsCategories) {
         for (const auto& entry : *details.proToolsCategories) {
             Category c = category::resolve(entry);
-            if (entry != rawValue(c) || isGeneric(c) || c == Category::system) continue;
+            if (entry != rawValue(c) || isGeneric(c) || c == Category::system)
+                continue;
             pt.push_back(entry);
         }
     }
 
     if (!known.empty()) {
         std::vector<std::string> out = namesOf(known);
-        if (details.category) return out;
+        if (details.category)
+            return out;
         for (auto c : canonical(pt))
-            if (std::find(known.begin(), known.end(), c) == known.end()) out.push_back(rawValue(c));
+            if (std::find(known.begin(), known.end(), c) == known.end())
+                out.push_back(rawValue(c));
         return out;
     }
-    if (details.category) return namesOf(canonical({*details.category}));
+    if (details.category)
+        return namesOf(canonical({*details.category}));
     if (auto row = hintRow(plugin, researchName))
         return includingProTools(canonical({ProductHints::all()[*row].category}), pt);
-    if (category::restorationTerms().contains(plugin.name)) return includingProTools({Category::restoration}, pt);
+    if (category::restorationTerms().contains(plugin.name))
+        return includingProTools({Category::restoration}, pt);
 
     Categories scanned = canonical(plugin.categories.value_or(std::vector<std::string>{}));
     std::erase_if(scanned, isGeneric);
@@ -228,8 +266,10 @@ std::vector<std::string> categoriesFor(const Plugin& plugin, const PluginDetails
         *plugin.category != rawValue(Category::other))
         return includingProTools(canonical({*plugin.category}), pt);
     Categories named = category::namedFunctions(plugin.name, plugin.manufacturer);
-    if (!named.empty()) return includingProTools(named, pt);
-    if (!pt.empty()) return includingProTools({}, pt);
+    if (!named.empty())
+        return includingProTools(named, pt);
+    if (!pt.empty())
+        return includingProTools({}, pt);
     return {rawValue(plugin.isSystemComponent() ? Category::system : Category::effect)};
 }
 
@@ -244,15 +284,17 @@ bool hasAcusticaBundle(const Plugin& plugin) {
         while (!id.empty()) {
             auto dot = id.find('.');
             std::string_view piece = id.substr(0, dot);
-            if (!piece.empty() && isAcusticaPiece(piece)) return true;
-            if (dot == std::string_view::npos) break;
+            if (!piece.empty() && isAcusticaPiece(piece))
+                return true;
+            if (dot == std::string_view::npos)
+                break;
             id.remove_prefix(dot + 1);
         }
     }
     return false;
 }
 
-}  // namespace
+} // namespace
 
 const std::vector<ProductHint>& ProductHints::all() {
     static const std::vector<ProductHint> hints{
@@ -261,7 +303,8 @@ const std::vector<ProductHint>& ProductHints::all() {
          "https://hofa-plugins.de/en/shop/system-algoverb/",
          "https://hofa-plugins.de/en/",
          "Reverb",
-         "Der öffentliche Preis betrifft die Vollversion. HOFA bietet auch eine eingeschränkte Freeware-Variante an; "
+         "Der öffentliche Preis betrifft die Vollversion. HOFA bietet auch eine eingeschränkte "
+         "Freeware-Variante an; "
          "die installierte Lizenz wird nicht geprüft."},
         {{"API-560", "API 560"},
          "Waves",
@@ -286,13 +329,15 @@ const std::vector<ProductHint>& ProductHints::all() {
          "https://www.acustica-audio.com/store/products/bigceil",
          "https://www.acustica-audio.com/pages/aquarius",
          "EQ",
-         "Celestial ist Teil von Big Ceil. Den Preis der gesamten Sammlung nicht als Einzelpreis übernehmen."},
+         "Celestial ist Teil von Big Ceil. Den Preis der gesamten Sammlung nicht als Einzelpreis "
+         "übernehmen."},
         {{"GTR3 Amps"},
          "Waves",
          "https://www.waves.com/plugins/gtr3-amps",
          "https://www.waves.com/downloads",
          "Distortion",
-         "GTR Amp und Amp 2Cab sind Komponenten von GTR3 Amps. Bundle-Preise nicht pro Kanalvariante zählen."},
+         "GTR Amp und Amp 2Cab sind Komponenten von GTR3 Amps. Bundle-Preise nicht pro Kanalvariante "
+         "zählen."},
         {{"GTR3 Stomps"},
          "Waves",
          "https://www.waves.com/plugins/gtr3-stomps",
@@ -316,7 +361,8 @@ const std::vector<ProductHint>& ProductHints::all() {
          "https://www.waves.com/plugins/api-550",
          "https://www.waves.com/downloads",
          "EQ",
-         "API 550A und 550B sind Komponenten desselben Herstellerprodukts; das Herstellerbild kann beide zeigen."},
+         "API 550A und 550B sind Komponenten desselben Herstellerprodukts; das Herstellerbild kann beide "
+         "zeigen."},
         {{"API-2500", "API-2500 (m)", "API-2500 (s)", "API 2500"},
          "Waves",
          "https://www.waves.com/plugins/api-2500",
@@ -364,7 +410,8 @@ const std::vector<ProductHint>& ProductHints::all() {
          "https://goyo.app/",
          "https://goyo.app/",
          "Restaurierung",
-         "GOYO war eine Beta. Der Preis eines Nachfolgeprodukts darf nicht als GOYO-Preis übernommen werden."},
+         "GOYO war eine Beta. Der Preis eines Nachfolgeprodukts darf nicht als GOYO-Preis übernommen "
+         "werden."},
         {{"Dubler Midi Capture", "dubler-midi-capture"},
          "Vochlea",
          "https://vochlea.com/blog/dubler-midi-capture",
@@ -378,7 +425,8 @@ const std::vector<ProductHint>& ProductHints::all() {
 const std::vector<std::string>& ProductHints::categories() {
     static const std::vector<std::string> names = [] {
         std::vector<std::string> out;
-        for (auto c : category::allCases) out.push_back(rawValue(c));
+        for (auto c : category::allCases)
+            out.push_back(rawValue(c));
         return out;
     }();
     return names;
@@ -386,13 +434,15 @@ const std::vector<std::string>& ProductHints::categories() {
 
 std::optional<ProductHint> ProductHints::hint(const Plugin& plugin) {
     ResearchName researchName(plugin);
-    if (auto row = hintRow(plugin, researchName)) return all()[*row];
+    if (auto row = hintRow(plugin, researchName))
+        return all()[*row];
     return std::nullopt;
 }
 
 std::optional<ProductHint> ProductHints::hint(const Plugin& plugin, std::string_view researchName) {
     ResearchName given(plugin, researchName);
-    if (auto row = hintRow(plugin, given)) return all()[*row];
+    if (auto row = hintRow(plugin, given))
+        return all()[*row];
     return std::nullopt;
 }
 
@@ -401,7 +451,8 @@ std::vector<PluginCategory> ProductHints::knownFunctions(const Plugin& plugin) {
     return knownFor(plugin, researchName);
 }
 
-std::vector<PluginCategory> ProductHints::knownFunctions(const Plugin& plugin, std::string_view researchName) {
+std::vector<PluginCategory> ProductHints::knownFunctions(const Plugin& plugin,
+                                                         std::string_view researchName) {
     ResearchName given(plugin, researchName);
     return knownFor(plugin, given);
 }
@@ -438,13 +489,17 @@ std::optional<std::string> ProductHints::familyName(const Plugin& plugin) {
     const bool acustica = ManufacturerSources::canonicalKey(plugin.manufacturer) == "acusticaaudio" ||
                           name.starts_with("acusticaaudio") || name.starts_with("acusticaudio") ||
                           hasAcusticaBundle(plugin);
-    if (!acustica) return std::nullopt;
+    if (!acustica)
+        return std::nullopt;
 
     std::string product = Plugin::normalized(PluginGrouping::productName(plugin));
-    if (product.starts_with("acusticaaudio")) product.erase(0, std::string_view("acusticaaudio").size());
-    if (product.starts_with("acusticaudio")) product.erase(0, std::string_view("acusticaudio").size());
+    if (product.starts_with("acusticaaudio"))
+        product.erase(0, std::string_view("acusticaaudio").size());
+    if (product.starts_with("acusticaudio"))
+        product.erase(0, std::string_view("acusticaudio").size());
     static const Regex celestial("^celestial(?:[0-9]+)?(?:(?:zl|mono|stereo|mb|me|mx|b|masteringedition))*$");
-    if (celestial.matches(product)) return "Celestial";
+    if (celestial.matches(product))
+        return "Celestial";
     return std::nullopt;
 }
 
@@ -453,4 +508,4 @@ URL ProductHints::searchURL(const Plugin& plugin) {
     return fixedURL("https://duckduckgo.com/?q=" + text::percentEncoded(query));
 }
 
-}  // namespace qel
+} // namespace qel

@@ -4,26 +4,26 @@
 // the user's choice, fixed rules for known products, Pro Tools, the hints, the scanner and names.
 // Fixed tables built once; every operation is pure and may run on any thread.
 
+#include "PluginCore/Classification/PluginCategory.h"
+#include "PluginCore/Model/Plugin.h"
+#include "PluginCore/Model/PluginDetails.h"
+#include "PluginCore/Web/URL.h"
+
 #include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "PluginCore/Classification/PluginCategory.h"
-#include "PluginCore/Model/Plugin.h"
-#include "PluginCore/Model/PluginDetails.h"
-#include "PluginCore/Web/URL.h"
-
 namespace qel {
 
 struct ProductHint {
-    std::vector<std::string> names;     // as installed plug-ins carry them; compared normalised
-    std::optional<std::string> vendor;  // absent: fits plug-ins of any maker
-    std::string website;                // the maker's page for the product
-    std::string updates;                // the maker's page for downloads or updates
-    std::string category;               // a stored category name
-    std::optional<std::string> note;    // a remark on the public price or the product's identity
+    std::vector<std::string> names;    // as installed plug-ins carry them; compared normalised
+    std::optional<std::string> vendor; // absent: fits plug-ins of any maker
+    std::string website;               // the maker's page for the product
+    std::string updates;               // the maker's page for downloads or updates
+    std::string category;              // a stored category name
+    std::optional<std::string> note;   // a remark on the public price or the product's identity
 
     bool operator==(const ProductHint&) const = default;
 };
@@ -70,4 +70,4 @@ struct ProductHints {
     static URL searchURL(const Plugin& plugin);
 };
 
-}  // namespace qel
+} // namespace qel

@@ -1,11 +1,9 @@
 #include "PluginCore/Research/ProductHints.h"
-
-#include <gtest/gtest.h>
-
-#include <set>
-
 #include "PluginCore/Support/Text.h"
 #include "PluginCore/Web/ProductPage.h"
+
+#include <gtest/gtest.h>
+#include <set>
 
 using namespace qel;
 
@@ -23,26 +21,30 @@ Plugin plugin(std::string name, std::string manufacturer) {
 }
 
 Plugin withBundle(Plugin p, std::string bundleID) {
-    p.installations.emplace_back("/Library/Audio/Plug-Ins/Components/" + p.name + ".component", PluginFormat::au,
-                                 "1.0", std::move(bundleID), std::vector<std::string>{"arm64"});
+    p.installations.emplace_back("/Library/Audio/Plug-Ins/Components/" + p.name + ".component",
+                                 PluginFormat::au, "1.0", std::move(bundleID),
+                                 std::vector<std::string>{"arm64"});
     return p;
 }
 
 // The row of the hint found, -1 for none.
 int rowOf(const std::optional<ProductHint>& hint) {
-    if (!hint) return -1;
+    if (!hint)
+        return -1;
     const auto& all = ProductHints::all();
     for (std::size_t i = 0; i < all.size(); ++i)
-        if (all[i] == *hint) return static_cast<int>(i);
+        if (all[i] == *hint)
+            return static_cast<int>(i);
     return -2;
 }
 
-}  // namespace
+} // namespace
 
 TEST(ProductHints, TablesHoldStoredNamesAndPublicAddresses) {
-    EXPECT_EQ(ProductHints::categories(),
-              (Names{"EQ", "Dynamik", "Harmonics", "Distortion", "Reverb", "Delay", "Modulation", "Instrument", "MIDI",
-                     "Monitoring", "Restaurierung", "Analyse", "Effekt", "System", "Sonstiges"}));
+    EXPECT_EQ(
+        ProductHints::categories(),
+        (Names{"EQ", "Dynamik", "Harmonics", "Distortion", "Reverb", "Delay", "Modulation", "Instrument",
+               "MIDI", "Monitoring", "Restaurierung", "Analyse", "Effekt", "System", "Sonstiges"}));
     const auto& all = ProductHints::all();
     ASSERT_EQ(all.size(), 19u);
     const std::set<std::string> stored(ProductHints::categories().begin(), ProductHints::categories().end());
@@ -68,8 +70,8 @@ TEST(ProductHints, HintByNameAndMaker) {
     };
     const Case cases[] = {
         {"API 560", "Waves", 1},
-        {"API-560", "Waves Audio", 1},  // maker alias
-        {"API 560", "Sonnox", -1},      // the row names its maker
+        {"API-560", "Waves Audio", 1}, // maker alias
+        {"API 560", "Sonnox", -1},     // the row names its maker
         {"A1TriggerGate", "Whoever", 13},
         {"A1TriggerGate", "", 13},
         {"API-550B (s)", "Waves", 9},
@@ -78,7 +80,7 @@ TEST(ProductHints, HintByNameAndMaker) {
         {"Space Replicator 2", "LEWITT", 14},
         {"Space Replicator Free", "LEWITT", 15},
         {"Goyo", "Supertone", 17},
-        {"GOYO", "Supertone Inc", -1},  // maker keys compare exactly
+        {"GOYO", "Supertone Inc", -1}, // maker keys compare exactly
         {"Pultec EQH-2", "Avid", 12},
         {"Pultec EQH-2", "Digidesign", -1},
         {"Something Else", "Waves", -1},
@@ -121,7 +123,7 @@ TEST(ProductHints, KnownFunctionsOfFixedRules) {
         {"Clarity Vx Pro", "Waves", {C::restoration}},
         {"X-Noise (m)", "Waves Audio", {C::restoration}},
         {"W43", "Waves", {C::restoration}},
-        {"SSL Comp Stereo", "Waves", {}},  // no name rules for this maker
+        {"SSL Comp Stereo", "Waves", {}}, // no name rules for this maker
         {"Brusfri", "Waves", {}},
         {"RX 10 Breath Control", "iZotope", {C::restoration}},
         {"RX Breath Control Mono", "iZotope", {C::restoration}},
@@ -138,7 +140,8 @@ TEST(ProductHints, KnownFunctionsOfFixedRules) {
 }
 
 TEST(ProductHints, VerifiedFunctionProfiles) {
-    auto kd1 = ProductHints::verifiedFunctionProfile(plugin("KD-1 Kinetic Drive", "McDSP"), "KD-1 Kinetic Drive");
+    auto kd1 =
+        ProductHints::verifiedFunctionProfile(plugin("KD-1 Kinetic Drive", "McDSP"), "KD-1 Kinetic Drive");
     ASSERT_TRUE(kd1);
     EXPECT_EQ(kd1->functions, (Functions{C::harmonics, C::distortion}));
     EXPECT_TRUE(kd1->summary.starts_with("Analoge Sättigung und Obertöne,"));
@@ -150,7 +153,8 @@ TEST(ProductHints, VerifiedFunctionProfiles) {
     EXPECT_TRUE(dc2->summary.ends_with("eine einstellbare analoge Sättigungsstufe."));
     EXPECT_NE(dc2->source, kd1->source);
 
-    EXPECT_FALSE(ProductHints::verifiedFunctionProfile(plugin("KD-1 Kinetic Drive", "Waves"), "KD-1 Kinetic Drive"));
+    EXPECT_FALSE(
+        ProductHints::verifiedFunctionProfile(plugin("KD-1 Kinetic Drive", "Waves"), "KD-1 Kinetic Drive"));
     EXPECT_FALSE(ProductHints::verifiedFunctionProfile(plugin("KD-1 Kinetic Drive", "McDSP"), "KD-1"));
     EXPECT_TRUE(ProductHints::verifiedFunctionProfile(plugin("KD-1 Kinetic Drive", "McDSP")));
 }
@@ -164,7 +168,7 @@ TEST(ProductHints, FamilyNameOfCelestialPlugins) {
         {plugin("Celestial ZL", "Acustica Audio"), true},
         {plugin("Celestial 2 Stereo", "Acustica"), true},
         {plugin("Acustica Audio Celestial MB", "Acustica Audio"), true},
-        {plugin("AcusticaAudio Celestial MB", "Someone"), true},  // named for the maker
+        {plugin("AcusticaAudio Celestial MB", "Someone"), true}, // named for the maker
         {plugin("Celestial ZL x64", "Acustica Audio"), true},
         {plugin("Celestial Mastering Edition", "Acustica Audio"), true},
         {plugin("Celestial", "Acustica Audio"), true},
@@ -176,8 +180,8 @@ TEST(ProductHints, FamilyNameOfCelestialPlugins) {
         {withBundle(plugin("Celestial", "Sonnox"), "com.acusticaaudiox.celestial"), false},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(ProductHints::familyName(c.plugin), c.celestial ? std::optional<std::string>("Celestial")
-                                                                   : std::nullopt)
+        EXPECT_EQ(ProductHints::familyName(c.plugin),
+                  c.celestial ? std::optional<std::string>("Celestial") : std::nullopt)
             << c.plugin.name << " / " << c.plugin.manufacturer;
 }
 
@@ -196,7 +200,8 @@ TEST(ProductHints, CategoriesInOrderOfPrecedence) {
         return p;
     };
     Plugin bridge = plugin("Bridge Host", "Acme");
-    bridge.installations.emplace_back("/x", PluginFormat::au, "", "com.acme.bridge", std::vector<std::string>{});
+    bridge.installations.emplace_back("/x", PluginFormat::au, "", "com.acme.bridge",
+                                      std::vector<std::string>{});
     bridge.installations.back().isBundleReference = true;
 
     struct Case {
@@ -207,45 +212,78 @@ TEST(ProductHints, CategoriesInOrderOfPrecedence) {
     };
     const Case cases[] = {
         // The user's list, canonical; English names resolve, unknown names become "Sonstiges".
-        {"user list", plugin("Saturn 2", "FabFilter"), details(Names{"Dynamics", "EQ"}, "Reverb", Names{"Delay"}),
+        {"user list",
+         plugin("Saturn 2", "FabFilter"),
+         details(Names{"Dynamics", "EQ"}, "Reverb", Names{"Delay"}),
          {"EQ", "Dynamik"}},
         {"unknown user name", plugin("Foo", "Acme"), details(Names{"Quatsch"}, {}, {}), {"Sonstiges"}},
         // Fixed rules, in the rule's order; the user's single category keeps Pro Tools out.
-        {"profile, single category", plugin("KD-1 Kinetic Drive", "McDSP"), details({}, "Reverb", Names{"Dynamik"}),
+        {"profile, single category",
+         plugin("KD-1 Kinetic Drive", "McDSP"),
+         details({}, "Reverb", Names{"Dynamik"}),
          {"Harmonics", "Distortion"}},
-        {"profile and Pro Tools", plugin("KD-1 Kinetic Drive", "McDSP"), details({}, {}, Names{"Dynamik"}),
+        {"profile and Pro Tools",
+         plugin("KD-1 Kinetic Drive", "McDSP"),
+         details({}, {}, Names{"Dynamik"}),
          {"Harmonics", "Distortion", "Dynamik"}},
-        {"rule order kept", plugin("DC-2 Dual Compressor", "McDSP"), details({}, {}, Names{"Reverb", "EQ"}),
+        {"rule order kept",
+         plugin("DC-2 Dual Compressor", "McDSP"),
+         details({}, {}, Names{"Reverb", "EQ"}),
          {"Dynamik", "EQ", "Harmonics", "Reverb"}},
-        {"empty user list", plugin("Saturn 2", "FabFilter"), details(Names{}, {}, {}), {"Harmonics", "Distortion"}},
+        {"empty user list",
+         plugin("Saturn 2", "FabFilter"),
+         details(Names{}, {}, {}),
+         {"Harmonics", "Distortion"}},
         {"Waves restoration", plugin("Clarity Vx Pro (m)", "Waves"), PluginDetails{}, {"Restaurierung"}},
         // The user's single category.
         {"single category", plugin("Foo", "Acme"), details({}, "Reverb", Names{"Dynamik"}), {"Reverb"}},
         {"single unknown category", plugin("Foo", "Acme"), details({}, "Hall", {}), {"Sonstiges"}},
         // Hints, joined by Pro Tools.
         {"hint", plugin("Pultec EQP-1A", "Avid"), PluginDetails{}, {"EQ"}},
-        {"hint and Pro Tools", plugin("Pultec EQP-1A", "Avid"), details({}, {}, Names{"Dynamik"}), {"EQ", "Dynamik"}},
-        {"generic hint gives way", plugin("GTR3 Stomps", "Waves"), details({}, {}, Names{"Dynamik"}), {"Dynamik"}},
+        {"hint and Pro Tools",
+         plugin("Pultec EQP-1A", "Avid"),
+         details({}, {}, Names{"Dynamik"}),
+         {"EQ", "Dynamik"}},
+        {"generic hint gives way",
+         plugin("GTR3 Stomps", "Waves"),
+         details({}, {}, Names{"Dynamik"}),
+         {"Dynamik"}},
         {"generic hint", plugin("GTR3 Stomps", "Waves"), PluginDetails{}, {"Effekt"}},
         // Generic, misspelt and system Pro Tools entries do not count.
-        {"Pro Tools filter", plugin("Pultec EQP-1A", "Avid"),
-         details({}, {}, Names{"Effekt", "dynamik", "System", "Sonstiges", "Reverb"}), {"EQ", "Reverb"}},
+        {"Pro Tools filter",
+         plugin("Pultec EQP-1A", "Avid"),
+         details({}, {}, Names{"Effekt", "dynamik", "System", "Sonstiges", "Reverb"}),
+         {"EQ", "Reverb"}},
         // Restoration terms in the name.
-        {"restoration term", plugin("Acme De-Noise", "Acme"), details({}, {}, Names{"Reverb"}),
+        {"restoration term",
+         plugin("Acme De-Noise", "Acme"),
+         details({}, {}, Names{"Reverb"}),
          {"Reverb", "Restaurierung"}},
         // The scanner's list, with Harmonics for a distortion whose name says so.
-        {"scanner list", scanned(plugin("Warm Exciter", "Acme"), Names{"Distortion", "Effekt"}, {}), PluginDetails{},
+        {"scanner list",
+         scanned(plugin("Warm Exciter", "Acme"), Names{"Distortion", "Effekt"}, {}),
+         PluginDetails{},
          {"Harmonics", "Distortion"}},
-        {"scanner list only", scanned(plugin("Foo", "Acme"), Names{"Distortion", "Delay"}, "Reverb"), PluginDetails{},
+        {"scanner list only",
+         scanned(plugin("Foo", "Acme"), Names{"Distortion", "Delay"}, "Reverb"),
+         PluginDetails{},
          {"Distortion", "Delay"}},
-        {"generic scanner list", scanned(plugin("Tape Delay", "Acme"), Names{"Effekt", "Sonstiges"}, {}),
-         PluginDetails{}, {"Delay"}},
+        {"generic scanner list",
+         scanned(plugin("Tape Delay", "Acme"), Names{"Effekt", "Sonstiges"}, {}),
+         PluginDetails{},
+         {"Delay"}},
         // The scanner's single category, unless generic.
-        {"scanner category", scanned(plugin("Foo", "Acme"), {}, "Reverb"), details({}, {}, Names{"Delay"}),
+        {"scanner category",
+         scanned(plugin("Foo", "Acme"), {}, "Reverb"),
+         details({}, {}, Names{"Delay"}),
          {"Reverb", "Delay"}},
-        {"generic scanner category", scanned(plugin("Foo", "Acme"), {}, "Effekt"), details({}, {}, Names{"Dynamik"}),
+        {"generic scanner category",
+         scanned(plugin("Foo", "Acme"), {}, "Effekt"),
+         details({}, {}, Names{"Dynamik"}),
          {"Dynamik"}},
-        {"generic category only", scanned(plugin("Foo", "Acme"), {}, "Effekt"), details({}, {}, Names{"Effekt"}),
+        {"generic category only",
+         scanned(plugin("Foo", "Acme"), {}, "Effekt"),
+         details({}, {}, Names{"Effekt"}),
          {"Effekt"}},
         // Name rules, then Pro Tools alone, then the fallback.
         {"name rules", plugin("Tape Delay", "Acme"), PluginDetails{}, {"Delay"}},
