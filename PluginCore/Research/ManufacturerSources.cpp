@@ -9,6 +9,7 @@
 #include "PluginCore/Model/Plugin.h"
 #include "PluginCore/Support/Regex.h"
 #include "PluginCore/Support/Text.h"
+#include "PluginCore/Web/ProductPage.h"
 
 namespace qel {
 
@@ -205,6 +206,21 @@ std::optional<std::string> ManufacturerSources::site(std::string_view key) {
     return it->second;
 }
 
+std::optional<URL> ManufacturerSources::homepage(const Plugin& plugin) {
+    if (auto value = site(canonicalKey(plugin.manufacturer)))
+        if (auto url = ProductPage::publicURL(*value)) return url;
+    return metadataURL(plugin);
+}
+
+std::optional<URL> ManufacturerSources::metadataURL(const Plugin& plugin) {
+    if (!plugin.manufacturerWebsite) return std::nullopt;
+    auto url = URL::parse(*plugin.manufacturerWebsite);
+    if (!url) return std::nullopt;
+    std::string address = url->text;
+    if (text::asciiLowercased(url->scheme) == "http") address = "https" + address.substr(url->scheme.size());
+    return ProductPage::publicURL(address);
+}
+
 bool ManufacturerSources::explicitlyDifferentManufacturers(std::string_view a, std::string_view b) {
     const SiteRow* siteA = siteRow(canonicalKey(a));
     if (!siteA) return false;
@@ -228,6 +244,10 @@ std::string ManufacturerSources::siteKey(std::string_view host) {
 
 bool ManufacturerSources::sameSiteHosts(std::string_view hostA, std::string_view hostB) {
     return siteKey(hostA) == siteKey(hostB);
+}
+
+bool ManufacturerSources::sameSite(const URL& a, const URL& b) {
+    return sameSiteHosts(a.host.value_or(""), b.host.value_or(""));
 }
 
 int ManufacturerSources::score(std::string_view urlPath, std::string_view label, std::string_view productName) {
