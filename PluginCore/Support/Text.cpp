@@ -277,12 +277,7 @@ std::optional<std::string> percentDecoded(std::string_view text) {
         out.push_back(static_cast<char>(hi * 16 + lo));
         i += 2;
     }
-    int32_t length = static_cast<int32_t>(out.size());
-    for (int32_t i = 0; i < length;) {
-        UChar32 c;
-        U8_NEXT(out.data(), i, length, c);
-        if (c < 0) return std::nullopt;
-    }
+    if (!isValidUTF8(out)) return std::nullopt;
     return out;
 }
 
@@ -302,6 +297,28 @@ std::string percentEncoded(std::string_view text) {
         }
     }
     return out;
+}
+
+bool isValidUTF8(std::string_view text) {
+    // ICU counts in 32-bit offsets, so very long texts are checked in windows that never cut a
+    // character: a window stops at least four bytes before its end unless it reaches the text's end.
+    constexpr std::size_t window = std::size_t{1} << 30;
+    const char* data = text.data();
+    std::size_t remaining = text.size();
+    while (remaining > 0) {
+        bool last = remaining <= window;
+        int32_t length = static_cast<int32_t>(last ? remaining : window);
+        int32_t stop = last ? length : length - 4;
+        int32_t i = 0;
+        while (i < stop) {
+            UChar32 c;
+            U8_NEXT(data, i, length, c);
+            if (c < 0) return false;
+        }
+        data += i;
+        remaining -= static_cast<std::size_t>(i);
+    }
+    return true;
 }
 
 }  // namespace qel::text

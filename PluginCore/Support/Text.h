@@ -45,6 +45,9 @@ bool startsWith(std::string_view text, std::string_view prefix);
 bool endsWith(std::string_view text, std::string_view suffix);
 bool contains(std::string_view text, std::string_view part);
 
+// True when the bytes are well-formed UTF-8.
+bool isValidUTF8(std::string_view text);
+
 // "%XX" escapes decoded; absent when an escape is malformed or the bytes are not valid UTF-8.
 std::optional<std::string> percentDecoded(std::string_view text);
 // Every byte but the unreserved characters of RFC 3986 (letters, digits, "-._~") as "%XX", so the

@@ -140,3 +140,21 @@ TEST(Text, PercentEncodingLeavesOnlyUnreservedCharacters) {
     for (const char* plain : {"Waves API 560", "a&b=c+d#e?f/g%", "é 日本\n"})
         EXPECT_EQ(text::percentDecoded(text::percentEncoded(plain)), plain);
 }
+
+TEST(Text, ValidUTF8) {
+    struct Case {
+        std::string bytes;
+        bool valid;
+    } cases[] = {
+        {"", true},
+        {"plain", true},
+        {"caf\xC3\xA9 \xF0\x9F\x8E\xB9", true},
+        {std::string("a\0b", 3), true},
+        {"\xFF", false},
+        {"caf\xC3", false},             // cut in the middle of a character
+        {"\xC0\xAF", false},            // overlong form of "/"
+        {"\xED\xA0\x80", false},        // a surrogate
+        {"\xF4\x90\x80\x80", false},    // beyond U+10FFFF
+    };
+    for (const auto& c : cases) EXPECT_EQ(text::isValidUTF8(c.bytes), c.valid) << c.bytes;
+}
