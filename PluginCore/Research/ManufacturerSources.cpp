@@ -9,6 +9,7 @@
 #include "PluginCore/Model/Plugin.h"
 #include "PluginCore/Support/Regex.h"
 #include "PluginCore/Support/Text.h"
+#include "PluginCore/Web/ProductPage.h"
 
 namespace qel {
 
@@ -211,6 +212,21 @@ bool ManufacturerSources::explicitlyDifferentManufacturers(std::string_view a, s
     const SiteRow* siteB = siteRow(canonicalKey(b));
     if (!siteB) return false;
     return !sameSiteHosts(siteA->host, siteB->host);
+}
+
+std::optional<URL> ManufacturerSources::homepage(const Plugin& plugin) {
+    if (auto address = site(canonicalKey(plugin.manufacturer)))
+        if (auto url = ProductPage::publicURL(*address)) return url;
+    return metadataURL(plugin);
+}
+
+std::optional<URL> ManufacturerSources::metadataURL(const Plugin& plugin) {
+    if (!plugin.manufacturerWebsite) return std::nullopt;
+    auto url = URL::parse(*plugin.manufacturerWebsite);
+    if (!url) return std::nullopt;
+    std::string address = url->text;
+    if (text::asciiLowercased(url->scheme) == "http") address = "https" + address.substr(url->scheme.size());
+    return ProductPage::publicURL(address);
 }
 
 std::vector<std::string> ManufacturerSources::componentSources(const Plugin& plugin) {

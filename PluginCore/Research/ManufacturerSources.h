@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "PluginCore/Web/URL.h"
+
 namespace qel {
 
 struct Plugin;
@@ -32,6 +34,10 @@ struct ManufacturerSources {
     static std::optional<std::string> site(std::string_view key);
     // True only when both makers have a site entry and the two entries lie on different sites.
     static bool explicitlyDifferentManufacturers(std::string_view a, std::string_view b);
+    // The maker's homepage from the site table, else the plug-in's own maker address.
+    static std::optional<URL> homepage(const Plugin& plugin);
+    // The plug-in's maker address as a public https address ("http" is upgraded).
+    static std::optional<URL> metadataURL(const Plugin& plugin);
     // Extra pages that list a known collection's plug-ins (AIR Music Technology only).
     static std::vector<std::string> componentSources(const Plugin& plugin);
 

@@ -191,3 +191,20 @@ TEST(ManufacturerSources, ScoreOfLinksForAProduct) {
         EXPECT_EQ(ManufacturerSources::score(c.path, c.label, c.product), c.score)
             << c.path << " | " << c.label << " | " << c.product;
 }
+
+TEST(ManufacturerSources, HomepageFromTheSiteTableElseThePluginsMakerAddress) {
+    qel::Plugin p;
+    p.manufacturer = "FabFilter";
+    p.manufacturerWebsite = "https://elsewhere.example.com/";
+    EXPECT_EQ(qel::ManufacturerSources::homepage(p)->text, "https://www.fabfilter.com/");
+    p.manufacturer = "Small Maker";
+    EXPECT_EQ(qel::ManufacturerSources::homepage(p)->text, "https://elsewhere.example.com/");
+    p.manufacturerWebsite = "HTTP://small.example.com/about";
+    EXPECT_EQ(qel::ManufacturerSources::homepage(p)->text, "https://small.example.com/about");
+    for (const char* website : {"small.example.com", "https://localhost/", "ftp://small.example.com/", ""}) {
+        p.manufacturerWebsite = website;
+        EXPECT_FALSE(qel::ManufacturerSources::homepage(p)) << website;
+    }
+    p.manufacturerWebsite.reset();
+    EXPECT_FALSE(qel::ManufacturerSources::homepage(p));
+}
