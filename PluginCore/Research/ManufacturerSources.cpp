@@ -206,17 +206,9 @@ std::optional<std::string> ManufacturerSources::site(std::string_view key) {
     return it->second;
 }
 
-bool ManufacturerSources::explicitlyDifferentManufacturers(std::string_view a, std::string_view b) {
-    const SiteRow* siteA = siteRow(canonicalKey(a));
-    if (!siteA) return false;
-    const SiteRow* siteB = siteRow(canonicalKey(b));
-    if (!siteB) return false;
-    return !sameSiteHosts(siteA->host, siteB->host);
-}
-
 std::optional<URL> ManufacturerSources::homepage(const Plugin& plugin) {
-    if (auto address = site(canonicalKey(plugin.manufacturer)))
-        if (auto url = ProductPage::publicURL(*address)) return url;
+    if (auto value = site(canonicalKey(plugin.manufacturer)))
+        if (auto url = ProductPage::publicURL(*value)) return url;
     return metadataURL(plugin);
 }
 
@@ -227,6 +219,14 @@ std::optional<URL> ManufacturerSources::metadataURL(const Plugin& plugin) {
     std::string address = url->text;
     if (text::asciiLowercased(url->scheme) == "http") address = "https" + address.substr(url->scheme.size());
     return ProductPage::publicURL(address);
+}
+
+bool ManufacturerSources::explicitlyDifferentManufacturers(std::string_view a, std::string_view b) {
+    const SiteRow* siteA = siteRow(canonicalKey(a));
+    if (!siteA) return false;
+    const SiteRow* siteB = siteRow(canonicalKey(b));
+    if (!siteB) return false;
+    return !sameSiteHosts(siteA->host, siteB->host);
 }
 
 std::vector<std::string> ManufacturerSources::componentSources(const Plugin& plugin) {
@@ -244,6 +244,10 @@ std::string ManufacturerSources::siteKey(std::string_view host) {
 
 bool ManufacturerSources::sameSiteHosts(std::string_view hostA, std::string_view hostB) {
     return siteKey(hostA) == siteKey(hostB);
+}
+
+bool ManufacturerSources::sameSite(const URL& a, const URL& b) {
+    return sameSiteHosts(a.host.value_or(""), b.host.value_or(""));
 }
 
 int ManufacturerSources::score(std::string_view urlPath, std::string_view label, std::string_view productName) {

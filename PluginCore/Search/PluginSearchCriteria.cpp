@@ -39,8 +39,8 @@ PluginSearchCriteria::PluginSearchCriteria(std::string query_, std::optional<std
                                            std::optional<std::vector<PluginFormat>> compatibleFormats_,
                                            PluginSearchScope scope_, bool includeSystemComponents_,
                                            std::map<std::string, std::vector<std::string>> manufacturerCategories_,
-                                           std::vector<std::string> subtypes_, std::string_view channels_,
-                                           std::string_view engine_)
+                                           std::vector<std::string> subtypes_,
+                                           PluginChannels::Filter channels_, std::string_view engine_)
     : query(std::move(query_)),
       manufacturer(std::move(manufacturer_)),
       categories(std::move(categories_)),
@@ -51,7 +51,7 @@ PluginSearchCriteria::PluginSearchCriteria(std::string query_, std::optional<std
       scope(scope_),
       includeSystemComponents(includeSystemComponents_),
       manufacturerCategories(std::move(manufacturerCategories_)),
-      channels(unlessAll(channels_)),
+      channels(unlessAll(PluginChannels::rawValue(channels_))),
       engine(unlessAll(engine_)) {
     std::sort(categories.begin(), categories.end());
     for (auto& [maker, list] : manufacturerCategories) std::sort(list.begin(), list.end());
@@ -59,6 +59,11 @@ PluginSearchCriteria::PluginSearchCriteria(std::string query_, std::optional<std
         std::sort(subtypes_.begin(), subtypes_.end());
         subtypes = std::move(subtypes_);
     }
+}
+
+PluginChannels::Filter PluginSearchCriteria::channelFilter() const {
+    if (!channels) return PluginChannels::Filter::all;
+    return PluginChannels::filterFromRaw(*channels).value_or(PluginChannels::Filter::all);
 }
 
 json::Value PluginSearchCriteria::toJson() const {

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "PluginCore/Classification/PluginChannels.h"
 #include "PluginCore/Insert/DAWTarget.h"
 #include "PluginCore/Model/PluginFormat.h"
 #include "PluginCore/Search/PluginSearchScope.h"
@@ -27,22 +28,27 @@ struct PluginSearchCriteria {
     bool includeSystemComponents = false;
     std::map<std::string, std::vector<std::string>> manufacturerCategories;  // each list ascending
     std::optional<std::vector<std::string>> subtypes;  // never empty, ascending
-    std::optional<std::string> channels;  // "mono", "stereo", "multichannel"; absent for all layouts
+    // The channel filter's raw value: "mono", "stereo", "multichannel"; absent for all layouts.
+    // Kept as text: a stored value that names no filter is read as it is and filters nothing.
+    std::optional<std::string> channels;
     std::optional<std::string> engine;    // "dsp", "native"; absent for both
 
     // Filters nothing.
     PluginSearchCriteria() = default;
     // Sorts the category lists and sub-types, stores no sub-types as absent and the channel
     // and engine filter "all" as absent; everything else is kept as given.
-    // `channels` and `engine` take the raw value of the channel filter ("all", "mono", "stereo",
-    // "multichannel") and of the Pro Tools engine filter ("all", "dsp", "native").
+    // `engine` takes the raw value of the Pro Tools engine filter ("all", "dsp", "native").
     PluginSearchCriteria(std::string query, std::optional<std::string> manufacturer,
                          std::vector<std::string> categories, std::optional<PluginFormat> format,
                          std::optional<PluginFormat> sidebarFormat, std::optional<DAWTarget> daw,
                          std::optional<std::vector<PluginFormat>> compatibleFormats, PluginSearchScope scope,
                          bool includeSystemComponents,
                          std::map<std::string, std::vector<std::string>> manufacturerCategories,
-                         std::vector<std::string> subtypes, std::string_view channels, std::string_view engine);
+                         std::vector<std::string> subtypes, PluginChannels::Filter channels,
+                         std::string_view engine);
+
+    // The channel filter to apply: `all` when absent or not a filter's raw value.
+    PluginChannels::Filter channelFilter() const;
 
     // Reading takes the values as stored: it neither sorts nor validates; unknown format,
     // DAW or scope texts fail.

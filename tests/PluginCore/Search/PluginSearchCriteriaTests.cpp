@@ -4,6 +4,7 @@
 
 using namespace qel;
 using F = PluginFormat;
+using Channels = PluginChannels::Filter;
 using Texts = std::vector<std::string>;
 using Formats = std::vector<PluginFormat>;
 
@@ -26,7 +27,7 @@ TEST(PluginSearchScope, RawValues) {
 TEST(PluginSearchCriteria, ConstructorNormalises) {
     PluginSearchCriteria c(" Comp ", std::string("FabFilter"), {"EQ", "Dynamik", "Analyse"}, F::vst3, F::au,
                            DAWTarget::logic, Formats{F::vst, F::au}, PluginSearchScope::favorites, true,
-                           {{"Waves", {"Reverb", "EQ"}}, {"acme", {}}}, {"Opto", "FET"}, "stereo", "dsp");
+                           {{"Waves", {"Reverb", "EQ"}}, {"acme", {}}}, {"Opto", "FET"}, Channels::stereo, "dsp");
     EXPECT_EQ(c.query, " Comp ");  // never trimmed
     EXPECT_EQ(c.categories, (Texts{"Analyse", "Dynamik", "EQ"}));
     EXPECT_EQ(c.compatibleFormats, (Formats{F::vst, F::au}));  // order kept
@@ -34,15 +35,40 @@ TEST(PluginSearchCriteria, ConstructorNormalises) {
     EXPECT_EQ(c.manufacturerCategories.at("acme"), Texts{});
     EXPECT_EQ(c.subtypes, (Texts{"FET", "Opto"}));
     EXPECT_EQ(c.channels, "stereo");
+    EXPECT_EQ(c.channelFilter(), Channels::stereo);
     EXPECT_EQ(c.engine, "dsp");
 
     // The neutral arguments give the neutral value.
     PluginSearchCriteria neutral("", std::nullopt, {}, std::nullopt, std::nullopt, std::nullopt, std::nullopt,
-                                 PluginSearchScope::all, false, {}, {}, "all", "all");
+                                 PluginSearchScope::all, false, {}, {}, Channels::all, "all");
     EXPECT_EQ(neutral, PluginSearchCriteria{});
     EXPECT_EQ(neutral.subtypes, std::nullopt);
     EXPECT_EQ(neutral.channels, std::nullopt);
+    EXPECT_EQ(neutral.channelFilter(), Channels::all);
     EXPECT_EQ(neutral.engine, std::nullopt);
+}
+
+TEST(PluginSearchCriteria, ChannelFilterStoredByItsRawValue) {
+    for (auto filter : PluginChannels::allFilters) {
+        PluginSearchCriteria c("", std::nullopt, {}, std::nullopt, std::nullopt, std::nullopt, std::nullopt,
+                               PluginSearchScope::all, false, {}, {}, filter, "all");
+        const auto raw = PluginChannels::rawValue(filter);
+        EXPECT_EQ(c.channels, filter == Channels::all ? std::nullopt : std::optional(raw)) << raw;
+        EXPECT_EQ(c.channelFilter(), filter) << raw;
+        json::Value o = c.toJson();
+        EXPECT_EQ(o.contains("channels"), filter != Channels::all) << raw;
+        if (filter != Channels::all) {
+            EXPECT_EQ(o.at("channels").asString(), raw);
+        }
+        EXPECT_EQ(PluginSearchCriteria::fromJson(json::parse(json::write(o))), c) << raw;
+    }
+    // A stored "all" is kept as stored, and applies as no filter.
+    PluginSearchCriteria stored;
+    stored.channels = "all";
+    EXPECT_NE(stored, PluginSearchCriteria{});
+    EXPECT_EQ(stored.channelFilter(), Channels::all);
+    stored.channels = "Mono";  // raw values are case-sensitive
+    EXPECT_EQ(stored.channelFilter(), Channels::all);
 }
 
 TEST(PluginSearchCriteria, JsonWritesOptionalKeysOnlyWhenPresent) {
@@ -52,7 +78,7 @@ TEST(PluginSearchCriteria, JsonWritesOptionalKeysOnlyWhenPresent) {
 
     PluginSearchCriteria full("verb", std::string("Valhalla DSP"), {"Reverb"}, F::au, F::reaper, DAWTarget::reaper,
                               Formats{F::reaper, F::au}, PluginSearchScope::rosetta, true, {{"Valhalla", {"Reverb"}}},
-                              {"x"}, "multichannel", "native");
+                              {"x"}, Channels::multichannel, "native");
     json::Value o = full.toJson();
     EXPECT_EQ(o.at("format").asString(), "AU");
     EXPECT_EQ(o.at("sidebarFormat").asString(), "REAPER");
@@ -73,6 +99,7 @@ TEST(PluginSearchCriteria, JsonReadsValuesAsStored) {
     EXPECT_EQ(c.manufacturerCategories.at("A"), (Texts{"Reverb", "EQ"}));
     EXPECT_EQ(c.subtypes, Texts{});
     EXPECT_EQ(c.channels, "surround");
+    EXPECT_EQ(c.channelFilter(), Channels::all);  // filters nothing
     EXPECT_EQ(c.engine, "all");
     EXPECT_EQ(c.manufacturer, std::nullopt);
     EXPECT_EQ(c.scope, PluginSearchScope::missing);
