@@ -14,9 +14,9 @@ Plugin scannedPlugin(int i, bool renamed) {
     p.name = (renamed ? p.manufacturer + " Product " : "Product ") + std::to_string(i);
     p.id = Plugin::identity(p.name, p.manufacturer);
     for (auto f : {PluginFormat::au, PluginFormat::vst3, PluginFormat::aax})
-        p.installations.emplace_back("/Library/Audio/Plug-Ins/" + rawValue(f) + "/Product " + std::to_string(i), f,
-                                     "1.0", "com.maker.product" + std::to_string(i),
-                                     std::vector<std::string>{"x86_64", "arm64"});
+        p.installations.emplace_back(
+            "/Library/Audio/Plug-Ins/" + rawValue(f) + "/Product " + std::to_string(i), f, "1.0",
+            "com.maker.product" + std::to_string(i), std::vector<std::string>{"x86_64", "arm64"});
     p.category = "EQ";
     p.categories = std::vector<std::string>{"EQ", "Dynamik"};
     return p;
@@ -34,14 +34,16 @@ Library libraryOf(int count) {
         library.plugins.push_back(std::move(p));
     }
     for (int i = 0; i < 500; ++i)
-        library.purchases.emplace_back("Kauf", Money(Decimal(10), "CHF"), Date{},
-                                       std::vector<std::string>{library.plugins[static_cast<std::size_t>(i * 7)].id});
+        library.purchases.emplace_back(
+            "Kauf", Money(Decimal(10), "CHF"), Date{},
+            std::vector<std::string>{library.plugins[static_cast<std::size_t>(i * 7)].id});
     return library;
 }
 
 std::vector<Plugin> scanOf(int count) {
     std::vector<Plugin> scan;
-    for (int i = 0; i < count; ++i) scan.push_back(scannedPlugin(i, i % 5 == 0));
+    for (int i = 0; i < count; ++i)
+        scan.push_back(scannedPlugin(i, i % 5 == 0));
     return scan;
 }
 
@@ -49,7 +51,8 @@ void BM_ReplacingInventory(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
     const auto library = libraryOf(count);
     const auto scan = scanOf(count);
-    for (auto _ : state) benchmark::DoNotOptimize(PluginGrouping::replacingInventory(scan, library));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(PluginGrouping::replacingInventory(scan, library));
 }
 BENCHMARK(BM_ReplacingInventory)->Arg(20000)->Unit(benchmark::kMillisecond);
 
@@ -57,7 +60,8 @@ void BM_ConsolidateOnLoad(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
     const auto library = libraryOf(count);
     std::unordered_set<std::string> ids;
-    for (const auto& p : library.plugins) ids.insert(p.id);
+    for (const auto& p : library.plugins)
+        ids.insert(p.id);
     for (auto _ : state) {
         state.PauseTiming();
         Library copy = library;
@@ -68,4 +72,4 @@ void BM_ConsolidateOnLoad(benchmark::State& state) {
 }
 BENCHMARK(BM_ConsolidateOnLoad)->Arg(20000)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+} // namespace

@@ -1,38 +1,24 @@
 #include "PluginCore/Artwork/ArtworkLookup.h"
 
-#include <unicode/uchar.h>
-#include <unicode/utf8.h>
-
-#include <algorithm>
-#include <array>
-#include <string_view>
-#include <unordered_set>
-
 #include "PluginCore/Classification/ChannelVariants.h"
 #include "PluginCore/Classification/PluginGrouping.h"
 #include "PluginCore/Research/ManufacturerSources.h"
+#include "PluginCore/Research/ProductHints.h"
 #include "PluginCore/Support/Regex.h"
 #include "PluginCore/Support/Text.h"
 #include "PluginCore/Web/HTMLMedia.h"
 #include "PluginCore/Web/ProductPage.h"
 
-#if __has_include("PluginCore/Research/ProductHints.h")
-#include "PluginCore/Research/ProductHints.h"
-#define QEL_HAVE_PRODUCT_HINTS 1
-#endif
+#include <algorithm>
+#include <array>
+#include <string_view>
+#include <unicode/uchar.h>
+#include <unicode/utf8.h>
+#include <unordered_set>
 
 namespace qel {
 
 namespace {
-
-std::optional<std::string> familyName(const Plugin& plugin) {
-#ifdef QEL_HAVE_PRODUCT_HINTS
-    return ProductHints::familyName(plugin);
-#else
-    (void)plugin;
-    return std::nullopt;
-#endif
-}
 
 // Hosts of the makers whose pictures get extra rules.
 constexpr std::string_view blueCatHost = "www.bluecataudio.com";
@@ -41,7 +27,8 @@ constexpr std::array<std::string_view, 3> appleDocumentationHosts{"help.apple.co
                                                                   "cdsassets.apple.com"};
 
 bool containsAny(std::string_view text, std::initializer_list<std::string_view> words) {
-    return std::any_of(words.begin(), words.end(), [&](std::string_view w) { return text::contains(text, w); });
+    return std::any_of(words.begin(), words.end(),
+                       [&](std::string_view w) { return text::contains(text, w); });
 }
 
 bool hasLogic(const Plugin& plugin) {
@@ -49,7 +36,9 @@ bool hasLogic(const Plugin& plugin) {
     return std::find(formats.begin(), formats.end(), PluginFormat::logic) != formats.end();
 }
 
-bool isPrefixSeparator(UChar32 c) { return c == '_' || c == '-' || c == ':' || u_isUWhiteSpace(c); }
+bool isPrefixSeparator(UChar32 c) {
+    return c == '_' || c == '-' || c == ':' || u_isUWhiteSpace(c);
+}
 
 // White space, line breaks, "_", "-" and ":" removed at both ends.
 std::string trimmedSeparators(std::string s) {
@@ -62,7 +51,8 @@ std::string trimmedSeparators(std::string s) {
             t.erase(t.find_last_not_of("_-:") + 1);
             t.erase(0, first);
         }
-        if (t == s) return t;
+        if (t == s)
+            return t;
         s = std::move(t);
     }
 }
@@ -71,15 +61,17 @@ std::string trimmedSeparators(std::string s) {
 // ("Acme: Verb" -> "Verb"); "AcmeVerb" and a bare "Acme" stay whole.
 std::string withoutMakerPrefix(const std::string& base, std::string_view prefix) {
     const std::string key = Plugin::normalized(prefix);
-    if (key.empty() || base.empty()) return base;
+    if (key.empty() || base.empty())
+        return base;
     const auto length = static_cast<int32_t>(base.size());
     int32_t i = 0;
     UChar32 c;
-    U8_NEXT(base.data(), i, length, c);  // the text before the cut is never empty
+    U8_NEXT(base.data(), i, length, c); // the text before the cut is never empty
     while (i < length) {
         const int32_t cut = i;
         U8_NEXT(base.data(), i, length, c);
-        if (isPrefixSeparator(c) && Plugin::normalized(std::string_view(base).substr(0, static_cast<std::size_t>(cut))) == key)
+        if (isPrefixSeparator(c) &&
+            Plugin::normalized(std::string_view(base).substr(0, static_cast<std::size_t>(cut))) == key)
             return trimmedSeparators(base.substr(static_cast<std::size_t>(cut)));
     }
     return base;
@@ -88,20 +80,25 @@ std::string withoutMakerPrefix(const std::string& base, std::string_view prefix)
 std::string joined(const std::vector<std::string>& parts, std::string_view separator) {
     std::string out;
     for (std::size_t i = 0; i < parts.size(); ++i) {
-        if (i) out += separator;
+        if (i)
+            out += separator;
         out += parts[i];
     }
     return out;
 }
 
-std::string siteKeyOf(const URL& url) { return ManufacturerSources::siteKey(url.host.value_or("")); }
+std::string siteKeyOf(const URL& url) {
+    return ManufacturerSources::siteKey(url.host.value_or(""));
+}
 
-std::string decodedPath(const URL& url) { return text::percentDecoded(url.path).value_or(url.path); }
+std::string decodedPath(const URL& url) {
+    return text::percentDecoded(url.path).value_or(url.path);
+}
 
-}  // namespace
+} // namespace
 
 Memo& ArtworkLookup::researchNames() {
-    static Memo* memo = new Memo(20000);  // lives for the whole process
+    static Memo* memo = new Memo(20000); // lives for the whole process
     return *memo;
 }
 
@@ -149,11 +146,13 @@ const std::map<std::string, std::string>& ArtworkLookup::wavesNames() {
 
 std::string ArtworkLookup::researchName(const Plugin& plugin) {
     std::vector<std::string> formats;
-    for (auto format : plugin.formats()) formats.push_back(rawValue(format));
+    for (auto format : plugin.formats())
+        formats.push_back(rawValue(format));
     std::vector<std::string> bundleIDs;
-    for (const auto& installation : plugin.installations) bundleIDs.push_back(installation.bundleID);
-    const std::string key = plugin.manufacturer + "\x1F" + plugin.name + "\x1F" + joined(formats, ",") + "\x1F" +
-                            joined(bundleIDs, ",");
+    for (const auto& installation : plugin.installations)
+        bundleIDs.push_back(installation.bundleID);
+    const std::string key = plugin.manufacturer + "\x1F" + plugin.name + "\x1F" + joined(formats, ",") +
+                            "\x1F" + joined(bundleIDs, ",");
     return researchNames().value(key, [&] { return computeResearchName(plugin); });
 }
 
@@ -164,17 +163,20 @@ std::string ArtworkLookup::computeResearchName(const Plugin& plugin) {
     else
         base = PluginGrouping::productName(plugin);
 
-    if (auto family = familyName(plugin)) return *family;
+    if (auto family = ProductHints::familyName(plugin))
+        return *family;
 
     const std::string makerKey = ManufacturerSources::canonicalKey(plugin.manufacturer);
-    if (makerKey == "hofa" && base.starts_with("SYS ")) return "SYSTEM " + base.substr(4);
+    if (makerKey == "hofa" && base.starts_with("SYS "))
+        return "SYSTEM " + base.substr(4);
     if (makerKey == "airmusictech") {
         static const Regex airPrefix("^AIR(?=[A-Z\\s_-])[\\s_-]*");
         base = airPrefix.replaceAll(base, "");
     }
     if (makerKey == "bluecataudio") {
         const std::string k = Plugin::normalized(base);
-        if (k == "bcfreqanalyst2") return "FreqAnalyst";
+        if (k == "bcfreqanalyst2")
+            return "FreqAnalyst";
         if (k == "bcchorus4" || k == "bcchorus4m" || k == "bluecatschorus4" || k == "bluecatschorus4m")
             return "Chorus 4";
     }
@@ -184,21 +186,29 @@ std::string ArtworkLookup::computeResearchName(const Plugin& plugin) {
         static const Regex wavesChannelCount("\\s*\\(\\d+->\\d+\\)$");
         base = wavesChannels.replaceAll(base, "");
         const std::string k = Plugin::normalized(base);
-        if (k == "api550a" || k == "api550b") return "API 550";
-        if (k == "gtramp" || k == "gtramp2cab") return "GTR3 Amps";
-        if (k.starts_with("gtrstomp")) return "GTR3 Stomps";
-        if (k == "gtrtoolrack") return "GTR3 ToolRack";
-        if (k == "gtrtuner") return "GTR3 Tuner";
+        if (k == "api550a" || k == "api550b")
+            return "API 550";
+        if (k == "gtramp" || k == "gtramp2cab")
+            return "GTR3 Amps";
+        if (k.starts_with("gtrstomp"))
+            return "GTR3 Stomps";
+        if (k == "gtrtoolrack")
+            return "GTR3 ToolRack";
+        if (k == "gtrtuner")
+            return "GTR3 Tuner";
         base = wavesChannelCount.replaceAll(base, "");
         const auto& names = wavesNames();
-        if (auto it = names.find(Plugin::normalized(base)); it != names.end()) return it->second;
+        if (auto it = names.find(Plugin::normalized(base)); it != names.end())
+            return it->second;
     }
 
-    std::array<std::string, 2> prefixes{ManufacturerSources::canonicalName(plugin.manufacturer), plugin.manufacturer};
+    std::array<std::string, 2> prefixes{ManufacturerSources::canonicalName(plugin.manufacturer),
+                                        plugin.manufacturer};
     std::stable_sort(prefixes.begin(), prefixes.end(), [](const std::string& a, const std::string& b) {
         return text::graphemeCount(a) > text::graphemeCount(b);
     });
-    for (const auto& prefix : prefixes) base = withoutMakerPrefix(base, prefix);
+    for (const auto& prefix : prefixes)
+        base = withoutMakerPrefix(base, prefix);
 
     static const Regex channelSuffix(
         "(?i)\\s*(?:\\((?:mono|stereo|mono[ -]*(?:to|->)[ -]*stereo)\\)|\\s+(?:mono|stereo|m->s))$");
@@ -210,35 +220,42 @@ std::string ArtworkLookup::computeResearchName(const Plugin& plugin) {
     return text::trimmed(base);
 }
 
-std::vector<WebProduct> ArtworkLookup::candidates(const std::vector<WebProduct>& products, const Plugin& plugin) {
+std::vector<WebProduct> ArtworkLookup::candidates(const std::vector<WebProduct>& products,
+                                                  const Plugin& plugin) {
     const std::string research = researchName(plugin);
     const bool logic = hasLogic(plugin);
     static const Regex trailingVersion("\\s+\\d+(?:\\.\\d+)*$");
-    const std::string wanted = Plugin::normalized(logic ? research : trailingVersion.replaceAll(research, ""));
-    if (text::graphemeCount(wanted) < 3) return {};
+    const std::string wanted =
+        Plugin::normalized(logic ? research : trailingVersion.replaceAll(research, ""));
+    if (text::graphemeCount(wanted) < 3)
+        return {};
 
     const std::string makerKey = ManufacturerSources::canonicalKey(plugin.manufacturer);
     const std::string researchKey = Plugin::normalized(research);
     const bool freqAnalyst = makerKey == "bluecataudio" && researchKey == "freqanalyst";
     const bool chorus4 = makerKey == "bluecataudio" && researchKey == "chorus4";
     const std::string pluginKey = Plugin::normalized(plugin.name);
-    std::optional<std::optional<URL>> homepage;  // looked up once, when first needed
+    std::optional<std::optional<URL>> homepage; // looked up once, when first needed
 
-    auto plausible = [&](const WebProduct& product, const URL& image, const URL& page, const std::string& lowered) {
-        if (text::contains(Plugin::normalized(lowered), wanted)) return true;
+    auto plausible = [&](const WebProduct& product, const URL& image, const URL& page,
+                         const std::string& lowered) {
+        if (text::contains(Plugin::normalized(lowered), wanted))
+            return true;
         if (ManufacturerSources::score(page.path, "", research) >= 88 &&
             ProductPage::summaryMatches(product.name, research))
             return true;
         if (logic && text::asciiLowercased(page.host.value_or("")) == appleSupportHost &&
             text::contains(page.path, "/guide/logicpro/")) {
             const std::string imageHost = text::asciiLowercased(image.host.value_or(""));
-            const bool documentation = std::find(appleDocumentationHosts.begin(), appleDocumentationHosts.end(),
-                                                 imageHost) != appleDocumentationHosts.end();
+            const bool documentation =
+                std::find(appleDocumentationHosts.begin(), appleDocumentationHosts.end(), imageHost) !=
+                appleDocumentationHosts.end();
             if (documentation && product.verifiedImageProduct &&
                 Plugin::normalized(*product.verifiedImageProduct) == pluginKey)
                 return true;
         }
-        if (!homepage) homepage = ManufacturerSources::homepage(plugin);
+        if (!homepage)
+            homepage = ManufacturerSources::homepage(plugin);
         return *homepage && siteKeyOf(**homepage) == siteKeyOf(page) && product.verifiedImageProduct &&
                Plugin::normalized(*product.verifiedImageProduct) == researchKey;
     };
@@ -246,33 +263,46 @@ std::vector<WebProduct> ArtworkLookup::candidates(const std::vector<WebProduct>&
     std::unordered_set<std::string> identities;
     std::vector<std::pair<int, const WebProduct*>> accepted;
     for (const auto& product : products) {
-        if (!product.imageURL) continue;
+        if (!product.imageURL)
+            continue;
         auto image = ProductPage::publicURL(*product.imageURL);
         auto page = ProductPage::publicURL(product.source);
-        if (!image || !page) continue;
+        if (!image || !page)
+            continue;
         const std::string lowered = text::lowercased(text::percentDecoded(image->text).value_or(image->text));
-        if (containsAny(lowered, {"logo", "avatar", "testimonial", "icon", "banner-ad", "placeholder"})) continue;
-        if (ProductPage::conflictsWithEdition(lowered, research) || ProductPage::conflictsWithVersion(research, *image))
+        if (containsAny(lowered, {"logo", "avatar", "testimonial", "icon", "banner-ad", "placeholder"}))
             continue;
-        if (freqAnalyst && containsAny(lowered, {"/product_freqanalystpro/", "/product_freqanalystmulti/"})) continue;
-        if (chorus4 && (!ManufacturerSources::sameSiteHosts(image->host.value_or(""), blueCatHost) ||
-                        !text::lowercased(image->path).starts_with("/vault/products/product_chorus/screenshots/")))
+        if (ProductPage::conflictsWithEdition(lowered, research) ||
+            ProductPage::conflictsWithVersion(research, *image))
             continue;
-        if (!plausible(product, *image, *page, lowered)) continue;
+        if (freqAnalyst && containsAny(lowered, {"/product_freqanalystpro/", "/product_freqanalystmulti/"}))
+            continue;
+        if (chorus4 &&
+            (!ManufacturerSources::sameSiteHosts(image->host.value_or(""), blueCatHost) ||
+             !text::lowercased(image->path).starts_with("/vault/products/product_chorus/screenshots/")))
+            continue;
+        if (!plausible(product, *image, *page, lowered))
+            continue;
         // The first accepted product with a picture wins, even over a heavier later one.
-        if (!identities.insert(HTMLMedia::imageIdentity(*image)).second) continue;
+        if (!identities.insert(HTMLMedia::imageIdentity(*image)).second)
+            continue;
 
         const std::string raw = text::lowercased(*product.imageURL);
         int weight = Plugin::normalized(product.name) == researchKey ? 25 : 0;
-        if (containsAny(raw, {"screenshot", "snapshot", "/gui/", "interface"})) weight += 80;
-        if (containsAny(raw, {"/600/", "/1200/"})) weight += 30;
-        if (containsAny(raw, {"/hero/", "banner"})) weight -= 80;
+        if (containsAny(raw, {"screenshot", "snapshot", "/gui/", "interface"}))
+            weight += 80;
+        if (containsAny(raw, {"/600/", "/1200/"}))
+            weight += 30;
+        if (containsAny(raw, {"/hero/", "banner"}))
+            weight -= 80;
         accepted.emplace_back(weight, &product);
     }
-    std::stable_sort(accepted.begin(), accepted.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    std::stable_sort(accepted.begin(), accepted.end(),
+                     [](const auto& a, const auto& b) { return a.first > b.first; });
     std::vector<WebProduct> out;
     out.reserve(accepted.size());
-    for (const auto& [weight, product] : accepted) out.push_back(*product);
+    for (const auto& [weight, product] : accepted)
+        out.push_back(*product);
     return out;
 }
 
@@ -280,31 +310,37 @@ std::vector<WebProduct> ArtworkLookup::displayCandidates(const std::vector<WebPr
                                                          const Plugin& plugin) {
     std::vector<WebProduct> current;
     std::vector<WebProduct> previous;
-    for (const auto& product : products) (product.isPreviousVersionArtwork ? previous : current).push_back(product);
+    for (const auto& product : products)
+        (product.isPreviousVersionArtwork ? previous : current).push_back(product);
     std::vector<WebProduct> out = candidates(current, plugin);
     out.insert(out.end(), previous.begin(), previous.end());
     return out;
 }
 
 std::optional<std::string> ArtworkLookup::previousVersionName(const Plugin& plugin) {
-    if (hasLogic(plugin)) return std::nullopt;
+    if (hasLogic(plugin))
+        return std::nullopt;
     const std::string research = researchName(plugin);
     const auto space = research.rfind(' ');
-    if (space == std::string::npos) return std::nullopt;
+    if (space == std::string::npos)
+        return std::nullopt;
     const std::string tail = research.substr(space + 1);
     if (tail.empty() || tail.size() > 9 || tail.find_first_not_of("0123456789") != std::string::npos)
         return std::nullopt;
     const int number = std::stoi(tail);
-    if (number < 2 || number > 20) return std::nullopt;
+    if (number < 2 || number > 20)
+        return std::nullopt;
     return research.substr(0, space) + " " + std::to_string(number - 1);
 }
 
 std::vector<WebProduct> ArtworkLookup::previousVersionArtwork(const std::vector<WebProduct>& products,
                                                               const Plugin& plugin) {
     auto previous = previousVersionName(plugin);
-    if (!previous) return {};
+    if (!previous)
+        return {};
     auto homepage = ManufacturerSources::homepage(plugin);
-    if (!homepage) return {};
+    if (!homepage)
+        return {};
     const std::string research = researchName(plugin);
     const std::string previousKey = Plugin::normalized(*previous);
     const std::string makerKey = Plugin::normalized(ManufacturerSources::canonicalName(plugin.manufacturer));
@@ -314,18 +350,25 @@ std::vector<WebProduct> ArtworkLookup::previousVersionArtwork(const std::vector<
     for (const auto& product : products) {
         const std::string shownName = product.name.substr(0, product.name.find(" · Bildvorschlag"));
         const std::string nameKey = Plugin::normalized(shownName);
-        if (nameKey != previousKey && nameKey != makerKey + previousKey) continue;
-        auto page = ProductPage::publicURL(product.source);
-        if (!page || siteKeyOf(*page) != homeSite || !product.imageURL) continue;
-        auto image = ProductPage::publicURL(*product.imageURL);
-        if (!image || siteKeyOf(*image) != homeSite) continue;
-        const std::string imagePath = decodedPath(*image);
-        if (ProductPage::conflictsWithEdition(decodedPath(*page) + " " + imagePath, *previous)) continue;
-        if (ManufacturerSources::score(page->path, "", *previous) < 88) continue;
-        // The picture names another version than the current one, and that version is the predecessor.
-        if (!ProductPage::conflictsWithVersion(research, *image) || ProductPage::conflictsWithVersion(*previous, *image))
+        if (nameKey != previousKey && nameKey != makerKey + previousKey)
             continue;
-        if (containsAny(text::lowercased(imagePath), {"logo", "avatar", "icon", "banner", "placeholder"})) continue;
+        auto page = ProductPage::publicURL(product.source);
+        if (!page || siteKeyOf(*page) != homeSite || !product.imageURL)
+            continue;
+        auto image = ProductPage::publicURL(*product.imageURL);
+        if (!image || siteKeyOf(*image) != homeSite)
+            continue;
+        const std::string imagePath = decodedPath(*image);
+        if (ProductPage::conflictsWithEdition(decodedPath(*page) + " " + imagePath, *previous))
+            continue;
+        if (ManufacturerSources::score(page->path, "", *previous) < 88)
+            continue;
+        // The picture names another version than the current one, and that version is the predecessor.
+        if (!ProductPage::conflictsWithVersion(research, *image) ||
+            ProductPage::conflictsWithVersion(*previous, *image))
+            continue;
+        if (containsAny(text::lowercased(imagePath), {"logo", "avatar", "icon", "banner", "placeholder"}))
+            continue;
         WebProduct found(product.name, std::nullopt, image->text, page->text, std::nullopt, false);
         found.isPreviousVersionArtwork = true;
         out.push_back(std::move(found));
@@ -333,4 +376,4 @@ std::vector<WebProduct> ArtworkLookup::previousVersionArtwork(const std::vector<
     return out;
 }
 
-}  // namespace qel
+} // namespace qel

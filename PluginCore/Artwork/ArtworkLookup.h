@@ -2,14 +2,14 @@
 // Which name a plug-in is searched for on the web, and which of the product pictures that page
 // research found show this plug-in, best first. Pure, apart from the memo of research names.
 
+#include "PluginCore/Model/Memo.h"
+#include "PluginCore/Model/Plugin.h"
+#include "PluginCore/Web/WebProduct.h"
+
 #include <map>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include "PluginCore/Model/Memo.h"
-#include "PluginCore/Model/Plugin.h"
-#include "PluginCore/Web/WebProduct.h"
 
 namespace qel {
 
@@ -21,7 +21,8 @@ struct ArtworkLookup {
     // The products whose pictures may show the plug-in, each picture once, best first.
     static std::vector<WebProduct> candidates(const std::vector<WebProduct>& products, const Plugin& plugin);
     // The ranked current pictures, then every predecessor picture as given.
-    static std::vector<WebProduct> displayCandidates(const std::vector<WebProduct>& products, const Plugin& plugin);
+    static std::vector<WebProduct> displayCandidates(const std::vector<WebProduct>& products,
+                                                     const Plugin& plugin);
 
     // "Pro-Q 2" for "Pro-Q 3": the research name with its final number (2 to 20) one lower.
     // Never for Logic's own plug-ins.
@@ -39,4 +40,4 @@ private:
     static std::string computeResearchName(const Plugin& plugin);
 };
 
-}  // namespace qel
+} // namespace qel

@@ -3,22 +3,22 @@
 // families formed from the plug-ins' names (channel variants, product families of the product
 // hints, one product in several entries). Rebuilt from the library; never stored.
 
+#include "PluginCore/Model/Library.h"
+#include "PluginCore/Model/Plugin.h"
+
 #include <optional>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
-#include "PluginCore/Model/Library.h"
-#include "PluginCore/Model/Plugin.h"
-
 namespace qel {
 
 struct PluginFamily {
-    std::string id;  // "manual:…", "auto:channels:…", "auto:acusticaaudio:…" or "auto:formats:…"
+    std::string id; // "manual:…", "auto:channels:…", "auto:acusticaaudio:…" or "auto:formats:…"
     std::string name;
-    std::vector<Plugin> members;            // the members in the list that was split, in its order
-    std::vector<std::string> allMemberIDs;  // every library plug-in of the family, in library order
+    std::vector<Plugin> members;           // the members in the list that was split, in its order
+    std::vector<std::string> allMemberIDs; // every library plug-in of the family, in library order
     bool automatic = false;
 
     struct Split;
@@ -36,15 +36,15 @@ struct PluginFamily {
 };
 
 struct PluginFamily::Split {
-    std::vector<PluginFamily> families;  // in Finder order of their names
-    std::vector<Plugin> singles;         // in list order
+    std::vector<PluginFamily> families; // in Finder order of their names
+    std::vector<Plugin> singles;        // in list order
 };
 
 struct PluginFamilyIndex {
-    std::unordered_map<std::string, std::string> membership;  // plug-in id -> family id
-    std::unordered_map<std::string, std::string> names;       // family id -> display name
+    std::unordered_map<std::string, std::string> membership; // plug-in id -> family id
+    std::unordered_map<std::string, std::string> names;      // family id -> display name
     std::unordered_set<std::string> automatic;
-    std::unordered_map<std::string, std::vector<Plugin>> complete;  // family id -> its library plug-ins
+    std::unordered_map<std::string, std::vector<Plugin>> complete; // family id -> its library plug-ins
 
     PluginFamilyIndex() = default;
     // From the library's plug-ins, groups and disabled automatic families; deactivated plug-ins
@@ -56,4 +56,4 @@ struct PluginFamilyIndex {
     PluginFamily::Split collect(const std::vector<Plugin>& plugins) const;
 };
 
-}  // namespace qel
+} // namespace qel

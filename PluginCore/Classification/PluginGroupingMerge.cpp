@@ -1,12 +1,12 @@
 // The merge of scan entries into one library entry per product (members of PluginGrouping).
 
-#include <algorithm>
-#include <numeric>
-#include <set>
-
 #include "PluginCore/Classification/PluginCategory.h"
 #include "PluginCore/Classification/PluginGrouping.h"
 #include "PluginCore/Support/Text.h"
+
+#include <algorithm>
+#include <numeric>
+#include <set>
 
 namespace qel {
 
@@ -15,21 +15,25 @@ namespace {
 // Equal installations once, in path order; installations of one path keep their order.
 std::vector<Installation> unionOfInstallations(const std::vector<const Plugin*>& members) {
     std::size_t total = 0;
-    for (const Plugin* member : members) total += member->installations.size();
+    for (const Plugin* member : members)
+        total += member->installations.size();
     std::vector<Installation> out;
     out.reserve(total);
     if (total <= 16) {
         // A product has a handful of installations: comparing them beats hashing every field.
         for (const Plugin* member : members)
             for (const auto& installation : member->installations)
-                if (std::find(out.begin(), out.end(), installation) == out.end()) out.push_back(installation);
+                if (std::find(out.begin(), out.end(), installation) == out.end())
+                    out.push_back(installation);
     } else {
         std::unordered_set<Installation> seen;
         for (const Plugin* member : members)
             for (const auto& installation : member->installations)
-                if (seen.insert(installation).second) out.push_back(installation);
+                if (seen.insert(installation).second)
+                    out.push_back(installation);
     }
-    std::stable_sort(out.begin(), out.end(), [](const Installation& a, const Installation& b) { return a.path < b.path; });
+    std::stable_sort(out.begin(), out.end(),
+                     [](const Installation& a, const Installation& b) { return a.path < b.path; });
     return out;
 }
 
@@ -43,16 +47,20 @@ void dedupeInstallations(std::vector<Installation>& installations) {
     std::size_t runStart = 0;
     bool changed = false;
     for (std::size_t i = 0; i < installations.size(); ++i) {
-        if (i > 0 && installations[i].path != installations[i - 1].path) runStart = i;
+        if (i > 0 && installations[i].path != installations[i - 1].path)
+            runStart = i;
         bool repeated = false;
-        for (std::size_t j = runStart; j < i && !repeated; ++j) repeated = installations[j] == installations[i];
+        for (std::size_t j = runStart; j < i && !repeated; ++j)
+            repeated = installations[j] == installations[i];
         if (repeated && !changed) {
             changed = true;
             kept.assign(installations.begin(), installations.begin() + static_cast<std::ptrdiff_t>(i));
         }
-        if (changed && !repeated) kept.push_back(installations[i]);
+        if (changed && !repeated)
+            kept.push_back(installations[i]);
     }
-    if (changed) installations = std::move(kept);
+    if (changed)
+        installations = std::move(kept);
 }
 
 bool isGenericCategory(const std::string& category) {
@@ -62,34 +70,38 @@ bool isGenericCategory(const std::string& category) {
 // Replaces each id that the map knows, then keeps every id once, in plain order.
 void rewriteIDs(std::vector<std::string>& ids, const std::unordered_map<std::string, std::string>& idMap) {
     for (auto& id : ids)
-        if (auto it = idMap.find(id); it != idMap.end()) id = it->second;
+        if (auto it = idMap.find(id); it != idMap.end())
+            id = it->second;
     std::sort(ids.begin(), ids.end());
     ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
 }
 
-}  // namespace
+} // namespace
 
 bool PluginGrouping::distinctVST3Processors(std::span<const Plugin* const> plugins) {
     std::unordered_map<std::string, std::string> classByPath;
     for (const Plugin* plugin : plugins) {
         for (const auto& installation : plugin->installations) {
-            if (installation.format() != PluginFormat::vst3) continue;
+            if (installation.format() != PluginFormat::vst3)
+                continue;
             std::string classID = text::uppercased(installation.processorCID.value_or(""));
             auto [it, inserted] = classByPath.try_emplace(installation.path, classID);
-            if (!inserted && it->second != classID) return true;
+            if (!inserted && it->second != classID)
+                return true;
         }
     }
     return false;
 }
 
-PluginGrouping::Consolidation PluginGrouping::consolidated(std::vector<Plugin> plugins,
-                                                         std::vector<std::string> keys, const Library& context,
-                                                         const std::unordered_set<std::string>& preservingIDs,
-                                                         std::unordered_map<std::string, std::string>* idMap) {
+PluginGrouping::Consolidation
+PluginGrouping::consolidated(std::vector<Plugin> plugins, std::vector<std::string> keys,
+                             const Library& context, const std::unordered_set<std::string>& preservingIDs,
+                             std::unordered_map<std::string, std::string>* idMap) {
     if (keys.size() != plugins.size()) {
         keys.clear();
         keys.reserve(plugins.size());
-        for (const auto& plugin : plugins) keys.push_back(key(plugin));
+        for (const auto& plugin : plugins)
+            keys.push_back(key(plugin));
     }
 
     // 1. One entry per id: the first gives the fields, all give their installations.
@@ -97,7 +109,7 @@ PluginGrouping::Consolidation PluginGrouping::consolidated(std::vector<Plugin> p
     std::vector<std::string> foldedKeys;
     {
         std::unordered_map<std::string_view, std::size_t> indexOfID;
-        std::vector<std::vector<std::size_t>> repeats;  // further entries of an id, rare
+        std::vector<std::vector<std::size_t>> repeats; // further entries of an id, rare
         std::vector<std::size_t> first;
         std::vector<std::size_t> repeatsOf;
         indexOfID.reserve(plugins.size());
@@ -124,7 +136,8 @@ PluginGrouping::Consolidation PluginGrouping::consolidated(std::vector<Plugin> p
                 dedupeInstallations(head->installations);
             } else {
                 group.assign({head});
-                for (std::size_t i : repeats[repeatsOf[g]]) group.push_back(&plugins[i]);
+                for (std::size_t i : repeats[repeatsOf[g]])
+                    group.push_back(&plugins[i]);
                 std::vector<Installation> installations = unionOfInstallations(group);
                 std::optional<std::string> includedIn;
                 for (const Plugin* member : group)
@@ -151,17 +164,20 @@ PluginGrouping::Consolidation PluginGrouping::consolidated(std::vector<Plugin> p
         groupOfKey.reserve(folded.size());
         for (std::size_t i = 0; i < folded.size(); ++i) {
             auto [it, inserted] = groupOfKey.try_emplace(foldedKeys[i], groupSize.size());
-            if (inserted) groupSize.push_back(0);
+            if (inserted)
+                groupSize.push_back(0);
             groupOf[i] = it->second;
             ++groupSize[it->second];
         }
     }
     std::vector<std::size_t> groupStart(groupSize.size() + 1, 0);
-    for (std::size_t g = 0; g < groupSize.size(); ++g) groupStart[g + 1] = groupStart[g] + groupSize[g];
+    for (std::size_t g = 0; g < groupSize.size(); ++g)
+        groupStart[g + 1] = groupStart[g] + groupSize[g];
     std::vector<std::size_t> flat(folded.size());
     {
         std::vector<std::size_t> fill(groupStart.begin(), groupStart.end() - 1);
-        for (std::size_t i = 0; i < folded.size(); ++i) flat[fill[groupOf[i]]++] = i;
+        for (std::size_t i = 0; i < folded.size(); ++i)
+            flat[fill[groupOf[i]]++] = i;
     }
 
     Consolidation out;
@@ -171,20 +187,22 @@ PluginGrouping::Consolidation PluginGrouping::consolidated(std::vector<Plugin> p
     std::vector<bool> hasDetails;
     for (std::size_t g = 0; g < groupSize.size(); ++g) {
         members.clear();
-        for (std::size_t k = groupStart[g]; k < groupStart[g + 1]; ++k) members.push_back(&folded[flat[k]]);
+        for (std::size_t k = groupStart[g]; k < groupStart[g + 1]; ++k)
+            members.push_back(&folded[flat[k]]);
         auto indexOf = [&](const Plugin* p) { return static_cast<std::size_t>(p - folded.data()); };
         if (members.size() > 1) {
             // Entries with details first, so that the survivor keeps them; then plain id order.
             std::sort(members.begin(), members.end(), [&](const Plugin* a, const Plugin* b) {
                 const bool da = context.details.count(a->id) != 0, db = context.details.count(b->id) != 0;
-                if (da != db) return da;
+                if (da != db)
+                    return da;
                 return a->id < b->id;
             });
         }
 
         const PluginDetails* firstDetails = nullptr;
         bool detailsDiffer = false;
-        unsigned visibilities = 0;  // one bit per visibility
+        unsigned visibilities = 0; // one bit per visibility
         std::size_t preserved = 0;
         for (const Plugin* member : members) {
             if (auto it = context.details.find(member->id); it != context.details.end()) {
@@ -194,7 +212,8 @@ PluginGrouping::Consolidation PluginGrouping::consolidated(std::vector<Plugin> p
                     detailsDiffer = true;
             }
             visibilities |= 1u << static_cast<unsigned>(context.visibility(*member));
-            if (preservingIDs.count(member->id)) ++preserved;
+            if (preservingIDs.count(member->id))
+                ++preserved;
         }
         const bool mixedVisibility = (visibilities & (visibilities - 1)) != 0;
         if (preserved >= 2 || mixedVisibility || detailsDiffer || distinctVST3Processors(members)) {
@@ -209,7 +228,8 @@ PluginGrouping::Consolidation PluginGrouping::consolidated(std::vector<Plugin> p
         std::string name = productName(survivor);
         // A lone entry's installations are in order from the first step already.
         std::vector<Installation> installations;
-        if (members.size() > 1) installations = unionOfInstallations(members);
+        if (members.size() > 1)
+            installations = unionOfInstallations(members);
         std::optional<std::string> category = survivor.category;
         for (const Plugin* member : members)
             if (member->category && !isGenericCategory(*member->category)) {
@@ -217,30 +237,36 @@ PluginGrouping::Consolidation PluginGrouping::consolidated(std::vector<Plugin> p
                 break;
             }
 
-        std::set<PluginCategory> present;  // declaration order
+        std::set<PluginCategory> present; // declaration order
         for (const Plugin* member : members)
             if (member->categories)
                 for (const auto& raw : *member->categories)
-                    if (auto known = pluginCategoryFromRaw(raw)) present.insert(*known);
+                    if (auto known = pluginCategoryFromRaw(raw))
+                        present.insert(*known);
         std::vector<std::string> categories;
         categories.reserve(present.size());
-        for (auto known : present) categories.push_back(rawValue(known));
+        for (auto known : present)
+            categories.push_back(rawValue(known));
 
         std::optional<std::string> manufacturerWebsite;
         std::optional<std::string> includedIn;
         for (const Plugin* member : members) {
-            if (!manufacturerWebsite && member->manufacturerWebsite) manufacturerWebsite = member->manufacturerWebsite;
-            if (!includedIn && member->includedIn) includedIn = member->includedIn;
+            if (!manufacturerWebsite && member->manufacturerWebsite)
+                manufacturerWebsite = member->manufacturerWebsite;
+            if (!includedIn && member->includedIn)
+                includedIn = member->includedIn;
         }
 
         if (idMap)
-            for (const Plugin* member : members) (*idMap)[member->id] = survivor.id;
+            for (const Plugin* member : members)
+                (*idMap)[member->id] = survivor.id;
         const std::size_t at = indexOf(&survivor);
         Plugin merged = std::move(folded[at]);
         // The key follows from maker and name; most names are product names already.
         const bool renamed = merged.name != name;
         merged.name = std::move(name);
-        if (members.size() > 1) merged.installations = std::move(installations);
+        if (members.size() > 1)
+            merged.installations = std::move(installations);
         merged.category = std::move(category);
         merged.categories = std::move(categories);
         merged.manufacturerWebsite = std::move(manufacturerWebsite);
@@ -252,11 +278,13 @@ PluginGrouping::Consolidation PluginGrouping::consolidated(std::vector<Plugin> p
     // Finder order of names; equal names in plain id order, so the result never depends on hashing.
     std::vector<std::string> sortKeys;
     sortKeys.reserve(out.plugins.size());
-    for (const auto& plugin : out.plugins) sortKeys.push_back(text::finderSortKey(plugin.name));
+    for (const auto& plugin : out.plugins)
+        sortKeys.push_back(text::finderSortKey(plugin.name));
     std::vector<std::size_t> order(out.plugins.size());
     std::iota(order.begin(), order.end(), std::size_t{0});
     std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-        if (int c = sortKeys[a].compare(sortKeys[b]); c != 0) return c < 0;
+        if (int c = sortKeys[a].compare(sortKeys[b]); c != 0)
+            return c < 0;
         return out.plugins[a].id < out.plugins[b].id;
     });
     Consolidation sorted;
@@ -272,10 +300,12 @@ PluginGrouping::Consolidation PluginGrouping::consolidated(std::vector<Plugin> p
 void PluginGrouping::consolidate(Library& library, const std::unordered_set<std::string>& preservingIDs) {
     std::unordered_map<std::string, std::string> idMap;
     library.plugins = consolidated(std::move(library.plugins), {}, library, preservingIDs, &idMap).plugins;
-    for (auto& purchase : library.purchases) rewriteIDs(purchase.productIDs, idMap);
+    for (auto& purchase : library.purchases)
+        rewriteIDs(purchase.productIDs, idMap);
     // Folders keep their ids: they are not rewritten.
     if (library.pluginGroups)
-        for (auto& group : *library.pluginGroups) rewriteIDs(group.pluginIDs, idMap);
+        for (auto& group : *library.pluginGroups)
+            rewriteIDs(group.pluginIDs, idMap);
 }
 
 PluginGrouping::InventoryReplacement PluginGrouping::replacingInventory(const std::vector<Plugin>& scanned,
@@ -287,14 +317,16 @@ PluginGrouping::InventoryReplacement PluginGrouping::replacingInventory(const st
     existingIDs.reserve(former.size());
     std::vector<std::string> formerKeys;
     formerKeys.reserve(former.size());
-    for (const auto& plugin : former) formerKeys.push_back(key(plugin));
+    for (const auto& plugin : former)
+        formerKeys.push_back(key(plugin));
     for (std::size_t i = 0; i < former.size(); ++i) {
         formerByKey[formerKeys[i]].push_back(i);
         existingIDs.insert(former[i].id);
     }
     std::unordered_set<std::string_view> scannedIDs;
     scannedIDs.reserve(scanned.size());
-    for (const auto& plugin : scanned) scannedIDs.insert(plugin.id);
+    for (const auto& plugin : scanned)
+        scannedIDs.insert(plugin.id);
 
     // Each scanned plug-in enters under the id its product had, where that is clear.
     std::vector<Plugin> entering = scanned;
@@ -303,56 +335,67 @@ PluginGrouping::InventoryReplacement PluginGrouping::replacingInventory(const st
     std::vector<const Plugin*> candidates;
     for (auto& plugin : entering) {
         enteringKeys.push_back(key(plugin));
-        if (existingIDs.count(plugin.id) && !plugin.installations.empty()) continue;
+        if (existingIDs.count(plugin.id) && !plugin.installations.empty())
+            continue;
         auto found = formerByKey.find(enteringKeys.back());
-        if (found == formerByKey.end()) continue;
+        if (found == formerByKey.end())
+            continue;
 
         candidates.clear();
         for (std::size_t i : found->second) {
             const Plugin* candidate = &former[i];
             const Plugin* pair[] = {&plugin, candidate};
-            if (scannedIDs.count(candidate->id) && distinctVST3Processors(pair)) continue;
+            if (scannedIDs.count(candidate->id) && distinctVST3Processors(pair))
+                continue;
             candidates.push_back(candidate);
         }
         auto single = [&](auto&& predicate) -> const Plugin* {
             const Plugin* match = nullptr;
             for (const Plugin* candidate : candidates) {
-                if (!predicate(candidate)) continue;
-                if (match) return nullptr;
+                if (!predicate(candidate))
+                    continue;
+                if (match)
+                    return nullptr;
                 match = candidate;
             }
             return match;
         };
         const Plugin* chosen = candidates.size() == 1 ? candidates.front() : nullptr;
-        if (!chosen) chosen = single([&](const Plugin* c) { return library.details.count(c->id) != 0; });
+        if (!chosen)
+            chosen = single([&](const Plugin* c) { return library.details.count(c->id) != 0; });
         if (!chosen) {
             chosen = single([&](const Plugin* c) {
-                return std::any_of(c->installations.begin(), c->installations.end(), [&](const Installation& i) {
-                    return std::any_of(plugin.installations.begin(), plugin.installations.end(),
-                                       [&](const Installation& own) { return own.path == i.path; });
-                });
+                return std::any_of(
+                    c->installations.begin(), c->installations.end(), [&](const Installation& i) {
+                        return std::any_of(plugin.installations.begin(), plugin.installations.end(),
+                                           [&](const Installation& own) { return own.path == i.path; });
+                    });
             });
         }
-        if (chosen) plugin.id = chosen->id;
+        if (chosen)
+            plugin.id = chosen->id;
     }
 
     std::vector<std::string> enteringIDs;
     enteringIDs.reserve(entering.size());
-    for (const auto& plugin : entering) enteringIDs.push_back(plugin.id);
+    for (const auto& plugin : entering)
+        enteringIDs.push_back(plugin.id);
 
     // The consolidation works on a copy in the store's terms: its rewrites of purchases and groups
     // are not returned, so it need not record them.
     std::unordered_set<std::string> preserved;
     preserved.reserve(former.size());
-    for (const auto& plugin : former) preserved.insert(plugin.id);
+    for (const auto& plugin : former)
+        preserved.insert(plugin.id);
     Consolidation merged = consolidated(std::move(entering), enteringKeys, library, preserved, nullptr);
 
     // Every entering and former id whose product is one returned entry now stands for that entry.
-    std::unordered_map<std::string_view, std::pair<std::size_t, std::size_t>> returnedByKey;  // count, index
+    std::unordered_map<std::string_view, std::pair<std::size_t, std::size_t>> returnedByKey; // count, index
     returnedByKey.reserve(merged.plugins.size());
     for (std::size_t i = 0; i < merged.plugins.size(); ++i) {
         auto& slot = returnedByKey[merged.keys[i]];
-        if (slot.first++ == 0) slot.second = i;
+        if (slot.first++ == 0)
+            slot.second = i;
     }
     InventoryReplacement out;
     out.aliases.reserve(enteringIDs.size() + former.size());
@@ -361,10 +404,12 @@ PluginGrouping::InventoryReplacement PluginGrouping::replacingInventory(const st
         if (it != returnedByKey.end() && it->second.first == 1)
             out.aliases.insert_or_assign(id, merged.plugins[it->second.second].id);
     };
-    for (std::size_t i = 0; i < enteringIDs.size(); ++i) alias(enteringIDs[i], enteringKeys[i]);
-    for (std::size_t i = 0; i < former.size(); ++i) alias(former[i].id, formerKeys[i]);
+    for (std::size_t i = 0; i < enteringIDs.size(); ++i)
+        alias(enteringIDs[i], enteringKeys[i]);
+    for (std::size_t i = 0; i < former.size(); ++i)
+        alias(former[i].id, formerKeys[i]);
     out.plugins = std::move(merged.plugins);
     return out;
 }
 
-}  // namespace qel
+} // namespace qel

@@ -1,9 +1,9 @@
 #pragma once
 // Pictures referenced by web pages.
 
-#include <string>
-
 #include "PluginCore/Web/URL.h"
+
+#include <string>
 
 namespace qel {
 
@@ -14,4 +14,4 @@ struct HTMLMedia {
     static std::string imageIdentity(const URL& image);
 };
 
-}  // namespace qel
+} // namespace qel

@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "PluginCore/Model/Library.h"
+
+#include <gtest/gtest.h>
 
 using namespace qel;
 
@@ -30,15 +30,20 @@ PluginDetails withVisibility(LibraryVisibility visibility) {
     return d;
 }
 
-Decimal dec(const char* text) { return *Decimal::parse(text); }
-
-Money money(const char* amount, const char* currency) { return Money(dec(amount), currency); }
-
-void quote(Library& library, const Plugin& p, const char* amount, const char* currency, double checkedAt) {
-    library.details[p.id].quote = MarketQuote(money(amount, currency), "https://shop.example.com/", p.name, Date{checkedAt});
+Decimal dec(const char* text) {
+    return *Decimal::parse(text);
 }
 
-}  // namespace
+Money money(const char* amount, const char* currency) {
+    return Money(dec(amount), currency);
+}
+
+void quote(Library& library, const Plugin& p, const char* amount, const char* currency, double checkedAt) {
+    library.details[p.id].quote =
+        MarketQuote(money(amount, currency), "https://shop.example.com/", p.name, Date{checkedAt});
+}
+
+} // namespace
 
 TEST(LibraryTotals, MakerVisibilityByNameAndByMakerKey) {
     Library library;
@@ -48,7 +53,8 @@ TEST(LibraryTotals, MakerVisibilityByNameAndByMakerKey) {
         {"Acme Audio", LibraryVisibility::hidden}, {"maker:acmeaudio", LibraryVisibility::archived}};
     EXPECT_EQ(library.makerVisibility(p), LibraryVisibility::archived);
     // The key follows the user's maker aliases once.
-    library.manufacturerVisibility = std::map<std::string, LibraryVisibility>{{"maker:acme", LibraryVisibility::hidden}};
+    library.manufacturerVisibility =
+        std::map<std::string, LibraryVisibility>{{"maker:acme", LibraryVisibility::hidden}};
     EXPECT_EQ(library.makerVisibility(p), LibraryVisibility::active);
     library.manufacturerAliases = std::map<std::string, std::string>{{"acmeaudio", "Acme"}};
     EXPECT_EQ(library.makerVisibility(p), LibraryVisibility::hidden);
@@ -92,7 +98,8 @@ TEST(LibraryTotals, EffectiveVisibilityAndTheBrowser) {
     EXPECT_TRUE(library.showsInBrowser(system, false));
 
     // The maker's setting counts as much as the plug-in's own.
-    library.manufacturerVisibility = std::map<std::string, LibraryVisibility>{{"Acme", LibraryVisibility::hidden}};
+    library.manufacturerVisibility =
+        std::map<std::string, LibraryVisibility>{{"Acme", LibraryVisibility::hidden}};
     EXPECT_EQ(library.visibility(plain), LibraryVisibility::hidden);
     EXPECT_EQ(library.visibility(archived), LibraryVisibility::archived);
 }
@@ -116,7 +123,7 @@ TEST(LibraryTotals, MarketTotalsCountEachProductOnceAtItsLatestPrice) {
     Library library;
     const Plugin mono = plugin("Foo Mono", "Acme");
     const Plugin stereo = plugin("Foo Stereo", "Acme");
-    const Plugin plainFoo = plugin("Foo", "Acme");  // joins the variants' product
+    const Plugin plainFoo = plugin("Foo", "Acme"); // joins the variants' product
     const Plugin euro = plugin("Bar", "Acme");
     const Plugin hidden = plugin("Hidden", "Acme");
     const Plugin archived = plugin("Archived", "Acme");
@@ -125,7 +132,8 @@ TEST(LibraryTotals, MarketTotalsCountEachProductOnceAtItsLatestPrice) {
     Plugin included = plugin("Included", "Acme");
     included.includedIn = "Suite";
     const Plugin unpriced = plugin("Unpriced", "Acme");
-    library.plugins = {mono, stereo, plainFoo, euro, hidden, archived, shell, included, unpriced, systemComponent()};
+    library.plugins = {mono,     stereo, plainFoo, euro,     hidden,
+                       archived, shell,  included, unpriced, systemComponent()};
 
     quote(library, mono, "49", "CHF", 100);
     quote(library, stereo, "59", "CHF", 200);
@@ -151,11 +159,23 @@ TEST(LibraryTotals, MarketTotalsCountEachProductOnceAtItsLatestPrice) {
 TEST(LibraryTotals, MarketTotalsTellWavesProductsApartByResearchName) {
     Library library;
     const Plugin q6 = plugin("Q6 (m)", "Waves");
-    const Plugin q10 = plugin("Q10 (s)", "Waves");  // both are sold as the Q10 Equalizer
+    const Plugin q10 = plugin("Q10 (s)", "Waves"); // both are sold as the Q10 Equalizer
     const Plugin c4 = plugin("C4 (s)", "Waves");
     library.plugins = {q6, q10, c4};
     quote(library, q6, "29", "USD", 100);
     quote(library, q10, "35", "USD", 200);
     quote(library, c4, "49", "USD", 100);
     EXPECT_EQ(library.marketTotals(), (Totals{{"USD", dec("84")}}));
+}
+
+TEST(LibraryTotals, MarketTotalsCountAProductFamilyOnce) {
+    Library library;
+    const Plugin zl = plugin("Celestial ZL", "Acustica Audio");
+    const Plugin mb = plugin("Celestial MB", "Acustica");
+    const Plugin ash = plugin("Ash", "Acustica Audio");
+    library.plugins = {zl, mb, ash};
+    quote(library, zl, "99", "EUR", 300);
+    quote(library, mb, "79", "EUR", 100);
+    quote(library, ash, "29", "EUR", 100);
+    EXPECT_EQ(library.marketTotals(), (Totals{{"EUR", dec("128")}}));
 }

@@ -1,8 +1,7 @@
 #include "PluginCore/Classification/PluginGrouping.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
+#include <gtest/gtest.h>
 
 using namespace qel;
 
@@ -10,7 +9,8 @@ namespace {
 
 using Strings = std::vector<std::string>;
 
-Installation installation(std::string path, PluginFormat format, std::optional<std::string> processorCID = std::nullopt) {
+Installation installation(std::string path, PluginFormat format,
+                          std::optional<std::string> processorCID = std::nullopt) {
     return Installation(std::move(path), format, "1.0", "com.example.plugin", {"arm64"}, std::nullopt,
                         std::move(processorCID));
 }
@@ -26,25 +26,32 @@ Plugin plugin(std::string name, std::string manufacturer, std::vector<Installati
 
 // The three scan entries of one product, each in its own format.
 std::vector<Plugin> proQ3Entries() {
-    return {plugin("FabFilter Pro-Q 3", "FabFilter", {installation("/VST3/FabFilter Pro-Q 3.vst3", PluginFormat::vst3)}),
-            plugin("Pro-Q 3 (AU)", "FabFilter", {installation("/Components/FabFilter Pro-Q 3.component", PluginFormat::au)}),
-            plugin("Pro-Q 3_AAX", "FabFilter", {installation("/AAX/FabFilter Pro-Q 3.aaxplugin", PluginFormat::aax)})};
+    return {plugin("FabFilter Pro-Q 3", "FabFilter",
+                   {installation("/VST3/FabFilter Pro-Q 3.vst3", PluginFormat::vst3)}),
+            plugin("Pro-Q 3 (AU)", "FabFilter",
+                   {installation("/Components/FabFilter Pro-Q 3.component", PluginFormat::au)}),
+            plugin("Pro-Q 3_AAX", "FabFilter",
+                   {installation("/AAX/FabFilter Pro-Q 3.aaxplugin", PluginFormat::aax)})};
 }
 
 Strings namesOf(const std::vector<Plugin>& plugins) {
     Strings out;
-    for (const auto& p : plugins) out.push_back(p.name);
+    for (const auto& p : plugins)
+        out.push_back(p.name);
     return out;
 }
 
 Strings pathsOf(const Plugin& p) {
     Strings out;
-    for (const auto& i : p.installations) out.push_back(i.path);
+    for (const auto& i : p.installations)
+        out.push_back(i.path);
     return out;
 }
 
 std::string smallest(const std::vector<Plugin>& plugins) {
-    return std::min_element(plugins.begin(), plugins.end(), [](const Plugin& a, const Plugin& b) { return a.id < b.id; })->id;
+    return std::min_element(plugins.begin(), plugins.end(),
+                            [](const Plugin& a, const Plugin& b) { return a.id < b.id; })
+        ->id;
 }
 
 PluginDetails noted(std::string notes) {
@@ -53,7 +60,7 @@ PluginDetails noted(std::string notes) {
     return d;
 }
 
-}  // namespace
+} // namespace
 
 TEST(PluginGroupingMerge, ConsolidateFoldsOneProductAndRewritesReferences) {
     Library library;
@@ -74,19 +81,20 @@ TEST(PluginGroupingMerge, ConsolidateFoldsOneProductAndRewritesReferences) {
     const Plugin& proQ = library.plugins[0];
     EXPECT_EQ(proQ.id, survivor);
     EXPECT_EQ(proQ.manufacturer, "FabFilter");
-    EXPECT_EQ(pathsOf(proQ), (Strings{"/AAX/FabFilter Pro-Q 3.aaxplugin", "/Components/FabFilter Pro-Q 3.component",
-                                      "/VST3/FabFilter Pro-Q 3.vst3"}));
-    EXPECT_EQ(proQ.categories, Strings{});  // always present after a merge
+    EXPECT_EQ(pathsOf(proQ),
+              (Strings{"/AAX/FabFilter Pro-Q 3.aaxplugin", "/Components/FabFilter Pro-Q 3.component",
+                       "/VST3/FabFilter Pro-Q 3.vst3"}));
+    EXPECT_EQ(proQ.categories, Strings{}); // always present after a merge
 
     Strings expected{survivor, saturn};
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(library.purchases[0].productIDs, expected);
     EXPECT_EQ((*library.pluginGroups)[0].pluginIDs, Strings{survivor});
-    EXPECT_EQ(library.folders, foldersBefore);  // folders keep their ids
+    EXPECT_EQ(library.folders, foldersBefore); // folders keep their ids
 }
 
 TEST(PluginGroupingMerge, EntriesThatMustStayApart) {
-    {  // different details
+    { // different details
         Library library;
         library.plugins = proQ3Entries();
         library.details[library.plugins[0].id] = noted("a");
@@ -94,7 +102,7 @@ TEST(PluginGroupingMerge, EntriesThatMustStayApart) {
         PluginGrouping::consolidate(library, {});
         EXPECT_EQ(namesOf(library.plugins), (Strings{"FabFilter Pro-Q 3", "Pro-Q 3 (AU)", "Pro-Q 3_AAX"}));
     }
-    {  // equal details records do not stand in the way; the entry with details survives
+    { // equal details records do not stand in the way; the entry with details survives
         Library library;
         library.plugins = proQ3Entries();
         library.details[library.plugins[0].id] = noted("same");
@@ -104,27 +112,32 @@ TEST(PluginGroupingMerge, EntriesThatMustStayApart) {
         ASSERT_EQ(namesOf(library.plugins), Strings{"Pro-Q 3"});
         EXPECT_EQ(library.plugins[0].id, withDetails);
     }
-    {  // one visible and one hidden (by the maker's exact spelling), with no details at all
+    { // one visible and one hidden (by the maker's exact spelling), with no details at all
         Library library;
         library.plugins = {plugin("Pro-Q 3", "FabFilter"), plugin("Pro-Q 3 (AU)", "Fabfilter")};
-        library.manufacturerVisibility = std::map<std::string, LibraryVisibility>{{"Fabfilter", LibraryVisibility::hidden}};
+        library.manufacturerVisibility =
+            std::map<std::string, LibraryVisibility>{{"Fabfilter", LibraryVisibility::hidden}};
         PluginGrouping::consolidate(library, {});
         EXPECT_EQ(library.plugins.size(), 2u);
     }
-    {  // one VST3 shell bundle reporting two processors
+    { // one VST3 shell bundle reporting two processors
         Library library;
-        library.plugins = {plugin("Shell Comp", "Acme", {installation("/VST3/Shell.vst3", PluginFormat::vst3, "AAAA")}),
-                           plugin("Shell Comp (AU)", "Acme", {installation("/VST3/Shell.vst3", PluginFormat::vst3, "BBBB")})};
+        library.plugins = {
+            plugin("Shell Comp", "Acme", {installation("/VST3/Shell.vst3", PluginFormat::vst3, "AAAA")}),
+            plugin("Shell Comp (AU)", "Acme",
+                   {installation("/VST3/Shell.vst3", PluginFormat::vst3, "BBBB")})};
         PluginGrouping::consolidate(library, {});
         EXPECT_EQ(namesOf(library.plugins), (Strings{"Shell Comp", "Shell Comp (AU)"}));
     }
-    {  // the same processor written in two letter cases is one
+    { // the same processor written in two letter cases is one
         Library library;
-        library.plugins = {plugin("Shell Comp", "Acme", {installation("/VST3/Shell.vst3", PluginFormat::vst3, "abcd")}),
-                           plugin("Shell Comp (AU)", "Acme", {installation("/VST3/Shell.vst3", PluginFormat::vst3, "ABCD")})};
+        library.plugins = {
+            plugin("Shell Comp", "Acme", {installation("/VST3/Shell.vst3", PluginFormat::vst3, "abcd")}),
+            plugin("Shell Comp (AU)", "Acme",
+                   {installation("/VST3/Shell.vst3", PluginFormat::vst3, "ABCD")})};
         PluginGrouping::consolidate(library, {});
         EXPECT_EQ(namesOf(library.plugins), Strings{"Shell Comp"});
-        EXPECT_EQ(library.plugins[0].installations.size(), 2u);  // they differ in their class id text
+        EXPECT_EQ(library.plugins[0].installations.size(), 2u); // they differ in their class id text
     }
 }
 
@@ -135,10 +148,12 @@ TEST(PluginGroupingMerge, PreservedIDsKeepStoredEntriesApartButNotLoneOnes) {
     lone.categories = Strings{"Reverb", "Unbekannt", "EQ", "Reverb"};
     library.plugins.push_back(lone);
     std::unordered_set<std::string> loaded;
-    for (const auto& p : library.plugins) loaded.insert(p.id);
+    for (const auto& p : library.plugins)
+        loaded.insert(p.id);
 
     PluginGrouping::consolidate(library, loaded);
-    EXPECT_EQ(namesOf(library.plugins), (Strings{"FabFilter Pro-Q 3", "Pro-Q 3 (AU)", "Pro-Q 3_AAX", "Verb"}));
+    EXPECT_EQ(namesOf(library.plugins),
+              (Strings{"FabFilter Pro-Q 3", "Pro-Q 3 (AU)", "Pro-Q 3_AAX", "Verb"}));
     EXPECT_EQ(library.plugins[3].categories, (Strings{"EQ", "Reverb"}));
 
     // One preserved entry does not stop a merge.
@@ -150,7 +165,8 @@ TEST(PluginGroupingMerge, PreservedIDsKeepStoredEntriesApartButNotLoneOnes) {
     // A lone entry whose own installations are a shell bundle stays as it is.
     Library shell;
     shell.plugins = {plugin("Acme Shell (AU)", "Acme",
-                            {installation("/VST3/S.vst3", PluginFormat::vst3, "A"), installation("/VST3/S.vst3", PluginFormat::vst3, "B")})};
+                            {installation("/VST3/S.vst3", PluginFormat::vst3, "A"),
+                             installation("/VST3/S.vst3", PluginFormat::vst3, "B")})};
     PluginGrouping::consolidate(shell, {});
     EXPECT_EQ(namesOf(shell.plugins), Strings{"Acme Shell (AU)"});
 }
@@ -190,11 +206,14 @@ TEST(PluginGroupingMerge, MergedFieldsComeFromTheMembersInOrder) {
 
 TEST(PluginGroupingMerge, EqualIDsFoldFirst) {
     Library library;
-    Plugin a = plugin("Verb", "Acme", {installation("/b.vst3", PluginFormat::vst3), installation("/a.component", PluginFormat::au)});
+    Plugin a =
+        plugin("Verb", "Acme",
+               {installation("/b.vst3", PluginFormat::vst3), installation("/a.component", PluginFormat::au)});
     Plugin b = a;
     b.name = "Verb (other name)";
     b.includedIn = "Suite";
-    b.installations = {installation("/a.component", PluginFormat::au), installation("/c.aaxplugin", PluginFormat::aax)};
+    b.installations = {installation("/a.component", PluginFormat::au),
+                       installation("/c.aaxplugin", PluginFormat::aax)};
     library.plugins = {a, b};
     PluginGrouping::consolidate(library, {a.id});
     ASSERT_EQ(library.plugins.size(), 1u);
@@ -224,7 +243,8 @@ TEST(PluginGroupingMerge, ResultIsInFinderOrderWithEqualNamesByID) {
     library.plugins.push_back(plugin("Comp 9", "Z"));
     library.plugins.push_back(plugin("Äqualizer", "Z"));
     Strings sameName;
-    for (int i = 0; i < 3; ++i) sameName.push_back(library.plugins[static_cast<std::size_t>(i)].id);
+    for (int i = 0; i < 3; ++i)
+        sameName.push_back(library.plugins[static_cast<std::size_t>(i)].id);
     std::sort(sameName.begin(), sameName.end());
 
     PluginGrouping::consolidate(library, {});
@@ -235,36 +255,44 @@ TEST(PluginGroupingMerge, ResultIsInFinderOrderWithEqualNamesByID) {
 TEST(PluginGroupingMerge, ReplacingInventoryKeepsTheOldIDOfAReturningProduct) {
     // The library knows the product with details, and once more as an AAX entry no longer installed.
     Library library;
-    Plugin old = plugin("FabFilter Pro-Q 3", "FabFilter", {installation("/VST3/FabFilter Pro-Q 3.vst3", PluginFormat::vst3)});
-    Plugin gone = plugin("Pro-Q 3_AAX", "FabFilter", {installation("/AAX/FabFilter Pro-Q 3.aaxplugin", PluginFormat::aax)});
-    Plugin saturn = plugin("Saturn 2", "FabFilter", {installation("/VST3/Saturn 2.vst3", PluginFormat::vst3)});
+    Plugin old = plugin("FabFilter Pro-Q 3", "FabFilter",
+                        {installation("/VST3/FabFilter Pro-Q 3.vst3", PluginFormat::vst3)});
+    Plugin gone = plugin("Pro-Q 3_AAX", "FabFilter",
+                         {installation("/AAX/FabFilter Pro-Q 3.aaxplugin", PluginFormat::aax)});
+    Plugin saturn =
+        plugin("Saturn 2", "FabFilter", {installation("/VST3/Saturn 2.vst3", PluginFormat::vst3)});
     library.plugins = {old, gone, saturn};
     library.details[old.id] = noted("mine");
     library.purchases.emplace_back("Pro-Q", Money(Decimal(169), "EUR"), Date{}, Strings{old.id, gone.id});
     library.pluginGroups = std::vector<PluginGroup>{PluginGroup("g", "EQ", {gone.id, saturn.id})};
     const std::string before = library.encoded();
 
-    Plugin returning = plugin("Pro-Q 3", "FabFilter", {installation("/VST3/FabFilter Pro-Q 3.vst3", PluginFormat::vst3)});
-    Plugin au = plugin("Pro-Q 3 (AU)", "FabFilter", {installation("/Components/FabFilter Pro-Q 3.component", PluginFormat::au)});
-    Plugin fresh = plugin("Timeless 3", "FabFilter", {installation("/VST3/Timeless 3.vst3", PluginFormat::vst3)});
+    Plugin returning =
+        plugin("Pro-Q 3", "FabFilter", {installation("/VST3/FabFilter Pro-Q 3.vst3", PluginFormat::vst3)});
+    Plugin au = plugin("Pro-Q 3 (AU)", "FabFilter",
+                       {installation("/Components/FabFilter Pro-Q 3.component", PluginFormat::au)});
+    Plugin fresh =
+        plugin("Timeless 3", "FabFilter", {installation("/VST3/Timeless 3.vst3", PluginFormat::vst3)});
     auto result = PluginGrouping::replacingInventory({returning, au, fresh, saturn}, library);
 
-    EXPECT_EQ(library.encoded(), before);  // not changed
+    EXPECT_EQ(library.encoded(), before); // not changed
     ASSERT_EQ(namesOf(result.plugins), (Strings{"Pro-Q 3", "Saturn 2", "Timeless 3"}));
     EXPECT_EQ(result.plugins[0].id, old.id);
     EXPECT_EQ(pathsOf(result.plugins[0]),
               (Strings{"/Components/FabFilter Pro-Q 3.component", "/VST3/FabFilter Pro-Q 3.vst3"}));
     const std::unordered_map<std::string, std::string> expected{
         {old.id, old.id}, {gone.id, old.id}, {fresh.id, fresh.id}, {saturn.id, saturn.id}};
-    EXPECT_EQ(result.aliases, expected);  // the scan's own new ids were replaced and are nowhere
+    EXPECT_EQ(result.aliases, expected); // the scan's own new ids were replaced and are nowhere
 
     // What the store does with the map: its references name the survivor, once.
     Library after = library;
     after.plugins = result.plugins;
     for (auto& purchase : after.purchases)
-        for (auto& id : purchase.productIDs) id = result.aliases.at(id);
+        for (auto& id : purchase.productIDs)
+            id = result.aliases.at(id);
     for (auto& group : *after.pluginGroups)
-        for (auto& id : group.pluginIDs) id = result.aliases.at(id);
+        for (auto& id : group.pluginIDs)
+            id = result.aliases.at(id);
     PluginGrouping::consolidate(after, {});
     EXPECT_EQ(after.purchases[0].productIDs, Strings{old.id});
     Strings groupIDs{old.id, saturn.id};
@@ -275,7 +303,8 @@ TEST(PluginGroupingMerge, ReplacingInventoryKeepsTheOldIDOfAReturningProduct) {
 TEST(PluginGroupingMerge, ReplacingInventoryChoosesAmongCandidates) {
     // Two stored entries of one product that stayed apart.
     Plugin first = plugin("Verb", "Acme", {installation("/VST3/Verb.vst3", PluginFormat::vst3)});
-    Plugin second = plugin("Acme Verb", "Acme", {installation("/Components/Verb.component", PluginFormat::au)});
+    Plugin second =
+        plugin("Acme Verb", "Acme", {installation("/Components/Verb.component", PluginFormat::au)});
     auto scanWith = [&](Library library, Plugin scanned) {
         auto result = PluginGrouping::replacingInventory({scanned}, library);
         return result.plugins;
@@ -284,7 +313,8 @@ TEST(PluginGroupingMerge, ReplacingInventoryChoosesAmongCandidates) {
     both.plugins = {first, second};
 
     // Without details the shared bundle path decides.
-    Plugin renamed = plugin("Verb (AU)", "Acme", {installation("/Components/Verb.component", PluginFormat::au)});
+    Plugin renamed =
+        plugin("Verb (AU)", "Acme", {installation("/Components/Verb.component", PluginFormat::au)});
     auto plugins = scanWith(both, renamed);
     ASSERT_EQ(plugins.size(), 1u);
     EXPECT_EQ(plugins[0].id, second.id);
@@ -317,7 +347,8 @@ TEST(PluginGroupingMerge, ReplacingInventoryChoosesAmongCandidates) {
 
 TEST(PluginGroupingMerge, ReplacingInventoryKeepsShellProductsApart) {
     Plugin a = plugin("Shell A", "Acme", {installation("/VST3/Shell.vst3", PluginFormat::vst3, "AAAA")});
-    Plugin b = plugin("Shell A (VST3)", "Acme", {installation("/VST3/Shell.vst3", PluginFormat::vst3, "BBBB")});
+    Plugin b =
+        plugin("Shell A (VST3)", "Acme", {installation("/VST3/Shell.vst3", PluginFormat::vst3, "BBBB")});
     Library library;
     library.plugins = {a, b};
     Plugin bAgain = b;
