@@ -15,12 +15,7 @@
 
 // The research name belongs to the artwork lookup; until that is part of the build, a plain
 // stand-in (family name, channel-variant product or product name) takes its place.
-#if __has_include("PluginCore/Artwork/ArtworkLookup.h")
 #include "PluginCore/Artwork/ArtworkLookup.h"
-#define QEL_HAS_ARTWORK_LOOKUP 1
-#else
-#define QEL_HAS_ARTWORK_LOOKUP 0
-#endif
 
 namespace qel {
 
@@ -39,17 +34,7 @@ URL fixedURL(const std::string& text) {
     return *url;
 }
 
-std::string researchNameOf(const Plugin& plugin) {
-#if QEL_HAS_ARTWORK_LOOKUP
-    return ArtworkLookup::researchName(plugin);
-#else
-    if (auto family = ProductHints::familyName(plugin))
-        return *family;
-    if (auto variant = ChannelVariants::parse(plugin))
-        return variant->product;
-    return PluginGrouping::productName(plugin);
-#endif
-}
+std::string researchNameOf(const Plugin& plugin) { return ArtworkLookup::researchName(plugin); }
 
 // The research name, worked out only when a rule needs it.
 class ResearchName {
