@@ -6,6 +6,7 @@
 #include <set>
 #include <string_view>
 
+#include "PluginCore/Scanning/SteinbergVST3Cache.h"
 #include "PluginCore/Support/Files.h"
 #include "PluginCore/Support/Text.h"
 
@@ -58,6 +59,8 @@ std::string numberText(double value) {
 }
 
 }  // namespace
+
+PluginScanner::PluginScanner() : steinbergPreferences(SteinbergVST3Cache::preferences()) {}
 
 std::vector<std::string> PluginScanner::architectures(const fs::path& file) {
     std::string bytes;
