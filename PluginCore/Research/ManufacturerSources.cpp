@@ -1,5 +1,7 @@
 #include "PluginCore/Research/ManufacturerSources.h"
 
+#include "PluginCore/Support/IcuStrings.h"
+
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>
 
@@ -82,22 +84,8 @@ std::string address(std::string_view host, std::string_view path) {
     return "https://" + std::string(host) + std::string(path);
 }
 
-// The last code point of a UTF-8 text, and the one at a byte offset; -1 where there is none.
-UChar32 lastCodePoint(std::string_view s) {
-    if (s.empty()) return -1;
-    int32_t i = static_cast<int32_t>(s.size());
-    UChar32 c;
-    U8_PREV(s.data(), 0, i, c);
-    return c;
-}
-
-UChar32 codePointAt(std::string_view s, std::size_t offset) {
-    if (offset >= s.size()) return -1;
-    int32_t i = static_cast<int32_t>(offset);
-    UChar32 c;
-    U8_NEXT(s.data(), i, static_cast<int32_t>(s.size()), c);
-    return c;
-}
+using icu_strings::codePointAt;
+using icu_strings::lastCodePoint;
 
 bool isDigit(UChar32 c) { return c >= 0 && u_isdigit(c); }
 

@@ -1,5 +1,7 @@
 #include "PluginCore/Web/ProductPage.h"
 
+#include "PluginCore/Support/IcuStrings.h"
+
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>
 
@@ -21,21 +23,8 @@ bool holds(std::string_view text, std::string_view needle) {
 
 bool isNumeric(UChar32 c) { return c >= 0 && u_getNumericValue(c) != U_NO_NUMERIC_VALUE; }
 
-UChar32 lastCodePoint(std::string_view s) {
-    if (s.empty()) return -1;
-    int32_t i = static_cast<int32_t>(s.size());
-    UChar32 c;
-    U8_PREV(s.data(), 0, i, c);
-    return c;
-}
-
-UChar32 codePointAt(std::string_view s, std::size_t offset) {
-    if (offset >= s.size()) return -1;
-    int32_t i = static_cast<int32_t>(offset);
-    UChar32 c;
-    U8_NEXT(s.data(), i, static_cast<int32_t>(s.size()), c);
-    return c;
-}
+using icu_strings::codePointAt;
+using icu_strings::lastCodePoint;
 
 // Escapes resolved once more when the path still holds valid ones ("%2520" -> "%20" -> " ").
 std::string resolvedAgain(std::string path) {
