@@ -7,6 +7,7 @@
 #include "PluginCore/Support/IcuStrings.h"
 #include <unicode/utf8.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -246,11 +247,13 @@ std::string trimmed(std::string_view text) {
     return toUTF8(u.tempSubStringBetween(start, end));
 }
 
-std::string trimmedBlanks(std::string_view text) {
+std::string trimmedBlanks(std::string_view text) { return std::string(trimmedBlanksView(text)); }
+
+std::string_view trimmedBlanksView(std::string_view text) {
     auto begin = text.find_first_not_of(" \t");
     if (begin == std::string_view::npos) return {};
     auto end = text.find_last_not_of(" \t");
-    return std::string(text.substr(begin, end - begin + 1));
+    return text.substr(begin, end - begin + 1);
 }
 
 bool startsWith(std::string_view text, std::string_view prefix) { return text.starts_with(prefix); }
@@ -319,6 +322,27 @@ bool isValidUTF8(std::string_view text) {
         remaining -= static_cast<std::size_t>(i);
     }
     return true;
+}
+
+std::string replacingInvalidUTF8(std::string_view text) {
+    if (isValidUTF8(text)) return std::string(text);
+    std::string out;
+    out.reserve(text.size() + 16);
+    std::size_t position = 0;
+    while (position < text.size()) {
+        // One character at a time, so ICU's 32-bit offsets never matter.
+        const char* data = text.data() + position;
+        int32_t length = static_cast<int32_t>(std::min<std::size_t>(4, text.size() - position));
+        int32_t i = 0;
+        UChar32 c;
+        U8_NEXT(data, i, length, c);
+        if (c < 0)
+            out += "\xEF\xBF\xBD";
+        else
+            out.append(data, static_cast<std::size_t>(i));
+        position += static_cast<std::size_t>(i);
+    }
+    return out;
 }
 
 }  // namespace qel::text

@@ -40,6 +40,8 @@ std::string asciiLowercased(std::string_view text);
 std::string trimmed(std::string_view text);
 // Only blanks and tabs removed at both ends.
 std::string trimmedBlanks(std::string_view text);
+// The same as a view into the text, for parsers that trim every line.
+std::string_view trimmedBlanksView(std::string_view text);
 
 bool startsWith(std::string_view text, std::string_view prefix);
 bool endsWith(std::string_view text, std::string_view suffix);
@@ -47,6 +49,8 @@ bool contains(std::string_view text, std::string_view part);
 
 // True when the bytes are well-formed UTF-8.
 bool isValidUTF8(std::string_view text);
+// The text with every ill-formed UTF-8 sequence replaced by U+FFFD (one per maximal subpart).
+std::string replacingInvalidUTF8(std::string_view text);
 
 // "%XX" escapes decoded; absent when an escape is malformed or the bytes are not valid UTF-8.
 std::optional<std::string> percentDecoded(std::string_view text);

@@ -158,3 +158,22 @@ TEST(Text, ValidUTF8) {
     };
     for (const auto& c : cases) EXPECT_EQ(text::isValidUTF8(c.bytes), c.valid) << c.bytes;
 }
+
+TEST(Text, InvalidUTF8IsReplacedPerMaximalSubpart) {
+    const std::string replacement = "\xEF\xBF\xBD";
+    struct Case {
+        std::string bytes;
+        std::string expected;
+    };
+    const std::vector<Case> cases{
+        {"Café", "Café"},
+        {"Caf\xE9", "Caf" + replacement},
+        {"a\xE2\x82z", "a" + replacement + "z"},        // a cut three-byte character is one replacement
+        {"\xFF\xFE", replacement + replacement},
+        {"\xC0\xAF", replacement + replacement},        // over-long form
+        {"\xED\xA0\x80", replacement + replacement + replacement},  // surrogate
+        {"x\xF0\x9F\x8E", "x" + replacement},
+        {"", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(text::replacingInvalidUTF8(c.bytes), c.expected) << c.bytes;
+}
