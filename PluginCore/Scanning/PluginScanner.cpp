@@ -60,7 +60,8 @@ std::string numberText(double value) {
 
 }  // namespace
 
-PluginScanner::PluginScanner() : steinbergPreferences(SteinbergVST3Cache::preferences()) {}
+PluginScanner::PluginScanner(const platform::Platform& platform)
+    : steinbergPreferences(SteinbergVST3Cache::preferences()), platform_(platform) {}
 
 std::vector<std::string> PluginScanner::architectures(const fs::path& file) {
     std::string bytes;
