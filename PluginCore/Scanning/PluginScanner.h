@@ -99,6 +99,7 @@ private:
     // "<parent>/<name> (Unused)" for the roots named "Components", "VST", "VST3" or "Plug-Ins".
     static std::vector<std::filesystem::path>
     deactivationFolders(const std::vector<std::filesystem::path>& roots);
+    static bool isExcludedText(std::string_view path);
     // By the lower-cased extension; absent for anything that is no plug-in bundle.
     static std::optional<PluginFormat> bundleFormat(const std::filesystem::path& item);
 

@@ -34,6 +34,12 @@ fs::path withoutTrailingSlashes(const fs::path& path) {
     return text;
 }
 
+// Plain text joining: building a path splits it into components every time.
+std::string joined(const fs::path& folder, const std::string& relative) {
+    const std::string& base = folder.native();
+    return base.ends_with('/') ? base + relative : base + "/" + relative;
+}
+
 bool existsAt(const fs::path& path) {
     std::error_code ec;
     return fs::exists(path, ec);
@@ -88,6 +94,15 @@ void mergeBuiltIn(std::map<std::string, Plugin>& inventory, Plugin plugin) {
     for (Installation& installation : plugin.installations)
         entry.installations.push_back(std::move(installation));
     entry.includedIn = std::move(plugin.includedIn);
+}
+
+std::vector<Plugin> takeValues(std::map<std::string, Plugin>& inventory) {
+    std::vector<Plugin> out;
+    out.reserve(inventory.size());
+    for (auto& [id, plugin] : inventory)
+        out.push_back(std::move(plugin));
+    inventory.clear();
+    return out;
 }
 
 std::vector<Plugin> values(const std::map<std::string, Plugin>& inventory) {
@@ -209,9 +224,10 @@ ScanReport PluginScanner::scan(const std::vector<fs::path>& roots, bool inactive
 
         while (const files::DirectoryWalk::Item* item = walk->next()) {
             const bool isLink = item->kind == files::DirectoryWalk::Kind::symbolicLink;
-            const fs::path resolvedItem = resolvedWalk / item->relative;
-            const bool excluded = inactive ? isExcluded("/" + item->relative)
-                                           : isExcluded(item->path) || (!isLink && isExcluded(resolvedItem));
+            const std::string resolvedItem = joined(resolvedWalk, item->relative);
+            const bool excluded = inactive
+                                      ? isExcludedText("/" + item->relative)
+                                      : isExcluded(item->path) || (!isLink && isExcludedText(resolvedItem));
             if (excluded) {
                 walk->skipDescendants();
                 continue;
@@ -224,12 +240,12 @@ ScanReport PluginScanner::scan(const std::vector<fs::path>& roots, bool inactive
             walk->skipDescendants();
             if (inactive && activeFormat != format)
                 continue;
-            if (!visited.insert(resolvedItem.string()).second)
+            if (!visited.insert(resolvedItem).second)
                 continue;
 
             // A linked AAX folder keeps the link's location in the library, not the drive's.
-            std::vector<Plugin> found =
-                inspect(root / item->relative, *format, hostCache ? &*hostCache : nullptr, suites);
+            std::vector<Plugin> found = inspect(fs::path(joined(root, item->relative)), *format,
+                                                hostCache ? &*hostCache : nullptr, suites);
 
             const auto now = platform_.clock.now();
             if (now - lastReport >= interval) {
@@ -252,7 +268,7 @@ ScanReport PluginScanner::scan(const std::vector<fs::path>& roots, bool inactive
             mergeBuiltIn(inventory, std::move(plugin));
     }
 
-    std::vector<Plugin> plugins = InstalledMetadata::reconcile(WavesShellLinker::link(values(inventory)));
+    std::vector<Plugin> plugins = InstalledMetadata::reconcile(WavesShellLinker::link(takeValues(inventory)));
     for (Plugin& plugin : plugins)
         plugin = BuiltInPlugins::annotate(std::move(plugin));
 

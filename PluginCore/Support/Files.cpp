@@ -136,8 +136,9 @@ int openChecked(const fs::path& path, const ReadLimits& limits, struct stat& inf
         ::close(fd);
         throw FileError(FileError::Reason::notRegularFile, path.string() + ": not a regular file");
     }
-    // Back to blocking reads now that we know it is no FIFO waiting for a writer.
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    // Back to blocking reads now that we know it is no FIFO waiting for a writer (a regular file
+    // never blocks, so it needs no change).
+    if (!S_ISREG(info.st_mode)) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     return fd;
 }
 
