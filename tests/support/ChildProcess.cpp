@@ -109,5 +109,68 @@ ChildResult runChild(const std::string& program, const std::vector<std::string>&
     result.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return result;
 }
+void giveAway(const std::filesystem::path& folder, unsigned user) {
+    if (::lchown(folder.c_str(), user, user) != 0)
+        throw std::runtime_error("cannot hand over " + folder.string());
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+        if (::lchown(entry.path().c_str(), user, user) != 0)
+            throw std::runtime_error("cannot hand over " + entry.path().string());
+}
+
+std::optional<std::string> runAsUser(unsigned user, const std::function<std::string()>& work) {
+    int channel[2];
+    if (::pipe2(channel, O_CLOEXEC) != 0)
+        throw std::runtime_error("pipe failed");
+    pid_t child = ::fork();
+    if (child < 0) {
+        closeBoth(channel);
+        throw std::runtime_error("fork failed");
+    }
+    if (child == 0) {
+        ::close(channel[0]);
+        if (::setgroups(0, nullptr) != 0 || ::setgid(user) != 0 || ::setuid(user) != 0)
+            ::_exit(126);
+        std::string result = work();
+        const char* data = result.data();
+        std::size_t left = result.size();
+        while (left > 0) {
+            ssize_t n = ::write(channel[1], data, left);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                ::_exit(1);
+            data += n;
+            left -= static_cast<std::size_t>(n);
+        }
+        // No exit handlers: the parent's test state belongs to the parent.
+        ::_exit(0);
+    }
+    ::close(channel[1]);
+    std::string result;
+    char buffer[65536];
+    for (;;) {
+        ssize_t n = ::read(channel[0], buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        result.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(channel[0]);
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return std::nullopt;
+    return result;
+}
+
+std::optional<std::string> runUnprivileged(const std::filesystem::path& folder,
+                                           const std::function<std::string()>& work) {
+    if (::geteuid() != 0)
+        return work();
+    giveAway(folder, nobodyUser);
+    return runAsUser(nobodyUser, work);
+}
 
 } // namespace qel::test

@@ -1,6 +1,10 @@
 #pragma once
 // Runs a program to its end and collects what it printed, for tests of the real executables.
 
+#include <filesystem>
+#include <functional>
+#include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -24,5 +28,20 @@ struct ChildOptions {
 // Throws std::runtime_error when the program cannot be started.
 ChildResult runChild(const std::string& program, const std::vector<std::string>& arguments,
                      const ChildOptions& options = {});
+
+// The user id of "nobody".
+constexpr unsigned nobodyUser = 65534;
+
+// Hands a folder and everything below it to the user (links themselves, not their targets).
+void giveAway(const std::filesystem::path& folder, unsigned user);
+
+// Runs `work` in a forked child under the user id and returns the text it returned; absent when the
+// child could not switch or did not finish.
+std::optional<std::string> runAsUser(unsigned user, const std::function<std::string()>& work);
+
+// Permissions do not keep the superuser out: as root, the folder is handed to "nobody" and `work`
+// runs as that user; otherwise it simply runs.
+std::optional<std::string> runUnprivileged(const std::filesystem::path& folder,
+                                           const std::function<std::string()>& work);
 
 } // namespace qel::test

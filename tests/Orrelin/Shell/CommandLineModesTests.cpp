@@ -17,7 +17,6 @@ using Names = std::vector<std::string>;
 namespace {
 
 const std::string program = QEL_ORRELIN_EXECUTABLE;
-constexpr unsigned nobody = 65534;
 
 const std::string parameterFile =
     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><array>"
@@ -102,13 +101,6 @@ Names installationPaths(const json::Value& plugin) {
     return out;
 }
 
-// Hands the fixture to another user, so permissions count although the tests run as the superuser.
-void giveAway(const fs::path& folder, unsigned user) {
-    ASSERT_EQ(::lchown(folder.c_str(), user, user), 0);
-    for (const auto& entry : fs::recursive_directory_iterator(folder))
-        ASSERT_EQ(::lchown(entry.path().c_str(), user, user), 0) << entry.path();
-}
-
 } // namespace
 
 TEST(ScanJSONMode, PrintsTheInstalledPluginsOfEveryKind) {
@@ -142,8 +134,8 @@ TEST(ScanJSONMode, AnUnreadableFolderLeavesTheOthersInTheList) {
     if (::geteuid() == 0) {
         // The superuser reads every folder: run the program as somebody else.
         fs::copy_file(program, h.dir / "QELOrrelin");
-        giveAway(h.dir.path(), nobody);
-        user = nobody;
+        giveAway(h.dir.path(), nobodyUser);
+        user = nobodyUser;
     }
     ChildResult result = user ? runChild((h.dir / "QELOrrelin").string(), {"--scan-json"},
                                          {.environment = {{"HOME", h.home.string()}}, .user = user})
@@ -156,8 +148,8 @@ TEST(ScanJSONMode, AnUnreadableFolderLeavesTheOthersInTheList) {
 
 TEST(ScanJSONMode, AFreshHomeFolderGivesAnEmptyList) {
     TempDir home;
-    ChildResult result =
-        runChild(program, {"--scan-json"}, {.environment = {{"HOME", home.path().string()}}, .user = std::nullopt});
+    ChildResult result = runChild(program, {"--scan-json"},
+                                  {.environment = {{"HOME", home.path().string()}}, .user = std::nullopt});
     EXPECT_EQ(result.exitStatus, 0);
     EXPECT_EQ(result.out, "[]\n");
     EXPECT_EQ(result.err, "");

@@ -1,5 +1,6 @@
 #include "PluginCore/Scanning/PluginScanner.h"
 #include "PluginCore/Support/Sha256.h"
+#include "support/ChildProcess.h"
 #include "support/PluginBundles.h"
 #include "support/ScopedEnvironment.h"
 #include "support/SimulatedApplicationLocator.h"
@@ -8,7 +9,6 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <set>
-#include <unistd.h>
 
 using namespace qel;
 using namespace qel::test;
@@ -151,10 +151,10 @@ TEST(PluginScannerSignature, AbsentWhenSomethingCannotBeRead) {
     const fs::path file = bundles::writeFile(s.home / "File/VST", "x");
     EXPECT_EQ(s.of({file}), std::nullopt);
 
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "permissions do not keep the superuser out";
+    // A folder inside a root that cannot be read.
     const fs::path vst3 = s.folder("VST3");
     bundles::vst3(vst3 / "Locked", "Effect.vst3", "Acme", "Effect");
     fs::permissions(vst3 / "Locked", fs::perms::none);
-    EXPECT_EQ(s.of({vst3}), std::nullopt);
+    auto outcome = runUnprivileged(s.home.path(), [&] { return s.of({vst3}).value_or("absent"); });
+    EXPECT_EQ(outcome, "absent");
 }

@@ -1,11 +1,11 @@
 #include "PluginCore/Scanning/PluginScanner.h"
+#include "support/ChildProcess.h"
 #include "support/PluginBundles.h"
 #include "support/ScopedEnvironment.h"
 #include "support/SimulatedPlatform.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 using namespace qel;
 using namespace qel::test;
@@ -184,17 +184,24 @@ TEST(PluginScannerWalk, AnUnreadableRootIsAnIssueAndTheOthersAreStillWalked) {
 }
 
 TEST(PluginScannerWalk, AnUnreadableFolderInsideARootIsAnIssueAndTheWalkGoesOn) {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "permissions do not keep the superuser out";
     Scan s;
     const fs::path vst3 = s.folder("VST3");
     bundles::vst3(vst3 / "Locked", "Hidden.vst3", "Acme", "Hidden");
     bundles::vst3(vst3 / "Open", "Seen.vst3", "Acme", "Seen");
     bundles::vst3(vst3, "Top.vst3", "Acme", "Top");
     fs::permissions(vst3 / "Locked", fs::perms::none);
-    ScanReport report = s.run({vst3});
-    EXPECT_EQ(report.issues, Names{"Locked: " + std::error_code(EACCES, std::system_category()).message()});
-    EXPECT_EQ(names(report.plugins), (Names{"Seen", "Top"}));
+    auto outcome = runUnprivileged(s.dir.path(), [&] {
+        ScanReport report = s.run({vst3});
+        std::string text;
+        for (const auto& issue : report.issues)
+            text += "issue " + issue + "\n";
+        for (const auto& name : names(report.plugins))
+            text += "plugin " + name + "\n";
+        return text;
+    });
+    ASSERT_TRUE(outcome);
+    EXPECT_EQ(*outcome, "issue Locked: " + std::error_code(EACCES, std::system_category()).message() +
+                            "\nplugin Seen\nplugin Top\n");
 }
 
 TEST(PluginScannerWalk, ProgressReportsComeBeforeEachBundleIsMerged) {

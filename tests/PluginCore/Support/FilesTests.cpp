@@ -1,4 +1,5 @@
 #include "PluginCore/Support/Files.h"
+#include "support/ChildProcess.h"
 #include "support/ScopedEnvironment.h"
 #include "support/TempDir.h"
 
@@ -148,15 +149,17 @@ TEST(DirectoryWalk, UnreadableRootsThrowAndUnreadableFoldersGoToTheHandler) {
     EXPECT_THROW(files::DirectoryWalk(dir / "file", {}), files::FileError);
     EXPECT_THROW(files::DirectoryWalk(dir / "missing", {}), files::FileError);
 
-    if (::geteuid() == 0) GTEST_SKIP() << "permissions do not keep the superuser out";
     dir.write("root/locked/file", "x");
     dir.write("root/open/file", "x");
     fs::permissions(dir / "root/locked", fs::perms::none);
-    std::vector<std::string> errors, items;
-    files::DirectoryWalk walk(dir / "root", [&](const fs::path& item, std::error_code error) {
-        errors.push_back(item.filename().string() + " " + std::to_string(error.value()));
+    auto outcome = test::runUnprivileged(dir.path(), [&] {
+        std::string text;
+        files::DirectoryWalk walk(dir / "root", [&](const fs::path& item, std::error_code error) {
+            text += "error " + item.filename().string() + " " + std::to_string(error.value()) + "\n";
+        });
+        while (const auto* item = walk.next())
+            text += item->relative + "\n";
+        return text;
     });
-    while (const auto* item = walk.next()) items.push_back(item->relative);
-    EXPECT_EQ(errors, std::vector<std::string>{"locked " + std::to_string(EACCES)});
-    EXPECT_EQ(items, (std::vector<std::string>{"locked", "open", "open/file"}));
+    EXPECT_EQ(outcome, "locked\nerror locked " + std::to_string(EACCES) + "\nopen\nopen/file\n");
 }
