@@ -1,6 +1,7 @@
 #include "PluginCore/Scanning/PluginScanner.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cstdint>
 #include <set>
@@ -60,7 +61,8 @@ std::string numberText(double value) {
 
 }  // namespace
 
-PluginScanner::PluginScanner() : steinbergPreferences(SteinbergVST3Cache::preferences()) {}
+PluginScanner::PluginScanner(const platform::Platform& platform)
+    : steinbergPreferences(SteinbergVST3Cache::preferences()), platform_(platform) {}
 
 std::vector<std::string> PluginScanner::architectures(const fs::path& file) {
     std::string bytes;
@@ -90,9 +92,9 @@ std::vector<std::string> PluginScanner::architectures(const fs::path& file) {
 std::vector<std::string> PluginScanner::bundleArchitectures(const fs::path& bundle, const plist::Dictionary& info) {
     const std::string* executable = plist::findString(info, "CFBundleExecutable");
     if (executable && !executable->empty() && executable->find('/') == std::string::npos) {
-        for (const fs::path& candidate :
-             {bundle / "Contents" / "MacOS" / *executable, bundle / "MacOS" / *executable, bundle / *executable}) {
-            auto found = architectures(candidate);
+        // Built one at a time: the first place nearly always holds it.
+        for (const char* folder : {"/Contents/MacOS/", "/MacOS/", "/"}) {
+            auto found = architectures(fs::path(bundle.native() + folder + *executable));
             if (!found.empty()) return found;
         }
     }
@@ -143,18 +145,42 @@ std::vector<fs::path> PluginScanner::defaultRoots() {
     return roots;
 }
 
-bool PluginScanner::isExcluded(const fs::path& path) {
-    std::string_view text = path.native();
+namespace {
+
+bool isASCII(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+bool equalsIgnoringASCIICase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+bool setAside(std::string_view component) {
+    // Nearly every name is ASCII; those need no allocation and no ICU.
+    if (isASCII(component)) {
+        for (std::size_t i = 0; i + 6 <= component.size(); ++i)
+            if (equalsIgnoringASCIICase(component.substr(i, 6), "unused")) return true;
+        return equalsIgnoringASCIICase(component, "disabled") ||
+               equalsIgnoringASCIICase(component, "plug-ins (disabled)") ||
+               equalsIgnoringASCIICase(component, "deactivated");
+    }
+    std::string lower = text::lowercased(component);
+    return lower.find("unused") != std::string::npos || lower == "disabled" || lower == "plug-ins (disabled)" ||
+           lower == "deactivated";
+}
+
+}  // namespace
+
+bool PluginScanner::isExcluded(const fs::path& path) { return isExcludedText(path.native()); }
+
+bool PluginScanner::isExcludedText(std::string_view text) {
     std::size_t start = 0;
     while (start < text.size()) {
         std::size_t slash = text.find('/', start);
         std::size_t end = slash == std::string_view::npos ? text.size() : slash;
-        if (end > start) {
-            std::string component = text::lowercased(text.substr(start, end - start));
-            if (component.find("unused") != std::string::npos || component == "disabled" ||
-                component == "plug-ins (disabled)" || component == "deactivated")
-                return true;
-        }
+        if (end > start && setAside(text.substr(start, end - start))) return true;
         start = end + 1;
     }
     return false;

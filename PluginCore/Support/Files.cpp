@@ -1,8 +1,10 @@
 #include "PluginCore/Support/Files.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <cstdlib>
+#include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
 #include <random>
@@ -134,8 +136,9 @@ int openChecked(const fs::path& path, const ReadLimits& limits, struct stat& inf
         ::close(fd);
         throw FileError(FileError::Reason::notRegularFile, path.string() + ": not a regular file");
     }
-    // Back to blocking reads now that we know it is no FIFO waiting for a writer.
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    // Back to blocking reads now that we know it is no FIFO waiting for a writer (a regular file
+    // never blocks, so it needs no change).
+    if (!S_ISREG(info.st_mode)) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     return fd;
 }
 
@@ -187,6 +190,96 @@ std::string readWhole(const fs::path& path) {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) fail(path, errno);
     return readAll(fd, path, UINTMAX_MAX);
+}
+
+namespace {
+
+DirectoryWalk::Kind kindOf(unsigned char type) {
+    switch (type) {
+    case DT_DIR: return DirectoryWalk::Kind::directory;
+    case DT_LNK: return DirectoryWalk::Kind::symbolicLink;
+    case DT_REG: return DirectoryWalk::Kind::regularFile;
+    case DT_UNKNOWN: return DirectoryWalk::Kind::unknown;
+    default: return DirectoryWalk::Kind::other;
+    }
+}
+
+DirectoryWalk::Kind kindOf(mode_t mode) {
+    if (S_ISDIR(mode)) return DirectoryWalk::Kind::directory;
+    if (S_ISLNK(mode)) return DirectoryWalk::Kind::symbolicLink;
+    if (S_ISREG(mode)) return DirectoryWalk::Kind::regularFile;
+    return DirectoryWalk::Kind::other;
+}
+
+}  // namespace
+
+DirectoryWalk::DirectoryWalk(const fs::path& root, ErrorHandler onError) : onError_(std::move(onError)) {
+    std::string text = root.string();
+    while (text.size() > 1 && text.ends_with('/')) text.pop_back();
+    root_ = text;
+    int descriptor = ::open(root_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor < 0) fail(root_, errno);
+    push(descriptor, std::string(), 0, root_);
+}
+
+void DirectoryWalk::push(int descriptor, std::string relative, std::size_t depth, const fs::path& path) {
+    DIR* folder = ::fdopendir(descriptor);
+    if (!folder) {
+        int error = errno;
+        ::close(descriptor);
+        if (onError_) onError_(path, std::error_code(error, std::system_category()));
+        return;
+    }
+    Folder frame{std::move(relative), depth, {}, 0};
+    for (;;) {
+        errno = 0;
+        const dirent* entry = ::readdir(folder);
+        if (!entry) {
+            if (errno != 0 && onError_) onError_(path, std::error_code(errno, std::system_category()));
+            break;
+        }
+        const char* name = entry->d_name;
+        if (name[0] == '.') continue;  // hidden, and "." and ".."
+        Kind kind = kindOf(entry->d_type);
+        if (kind == Kind::unknown) {
+            struct stat status {};
+            if (::fstatat(::dirfd(folder), name, &status, AT_SYMLINK_NOFOLLOW) == 0) kind = kindOf(status.st_mode);
+        }
+        frame.entries.push_back({name, kind});
+    }
+    ::closedir(folder);
+    std::sort(frame.entries.begin(), frame.entries.end(),
+              [](const Entry& a, const Entry& b) { return a.name < b.name; });
+    stack_.push_back(std::move(frame));
+}
+
+const DirectoryWalk::Item* DirectoryWalk::next() {
+    // Enter the folder returned last, unless it was pruned. A link is never entered, also when it
+    // has been put in a folder's place since it was listed.
+    if (descend_) {
+        descend_ = false;
+        int descriptor = ::open(current_.path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (descriptor >= 0) {
+            push(descriptor, current_.relative, current_.depth, current_.path);
+        } else if (!(current_.kind == Kind::unknown && (errno == ENOTDIR || errno == ELOOP))) {
+            if (onError_) onError_(current_.path, std::error_code(errno, std::system_category()));
+        }
+    }
+    while (!stack_.empty()) {
+        Folder& folder = stack_.back();
+        if (folder.position == folder.entries.size()) {
+            stack_.pop_back();
+            continue;
+        }
+        Entry& entry = folder.entries[folder.position++];
+        current_.relative = folder.relative.empty() ? entry.name : folder.relative + "/" + entry.name;
+        current_.path = root_ / current_.relative;
+        current_.depth = folder.depth + 1;
+        current_.kind = entry.kind;
+        descend_ = entry.kind == Kind::directory || entry.kind == Kind::unknown;
+        return &current_;
+    }
+    return nullptr;
 }
 
 }  // namespace qel::files

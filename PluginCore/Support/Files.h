@@ -5,9 +5,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <system_error>
+#include <vector>
 
 namespace qel::files {
 
@@ -47,5 +50,52 @@ std::filesystem::path homeFolder();
 
 // Reads a whole file of our own, without a size cap. Throws FileError.
 std::string readWhole(const std::filesystem::path& path);
+
+// A walk through everything below a folder from outside: each folder before its items, the items of
+// a folder in byte order of their names. Hidden items (names beginning with ".") are left out, and
+// symbolic links are reported but never followed. A folder that cannot be read is handed to the
+// error handler and the walk goes on without its items.
+class DirectoryWalk {
+public:
+    enum class Kind { directory, symbolicLink, regularFile, other, unknown };
+    struct Item {
+        std::filesystem::path path;  // the root joined with `relative`
+        std::string relative;        // below the root, without a leading "/"
+        std::size_t depth = 0;       // 1 for the root's own items
+        Kind kind = Kind::unknown;   // unknown when the item's type could not be read
+    };
+    using ErrorHandler = std::function<void(const std::filesystem::path& item, std::error_code error)>;
+
+    // Opens the root, which must be a folder (a link to one is followed). Throws FileError.
+    DirectoryWalk(const std::filesystem::path& root, ErrorHandler onError);
+    DirectoryWalk(const DirectoryWalk&) = delete;
+    DirectoryWalk& operator=(const DirectoryWalk&) = delete;
+
+    // The next item, or null at the end; valid until the next call.
+    const Item* next();
+    // The contents of the item last returned are left out.
+    void skipDescendants() { descend_ = false; }
+
+private:
+    struct Entry {
+        std::string name;
+        Kind kind;
+    };
+    struct Folder {
+        std::string relative;
+        std::size_t depth;
+        std::vector<Entry> entries;
+        std::size_t position = 0;
+    };
+
+    // Reads and sorts the items of an open folder; takes ownership of the descriptor.
+    void push(int descriptor, std::string relative, std::size_t depth, const std::filesystem::path& path);
+
+    std::filesystem::path root_;
+    ErrorHandler onError_;
+    std::vector<Folder> stack_;
+    Item current_;
+    bool descend_ = false;
+};
 
 }  // namespace qel::files

@@ -3,6 +3,7 @@
 #include "support/MachOBuilder.h"
 #include "support/PropertyListBuilder.h"
 #include "support/ScopedEnvironment.h"
+#include "support/SimulatedPlatform.h"
 #include "support/TempDir.h"
 
 #include <fcntl.h>
@@ -780,7 +781,8 @@ Installation at(const fs::path& path, PluginFormat format, Opt cid = std::nullop
 
 TEST(PluginScannerInspection, DefaultScannerLooksInTheHomeFolder) {
     ScopedEnvironment home("HOME", "/Users/anna");
-    EXPECT_EQ(PluginScanner().steinbergPreferences, fs::path("/Users/anna/Library/Preferences"));
+    SimulatedPlatform platform;
+    EXPECT_EQ(PluginScanner(platform.platform()).steinbergPreferences, fs::path("/Users/anna/Library/Preferences"));
 }
 
 TEST(PluginScannerInspection, RefreshedCategories) {
@@ -807,7 +809,8 @@ TEST(PluginScannerInspection, RefreshedCategories) {
     fs::create_symlink(delay, dir / "Linked.component");
     fs::create_symlink(dir / "Old Unused Stuff", dir / "Shelf");
 
-    PluginScanner scanner;
+    SimulatedPlatform platform;
+    PluginScanner scanner(platform.platform());
     scanner.steinbergPreferences = dir / "Preferences";
     std::vector<Plugin> library{
         // "Effekt" from one bundle gives way to "Delay" from the other.

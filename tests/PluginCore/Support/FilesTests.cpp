@@ -1,4 +1,5 @@
 #include "PluginCore/Support/Files.h"
+#include "support/ChildProcess.h"
 #include "support/ScopedEnvironment.h"
 #include "support/TempDir.h"
 
@@ -107,4 +108,58 @@ TEST(Files, HomeFolderComesFromTheEnvironmentFirst) {
     struct passwd* entry = ::getpwuid(::getuid());
     ASSERT_NE(entry, nullptr);
     EXPECT_EQ(files::homeFolder(), fs::path(entry->pw_dir));
+}
+
+TEST(DirectoryWalk, ParentsFirstInNameOrderWithoutHiddenItemsOrLinks) {
+    TempDir dir;
+    dir.write("b/inner/file", "x");
+    dir.write("b/.hidden/file", "x");
+    dir.write("a", "x");
+    dir.write("c/pruned/file", "x");
+    dir.write(".dot", "x");
+    dir.write("elsewhere/file", "x");
+    fs::create_directories(dir / "root");
+    for (const char* name : {"a", "b", "c"}) fs::rename(dir / name, dir / "root" / name);
+    fs::create_symlink(dir / "elsewhere", dir / "root/d");
+
+    std::vector<std::string> seen;
+    files::DirectoryWalk walk(dir.path().string() + "/root/", [&](const fs::path& item, std::error_code) {
+        ADD_FAILURE() << item;
+    });
+    while (const auto* item = walk.next()) {
+        seen.push_back(item->relative + " " + std::to_string(item->depth) + " " +
+                       std::to_string(static_cast<int>(item->kind)));
+        EXPECT_EQ(item->path, dir / "root" / item->relative);
+        if (item->relative == "c/pruned") walk.skipDescendants();
+    }
+    using Kind = files::DirectoryWalk::Kind;
+    auto line = [](const char* relative, int depth, Kind kind) {
+        return std::string(relative) + " " + std::to_string(depth) + " " + std::to_string(static_cast<int>(kind));
+    };
+    EXPECT_EQ(seen, (std::vector<std::string>{line("a", 1, Kind::regularFile), line("b", 1, Kind::directory),
+                                              line("b/inner", 2, Kind::directory),
+                                              line("b/inner/file", 3, Kind::regularFile),
+                                              line("c", 1, Kind::directory), line("c/pruned", 2, Kind::directory),
+                                              line("d", 1, Kind::symbolicLink)}));
+}
+
+TEST(DirectoryWalk, UnreadableRootsThrowAndUnreadableFoldersGoToTheHandler) {
+    TempDir dir;
+    dir.write("file", "x");
+    EXPECT_THROW(files::DirectoryWalk(dir / "file", {}), files::FileError);
+    EXPECT_THROW(files::DirectoryWalk(dir / "missing", {}), files::FileError);
+
+    dir.write("root/locked/file", "x");
+    dir.write("root/open/file", "x");
+    fs::permissions(dir / "root/locked", fs::perms::none);
+    auto outcome = test::runUnprivileged(dir.path(), [&] {
+        std::string text;
+        files::DirectoryWalk walk(dir / "root", [&](const fs::path& item, std::error_code error) {
+            text += "error " + item.filename().string() + " " + std::to_string(error.value()) + "\n";
+        });
+        while (const auto* item = walk.next())
+            text += item->relative + "\n";
+        return text;
+    });
+    EXPECT_EQ(outcome, "locked\nerror locked " + std::to_string(EACCES) + "\nopen\nopen/file\n");
 }

@@ -1,0 +1,17 @@
+#pragma once
+// Every facility of the platform layer, handed down from `main` (the Linux ones) or from a test (the
+// simulated ones). It only refers to them: whoever builds it keeps them alive.
+
+#include "Platform/ApplicationLocator.h"
+#include "Platform/AudioUnitRegistry.h"
+#include "Platform/Clock.h"
+
+namespace qel::platform {
+
+struct Platform {
+    Clock& clock;
+    AudioUnitRegistry& audioUnitRegistry;
+    ApplicationLocator& applicationLocator;
+};
+
+} // namespace qel::platform

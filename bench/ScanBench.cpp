@@ -1,0 +1,163 @@
+// The scan and the installed-plug-in signature over 5,000 bundles of mixed formats, written once
+// into a temporary folder. The files stay in the page cache, so what is left is the cost of the
+// system calls and of our own code.
+
+#include "PluginCore/Scanning/PluginScanner.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <stdexcept>
+
+namespace {
+
+using namespace qel;
+namespace fs = std::filesystem;
+
+constexpr int bundleCount = 5000;
+constexpr int makerCount = 60;
+
+// A clock that stands still: progress reports never fall due.
+class StillClock final : public platform::Clock {
+public:
+    MonotonicTime now() const override { return {}; }
+    WallTime wallNow() const override { return {}; }
+    bool sleep(Duration, std::stop_token) override { return true; }
+};
+
+class NoAudioUnits final : public platform::AudioUnitRegistry {
+public:
+    std::vector<Component> find(const platform::AudioComponentDescription&) const override { return {}; }
+    std::optional<platform::AudioComponentDescription> description(Component) const override { return {}; }
+    std::optional<std::string> name(Component) const override { return {}; }
+    std::optional<std::uint32_t> version(Component) const override { return {}; }
+};
+
+class NoApplications final : public platform::ApplicationLocator {
+public:
+    std::vector<fs::path> applications(std::string_view) const override { return {}; }
+};
+
+void write(const fs::path& file, const std::string& content) {
+    fs::create_directories(file.parent_path());
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out << content;
+    if (!out) throw std::runtime_error("cannot write " + file.string());
+}
+
+std::string machO() {
+    // A thin arm64 header: magic, processor type, padding.
+    std::string bytes{'\xCF', '\xFA', '\xED', '\xFE', '\x0C', '\x00', '\x00', '\x01'};
+    bytes.resize(4096, '\0');
+    return bytes;
+}
+
+std::string infoPlist(const std::string& identifier, const std::string& name, const std::string& extra) {
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+           "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
+           "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n<plist version=\"1.0\">\n<dict>\n"
+           "\t<key>CFBundleIdentifier</key>\n\t<string>" +
+           identifier + "</string>\n\t<key>CFBundleName</key>\n\t<string>" + name +
+           "</string>\n\t<key>CFBundleExecutable</key>\n\t<string>" + name +
+           "</string>\n\t<key>CFBundleShortVersionString</key>\n\t<string>2.4.1</string>\n"
+           "\t<key>CFBundlePackageType</key>\n\t<string>BNDL</string>\n" +
+           extra + "</dict>\n</plist>\n";
+}
+
+// The folder tree: the four plug-in folders, each with one folder per maker.
+struct Tree {
+    fs::path base;
+    std::vector<fs::path> roots;
+
+    Tree() {
+        std::string pattern = (fs::temp_directory_path() / "qel-scan-bench-XXXXXX").string();
+        if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+        base = pattern;
+        const fs::path plugIns = base / "Library/Audio/Plug-Ins";
+        roots = {plugIns / "Components", plugIns / "VST3", plugIns / "VST",
+                 base / "Library/Application Support/Avid/Audio/Plug-Ins"};
+        const std::string executable = machO();
+        for (int i = 0; i < bundleCount; ++i) {
+            const std::string maker = "Maker" + std::to_string(i % makerCount);
+            const std::string name = "Product" + std::to_string(i);
+            const std::string identifier = "com." + maker + "." + name;
+            fs::path bundle;
+            std::string extra;
+            switch (i % 4) {
+            case 0:
+                bundle = roots[0] / maker / (name + ".component");
+                extra = "\t<key>AudioComponents</key>\n\t<array>\n\t\t<dict>\n"
+                        "\t\t\t<key>name</key>\n\t\t\t<string>" +
+                        maker + ": " + name +
+                        "</string>\n\t\t\t<key>type</key>\n\t\t\t<string>aufx</string>\n"
+                        "\t\t\t<key>subtype</key>\n\t\t\t<string>prd1</string>\n"
+                        "\t\t\t<key>manufacturer</key>\n\t\t\t<string>Mkr1</string>\n"
+                        "\t\t\t<key>version</key>\n\t\t\t<integer>132097</integer>\n"
+                        "\t\t\t<key>tags</key>\n\t\t\t<array><string>Effects</string><string>EQ</string></array>\n"
+                        "\t\t</dict>\n\t</array>\n";
+                break;
+            case 1:
+                bundle = roots[1] / maker / (name + ".vst3");
+                write(bundle / "Contents/Resources/moduleinfo.json",
+                      "{\n  \"Name\": \"" + name + "\",\n  \"Version\": \"2.4.1\",\n  \"Factory Info\": {\n"
+                      "    \"Vendor\": \"" + maker + "\",\n    \"URL\": \"https://example.com\",\n  },\n"
+                      "  \"Classes\": [\n    {\n      \"CID\": \"0123456789ABCDEF0123456789" +
+                          std::to_string(100000 + i) +
+                          "\",\n      \"Category\": \"Audio Module Class\",\n      \"Name\": \"" + name +
+                          "\",\n      \"Vendor\": \"" + maker +
+                          "\",\n      \"Sub Categories\": [\"Fx\", \"Dynamics\"],\n    },\n  ],\n}\n");
+                break;
+            case 2: bundle = roots[2] / maker / (name + ".vst"); break;
+            default: bundle = roots[3] / maker / (name + ".aaxplugin"); break;
+            }
+            write(bundle / "Contents/Info.plist", infoPlist(identifier, name, extra));
+            write(bundle / "Contents/MacOS" / name, executable);
+            write(bundle / "Contents/Resources/Icon.icns", "icon");
+        }
+    }
+    ~Tree() {
+        std::error_code ec;
+        fs::remove_all(base, ec);
+    }
+};
+
+const Tree& tree() {
+    static const Tree instance;
+    return instance;
+}
+
+struct BenchPlatform {
+    StillClock clock;
+    NoAudioUnits audioUnits;
+    NoApplications applications;
+    platform::Platform platform() { return {clock, audioUnits, applications}; }
+};
+
+void BM_ScanBundles(benchmark::State& state) {
+    const Tree& t = tree();
+    BenchPlatform bench;
+    PluginScanner scanner(bench.platform());
+    scanner.steinbergPreferences = t.base / "Preferences";
+    std::size_t found = 0;
+    for (auto _ : state) {
+        ScanReport report = scanner.scan(t.roots, 20);
+        found = report.plugins.size();
+        benchmark::DoNotOptimize(report);
+    }
+    if (found != bundleCount) state.SkipWithError("the scan missed bundles");
+    state.counters["bundles/s"] =
+        benchmark::Counter(static_cast<double>(bundleCount), benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_ScanBundles)->Unit(benchmark::kMillisecond);
+
+void BM_InventorySignature(benchmark::State& state) {
+    const Tree& t = tree();
+    NoApplications applications;
+    for (auto _ : state) benchmark::DoNotOptimize(PluginScanner::inventorySignature(t.roots, applications));
+    state.counters["bundles/s"] =
+        benchmark::Counter(static_cast<double>(bundleCount), benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_InventorySignature)->Unit(benchmark::kMillisecond);
+
+}  // namespace

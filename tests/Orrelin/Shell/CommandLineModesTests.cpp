@@ -1,0 +1,156 @@
+// The program itself, run as a user would run it, on a home folder with plug-ins of every kind.
+
+#include "PluginCore/Support/Json.h"
+#include "support/ChildProcess.h"
+#include "support/MachOBuilder.h"
+#include "support/PluginBundles.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+using namespace qel;
+using namespace qel::test;
+namespace fs = std::filesystem;
+using Names = std::vector<std::string>;
+
+namespace {
+
+const std::string program = QEL_ORRELIN_EXECUTABLE;
+
+const std::string parameterFile =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><array>"
+    "<dict><key>sectionName</key><string>Main</string></dict></array></plist>\n";
+
+std::string infoPlist(const std::string& bundleID, const std::string& executable) {
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+           "<key>CFBundleIdentifier</key><string>" +
+           bundleID +
+           "</string><key>CFBundleShortVersionString</key><string>7.1</string>"
+           "<key>CFBundleExecutable</key><string>" +
+           executable + "</string></dict></plist>\n";
+}
+
+// A home folder as a Mac would have it: the user's plug-in folders of every format, one of them
+// with a deactivation folder, a linked AAX folder on another drive, REAPER and Logic.
+struct Home {
+    TempDir dir;
+    fs::path home = dir / "Users/anna";
+    fs::path plugIns = home / "Library/Audio/Plug-Ins";
+    fs::path aaxLink = home / "Library/Application Support/Avid/Audio/Plug-Ins";
+
+    Home() {
+        bundles::audioUnit(plugIns / "Components", "Equalizer.component", "Acme", "Equalizer");
+        bundles::audioUnit(plugIns / "Components (Unused)", "Dormant.component", "Acme", "Dormant");
+        bundles::vst3(plugIns / "VST3", "Equalizer.vst3", "Acme", "Equalizer", "Fx|EQ");
+        bundles::vst3(plugIns / "VST3/Acme", "Reverb.vst3", "Acme", "Reverb", "Fx|Reverb");
+        bundles::plain(plugIns / "VST", "Tape Echo.vst", "com.acme.tapeecho", "Tape Echo");
+
+        const fs::path drive = dir / "Volumes/Studio/Plug-Ins";
+        bundles::plain(drive / "Acme", "Limiter.aaxplugin", "com.acme.limiter.aax", "Limiter");
+        fs::create_directories(aaxLink.parent_path());
+        fs::create_symlink(drive, aaxLink);
+
+        const fs::path reaper = home / "Applications/REAPER.app";
+        bundles::writeFile(reaper / "Contents/Info.plist", infoPlist("com.cockos.reaper", "REAPER"));
+        bundles::writeFile(reaper / "Contents/Plugins/FX/reaeq.vst.dylib", macho::thin(macho::arm64));
+        bundles::writeFile(home / "Library/Application Support/REAPER/reaper-vstplugins64.ini",
+                           "[vstcache]\nreaeq.vst.dylib=00,1919247729,ReaEQ (Cockos)\n");
+        bundles::writeFile(home / "Library/Application Support/REAPER/reaper-fxtags.ini",
+                           "[category]\nreaeq.vst.dylib=EQ\n");
+
+        const fs::path logic = home / "Applications/Logic Pro.app";
+        bundles::writeFile(logic / "Contents/Info.plist", infoPlist("com.apple.logic10", "Logic Pro X"));
+        bundles::writeFile(logic / "Contents/MacOS/Logic Pro X", macho::fat({macho::arm64, macho::x86_64}));
+        bundles::writeFile(logic /
+                               "Contents/Frameworks/MADSP.framework/Versions/A/Resources/Channel EQ.plist",
+                           parameterFile);
+    }
+
+    ChildResult scan(std::optional<unsigned> user = std::nullopt) const {
+        return runChild(program, {"--scan-json"}, {.environment = {{"HOME", home.string()}}, .user = user});
+    }
+};
+
+json::Array printedList(const ChildResult& result) {
+    EXPECT_EQ(result.exitStatus, 0);
+    EXPECT_EQ(result.err, "");
+    EXPECT_TRUE(result.out.ends_with("]\n")) << result.out;
+    json::Value value = json::parse(result.out);
+    return value.asArray();
+}
+
+Names names(const json::Array& list) {
+    Names out;
+    for (const auto& plugin : list)
+        out.push_back(plugin.at("name").asString());
+    return out;
+}
+
+const json::Value& named(const json::Array& list, const std::string& name) {
+    for (const auto& plugin : list)
+        if (plugin.at("name").asString() == name)
+            return plugin;
+    throw std::runtime_error("no plug-in " + name);
+}
+
+Names installationPaths(const json::Value& plugin) {
+    Names out;
+    for (const auto& installation : plugin.at("installations").asArray())
+        out.push_back(installation.at("path").asString());
+    return out;
+}
+
+} // namespace
+
+TEST(ScanJSONMode, PrintsTheInstalledPluginsOfEveryKind) {
+    Home h;
+    json::Array list = printedList(h.scan());
+    // In the Finder's order; the deactivated plug-in is not part of a normal scan.
+    EXPECT_EQ(names(list), (Names{"Channel EQ", "Equalizer", "Limiter", "ReaEQ", "Reverb", "Tape Echo"}));
+
+    const json::Value& equalizer = named(list, "Equalizer");
+    EXPECT_EQ(installationPaths(equalizer), (Names{(h.plugIns / "Components/Equalizer.component").string(),
+                                                   (h.plugIns / "VST3/Equalizer.vst3").string()}));
+    EXPECT_EQ(equalizer.at("category").asString(), "EQ");
+    EXPECT_EQ(equalizer.at("manufacturer").asString(), "Acme");
+    EXPECT_EQ(equalizer.at("id").asString().size(), 64u);
+    // The AAX bundle keeps the link's location, not the drive's.
+    EXPECT_EQ(installationPaths(named(list, "Limiter")),
+              Names{(h.aaxLink / "Acme/Limiter.aaxplugin").string()});
+    EXPECT_EQ(named(list, "Limiter").at("installations").asArray().front().at("format").asString(), "AAX");
+    EXPECT_EQ(named(list, "Tape Echo").at("installations").asArray().front().at("format").asString(), "VST");
+    EXPECT_EQ(named(list, "ReaEQ").at("includedIn").asString(), "REAPER");
+    EXPECT_EQ(named(list, "Channel EQ").at("includedIn").asString(), "Logic Pro");
+    // Pretty-printed with sorted keys: the library document's own writer.
+    EXPECT_EQ(h.scan().out, json::write(json::Value(list), json::Style::pretty) + "\n");
+}
+
+TEST(ScanJSONMode, AnUnreadableFolderLeavesTheOthersInTheList) {
+    Home h;
+    bundles::plain(h.plugIns / "VST/Locked", "Hidden.vst", "com.acme.hidden", "Hidden");
+    fs::permissions(h.plugIns / "VST/Locked", fs::perms::none);
+    std::optional<unsigned> user;
+    if (::geteuid() == 0) {
+        // The superuser reads every folder: run the program as somebody else.
+        fs::copy_file(program, h.dir / "QELOrrelin");
+        giveAway(h.dir.path(), nobodyUser);
+        user = nobodyUser;
+    }
+    ChildResult result = user ? runChild((h.dir / "QELOrrelin").string(), {"--scan-json"},
+                                         {.environment = {{"HOME", h.home.string()}}, .user = user})
+                              : h.scan();
+    if (result.exitStatus == 126 || result.exitStatus == 127)
+        GTEST_SKIP() << "cannot run the program as another user";
+    EXPECT_EQ(names(printedList(result)),
+              (Names{"Channel EQ", "Equalizer", "Limiter", "ReaEQ", "Reverb", "Tape Echo"}));
+}
+
+TEST(ScanJSONMode, AFreshHomeFolderGivesAnEmptyList) {
+    TempDir home;
+    ChildResult result = runChild(program, {"--scan-json"},
+                                  {.environment = {{"HOME", home.path().string()}}, .user = std::nullopt});
+    EXPECT_EQ(result.exitStatus, 0);
+    EXPECT_EQ(result.out, "[]\n");
+    EXPECT_EQ(result.err, "");
+}

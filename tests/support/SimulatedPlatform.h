@@ -1,0 +1,25 @@
+#pragma once
+// A platform made of simulations: virtual time, an empty Audio Unit registry and an application
+// lookup that knows nothing until a test registers locations.
+
+#include "Platform/Platform.h"
+#include "support/SimulatedApplicationLocator.h"
+#include "support/SimulatedAudioUnitRegistry.h"
+#include "support/SimulatedClock.h"
+
+namespace qel::test {
+
+class SimulatedPlatform {
+public:
+    SimulatedPlatform() = default;
+    SimulatedPlatform(const SimulatedPlatform&) = delete;
+    SimulatedPlatform& operator=(const SimulatedPlatform&) = delete;
+
+    platform::Platform platform() { return platform::Platform{clock, audioUnitRegistry, applicationLocator}; }
+
+    SimulatedClock clock;
+    SimulatedAudioUnitRegistry audioUnitRegistry;
+    SimulatedApplicationLocator applicationLocator;
+};
+
+} // namespace qel::test
