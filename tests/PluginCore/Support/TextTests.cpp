@@ -120,3 +120,12 @@ TEST(Text, PercentDecodingAndBlankTrimming) {
     EXPECT_EQ(text::trimmedBlanks("\nFoo\n"), "\nFoo\n");
     EXPECT_EQ(text::trimmedBlanks(" \t "), "");
 }
+
+TEST(Text, SplitAtWhiteSpaceAndGivenMarks) {
+    using Texts = std::vector<std::string>;
+    EXPECT_EQ(text::splitAtWhiteSpace("  a b\t\tc\nd\u2003e\u00A0f  "), (Texts{"a", "b", "c", "d", "e", "f"}));
+    EXPECT_EQ(text::splitAtWhiteSpace("pro-q+hall&x,y.z", "+&,"), (Texts{"pro-q", "hall", "x", "y.z"}));
+    EXPECT_EQ(text::splitAtWhiteSpace("Sättigung über", "+"), (Texts{"Sättigung", "über"}));
+    EXPECT_EQ(text::splitAtWhiteSpace(" + ", "+"), Texts{});
+    EXPECT_EQ(text::splitAtWhiteSpace(""), Texts{});
+}

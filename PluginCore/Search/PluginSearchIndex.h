@@ -1,0 +1,77 @@
+#pragma once
+// The search index over one library value: per plug-in its categories, sub-types and search words
+// in comparison form, and the free-text query over them. Also the relevance score by which the quick
+// search orders single plug-ins.
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "PluginCore/Classification/PluginCategory.h"
+#include "PluginCore/Model/Library.h"
+#include "PluginCore/Search/PluginSubtype.h"
+
+namespace qel {
+
+struct PluginSearchIndex {
+    struct Entry {
+        std::vector<std::string> categories;  // category raw values
+        std::vector<PluginSubtype> subtypes;
+        std::string text;                     // every search word, normalised, joined
+        std::set<std::string> literalTerms;   // every single word, normalised
+        std::string makerKey;                 // normalised display name of the maker
+        std::string textWithoutMaker;         // like text, without the maker's names
+
+        bool operator==(const Entry&) const = default;
+    };
+
+    // What other parts of the system know about a plug-in. An unset function contributes nothing,
+    // except `categories`, which then falls back to the details' own non-empty category list.
+    struct Sources {
+        // The plug-in's category raw values (the product hints' categories).
+        std::function<std::vector<std::string>(const Plugin&, const PluginDetails&)> categories;
+        // The search terms of the built-in AAX suite under a lower-case bundle identifier.
+        std::function<std::vector<std::string>(const std::string&)> aaxSuiteTerms;
+        // Other names of the plug-in in Pro Tools' insert menus.
+        std::function<std::vector<std::string>(const Plugin&)> proToolsAliases;
+    };
+
+    // By plug-in id; the first plug-in of an id wins.
+    std::unordered_map<std::string, Entry> entries;
+
+    PluginSearchIndex() = default;
+    // Indexes the active plug-ins only.
+    explicit PluginSearchIndex(const Library& library, const Sources& sources = {});
+
+    // The ids whose entries match every query word and carry every required category.
+    std::unordered_set<std::string> matching(std::string_view query,
+                                             const std::set<std::string>& requiredCategories = {}) const;
+
+    // 0 for an empty query, otherwise 100 to 1000; highest first. Without `manufacturerName` the
+    // plug-in's own maker is used; an empty one switches the maker rules off.
+    static int relevance(const Plugin& plugin, std::string_view query,
+                         std::optional<std::string_view> manufacturerName = std::nullopt);
+    // The query words left after a maker name typed in front; absent when they do not start with it.
+    static std::optional<std::vector<std::string>> remainder(std::string_view manufacturer,
+                                                             const std::vector<std::string>& terms);
+
+    // Besides white space and line breaks, these split a query; hyphens, dots and slashes do not.
+    static constexpr std::string_view separatorMarks = "+&,";
+    // Normalised word -> category, for the category words beside the names.
+    static const std::map<std::string, PluginCategory>& synonyms();
+    // Normalised raw values, titles, abbreviations and synonyms -> category raw value.
+    static const std::map<std::string, std::string, std::less<>>& categoryTerms();
+
+    // The normalised words of a query as `matching` reads it.
+    static std::vector<std::string> queryWords(std::string_view query);
+
+    bool operator==(const PluginSearchIndex&) const = default;
+};
+
+}  // namespace qel
