@@ -1,6 +1,15 @@
 #include "PluginCore/Search/PluginSearchCriteria.h"
 
 #include <algorithm>
+#include <unordered_map>
+
+#include "PluginCore/Classification/ManufacturerCatalog.h"
+#include "PluginCore/Classification/PluginCategory.h"
+#include "PluginCore/Classification/PluginChannels.h"
+#include "PluginCore/Model/Library.h"
+#include "PluginCore/Search/PluginSearchIndex.h"
+#include "PluginCore/Search/PluginSubtype.h"
+#include "PluginCore/Support/Text.h"
 
 namespace qel {
 
@@ -31,6 +40,51 @@ std::optional<PluginFormat> optionalFormat(const json::Value& v, std::string_vie
     return formatFrom(*raw, key);
 }
 
+bool isCategory(const std::string& raw) { return pluginCategoryFromRaw(raw).has_value(); }
+
+bool validCategoryList(const std::vector<std::string>& list) {
+    return list.size() <= PluginSearchCriteria::maximumCategories && std::all_of(list.begin(), list.end(), isCategory);
+}
+
+// The Pro Tools engine filter: "all", "dsp" or "native".
+enum class Engine { all, dsp, native };
+
+std::optional<Engine> engineFromRaw(std::string_view raw) {
+    if (raw == "all") return Engine::all;
+    if (raw == "dsp") return Engine::dsp;
+    if (raw == "native") return Engine::native;
+    return std::nullopt;
+}
+
+// A manual setting decides; otherwise an AAX plug-in that Pro Tools lists as DSP-capable.
+bool supportsDSP(const Plugin& plugin, const PluginDetails& details, const std::set<std::string>& hostDSP) {
+    if (details.manualDSP) return *details.manualDSP;
+    auto formats = plugin.formats();
+    return std::find(formats.begin(), formats.end(), PluginFormat::aax) != formats.end() &&
+           hostDSP.contains(plugin.id);
+}
+
+bool hasFormat(const std::vector<PluginFormat>& formats, PluginFormat f) {
+    return std::find(formats.begin(), formats.end(), f) != formats.end();
+}
+
+std::string joinedWith(const std::vector<std::string>& parts, std::string_view separator) {
+    std::string out;
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        if (i > 0) out += separator;
+        out += parts[i];
+    }
+    return out;
+}
+
+// Still to be completed: no cover, a cover to review, or no price and no known parent product.
+bool isIncomplete(const Plugin& plugin, const PluginDetails& details) {
+    if (!details.imageFile || details.imageFile->empty()) return true;
+    auto gallery = details.gallery();
+    if (!gallery.empty() && gallery.front().reviewWarning) return true;
+    return !details.publicPriceLabel() && !details.manufacturerCollection() && !plugin.includedIn;
+}
+
 }  // namespace
 
 PluginSearchCriteria::PluginSearchCriteria(std::string query_, std::optional<std::string> manufacturer_,
@@ -59,6 +113,152 @@ PluginSearchCriteria::PluginSearchCriteria(std::string query_, std::optional<std
         std::sort(subtypes_.begin(), subtypes_.end());
         subtypes = std::move(subtypes_);
     }
+}
+
+bool PluginSearchCriteria::isValid() const {
+    if (text::graphemeCount(query) > maximumQuery) return false;
+    if (manufacturer && text::graphemeCount(*manufacturer) > maximumManufacturer) return false;
+    if (!validCategoryList(categories)) return false;
+    if (manufacturerCategories.size() > maximumManufacturerEntries) return false;
+    for (const auto& [maker, list] : manufacturerCategories)
+        if (text::graphemeCount(maker) > maximumManufacturer || !validCategoryList(list)) return false;
+    if (subtypes)
+        for (const auto& s : *subtypes)
+            if (!subtype::resolve(s)) return false;
+    if (channels && !PluginChannels::filterFromRaw(*channels)) return false;
+    if (engine && !engineFromRaw(*engine)) return false;
+    return true;
+}
+
+std::string PluginSearchCriteria::summary() const {
+    std::vector<std::string> chips;
+    if (!query.empty()) chips.push_back("\u00AB" + query + "\u00BB");
+    if (!categories.empty()) {
+        std::vector<std::string> abbreviations;
+        for (const auto& c : categories) abbreviations.push_back(category::abbreviation(category::resolve(c)));
+        chips.push_back(joinedWith(abbreviations, " + "));
+    }
+    if (subtypes && !subtypes->empty()) chips.push_back(joinedWith(*subtypes, " / "));
+    if (manufacturer) chips.push_back(*manufacturer);
+    if (channels)
+        if (auto filter = PluginChannels::filterFromRaw(*channels); filter && filter != PluginChannels::Filter::all)
+            chips.push_back(PluginChannels::shortTitle(*filter));
+    if (engine) {
+        auto e = engineFromRaw(*engine);
+        if (e == Engine::dsp) chips.push_back("AAX mit DSP");
+        if (e == Engine::native) chips.push_back("AAX ohne DSP");
+    }
+    std::set<std::string> formats;
+    if (format) formats.insert(rawValue(*format));
+    if (sidebarFormat) formats.insert(rawValue(*sidebarFormat));
+    if (!formats.empty()) chips.push_back(joinedWith({formats.begin(), formats.end()}, " + "));
+    if (daw)
+        chips.push_back(daw::title(*daw));
+    else if (compatibleFormats && !compatibleFormats->empty())
+        chips.push_back("Meine DAWs");
+    switch (scope) {
+    case PluginSearchScope::all:
+        break;
+    case PluginSearchScope::favorites:
+        chips.push_back("Favoriten");
+        break;
+    case PluginSearchScope::missing:
+        chips.push_back("Noch ergänzen");
+        break;
+    case PluginSearchScope::rosetta:
+        chips.push_back("Braucht Rosetta");
+        break;
+    }
+    if (includeSystemComponents) chips.push_back("inkl. Systemkomponenten");
+    if (!manufacturerCategories.empty()) chips.push_back("Hersteller-Unterfilter");
+    if (chips.empty()) return "Alle aktiven Plugins";
+    return joinedWith(chips, " \u00B7 ");
+}
+
+std::unordered_set<std::string> PluginSearchCriteria::matchingIDs(const Library& library,
+                                                                  const PluginSearchIndex& index,
+                                                                  const HostLayouts& hostLayouts,
+                                                                  const std::set<std::string>& hostDSP,
+                                                                  const VisibilityRules& rules) const {
+    const Engine engineFilter = engine ? engineFromRaw(*engine).value_or(Engine::all) : Engine::all;
+    const auto channelFilter =
+        channels ? PluginChannels::filterFromRaw(*channels).value_or(PluginChannels::Filter::all)
+                 : PluginChannels::Filter::all;
+    const std::unordered_set<std::string> candidates =
+        index.matching(query, std::set<std::string>(categories.begin(), categories.end()));
+    if (candidates.empty()) return {};
+
+    const ManufacturerAliases aliases = library.manufacturerAliases.value_or(ManufacturerAliases{});
+    std::unordered_map<std::string, std::string> keys;  // maker text -> maker key
+    auto makerKey = [&](const std::string& maker) -> const std::string& {
+        auto [it, inserted] = keys.try_emplace(maker);
+        if (inserted) it->second = ManufacturerCatalog::key(maker, aliases);
+        return it->second;
+    };
+    std::optional<std::string> wantedMaker;
+    if (manufacturer) wantedMaker = ManufacturerCatalog::key(*manufacturer, aliases);
+    std::map<std::string, std::set<std::string>> makerCategories;
+    for (const auto& [maker, list] : manufacturerCategories)
+        makerCategories[ManufacturerCatalog::key(maker, aliases)].insert(list.begin(), list.end());
+    std::set<PluginSubtype> selectedSubtypes;
+    if (subtypes)
+        for (const auto& s : *subtypes)
+            if (auto resolved = subtype::resolve(s)) selectedSubtypes.insert(*resolved);
+    std::optional<std::set<PluginFormat>> formatFilter;
+    if (daw) {
+        const auto& formats = daw::libraryFormats(*daw);
+        formatFilter.emplace(formats.begin(), formats.end());
+    } else if (compatibleFormats) {
+        formatFilter.emplace(compatibleFormats->begin(), compatibleFormats->end());
+    }
+
+    const PluginDetails noDetails;
+    const std::vector<std::string> noLayouts;
+    std::unordered_set<std::string> result;
+    for (const auto& plugin : library.plugins) {
+        if (!candidates.contains(plugin.id)) continue;
+        auto stored = library.details.find(plugin.id);
+        const PluginDetails& details = stored == library.details.end() ? noDetails : stored->second;
+        LibraryVisibility shown = rules.visibility ? rules.visibility(plugin)
+                                                   : details.visibility.value_or(LibraryVisibility::active);
+        if (shown != LibraryVisibility::active) continue;
+        if (!includeSystemComponents) {
+            bool hidden = rules.isAutomaticallyHidden ? rules.isAutomaticallyHidden(plugin)
+                                                      : !details.visibility && plugin.isSystemComponent();
+            if (hidden) continue;
+        }
+        if (wantedMaker && makerKey(plugin.manufacturer) != *wantedMaker) continue;
+        const auto formats = plugin.formats();
+        if (formatFilter &&
+            std::none_of(formats.begin(), formats.end(), [&](PluginFormat f) { return formatFilter->contains(f); }))
+            continue;
+        if (format && !hasFormat(formats, *format)) continue;
+        if (sidebarFormat && !hasFormat(formats, *sidebarFormat)) continue;
+        if (scope == PluginSearchScope::rosetta && plugin.intelOnlyFormats().empty()) continue;
+        if (scope == PluginSearchScope::favorites && !details.favorite) continue;
+        if (channelFilter != PluginChannels::Filter::all) {
+            auto layouts = hostLayouts.find(plugin.id);
+            if (!PluginChannels::matches(channelFilter, plugin, {details.trackFormats, details.manualMultichannel},
+                                         layouts == hostLayouts.end() ? noLayouts : layouts->second))
+                continue;
+        }
+        if (engineFilter != Engine::all && supportsDSP(plugin, details, hostDSP) != (engineFilter == Engine::dsp))
+            continue;
+        if (scope == PluginSearchScope::missing && !isIncomplete(plugin, details)) continue;
+
+        auto entry = index.entries.find(plugin.id);
+        static const std::vector<std::string> noCategories;
+        static const std::vector<PluginSubtype> noSubtypes;
+        const auto& entryCategories = entry == index.entries.end() ? noCategories : entry->second.categories;
+        const auto& entrySubtypes = entry == index.entries.end() ? noSubtypes : entry->second.subtypes;
+        if (!selectedSubtypes.empty() && !subtype::matches(entrySubtypes, selectedSubtypes)) continue;
+        if (!makerCategories.empty()) {
+            auto required = makerCategories.find(makerKey(plugin.manufacturer));
+            if (required != makerCategories.end() && !category::matches(entryCategories, required->second)) continue;
+        }
+        result.insert(plugin.id);
+    }
+    return result;
 }
 
 json::Value PluginSearchCriteria::toJson() const {
