@@ -246,11 +246,10 @@ std::unordered_set<std::string> PluginSearchCriteria::matchingIDs(const Library&
             continue;
         if (scope == PluginSearchScope::missing && !isIncomplete(plugin, details)) continue;
 
-        auto entry = index.entries.find(plugin.id);
-        static const std::vector<std::string> noCategories;
-        static const std::vector<PluginSubtype> noSubtypes;
-        const auto& entryCategories = entry == index.entries.end() ? noCategories : entry->second.categories;
-        const auto& entrySubtypes = entry == index.entries.end() ? noSubtypes : entry->second.subtypes;
+        static const PluginSearchIndex::Entry noEntry;
+        const PluginSearchIndex::Entry* found = index.entry(plugin.id);
+        const auto& entryCategories = (found ? *found : noEntry).categories;
+        const auto& entrySubtypes = (found ? *found : noEntry).subtypes;
         if (!selectedSubtypes.empty() && !subtype::matches(entrySubtypes, selectedSubtypes)) continue;
         if (!makerCategories.empty()) {
             auto required = makerCategories.find(makerKey(plugin.manufacturer));

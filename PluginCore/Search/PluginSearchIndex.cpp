@@ -1,6 +1,8 @@
 #include "PluginCore/Search/PluginSearchIndex.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 
 #include "PluginCore/Classification/ChannelVariants.h"
 #include "PluginCore/Classification/ManufacturerCatalog.h"
@@ -15,6 +17,37 @@ const ManufacturerAliases& noAliases() {
     static const ManufacturerAliases empty;
     return empty;
 }
+
+struct MakerNames {
+    std::string display;    // the catalogue's name for the maker
+    std::string canonical;  // the maker sources' spelling
+};
+
+std::uint16_t bit(PluginCategory c) { return static_cast<std::uint16_t>(1u << static_cast<unsigned>(c)); }
+
+std::uint16_t categoryBits(const std::vector<std::string>& names) {
+    std::uint16_t bits = 0;
+    for (const auto& name : names)
+        if (auto c = pluginCategoryFromRaw(name)) bits |= bit(*c);
+    return bits;
+}
+
+// Letters and digits have a bit each; other bytes share the rest.
+std::uint64_t charBit(unsigned char c) {
+    unsigned slot;
+    if (c >= 'a' && c <= 'z')
+        slot = c - 'a';
+    else if (c >= '0' && c <= '9')
+        slot = 26u + (c - '0');
+    else if (c >= 0x80)
+        slot = 36u + c % 27u;
+    else
+        slot = 63;
+    return std::uint64_t{1} << slot;
+}
+
+// One of 256 slots for a pair of adjacent bytes.
+unsigned pairSlot(unsigned char a, unsigned char b) { return ((a * 0x9E3779B1u) ^ (b * 0x85EBCA77u)) >> 24; }
 
 std::vector<std::string> categoriesFromDetails(const Plugin&, const PluginDetails& details) {
     if (details.categories && !details.categories->empty()) return *details.categories;
@@ -55,14 +88,14 @@ std::vector<std::string> wordsOf(std::string_view text, bool dropEmpty) {
     return out;
 }
 
-PluginSearchIndex::Entry makeEntry(const Plugin& plugin, const PluginDetails& details,
-                                   const ManufacturerCatalog& catalog, const PluginSearchIndex::Sources& sources) {
+PluginSearchIndex::Entry makeEntry(const Plugin& plugin, const PluginDetails& details, const MakerNames& maker,
+                                   const PluginSearchIndex::Sources& sources) {
     PluginSearchIndex::Entry entry;
     entry.categories = sources.categories ? sources.categories(plugin, details) : categoriesFromDetails(plugin, details);
     entry.subtypes = subtype::inferred(plugin.name, plugin.manufacturer, entry.categories);
 
-    const std::string displayName = catalog.name(plugin.manufacturer, noAliases());
-    const std::string canonicalName = ManufacturerSources::canonicalName(plugin.manufacturer);
+    const std::string& displayName = maker.display;
+    const std::string& canonicalName = maker.canonical;
 
     std::vector<std::string> extra;  // words made here, kept alive for the pointer list
     extra.reserve(32);
@@ -151,65 +184,180 @@ std::vector<std::string> PluginSearchIndex::queryWords(std::string_view query) {
     return out;
 }
 
+namespace {
+
+// A word to find in a column, with its character and pair bits.
+struct Needle {
+    std::string text;
+    std::uint64_t chars = 0;
+    std::vector<unsigned> pairs;
+
+    explicit Needle(std::string word) : text(std::move(word)) {
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            chars |= charBit(static_cast<unsigned char>(text[i]));
+            if (i + 1 < text.size())
+                pairs.push_back(pairSlot(static_cast<unsigned char>(text[i]), static_cast<unsigned char>(text[i + 1])));
+        }
+    }
+};
+
+// One text per row in one buffer, with a sketch per row: which characters and which pairs of
+// adjacent bytes occur. A text that holds a word holds all its characters and pairs, so most rows
+// are ruled out without reading their text.
+class Column {
+public:
+    void add(std::string_view text) {
+        starts_.push_back(static_cast<std::uint32_t>(buffer_.size()));
+        buffer_ += text;
+        Sketch sketch;
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            sketch.chars |= charBit(static_cast<unsigned char>(text[i]));
+            if (i + 1 < text.size()) {
+                unsigned slot = pairSlot(static_cast<unsigned char>(text[i]), static_cast<unsigned char>(text[i + 1]));
+                sketch.pairs[slot / 64] |= std::uint64_t{1} << (slot % 64);
+            }
+        }
+        sketches_.push_back(sketch);
+    }
+    void finish() { starts_.push_back(static_cast<std::uint32_t>(buffer_.size())); }
+
+    bool contains(std::size_t row, const Needle& needle) const {
+        const Sketch& sketch = sketches_[row];
+        if ((sketch.chars & needle.chars) != needle.chars) return false;
+        for (unsigned slot : needle.pairs)
+            if (!((sketch.pairs[slot / 64] >> (slot % 64)) & 1u)) return false;
+        // A single letter or digit has a bit of its own: the sketch is exact for it.
+        if (needle.text.size() == 1) return true;
+        std::string_view text(buffer_.data() + starts_[row], starts_[row + 1] - starts_[row]);
+        return text.find(needle.text) != std::string_view::npos;
+    }
+
+private:
+    struct Sketch {
+        std::uint64_t chars = 0;
+        std::array<std::uint64_t, 4> pairs{};
+    };
+    std::string buffer_;
+    std::vector<std::uint32_t> starts_;
+    std::vector<Sketch> sketches_;
+};
+
+}  // namespace
+
+struct PluginSearchIndex::Table {
+    std::vector<const std::string*> ids;  // the keys of the entries, which never move
+    Column texts, textsWithoutMaker;
+    Column terms;                         // "\nterm\nterm\n" per row
+    std::vector<std::uint32_t> makers;    // index into makerKeys
+    std::vector<std::uint16_t> categories;
+    std::vector<std::string> makerKeys;
+};
+
 PluginSearchIndex::PluginSearchIndex(const Library& library, const Sources& sources) {
-    const ManufacturerCatalog catalog(library.plugins, library.manufacturerAliases.value_or(ManufacturerAliases{}));
+    // The catalogue's display names depend only on the maker texts, so one plug-in per text will do.
+    std::vector<Plugin> makers;
+    std::unordered_map<std::string, MakerNames> names;
+    for (const auto& plugin : library.plugins)
+        if (names.try_emplace(plugin.manufacturer).second) makers.push_back(plugin);
+    const ManufacturerCatalog catalog(makers, library.manufacturerAliases.value_or(ManufacturerAliases{}));
+    for (auto& [maker, known] : names)
+        known = {catalog.name(maker, noAliases()), ManufacturerSources::canonicalName(maker)};
+
+    auto table = std::make_shared<Table>();
+    std::unordered_map<std::string, std::uint32_t> makerIndex;
+    std::string terms;
     const PluginDetails none;
-    entries.reserve(library.plugins.size());
+    entries_.reserve(library.plugins.size());
     for (const auto& plugin : library.plugins) {
-        if (entries.contains(plugin.id)) continue;
+        if (entries_.contains(plugin.id)) continue;
         auto found = library.details.find(plugin.id);
         const PluginDetails& details = found == library.details.end() ? none : found->second;
-        entries.emplace(plugin.id, makeEntry(plugin, details, catalog, sources));
+        auto [it, inserted] =
+            entries_.emplace(plugin.id, makeEntry(plugin, details, names.at(plugin.manufacturer), sources));
+        const Entry& entry = it->second;
+
+        table->ids.push_back(&it->first);
+        table->texts.add(entry.text);
+        table->textsWithoutMaker.add(entry.textWithoutMaker);
+        terms.assign(1, '\n');
+        for (const auto& term : entry.literalTerms) {
+            terms += term;
+            terms.push_back('\n');
+        }
+        table->terms.add(terms);
+        auto [maker, added] = makerIndex.try_emplace(entry.makerKey, static_cast<std::uint32_t>(table->makerKeys.size()));
+        if (added) table->makerKeys.push_back(entry.makerKey);
+        table->makers.push_back(maker->second);
+        table->categories.push_back(categoryBits(entry.categories));
     }
+    table->texts.finish();
+    table->textsWithoutMaker.finish();
+    table->terms.finish();
+    table_ = std::move(table);
+}
+
+const PluginSearchIndex::Entry* PluginSearchIndex::entry(const std::string& id) const {
+    auto found = entries_.find(id);
+    return found == entries_.end() ? nullptr : &found->second;
 }
 
 std::unordered_set<std::string> PluginSearchIndex::matching(std::string_view query,
                                                             const std::set<std::string>& requiredCategories) const {
-    struct Pair {
-        std::string word;
-        const std::string* category;  // raw value, or null for a plain word
+    if (!table_) return {};
+    const Table& t = *table_;
+    const std::vector<std::string> words = queryWords(query);
+
+    // Category requirements as bits; a text that is no category raw value is looked up in the entry.
+    std::uint16_t required = 0;
+    bool requiresOther = false;
+    for (const auto& name : requiredCategories) {
+        if (auto c = pluginCategoryFromRaw(name))
+            required |= bit(*c);
+        else
+            requiresOther = true;
+    }
+
+    // The number of query words that spell the start of each maker, worked out once per maker.
+    constexpr std::size_t noMaker = static_cast<std::size_t>(-1);
+    std::vector<std::size_t> makerWords(t.makerKeys.size(), noMaker);
+    for (std::size_t m = 0; m < t.makerKeys.size(); ++m)
+        if (!t.makerKeys[m].empty())
+            if (auto count = makerWordCount(t.makerKeys[m], words)) makerWords[m] = *count;
+
+    struct Word {
+        Needle needle;
+        std::uint16_t category = 0;  // set for a category word
     };
-    std::vector<std::string> words = queryWords(query);
-    std::vector<Pair> pairs;
-    pairs.reserve(words.size());
+    std::vector<Word> tests;
+    tests.reserve(words.size());
     const auto& terms = categoryTerms();
     for (const auto& w : words) {
         auto found = terms.find(w);
-        pairs.push_back({w, found == terms.end() ? nullptr : &found->second});
+        if (found == terms.end())
+            tests.push_back({Needle(w), 0});
+        else
+            tests.push_back({Needle("\n" + w + "\n"), bit(*pluginCategoryFromRaw(found->second))});
     }
 
-    // Makers repeat across many entries; the prefix rule is worked out once per maker.
-    std::unordered_map<std::string_view, std::optional<std::size_t>> makerWords;
-    auto makerWordsFor = [&](const std::string& key) {
-        auto [it, inserted] = makerWords.try_emplace(key);
-        if (inserted) it->second = makerWordCount(key, words);
-        return it->second;
-    };
-
-    std::unordered_set<std::string> hits;
-    for (const auto& [id, entry] : entries) {
-        if (!requiredCategories.empty() && !category::matches(entry.categories, requiredCategories)) continue;
-        std::size_t first = 0;
-        const std::string* searched = &entry.text;
-        if (!entry.makerKey.empty())
-            if (auto count = makerWordsFor(entry.makerKey)) {
-                first = *count;
-                searched = &entry.textWithoutMaker;
-            }
+    std::unordered_set<std::string> out;
+    for (std::size_t row = 0; row < t.ids.size(); ++row) {
+        const std::uint16_t categories = t.categories[row];
+        if ((categories & required) != required) continue;
+        if (requiresOther && !category::matches(entries_.at(*t.ids[row]).categories, requiredCategories)) continue;
+        const std::size_t makerCount = makerWords[t.makers[row]];
+        const Column& searched = makerCount == noMaker ? t.texts : t.textsWithoutMaker;
         bool all = true;
-        for (std::size_t i = first; i < pairs.size() && all; ++i) {
-            const auto& pair = pairs[i];
-            if (pair.category)
+        for (std::size_t w = makerCount == noMaker ? 0 : makerCount; w < tests.size() && all; ++w) {
+            const Word& test = tests[w];
+            if (test.category)
                 // Category words never match inside longer words: 'reverb' is not 'reverberation'.
-                all = std::find(entry.categories.begin(), entry.categories.end(), *pair.category) !=
-                          entry.categories.end() ||
-                      entry.literalTerms.contains(pair.word);
+                all = (categories & test.category) || t.terms.contains(row, test.needle);
             else
-                all = searched->find(pair.word) != std::string::npos;
+                all = searched.contains(row, test.needle);
         }
-        if (all) hits.insert(id);
+        if (all) out.insert(*t.ids[row]);
     }
-    return hits;
+    return out;
 }
 
 std::optional<std::vector<std::string>> PluginSearchIndex::remainder(std::string_view manufacturer,

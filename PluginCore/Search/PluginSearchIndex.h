@@ -3,8 +3,10 @@
 // in comparison form, and the free-text query over them. Also the relevance score by which the quick
 // search orders single plug-ins.
 
+#include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -19,7 +21,8 @@
 
 namespace qel {
 
-struct PluginSearchIndex {
+class PluginSearchIndex {
+public:
     struct Entry {
         std::vector<std::string> categories;  // category raw values
         std::vector<PluginSubtype> subtypes;
@@ -42,12 +45,13 @@ struct PluginSearchIndex {
         std::function<std::vector<std::string>(const Plugin&)> proToolsAliases;
     };
 
-    // By plug-in id; the first plug-in of an id wins.
-    std::unordered_map<std::string, Entry> entries;
-
     PluginSearchIndex() = default;
-    // Indexes the active plug-ins only.
+    // Indexes the active plug-ins only; the first plug-in of an id wins.
     explicit PluginSearchIndex(const Library& library, const Sources& sources = {});
+
+    // By plug-in id; a plug-in without an entry is not in the index.
+    const std::unordered_map<std::string, Entry>& entries() const { return entries_; }
+    const Entry* entry(const std::string& id) const;
 
     // The ids whose entries match every query word and carry every required category.
     std::unordered_set<std::string> matching(std::string_view query,
@@ -71,7 +75,15 @@ struct PluginSearchIndex {
     // The normalised words of a query as `matching` reads it.
     static std::vector<std::string> queryWords(std::string_view query);
 
-    bool operator==(const PluginSearchIndex&) const = default;
+    bool operator==(const PluginSearchIndex& other) const { return entries_ == other.entries_; }
+
+private:
+    // The entries laid out for scanning; built once with the index and never changed, so copies
+    // of the index share it.
+    struct Table;
+
+    std::unordered_map<std::string, Entry> entries_;
+    std::shared_ptr<const Table> table_;
 };
 
 }  // namespace qel

@@ -54,6 +54,7 @@ struct SearchLibrary : ::testing::Test {
         add(plugin("glue", "Bus Glue", "Acme"), categorised({"Dynamik"}));
         add(plugin("fader", "Fader Tool", "Acme"), categorised({"System"}));
         add(plugin("ech", "Échantillon", "Acme"), categorised({"Instrument"}));
+        add(plugin("omega", "\u03A9mega Bass", "Acme"), categorised({"Instrument"}));
         add(plugin("dyn3", "Dyn3 Compressor/Limiter", "Avid", {PluginFormat::aax}, "com.avid.plugin.DynamicsIII"));
         Plugin chroma = plugin("chroma", "ChromaVerb", "Apple");
         chroma.includedIn = "Logic Pro";
@@ -102,7 +103,7 @@ TEST(PluginSearchIndex, QueryWordsSplitAtBlanksPlusAmpersandAndComma) {
 }
 
 TEST_F(SearchLibrary, EntryHoldsEverySearchWord) {
-    const auto& tape = index.entries.at("tape");
+    const auto& tape = index.entries().at("tape");
     EXPECT_EQ(tape.categories, Texts{"Delay"});
     EXPECT_EQ(tape.text, "tapeecho2acmeacmeacmeauvintagelofidelaydelaydly");
     EXPECT_EQ(tape.makerKey, "acme");
@@ -110,17 +111,17 @@ TEST_F(SearchLibrary, EntryHoldsEverySearchWord) {
     EXPECT_EQ(tape.literalTerms, (std::set<std::string>{"tape", "echo", "2", "acme", "au", "vintage", "lo", "fi",
                                                          "delay", "dly"}));
 
-    const auto& glue = index.entries.at("glue");
+    const auto& glue = index.entries().at("glue");
     EXPECT_EQ(glue.subtypes, (std::vector<PluginSubtype>{PluginSubtype::compressor, PluginSubtype::vca}));
     EXPECT_TRUE(glue.text.ends_with("kompressorkompressorcompressorcompvcavcabuscompressor"));
 
     // Suite terms of AAX bundles (looked up in lower case), Pro Tools aliases, the parent product.
-    EXPECT_TRUE(index.entries.at("dyn3").literalTerms.contains("iii"));
-    EXPECT_TRUE(index.entries.at("room").text.ends_with("valhallaroommono"));
-    EXPECT_TRUE(index.entries.at("chroma").text.ends_with("logicproenthaltenstock"));
+    EXPECT_TRUE(index.entries().at("dyn3").literalTerms.contains("iii"));
+    EXPECT_TRUE(index.entries().at("room").text.ends_with("valhallaroommono"));
+    EXPECT_TRUE(index.entries().at("chroma").text.ends_with("logicproenthaltenstock"));
     // A plug-in without details has no categories and no sub-types.
-    EXPECT_EQ(index.entries.at("dyn3").categories, Texts{});
-    EXPECT_EQ(index.entries.at("dyn3").subtypes, std::vector<PluginSubtype>{});
+    EXPECT_EQ(index.entries().at("dyn3").categories, Texts{});
+    EXPECT_EQ(index.entries().at("dyn3").subtypes, std::vector<PluginSubtype>{});
 }
 
 TEST_F(SearchLibrary, MatchingFollowsCategoryWordsMakersAndSubstrings) {
@@ -156,6 +157,14 @@ TEST_F(SearchLibrary, MatchingFollowsCategoryWordsMakersAndSubstrings) {
         {"enthalten logic", {"chroma"}},
         {"valhallaroom mono", {"room"}},
         {"zz", {}},
+        // Single characters, words across word boundaries, the whole text, letters beyond ASCII.
+        {"q", {"proq", "strip"}},  // "eq" among the category words of the channel strip
+        {"3", {"proq", "dyn3"}},
+        {"3fabfilter", {"proq"}},
+        {"challengeracme", {"chall"}},
+        {"\u03A9", {"omega"}},
+        {"\u03C9mega", {"omega"}},
+        {"fi", {"proq", "proc", "tape", "freak"}},
     };
     for (const auto& c : cases) EXPECT_EQ(sorted(index.matching(c.query)), c.expected) << c.query;
 
@@ -163,11 +172,29 @@ TEST_F(SearchLibrary, MatchingFollowsCategoryWordsMakersAndSubstrings) {
     EXPECT_EQ(sorted(index.matching(" + & ,\t")), all());
 }
 
+TEST_F(SearchLibrary, CopiesAnswerAlikeAndAnEmptyIndexFindsNothing) {
+    const PluginSearchIndex copy = index;
+    EXPECT_EQ(copy, index);
+    EXPECT_EQ(sorted(copy.matching("acme tape")), IDs{"tape"});
+    EXPECT_EQ(copy.entry("tape"), &copy.entries().at("tape"));
+    EXPECT_EQ(copy.entry("nope"), nullptr);
+
+    const PluginSearchIndex empty;
+    EXPECT_TRUE(empty.matching("").empty());
+    EXPECT_TRUE(PluginSearchIndex(Library{}).matching("").empty());
+}
+
 TEST_F(SearchLibrary, RequiredCategoriesMustAllBePresent) {
     EXPECT_EQ(sorted(index.matching("", {"EQ", "Dynamik"})), IDs{"strip"});
     EXPECT_EQ(sorted(index.matching("", {"Dynamik"})), (IDs{"proc", "strip", "glue"}));
     EXPECT_EQ(sorted(index.matching("pro", {"Dynamik"})), IDs{"proc"});
     EXPECT_EQ(sorted(index.matching("", {"eq"})), IDs{});  // exact raw values only
+
+    // A category text that is no raw value can still be required exactly.
+    library.details["fader"] = categorised({"System", "Custom"});
+    index = PluginSearchIndex(library, sources);
+    EXPECT_EQ(sorted(index.matching("tool", {"Custom"})), IDs{"fader"});
+    EXPECT_EQ(sorted(index.matching("", {"Custom", "EQ"})), IDs{});
 }
 
 TEST(PluginSearchIndex, FirstPluginOfAnIdWinsAndDeactivatedPluginsAreLeftOut) {
@@ -175,8 +202,8 @@ TEST(PluginSearchIndex, FirstPluginOfAnIdWinsAndDeactivatedPluginsAreLeftOut) {
     library.plugins = {plugin("same", "First", "Acme"), plugin("same", "Second", "Acme")};
     library.disabledPlugins = std::vector<Plugin>{plugin("off", "Old", "Acme")};
     PluginSearchIndex index(library);
-    ASSERT_EQ(index.entries.size(), 1u);
-    EXPECT_TRUE(index.entries.at("same").text.starts_with("first"));
+    ASSERT_EQ(index.entries().size(), 1u);
+    EXPECT_TRUE(index.entries().at("same").text.starts_with("first"));
     EXPECT_EQ(sorted(index.matching("second")), IDs{});
     EXPECT_EQ(sorted(index.matching("old")), IDs{});
 }
@@ -187,12 +214,12 @@ TEST(PluginSearchIndex, WithoutCategorySourceTheDetailsCategoriesCount) {
     library.details["a"] = categorised({"Reverb"});
     library.details["b"] = categorised({});
     PluginSearchIndex index(library);
-    EXPECT_EQ(index.entries.at("a").categories, Texts{"Reverb"});
-    EXPECT_EQ(index.entries.at("b").categories, Texts{});
+    EXPECT_EQ(index.entries().at("a").categories, Texts{"Reverb"});
+    EXPECT_EQ(index.entries().at("b").categories, Texts{});
 
     PluginSearchIndex::Sources hints;
     hints.categories = [](const Plugin& p, const PluginDetails&) { return p.id == "b" ? Texts{"EQ"} : Texts{}; };
-    EXPECT_EQ(PluginSearchIndex(library, hints).entries.at("b").categories, Texts{"EQ"});
+    EXPECT_EQ(PluginSearchIndex(library, hints).entries().at("b").categories, Texts{"EQ"});
 }
 
 TEST(PluginSearchIndex, MakerPrefixRemainder) {
