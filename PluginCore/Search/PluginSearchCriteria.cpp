@@ -184,8 +184,18 @@ std::unordered_set<std::string> PluginSearchCriteria::matchingIDs(const Library&
     const auto channelFilter =
         channels ? PluginChannels::filterFromRaw(*channels).value_or(PluginChannels::Filter::all)
                  : PluginChannels::Filter::all;
-    const std::unordered_set<std::string> candidates =
-        index.matching(query, std::set<std::string>(categories.begin(), categories.end()));
+    // The index gives the hits as positions in the plug-in list when it was built from this very
+    // list; otherwise every plug-in is looked up among the hits by id.
+    const std::set<std::string> required(categories.begin(), categories.end());
+    std::vector<const Plugin*> candidates;
+    if (auto positions = index.matchingPositions(library, query, required)) {
+        candidates.reserve(positions->size());
+        for (auto position : *positions) candidates.push_back(&library.plugins[position]);
+    } else {
+        const std::unordered_set<std::string> ids = index.matching(query, required);
+        for (const auto& plugin : library.plugins)
+            if (ids.contains(plugin.id)) candidates.push_back(&plugin);
+    }
     if (candidates.empty()) return {};
 
     const ManufacturerAliases aliases = library.manufacturerAliases.value_or(ManufacturerAliases{});
@@ -215,8 +225,16 @@ std::unordered_set<std::string> PluginSearchCriteria::matchingIDs(const Library&
     const PluginDetails noDetails;
     const std::vector<std::string> noLayouts;
     std::unordered_set<std::string> result;
-    for (const auto& plugin : library.plugins) {
-        if (!candidates.contains(plugin.id)) continue;
+    for (const Plugin* candidate : candidates) {
+        const Plugin& plugin = *candidate;
+        // Every test is a pure check, so the cheap ones that need no details go first.
+        if (wantedMaker && makerKey(plugin.manufacturer) != *wantedMaker) continue;
+        const auto formats = plugin.formats();
+        if (formatFilter &&
+            std::none_of(formats.begin(), formats.end(), [&](PluginFormat f) { return formatFilter->contains(f); }))
+            continue;
+        if (format && !hasFormat(formats, *format)) continue;
+        if (sidebarFormat && !hasFormat(formats, *sidebarFormat)) continue;
         auto stored = library.details.find(plugin.id);
         const PluginDetails& details = stored == library.details.end() ? noDetails : stored->second;
         LibraryVisibility shown = rules.visibility ? rules.visibility(plugin)
@@ -227,13 +245,6 @@ std::unordered_set<std::string> PluginSearchCriteria::matchingIDs(const Library&
                                                       : !details.visibility && plugin.isSystemComponent();
             if (hidden) continue;
         }
-        if (wantedMaker && makerKey(plugin.manufacturer) != *wantedMaker) continue;
-        const auto formats = plugin.formats();
-        if (formatFilter &&
-            std::none_of(formats.begin(), formats.end(), [&](PluginFormat f) { return formatFilter->contains(f); }))
-            continue;
-        if (format && !hasFormat(formats, *format)) continue;
-        if (sidebarFormat && !hasFormat(formats, *sidebarFormat)) continue;
         if (scope == PluginSearchScope::rosetta && plugin.intelOnlyFormats().empty()) continue;
         if (scope == PluginSearchScope::favorites && !details.favorite) continue;
         if (channelFilter != PluginChannels::Filter::all) {
@@ -246,14 +257,16 @@ std::unordered_set<std::string> PluginSearchCriteria::matchingIDs(const Library&
             continue;
         if (scope == PluginSearchScope::missing && !isIncomplete(plugin, details)) continue;
 
-        static const PluginSearchIndex::Entry noEntry;
-        const PluginSearchIndex::Entry* found = index.entry(plugin.id);
-        const auto& entryCategories = (found ? *found : noEntry).categories;
-        const auto& entrySubtypes = (found ? *found : noEntry).subtypes;
-        if (!selectedSubtypes.empty() && !subtype::matches(entrySubtypes, selectedSubtypes)) continue;
-        if (!makerCategories.empty()) {
-            auto required = makerCategories.find(makerKey(plugin.manufacturer));
-            if (required != makerCategories.end() && !category::matches(entryCategories, required->second)) continue;
+        if (!selectedSubtypes.empty() || !makerCategories.empty()) {
+            static const PluginSearchIndex::Entry noEntry;
+            const PluginSearchIndex::Entry* found = index.entry(plugin.id);
+            const PluginSearchIndex::Entry& entry = found ? *found : noEntry;
+            if (!selectedSubtypes.empty() && !subtype::matches(entry.subtypes, selectedSubtypes)) continue;
+            if (!makerCategories.empty()) {
+                auto wanted = makerCategories.find(makerKey(plugin.manufacturer));
+                if (wanted != makerCategories.end() && !category::matches(entry.categories, wanted->second))
+                    continue;
+            }
         }
         result.insert(plugin.id);
     }

@@ -246,6 +246,9 @@ private:
 
 struct PluginSearchIndex::Table {
     std::vector<const std::string*> ids;  // the keys of the entries, which never move
+    std::vector<std::uint32_t> positions; // in the library's plug-in list
+    std::size_t pluginCount = 0;
+    bool repeatedIDs = false;
     Column texts, textsWithoutMaker;
     Column terms;                         // "\nterm\nterm\n" per row
     std::vector<std::uint32_t> makers;    // index into makerKeys
@@ -268,8 +271,13 @@ PluginSearchIndex::PluginSearchIndex(const Library& library, const Sources& sour
     std::string terms;
     const PluginDetails none;
     entries_.reserve(library.plugins.size());
-    for (const auto& plugin : library.plugins) {
-        if (entries_.contains(plugin.id)) continue;
+    table->pluginCount = library.plugins.size();
+    for (std::size_t position = 0; position < library.plugins.size(); ++position) {
+        const Plugin& plugin = library.plugins[position];
+        if (entries_.contains(plugin.id)) {
+            table->repeatedIDs = true;
+            continue;
+        }
         auto found = library.details.find(plugin.id);
         const PluginDetails& details = found == library.details.end() ? none : found->second;
         auto [it, inserted] =
@@ -277,6 +285,7 @@ PluginSearchIndex::PluginSearchIndex(const Library& library, const Sources& sour
         const Entry& entry = it->second;
 
         table->ids.push_back(&it->first);
+        table->positions.push_back(static_cast<std::uint32_t>(position));
         table->texts.add(entry.text);
         table->textsWithoutMaker.add(entry.textWithoutMaker);
         terms.assign(1, '\n');
@@ -301,9 +310,10 @@ const PluginSearchIndex::Entry* PluginSearchIndex::entry(const std::string& id) 
     return found == entries_.end() ? nullptr : &found->second;
 }
 
-std::unordered_set<std::string> PluginSearchIndex::matching(std::string_view query,
-                                                            const std::set<std::string>& requiredCategories) const {
-    if (!table_) return {};
+template <typename Hit>
+void PluginSearchIndex::forEachHit(std::string_view query, const std::set<std::string>& requiredCategories,
+                                   Hit&& hit) const {
+    if (!table_) return;
     const Table& t = *table_;
     const std::vector<std::string> words = queryWords(query);
 
@@ -339,7 +349,6 @@ std::unordered_set<std::string> PluginSearchIndex::matching(std::string_view que
             tests.push_back({Needle("\n" + w + "\n"), bit(*pluginCategoryFromRaw(found->second))});
     }
 
-    std::unordered_set<std::string> out;
     for (std::size_t row = 0; row < t.ids.size(); ++row) {
         const std::uint16_t categories = t.categories[row];
         if ((categories & required) != required) continue;
@@ -355,8 +364,28 @@ std::unordered_set<std::string> PluginSearchIndex::matching(std::string_view que
             else
                 all = searched.contains(row, test.needle);
         }
-        if (all) out.insert(*t.ids[row]);
+        if (all) hit(row);
     }
+}
+
+std::unordered_set<std::string> PluginSearchIndex::matching(std::string_view query,
+                                                            const std::set<std::string>& requiredCategories) const {
+    std::unordered_set<std::string> out;
+    forEachHit(query, requiredCategories, [&](std::size_t row) { out.insert(*table_->ids[row]); });
+    return out;
+}
+
+std::optional<std::vector<std::size_t>> PluginSearchIndex::matchingPositions(
+    const Library& library, std::string_view query, const std::set<std::string>& requiredCategories) const {
+    if (!table_ || table_->repeatedIDs || table_->pluginCount != library.plugins.size()) return std::nullopt;
+    std::vector<std::size_t> out;
+    bool sameLibrary = true;
+    forEachHit(query, requiredCategories, [&](std::size_t row) {
+        std::size_t position = table_->positions[row];
+        sameLibrary = sameLibrary && library.plugins[position].id == *table_->ids[row];
+        out.push_back(position);
+    });
+    if (!sameLibrary) return std::nullopt;
     return out;
 }
 

@@ -57,6 +57,11 @@ public:
     std::unordered_set<std::string> matching(std::string_view query,
                                              const std::set<std::string>& requiredCategories = {}) const;
 
+    // The same hits as positions in `library.plugins`, ascending, for callers that walk the list
+    // anyway. Absent unless `library` holds the plug-ins this index was built from, each id once.
+    std::optional<std::vector<std::size_t>> matchingPositions(const Library& library, std::string_view query,
+                                                              const std::set<std::string>& requiredCategories) const;
+
     // 0 for an empty query, otherwise 100 to 1000; highest first. Without `manufacturerName` the
     // plug-in's own maker is used; an empty one switches the maker rules off.
     static int relevance(const Plugin& plugin, std::string_view query,
@@ -81,6 +86,8 @@ private:
     // The entries laid out for scanning; built once with the index and never changed, so copies
     // of the index share it.
     struct Table;
+    template <typename Hit>
+    void forEachHit(std::string_view query, const std::set<std::string>& requiredCategories, Hit&& hit) const;
 
     std::unordered_map<std::string, Entry> entries_;
     std::shared_ptr<const Table> table_;

@@ -287,6 +287,22 @@ TEST_F(CriteriaLibrary, NeutralCriteriaKeepTheActivePluginsThatAreNoSystemCompon
     EXPECT_TRUE(PluginSearchCriteria{}.matchingIDs(Library{}, none, {}, {}).empty());
 }
 
+TEST_F(CriteriaLibrary, EveryPluginOfARepeatedIdIsTestedAndAnotherListIsMatchedById) {
+    add(plugin("same", "Pro-Q 3", "FabFilter", {F::vst3}));
+    add(plugin("other", "Pro-C 2", "FabFilter", {F::au}));
+    add(plugin("same", "Pro-Q 3", "FabFilter", {F::au}));
+    EXPECT_EQ(matching([](auto& c) { c.format = F::au; }), (IDs{"same", "other"}));
+
+    // An index over the list in another order still finds the same plug-ins.
+    Library reordered = library;
+    std::reverse(reordered.plugins.begin(), reordered.plugins.end());
+    PluginSearchIndex index(reordered);
+    PluginSearchCriteria c;
+    c.query = "pro q";
+    auto ids = c.matchingIDs(library, index, {}, {});
+    EXPECT_EQ(IDs(ids.begin(), ids.end()), IDs{"same"});
+}
+
 TEST_F(CriteriaLibrary, FormatsAndDAWs) {
     add(plugin("aax", "A", "Acme", {F::aax}));
     add(plugin("au", "B", "Acme", {F::au}));

@@ -184,6 +184,23 @@ TEST_F(SearchLibrary, CopiesAnswerAlikeAndAnEmptyIndexFindsNothing) {
     EXPECT_TRUE(PluginSearchIndex(Library{}).matching("").empty());
 }
 
+TEST_F(SearchLibrary, PositionsOnlyForTheIndexedList) {
+    using Positions = std::optional<std::vector<std::size_t>>;
+    EXPECT_EQ(index.matchingPositions(library, "fab", {}), (Positions{{0, 1}}));
+    EXPECT_EQ(index.matchingPositions(library, "", {"EQ", "Dynamik"}), (Positions{{8}}));
+    EXPECT_EQ(index.matchingPositions(library, "zz", {}), Positions{std::vector<std::size_t>{}});
+
+    Library reordered = library;
+    std::swap(reordered.plugins[0], reordered.plugins[5]);
+    EXPECT_EQ(index.matchingPositions(reordered, "fab", {}), std::nullopt);
+    Library shorter = library;
+    shorter.plugins.pop_back();
+    EXPECT_EQ(index.matchingPositions(shorter, "fab", {}), std::nullopt);
+    Library repeated = library;
+    repeated.plugins.push_back(repeated.plugins[0]);
+    EXPECT_EQ(PluginSearchIndex(repeated).matchingPositions(repeated, "fab", {}), std::nullopt);
+}
+
 TEST_F(SearchLibrary, RequiredCategoriesMustAllBePresent) {
     EXPECT_EQ(sorted(index.matching("", {"EQ", "Dynamik"})), IDs{"strip"});
     EXPECT_EQ(sorted(index.matching("", {"Dynamik"})), (IDs{"proc", "strip", "glue"}));
