@@ -91,7 +91,8 @@ std::vector<std::string> wordsOf(std::string_view text, bool dropEmpty) {
 PluginSearchIndex::Entry makeEntry(const Plugin& plugin, const PluginDetails& details, const MakerNames& maker,
                                    const PluginSearchIndex::Sources& sources) {
     PluginSearchIndex::Entry entry;
-    entry.categories = sources.categories ? sources.categories(plugin, details) : categoriesFromDetails(plugin, details);
+    entry.categories =
+        sources.categories ? sources.categories(plugin, details) : categoriesFromDetails(plugin, details);
     entry.subtypes = subtype::inferred(plugin.name, plugin.manufacturer, entry.categories);
 
     const std::string& displayName = maker.display;
@@ -294,7 +295,8 @@ PluginSearchIndex::PluginSearchIndex(const Library& library, const Sources& sour
             terms.push_back('\n');
         }
         table->terms.add(terms);
-        auto [maker, added] = makerIndex.try_emplace(entry.makerKey, static_cast<std::uint32_t>(table->makerKeys.size()));
+        auto [maker, added] =
+            makerIndex.try_emplace(entry.makerKey, static_cast<std::uint32_t>(table->makerKeys.size()));
         if (added) table->makerKeys.push_back(entry.makerKey);
         table->makers.push_back(maker->second);
         table->categories.push_back(categoryBits(entry.categories));
@@ -425,9 +427,11 @@ int PluginSearchIndex::relevance(const Plugin& plugin, std::string_view query,
     }
 
     auto beginsSomeNameWord = [&](const std::string& w) {
-        return std::any_of(nameWords.begin(), nameWords.end(), [&](const std::string& nw) { return nw.starts_with(w); });
+        return std::any_of(nameWords.begin(), nameWords.end(),
+                           [&](const std::string& nw) { return nw.starts_with(w); });
     };
-    if (!queryWords.empty() && !nameWords.empty() && std::all_of(queryWords.begin(), queryWords.end(), beginsSomeNameWord))
+    if (!queryWords.empty() && !nameWords.empty() &&
+        std::all_of(queryWords.begin(), queryWords.end(), beginsSomeNameWord))
         return 650;
     if (n.find(q) != std::string::npos) return 500;
     if (!maker.empty() && (maker.starts_with(q) || q.starts_with(maker))) return 300;

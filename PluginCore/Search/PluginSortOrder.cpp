@@ -129,7 +129,9 @@ std::vector<Plugin> sorted(PluginSortOrder order, const std::vector<Plugin>& plu
             auto usage = usageOf(p);
             return usage ? usage->insertCount : 0;
         });
-        key = [&](std::size_t a, std::size_t b) { return numbers[a] == numbers[b] ? 0 : (numbers[a] > numbers[b] ? -1 : 1); };
+        key = [&](std::size_t a, std::size_t b) {
+            return numbers[a] == numbers[b] ? 0 : (numbers[a] > numbers[b] ? -1 : 1);
+        };
         break;
     case O::recentlyAdded:
     case O::recentlyInserted:

@@ -8,7 +8,8 @@ using IDs = std::set<std::string>;
 
 namespace {
 
-Plugin plugin(std::string id, std::string name, std::string maker, std::vector<PluginFormat> formats = {PluginFormat::au},
+Plugin plugin(std::string id, std::string name, std::string maker,
+              std::vector<PluginFormat> formats = {PluginFormat::au},
               std::string bundleID = "com.example.plugin") {
     Plugin p;
     p.id = std::move(id);
