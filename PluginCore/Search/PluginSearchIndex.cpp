@@ -34,16 +34,21 @@ std::uint16_t categoryBits(const std::vector<std::string>& names) {
 
 // Letters and digits have a bit each; other bytes share the rest.
 std::uint64_t charBit(unsigned char c) {
-    unsigned slot;
-    if (c >= 'a' && c <= 'z')
-        slot = c - 'a';
-    else if (c >= '0' && c <= '9')
-        slot = 26u + (c - '0');
-    else if (c >= 0x80)
-        slot = 36u + c % 27u;
-    else
-        slot = 63;
-    return std::uint64_t{1} << slot;
+    static const std::array<std::uint64_t, 256> bits = [] {
+        std::array<std::uint64_t, 256> out{};
+        for (unsigned c = 0; c < 256; ++c) {
+            unsigned slot = 63;
+            if (c >= 'a' && c <= 'z')
+                slot = c - 'a';
+            else if (c >= '0' && c <= '9')
+                slot = 26u + (c - '0');
+            else if (c >= 0x80)
+                slot = 36u + c % 27u;
+            out[c] = std::uint64_t{1} << slot;
+        }
+        return out;
+    }();
+    return bits[c];
 }
 
 // One of 256 slots for a pair of adjacent bytes.
@@ -68,14 +73,68 @@ std::optional<std::size_t> makerWordCount(std::string_view maker, const std::vec
     return std::nullopt;
 }
 
-std::string joined(const std::vector<const std::string*>& words) {
-    std::string out;
-    for (const auto* w : words) {
-        if (!out.empty()) out.push_back(' ');
-        out += *w;
+// The search words of one plug-in, gathered into the entry's two texts and its terms. Blanks vanish
+// when the joined words are normalised, so each word is normalised on its own and appended.
+class WordCollector {
+public:
+    WordCollector(const std::string& manufacturer, const MakerNames& maker)
+        : manufacturer_(manufacturer), maker_(maker) {
+        text_.reserve(256);
+        withoutMaker_.reserve(256);
+        terms_.reserve(256);
+        spans_.reserve(48);
     }
-    return out;
-}
+
+    void add(std::string_view word) {
+        const std::size_t start = text_.size();
+        if (std::all_of(word.begin(), word.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+            // Letters and digits, lower-cased; every other character ends a term.
+            std::size_t piece = terms_.size();
+            for (char c : word) {
+                if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+                if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) {
+                    text_.push_back(c);
+                    terms_.push_back(c);
+                } else {
+                    endTerm(piece);
+                    piece = terms_.size();
+                }
+            }
+            endTerm(piece);
+        } else {
+            text_ += Plugin::normalized(word);
+            for (const auto& run : text::alphanumericRuns(word)) {
+                std::size_t piece = terms_.size();
+                terms_ += Plugin::normalized(run);
+                endTerm(piece);
+            }
+        }
+        // The maker's own names stay out of the text searched after a typed maker name.
+        if (word != manufacturer_ && word != maker_.display && word != maker_.canonical)
+            withoutMaker_.append(text_, start, std::string::npos);
+    }
+
+    void finish(PluginSearchIndex::Entry& entry) {
+        std::vector<std::string_view> terms;
+        terms.reserve(spans_.size());
+        for (auto [at, length] : spans_) terms.emplace_back(terms_.data() + at, length);
+        std::sort(terms.begin(), terms.end());
+        terms.erase(std::unique(terms.begin(), terms.end()), terms.end());
+        entry.literalTerms.assign(terms.begin(), terms.end());
+        entry.text = std::move(text_);
+        entry.textWithoutMaker = std::move(withoutMaker_);
+    }
+
+private:
+    void endTerm(std::size_t start) {
+        if (terms_.size() > start) spans_.emplace_back(start, terms_.size() - start);
+    }
+
+    const std::string& manufacturer_;
+    const MakerNames& maker_;
+    std::string text_, withoutMaker_, terms_;
+    std::vector<std::pair<std::size_t, std::size_t>> spans_;
+};
 
 // Lower case, split at everything that is no letter or number, each piece normalised.
 std::vector<std::string> wordsOf(std::string_view text, bool dropEmpty) {
@@ -95,52 +154,37 @@ PluginSearchIndex::Entry makeEntry(const Plugin& plugin, const PluginDetails& de
         sources.categories ? sources.categories(plugin, details) : categoriesFromDetails(plugin, details);
     entry.subtypes = subtype::inferred(plugin.name, plugin.manufacturer, entry.categories);
 
-    const std::string& displayName = maker.display;
-    const std::string& canonicalName = maker.canonical;
-
-    std::vector<std::string> extra;  // words made here, kept alive for the pointer list
-    extra.reserve(32);
-    std::vector<const std::string*> words{&plugin.name, &plugin.manufacturer, &displayName, &canonicalName};
-    auto add = [&](std::string word) { extra.push_back(std::move(word)); };
-
-    for (auto f : plugin.formats()) add(rawValue(f));
+    WordCollector words(plugin.manufacturer, maker);
+    words.add(plugin.name);
+    words.add(plugin.manufacturer);
+    words.add(maker.display);
+    words.add(maker.canonical);
+    for (auto f : plugin.formats()) words.add(rawValue(f));
     if (details.tags)
-        for (const auto& t : *details.tags) add(t);
+        for (const auto& t : *details.tags) words.add(t);
     for (const auto& name : entry.categories) {
         auto c = category::resolve(name);
-        add(rawValue(c));
-        add(category::title(c));
-        add(category::abbreviation(c));
+        words.add(rawValue(c));
+        words.add(category::title(c));
+        words.add(category::abbreviation(c));
     }
     for (auto s : entry.subtypes) {
-        add(subtype::title(s));
-        for (const auto& term : subtype::searchTerms(s)) add(term);
+        words.add(subtype::title(s));
+        for (const auto& term : subtype::searchTerms(s)) words.add(term);
     }
     if (sources.aaxSuiteTerms)
         for (const auto& installation : plugin.installations)
             if (installation.format() == PluginFormat::aax)
-                for (auto& term : sources.aaxSuiteTerms(text::lowercased(installation.bundleID))) add(std::move(term));
+                for (const auto& term : sources.aaxSuiteTerms(text::lowercased(installation.bundleID))) words.add(term);
     if (sources.proToolsAliases)
-        for (auto& alias : sources.proToolsAliases(plugin)) add(std::move(alias));
+        for (const auto& alias : sources.proToolsAliases(plugin)) words.add(alias);
     if (plugin.includedIn) {
-        add(*plugin.includedIn);
-        add("enthalten");
-        add("stock");
+        words.add(*plugin.includedIn);
+        words.add("enthalten");
+        words.add("stock");
     }
-    for (const auto& w : extra) words.push_back(&w);
-
-    for (const auto* w : words)
-        for (const auto& piece : text::alphanumericRuns(*w)) {
-            std::string term = Plugin::normalized(piece);
-            if (!term.empty()) entry.literalTerms.insert(std::move(term));
-        }
-    entry.text = Plugin::normalized(joined(words));
-    entry.makerKey = Plugin::normalized(displayName);
-
-    std::vector<const std::string*> withoutMaker;
-    for (const auto* w : words)
-        if (*w != plugin.manufacturer && *w != displayName && *w != canonicalName) withoutMaker.push_back(w);
-    entry.textWithoutMaker = Plugin::normalized(joined(withoutMaker));
+    words.finish(entry);
+    entry.makerKey = Plugin::normalized(maker.display);
     return entry;
 }
 
@@ -246,7 +290,14 @@ private:
 }  // namespace
 
 struct PluginSearchIndex::Table {
-    std::vector<const std::string*> ids;  // the keys of the entries, which never move
+    // The ids back to back: hits are read in row order, so they are read from consecutive memory.
+    std::string idChars;
+    std::vector<std::uint32_t> idStarts;  // one more than rows
+
+    std::size_t rows() const { return makers.size(); }
+    std::string_view id(std::size_t row) const {
+        return std::string_view(idChars).substr(idStarts[row], idStarts[row + 1] - idStarts[row]);
+    }
     std::vector<std::uint32_t> positions; // in the library's plug-in list
     std::size_t pluginCount = 0;
     bool repeatedIDs = false;
@@ -285,7 +336,8 @@ PluginSearchIndex::PluginSearchIndex(const Library& library, const Sources& sour
             entries_.emplace(plugin.id, makeEntry(plugin, details, names.at(plugin.manufacturer), sources));
         const Entry& entry = it->second;
 
-        table->ids.push_back(&it->first);
+        table->idStarts.push_back(static_cast<std::uint32_t>(table->idChars.size()));
+        table->idChars += plugin.id;
         table->positions.push_back(static_cast<std::uint32_t>(position));
         table->texts.add(entry.text);
         table->textsWithoutMaker.add(entry.textWithoutMaker);
@@ -301,6 +353,7 @@ PluginSearchIndex::PluginSearchIndex(const Library& library, const Sources& sour
         table->makers.push_back(maker->second);
         table->categories.push_back(categoryBits(entry.categories));
     }
+    table->idStarts.push_back(static_cast<std::uint32_t>(table->idChars.size()));
     table->texts.finish();
     table->textsWithoutMaker.finish();
     table->terms.finish();
@@ -351,10 +404,10 @@ void PluginSearchIndex::forEachHit(std::string_view query, const std::set<std::s
             tests.push_back({Needle("\n" + w + "\n"), bit(*pluginCategoryFromRaw(found->second))});
     }
 
-    for (std::size_t row = 0; row < t.ids.size(); ++row) {
+    for (std::size_t row = 0; row < t.rows(); ++row) {
         const std::uint16_t categories = t.categories[row];
         if ((categories & required) != required) continue;
-        if (requiresOther && !category::matches(entries_.at(*t.ids[row]).categories, requiredCategories)) continue;
+        if (requiresOther && !category::matches(entries_.at(std::string(t.id(row))).categories, requiredCategories)) continue;
         const std::size_t makerCount = makerWords[t.makers[row]];
         const Column& searched = makerCount == noMaker ? t.texts : t.textsWithoutMaker;
         bool all = true;
@@ -372,8 +425,11 @@ void PluginSearchIndex::forEachHit(std::string_view query, const std::set<std::s
 
 std::unordered_set<std::string> PluginSearchIndex::matching(std::string_view query,
                                                             const std::set<std::string>& requiredCategories) const {
+    std::vector<std::uint32_t> rows;
+    forEachHit(query, requiredCategories, [&](std::size_t row) { rows.push_back(static_cast<std::uint32_t>(row)); });
     std::unordered_set<std::string> out;
-    forEachHit(query, requiredCategories, [&](std::size_t row) { out.insert(*table_->ids[row]); });
+    out.reserve(rows.size());
+    for (auto row : rows) out.emplace(table_->id(row));
     return out;
 }
 
@@ -384,7 +440,7 @@ std::optional<std::vector<std::size_t>> PluginSearchIndex::matchingPositions(
     bool sameLibrary = true;
     forEachHit(query, requiredCategories, [&](std::size_t row) {
         std::size_t position = table_->positions[row];
-        sameLibrary = sameLibrary && library.plugins[position].id == *table_->ids[row];
+        sameLibrary = sameLibrary && library.plugins[position].id == table_->id(row);
         out.push_back(position);
     });
     if (!sameLibrary) return std::nullopt;

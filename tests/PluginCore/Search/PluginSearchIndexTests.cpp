@@ -109,15 +109,20 @@ TEST_F(SearchLibrary, EntryHoldsEverySearchWord) {
     EXPECT_EQ(tape.text, "tapeecho2acmeacmeacmeauvintagelofidelaydelaydly");
     EXPECT_EQ(tape.makerKey, "acme");
     EXPECT_EQ(tape.textWithoutMaker, "tapeecho2auvintagelofidelaydelaydly");
-    EXPECT_EQ(tape.literalTerms, (std::set<std::string>{"tape", "echo", "2", "acme", "au", "vintage", "lo", "fi",
-                                                         "delay", "dly"}));
+    EXPECT_EQ(tape.literalTerms, (Texts{"2", "acme", "au", "delay", "dly", "echo", "fi", "lo", "tape", "vintage"}));
+
+    // Text beyond ASCII is folded as the whole joined text would be.
+    EXPECT_EQ(index.entries().at("ech").text,
+              Plugin::normalized("Échantillon Acme Acme Acme AU Instrument Instrument INST"));
+    EXPECT_EQ(index.entries().at("omega").textWithoutMaker, "\u03C9megabassauinstrumentinstrumentinst");
 
     const auto& glue = index.entries().at("glue");
     EXPECT_EQ(glue.subtypes, (std::vector<PluginSubtype>{PluginSubtype::compressor, PluginSubtype::vca}));
     EXPECT_TRUE(glue.text.ends_with("kompressorkompressorcompressorcompvcavcabuscompressor"));
 
     // Suite terms of AAX bundles (looked up in lower case), Pro Tools aliases, the parent product.
-    EXPECT_TRUE(index.entries().at("dyn3").literalTerms.contains("iii"));
+    const auto& dyn3Terms = index.entries().at("dyn3").literalTerms;
+    EXPECT_TRUE(std::binary_search(dyn3Terms.begin(), dyn3Terms.end(), "iii"));
     EXPECT_TRUE(index.entries().at("room").text.ends_with("valhallaroommono"));
     EXPECT_TRUE(index.entries().at("chroma").text.ends_with("logicproenthaltenstock"));
     // A plug-in without details has no categories and no sub-types.
