@@ -290,22 +290,23 @@ private:
 }  // namespace
 
 struct PluginSearchIndex::Table {
-    // The ids back to back: hits are read in row order, so they are read from consecutive memory.
+    // One row per entry, in the order of the library's plug-in list.
+    Column texts, textsWithoutMaker;
+    Column terms;                           // "\nterm\nterm\n" per row
+    std::vector<std::uint16_t> categories;  // one bit per category raw value
+    std::vector<std::uint32_t> makers;      // index into makerKeys
+    std::vector<std::string> makerKeys;
+    // The ids back to back: hits are read in row order, so from consecutive memory.
     std::string idChars;
-    std::vector<std::uint32_t> idStarts;  // one more than rows
+    std::vector<std::uint32_t> idStarts;   // one more than rows
+    std::vector<std::uint32_t> positions;  // in the library's plug-in list
+    std::size_t pluginCount = 0;
+    bool repeatedIDs = false;
 
     std::size_t rows() const { return makers.size(); }
     std::string_view id(std::size_t row) const {
         return std::string_view(idChars).substr(idStarts[row], idStarts[row + 1] - idStarts[row]);
     }
-    std::vector<std::uint32_t> positions; // in the library's plug-in list
-    std::size_t pluginCount = 0;
-    bool repeatedIDs = false;
-    Column texts, textsWithoutMaker;
-    Column terms;                         // "\nterm\nterm\n" per row
-    std::vector<std::uint32_t> makers;    // index into makerKeys
-    std::vector<std::uint16_t> categories;
-    std::vector<std::string> makerKeys;
 };
 
 PluginSearchIndex::PluginSearchIndex(const Library& library, const Sources& sources) {
@@ -407,7 +408,8 @@ void PluginSearchIndex::forEachHit(std::string_view query, const std::set<std::s
     for (std::size_t row = 0; row < t.rows(); ++row) {
         const std::uint16_t categories = t.categories[row];
         if ((categories & required) != required) continue;
-        if (requiresOther && !category::matches(entries_.at(std::string(t.id(row))).categories, requiredCategories)) continue;
+        if (requiresOther && !category::matches(entries_.at(std::string(t.id(row))).categories, requiredCategories))
+            continue;
         const std::size_t makerCount = makerWords[t.makers[row]];
         const Column& searched = makerCount == noMaker ? t.texts : t.textsWithoutMaker;
         bool all = true;
@@ -426,7 +428,9 @@ void PluginSearchIndex::forEachHit(std::string_view query, const std::set<std::s
 std::unordered_set<std::string> PluginSearchIndex::matching(std::string_view query,
                                                             const std::set<std::string>& requiredCategories) const {
     std::vector<std::uint32_t> rows;
-    forEachHit(query, requiredCategories, [&](std::size_t row) { rows.push_back(static_cast<std::uint32_t>(row)); });
+    forEachHit(query, requiredCategories,
+               [&](std::size_t row) { rows.push_back(static_cast<std::uint32_t>(row)); });
+    // Sized once: a short query can hit most of the library.
     std::unordered_set<std::string> out;
     out.reserve(rows.size());
     for (auto row : rows) out.emplace(table_->id(row));

@@ -24,12 +24,12 @@ namespace qel {
 class PluginSearchIndex {
 public:
     struct Entry {
-        std::vector<std::string> categories;  // category raw values
+        std::vector<std::string> categories;    // category raw values
         std::vector<PluginSubtype> subtypes;
-        std::string text;                     // every search word, normalised, joined
+        std::string text;                       // every search word, normalised, joined
         std::vector<std::string> literalTerms;  // every single word, normalised; sorted, each once
-        std::string makerKey;                 // normalised display name of the maker
-        std::string textWithoutMaker;         // like text, without the maker's names
+        std::string makerKey;                   // normalised display name of the maker
+        std::string textWithoutMaker;           // like text, without the maker's names
 
         bool operator==(const Entry&) const = default;
     };
@@ -58,7 +58,8 @@ public:
                                              const std::set<std::string>& requiredCategories = {}) const;
 
     // The same hits as positions in `library.plugins`, ascending, for callers that walk the list
-    // anyway. Absent unless `library` holds the plug-ins this index was built from, each id once.
+    // anyway; `library` must be the one the index was built from. Absent when the list no longer
+    // fits the index or holds an id twice (callers then match by id).
     std::optional<std::vector<std::size_t>> matchingPositions(const Library& library, std::string_view query,
                                                               const std::set<std::string>& requiredCategories) const;
 
