@@ -56,16 +56,20 @@ std::optional<Engine> engineFromRaw(std::string_view raw) {
     return std::nullopt;
 }
 
-// A manual setting decides; otherwise an AAX plug-in that Pro Tools lists as DSP-capable.
-bool supportsDSP(const Plugin& plugin, const PluginDetails& details, const std::set<std::string>& hostDSP) {
-    if (details.manualDSP) return *details.manualDSP;
-    auto formats = plugin.formats();
-    return std::find(formats.begin(), formats.end(), PluginFormat::aax) != formats.end() &&
-           hostDSP.contains(plugin.id);
+// The plug-in's formats as bits, without building the list.
+unsigned formatBit(PluginFormat f) { return 1u << static_cast<unsigned>(f); }
+
+unsigned formatBits(const Plugin& plugin) {
+    unsigned bits = 0;
+    for (const auto& installation : plugin.installations) bits |= formatBit(installation.format());
+    return bits;
 }
 
-bool hasFormat(const std::vector<PluginFormat>& formats, PluginFormat f) {
-    return std::find(formats.begin(), formats.end(), f) != formats.end();
+// A manual setting decides; otherwise an AAX plug-in that Pro Tools lists as DSP-capable.
+bool supportsDSP(const Plugin& plugin, unsigned formats, const PluginDetails& details,
+                 const std::set<std::string>& hostDSP) {
+    if (details.manualDSP) return *details.manualDSP;
+    return (formats & formatBit(PluginFormat::aax)) && hostDSP.contains(plugin.id);
 }
 
 std::string joinedWith(const std::vector<std::string>& parts, std::string_view separator) {
@@ -214,12 +218,13 @@ std::unordered_set<std::string> PluginSearchCriteria::matchingIDs(const Library&
     if (subtypes)
         for (const auto& s : *subtypes)
             if (auto resolved = subtype::resolve(s)) selectedSubtypes.insert(*resolved);
-    std::optional<std::set<PluginFormat>> formatFilter;
+    std::optional<unsigned> formatFilter;
     if (daw) {
-        const auto& formats = daw::libraryFormats(*daw);
-        formatFilter.emplace(formats.begin(), formats.end());
+        formatFilter = 0u;
+        for (auto f : daw::libraryFormats(*daw)) *formatFilter |= formatBit(f);
     } else if (compatibleFormats) {
-        formatFilter.emplace(compatibleFormats->begin(), compatibleFormats->end());
+        formatFilter = 0u;
+        for (auto f : *compatibleFormats) *formatFilter |= formatBit(f);
     }
 
     const PluginDetails noDetails;
@@ -229,12 +234,10 @@ std::unordered_set<std::string> PluginSearchCriteria::matchingIDs(const Library&
         const Plugin& plugin = *candidate;
         // Every test is a pure check, so the cheap ones that need no details go first.
         if (wantedMaker && makerKey(plugin.manufacturer) != *wantedMaker) continue;
-        const auto formats = plugin.formats();
-        if (formatFilter &&
-            std::none_of(formats.begin(), formats.end(), [&](PluginFormat f) { return formatFilter->contains(f); }))
-            continue;
-        if (format && !hasFormat(formats, *format)) continue;
-        if (sidebarFormat && !hasFormat(formats, *sidebarFormat)) continue;
+        const unsigned formats = formatBits(plugin);
+        if (formatFilter && !(formats & *formatFilter)) continue;
+        if (format && !(formats & formatBit(*format))) continue;
+        if (sidebarFormat && !(formats & formatBit(*sidebarFormat))) continue;
         auto stored = library.details.find(plugin.id);
         const PluginDetails& details = stored == library.details.end() ? noDetails : stored->second;
         LibraryVisibility shown = rules.visibility ? rules.visibility(plugin)
@@ -253,7 +256,7 @@ std::unordered_set<std::string> PluginSearchCriteria::matchingIDs(const Library&
                                          layouts == hostLayouts.end() ? noLayouts : layouts->second))
                 continue;
         }
-        if (engineFilter != Engine::all && supportsDSP(plugin, details, hostDSP) != (engineFilter == Engine::dsp))
+        if (engineFilter != Engine::all && supportsDSP(plugin, formats, details, hostDSP) != (engineFilter == Engine::dsp))
             continue;
         if (scope == PluginSearchScope::missing && !isIncomplete(plugin, details)) continue;
 
