@@ -118,7 +118,10 @@ public:
         std::vector<std::string_view> terms;
         terms.reserve(spans_.size());
         for (auto [at, length] : spans_) terms.emplace_back(terms_.data() + at, length);
-        std::sort(terms.begin(), terms.end());
+        // Shorter terms first: most pairs then differ in length and need no character comparison.
+        std::sort(terms.begin(), terms.end(), [](std::string_view a, std::string_view b) {
+            return a.size() != b.size() ? a.size() < b.size() : a < b;
+        });
         terms.erase(std::unique(terms.begin(), terms.end()), terms.end());
         entry.literalTerms.assign(terms.begin(), terms.end());
         entry.text = std::move(text_);

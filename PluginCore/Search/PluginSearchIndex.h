@@ -27,7 +27,7 @@ public:
         std::vector<std::string> categories;    // category raw values
         std::vector<PluginSubtype> subtypes;
         std::string text;                       // every search word, normalised, joined
-        std::vector<std::string> literalTerms;  // every single word, normalised; sorted, each once
+        std::vector<std::string> literalTerms;  // every single word, normalised; each once, shortest first
         std::string makerKey;                   // normalised display name of the maker
         std::string textWithoutMaker;           // like text, without the maker's names
 

@@ -109,7 +109,7 @@ TEST_F(SearchLibrary, EntryHoldsEverySearchWord) {
     EXPECT_EQ(tape.text, "tapeecho2acmeacmeacmeauvintagelofidelaydelaydly");
     EXPECT_EQ(tape.makerKey, "acme");
     EXPECT_EQ(tape.textWithoutMaker, "tapeecho2auvintagelofidelaydelaydly");
-    EXPECT_EQ(tape.literalTerms, (Texts{"2", "acme", "au", "delay", "dly", "echo", "fi", "lo", "tape", "vintage"}));
+    EXPECT_EQ(tape.literalTerms, (Texts{"2", "au", "fi", "lo", "dly", "acme", "echo", "tape", "delay", "vintage"}));
 
     // Text beyond ASCII is folded as the whole joined text would be.
     EXPECT_EQ(index.entries().at("ech").text,
@@ -122,7 +122,7 @@ TEST_F(SearchLibrary, EntryHoldsEverySearchWord) {
 
     // Suite terms of AAX bundles (looked up in lower case), Pro Tools aliases, the parent product.
     const auto& dyn3Terms = index.entries().at("dyn3").literalTerms;
-    EXPECT_TRUE(std::binary_search(dyn3Terms.begin(), dyn3Terms.end(), "iii"));
+    EXPECT_NE(std::find(dyn3Terms.begin(), dyn3Terms.end(), "iii"), dyn3Terms.end());
     EXPECT_TRUE(index.entries().at("room").text.ends_with("valhallaroommono"));
     EXPECT_TRUE(index.entries().at("chroma").text.ends_with("logicproenthaltenstock"));
     // A plug-in without details has no categories and no sub-types.
