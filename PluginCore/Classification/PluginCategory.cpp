@@ -42,22 +42,6 @@ const std::array<Names, 15>& names() {
 
 const Names& namesOf(PluginCategory c) { return names()[static_cast<std::size_t>(c)]; }
 
-// De-noise, de-reverb, noise reduction, dialogue isolation, spectral repair and their kin.
-const Regex& restorationTerms() {
-    static const Regex pattern(
-        R"(\b(?:)"
-        R"(de[\s-]*(?:nois(?:e|er|ing)|(?:re)?verb(?:erate|eration|ing)?)"
-        R"(|click|crackle|clip|hum|plosive|rustle|wind|bleed))"
-        R"(|noise[\s-]+(?:reduction|reducer|suppression|suppressor|removal|remover))"
-        R"(|(?:dialogue|dialog)[\s:.-]+(?:isolate|isolation|extract))"
-        R"(|extract[\s:.-]+(?:dialogue|dialog))"
-        R"(|(?:spectral|audio)[\s-]+repair)"
-        R"(|restoration)"
-        R"(|restaurierung)"
-        R"()\d*\b)",
-        Regex::caseInsensitive | Regex::comments);
-    return pattern;
-}
 
 using WordSet = std::unordered_set<std::string>;
 
@@ -112,6 +96,23 @@ std::optional<PluginCategory> pluginCategoryFromRaw(std::string_view raw) {
 }
 
 namespace category {
+
+// De-noise, de-reverb, noise reduction, dialogue isolation, spectral repair and their kin.
+const Regex& restorationTerms() {
+    static const Regex pattern(
+        R"(\b(?:)"
+        R"(de[\s-]*(?:nois(?:e|er|ing)|(?:re)?verb(?:erate|eration|ing)?)"
+        R"(|click|crackle|clip|hum|plosive|rustle|wind|bleed))"
+        R"(|noise[\s-]+(?:reduction|reducer|suppression|suppressor|removal|remover))"
+        R"(|(?:dialogue|dialog)[\s:.-]+(?:isolate|isolation|extract))"
+        R"(|extract[\s:.-]+(?:dialogue|dialog))"
+        R"(|(?:spectral|audio)[\s-]+repair)"
+        R"(|restoration)"
+        R"(|restaurierung)"
+        R"()\d*\b)",
+        Regex::caseInsensitive | Regex::comments);
+    return pattern;
+}
 
 const std::string& title(PluginCategory c) { return namesOf(c).title; }
 const std::string& abbreviation(PluginCategory c) { return namesOf(c).abbreviation; }

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "PluginCore/Support/Regex.h"
+
 namespace qel {
 
 // Declaration order is the canonical category order of every list.
@@ -62,6 +64,9 @@ std::vector<PluginCategory> allFromVST(std::string_view hostText);
 std::optional<PluginCategory> inferred(std::string_view name, std::string_view manufacturer);
 // Everything a name says the plug-in does, in declaration order.
 std::vector<PluginCategory> namedFunctions(std::string_view name, std::string_view manufacturer);
+
+// Audio-restoration terms (de-noise, de-reverb, noise reduction, ...), case-insensitive.
+const Regex& restorationTerms();
 
 // Any typed or stored name of a category (raw value, title or abbreviation, compared
 // normalised); `other` when none fits.

@@ -170,4 +170,55 @@ bool PluginChannels::matches(Filter filter, const Plugin& plugin, const UserEntr
     return !namedMultichannel(plugin);
 }
 
+PluginChannels::UserEntries PluginChannels::entries(const PluginDetails& details) {
+    return {details.trackFormats, details.manualMultichannel};
+}
+
+PluginChannels::UserEntries PluginChannels::entries(const std::optional<PluginDetails>& details) {
+    return details ? entries(*details) : UserEntries{};
+}
+
+std::vector<std::string> PluginChannels::knownLayouts(const Plugin& plugin, const PluginDetails& details,
+                                                      const std::vector<std::string>& host) {
+    return knownLayouts(plugin, entries(details), host);
+}
+
+std::vector<std::string> PluginChannels::knownLayouts(const Plugin& plugin,
+                                                      const std::optional<PluginDetails>& details,
+                                                      const std::vector<std::string>& host) {
+    return knownLayouts(plugin, entries(details), host);
+}
+
+std::vector<std::string> PluginChannels::multichannelLayouts(const Plugin& plugin,
+                                                             const PluginDetails& details,
+                                                             const std::vector<std::string>& host) {
+    return multichannelLayouts(plugin, entries(details), host);
+}
+
+std::vector<std::string> PluginChannels::multichannelLayouts(const Plugin& plugin,
+                                                             const std::optional<PluginDetails>& details,
+                                                             const std::vector<std::string>& host) {
+    return multichannelLayouts(plugin, entries(details), host);
+}
+
+bool PluginChannels::supportsMultichannel(const Plugin& plugin, const PluginDetails& details,
+                                          const std::vector<std::string>& host) {
+    return supportsMultichannel(plugin, entries(details), host);
+}
+
+bool PluginChannels::supportsMultichannel(const Plugin& plugin, const std::optional<PluginDetails>& details,
+                                          const std::vector<std::string>& host) {
+    return supportsMultichannel(plugin, entries(details), host);
+}
+
+bool PluginChannels::matches(Filter filter, const Plugin& plugin, const PluginDetails& details,
+                             const std::vector<std::string>& host) {
+    return matches(filter, plugin, entries(details), host);
+}
+
+bool PluginChannels::matches(Filter filter, const Plugin& plugin, const std::optional<PluginDetails>& details,
+                             const std::vector<std::string>& host) {
+    return matches(filter, plugin, entries(details), host);
+}
+
 } // namespace qel

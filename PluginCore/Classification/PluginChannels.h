@@ -4,6 +4,7 @@
 // the channel variant of the product name and surround words in the name.
 
 #include "PluginCore/Model/Plugin.h"
+#include "PluginCore/Model/PluginDetails.h"
 #include "PluginCore/Support/Regex.h"
 
 #include <array>
@@ -39,6 +40,29 @@ struct PluginChannels {
     static bool supportsMultichannel(const Plugin& plugin, const UserEntries& details,
                                      const std::vector<std::string>& host);
     static bool matches(Filter filter, const Plugin& plugin, const UserEntries& details,
+                        const std::vector<std::string>& host);
+
+    static UserEntries entries(const PluginDetails& details);
+    static UserEntries entries(const std::optional<PluginDetails>& details);
+
+    // The same with the plug-in's details record; std::nullopt when it has none.
+    static std::vector<std::string> knownLayouts(const Plugin& plugin, const PluginDetails& details,
+                                                 const std::vector<std::string>& host);
+    static std::vector<std::string> knownLayouts(const Plugin& plugin,
+                                                 const std::optional<PluginDetails>& details,
+                                                 const std::vector<std::string>& host);
+    static std::vector<std::string> multichannelLayouts(const Plugin& plugin, const PluginDetails& details,
+                                                        const std::vector<std::string>& host);
+    static std::vector<std::string> multichannelLayouts(const Plugin& plugin,
+                                                        const std::optional<PluginDetails>& details,
+                                                        const std::vector<std::string>& host);
+    static bool supportsMultichannel(const Plugin& plugin, const PluginDetails& details,
+                                     const std::vector<std::string>& host);
+    static bool supportsMultichannel(const Plugin& plugin, const std::optional<PluginDetails>& details,
+                                     const std::vector<std::string>& host);
+    static bool matches(Filter filter, const Plugin& plugin, const PluginDetails& details,
+                        const std::vector<std::string>& host);
+    static bool matches(Filter filter, const Plugin& plugin, const std::optional<PluginDetails>& details,
                         const std::vector<std::string>& host);
 
     static bool isMultichannel(std::string_view layout);

@@ -2,12 +2,60 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
+#include <mutex>
+#include <unordered_map>
 
 #include "PluginCore/Classification/ManufacturerCatalog.h"
 #include "PluginCore/Research/ManufacturerSources.h"
 #include "PluginCore/Support/Text.h"
 
 namespace qel {
+
+namespace {
+
+// The maker-prefix pattern of one maker form, compiled once: compiling is far dearer than
+// matching, and a library has few makers but many names. Emptied whole at its limit.
+std::shared_ptr<const Regex> makerPrefix(const std::string& form) {
+    static std::mutex mutex;
+    static auto* patterns = new std::unordered_map<std::string, std::shared_ptr<const Regex>>();
+    {
+        std::lock_guard lock(mutex);
+        if (auto it = patterns->find(form); it != patterns->end()) return it->second;
+    }
+    auto compiled = Regex::compile("(?i)^" + Regex::escaped(form) + "[\\s:_\u2013\u2014-]+");
+    std::shared_ptr<const Regex> pattern = compiled ? std::make_shared<const Regex>(std::move(*compiled)) : nullptr;
+    std::lock_guard lock(mutex);
+    if (patterns->size() >= 2000) patterns->clear();
+    patterns->insert_or_assign(form, pattern);
+    return pattern;
+}
+
+bool isASCII(std::string_view s) {
+    return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+char asciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// Cheap tests that tell, for ASCII texts only, that a pattern cannot match, so that most names
+// never reach the regular expressions. Anything else is left to the patterns.
+bool cannotStartWith(std::string_view name, std::string_view form) {
+    if (!isASCII(name) || !isASCII(form)) return false;
+    if (name.size() <= form.size()) return true;  // a separator must follow
+    for (std::size_t i = 0; i < form.size(); ++i)
+        if (asciiLower(name[i]) != asciiLower(form[i])) return true;
+    return false;
+}
+
+bool cannotHoldFormatWord(std::string_view name) {
+    if (!isASCII(name)) return false;
+    std::string lower(name);
+    for (char& c : lower) c = asciiLower(c);
+    return lower.find("au") == std::string::npos && lower.find("vst") == std::string::npos &&
+           lower.find("aax") == std::string::npos;
+}
+
+}  // namespace
 
 Memo& PluginGrouping::productNames() {
     static Memo* memo = new Memo(20000);  // lives for the whole process
@@ -40,8 +88,8 @@ std::string PluginGrouping::computeProductName(const Plugin& plugin) {
     });
     // At most one maker form goes, and only when a separator follows it ("ValhallaRoom" stays whole).
     for (const auto& form : forms) {
-        if (form.empty()) continue;
-        auto prefix = Regex::compile("(?i)^" + Regex::escaped(form) + "[\\s:_\u2013\u2014-]+");
+        if (form.empty() || cannotStartWith(name, form)) continue;
+        auto prefix = makerPrefix(form);
         if (!prefix) continue;
         std::string stripped = prefix->replaceAll(name, "");
         if (stripped != name) {
@@ -50,7 +98,7 @@ std::string PluginGrouping::computeProductName(const Plugin& plugin) {
         }
     }
 
-    name = hostSuffix().replaceAll(name, "");
+    if (!cannotHoldFormatWord(name)) name = hostSuffix().replaceAll(name, "");
     if (makerKey == "acusticaaudio") {
         static const Regex x64("(?i)\\s+x64$");
         name = x64.replaceAll(name, "");

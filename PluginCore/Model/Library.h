@@ -44,6 +44,25 @@ struct Library {
     // The file form: pretty-printed, keys sorted at every level.
     std::string encoded() const;
     static Library decode(std::string_view text);
+
+    // Visibility and totals; they need the classification rules, so they live in
+    // PluginCore/Classification/LibraryTotals.cpp.
+
+    // The setting for the plug-in's maker, by its exact name and by "maker:" and its maker key,
+    // whichever is more restrictive.
+    LibraryVisibility makerVisibility(const Plugin& plugin) const;
+    // The more restrictive of the maker's and the plug-in's own setting.
+    LibraryVisibility visibility(const Plugin& plugin) const;
+    // Hidden only for being a system component; any own setting switches this off.
+    bool isAutomaticallyHidden(const Plugin& plugin) const;
+    bool showsInBrowser(const Plugin& plugin, bool includeSystemComponents) const;
+    bool isHiddenInBrowser(const Plugin& plugin, bool includeSystemComponents) const;
+
+    // Currency code -> exact sum: what the purchases cost.
+    std::map<std::string, Decimal> paidTotals() const;
+    // Currency code -> exact sum: each product once, at its most recent public price.
+    std::map<std::string, Decimal> marketTotals() const;
+    static std::map<std::string, Decimal> totals(const std::vector<Money>& amounts);
 };
 
 }  // namespace qel

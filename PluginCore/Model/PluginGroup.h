@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "PluginCore/Model/Plugin.h"
 #include "PluginCore/Support/Json.h"
 
 namespace qel {
@@ -18,6 +19,10 @@ struct PluginGroup {
     PluginGroup() = default;
     // Stores id and name as given and the ids once each, in plain ascending order.
     PluginGroup(std::string id, std::string name, std::vector<std::string> pluginIDs);
+
+    // The group editor's warning test: whether the plug-ins' names look like one product (a shared
+    // four-character start or a shared word). True for fewer than two plug-ins.
+    static bool namesBelongTogether(const std::vector<Plugin>& plugins);
 
     // Reading keeps the stored member list as it is, repeats and order included.
     json::Value toJson() const;

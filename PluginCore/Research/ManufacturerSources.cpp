@@ -1,5 +1,7 @@
 #include "PluginCore/Research/ManufacturerSources.h"
 
+#include "PluginCore/Support/IcuStrings.h"
+
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>
 
@@ -9,6 +11,7 @@
 #include "PluginCore/Model/Plugin.h"
 #include "PluginCore/Support/Regex.h"
 #include "PluginCore/Support/Text.h"
+#include "PluginCore/Web/ProductPage.h"
 
 namespace qel {
 
@@ -81,22 +84,8 @@ std::string address(std::string_view host, std::string_view path) {
     return "https://" + std::string(host) + std::string(path);
 }
 
-// The last code point of a UTF-8 text, and the one at a byte offset; -1 where there is none.
-UChar32 lastCodePoint(std::string_view s) {
-    if (s.empty()) return -1;
-    int32_t i = static_cast<int32_t>(s.size());
-    UChar32 c;
-    U8_PREV(s.data(), 0, i, c);
-    return c;
-}
-
-UChar32 codePointAt(std::string_view s, std::size_t offset) {
-    if (offset >= s.size()) return -1;
-    int32_t i = static_cast<int32_t>(offset);
-    UChar32 c;
-    U8_NEXT(s.data(), i, static_cast<int32_t>(s.size()), c);
-    return c;
-}
+using icu_strings::codePointAt;
+using icu_strings::lastCodePoint;
 
 bool isDigit(UChar32 c) { return c >= 0 && u_isdigit(c); }
 
@@ -205,6 +194,21 @@ std::optional<std::string> ManufacturerSources::site(std::string_view key) {
     return it->second;
 }
 
+std::optional<URL> ManufacturerSources::homepage(const Plugin& plugin) {
+    if (auto value = site(canonicalKey(plugin.manufacturer)))
+        if (auto url = ProductPage::publicURL(*value)) return url;
+    return metadataURL(plugin);
+}
+
+std::optional<URL> ManufacturerSources::metadataURL(const Plugin& plugin) {
+    if (!plugin.manufacturerWebsite) return std::nullopt;
+    auto url = URL::parse(*plugin.manufacturerWebsite);
+    if (!url) return std::nullopt;
+    std::string address = url->text;
+    if (text::asciiLowercased(url->scheme) == "http") address = "https" + address.substr(url->scheme.size());
+    return ProductPage::publicURL(address);
+}
+
 bool ManufacturerSources::explicitlyDifferentManufacturers(std::string_view a, std::string_view b) {
     const SiteRow* siteA = siteRow(canonicalKey(a));
     if (!siteA) return false;
@@ -228,6 +232,10 @@ std::string ManufacturerSources::siteKey(std::string_view host) {
 
 bool ManufacturerSources::sameSiteHosts(std::string_view hostA, std::string_view hostB) {
     return siteKey(hostA) == siteKey(hostB);
+}
+
+bool ManufacturerSources::sameSite(const URL& a, const URL& b) {
+    return sameSiteHosts(a.host.value_or(""), b.host.value_or(""));
 }
 
 int ManufacturerSources::score(std::string_view urlPath, std::string_view label, std::string_view productName) {

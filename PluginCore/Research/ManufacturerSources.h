@@ -1,13 +1,15 @@
 #pragma once
 // What the system knows about plug-in makers: one key per maker, display spellings, the makers'
-// web sites and the score of a link for a product. Pure functions over fixed tables; web addresses
-// are plain absolute URL texts here.
+// web sites and the score of a link for a product. Pure functions over fixed tables. The tables hold
+// plain absolute address texts; the operations on a plug-in hand out checked public addresses.
 
 #include <map>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "PluginCore/Web/URL.h"
 
 namespace qel {
 
@@ -30,6 +32,13 @@ struct ManufacturerSources {
 
     // The site-table address for a built-in maker key.
     static std::optional<std::string> site(std::string_view key);
+    // The site-table page of the plug-in's maker when it passes the public-address check, else
+    // metadataURL.
+    static std::optional<URL> homepage(const Plugin& plugin);
+    // The maker web site of the plug-in's own metadata, "http" raised to "https", as a public
+    // address; absent without one, when it does not parse or has no scheme.
+    static std::optional<URL> metadataURL(const Plugin& plugin);
+
     // True only when both makers have a site entry and the two entries lie on different sites.
     static bool explicitlyDifferentManufacturers(std::string_view a, std::string_view b);
     // Extra pages that list a known collection's plug-ins (AIR Music Technology only).
@@ -39,6 +48,7 @@ struct ManufacturerSources {
     static std::string siteKey(std::string_view host);
     // The same-site test over the hosts of two addresses (an absent host is the empty text).
     static bool sameSiteHosts(std::string_view hostA, std::string_view hostB);
+    static bool sameSite(const URL& a, const URL& b);
 
     // Relevance of a link for a product: 0, 88, 90, 95 or 100. `urlPath` is the link's path as
     // written in the address (percent-encoded).

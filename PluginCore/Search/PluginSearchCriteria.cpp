@@ -97,8 +97,8 @@ PluginSearchCriteria::PluginSearchCriteria(std::string query_, std::optional<std
                                            std::optional<std::vector<PluginFormat>> compatibleFormats_,
                                            PluginSearchScope scope_, bool includeSystemComponents_,
                                            std::map<std::string, std::vector<std::string>> manufacturerCategories_,
-                                           std::vector<std::string> subtypes_, std::string_view channels_,
-                                           std::string_view engine_)
+                                           std::vector<std::string> subtypes_,
+                                           PluginChannels::Filter channels_, std::string_view engine_)
     : query(std::move(query_)),
       manufacturer(std::move(manufacturer_)),
       categories(std::move(categories_)),
@@ -109,7 +109,7 @@ PluginSearchCriteria::PluginSearchCriteria(std::string query_, std::optional<std
       scope(scope_),
       includeSystemComponents(includeSystemComponents_),
       manufacturerCategories(std::move(manufacturerCategories_)),
-      channels(unlessAll(channels_)),
+      channels(unlessAll(PluginChannels::rawValue(channels_))),
       engine(unlessAll(engine_)) {
     std::sort(categories.begin(), categories.end());
     for (auto& [maker, list] : manufacturerCategories) std::sort(list.begin(), list.end());
@@ -117,6 +117,11 @@ PluginSearchCriteria::PluginSearchCriteria(std::string query_, std::optional<std
         std::sort(subtypes_.begin(), subtypes_.end());
         subtypes = std::move(subtypes_);
     }
+}
+
+PluginChannels::Filter PluginSearchCriteria::channelFilter() const {
+    if (!channels) return PluginChannels::Filter::all;
+    return PluginChannels::filterFromRaw(*channels).value_or(PluginChannels::Filter::all);
 }
 
 bool PluginSearchCriteria::isValid() const {
@@ -144,9 +149,8 @@ std::string PluginSearchCriteria::summary() const {
     }
     if (subtypes && !subtypes->empty()) chips.push_back(joinedWith(*subtypes, " / "));
     if (manufacturer) chips.push_back(*manufacturer);
-    if (channels)
-        if (auto filter = PluginChannels::filterFromRaw(*channels); filter && filter != PluginChannels::Filter::all)
-            chips.push_back(PluginChannels::shortTitle(*filter));
+    if (auto filter = channelFilter(); filter != PluginChannels::Filter::all)
+        chips.push_back(PluginChannels::shortTitle(filter));
     if (engine) {
         auto e = engineFromRaw(*engine);
         if (e == Engine::dsp) chips.push_back("AAX mit DSP");
@@ -182,12 +186,9 @@ std::string PluginSearchCriteria::summary() const {
 std::unordered_set<std::string> PluginSearchCriteria::matchingIDs(const Library& library,
                                                                   const PluginSearchIndex& index,
                                                                   const HostLayouts& hostLayouts,
-                                                                  const std::set<std::string>& hostDSP,
-                                                                  const VisibilityRules& rules) const {
+                                                                  const std::set<std::string>& hostDSP) const {
     const Engine engineFilter = engine ? engineFromRaw(*engine).value_or(Engine::all) : Engine::all;
-    const auto channelFilter =
-        channels ? PluginChannels::filterFromRaw(*channels).value_or(PluginChannels::Filter::all)
-                 : PluginChannels::Filter::all;
+    const PluginChannels::Filter channelsWanted = channelFilter();
     // The index gives the hits as positions in the plug-in list when it was built from this very
     // list; otherwise every plug-in is looked up among the hits by id.
     const std::set<std::string> required(categories.begin(), categories.end());
@@ -238,21 +239,16 @@ std::unordered_set<std::string> PluginSearchCriteria::matchingIDs(const Library&
         if (formatFilter && !(formats & *formatFilter)) continue;
         if (format && !(formats & formatBit(*format))) continue;
         if (sidebarFormat && !(formats & formatBit(*sidebarFormat))) continue;
+        // Hidden and archived plug-ins, also those hidden with their maker, are left out.
+        if (library.visibility(plugin) != LibraryVisibility::active) continue;
+        if (!includeSystemComponents && library.isAutomaticallyHidden(plugin)) continue;
         auto stored = library.details.find(plugin.id);
         const PluginDetails& details = stored == library.details.end() ? noDetails : stored->second;
-        LibraryVisibility shown = rules.visibility ? rules.visibility(plugin)
-                                                   : details.visibility.value_or(LibraryVisibility::active);
-        if (shown != LibraryVisibility::active) continue;
-        if (!includeSystemComponents) {
-            bool hidden = rules.isAutomaticallyHidden ? rules.isAutomaticallyHidden(plugin)
-                                                      : !details.visibility && plugin.isSystemComponent();
-            if (hidden) continue;
-        }
         if (scope == PluginSearchScope::rosetta && plugin.intelOnlyFormats().empty()) continue;
         if (scope == PluginSearchScope::favorites && !details.favorite) continue;
-        if (channelFilter != PluginChannels::Filter::all) {
+        if (channelsWanted != PluginChannels::Filter::all) {
             auto layouts = hostLayouts.find(plugin.id);
-            if (!PluginChannels::matches(channelFilter, plugin, {details.trackFormats, details.manualMultichannel},
+            if (!PluginChannels::matches(channelsWanted, plugin, details,
                                          layouts == hostLayouts.end() ? noLayouts : layouts->second))
                 continue;
         }

@@ -7,6 +7,8 @@
 #include "PluginCore/Classification/ChannelVariants.h"
 #include "PluginCore/Classification/ManufacturerCatalog.h"
 #include "PluginCore/Research/ManufacturerSources.h"
+#include "PluginCore/Research/ProductHints.h"
+#include "PluginCore/Scanning/BuiltInPlugins.h"
 #include "PluginCore/Support/Text.h"
 
 namespace qel {
@@ -54,9 +56,11 @@ std::uint64_t charBit(unsigned char c) {
 // One of 256 slots for a pair of adjacent bytes.
 unsigned pairSlot(unsigned char a, unsigned char b) { return ((a * 0x9E3779B1u) ^ (b * 0x85EBCA77u)) >> 24; }
 
-std::vector<std::string> categoriesFromDetails(const Plugin&, const PluginDetails& details) {
-    if (details.categories && !details.categories->empty()) return *details.categories;
-    return {};
+const std::vector<std::string>& builtInSuiteTerms(const std::string& bundleID) {
+    static const std::vector<std::string> none;
+    const auto& suites = BuiltInPlugins::aaxSuites();
+    auto found = suites.find(bundleID);
+    return found == suites.end() ? none : found->second.searchTerms;
 }
 
 // The number of query words that spell out the maker M from the start, or absent.
@@ -154,7 +158,7 @@ PluginSearchIndex::Entry makeEntry(const Plugin& plugin, const PluginDetails& de
                                    const PluginSearchIndex::Sources& sources) {
     PluginSearchIndex::Entry entry;
     entry.categories =
-        sources.categories ? sources.categories(plugin, details) : categoriesFromDetails(plugin, details);
+        sources.categories ? sources.categories(plugin, details) : ProductHints::categories(plugin, details);
     entry.subtypes = subtype::inferred(plugin.name, plugin.manufacturer, entry.categories);
 
     WordCollector words(plugin.manufacturer, maker);
@@ -175,10 +179,14 @@ PluginSearchIndex::Entry makeEntry(const Plugin& plugin, const PluginDetails& de
         words.add(subtype::title(s));
         for (const auto& term : subtype::searchTerms(s)) words.add(term);
     }
-    if (sources.aaxSuiteTerms)
-        for (const auto& installation : plugin.installations)
-            if (installation.format() == PluginFormat::aax)
-                for (const auto& term : sources.aaxSuiteTerms(text::lowercased(installation.bundleID))) words.add(term);
+    for (const auto& installation : plugin.installations) {
+        if (installation.format() != PluginFormat::aax) continue;
+        const std::string bundleID = text::lowercased(installation.bundleID);
+        if (sources.aaxSuiteTerms)
+            for (const auto& term : sources.aaxSuiteTerms(bundleID)) words.add(term);
+        else
+            for (const auto& term : builtInSuiteTerms(bundleID)) words.add(term);
+    }
     if (sources.proToolsAliases)
         for (const auto& alias : sources.proToolsAliases(plugin)) words.add(alias);
     if (plugin.includedIn) {

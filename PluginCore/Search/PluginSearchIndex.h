@@ -34,12 +34,13 @@ public:
         bool operator==(const Entry&) const = default;
     };
 
-    // What other parts of the system know about a plug-in. An unset function contributes nothing,
-    // except `categories`, which then falls back to the details' own non-empty category list.
+    // What other parts of the system know about a plug-in. Unset, the categories are the product
+    // hints' and the suite terms those of the built-in AAX suites; without `proToolsAliases` no
+    // Pro Tools menu names are added.
     struct Sources {
-        // The plug-in's category raw values (the product hints' categories).
+        // The plug-in's category raw values.
         std::function<std::vector<std::string>(const Plugin&, const PluginDetails&)> categories;
-        // The search terms of the built-in AAX suite under a lower-case bundle identifier.
+        // The search terms of the AAX suite under a lower-case bundle identifier.
         std::function<std::vector<std::string>(const std::string&)> aaxSuiteTerms;
         // Other names of the plug-in in Pro Tools' insert menus.
         std::function<std::vector<std::string>(const Plugin&)> proToolsAliases;

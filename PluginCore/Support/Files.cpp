@@ -2,7 +2,9 @@
 
 #include <cerrno>
 #include <cstring>
+#include <cstdlib>
 #include <fcntl.h>
+#include <pwd.h>
 #include <random>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -111,7 +113,10 @@ void writeAtomically(const fs::path& target, std::string_view bytes) {
     }
 }
 
-std::string readBounded(const fs::path& path, const ReadLimits& limits) {
+namespace {
+
+// Opens a file from outside under the link and file-type rules; `info` receives its attributes.
+int openChecked(const fs::path& path, const ReadLimits& limits, struct stat& info) {
     int flags = O_RDONLY | O_CLOEXEC | O_NONBLOCK;
     if (limits.refuseSymbolicLinks) flags |= O_NOFOLLOW;
     int fd = ::open(path.c_str(), flags);
@@ -120,7 +125,6 @@ std::string readBounded(const fs::path& path, const ReadLimits& limits) {
             throw FileError(FileError::Reason::symbolicLink, path.string() + ": is a symbolic link");
         fail(path, errno);
     }
-    struct stat info {};
     if (::fstat(fd, &info) != 0) {
         int error = errno;
         ::close(fd);
@@ -130,13 +134,53 @@ std::string readBounded(const fs::path& path, const ReadLimits& limits) {
         ::close(fd);
         throw FileError(FileError::Reason::notRegularFile, path.string() + ": not a regular file");
     }
+    // Back to blocking reads now that we know it is no FIFO waiting for a writer.
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
+}  // namespace
+
+std::string readBounded(const fs::path& path, const ReadLimits& limits) {
+    struct stat info {};
+    int fd = openChecked(path, limits, info);
     if (S_ISREG(info.st_mode) && static_cast<std::uintmax_t>(info.st_size) > limits.maxBytes) {
         ::close(fd);
         throw FileError(FileError::Reason::tooLarge, path.string() + ": file is larger than the allowed size");
     }
-    // Back to blocking reads now that we know it is no FIFO waiting for a writer.
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     return readAll(fd, path, limits.maxBytes);
+}
+
+std::string readPrefix(const fs::path& path, std::size_t count, const ReadLimits& limits) {
+    struct stat info {};
+    int fd = openChecked(path, limits, info);
+    std::string out(count, '\0');
+    size_t filled = 0;
+    while (filled < count) {
+        ssize_t n = ::read(fd, out.data() + filled, count - filled);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            int error = errno;
+            ::close(fd);
+            fail(path, error);
+        }
+        if (n == 0) break;
+        filled += static_cast<size_t>(n);
+    }
+    ::close(fd);
+    out.resize(filled);
+    return out;
+}
+
+fs::path homeFolder() {
+    if (const char* home = std::getenv("HOME"); home && *home) return fs::path(home);
+    long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::string buffer(size > 0 ? static_cast<std::size_t>(size) : 16384, '\0');
+    struct passwd entry {};
+    struct passwd* found = nullptr;
+    if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_dir)
+        return fs::path(found->pw_dir);
+    return fs::path("/");
 }
 
 std::string readWhole(const fs::path& path) {

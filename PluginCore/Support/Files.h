@@ -2,6 +2,7 @@
 // The two ways files are touched: our own files are written whole and atomically, private to
 // the user; files from elsewhere are read with a size cap and, where asked, no links.
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <stdexcept>
@@ -36,6 +37,13 @@ struct ReadLimits {
 
 // Reads a whole file from outside within the limits. Throws FileError.
 std::string readBounded(const std::filesystem::path& path, const ReadLimits& limits);
+
+// Reads at most the first `count` bytes of a file from outside; a longer file is no error. The link
+// and file-type rules of the limits apply, their size cap does not. Throws FileError.
+std::string readPrefix(const std::filesystem::path& path, std::size_t count, const ReadLimits& limits);
+
+// The user's home folder: HOME when set and not empty, else the password database's entry, else "/".
+std::filesystem::path homeFolder();
 
 // Reads a whole file of our own, without a size cap. Throws FileError.
 std::string readWhole(const std::filesystem::path& path);

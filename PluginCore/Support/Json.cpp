@@ -60,6 +60,7 @@ const char* typeName(Type t) {
 // Builds our Value tree from nlohmann's SAX events, keeping the text of every number.
 class Builder : public nlohmann::json_sax<nlohmann::json> {
 public:
+    static constexpr std::size_t maxDepth = 512;
     Value result;
 
     bool null() override { return add(Value()); }
@@ -74,6 +75,7 @@ public:
     bool string(string_t& v) override { return add(Value(std::move(v))); }
     bool binary(binary_t&) override { return false; }
     bool start_object(std::size_t) override {
+        enter();
         stack_.push_back(add(Value::object()) ? current() : nullptr);
         return true;
     }
@@ -86,6 +88,7 @@ public:
         return true;
     }
     bool start_array(std::size_t) override {
+        enter();
         stack_.push_back(add(Value::array()) ? current() : nullptr);
         return true;
     }
@@ -103,6 +106,11 @@ private:
     Value* last_ = nullptr;
 
     Value* current() { return last_; }
+
+    // Values are destroyed recursively; deep nesting from outside must not exhaust the stack.
+    void enter() {
+        if (stack_.size() >= maxDepth) throw JsonError("JSON nested deeper than " + std::to_string(maxDepth) + " levels");
+    }
 
     bool add(Value v) {
         if (stack_.empty()) {
@@ -381,6 +389,9 @@ std::optional<std::int64_t> optionalInt64(const Value& o, std::string_view key) 
         if (auto v = o.find(key)) return v->asInt64();
         return std::nullopt;
     });
+}
+std::uint32_t requiredUInt32(const Value& o, std::string_view key) {
+    return withKey(key, [&] { return o.at(key).asUInt32(); });
 }
 std::optional<std::uint32_t> optionalUInt32(const Value& o, std::string_view key) {
     return withKey(key, [&]() -> std::optional<std::uint32_t> {

@@ -106,6 +106,7 @@ double requiredDouble(const Value& object, std::string_view key);
 std::optional<double> optionalDouble(const Value& object, std::string_view key);
 std::int64_t requiredInt64(const Value& object, std::string_view key);
 std::optional<std::int64_t> optionalInt64(const Value& object, std::string_view key);
+std::uint32_t requiredUInt32(const Value& object, std::string_view key);
 std::optional<std::uint32_t> optionalUInt32(const Value& object, std::string_view key);
 std::vector<std::string> requiredStringArray(const Value& object, std::string_view key);
 std::optional<std::vector<std::string>> optionalStringArray(const Value& object, std::string_view key);

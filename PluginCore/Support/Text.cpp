@@ -171,27 +171,56 @@ std::vector<std::string> splitAtWhiteSpace(std::string_view text, std::string_vi
     return pieces;
 }
 
-std::size_t graphemeCount(std::string_view text) {
-    if (isASCII(text)) {
-        // "\r\n" is one grapheme; every other ASCII byte is one.
-        std::size_t count = 0;
-        for (size_t i = 0; i < text.size(); ++i) {
-            if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-            ++count;
-        }
-        return count;
-    }
+namespace {
+
+icu::BreakIterator& graphemeIterator() {
     thread_local std::unique_ptr<icu::BreakIterator> iterator = [] {
         UErrorCode status = U_ZERO_ERROR;
         std::unique_ptr<icu::BreakIterator> it(icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
         if (U_FAILURE(status)) fatal("grapheme iterator", status);
         return it;
     }();
+    return *iterator;
+}
+
+// Byte length of the first `count` graphemes of an ASCII text ("\r\n" is one grapheme).
+std::size_t asciiGraphemeBytes(std::string_view text, std::size_t count) {
+    std::size_t i = 0;
+    for (std::size_t seen = 0; i < text.size() && seen < count; ++seen) {
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+        ++i;
+    }
+    return i;
+}
+
+}  // namespace
+
+std::size_t graphemeCount(std::string_view text) {
+    if (isASCII(text)) {
+        std::size_t count = 0;
+        for (std::size_t i = 0; i < text.size(); i += asciiGraphemeBytes(text.substr(i), 1)) ++count;
+        return count;
+    }
+    icu::BreakIterator& iterator = graphemeIterator();
     icu::UnicodeString u = fromUTF8(text);
-    iterator->setText(u);
+    iterator.setText(u);
     std::size_t count = 0;
-    for (int32_t p = iterator->next(); p != icu::BreakIterator::DONE; p = iterator->next()) ++count;
+    for (int32_t p = iterator.next(); p != icu::BreakIterator::DONE; p = iterator.next()) ++count;
     return count;
+}
+
+std::string graphemePrefix(std::string_view text, std::size_t count) {
+    if (isASCII(text)) return std::string(text.substr(0, asciiGraphemeBytes(text, count)));
+    icu::BreakIterator& iterator = graphemeIterator();
+    icu::UnicodeString u = fromUTF8(text);
+    iterator.setText(u);
+    int32_t end = 0;
+    for (std::size_t seen = 0; seen < count; ++seen) {
+        int32_t p = iterator.next();
+        if (p == icu::BreakIterator::DONE) break;
+        end = p;
+    }
+    return toUTF8(u.tempSubString(0, end));
 }
 
 std::string lowercased(std::string_view text) {
@@ -268,13 +297,48 @@ std::optional<std::string> percentDecoded(std::string_view text) {
         out.push_back(static_cast<char>(hi * 16 + lo));
         i += 2;
     }
-    int32_t length = static_cast<int32_t>(out.size());
-    for (int32_t i = 0; i < length;) {
-        UChar32 c;
-        U8_NEXT(out.data(), i, length, c);
-        if (c < 0) return std::nullopt;
+    if (!isValidUTF8(out)) return std::nullopt;
+    return out;
+}
+
+std::string percentEncoded(std::string_view text) {
+    static constexpr char digits[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(text.size());
+    for (unsigned char c : text) {
+        bool unreserved = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+                          c == '.' || c == '_' || c == '~';
+        if (unreserved) {
+            out.push_back(static_cast<char>(c));
+        } else {
+            out.push_back('%');
+            out.push_back(digits[c >> 4]);
+            out.push_back(digits[c & 0x0F]);
+        }
     }
     return out;
+}
+
+bool isValidUTF8(std::string_view text) {
+    // ICU counts in 32-bit offsets, so very long texts are checked in windows that never cut a
+    // character: a window stops at least four bytes before its end unless it reaches the text's end.
+    constexpr std::size_t window = std::size_t{1} << 30;
+    const char* data = text.data();
+    std::size_t remaining = text.size();
+    while (remaining > 0) {
+        bool last = remaining <= window;
+        int32_t length = static_cast<int32_t>(last ? remaining : window);
+        int32_t stop = last ? length : length - 4;
+        int32_t i = 0;
+        while (i < stop) {
+            UChar32 c;
+            U8_NEXT(data, i, length, c);
+            if (c < 0) return false;
+        }
+        data += i;
+        remaining -= static_cast<std::size_t>(i);
+    }
+    return true;
 }
 
 }  // namespace qel::text

@@ -30,6 +30,8 @@ std::vector<std::string> splitAtWhiteSpace(std::string_view text, std::string_vi
 
 // User-perceived characters.
 std::size_t graphemeCount(std::string_view text);
+// The first `count` user-perceived characters (the whole text when it has fewer).
+std::string graphemePrefix(std::string_view text, std::size_t count);
 
 // Locale-independent full case mapping.
 std::string lowercased(std::string_view text);
@@ -46,7 +48,13 @@ bool startsWith(std::string_view text, std::string_view prefix);
 bool endsWith(std::string_view text, std::string_view suffix);
 bool contains(std::string_view text, std::string_view part);
 
+// True when the bytes are well-formed UTF-8.
+bool isValidUTF8(std::string_view text);
+
 // "%XX" escapes decoded; absent when an escape is malformed or the bytes are not valid UTF-8.
 std::optional<std::string> percentDecoded(std::string_view text);
+// Every byte but the unreserved characters of RFC 3986 (letters, digits, "-._~") as "%XX", so the
+// result is safe as any one component of an address, a query value included.
+std::string percentEncoded(std::string_view text);
 
 }  // namespace qel::text

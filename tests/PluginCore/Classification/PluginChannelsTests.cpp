@@ -111,30 +111,30 @@ TEST(PluginChannels, HostLayoutsNarrowedByTheVariant) {
 
 TEST(PluginChannels, KnownLayoutsFromEverySource) {
     const Layouts host{"Mono", "Stereo", "5.1"};
-    EXPECT_EQ(PluginChannels::knownLayouts(plugin("Foo Stereo"), {}, host), (Layouts{"Stereo", "5.1"}));
-    EXPECT_EQ(PluginChannels::knownLayouts(plugin("Foo Mono"), {}, host), Layouts{"Mono"});
-    EXPECT_EQ(PluginChannels::knownLayouts(plugin("Foo Mono"), {}, {}), Layouts{"Mono"});
-    EXPECT_EQ(PluginChannels::knownLayouts(plugin("Foo (Mono Stereo)"), {}, {}), Layouts{});
-    EXPECT_EQ(PluginChannels::knownLayouts(plugin("Foo"), {Layouts{"Mono", "Stereo"}, true}, {}),
+    EXPECT_EQ(PluginChannels::knownLayouts(plugin("Foo Stereo"), Entries{}, host), (Layouts{"Stereo", "5.1"}));
+    EXPECT_EQ(PluginChannels::knownLayouts(plugin("Foo Mono"), Entries{}, host), Layouts{"Mono"});
+    EXPECT_EQ(PluginChannels::knownLayouts(plugin("Foo Mono"), Entries{}, {}), Layouts{"Mono"});
+    EXPECT_EQ(PluginChannels::knownLayouts(plugin("Foo (Mono Stereo)"), Entries{}, {}), Layouts{});
+    EXPECT_EQ(PluginChannels::knownLayouts(plugin("Foo"), Entries{Layouts{"Mono", "Stereo"}, true}, {}),
               (Layouts{"Mono", "Stereo", "Mehrkanal"}));
-    EXPECT_EQ(PluginChannels::knownLayouts(plugin("Foo"), {Layouts{"7.1.4", "Stereo"}, true}, {"Stereo"}),
+    EXPECT_EQ(PluginChannels::knownLayouts(plugin("Foo"), Entries{Layouts{"7.1.4", "Stereo"}, true}, {"Stereo"}),
               (Layouts{"Stereo", "7.1.4"}));
-    EXPECT_EQ(PluginChannels::knownLayouts(plugin("Foo Surround"), {std::nullopt, false}, {}), Layouts{});
+    EXPECT_EQ(PluginChannels::knownLayouts(plugin("Foo Surround"), Entries{std::nullopt, false}, {}), Layouts{});
     EXPECT_EQ(
-        PluginChannels::multichannelLayouts(plugin("Foo"), {Layouts{"Mein Format"}, std::nullopt}, host),
+        PluginChannels::multichannelLayouts(plugin("Foo"), Entries{Layouts{"Mein Format"}, std::nullopt}, host),
         (Layouts{"5.1", "Mein Format"}));
 }
 
 TEST(PluginChannels, SupportsMultichannel) {
-    EXPECT_FALSE(PluginChannels::supportsMultichannel(plugin("Foo"), {std::nullopt, false}, {"5.1", "7.1"}));
-    EXPECT_TRUE(PluginChannels::supportsMultichannel(plugin("Foo Mono"), {std::nullopt, true}, {}));
-    EXPECT_TRUE(PluginChannels::supportsMultichannel(plugin("Foo"), {}, {"Stereo", "5.1"}));
-    EXPECT_FALSE(PluginChannels::supportsMultichannel(plugin("Foo"), {}, {"Mono", "Stereo"}));
+    EXPECT_FALSE(PluginChannels::supportsMultichannel(plugin("Foo"), Entries{std::nullopt, false}, {"5.1", "7.1"}));
+    EXPECT_TRUE(PluginChannels::supportsMultichannel(plugin("Foo Mono"), Entries{std::nullopt, true}, {}));
+    EXPECT_TRUE(PluginChannels::supportsMultichannel(plugin("Foo"), Entries{}, {"Stereo", "5.1"}));
+    EXPECT_FALSE(PluginChannels::supportsMultichannel(plugin("Foo"), Entries{}, {"Mono", "Stereo"}));
     EXPECT_FALSE(
-        PluginChannels::supportsMultichannel(plugin("Foo Surround"), {Layouts{"Stereo"}, std::nullopt}, {}));
-    EXPECT_TRUE(PluginChannels::supportsMultichannel(plugin("Foo Surround"), {}, {}));
+        PluginChannels::supportsMultichannel(plugin("Foo Surround"), Entries{Layouts{"Stereo"}, std::nullopt}, {}));
+    EXPECT_TRUE(PluginChannels::supportsMultichannel(plugin("Foo Surround"), Entries{}, {}));
     // A mono build narrows the host list to Mono, so its 5.1 entry does not count.
-    EXPECT_FALSE(PluginChannels::supportsMultichannel(plugin("Foo Mono"), {}, {"Mono", "5.1"}));
+    EXPECT_FALSE(PluginChannels::supportsMultichannel(plugin("Foo Mono"), Entries{}, {"Mono", "5.1"}));
 }
 
 TEST(PluginChannels, FilterMatches) {
@@ -168,4 +168,27 @@ TEST(PluginChannels, FilterMatches) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(matchesOf(plugin(c.name), c.details, c.host), c.expected) << c.name;
+}
+
+TEST(PluginChannels, DetailsRecordsGiveTheUserEntries) {
+    PluginDetails details;
+    details.notes = "unrelated";
+    details.trackFormats = Layouts{"Stereo"};
+    details.manualMultichannel = true;
+    const std::optional<PluginDetails> none;
+
+    // A missing record is no entries at all, just like an empty one.
+    EXPECT_EQ(matchesOf(plugin("Foo Surround"), PluginChannels::entries(none), {}),
+              (Matches{true, false, false, true}));
+    EXPECT_TRUE(PluginChannels::matches(Filter::mono, plugin("Foo"), none, {}));
+    EXPECT_TRUE(PluginChannels::matches(Filter::mono, plugin("Foo"), PluginDetails{}, {}));
+    EXPECT_EQ(PluginChannels::knownLayouts(plugin("Foo Mono"), none, {"Mono", "Stereo"}), Layouts{"Mono"});
+
+    EXPECT_TRUE(PluginChannels::matches(Filter::stereo, plugin("Foo Mono"), details, {}));
+    EXPECT_FALSE(PluginChannels::matches(Filter::mono, plugin("Foo Mono"), std::optional(details), {}));
+    EXPECT_EQ(PluginChannels::knownLayouts(plugin("Foo"), details, {}), (Layouts{"Stereo", "Mehrkanal"}));
+    EXPECT_EQ(PluginChannels::multichannelLayouts(plugin("Foo"), std::optional(details), {}), Layouts{"Mehrkanal"});
+    details.manualMultichannel = false;
+    EXPECT_FALSE(PluginChannels::supportsMultichannel(plugin("Foo"), details, {"5.1"}));
+    EXPECT_TRUE(PluginChannels::supportsMultichannel(plugin("Foo"), none, {"5.1"}));
 }

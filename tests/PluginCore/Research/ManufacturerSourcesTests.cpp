@@ -138,6 +138,54 @@ TEST(ManufacturerSources, SameSiteIgnoresCaseAndOneLeadingWww) {
     EXPECT_EQ(ManufacturerSources::siteKey("www.www.Example.com"), "www.example.com");
 }
 
+TEST(ManufacturerSources, SameSiteOfTwoAddresses) {
+    auto url = [](const char* text) { return *URL::parse(text); };
+    EXPECT_TRUE(ManufacturerSources::sameSite(url("https://WWW.FabFilter.com/a"), url("http://fabfilter.com/b?x")));
+    EXPECT_FALSE(ManufacturerSources::sameSite(url("https://shop.fabfilter.com/"), url("https://fabfilter.com/")));
+    // Two addresses without a host count as one site.
+    EXPECT_TRUE(ManufacturerSources::sameSite(url("mailto:a@b.c"), url("urn:isbn:1")));
+    EXPECT_FALSE(ManufacturerSources::sameSite(url("mailto:a@b.c"), url("https://b.c/")));
+}
+
+TEST(ManufacturerSources, HomepageFromTheSiteTableElseTheMakersOwnAddress) {
+    auto withSite = [](std::string manufacturer, std::optional<std::string> website) {
+        Plugin p = pluginBy(std::move(manufacturer));
+        p.manufacturerWebsite = std::move(website);
+        return p;
+    };
+    auto text = [](const std::optional<URL>& url) { return url ? url->text : std::string("-"); };
+
+    // A maker of the table gets its table page, whatever the plug-in says.
+    EXPECT_EQ(text(ManufacturerSources::homepage(withSite("Digidesign", "https://digidesign.example/"))),
+              ManufacturerSources::sites().at("avid"));
+    EXPECT_EQ(text(ManufacturerSources::homepage(pluginBy("UAD"))), ManufacturerSources::sites().at("universalaudio"));
+    EXPECT_TRUE(ManufacturerSources::homepage(pluginBy("Waves"))->text.ends_with("/plugins"));
+
+    struct Case {
+        std::optional<std::string> website;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"http://www.sonnox.com/plugins", "https://www.sonnox.com/plugins"},
+        {"HTTP://Sonnox.com", "https://Sonnox.com"},
+        {"https://www.sonnox.com/", "https://www.sonnox.com/"},
+        {std::nullopt, "-"},
+        {"www.sonnox.com", "-"},           // no scheme
+        {"//www.sonnox.com/", "-"},        // no scheme either
+        {" https://www.sonnox.com/", "-"},  // not an address as written
+        {"ftp://www.sonnox.com/", "-"},
+        {"http://localhost/", "-"},
+        {"http://192.168.1.10/", "-"},
+        {"https://user:pw@www.sonnox.com/", "-"},
+        {"", "-"},
+    };
+    for (const auto& c : cases) {
+        Plugin p = withSite("Sonnox", c.website);
+        EXPECT_EQ(text(ManufacturerSources::metadataURL(p)), c.expected) << c.website.value_or("(none)");
+        EXPECT_EQ(text(ManufacturerSources::homepage(p)), c.expected) << c.website.value_or("(none)");
+    }
+}
+
 TEST(ManufacturerSources, ComponentSourcesOnlyForAIR) {
     for (const char* maker : {"AIR Music Technology", "AIR", "Wizoo", "airmusictech"}) {
         auto pages = ManufacturerSources::componentSources(pluginBy(maker));

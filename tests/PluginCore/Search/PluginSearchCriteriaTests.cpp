@@ -9,6 +9,7 @@
 
 using namespace qel;
 using F = PluginFormat;
+using Channels = PluginChannels::Filter;
 using Texts = std::vector<std::string>;
 using Formats = std::vector<PluginFormat>;
 
@@ -31,7 +32,7 @@ TEST(PluginSearchScope, RawValues) {
 TEST(PluginSearchCriteria, ConstructorNormalises) {
     PluginSearchCriteria c(" Comp ", std::string("FabFilter"), {"EQ", "Dynamik", "Analyse"}, F::vst3, F::au,
                            DAWTarget::logic, Formats{F::vst, F::au}, PluginSearchScope::favorites, true,
-                           {{"Waves", {"Reverb", "EQ"}}, {"acme", {}}}, {"Opto", "FET"}, "stereo", "dsp");
+                           {{"Waves", {"Reverb", "EQ"}}, {"acme", {}}}, {"Opto", "FET"}, Channels::stereo, "dsp");
     EXPECT_EQ(c.query, " Comp ");  // never trimmed
     EXPECT_EQ(c.categories, (Texts{"Analyse", "Dynamik", "EQ"}));
     EXPECT_EQ(c.compatibleFormats, (Formats{F::vst, F::au}));  // order kept
@@ -39,15 +40,40 @@ TEST(PluginSearchCriteria, ConstructorNormalises) {
     EXPECT_EQ(c.manufacturerCategories.at("acme"), Texts{});
     EXPECT_EQ(c.subtypes, (Texts{"FET", "Opto"}));
     EXPECT_EQ(c.channels, "stereo");
+    EXPECT_EQ(c.channelFilter(), Channels::stereo);
     EXPECT_EQ(c.engine, "dsp");
 
     // The neutral arguments give the neutral value.
     PluginSearchCriteria neutral("", std::nullopt, {}, std::nullopt, std::nullopt, std::nullopt, std::nullopt,
-                                 PluginSearchScope::all, false, {}, {}, "all", "all");
+                                 PluginSearchScope::all, false, {}, {}, Channels::all, "all");
     EXPECT_EQ(neutral, PluginSearchCriteria{});
     EXPECT_EQ(neutral.subtypes, std::nullopt);
     EXPECT_EQ(neutral.channels, std::nullopt);
+    EXPECT_EQ(neutral.channelFilter(), Channels::all);
     EXPECT_EQ(neutral.engine, std::nullopt);
+}
+
+TEST(PluginSearchCriteria, ChannelFilterStoredByItsRawValue) {
+    for (auto filter : PluginChannels::allFilters) {
+        PluginSearchCriteria c("", std::nullopt, {}, std::nullopt, std::nullopt, std::nullopt, std::nullopt,
+                               PluginSearchScope::all, false, {}, {}, filter, "all");
+        const auto raw = PluginChannels::rawValue(filter);
+        EXPECT_EQ(c.channels, filter == Channels::all ? std::nullopt : std::optional(raw)) << raw;
+        EXPECT_EQ(c.channelFilter(), filter) << raw;
+        json::Value o = c.toJson();
+        EXPECT_EQ(o.contains("channels"), filter != Channels::all) << raw;
+        if (filter != Channels::all) {
+            EXPECT_EQ(o.at("channels").asString(), raw);
+        }
+        EXPECT_EQ(PluginSearchCriteria::fromJson(json::parse(json::write(o))), c) << raw;
+    }
+    // A stored "all" is kept as stored, and applies as no filter.
+    PluginSearchCriteria stored;
+    stored.channels = "all";
+    EXPECT_NE(stored, PluginSearchCriteria{});
+    EXPECT_EQ(stored.channelFilter(), Channels::all);
+    stored.channels = "Mono";  // raw values are case-sensitive
+    EXPECT_EQ(stored.channelFilter(), Channels::all);
 }
 
 TEST(PluginSearchCriteria, JsonWritesOptionalKeysOnlyWhenPresent) {
@@ -57,7 +83,7 @@ TEST(PluginSearchCriteria, JsonWritesOptionalKeysOnlyWhenPresent) {
 
     PluginSearchCriteria full("verb", std::string("Valhalla DSP"), {"Reverb"}, F::au, F::reaper, DAWTarget::reaper,
                               Formats{F::reaper, F::au}, PluginSearchScope::rosetta, true, {{"Valhalla", {"Reverb"}}},
-                              {"x"}, "multichannel", "native");
+                              {"x"}, Channels::multichannel, "native");
     json::Value o = full.toJson();
     EXPECT_EQ(o.at("format").asString(), "AU");
     EXPECT_EQ(o.at("sidebarFormat").asString(), "REAPER");
@@ -78,6 +104,7 @@ TEST(PluginSearchCriteria, JsonReadsValuesAsStored) {
     EXPECT_EQ(c.manufacturerCategories.at("A"), (Texts{"Reverb", "EQ"}));
     EXPECT_EQ(c.subtypes, Texts{});
     EXPECT_EQ(c.channels, "surround");
+    EXPECT_EQ(c.channelFilter(), Channels::all);  // filters nothing
     EXPECT_EQ(c.engine, "all");
     EXPECT_EQ(c.manufacturer, std::nullopt);
     EXPECT_EQ(c.scope, PluginSearchScope::missing);
@@ -175,7 +202,7 @@ TEST(PluginSearchCriteria, ValidityLimits) {
 TEST(PluginSearchCriteria, SummaryChipsInOrder) {
     PluginSearchCriteria full("comp", std::string("FabFilter"), {"EQ", "Quatsch", "Dynamik"}, F::vst3, F::au,
                               DAWTarget::logic, Formats{F::au}, PluginSearchScope::favorites, true, {{"Acme", {"EQ"}}},
-                              {"Opto", "FET"}, "stereo", "dsp");
+                              {"Opto", "FET"}, PluginChannels::Filter::stereo, "dsp");
     EXPECT_EQ(full.summary(), "«comp» · DYN + EQ + OTHER · FET / Opto · FabFilter · Stereo · AAX mit DSP · "
                               "AU + VST3 · Logic Pro · Favoriten · inkl. Systemkomponenten · Hersteller-Unterfilter");
     EXPECT_EQ(full.summary().substr(8, 4), " \xC2\xB7 ");  // U+00B7 between blanks
@@ -240,7 +267,6 @@ struct CriteriaLibrary : ::testing::Test {
     Library library;
     PluginSearchCriteria::HostLayouts hostLayouts;
     std::set<std::string> hostDSP;
-    PluginSearchCriteria::VisibilityRules rules;
 
     void add(Plugin p, PluginDetails details = {}) {
         library.details[p.id] = std::move(details);
@@ -249,7 +275,7 @@ struct CriteriaLibrary : ::testing::Test {
 
     IDs matching(const PluginSearchCriteria& c) const {
         PluginSearchIndex index(library);
-        auto ids = c.matchingIDs(library, index, hostLayouts, hostDSP, rules);
+        auto ids = c.matchingIDs(library, index, hostLayouts, hostDSP);
         return IDs(ids.begin(), ids.end());
     }
     IDs matching(std::function<void(PluginSearchCriteria&)> change) const { return matching(criteria(change)); }
@@ -274,12 +300,12 @@ TEST_F(CriteriaLibrary, NeutralCriteriaKeepTheActivePluginsThatAreNoSystemCompon
     EXPECT_EQ(matching([](auto&) {}), (IDs{"eq", "asaf2", "bare"}));
     EXPECT_EQ(matching([](auto& c) { c.includeSystemComponents = true; }), (IDs{"eq", "asaf", "asaf2", "bare"}));
 
-    // The library's rules, when given, decide: here a maker hidden as a whole.
-    rules.visibility = [](const Plugin& p) {
-        return p.manufacturer == "Acme" ? LibraryVisibility::hidden : LibraryVisibility::active;
-    };
-    rules.isAutomaticallyHidden = [](const Plugin& p) { return p.id == "eq"; };
-    EXPECT_EQ(matching([](auto&) {}), (IDs{"asaf", "asaf2"}));
+    // A maker hidden as a whole takes its plug-ins along.
+    library.manufacturerVisibility = std::map<std::string, LibraryVisibility>{{"Acme", LibraryVisibility::hidden}};
+    EXPECT_EQ(matching([](auto&) {}), (IDs{"eq", "asaf2"}));
+    library.manufacturerVisibility = std::map<std::string, LibraryVisibility>{{"Apple", LibraryVisibility::archived}};
+    EXPECT_EQ(matching([](auto& c) { c.includeSystemComponents = true; }), (IDs{"eq", "bare"}));
+    library.manufacturerVisibility.reset();
 
     // An empty library or a query without hits gives nothing.
     EXPECT_EQ(matching([](auto& c) { c.query = "zzz"; }), IDs{});

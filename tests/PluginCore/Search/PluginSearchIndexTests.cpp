@@ -1,5 +1,7 @@
 #include "PluginCore/Search/PluginSearchIndex.h"
 
+#include "PluginCore/Research/ProductHints.h"
+
 #include <gtest/gtest.h>
 
 using namespace qel;
@@ -125,9 +127,11 @@ TEST_F(SearchLibrary, EntryHoldsEverySearchWord) {
     EXPECT_NE(std::find(dyn3Terms.begin(), dyn3Terms.end(), "iii"), dyn3Terms.end());
     EXPECT_TRUE(index.entries().at("room").text.ends_with("valhallaroommono"));
     EXPECT_TRUE(index.entries().at("chroma").text.ends_with("logicproenthaltenstock"));
-    // A plug-in without details has no categories and no sub-types.
-    EXPECT_EQ(index.entries().at("dyn3").categories, Texts{});
-    EXPECT_EQ(index.entries().at("dyn3").subtypes, std::vector<PluginSubtype>{});
+    // Without stored categories the product hints name them; the sub-types follow from those.
+    EXPECT_EQ(index.entries().at("dyn3").categories, ProductHints::categories(library.plugins[13], PluginDetails{}));
+    EXPECT_EQ(index.entries().at("dyn3").categories, Texts{"Dynamik"});
+    EXPECT_EQ(index.entries().at("dyn3").subtypes,
+              (std::vector<PluginSubtype>{PluginSubtype::compressor, PluginSubtype::limiter}));
 }
 
 TEST_F(SearchLibrary, MatchingFollowsCategoryWordsMakersAndSubstrings) {
@@ -209,12 +213,14 @@ TEST_F(SearchLibrary, PositionsOnlyForTheIndexedList) {
 
 TEST_F(SearchLibrary, RequiredCategoriesMustAllBePresent) {
     EXPECT_EQ(sorted(index.matching("", {"EQ", "Dynamik"})), IDs{"strip"});
-    EXPECT_EQ(sorted(index.matching("", {"Dynamik"})), (IDs{"proc", "strip", "glue"}));
-    EXPECT_EQ(sorted(index.matching("pro", {"Dynamik"})), IDs{"proc"});
+    EXPECT_EQ(sorted(index.matching("", {"Dynamik"})), (IDs{"proc", "strip", "glue", "dyn3"}));
+    EXPECT_EQ(sorted(index.matching("pro-c", {"Dynamik"})), IDs{"proc"});
     EXPECT_EQ(sorted(index.matching("", {"eq"})), IDs{});  // exact raw values only
 
     // A category text that is no raw value can still be required exactly.
-    library.details["fader"] = categorised({"System", "Custom"});
+    sources.categories = [](const Plugin& p, const PluginDetails& d) {
+        return p.id == "fader" ? Texts{"System", "Custom"} : ProductHints::categories(p, d);
+    };
     index = PluginSearchIndex(library, sources);
     EXPECT_EQ(sorted(index.matching("tool", {"Custom"})), IDs{"fader"});
     EXPECT_EQ(sorted(index.matching("", {"Custom", "EQ"})), IDs{});
@@ -231,14 +237,18 @@ TEST(PluginSearchIndex, FirstPluginOfAnIdWinsAndDeactivatedPluginsAreLeftOut) {
     EXPECT_EQ(sorted(index.matching("old")), IDs{});
 }
 
-TEST(PluginSearchIndex, WithoutCategorySourceTheDetailsCategoriesCount) {
+TEST(PluginSearchIndex, CategoriesComeFromTheProductHintsUnlessGiven) {
     Library library;
     library.plugins = {plugin("a", "Thing", "Acme"), plugin("b", "Other", "Acme")};
     library.details["a"] = categorised({"Reverb"});
     library.details["b"] = categorised({});
     PluginSearchIndex index(library);
     EXPECT_EQ(index.entries().at("a").categories, Texts{"Reverb"});
-    EXPECT_EQ(index.entries().at("b").categories, Texts{});
+    EXPECT_EQ(index.entries().at("b").categories, ProductHints::categories(library.plugins[1], library.details["b"]));
+
+    // The built-in AAX suites give their search terms without a source of their own.
+    library.plugins.push_back(plugin("eq3", "EQ3 7-Band", "Avid", {PluginFormat::aax}, "com.avid.plugin.EQIII"));
+    EXPECT_EQ(sorted(PluginSearchIndex(library).matching("eq iii")), IDs{"eq3"});
 
     PluginSearchIndex::Sources hints;
     hints.categories = [](const Plugin& p, const PluginDetails&) { return p.id == "b" ? Texts{"EQ"} : Texts{}; };

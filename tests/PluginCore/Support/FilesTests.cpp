@@ -1,7 +1,9 @@
 #include "PluginCore/Support/Files.h"
+#include "support/ScopedEnvironment.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -71,4 +73,38 @@ TEST(Files, BoundedReadEnforcesItsLimits) {
     } catch (const files::FileError& e) {
         EXPECT_EQ(e.reason(), files::FileError::Reason::notFound);
     }
+}
+
+TEST(Files, PrefixReadTakesTheFirstBytesUnderTheSameRules) {
+    TempDir dir;
+    auto file = dir.write("data.bin", "0123456789");
+    EXPECT_EQ(files::readPrefix(file, 4, {}), "0123");
+    EXPECT_EQ(files::readPrefix(file, 64, {}), "0123456789");
+    EXPECT_EQ(files::readPrefix(file, 64, {.maxBytes = 2}), "0123456789");  // the size cap plays no part
+    fs::create_symlink(file, dir / "link.bin");
+    try {
+        files::readPrefix(dir / "link.bin", 4, {});
+        FAIL();
+    } catch (const files::FileError& e) {
+        EXPECT_EQ(e.reason(), files::FileError::Reason::symbolicLink);
+    }
+    EXPECT_EQ(files::readPrefix(dir / "link.bin", 4, {.refuseSymbolicLinks = false}), "0123");
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+    try {
+        files::readPrefix(dir / "fifo", 4, {.refuseSymbolicLinks = false});
+        FAIL();
+    } catch (const files::FileError& e) {
+        EXPECT_EQ(e.reason(), files::FileError::Reason::notRegularFile);
+    }
+}
+
+TEST(Files, HomeFolderComesFromTheEnvironmentFirst) {
+    {
+        test::ScopedEnvironment home("HOME", "/Users/anna");
+        EXPECT_EQ(files::homeFolder(), fs::path("/Users/anna"));
+    }
+    test::ScopedEnvironment empty("HOME", "");
+    struct passwd* entry = ::getpwuid(::getuid());
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(files::homeFolder(), fs::path(entry->pw_dir));
 }

@@ -79,3 +79,10 @@ TEST(Json, NumberFromTextRefusesNonNumbers) {
     for (const char* bad : {"", "1.", ".5", "+1", "1,5", "NaN", "0x10", "1e"})
         EXPECT_THROW(Value::numberFromText(bad), JsonError) << bad;
 }
+
+TEST(Json, RefusesNestingDeeperThan512Levels) {
+    std::string ok = std::string(512, '[') + std::string(512, ']');
+    EXPECT_NO_THROW(parse(ok));
+    std::string deep = std::string(1000000, '[') + std::string(1000000, ']');
+    EXPECT_THROW(parse(deep), JsonError);
+}

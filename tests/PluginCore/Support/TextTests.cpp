@@ -37,6 +37,16 @@ TEST(Text, GraphemesCaseAndTrimming) {
     EXPECT_EQ(text::trimmed("   "), "");
 }
 
+TEST(Text, GraphemePrefixKeepsWholeCharacters) {
+    EXPECT_EQ(text::graphemePrefix("proq3", 4), "proq");
+    EXPECT_EQ(text::graphemePrefix("abc", 4), "abc");
+    EXPECT_EQ(text::graphemePrefix("", 4), "");
+    EXPECT_EQ(text::graphemePrefix("a\r\nbc", 2), "a\r\n");
+    EXPECT_EQ(text::graphemePrefix("e\xCC\x81tude", 2), "e\xCC\x81t");  // the accent stays with its letter
+    EXPECT_EQ(text::graphemePrefix("🇨🇭🇩🇪x", 1), "🇨🇭");
+    EXPECT_EQ(text::graphemePrefix("клон", 3), "кло");
+}
+
 TEST(Regex, MatchingReplacingAndGroups) {
     static const Regex camel("([a-z])([A-Z])");
     EXPECT_EQ(camel.replaceAll("SuperTapDelay", "$1 $2"), "Super Tap Delay");
@@ -119,6 +129,34 @@ TEST(Text, PercentDecodingAndBlankTrimming) {
     EXPECT_EQ(text::trimmedBlanks(" \t Foo Bar\t "), "Foo Bar");
     EXPECT_EQ(text::trimmedBlanks("\nFoo\n"), "\nFoo\n");
     EXPECT_EQ(text::trimmedBlanks(" \t "), "");
+}
+
+TEST(Text, PercentEncodingLeavesOnlyUnreservedCharacters) {
+    EXPECT_EQ(text::percentEncoded("Waves API 560"), "Waves%20API%20560");
+    EXPECT_EQ(text::percentEncoded("a&b=c+d#e?f/g%"), "a%26b%3Dc%2Bd%23e%3Ff%2Fg%25");
+    EXPECT_EQ(text::percentEncoded("Az09-._~"), "Az09-._~");
+    EXPECT_EQ(text::percentEncoded("é"), "%C3%A9");
+    EXPECT_EQ(text::percentEncoded(""), "");
+    for (const char* plain : {"Waves API 560", "a&b=c+d#e?f/g%", "é 日本\n"})
+        EXPECT_EQ(text::percentDecoded(text::percentEncoded(plain)), plain);
+}
+
+TEST(Text, ValidUTF8) {
+    struct Case {
+        std::string bytes;
+        bool valid;
+    } cases[] = {
+        {"", true},
+        {"plain", true},
+        {"caf\xC3\xA9 \xF0\x9F\x8E\xB9", true},
+        {std::string("a\0b", 3), true},
+        {"\xFF", false},
+        {"caf\xC3", false},             // cut in the middle of a character
+        {"\xC0\xAF", false},            // overlong form of "/"
+        {"\xED\xA0\x80", false},        // a surrogate
+        {"\xF4\x90\x80\x80", false},    // beyond U+10FFFF
+    };
+    for (const auto& c : cases) EXPECT_EQ(text::isValidUTF8(c.bytes), c.valid) << c.bytes;
 }
 
 TEST(Text, SplitAtWhiteSpaceAndGivenMarks) {

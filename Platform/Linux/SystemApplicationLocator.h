@@ -1,0 +1,27 @@
+#pragma once
+// Without a workspace database, applications are found by looking into the application folders:
+// every "*.app" directly inside one whose "Contents/Info.plist" names the bundle identifier.
+
+#include <filesystem>
+#include <optional>
+#include <vector>
+
+#include "Platform/ApplicationLocator.h"
+
+namespace qel::platform::linux_impl {
+
+class SystemApplicationLocator final : public ApplicationLocator {
+public:
+    // "/Applications" and "Applications" in the home folder, the home folder taken on every call.
+    SystemApplicationLocator() = default;
+    explicit SystemApplicationLocator(std::vector<std::filesystem::path> folders);
+
+    std::vector<std::filesystem::path> applications(std::string_view bundleIdentifier) const override;
+
+    static std::vector<std::filesystem::path> standardFolders();
+
+private:
+    std::optional<std::vector<std::filesystem::path>> folders_;
+};
+
+}  // namespace qel::platform::linux_impl

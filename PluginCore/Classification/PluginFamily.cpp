@@ -1,0 +1,170 @@
+#include "PluginCore/Classification/PluginFamily.h"
+
+#include "PluginCore/Classification/ChannelVariants.h"
+#include "PluginCore/Classification/ManufacturerCatalog.h"
+#include "PluginCore/Classification/PluginGrouping.h"
+#include "PluginCore/Research/ManufacturerSources.h"
+#include "PluginCore/Research/ProductHints.h"
+#include "PluginCore/Support/Text.h"
+
+#include <algorithm>
+#include <numeric>
+
+namespace qel {
+
+namespace {
+
+const std::string channelsPrefix = "auto:channels:";
+
+struct Candidate {
+    std::string id;
+    std::string name;
+};
+
+// The family a plug-in forms on its own name, with the name it gives that family.
+std::optional<Candidate> ownFamily(const Plugin& plugin) {
+    if (auto variant = ChannelVariants::parse(plugin))
+        return Candidate{channelsPrefix + ManufacturerCatalog::sourceKey(plugin.manufacturer) + ":" +
+                             Plugin::normalized(variant->product),
+                         variant->product};
+    if (auto family = ProductHints::familyName(plugin))
+        return Candidate{"auto:acusticaaudio:" + Plugin::normalized(*family), *family};
+    return std::nullopt;
+}
+
+} // namespace
+
+std::string PluginFamily::manufacturer() const {
+    std::optional<std::string> only;
+    for (const auto& member : members) {
+        std::string name = ManufacturerSources::canonicalName(member.manufacturer);
+        if (only && *only != name)
+            return "Mehrere Hersteller";
+        only = std::move(name);
+    }
+    return only.value_or("Mehrere Hersteller");
+}
+
+PluginFamily::Split PluginFamily::collect(const std::vector<Plugin>& plugins, const Library& library) {
+    return PluginFamilyIndex(library).collect(plugins);
+}
+
+std::optional<std::string> PluginFamily::autoID(const Plugin& plugin) {
+    if (auto candidate = ownFamily(plugin))
+        return candidate->id;
+    return std::nullopt;
+}
+
+PluginFamilyIndex::PluginFamilyIndex(const Library& library) {
+    std::unordered_set<std::string> disabled;
+    if (library.disabledAutoGroups)
+        disabled.insert(library.disabledAutoGroups->begin(), library.disabledAutoGroups->end());
+    const auto& plugins = library.plugins;
+    auto hasFamily = [&](const Plugin& p) { return membership.count(p.id) != 0; };
+
+    // 1. Manual groups; a plug-in in two groups belongs to the first.
+    if (library.pluginGroups)
+        for (const auto& group : *library.pluginGroups) {
+            const std::string id = "manual:" + group.id;
+            names[id] = group.name;
+            for (const auto& member : group.pluginIDs)
+                membership.try_emplace(member, id);
+        }
+
+    // 2. Channel variants and product families; the last member names the family.
+    std::unordered_set<std::string> channelFamilies;
+    for (const auto& plugin : plugins) {
+        if (hasFamily(plugin))
+            continue;
+        auto candidate = ownFamily(plugin);
+        if (!candidate || disabled.count(candidate->id))
+            continue;
+        membership.emplace(plugin.id, candidate->id);
+        names[candidate->id] = candidate->name;
+        automatic.insert(candidate->id);
+        if (candidate->id.starts_with(channelsPrefix))
+            channelFamilies.insert(candidate->id);
+    }
+
+    // 3. A plain "Foo" joins the family of "Foo Mono" and "Foo Stereo".
+    for (const auto& plugin : plugins) {
+        if (hasFamily(plugin))
+            continue;
+        std::string id = channelsPrefix + ChannelVariants::artworkKey(plugin);
+        if (channelFamilies.count(id))
+            membership.emplace(plugin.id, std::move(id));
+    }
+
+    // 4. One product in several entries.
+    std::vector<std::string> keys;
+    std::unordered_map<std::string, std::vector<const Plugin*>> byKey;
+    for (const auto& plugin : plugins) {
+        if (hasFamily(plugin))
+            continue;
+        std::string key = PluginGrouping::key(plugin);
+        auto& entries = byKey[key];
+        if (entries.empty())
+            keys.push_back(key);
+        entries.push_back(&plugin);
+    }
+    for (const auto& key : keys) {
+        const auto& entries = byKey[key];
+        const std::string id = "auto:formats:" + key;
+        if (entries.size() < 2 || disabled.count(id))
+            continue;
+        names[id] = PluginGrouping::productName(*entries.front());
+        automatic.insert(id);
+        for (const Plugin* plugin : entries)
+            membership.emplace(plugin->id, id);
+    }
+
+    // 5. Every family's library plug-ins.
+    for (const auto& plugin : plugins)
+        if (auto it = membership.find(plugin.id); it != membership.end())
+            complete[it->second].push_back(plugin);
+}
+
+PluginFamily::Split PluginFamilyIndex::collect(const std::vector<Plugin>& plugins) const {
+    PluginFamily::Split out;
+    std::unordered_map<std::string, std::size_t> bucketOf;
+    for (const auto& plugin : plugins) {
+        auto family = membership.find(plugin.id);
+        auto all = family == membership.end() ? complete.end() : complete.find(family->second);
+        if (all == complete.end() || all->second.size() < 2) {
+            out.singles.push_back(plugin);
+            continue;
+        }
+        auto [bucket, inserted] = bucketOf.try_emplace(family->second, out.families.size());
+        if (inserted) {
+            PluginFamily card;
+            card.id = family->second;
+            auto name = names.find(card.id);
+            card.name = name == names.end() ? "Plugin-Gruppe" : name->second;
+            for (const auto& member : all->second)
+                card.allMemberIDs.push_back(member.id);
+            card.automatic = automatic.count(card.id) != 0;
+            out.families.push_back(std::move(card));
+        }
+        out.families[bucket->second].members.push_back(plugin);
+    }
+
+    // Finder order; equal names by id, so that the cards keep their places between builds.
+    std::vector<std::string> sortKeys;
+    for (const auto& family : out.families)
+        sortKeys.push_back(text::finderSortKey(family.name));
+    std::vector<std::size_t> order(out.families.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        if (int c = sortKeys[a].compare(sortKeys[b]); c != 0)
+            return c < 0;
+        return out.families[a].id < out.families[b].id;
+    });
+    std::vector<PluginFamily> sorted;
+    sorted.reserve(order.size());
+    for (std::size_t i : order)
+        sorted.push_back(std::move(out.families[i]));
+    out.families = std::move(sorted);
+    return out;
+}
+
+} // namespace qel

@@ -1,0 +1,30 @@
+#pragma once
+// An application lookup that answers with the locations a test registers.
+
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "Platform/ApplicationLocator.h"
+
+namespace qel::test {
+
+class SimulatedApplicationLocator final : public platform::ApplicationLocator {
+public:
+    // Adds a location after the ones already registered for the identifier.
+    void add(const std::string& bundleIdentifier, std::filesystem::path location);
+
+    std::vector<std::filesystem::path> applications(std::string_view bundleIdentifier) const override;
+
+    // Every identifier asked for, in order.
+    std::vector<std::string> queries() const;
+
+private:
+    mutable std::mutex mutex_;
+    std::map<std::string, std::vector<std::filesystem::path>, std::less<>> locations_;
+    mutable std::vector<std::string> queries_;
+};
+
+}  // namespace qel::test
