@@ -1,4 +1,5 @@
 #include "PluginCore/Model/Library.h"
+#include "PluginCore/Research/ProductHints.h"
 #include "PluginCore/Search/PluginSearchCriteria.h"
 #include "PluginCore/Search/PluginSearchIndex.h"
 
@@ -34,9 +35,11 @@ const qel::Library& syntheticLibrary() {
                 p.installations.emplace_back("/Library/Audio/Plug-Ins/" + rawValue(f) + "/" + p.name, f, "1.0",
                                              "com.maker.plugin" + std::to_string(i),
                                              std::vector<std::string>{"x86_64", "arm64"});
+            // Most categories come from the scan; the user has set some by hand.
+            p.category = categories[i % 10];
+            p.categories = std::vector<std::string>{categories[i % 10]};
             PluginDetails d;
-            d.categories = std::vector<std::string>{categories[i % 10]};
-            if (i % 3 == 0) d.categories->push_back(categories[(i / 3) % 10]);
+            if (i % 3 == 0) d.categories = std::vector<std::string>{categories[i % 10], categories[(i / 3) % 10]};
             if (i % 4 == 0) d.tags = std::vector<std::string>{"mix", "bus", "vintage"};
             d.favorite = i % 7 == 0;
             l.details[p.id] = std::move(d);
@@ -60,6 +63,18 @@ void BM_SearchIndexBuild(benchmark::State& state) {
     state.counters["plugins"] = static_cast<double>(library.plugins.size());
 }
 BENCHMARK(BM_SearchIndexBuild)->Unit(benchmark::kMillisecond);
+
+// For comparison: the product hints' categories alone, which the index asks for every plug-in.
+void BM_ProductHintsCategories(benchmark::State& state) {
+    const auto& library = syntheticLibrary();
+    const qel::PluginDetails none;
+    for (auto _ : state)
+        for (const auto& p : library.plugins) {
+            auto d = library.details.find(p.id);
+            benchmark::DoNotOptimize(qel::ProductHints::categories(p, d == library.details.end() ? none : d->second));
+        }
+}
+BENCHMARK(BM_ProductHintsCategories)->Unit(benchmark::kMillisecond);
 
 void BM_SearchQuery(benchmark::State& state) {
     const auto& index = syntheticIndex();

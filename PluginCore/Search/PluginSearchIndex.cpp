@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <future>
+#include <thread>
 
 #include "PluginCore/Classification/ChannelVariants.h"
 #include "PluginCore/Classification/ManufacturerCatalog.h"
@@ -61,6 +63,12 @@ const std::vector<std::string>& builtInSuiteTerms(const std::string& bundleID) {
     const auto& suites = BuiltInPlugins::aaxSuites();
     auto found = suites.find(bundleID);
     return found == suites.end() ? none : found->second.searchTerms;
+}
+
+// Threads for building entries: one per 2000 plug-ins, at most one per core and never more than 8.
+std::size_t workerCount(std::size_t entries) {
+    const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
+    return std::max<std::size_t>(1, std::min({cores, std::size_t{8}, entries / 2000}));
 }
 
 // The number of query words that spell out the maker M from the start, or absent.
@@ -330,27 +338,57 @@ PluginSearchIndex::PluginSearchIndex(const Library& library, const Sources& sour
     for (auto& [maker, known] : names)
         known = {catalog.name(maker, noAliases()), ManufacturerSources::canonicalName(maker)};
 
+    // One pass over the sorted details beats a tree search per plug-in.
+    std::unordered_map<std::string_view, const PluginDetails*> detailsByID;
+    detailsByID.reserve(library.details.size());
+    for (const auto& [id, details] : library.details) detailsByID.emplace(id, &details);
+
     auto table = std::make_shared<Table>();
+    table->pluginCount = library.plugins.size();
+    std::vector<std::size_t> indexed;  // positions of the first plug-in of each id
+    {
+        std::unordered_set<std::string_view> seen;
+        seen.reserve(library.plugins.size());
+        for (std::size_t position = 0; position < library.plugins.size(); ++position) {
+            if (seen.insert(library.plugins[position].id).second)
+                indexed.push_back(position);
+            else
+                table->repeatedIDs = true;
+        }
+    }
+
+    // Entries do not depend on each other, so a large library is indexed on several threads.
+    const PluginDetails none;
+    std::vector<Entry> made(indexed.size());
+    auto make = [&](std::size_t from, std::size_t to) {
+        for (std::size_t i = from; i < to; ++i) {
+            const Plugin& plugin = library.plugins[indexed[i]];
+            auto found = detailsByID.find(plugin.id);
+            made[i] = makeEntry(plugin, found == detailsByID.end() ? none : *found->second,
+                                names.at(plugin.manufacturer), sources);
+        }
+    };
+    const std::size_t workers = workerCount(made.size());
+    if (workers <= 1) {
+        make(0, made.size());
+    } else {
+        std::vector<std::future<void>> tasks;
+        const std::size_t chunk = (made.size() + workers - 1) / workers;
+        for (std::size_t from = 0; from < made.size(); from += chunk)
+            tasks.push_back(std::async(std::launch::async, make, from, std::min(from + chunk, made.size())));
+        for (auto& task : tasks) task.get();
+    }
+
     std::unordered_map<std::string, std::uint32_t> makerIndex;
     std::string terms;
-    const PluginDetails none;
-    entries_.reserve(library.plugins.size());
-    table->pluginCount = library.plugins.size();
-    for (std::size_t position = 0; position < library.plugins.size(); ++position) {
-        const Plugin& plugin = library.plugins[position];
-        if (entries_.contains(plugin.id)) {
-            table->repeatedIDs = true;
-            continue;
-        }
-        auto found = library.details.find(plugin.id);
-        const PluginDetails& details = found == library.details.end() ? none : found->second;
-        auto [it, inserted] =
-            entries_.emplace(plugin.id, makeEntry(plugin, details, names.at(plugin.manufacturer), sources));
-        const Entry& entry = it->second;
+    entries_.reserve(made.size());
+    for (std::size_t i = 0; i < made.size(); ++i) {
+        const Plugin& plugin = library.plugins[indexed[i]];
+        const Entry& entry = entries_.emplace(plugin.id, std::move(made[i])).first->second;
 
         table->idStarts.push_back(static_cast<std::uint32_t>(table->idChars.size()));
         table->idChars += plugin.id;
-        table->positions.push_back(static_cast<std::uint32_t>(position));
+        table->positions.push_back(static_cast<std::uint32_t>(indexed[i]));
         table->texts.add(entry.text);
         table->textsWithoutMaker.add(entry.textWithoutMaker);
         terms.assign(1, '\n');

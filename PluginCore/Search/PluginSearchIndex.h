@@ -36,7 +36,8 @@ public:
 
     // What other parts of the system know about a plug-in. Unset, the categories are the product
     // hints' and the suite terms those of the built-in AAX suites; without `proToolsAliases` no
-    // Pro Tools menu names are added.
+    // Pro Tools menu names are added. A large library is indexed on several threads, so these
+    // may be called concurrently.
     struct Sources {
         // The plug-in's category raw values.
         std::function<std::vector<std::string>(const Plugin&, const PluginDetails&)> categories;
@@ -47,7 +48,8 @@ public:
     };
 
     PluginSearchIndex() = default;
-    // Indexes the active plug-ins only; the first plug-in of an id wins.
+    // Indexes the active plug-ins only; the first plug-in of an id wins. Entries of large libraries
+    // are made on several threads; the result does not depend on it.
     explicit PluginSearchIndex(const Library& library, const Sources& sources = {});
 
     // By plug-in id; a plug-in without an entry is not in the index.

@@ -237,6 +237,32 @@ TEST(PluginSearchIndex, FirstPluginOfAnIdWinsAndDeactivatedPluginsAreLeftOut) {
     EXPECT_EQ(sorted(index.matching("old")), IDs{});
 }
 
+TEST(PluginSearchIndex, ALargeLibraryGivesTheSameEntriesAsSinglePlugins) {
+    // Large enough to be indexed on more than one thread.
+    Library library;
+    const char* words[] = {"Pro", "Tape", "Echo", "Comp", "Glue", "Hall", "Q", "Filter", "Opto", "Limit"};
+    const char* categories[] = {"EQ", "Dynamik", "Reverb", "Delay"};
+    for (int i = 0; i < 4500; ++i) {
+        Plugin p = plugin("id" + std::to_string(i), std::string(words[i % 10]) + " " + words[(i / 10) % 10] + " " +
+                                                        std::to_string(i),
+                          "Maker " + std::to_string(i % 37));
+        if (i % 2) library.details[p.id] = categorised({categories[i % 4]});
+        library.plugins.push_back(std::move(p));
+    }
+    library.plugins.push_back(plugin("id7", "Repeated", "Other"));
+    const PluginSearchIndex index(library);
+    ASSERT_EQ(index.entries().size(), 4500u);
+    for (int i = 0; i < 4500; i += 97) {
+        Library single;
+        single.plugins = {library.plugins[static_cast<std::size_t>(i)]};
+        const auto& id = single.plugins[0].id;
+        if (library.details.contains(id)) single.details[id] = library.details.at(id);
+        EXPECT_EQ(index.entries().at(id), PluginSearchIndex(single).entries().at(id)) << id;
+    }
+    EXPECT_EQ(sorted(index.matching("glue-hall-454")), IDs{"id454"});
+    EXPECT_EQ(index.matchingPositions(library, "", {}), std::nullopt);  // "id7" is there twice
+}
+
 TEST(PluginSearchIndex, CategoriesComeFromTheProductHintsUnlessGiven) {
     Library library;
     library.plugins = {plugin("a", "Thing", "Acme"), plugin("b", "Other", "Acme")};
