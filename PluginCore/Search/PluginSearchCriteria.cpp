@@ -1,6 +1,15 @@
 #include "PluginCore/Search/PluginSearchCriteria.h"
 
 #include <algorithm>
+#include <unordered_map>
+
+#include "PluginCore/Classification/ManufacturerCatalog.h"
+#include "PluginCore/Classification/PluginCategory.h"
+#include "PluginCore/Classification/PluginChannels.h"
+#include "PluginCore/Model/Library.h"
+#include "PluginCore/Search/PluginSearchIndex.h"
+#include "PluginCore/Search/PluginSubtype.h"
+#include "PluginCore/Support/Text.h"
 
 namespace qel {
 
@@ -29,6 +38,55 @@ std::optional<PluginFormat> optionalFormat(const json::Value& v, std::string_vie
     auto raw = json::optionalString(v, key);
     if (!raw) return std::nullopt;
     return formatFrom(*raw, key);
+}
+
+bool isCategory(const std::string& raw) { return pluginCategoryFromRaw(raw).has_value(); }
+
+bool validCategoryList(const std::vector<std::string>& list) {
+    return list.size() <= PluginSearchCriteria::maximumCategories && std::all_of(list.begin(), list.end(), isCategory);
+}
+
+// The Pro Tools engine filter: "all", "dsp" or "native".
+enum class Engine { all, dsp, native };
+
+std::optional<Engine> engineFromRaw(std::string_view raw) {
+    if (raw == "all") return Engine::all;
+    if (raw == "dsp") return Engine::dsp;
+    if (raw == "native") return Engine::native;
+    return std::nullopt;
+}
+
+// The plug-in's formats as bits, without building the list.
+unsigned formatBit(PluginFormat f) { return 1u << static_cast<unsigned>(f); }
+
+unsigned formatBits(const Plugin& plugin) {
+    unsigned bits = 0;
+    for (const auto& installation : plugin.installations) bits |= formatBit(installation.format());
+    return bits;
+}
+
+// A manual setting decides; otherwise an AAX plug-in that Pro Tools lists as DSP-capable.
+bool supportsDSP(const Plugin& plugin, unsigned formats, const PluginDetails& details,
+                 const std::set<std::string>& hostDSP) {
+    if (details.manualDSP) return *details.manualDSP;
+    return (formats & formatBit(PluginFormat::aax)) && hostDSP.contains(plugin.id);
+}
+
+std::string joinedWith(const std::vector<std::string>& parts, std::string_view separator) {
+    std::string out;
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        if (i > 0) out += separator;
+        out += parts[i];
+    }
+    return out;
+}
+
+// Still to be completed: no cover, a cover to review, or no price and no known parent product.
+bool isIncomplete(const Plugin& plugin, const PluginDetails& details) {
+    if (!details.imageFile || details.imageFile->empty()) return true;
+    auto gallery = details.gallery();
+    if (!gallery.empty() && gallery.front().reviewWarning) return true;
+    return !details.publicPriceLabel() && !details.manufacturerCollection() && !plugin.includedIn;
 }
 
 }  // namespace
@@ -64,6 +122,154 @@ PluginSearchCriteria::PluginSearchCriteria(std::string query_, std::optional<std
 PluginChannels::Filter PluginSearchCriteria::channelFilter() const {
     if (!channels) return PluginChannels::Filter::all;
     return PluginChannels::filterFromRaw(*channels).value_or(PluginChannels::Filter::all);
+}
+
+bool PluginSearchCriteria::isValid() const {
+    if (text::graphemeCount(query) > maximumQuery) return false;
+    if (manufacturer && text::graphemeCount(*manufacturer) > maximumManufacturer) return false;
+    if (!validCategoryList(categories)) return false;
+    if (manufacturerCategories.size() > maximumManufacturerEntries) return false;
+    for (const auto& [maker, list] : manufacturerCategories)
+        if (text::graphemeCount(maker) > maximumManufacturer || !validCategoryList(list)) return false;
+    if (subtypes)
+        for (const auto& s : *subtypes)
+            if (!subtype::resolve(s)) return false;
+    if (channels && !PluginChannels::filterFromRaw(*channels)) return false;
+    if (engine && !engineFromRaw(*engine)) return false;
+    return true;
+}
+
+std::string PluginSearchCriteria::summary() const {
+    std::vector<std::string> chips;
+    if (!query.empty()) chips.push_back("\u00AB" + query + "\u00BB");
+    if (!categories.empty()) {
+        std::vector<std::string> abbreviations;
+        for (const auto& c : categories) abbreviations.push_back(category::abbreviation(category::resolve(c)));
+        chips.push_back(joinedWith(abbreviations, " + "));
+    }
+    if (subtypes && !subtypes->empty()) chips.push_back(joinedWith(*subtypes, " / "));
+    if (manufacturer) chips.push_back(*manufacturer);
+    if (auto filter = channelFilter(); filter != PluginChannels::Filter::all)
+        chips.push_back(PluginChannels::shortTitle(filter));
+    if (engine) {
+        auto e = engineFromRaw(*engine);
+        if (e == Engine::dsp) chips.push_back("AAX mit DSP");
+        if (e == Engine::native) chips.push_back("AAX ohne DSP");
+    }
+    std::set<std::string> formats;
+    if (format) formats.insert(rawValue(*format));
+    if (sidebarFormat) formats.insert(rawValue(*sidebarFormat));
+    if (!formats.empty()) chips.push_back(joinedWith({formats.begin(), formats.end()}, " + "));
+    if (daw)
+        chips.push_back(daw::title(*daw));
+    else if (compatibleFormats && !compatibleFormats->empty())
+        chips.push_back("Meine DAWs");
+    switch (scope) {
+    case PluginSearchScope::all:
+        break;
+    case PluginSearchScope::favorites:
+        chips.push_back("Favoriten");
+        break;
+    case PluginSearchScope::missing:
+        chips.push_back("Noch ergänzen");
+        break;
+    case PluginSearchScope::rosetta:
+        chips.push_back("Braucht Rosetta");
+        break;
+    }
+    if (includeSystemComponents) chips.push_back("inkl. Systemkomponenten");
+    if (!manufacturerCategories.empty()) chips.push_back("Hersteller-Unterfilter");
+    if (chips.empty()) return "Alle aktiven Plugins";
+    return joinedWith(chips, " \u00B7 ");
+}
+
+std::unordered_set<std::string> PluginSearchCriteria::matchingIDs(const Library& library,
+                                                                  const PluginSearchIndex& index,
+                                                                  const HostLayouts& hostLayouts,
+                                                                  const std::set<std::string>& hostDSP) const {
+    const Engine engineFilter = engine ? engineFromRaw(*engine).value_or(Engine::all) : Engine::all;
+    const PluginChannels::Filter channelsWanted = channelFilter();
+    // The index gives the hits as positions in the plug-in list when it was built from this very
+    // list; otherwise every plug-in is looked up among the hits by id.
+    const std::set<std::string> required(categories.begin(), categories.end());
+    std::vector<const Plugin*> candidates;
+    if (auto positions = index.matchingPositions(library, query, required)) {
+        candidates.reserve(positions->size());
+        for (auto position : *positions) candidates.push_back(&library.plugins[position]);
+    } else {
+        const std::unordered_set<std::string> ids = index.matching(query, required);
+        for (const auto& plugin : library.plugins)
+            if (ids.contains(plugin.id)) candidates.push_back(&plugin);
+    }
+    if (candidates.empty()) return {};
+
+    const ManufacturerAliases aliases = library.manufacturerAliases.value_or(ManufacturerAliases{});
+    std::unordered_map<std::string, std::string> keys;  // maker text -> maker key
+    auto makerKey = [&](const std::string& maker) -> const std::string& {
+        auto [it, inserted] = keys.try_emplace(maker);
+        if (inserted) it->second = ManufacturerCatalog::key(maker, aliases);
+        return it->second;
+    };
+    std::optional<std::string> wantedMaker;
+    if (manufacturer) wantedMaker = ManufacturerCatalog::key(*manufacturer, aliases);
+    std::map<std::string, std::set<std::string>> makerCategories;
+    for (const auto& [maker, list] : manufacturerCategories)
+        makerCategories[ManufacturerCatalog::key(maker, aliases)].insert(list.begin(), list.end());
+    std::set<PluginSubtype> selectedSubtypes;
+    if (subtypes)
+        for (const auto& s : *subtypes)
+            if (auto resolved = subtype::resolve(s)) selectedSubtypes.insert(*resolved);
+    std::optional<unsigned> formatFilter;
+    if (daw) {
+        formatFilter = 0u;
+        for (auto f : daw::libraryFormats(*daw)) *formatFilter |= formatBit(f);
+    } else if (compatibleFormats) {
+        formatFilter = 0u;
+        for (auto f : *compatibleFormats) *formatFilter |= formatBit(f);
+    }
+
+    const PluginDetails noDetails;
+    const std::vector<std::string> noLayouts;
+    std::unordered_set<std::string> result;
+    for (const Plugin* candidate : candidates) {
+        const Plugin& plugin = *candidate;
+        // Every test is a pure check, so the cheap ones that need no details go first.
+        if (wantedMaker && makerKey(plugin.manufacturer) != *wantedMaker) continue;
+        const unsigned formats = formatBits(plugin);
+        if (formatFilter && !(formats & *formatFilter)) continue;
+        if (format && !(formats & formatBit(*format))) continue;
+        if (sidebarFormat && !(formats & formatBit(*sidebarFormat))) continue;
+        // Hidden and archived plug-ins, also those hidden with their maker, are left out.
+        if (library.visibility(plugin) != LibraryVisibility::active) continue;
+        if (!includeSystemComponents && library.isAutomaticallyHidden(plugin)) continue;
+        auto stored = library.details.find(plugin.id);
+        const PluginDetails& details = stored == library.details.end() ? noDetails : stored->second;
+        if (scope == PluginSearchScope::rosetta && plugin.intelOnlyFormats().empty()) continue;
+        if (scope == PluginSearchScope::favorites && !details.favorite) continue;
+        if (channelsWanted != PluginChannels::Filter::all) {
+            auto layouts = hostLayouts.find(plugin.id);
+            if (!PluginChannels::matches(channelsWanted, plugin, details,
+                                         layouts == hostLayouts.end() ? noLayouts : layouts->second))
+                continue;
+        }
+        if (engineFilter != Engine::all && supportsDSP(plugin, formats, details, hostDSP) != (engineFilter == Engine::dsp))
+            continue;
+        if (scope == PluginSearchScope::missing && !isIncomplete(plugin, details)) continue;
+
+        if (!selectedSubtypes.empty() || !makerCategories.empty()) {
+            static const PluginSearchIndex::Entry noEntry;
+            const PluginSearchIndex::Entry* found = index.entry(plugin.id);
+            const PluginSearchIndex::Entry& entry = found ? *found : noEntry;
+            if (!selectedSubtypes.empty() && !subtype::matches(entry.subtypes, selectedSubtypes)) continue;
+            if (!makerCategories.empty()) {
+                auto wanted = makerCategories.find(makerKey(plugin.manufacturer));
+                if (wanted != makerCategories.end() && !category::matches(entry.categories, wanted->second))
+                    continue;
+            }
+        }
+        result.insert(plugin.id);
+    }
+    return result;
 }
 
 json::Value PluginSearchCriteria::toJson() const {

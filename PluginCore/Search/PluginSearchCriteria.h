@@ -2,10 +2,13 @@
 // Every filter of the library browser in one value: text, maker, categories, formats, DAW,
 // scope, system components, per-maker categories, sub-types, channel layout and engine.
 
+#include <cstddef>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "PluginCore/Classification/PluginChannels.h"
@@ -15,6 +18,10 @@
 #include "PluginCore/Support/Json.h"
 
 namespace qel {
+
+struct Library;
+struct Plugin;
+class PluginSearchIndex;
 
 struct PluginSearchCriteria {
     std::string query;
@@ -49,6 +56,27 @@ struct PluginSearchCriteria {
 
     // The channel filter to apply: `all` when absent or not a filter's raw value.
     PluginChannels::Filter channelFilter() const;
+
+    // Limits of a value the store keeps; lengths in user-perceived characters.
+    static constexpr std::size_t maximumQuery = 1000;
+    static constexpr std::size_t maximumManufacturer = 200;
+    static constexpr std::size_t maximumManufacturerEntries = 1000;
+    static constexpr std::size_t maximumCategories = 15;
+
+    // Within the limits, with exact category raw values and known sub-type, channel and engine names.
+    bool isValid() const;
+    // One line for the sidebar, e.g. "«comp» · DYN · FabFilter · AU + VST3"; "Alle aktiven Plugins"
+    // when nothing is filtered.
+    std::string summary() const;
+
+    // Plug-in id -> the channel-layout names the DAW hosts report for it.
+    using HostLayouts = std::map<std::string, std::vector<std::string>>;
+
+    // The ids of the library's plug-ins that pass every filter. `index` is built over the same
+    // library; `hostDSP` holds the ids Pro Tools lists as able to run on DSP.
+    std::unordered_set<std::string> matchingIDs(const Library& library, const PluginSearchIndex& index,
+                                                const HostLayouts& hostLayouts,
+                                                const std::set<std::string>& hostDSP) const;
 
     // Reading takes the values as stored: it neither sorts nor validates; unknown format,
     // DAW or scope texts fail.

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "PluginCore/Support/Text.h"
+
 namespace qel {
 
 namespace {
@@ -29,6 +31,11 @@ PluginSearchCriteria withReaperAsVST(PluginSearchCriteria c) {
 }
 
 }  // namespace
+
+bool SavedPluginSearch::isValid() const {
+    return !id.empty() && !text::trimmed(name).empty() && text::graphemeCount(name) <= maximumName &&
+           criteria.isValid();
+}
 
 json::Value SavedPluginSearch::toJson() const {
     json::Value o = json::Value::object();

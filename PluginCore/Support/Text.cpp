@@ -152,6 +152,26 @@ std::string finderSortKey(std::string_view text) {
     return key;
 }
 
+std::vector<std::string> splitAtWhiteSpace(std::string_view text, std::string_view alsoAt) {
+    std::vector<std::string> pieces;
+    std::size_t start = 0;
+    auto cut = [&](std::size_t end, std::size_t next) {
+        if (end > start) pieces.emplace_back(text.substr(start, end - start));
+        start = next;
+    };
+    const auto length = static_cast<int32_t>(text.size());
+    for (int32_t i = 0; i < length;) {
+        const int32_t at = i;
+        UChar32 c;
+        U8_NEXT(text.data(), i, length, c);
+        bool separates = c >= 0 && (u_isUWhiteSpace(c) || (c < 0x80 && alsoAt.find(static_cast<char>(c)) !=
+                                                                             std::string_view::npos));
+        if (separates) cut(static_cast<std::size_t>(at), static_cast<std::size_t>(i));
+    }
+    cut(text.size(), text.size());
+    return pieces;
+}
+
 namespace {
 
 icu::BreakIterator& graphemeIterator() {

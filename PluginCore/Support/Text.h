@@ -24,6 +24,9 @@ std::string finderSortKey(std::string_view text);
 // The maximal runs of letters, marks and numbers (categories L, M, N), in order; every other
 // character separates. "Fx|EQ 3-Band" gives "Fx", "EQ", "3", "Band".
 std::vector<std::string> alphanumericRuns(std::string_view text);
+// The pieces between white space and line breaks (Unicode White_Space) and the ASCII characters
+// of `alsoAt`; empty pieces dropped. Hyphens, dots and the like stay inside the pieces.
+std::vector<std::string> splitAtWhiteSpace(std::string_view text, std::string_view alsoAt = {});
 
 // User-perceived characters.
 std::size_t graphemeCount(std::string_view text);

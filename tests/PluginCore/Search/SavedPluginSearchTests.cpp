@@ -91,3 +91,26 @@ TEST(SavedPluginSearch, ReadingPrefersHostCriteriaAndRequiresTheRest) {
     for (const auto& text : broken)
         EXPECT_THROW(SavedPluginSearch::fromJson(json::parse(text)), json::JsonError) << text;
 }
+
+TEST(SavedPluginSearch, Validity) {
+    PluginSearchCriteria tooLong;
+    tooLong.query = std::string(1001, 'q');
+    struct Case {
+        std::string id, name;
+        PluginSearchCriteria criteria;
+        bool valid;
+    };
+    const Case cases[] = {
+        {"S", "Meine EQs", {}, true},
+        {"S", std::string(80, 'n'), {}, true},
+        {"S", std::string(81, 'n'), {}, false},
+        {"S", " " + std::string(79, 'n') + " ", {}, false},  // counted untrimmed
+        {"S", std::string(80, 'n').replace(0, 1, "\u00E4"), {}, true},
+        {"S", "   ", {}, false},
+        {"S", "\n\t", {}, false},
+        {"S", "", {}, false},
+        {"", "Meine EQs", {}, false},
+        {"S", "Meine EQs", tooLong, false},
+    };
+    for (const auto& c : cases) EXPECT_EQ((SavedPluginSearch{c.id, c.name, c.criteria}.isValid()), c.valid) << c.name;
+}

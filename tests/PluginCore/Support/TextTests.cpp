@@ -177,3 +177,12 @@ TEST(Text, InvalidUTF8IsReplacedPerMaximalSubpart) {
     };
     for (const auto& c : cases) EXPECT_EQ(text::replacingInvalidUTF8(c.bytes), c.expected) << c.bytes;
 }
+
+TEST(Text, SplitAtWhiteSpaceAndGivenMarks) {
+    using Texts = std::vector<std::string>;
+    EXPECT_EQ(text::splitAtWhiteSpace("  a b\t\tc\nd\u2003e\u00A0f  "), (Texts{"a", "b", "c", "d", "e", "f"}));
+    EXPECT_EQ(text::splitAtWhiteSpace("pro-q+hall&x,y.z", "+&,"), (Texts{"pro-q", "hall", "x", "y.z"}));
+    EXPECT_EQ(text::splitAtWhiteSpace("Sättigung über", "+"), (Texts{"Sättigung", "über"}));
+    EXPECT_EQ(text::splitAtWhiteSpace(" + ", "+"), Texts{});
+    EXPECT_EQ(text::splitAtWhiteSpace(""), Texts{});
+}

@@ -1,0 +1,100 @@
+#pragma once
+// The search index over one library value: per plug-in its categories, sub-types and search words
+// in comparison form, and the free-text query over them. Also the relevance score by which the quick
+// search orders single plug-ins.
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "PluginCore/Classification/PluginCategory.h"
+#include "PluginCore/Model/Library.h"
+#include "PluginCore/Search/PluginSubtype.h"
+
+namespace qel {
+
+class PluginSearchIndex {
+public:
+    struct Entry {
+        std::vector<std::string> categories;    // category raw values
+        std::vector<PluginSubtype> subtypes;
+        std::string text;                       // every search word, normalised, joined
+        std::vector<std::string> literalTerms;  // every single word, normalised; each once, shortest first
+        std::string makerKey;                   // normalised display name of the maker
+        std::string textWithoutMaker;           // like text, without the maker's names
+
+        bool operator==(const Entry&) const = default;
+    };
+
+    // What other parts of the system know about a plug-in. Unset, the categories are the product
+    // hints' and the suite terms those of the built-in AAX suites; without `proToolsAliases` no
+    // Pro Tools menu names are added. A large library is indexed on several threads, so these
+    // may be called concurrently.
+    struct Sources {
+        // The plug-in's category raw values.
+        std::function<std::vector<std::string>(const Plugin&, const PluginDetails&)> categories;
+        // The search terms of the AAX suite under a lower-case bundle identifier.
+        std::function<std::vector<std::string>(const std::string&)> aaxSuiteTerms;
+        // Other names of the plug-in in Pro Tools' insert menus.
+        std::function<std::vector<std::string>(const Plugin&)> proToolsAliases;
+    };
+
+    PluginSearchIndex() = default;
+    // Indexes the active plug-ins only; the first plug-in of an id wins. Entries of large libraries
+    // are made on several threads; the result does not depend on it.
+    explicit PluginSearchIndex(const Library& library, const Sources& sources = {});
+
+    // By plug-in id; a plug-in without an entry is not in the index.
+    const std::unordered_map<std::string, Entry>& entries() const { return entries_; }
+    const Entry* entry(const std::string& id) const;
+
+    // The ids whose entries match every query word and carry every required category.
+    std::unordered_set<std::string> matching(std::string_view query,
+                                             const std::set<std::string>& requiredCategories = {}) const;
+
+    // The same hits as positions in `library.plugins`, ascending, for callers that walk the list
+    // anyway; `library` must be the one the index was built from. Absent when the list no longer
+    // fits the index or holds an id twice (callers then match by id).
+    std::optional<std::vector<std::size_t>> matchingPositions(const Library& library, std::string_view query,
+                                                              const std::set<std::string>& requiredCategories) const;
+
+    // 0 for an empty query, otherwise 100 to 1000; highest first. Without `manufacturerName` the
+    // plug-in's own maker is used; an empty one switches the maker rules off.
+    static int relevance(const Plugin& plugin, std::string_view query,
+                         std::optional<std::string_view> manufacturerName = std::nullopt);
+    // The query words left after a maker name typed in front; absent when they do not start with it.
+    static std::optional<std::vector<std::string>> remainder(std::string_view manufacturer,
+                                                             const std::vector<std::string>& terms);
+
+    // Besides white space and line breaks, these split a query; hyphens, dots and slashes do not.
+    static constexpr std::string_view separatorMarks = "+&,";
+    // Normalised word -> category, for the category words beside the names.
+    static const std::map<std::string, PluginCategory>& synonyms();
+    // Normalised raw values, titles, abbreviations and synonyms -> category raw value.
+    static const std::map<std::string, std::string, std::less<>>& categoryTerms();
+
+    // The normalised words of a query as `matching` reads it.
+    static std::vector<std::string> queryWords(std::string_view query);
+
+    bool operator==(const PluginSearchIndex& other) const { return entries_ == other.entries_; }
+
+private:
+    // The entries laid out for scanning; built once with the index and never changed, so copies
+    // of the index share it.
+    struct Table;
+    template <typename Hit>
+    void forEachHit(std::string_view query, const std::set<std::string>& requiredCategories, Hit&& hit) const;
+
+    std::unordered_map<std::string, Entry> entries_;
+    std::shared_ptr<const Table> table_;
+};
+
+}  // namespace qel

@@ -1,0 +1,150 @@
+#include "PluginCore/Search/PluginSortOrder.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+using namespace qel;
+using O = PluginSortOrder;
+using Texts = std::vector<std::string>;
+
+namespace {
+
+Plugin plugin(std::string id, std::string name, std::string maker = "Acme") {
+    Plugin p;
+    p.id = std::move(id);
+    p.name = std::move(name);
+    p.manufacturer = std::move(maker);
+    return p;
+}
+
+Texts ids(const std::vector<Plugin>& plugins) {
+    Texts out;
+    for (const auto& p : plugins) out.push_back(p.id);
+    return out;
+}
+
+Date day(int n) { return Date{86400.0 * n}; }
+
+}  // namespace
+
+TEST(PluginSortOrder, CasesLabelsAndResolve) {
+    Texts raws, titles;
+    for (auto o : sortOrder::allCases) {
+        raws.push_back(rawValue(o));
+        titles.push_back(sortOrder::title(o));
+        EXPECT_EQ(pluginSortOrderFromRaw(rawValue(o)), o);
+        EXPECT_EQ(sortOrder::id(o), rawValue(o));
+    }
+    EXPECT_EQ(raws, (Texts{"Name", "Hersteller", "Kategorie", "Favoriten", "Bewertung", "Hinzugefügt", "Eingefügt",
+                           "Verwendet", "Häufigkeit"}));
+    EXPECT_EQ(titles, (Texts{"Name A\u2013Z", "Hersteller A\u2013Z", "Kategorie", "Favoriten zuerst", "Beste Bewertung",
+                             "Zuletzt hinzugefügt", "Zuletzt eingefügt", "Zuletzt verwendet",
+                             "Am häufigsten eingefügt"}));
+    EXPECT_EQ(sortOrder::symbol(O::rating), "star.leadinghalf.filled");
+    EXPECT_EQ(sortOrder::symbol(O::recentlyInserted), "arrow.down.to.line");
+    std::vector<O> activity;
+    for (auto o : sortOrder::allCases)
+        if (sortOrder::isActivity(o)) activity.push_back(o);
+    EXPECT_EQ(activity, (std::vector<O>{O::recentlyAdded, O::recentlyInserted, O::recentlyUsed, O::mostInserted}));
+
+    EXPECT_EQ(sortOrder::resolve("Bewertung"), O::rating);
+    EXPECT_EQ(sortOrder::resolve("bewertung"), O::manufacturer);
+    EXPECT_EQ(sortOrder::resolve(""), O::manufacturer);
+    EXPECT_EQ(pluginSortOrderFromRaw("name"), std::nullopt);
+}
+
+TEST(PluginSortOrder, NameOrderIsFinderOrderWithTheMakerAsTieBreak) {
+    const std::vector<Plugin> plugins{plugin("10", "Comp 10"), plugin("9", "Comp 9"), plugin("b", "comp", "Beta"),
+                                      plugin("a", "Comp", "alpha"), plugin("x1", "Same", "Zed"),
+                                      plugin("x2", "Same", "Zed"), plugin("y", "Same", "Yon")};
+    EXPECT_EQ(ids(sortOrder::sorted(O::name, plugins, {})), (Texts{"a", "b", "9", "10", "y", "x1", "x2"}));
+    EXPECT_EQ(ids(sortOrder::sorted(O::manufacturer, plugins, {})), (Texts{"9", "10", "a", "b", "y", "x1", "x2"}));
+}
+
+TEST(PluginSortOrder, EachOrderReadsItsAccessorOncePerPlugin) {
+    const std::vector<Plugin> plugins{plugin("c", "Charlie"), plugin("a", "Alpha"), plugin("d", "Delta"),
+                                      plugin("b", "Bravo"), plugin("e", "Echo")};
+    std::map<std::string, int> calls;
+    const std::map<std::string, std::int64_t> ratings{{"c", 5}, {"d", 3}, {"b", 0}};
+    const std::map<std::string, PluginUsage> usage{
+        {"c", {day(10), day(12), 2}}, {"d", {day(20), day(20), 7}}, {"b", {day(10), day(30), 7}}, {"e", {}}};
+    const std::map<std::string, Date> added{{"a", day(1)}, {"e", day(3)}, {"b", day(3)}};
+    const std::map<std::string, std::string> labels{{"c", "EQ"}, {"a", "Reverb"}, {"d", "eq"}, {"b", "Delay"}};
+
+    sortOrder::Accessors accessors;
+    accessors.favorite = [&](const std::string& id) { return ++calls["favorite"], id == "d" || id == "e"; };
+    accessors.rating = [&](const std::string& id) -> std::optional<std::int64_t> {
+        ++calls["rating"];
+        auto it = ratings.find(id);
+        return it == ratings.end() ? std::nullopt : std::optional(it->second);
+    };
+    accessors.usage = [&](const std::string& id) -> std::optional<PluginUsage> {
+        ++calls["usage"];
+        auto it = usage.find(id);
+        return it == usage.end() ? std::nullopt : std::optional(it->second);
+    };
+    accessors.added = [&](const Plugin& p) -> std::optional<Date> {
+        ++calls["added"];
+        auto it = added.find(p.id);
+        return it == added.end() ? std::nullopt : std::optional(it->second);
+    };
+    accessors.category = [&](const Plugin& p) {
+        ++calls["category"];
+        auto it = labels.find(p.id);
+        return it == labels.end() ? std::string() : it->second;
+    };
+
+    struct Case {
+        O order;
+        const char* accessor;
+        Texts expected;
+    };
+    const Case cases[] = {
+        {O::name, nullptr, {"a", "b", "c", "d", "e"}},
+        {O::manufacturer, nullptr, {"a", "b", "c", "d", "e"}},
+        // No label sorts first; "EQ" and "eq" are the same label and fall back to the name.
+        {O::category, "category", {"e", "b", "c", "d", "a"}},
+        {O::favorites, "favorite", {"d", "e", "a", "b", "c"}},
+        // 5, 3, then unrated and rated 0 alike by name.
+        {O::rating, "rating", {"c", "d", "a", "b", "e"}},
+        // Plug-ins without a date come last; equal dates go by name.
+        {O::recentlyAdded, "added", {"b", "e", "a", "c", "d"}},
+        {O::recentlyInserted, "usage", {"d", "b", "c", "a", "e"}},
+        {O::recentlyUsed, "usage", {"b", "d", "c", "a", "e"}},
+        {O::mostInserted, "usage", {"b", "d", "c", "a", "e"}},
+    };
+    for (const auto& c : cases) {
+        calls.clear();
+        EXPECT_EQ(ids(sortOrder::sorted(c.order, plugins, accessors)), c.expected) << rawValue(c.order);
+        if (c.accessor) {
+            EXPECT_EQ(calls.size(), 1u) << rawValue(c.order);
+            EXPECT_EQ(calls[c.accessor], 5) << rawValue(c.order);
+        } else {
+            EXPECT_TRUE(calls.empty()) << rawValue(c.order);
+        }
+    }
+
+    // An empty list calls nothing.
+    for (auto o : sortOrder::allCases) {
+        calls.clear();
+        EXPECT_TRUE(sortOrder::sorted(o, {}, accessors).empty());
+        EXPECT_TRUE(calls.empty());
+    }
+    // Without usage records the count order is the name order; unset accessors read as defaults.
+    EXPECT_EQ(ids(sortOrder::sorted(O::mostInserted, plugins, {})), ids(sortOrder::sorted(O::name, plugins, {})));
+    EXPECT_EQ(ids(sortOrder::sorted(O::favorites, plugins, {})), ids(sortOrder::sorted(O::name, plugins, {})));
+}
+
+TEST(PluginSortOrder, RepeatedIdsKeepTheFirstValue) {
+    // The second "x" reads the first one's rating, so both sort ahead of "a".
+    const std::vector<Plugin> plugins{plugin("x", "Zulu"), plugin("a", "Alpha"), plugin("x", "Yankee")};
+    int calls = 0;
+    sortOrder::Accessors accessors;
+    accessors.added = [&](const Plugin& p) -> std::optional<Date> {
+        ++calls;
+        return p.name == "Zulu" ? std::optional(day(5)) : std::nullopt;
+    };
+    EXPECT_EQ(ids(sortOrder::sorted(O::recentlyAdded, plugins, accessors)), (Texts{"x", "x", "a"}));
+    EXPECT_EQ(calls, 3);
+}
