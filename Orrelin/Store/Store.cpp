@@ -1,0 +1,43 @@
+// The store's state as a whole: assignment of the library, problems and the lazily built memos.
+
+#include "Orrelin/Store/Store.h"
+
+namespace qel {
+
+Store::~Store() = default;
+
+void Store::setLibrary(Library library) {
+    Library previous = std::exchange(library_, std::move(library));
+    libraryChanged(previous);
+    emit changed(Property::library);
+}
+
+std::string Store::problemTitle() const {
+    return problem_ ? problem_->title : "Aktion nicht möglich";
+}
+
+void Store::setError(std::optional<std::string> message) {
+    if (message)
+        setProblem(StoreProblem{"Aktion nicht möglich", std::move(*message)});
+    else
+        setProblem(std::nullopt);
+}
+
+const ManufacturerCatalog& Store::manufacturerCatalog() {
+    if (!manufacturerCatalogCache_)
+        manufacturerCatalogCache_.emplace(library_.plugins, library_.manufacturerAliases.value_or(ManufacturerAliases{}));
+    return *manufacturerCatalogCache_;
+}
+
+const PluginSearchIndex& Store::currentSearchIndex() {
+    if (!searchIndex_)
+        searchIndex_.emplace(library_);
+    return *searchIndex_;
+}
+
+void Store::refreshHostLayouts() {
+    if (services_.refreshHostLayouts)
+        services_.refreshHostLayouts(*this);
+}
+
+}  // namespace qel

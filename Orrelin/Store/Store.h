@@ -1,0 +1,471 @@
+#pragma once
+// The one state object of a process: it owns the library document and every piece of app-wide
+// state, publishes each change, and saves the library through the library writer. It lives on
+// the UI thread; every member is used there only.
+//
+// The members are split by area: StoreStartup.cpp (start-up and the observers), StoreSaving.cpp
+// (saving and the details readers), StoreGates.cpp (busy and insert gates, deferred plug-ins),
+// StoreCapture.cpp (automatic-capture state and batch cancel), StoreUsage.cpp (usage records),
+// StoreOrganisation.cpp (folders, searches, makers, visibility, categories, memoised queries) and
+// StoreFamilies.cpp (plug-in groups and families).
+
+#include <QObject>
+#include <QPointer>
+#include <QSettings>
+
+#include <any>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <qcoro/qcorotask.h>
+#include <set>
+#include <string>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+#include "Orrelin/Store/AUCaptureBatchReport.h"
+#include "Orrelin/Store/AutomaticAUArtworkState.h"
+#include "Orrelin/Store/ImageLookupReport.h"
+#include "Orrelin/Store/LibraryWriter.h"
+#include "Orrelin/Store/StoreServices.h"
+#include "Orrelin/Support/Scheduler.h"
+#include "Orrelin/Support/TaskHandle.h"
+#include "Platform/Clock.h"
+#include "PluginCore/Classification/ManufacturerCatalog.h"
+#include "PluginCore/Classification/PluginFamily.h"
+#include "PluginCore/Insert/DAWTarget.h"
+#include "PluginCore/Model/Library.h"
+#include "PluginCore/Model/LibraryVisibility.h"
+#include "PluginCore/Model/PluginDetails.h"
+#include "PluginCore/Scanning/DeferredPlugin.h"
+#include "PluginCore/Search/PluginSearchCriteria.h"
+#include "PluginCore/Search/PluginSearchIndex.h"
+#include "PluginCore/Search/PluginSubtype.h"
+#include "PluginCore/Search/PluginUsage.h"
+#include "PluginCore/Search/SavedPluginSearch.h"
+#include "PluginCore/Web/WebProduct.h"
+
+namespace qel {
+
+class Pasteboard;
+
+// A failure the main window shows as an alert until the user dismisses it.
+struct StoreProblem {
+    std::string title;
+    std::string message;
+    bool operator==(const StoreProblem&) const = default;
+};
+
+// What the store is built with besides its folder and settings.
+struct StoreContext {
+    platform::Clock& clock;
+    Scheduler& scheduler;
+    LibraryWriter& writer;  // LibraryWriter::shared() in the programs
+    StoreServices services;
+};
+
+class Store final : public QObject {
+    Q_OBJECT
+
+public:
+    // The published members; `changed` names the one that was just assigned.
+    enum class Property {
+        library,
+        status,
+        problem,
+        dropNotice,
+        copiedID,
+        scanning,
+        scanProgress,
+        scanIssues,
+        deferredPlugins,
+        capturingPluginID,
+        auBatchRunning,
+        auBatchCurrent,
+        auBatchReport,
+        auBatchAutomatic,
+        firstRunCaptureNotice,
+        automaticArtworkPaused,
+        installedDAWs,
+        placementBusy,
+        placementConfirmation,
+        importingProToolsCategories,
+        artworkTransferBusy,
+        hostLayouts,
+        hostDSP,
+        lookingUp,
+        lookupProgress,
+        lookupMessages,
+        pendingProducts,
+        researchReports,
+        overviewPluginIDs,
+        imageLookupReport,
+        usage,
+        editingManufacturer,
+        groupingPlugin,
+        scanSetupRequest,
+        searchFocusRequest,
+        requestedPluginDetail,
+        workspaceTool,
+        projectFileRequest,
+        saveSearchRequest,
+        insertSelectionRequest,
+        replaceWebArtwork,
+        automaticAUArtwork,
+    };
+    Q_ENUM(Property)
+
+    using HostLayouts = std::map<std::string, std::vector<std::string>>;
+    using IDSet = std::unordered_set<std::string>;
+    struct SearchMemo {
+        std::string query;
+        IDSet ids;
+    };
+    struct FamilyMemo {
+        std::vector<std::string> ids;
+        PluginFamily::Split result;
+    };
+
+    static constexpr std::size_t imageCacheCountLimit = 1200;
+    static constexpr std::size_t imageCacheCostLimit = 335'544'320;
+
+    // Runs the start-up sequence and never fails: every failure ends in `problem`, `status` and
+    // `maySave`. `directory` is absent in both programs; the application passes its defaults and
+    // false, the menu-bar companion its shared defaults and true.
+    Store(StoreContext context, std::optional<std::filesystem::path> directory, QSettings& preferences,
+          bool readOnly, QObject* parent = nullptr);
+    ~Store() override;
+
+    // --- Library document and writing ---
+    const Library& library() const { return library_; }
+    // Every assignment runs the library observer, then publishes.
+    void setLibrary(Library library);
+    const std::filesystem::path& directory() const { return directory_; }
+    bool usesTestLibrary() const { return usesTestLibrary_; }
+    bool maySave() const { return maySave_; }
+    QSettings& preferences() const { return preferences_; }
+
+    // True when the current document was handed to the writer, false when saving is locked.
+    bool save();
+    // Replaces one plug-in's details (never its Pro Tools categories), saves, reverts when refused.
+    bool update(const std::string& pluginID, const PluginDetails& details);
+    PluginDetails details(const std::string& pluginID) const;
+    std::vector<std::string> categories(const Plugin& plugin);
+
+    // --- Status and problems ---
+    const std::string& status() const { return status_; }
+    void setStatus(std::string value) { assign(status_, std::move(value), Property::status); }
+    const std::optional<StoreProblem>& problem() const { return problem_; }
+    void setProblem(std::optional<StoreProblem> value) { assign(problem_, std::move(value), Property::problem); }
+    // The alert's title; "Aktion nicht möglich" without a problem.
+    std::string problemTitle() const;
+    // A message becomes a problem with the standard title; nothing clears the problem.
+    void setError(std::optional<std::string> message);
+    const std::optional<std::string>& dropNotice() const { return dropNotice_; }
+    void setDropNotice(std::optional<std::string> v) { assign(dropNotice_, std::move(v), Property::dropNotice); }
+    const std::optional<std::string>& copiedID() const { return copiedID_; }
+    void setCopiedID(std::optional<std::string> v) { assign(copiedID_, std::move(v), Property::copiedID); }
+
+    // --- Scan state ---
+    bool scanning() const { return scanning_; }
+    void setScanning(bool v) { assign(scanning_, v, Property::scanning); }
+    const std::string& scanProgress() const { return scanProgress_; }
+    void setScanProgress(std::string v) { assign(scanProgress_, std::move(v), Property::scanProgress); }
+    const std::vector<std::string>& scanIssues() const { return scanIssues_; }
+    void setScanIssues(std::vector<std::string> v) { assign(scanIssues_, std::move(v), Property::scanIssues); }
+    const std::vector<DeferredPlugin>& deferredPlugins() const { return deferredPlugins_; }
+    void setDeferredPlugins(std::vector<DeferredPlugin> v) {
+        assign(deferredPlugins_, std::move(v), Property::deferredPlugins);
+    }
+    bool canStopAfterInventory = false;
+    std::optional<Uuid> scanGeneration;
+    bool scanMetadataRunning = false;
+    bool startupPrepared = false;
+    std::optional<TaskHandle> startupTask;
+
+    // --- Capture and batch state ---
+    const std::optional<std::string>& capturingPluginID() const { return capturingPluginID_; }
+    void setCapturingPluginID(std::optional<std::string> v) {
+        assign(capturingPluginID_, std::move(v), Property::capturingPluginID);
+    }
+    std::shared_ptr<AUCaptureWindow> captureWindow;
+    bool auBatchRunning() const { return auBatchRunning_; }
+    void setAUBatchRunning(bool v) { assign(auBatchRunning_, v, Property::auBatchRunning); }
+    const std::string& auBatchCurrent() const { return auBatchCurrent_; }
+    void setAUBatchCurrent(std::string v) { assign(auBatchCurrent_, std::move(v), Property::auBatchCurrent); }
+    const std::optional<AUCaptureBatchReport>& auBatchReport() const { return auBatchReport_; }
+    void setAUBatchReport(std::optional<AUCaptureBatchReport> v) {
+        assign(auBatchReport_, std::move(v), Property::auBatchReport);
+    }
+    bool auBatchAutomatic() const { return auBatchAutomatic_; }
+    void setAUBatchAutomatic(bool v) { assign(auBatchAutomatic_, v, Property::auBatchAutomatic); }
+    std::optional<TaskHandle> auBatchTask;
+    std::shared_ptr<AUCaptureSession> auBatchSession;
+    bool firstRunCaptureNotice() const { return firstRunCaptureNotice_; }
+    void setFirstRunCaptureNotice(bool v) { assign(firstRunCaptureNotice_, v, Property::firstRunCaptureNotice); }
+    bool automaticArtworkPaused() const { return automaticArtworkPaused_; }
+    void setAutomaticArtworkPaused(bool v) { assign(automaticArtworkPaused_, v, Property::automaticArtworkPaused); }
+    AutomaticAUArtworkState automaticArtworkState;
+
+    // Writes `automaticArtworkState` to "automatic-au-artwork.json"; on failure pauses the
+    // automatic captures and says so in the status.
+    bool persistAutomaticArtworkState();
+    // Pauses an automatic batch for good, then stops the batch task and its running capture.
+    void cancelAUBatch();
+    // Starts the automatic captures when they are switched on and not paused.
+    void startAutomaticAUBatch();
+
+    // --- Maintenance, placement and DAW state ---
+    InsertController& dawInsertion() const { return *dawInsertion_; }
+    const std::set<DAWTarget>& installedDAWs() const { return installedDAWs_; }
+    void setInstalledDAWs(std::set<DAWTarget> v) { assign(installedDAWs_, std::move(v), Property::installedDAWs); }
+    bool placementBusy() const { return placementBusy_; }
+    void setPlacementBusy(bool v) { assign(placementBusy_, v, Property::placementBusy); }
+    const std::optional<PluginPlacementRequest>& placementConfirmation() const { return placementConfirmation_; }
+    void setPlacementConfirmation(std::optional<PluginPlacementRequest> v) {
+        assign(placementConfirmation_, std::move(v), Property::placementConfirmation);
+    }
+    bool importingProToolsCategories() const { return importingProToolsCategories_; }
+    void setImportingProToolsCategories(bool v) {
+        assign(importingProToolsCategories_, v, Property::importingProToolsCategories);
+    }
+    bool artworkTransferBusy() const { return artworkTransferBusy_; }
+    void setArtworkTransferBusy(bool v) { assign(artworkTransferBusy_, v, Property::artworkTransferBusy); }
+    const std::optional<HostLayouts>& hostLayouts() const { return hostLayouts_; }
+    void setHostLayouts(std::optional<HostLayouts> v) { assign(hostLayouts_, std::move(v), Property::hostLayouts); }
+    // The plug-in ids with Pro Tools DSP variants as last computed.
+    const std::set<std::string>& proToolsDSPIDs() const { return hostDSP_; }
+    void setHostDSP(std::set<std::string> v) { assign(hostDSP_, std::move(v), Property::hostDSP); }
+    std::optional<TaskHandle> hostLayoutTask;
+    void refreshHostLayouts();
+
+    // --- Web lookup state ---
+    bool lookingUp() const { return lookingUp_; }
+    void setLookingUp(bool v) { assign(lookingUp_, v, Property::lookingUp); }
+    const std::string& lookupProgress() const { return lookupProgress_; }
+    void setLookupProgress(std::string v) { assign(lookupProgress_, std::move(v), Property::lookupProgress); }
+    const std::map<std::string, std::string>& lookupMessages() const { return lookupMessages_; }
+    void setLookupMessages(std::map<std::string, std::string> v) {
+        assign(lookupMessages_, std::move(v), Property::lookupMessages);
+    }
+    const std::map<std::string, std::vector<WebProduct>>& pendingProducts() const { return pendingProducts_; }
+    void setPendingProducts(std::map<std::string, std::vector<WebProduct>> v) {
+        assign(pendingProducts_, std::move(v), Property::pendingProducts);
+    }
+    using ResearchReports = std::map<std::string, std::shared_ptr<const ProductResearchResult>>;
+    const ResearchReports& researchReports() const { return researchReports_; }
+    void setResearchReports(ResearchReports v) { assign(researchReports_, std::move(v), Property::researchReports); }
+    const std::set<std::string>& overviewPluginIDs() const { return overviewPluginIDs_; }
+    void setOverviewPluginIDs(std::set<std::string> v) {
+        assign(overviewPluginIDs_, std::move(v), Property::overviewPluginIDs);
+    }
+    std::map<std::string, Date> overviewTried;
+    std::shared_ptr<ArtworkFallbackSession> overviewArtworkSession;
+    const std::optional<ImageLookupReport>& imageLookupReport() const { return imageLookupReport_; }
+    void setImageLookupReport(std::optional<ImageLookupReport> v) {
+        assign(imageLookupReport_, std::move(v), Property::imageLookupReport);
+    }
+    std::optional<TaskHandle> lookupTask;
+
+    // --- Usage ---
+    const std::map<std::string, PluginUsage>& usage() const { return usage_; }
+    void setUsage(std::map<std::string, PluginUsage> v) { assign(usage_, std::move(v), Property::usage); }
+    std::optional<TaskHandle> usageSaveTask;
+    std::map<std::string, std::optional<Date>> installDateCache;
+    // Reads "plugin-usage.json"; rebuilds the records from the insert log when it cannot be read.
+    void loadUsage();
+    // Counts an insert or a use of each plug-in now and schedules the usage save.
+    void noteUse(const std::vector<std::string>& pluginIDs, bool inserted);
+    // Writes the usage file 0.4 seconds after the last change; nothing while saving is locked.
+    void scheduleUsageSave();
+
+    // --- Memoised results and caches ---
+    const std::optional<PluginSearchIndex>& searchIndex() const { return searchIndex_; }
+    const std::optional<SearchMemo>& searchResult() const { return searchResult_; }
+    const std::map<std::string, std::pair<PluginSearchCriteria, IDSet>>& criteriaResults() const {
+        return criteriaResults_;
+    }
+    // Derived queries of the main window; it empties the map itself beyond 48 entries.
+    std::map<std::string, std::any> derivedResults;
+    const std::optional<PluginFamilyIndex>& familyIndex() const { return familyIndex_; }
+    const std::optional<FamilyMemo>& lastFamilies() const { return lastFamilies_; }
+    // The maker catalogue of the current library, built on first use.
+    const ManufacturerCatalog& manufacturerCatalog();
+    const std::optional<ManufacturerCatalog>& manufacturerCatalogCache() const { return manufacturerCatalogCache_; }
+    ImageCache& imageCache() const { return *imageCache_; }
+    ImageCache& previewCache() const { return *previewCache_; }
+    // The search index of the current library, built on first use.
+    const PluginSearchIndex& currentSearchIndex();
+
+    // --- Editing state and UI requests ---
+    const std::optional<std::string>& editingManufacturer() const { return editingManufacturer_; }
+    void setEditingManufacturer(std::optional<std::string> v) {
+        assign(editingManufacturer_, std::move(v), Property::editingManufacturer);
+    }
+    const std::optional<Plugin>& groupingPlugin() const { return groupingPlugin_; }
+    void setGroupingPlugin(std::optional<Plugin> v) { assign(groupingPlugin_, std::move(v), Property::groupingPlugin); }
+    const Uuid& scanSetupRequest() const { return scanSetupRequest_; }
+    void setScanSetupRequest(Uuid v) { assign(scanSetupRequest_, v, Property::scanSetupRequest); }
+    const std::optional<Uuid>& searchFocusRequest() const { return searchFocusRequest_; }
+    void setSearchFocusRequest(std::optional<Uuid> v) { assign(searchFocusRequest_, v, Property::searchFocusRequest); }
+    const std::optional<std::string>& requestedPluginDetail() const { return requestedPluginDetail_; }
+    void setRequestedPluginDetail(std::optional<std::string> v) {
+        assign(requestedPluginDetail_, std::move(v), Property::requestedPluginDetail);
+    }
+    const std::optional<WorkspaceTool>& workspaceTool() const { return workspaceTool_; }
+    void setWorkspaceTool(std::optional<WorkspaceTool> v) { assign(workspaceTool_, v, Property::workspaceTool); }
+    const std::optional<ProjectFileRequest>& projectFileRequest() const { return projectFileRequest_; }
+    void setProjectFileRequest(std::optional<ProjectFileRequest> v) {
+        assign(projectFileRequest_, std::move(v), Property::projectFileRequest);
+    }
+    const Uuid& saveSearchRequest() const { return saveSearchRequest_; }
+    void setSaveSearchRequest(Uuid v) { assign(saveSearchRequest_, v, Property::saveSearchRequest); }
+    const Uuid& insertSelectionRequest() const { return insertSelectionRequest_; }
+    void setInsertSelectionRequest(Uuid v) { assign(insertSelectionRequest_, v, Property::insertSelectionRequest); }
+
+    // --- Settings mirrored to the user defaults ---
+    bool replaceWebArtwork() const { return replaceWebArtwork_; }
+    void setReplaceWebArtwork(bool value);
+    bool automaticAUArtwork() const { return automaticAUArtwork_; }
+    void setAutomaticAUArtwork(bool value);
+
+    // --- Busy gate, insert gate and deferred plug-ins ---
+    // Long-running library work runs: file moves, category import, scan, batch, lookup, capture.
+    bool scanBusy() const;
+    // Why a DAW insert must wait now; an automatic capture batch gives way instead.
+    std::optional<std::string> insertBlockedReason();
+    void rememberDeferred(const Plugin& plugin, const std::string& reason);
+    void resolveDeferred(const std::set<std::string>& pluginIDs);
+    void persistDeferred();
+
+    // --- Organisation edits ---
+    std::optional<PluginFolder> createFolder(const std::string& name, const std::vector<std::string>& pluginIDs);
+    void renameFolder(const std::string& folderID, const std::string& name);
+    void deleteFolder(const std::string& folderID);
+    std::ptrdiff_t addToFolder(const std::string& folderID, const std::vector<std::string>& pluginIDs);
+    void removeFromFolder(const std::string& folderID, const std::set<std::string>& pluginIDs);
+    bool saveSearch(const std::optional<std::string>& id, const std::string& name, const PluginSearchCriteria& criteria);
+    void deleteSearch(const std::string& searchID);
+    bool isFavoriteManufacturer(const std::string& manufacturer) const;
+    void toggleFavoriteManufacturer(const std::string& manufacturer);
+    // `manufacturer` is a maker name or "maker:" and a maker key.
+    void setVisibility(LibraryVisibility visibility, const std::string& manufacturer);
+    void setVisibility(LibraryVisibility visibility, const std::vector<Plugin>& plugins);
+    int addCategory(const std::string& category, const std::vector<std::string>& pluginIDs);
+    void copyName(const std::string& text, Pasteboard& pasteboard);
+    std::string website(const Plugin& plugin) const;
+    // `cacheKey` names one filter stage of the caller; it memoises one criteria value.
+    IDSet matchingCriteria(const PluginSearchCriteria& criteria, const std::string& cacheKey);
+    IDSet matchingPluginIDs(const std::string& query);
+    std::vector<PluginSubtype> subtypes(const Plugin& plugin);
+
+    // --- Plug-in groups and families ---
+    bool saveGroup(const std::optional<std::string>& id, const std::string& name, const std::set<std::string>& members);
+    int addToGroup(const std::string& familyID, const std::vector<std::string>& pluginIDs);
+    void dissolveGroup(const PluginFamily& family);
+    // Valid until the next change of the library or the next call.
+    const PluginFamily::Split& families(const std::vector<Plugin>& plugins);
+
+signals:
+    void changed(qel::Store::Property property);
+
+private:
+    template <typename T>
+    void assign(T& field, T value, Property property) {
+        field = std::move(value);
+        emit changed(property);
+    }
+
+    // Start-up steps after the folder is chosen.
+    void prepareFolder(bool readOnly);
+    void loadLibrary();
+    void readSideFiles();
+    void libraryChanged(const Library& previous);
+    void automaticAUArtworkChanged(bool previous);
+    void reportLoadFailure(const std::string& description);
+    void cancelAUBatchForInsert();
+
+    // Assigns the changed document and saves it; assigns `previous` back when saving is refused.
+    bool commit(Library changed, Library previous);
+    // Applies a change to the first folder with the id and saves: the result of the save, absent
+    // (and nothing done) without such a folder.
+    std::optional<bool> changeFolder(const std::string& folderID, const std::function<void(PluginFolder&)>& change);
+    void dropSearchMemo();
+
+    QCoro::Task<> clearCopiedIDLater(std::string text);
+    QCoro::Task<> saveUsageLater(TaskHandle task);
+
+    platform::Clock& clock_;
+    Scheduler& scheduler_;
+    LibraryWriter& writer_;
+    StoreServices services_;
+
+    Library library_;
+    std::filesystem::path directory_;
+    bool usesTestLibrary_ = false;
+    bool maySave_ = true;
+    QSettings& preferences_;
+
+    std::string status_ = "Bereit für den ersten Scan";
+    std::optional<StoreProblem> problem_;
+    std::optional<std::string> dropNotice_;
+    std::optional<std::string> copiedID_;
+
+    bool scanning_ = false;
+    std::string scanProgress_;
+    std::vector<std::string> scanIssues_;
+    std::vector<DeferredPlugin> deferredPlugins_;
+
+    std::optional<std::string> capturingPluginID_;
+    bool auBatchRunning_ = false;
+    std::string auBatchCurrent_;
+    std::optional<AUCaptureBatchReport> auBatchReport_;
+    bool auBatchAutomatic_ = false;
+    bool firstRunCaptureNotice_ = false;
+    bool automaticArtworkPaused_ = false;
+
+    std::unique_ptr<InsertController> dawInsertion_;
+    std::set<DAWTarget> installedDAWs_;
+    bool placementBusy_ = false;
+    std::optional<PluginPlacementRequest> placementConfirmation_;
+    bool importingProToolsCategories_ = false;
+    bool artworkTransferBusy_ = false;
+    std::optional<HostLayouts> hostLayouts_;
+    std::set<std::string> hostDSP_;
+
+    bool lookingUp_ = false;
+    std::string lookupProgress_;
+    std::map<std::string, std::string> lookupMessages_;
+    std::map<std::string, std::vector<WebProduct>> pendingProducts_;
+    ResearchReports researchReports_;
+    std::set<std::string> overviewPluginIDs_;
+    std::optional<ImageLookupReport> imageLookupReport_;
+
+    std::map<std::string, PluginUsage> usage_;
+
+    std::optional<PluginSearchIndex> searchIndex_;
+    std::optional<SearchMemo> searchResult_;
+    std::map<std::string, std::pair<PluginSearchCriteria, IDSet>> criteriaResults_;
+    std::optional<PluginFamilyIndex> familyIndex_;
+    std::optional<FamilyMemo> lastFamilies_;
+    std::optional<ManufacturerCatalog> manufacturerCatalogCache_;
+    std::unique_ptr<ImageCache> imageCache_;
+    std::unique_ptr<ImageCache> previewCache_;
+
+    std::optional<std::string> editingManufacturer_;
+    std::optional<Plugin> groupingPlugin_;
+    Uuid scanSetupRequest_ = Uuid::random();
+    std::optional<Uuid> searchFocusRequest_;
+    std::optional<std::string> requestedPluginDetail_;
+    std::optional<WorkspaceTool> workspaceTool_;
+    std::optional<ProjectFileRequest> projectFileRequest_;
+    Uuid saveSearchRequest_ = Uuid::random();
+    Uuid insertSelectionRequest_ = Uuid::random();
+
+    bool replaceWebArtwork_ = true;
+    bool automaticAUArtwork_ = true;
+};
+
+}  // namespace qel

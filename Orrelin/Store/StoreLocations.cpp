@@ -1,0 +1,33 @@
+#include "Orrelin/Store/StoreLocations.h"
+
+#include <cstdlib>
+
+#include "PluginCore/Support/Files.h"
+#include "PluginCore/Support/Text.h"
+
+namespace qel {
+
+namespace fs = std::filesystem;
+
+fs::path StoreLocations::dataHome() {
+    const char* configured = std::getenv("XDG_DATA_HOME");
+    if (configured && *configured == '/')
+        return fs::path(configured);
+    return files::homeFolder() / ".local" / "share";
+}
+
+fs::path StoreLocations::defaultFolder() {
+    return dataHome() / folderName;
+}
+
+std::optional<fs::path> StoreLocations::testFolder(std::string_view identifier, const char* value) {
+    if (!text::endsWith(identifier, ".qa") || !value || *value != '/')
+        return std::nullopt;
+    return fs::path(value);
+}
+
+std::optional<fs::path> StoreLocations::testFolder() {
+    return testFolder(QEL_APP_IDENTIFIER, std::getenv(testFolderVariable));
+}
+
+}  // namespace qel

@@ -1,0 +1,140 @@
+#pragma once
+// What the store asks of the subsystems built around it: the insert controller, the capture
+// batch, the automatic captures, the host layouts, the usage history and the image cache. Each
+// comes in through StoreServices; what is left unset falls back to the least the store needs to
+// keep its own state right (nothing is started, nothing is cached).
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "PluginCore/Model/Plugin.h"
+#include "PluginCore/Support/Uuid.h"
+
+namespace qel {
+
+class Store;
+struct PluginUsage;
+
+// The process's one DAW insert controller. The store only installs its use callback; the insert
+// core drives everything else.
+class InsertController {
+public:
+    // Called with the plug-in ids of an insert or use and whether they were inserted.
+    using UseCallback = std::function<void(const std::vector<std::string>& pluginIDs, bool inserted)>;
+
+    virtual ~InsertController() = default;
+    virtual void setOnUse(UseCallback callback) = 0;
+};
+
+// Holds the use callback and reports a use when told to; inserts nothing.
+class PassiveInsertController final : public InsertController {
+public:
+    void setOnUse(UseCallback callback) override { onUse_ = std::move(callback); }
+    void reportUse(const std::vector<std::string>& pluginIDs, bool inserted) const {
+        if (onUse_)
+            onUse_(pluginIDs, inserted);
+    }
+
+private:
+    UseCallback onUse_;
+};
+
+// The capture helper session of a running batch.
+class AUCaptureSession {
+public:
+    virtual ~AUCaptureSession() = default;
+    // Stops the capture that waits on a running helper; otherwise does nothing.
+    virtual void cancel() = 0;
+};
+
+// The window of a single interface capture; the store only holds it.
+class AUCaptureWindow {
+public:
+    virtual ~AUCaptureWindow() = default;
+};
+
+// Shared download session of the automatic product overviews; the store only holds it.
+class ArtworkFallbackSession {
+public:
+    virtual ~ArtworkFallbackSession() = default;
+};
+
+// The last research result of one plug-in; the store only holds it.
+class ProductResearchResult {
+public:
+    virtual ~ProductResearchResult() = default;
+};
+
+// A file move that waits for the user's confirmation.
+struct PluginPlacementRequest {
+    std::vector<std::string> memberIDs;
+    std::vector<std::string> memberNames;
+    std::string name;
+    std::string placement;
+
+    bool operator==(const PluginPlacementRequest&) const = default;
+};
+
+// Project files the application was asked to open; the project check takes them.
+struct ProjectFileRequest {
+    Uuid id;
+    std::vector<std::filesystem::path> files;
+
+    bool operator==(const ProjectFileRequest&) const = default;
+};
+
+// The workspace tool the main window shows in place of the library browser.
+enum class WorkspaceTool { project, compare, settings };
+
+// Decoded library pictures, bounded by count and by total cost (width × height × 4 each).
+class ImageCache {
+public:
+    virtual ~ImageCache() = default;
+    virtual std::size_t countLimit() const = 0;
+    virtual std::size_t totalCostLimit() const = 0;
+    virtual void setTotalCostLimit(std::size_t limit) = 0;
+};
+
+// Keeps the limits and no pictures: every look-up misses and decodes again.
+class UncachedImages final : public ImageCache {
+public:
+    UncachedImages(std::size_t countLimit, std::size_t totalCostLimit)
+        : countLimit_(countLimit), totalCostLimit_(totalCostLimit) {}
+    std::size_t countLimit() const override { return countLimit_; }
+    std::size_t totalCostLimit() const override { return totalCostLimit_; }
+    void setTotalCostLimit(std::size_t limit) override { totalCostLimit_ = limit; }
+
+private:
+    std::size_t countLimit_;
+    std::size_t totalCostLimit_;
+};
+
+struct StoreServices {
+    // Step 1 of the start: the insert controller over the DAW bridges.
+    std::function<std::unique_ptr<InsertController>()> makeInsertController;
+    // The insert log's folder follows the store's library folder when the store chose it itself.
+    std::function<void(const std::filesystem::path& folder)> setInsertLogDirectory;
+    // A cache with the given count and cost limits (0 = no limit).
+    std::function<std::unique_ptr<ImageCache>(std::size_t countLimit, std::size_t totalCostLimit)> makeImageCache;
+    // The overview's download session, with a fresh research session.
+    std::function<std::shared_ptr<ArtworkFallbackSession>()> makeOverviewArtworkSession;
+    // Usage records rebuilt from "insert-log.jsonl" in the folder, for a store whose usage file
+    // cannot be read.
+    std::function<std::map<std::string, PluginUsage>(const std::filesystem::path& folder,
+                                                     const std::vector<Plugin>& plugins)>
+        seedUsage;
+    // Starts the automatic captures once the store has found that they may run: by the default
+    // scan options a metadata scan or an automatic capture batch.
+    std::function<void(Store& store)> startAutomaticAUBatch;
+    // Computes the host track layouts and the Pro Tools DSP ids in the background and publishes
+    // them on the store.
+    std::function<void(Store& store)> refreshHostLayouts;
+};
+
+}  // namespace qel

@@ -1,0 +1,253 @@
+// The start-up sequence and the observers of the library and the two mirrored settings.
+
+#include "Orrelin/Store/Store.h"
+
+#include <QVariant>
+
+#include <system_error>
+
+#include "Orrelin/Store/StoreLocations.h"
+#include "PluginCore/Classification/PluginGrouping.h"
+#include "PluginCore/Model/LibraryFile.h"
+#include "PluginCore/Support/Files.h"
+
+namespace qel {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* deferredFileName = "deferred-plugins.json";
+constexpr const char* automaticArtworkFileName = "automatic-au-artwork.json";
+constexpr const char* batchReportFileName = "last-au-capture.json";
+constexpr const char* imageLookupFileName = "last-image-lookup.json";
+
+// A boolean under the key. The native settings format keeps no types, so a stored boolean
+// comes back as the text "true" or "false"; any other value is no boolean.
+std::optional<bool> storedBool(const QSettings& settings, const char* key) {
+    const QVariant value = settings.value(key);
+    if (value.typeId() == QMetaType::Bool)
+        return value.toBool();
+    if (value.typeId() == QMetaType::QString) {
+        if (value.toString() == QLatin1String("true"))
+            return true;
+        if (value.toString() == QLatin1String("false"))
+            return false;
+    }
+    return std::nullopt;
+}
+
+// The whole side file, or absent when it is missing or cannot be read.
+std::optional<std::string> readSideFile(const fs::path& path) {
+    try {
+        return files::readWhole(path);
+    } catch (const files::FileError&) {
+        return std::nullopt;
+    }
+}
+
+template <typename Record>
+std::optional<Record> decodeSideFile(const fs::path& path) {
+    auto text = readSideFile(path);
+    if (!text)
+        return std::nullopt;
+    try {
+        return Record::fromJson(json::parse(*text));
+    } catch (const json::JsonError&) {
+        return std::nullopt;
+    }
+}
+
+std::string unreadableFile(const fs::path& path) {
+    return "Die Datei „" + path.filename().string() + "“ konnte nicht geöffnet werden.";
+}
+
+std::string corruptFile(const fs::path& path) {
+    return "Die Datei „" + path.filename().string() + "“ konnte nicht geöffnet werden, da sie nicht das richtige Format hat.";
+}
+
+constexpr const char* corruptData = "Die Daten konnten nicht gelesen werden, da sie nicht das korrekte Format haben.";
+
+}  // namespace
+
+Store::Store(StoreContext context, std::optional<fs::path> directory, QSettings& preferences, bool readOnly,
+             QObject* parent)
+    : QObject(parent),
+      clock_(context.clock),
+      scheduler_(context.scheduler),
+      writer_(context.writer),
+      services_(std::move(context.services)),
+      preferences_(preferences) {
+    // 1. The insert controller.
+    dawInsertion_ = services_.makeInsertController ? services_.makeInsertController() : nullptr;
+    if (!dawInsertion_)
+        dawInsertion_ = std::make_unique<PassiveInsertController>();
+
+    // 2. Initial values (the member initialisers), the caches and the save gate.
+    auto makeCache = [this](std::size_t count, std::size_t cost) {
+        std::unique_ptr<ImageCache> cache = services_.makeImageCache ? services_.makeImageCache(count, cost) : nullptr;
+        return cache ? std::move(cache) : std::make_unique<UncachedImages>(count, cost);
+    };
+    imageCache_ = makeCache(imageCacheCountLimit, imageCacheCostLimit);
+    previewCache_ = makeCache(0, 0);
+    if (services_.makeOverviewArtworkSession)
+        overviewArtworkSession = services_.makeOverviewArtworkSession();
+    maySave_ = !readOnly;
+
+    // 3. The mirrored settings; reading them writes nothing back.
+    replaceWebArtwork_ = storedBool(preferences_, "replaceWebArtwork").value_or(true);
+    automaticAUArtwork_ = storedBool(preferences_, "automaticAUArtwork").value_or(true);
+
+    // 4. The library folder.
+    const auto testFolder = directory ? std::nullopt : StoreLocations::testFolder();
+    directory_ = directory ? *directory : testFolder ? *testFolder : StoreLocations::defaultFolder();
+    usesTestLibrary_ = !directory && testFolder;
+    if (!directory && services_.setInsertLogDirectory)
+        services_.setInsertLogDirectory(directory_);
+
+    // 5. to 7. The folder, the writes still under way, the library.
+    prepareFolder(readOnly);
+
+    // 8. to 12. The side files and the usage records.
+    readSideFiles();
+    loadUsage();
+
+    // 13. Uses reported by the insert controller.
+    dawInsertion_->setOnUse([self = QPointer<Store>(this)](const std::vector<std::string>& ids, bool inserted) {
+        if (self)
+            self->noteUse(ids, inserted);
+    });
+}
+
+void Store::prepareFolder(bool readOnly) {
+    if (!readOnly) {
+        try {
+            files::createPrivateDirectories(directory_);
+        } catch (const files::FileError&) {
+            reportLoadFailure("Der Ordner „" + directory_.filename().string() + "“ konnte nicht erstellt werden.");
+            return;
+        }
+    }
+    writer_.flush();
+    loadLibrary();
+}
+
+void Store::loadLibrary() {
+    const fs::path file = directory_ / LibraryFile::fileName;
+    std::error_code error;
+    if (!fs::exists(fs::symlink_status(file, error)))
+        return;  // a first start: the first save creates the file
+    std::string text;
+    try {
+        text = files::readWhole(file);
+    } catch (const files::FileError&) {
+        reportLoadFailure(unreadableFile(file));
+        return;
+    }
+    Library loaded;
+    try {
+        const json::Value document = json::parse(text);
+        if (document.isObject()) {
+            const json::Value* version = document.find("schemaVersion");
+            if (version && version->isNumber() && version->asNumber().text != "1") {
+                reportLoadFailure(corruptFile(file));
+                return;
+            }
+        }
+        loaded = Library::fromJson(document);
+    } catch (const json::JsonError&) {
+        reportLoadFailure(corruptData);
+        return;
+    }
+    setLibrary(loaded);
+    std::unordered_set<std::string> ids;
+    for (const auto& plugin : loaded.plugins)
+        ids.insert(plugin.id);
+    PluginGrouping::consolidate(loaded, ids);
+    const std::size_t count = loaded.plugins.size();
+    setLibrary(std::move(loaded));
+    setStatus(std::to_string(count) + " Produkte · lokal gespeichert");
+}
+
+void Store::reportLoadFailure(const std::string& description) {
+    maySave_ = false;
+    setProblem(StoreProblem{"Bibliothek konnte nicht geladen werden", "Die Datei bleibt unverändert. " + description});
+}
+
+void Store::readSideFiles() {
+    // 8. Deferred plug-ins: an undecodable file gives an empty list.
+    if (auto text = readSideFile(directory_ / deferredFileName)) {
+        std::vector<DeferredPlugin> deferred;
+        try {
+            const json::Value list = json::parse(*text);
+            for (const auto& item : list.asArray())
+                deferred.push_back(DeferredPlugin::fromJson(item));
+        } catch (const json::JsonError&) {
+            deferred.clear();
+        }
+        setDeferredPlugins(std::move(deferred));
+    }
+
+    // 9. The automatic captures' progress; a damaged file pauses them.
+    const fs::path artworkFile = directory_ / automaticArtworkFileName;
+    std::error_code error;
+    if (fs::exists(fs::symlink_status(artworkFile, error))) {
+        if (auto state = decodeSideFile<AutomaticAUArtworkState>(artworkFile)) {
+            automaticArtworkState = std::move(*state);
+        } else {
+            automaticArtworkState.paused = true;
+            setStatus("Automatische AU-Aufnahmen pausiert: gespeicherter Fortschritt nicht lesbar.");
+        }
+    }
+    setAutomaticArtworkPaused(automaticArtworkState.paused);
+
+    // 10. and 11. The last reports.
+    setAUBatchReport(decodeSideFile<AUCaptureBatchReport>(directory_ / batchReportFileName));
+    setImageLookupReport(decodeSideFile<ImageLookupReport>(directory_ / imageLookupFileName));
+}
+
+void Store::libraryChanged(const Library& previous) {
+    criteriaResults_.clear();
+    derivedResults.clear();
+    const bool pluginsChanged = previous.plugins != library_.plugins;
+    if (pluginsChanged || previous.manufacturerAliases != library_.manufacturerAliases) {
+        searchIndex_.reset();
+        searchResult_.reset();
+        manufacturerCatalogCache_.reset();
+        if (hostLayouts_) {
+            setHostLayouts(std::nullopt);
+            if (hostLayoutTask)
+                hostLayoutTask->cancel();
+            hostLayoutTask.reset();
+        }
+    }
+    if (pluginsChanged || previous.pluginGroups != library_.pluginGroups ||
+        previous.disabledAutoGroups != library_.disabledAutoGroups) {
+        familyIndex_.reset();
+        lastFamilies_.reset();
+    }
+}
+
+void Store::setAutomaticAUArtwork(bool value) {
+    const bool previous = automaticAUArtwork_;
+    assign(automaticAUArtwork_, value, Property::automaticAUArtwork);
+    automaticAUArtworkChanged(previous);
+}
+
+void Store::automaticAUArtworkChanged(bool previous) {
+    preferences_.setValue("automaticAUArtwork", automaticAUArtwork_);
+    if (!automaticAUArtwork_ && auBatchAutomatic_)
+        cancelAUBatch();
+    if (automaticAUArtwork_ && !previous && startupPrepared) {
+        automaticArtworkState.paused = false;
+        if (persistAutomaticArtworkState())
+            startAutomaticAUBatch();
+    }
+}
+
+void Store::setReplaceWebArtwork(bool value) {
+    assign(replaceWebArtwork_, value, Property::replaceWebArtwork);
+    preferences_.setValue("replaceWebArtwork", value);
+}
+
+}  // namespace qel

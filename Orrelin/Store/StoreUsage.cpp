@@ -1,0 +1,88 @@
+// The usage records: read at start, noted on every insert or use, written shortly after the last
+// change.
+
+#include "Orrelin/Store/Store.h"
+
+#include <chrono>
+
+#include "Orrelin/Store/StoreFiles.h"
+#include "PluginCore/Support/Files.h"
+
+namespace qel {
+
+namespace {
+
+constexpr const char* usageFileName = "plugin-usage.json";
+constexpr auto usageSaveDelay = std::chrono::milliseconds(400);
+
+}  // namespace
+
+void Store::loadUsage() {
+    std::string text;
+    try {
+        text = files::readWhole(directory_ / usageFileName);
+    } catch (const files::FileError&) {
+        auto seeded = services_.seedUsage ? services_.seedUsage(directory_, library_.plugins)
+                                          : std::map<std::string, PluginUsage>{};
+        if (seeded.empty())
+            return;
+        setUsage(std::move(seeded));
+        scheduleUsageSave();
+        return;
+    }
+    std::map<std::string, PluginUsage> records;
+    try {
+        const json::Value table = json::parse(text);
+        for (const auto& [id, record] : table.asObject())
+            records.emplace(id, PluginUsage::fromJson(record, PluginUsage::DateForm::iso8601));
+    } catch (const json::JsonError&) {
+        records.clear();
+    }
+    setUsage(std::move(records));
+}
+
+void Store::noteUse(const std::vector<std::string>& pluginIDs, bool inserted) {
+    if (pluginIDs.empty())
+        return;
+    const auto since1970 = std::chrono::duration<double>(clock_.wallNow().time_since_epoch()).count();
+    const Date now = Date::fromSecondsSince1970(since1970);
+    auto records = usage_;
+    for (const auto& id : pluginIDs) {
+        auto& record = records[id];
+        if (inserted)
+            record.noteInserted(now);
+        else
+            record.noteUsed(now);
+    }
+    setUsage(std::move(records));
+    scheduleUsageSave();
+}
+
+void Store::scheduleUsageSave() {
+    if (!maySave_)
+        return;
+    if (usageSaveTask)
+        usageSaveTask->cancel();
+    TaskHandle task;
+    usageSaveTask = task;
+    saveUsageLater(task);
+}
+
+QCoro::Task<> Store::saveUsageLater(TaskHandle task) {
+    QPointer<Store> self(this);
+    const bool elapsed = co_await scheduler_.sleep(usageSaveDelay, task.token());
+    if (!elapsed || !self || task.isCancelled())
+        co_return;
+    json::Value table = json::Value::object();
+    for (const auto& [id, record] : usage_)
+        table.set(id, record.toJson(PluginUsage::DateForm::iso8601));
+    try {
+        storefiles::write(directory_ / usageFileName, json::write(table, json::Style::compact));
+    } catch (const files::FileError&) {
+        // The records stay in memory; the next change writes them again.
+    }
+    if (usageSaveTask == task)
+        usageSaveTask.reset();
+}
+
+}  // namespace qel

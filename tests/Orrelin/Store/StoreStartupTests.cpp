@@ -1,0 +1,263 @@
+#include <QVariant>
+
+#include "Orrelin/Store/StoreLocations.h"
+#include "Orrelin/Store/StoreFixture.h"
+
+using namespace qel;
+using namespace qel::test;
+namespace fs = std::filesystem;
+
+namespace {
+
+class StoreStartup : public StoreTest {};
+
+const StoreProblem locked{"Speichern gesperrt", "Stelle zuerst die vorhandene Bibliothek wieder her."};
+
+}  // namespace
+
+TEST_F(StoreStartup, WithoutALibraryFileTheStoreStartsEmptyAndTheFirstSaveCreatesIt) {
+    Store& s = open();
+    EXPECT_EQ(s.library().encoded(), Library().encoded());
+    EXPECT_EQ(s.status(), "Bereit für den ersten Scan");
+    EXPECT_FALSE(s.problem());
+    EXPECT_TRUE(s.maySave());
+    EXPECT_EQ(permissions(folder), 0700u);
+    EXPECT_EQ(s.directory(), folder);
+    EXPECT_FALSE(s.usesTestLibrary());
+
+    s.setLibrary(libraryWith({makePlugin("Comp")}));
+    EXPECT_TRUE(s.save());
+    EXPECT_EQ(saved().encoded(), s.library().encoded());
+}
+
+TEST_F(StoreStartup, ALibraryOfAnotherSchemaIsLeftAloneAndLocksSaving) {
+    const std::string document = R"({"schemaVersion":2,"plugins":[],"details":{},"purchases":[]})";
+    const std::string backup = libraryWith({makePlugin("Old")}).encoded();
+    home.write("library/library.json", document);
+    home.write("library/library.previous.json", backup);
+
+    Store& s = open();
+    ASSERT_TRUE(s.problem());
+    EXPECT_EQ(s.problem()->title, "Bibliothek konnte nicht geladen werden");
+    EXPECT_EQ(s.problem()->message, "Die Datei bleibt unverändert. Die Datei „library.json“ konnte nicht geöffnet "
+                                    "werden, da sie nicht das richtige Format hat.");
+    EXPECT_EQ(s.problemTitle(), "Bibliothek konnte nicht geladen werden");
+    EXPECT_EQ(s.library().encoded(), Library().encoded());
+    EXPECT_EQ(s.status(), "Bereit für den ersten Scan");
+    EXPECT_FALSE(s.maySave());
+
+    s.setProblem(std::nullopt);
+    EXPECT_FALSE(s.save());
+    EXPECT_EQ(s.problem(), locked);
+
+    // An edit is taken back and the user sees why.
+    s.setProblem(std::nullopt);
+    PluginDetails noted;
+    noted.notes = "warm";
+    EXPECT_FALSE(s.update("some-id", noted));
+    EXPECT_EQ(s.library().encoded(), Library().encoded());
+    EXPECT_EQ(s.problem(), locked);
+    EXPECT_FALSE(s.createFolder("Mix", {}));
+    EXPECT_FALSE(s.library().folders);
+
+    settle();
+    EXPECT_EQ(home.read("library/library.json"), document);
+    EXPECT_EQ(home.read("library/library.previous.json"), backup);
+}
+
+TEST_F(StoreStartup, DamagedLibraryFilesAreReportedAndNeverReplacedByTheBackup) {
+    struct Case {
+        std::string content;
+        std::string description;
+    } cases[] = {
+        {"{\"schemaVersion\":1,", "Die Daten konnten nicht gelesen werden, da sie nicht das korrekte Format haben."},
+        {R"({"schemaVersion":1,"plugins":[],"details":{}})",
+         "Die Daten konnten nicht gelesen werden, da sie nicht das korrekte Format haben."},
+        {R"({"schemaVersion":0,"plugins":[],"details":{},"purchases":[]})",
+         "Die Datei „library.json“ konnte nicht geöffnet werden, da sie nicht das richtige Format hat."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.content);
+        const std::string backup = libraryWith({makePlugin("Old")}).encoded();
+        home.write("library/library.json", c.content);
+        home.write("library/library.previous.json", backup);
+        Store& s = open();
+        ASSERT_TRUE(s.problem());
+        EXPECT_EQ(s.problem()->message, "Die Datei bleibt unverändert. " + c.description);
+        EXPECT_TRUE(s.library().plugins.empty());
+        EXPECT_FALSE(s.maySave());
+        EXPECT_FALSE(s.save());
+        settle();
+        EXPECT_EQ(home.read("library/library.json"), c.content);
+        EXPECT_EQ(home.read("library/library.previous.json"), backup);
+    }
+}
+
+TEST_F(StoreStartup, ALoadedLibraryIsConsolidatedInMemoryOnly) {
+    Plugin au = makePlugin("Pro-Q 3", "FabFilter");
+    Plugin vst3 = au;
+    vst3.installations[0] = Installation("/Library/Audio/Plug-Ins/VST3/Pro-Q 3.vst3", PluginFormat::vst3, "1.0",
+                                         "com.fabfilter.proq3", {"arm64"});
+    const Library stored = libraryWith({au, vst3, makePlugin("Saturn 2", "FabFilter")});
+    writeLibrary(stored);
+
+    Store& s = open();
+    EXPECT_FALSE(s.problem());
+    EXPECT_EQ(s.library().plugins.size(), 2u);
+    EXPECT_EQ(s.status(), "2 Produkte · lokal gespeichert");
+    EXPECT_EQ(saved().plugins.size(), 3u);
+}
+
+TEST_F(StoreStartup, AnUnreadableCaptureProgressPausesTheAutomaticCaptures) {
+    writeLibrary(libraryWith({makePlugin("Comp")}));
+    home.write("library/automatic-au-artwork.json", "{\"attempts\":");
+    Store& s = open();
+    EXPECT_EQ(s.library().plugins.size(), 1u);
+    EXPECT_TRUE(s.automaticArtworkPaused());
+    EXPECT_TRUE(s.automaticArtworkState.paused);
+    EXPECT_EQ(s.status(), "Automatische AU-Aufnahmen pausiert: gespeicherter Fortschritt nicht lesbar.");
+    EXPECT_TRUE(s.maySave());
+    EXPECT_FALSE(s.problem());
+}
+
+TEST_F(StoreStartup, SideFilesFillTheirStateAndDamagedOnesLeaveItEmpty) {
+    home.write("library/deferred-plugins.json",
+               R"([{"id":"a","name":"A","manufacturer":"M","reason":"Lizenz","attemptedAt":12.5}])");
+    home.write("library/automatic-au-artwork.json",
+               R"({"attempts":{"a":"1.0"},"paused":true,"fallbackAttempts":{"b":3},"fallbackRevision":2})");
+    home.write("library/last-au-capture.json", R"({"startedAt":5,"mode":"hybrid","total":3,"entries":[]})");
+    home.write("library/last-image-lookup.json", R"({"startedAt":5,"automatic":true,"total":1,"entries":[{}]})");
+    Store& s = open();
+    ASSERT_EQ(s.deferredPlugins().size(), 1u);
+    EXPECT_EQ(s.deferredPlugins()[0], (DeferredPlugin{"a", "A", "M", "Lizenz", Date{12.5}}));
+    EXPECT_EQ(s.automaticArtworkState.attempts.at("a"), "1.0");
+    EXPECT_EQ(s.automaticArtworkState.fallbackAttempts->at("b"), Date{3});
+    EXPECT_TRUE(s.automaticArtworkPaused());
+    ASSERT_TRUE(s.auBatchReport());
+    EXPECT_EQ(s.auBatchReport()->mode, ScanMode::hybrid);
+    EXPECT_EQ(s.auBatchReport()->total, 3);
+    ASSERT_TRUE(s.imageLookupReport());
+    EXPECT_TRUE(s.imageLookupReport()->automatic);
+    EXPECT_EQ(s.status(), "Bereit für den ersten Scan");
+
+    home.write("library/deferred-plugins.json", R"([{"id":"a"}])");
+    home.write("library/last-au-capture.json", "[]");
+    home.write("library/last-image-lookup.json", "nonsense");
+    fs::remove(folder / "automatic-au-artwork.json");
+    Store& again = open();
+    EXPECT_TRUE(again.deferredPlugins().empty());
+    EXPECT_FALSE(again.auBatchReport());
+    EXPECT_FALSE(again.imageLookupReport());
+    EXPECT_FALSE(again.automaticArtworkPaused());
+    EXPECT_FALSE(again.problem());
+    EXPECT_TRUE(again.maySave());
+}
+
+TEST_F(StoreStartup, AReadOnlyStoreReadsTheLibraryAndCreatesNothing) {
+    const fs::path elsewhere = home / "companion" / "library";
+    LibraryFile::save(elsewhere, libraryWith({makePlugin("Comp")}));
+    Store& s = openAt(elsewhere, true);
+    EXPECT_EQ(s.library().plugins.size(), 1u);
+    EXPECT_FALSE(s.maySave());
+    EXPECT_FALSE(s.problem());
+
+    const fs::path missing = home / "missing";
+    Store& empty = openAt(missing, true);
+    EXPECT_FALSE(fs::exists(missing));
+    EXPECT_FALSE(empty.maySave());
+    EXPECT_FALSE(empty.save());
+    EXPECT_EQ(empty.problem(), locked);
+}
+
+TEST_F(StoreStartup, AFolderThatCannotBeCreatedIsALoadFailure) {
+    home.write("blocked", "a file where the folder should be");
+    Store& s = openAt(home / "blocked" / "library");
+    ASSERT_TRUE(s.problem());
+    EXPECT_EQ(s.problem()->title, "Bibliothek konnte nicht geladen werden");
+    EXPECT_TRUE(s.problem()->message.starts_with("Die Datei bleibt unverändert. "));
+    EXPECT_FALSE(s.maySave());
+}
+
+TEST_F(StoreStartup, WithoutAFolderTheStoreUsesTheDataFolderOrATestFolder) {
+    std::vector<fs::path> insertLogFolders;
+    services.setInsertLogDirectory = [&](const fs::path& f) { insertLogFolders.push_back(f); };
+
+    Store& standard = openAt(std::nullopt);
+    EXPECT_EQ(standard.directory(), home / ".local/share/QELOrrelin");
+    EXPECT_EQ(permissions(standard.directory()), 0700u);
+    EXPECT_FALSE(standard.usesTestLibrary());
+
+    {
+        ScopedEnvironment testFolder("QELTestingLibraryDirectory", (home / "qa-library").string());
+        Store& testing = openAt(std::nullopt);
+        EXPECT_EQ(testing.directory(), home / "qa-library");
+        EXPECT_TRUE(testing.usesTestLibrary());
+    }
+    {
+        ScopedEnvironment relative("QELTestingLibraryDirectory", "qa-library");
+        Store& ignored = openAt(std::nullopt);
+        EXPECT_EQ(ignored.directory(), home / ".local/share/QELOrrelin");
+        EXPECT_FALSE(ignored.usesTestLibrary());
+    }
+    {
+        // An explicit folder wins, and the insert log keeps its own.
+        ScopedEnvironment testFolder("QELTestingLibraryDirectory", (home / "qa-library").string());
+        Store& given = open();
+        EXPECT_EQ(given.directory(), folder);
+        EXPECT_FALSE(given.usesTestLibrary());
+    }
+    EXPECT_EQ(insertLogFolders, (std::vector<fs::path>{home / ".local/share/QELOrrelin", home / "qa-library",
+                                                         home / ".local/share/QELOrrelin"}));
+}
+
+TEST(StoreLocations, OnlyTestBuildsTakeAnAbsoluteTestFolder) {
+    struct Case {
+        const char* identifier;
+        const char* value;
+        std::optional<fs::path> folder;
+    } cases[] = {
+        {"ch.qelmedia.orrelin.qa", "/tmp/qa", fs::path("/tmp/qa")},
+        {"ch.qelmedia.orrelin.qa", "tmp/qa", std::nullopt},
+        {"ch.qelmedia.orrelin.qa", "", std::nullopt},
+        {"ch.qelmedia.orrelin.qa", nullptr, std::nullopt},
+        {"ch.qelmedia.orrelin", "/tmp/qa", std::nullopt},
+        {"ch.qelmedia.orrelin.qa.beta", "/tmp/qa", std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(StoreLocations::testFolder(c.identifier, c.value), c.folder) << c.identifier << " " << c.value;
+}
+
+TEST(StoreLocations, TheDataFolderFollowsXDGOnlyForAnAbsolutePath) {
+    TempDir home;
+    ScopedEnvironment homeVariable("HOME", home.path().string());
+    {
+        ScopedEnvironment data("XDG_DATA_HOME", "/srv/data");
+        EXPECT_EQ(StoreLocations::defaultFolder(), fs::path("/srv/data/QELOrrelin"));
+    }
+    ScopedEnvironment relative("XDG_DATA_HOME", "data");
+    EXPECT_EQ(StoreLocations::defaultFolder(), home / ".local/share/QELOrrelin");
+}
+
+TEST_F(StoreStartup, TheMirroredSettingsAreReadAsBooleansAndWrittenOnChange) {
+    Store& defaults = open();
+    EXPECT_TRUE(defaults.replaceWebArtwork());
+    EXPECT_TRUE(defaults.automaticAUArtwork());
+    EXPECT_FALSE(settings.contains("replaceWebArtwork")) << "reading writes nothing back";
+
+    // The file form keeps no types: a boolean is the text true or false.
+    home.write("settings.conf", "[General]\nreplaceWebArtwork=false\nautomaticAUArtwork=nein\n");
+    settings.sync();
+    Store& s = openAt(folder);
+    EXPECT_FALSE(s.replaceWebArtwork());
+    EXPECT_TRUE(s.automaticAUArtwork());
+
+    s.setReplaceWebArtwork(true);
+    s.setAutomaticAUArtwork(false);
+    settings.sync();
+    QSettings file((home / "settings.conf").c_str(), QSettings::IniFormat);
+    EXPECT_EQ(file.value("replaceWebArtwork").toString(), "true");
+    EXPECT_EQ(file.value("automaticAUArtwork").toString(), "false");
+    Store& later = openAt(folder);
+    EXPECT_TRUE(later.replaceWebArtwork());
+    EXPECT_FALSE(later.automaticAUArtwork());
+}
