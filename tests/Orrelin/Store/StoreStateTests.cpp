@@ -1,0 +1,253 @@
+// The library observer, the automatic-capture observer, the published changes and the usage
+// records that the insert controller's use callback feeds.
+
+#include <chrono>
+
+#include "Orrelin/Store/StoreFixture.h"
+#include "PluginCore/Research/ProductHints.h"
+
+using namespace qel;
+using namespace qel::test;
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+namespace {
+
+class StoreState : public StoreTest {
+protected:
+    Store& openWith(const Library& library) {
+        writeLibrary(library);
+        return open();
+    }
+
+    // Builds every memo the observer may drop.
+    void fillMemos(Store& s) {
+        s.categories(s.library().plugins.front());
+        s.matchingPluginIDs("comp");
+        s.families(s.library().plugins);
+        s.manufacturerCatalog();
+        PluginSearchCriteria criteria;
+        criteria.query = "comp";
+        s.matchingCriteria(criteria, "browser.filtered");
+        s.derivedResults["count"] = 3;
+        s.setHostLayouts(Store::HostLayouts{{"a", {"Stereo"}}});
+        s.hostLayoutTask = TaskHandle();
+    }
+};
+
+class RecordingSession final : public AUCaptureSession {
+public:
+    void cancel() override { ++cancels; }
+    int cancels = 0;
+};
+
+}  // namespace
+
+TEST_F(StoreState, ADetailsChangeEmptiesOnlyTheQueryMemos) {
+    Store& s = openWith(libraryWith({makePlugin("Comp"), makePlugin("Verb")}));
+    fillMemos(s);
+    const TaskHandle layoutTask = *s.hostLayoutTask;
+
+    Library changed = s.library();
+    changed.details[changed.plugins[0].id].notes = "warm";
+    s.setLibrary(changed);
+
+    EXPECT_TRUE(s.criteriaResults().empty());
+    EXPECT_TRUE(s.derivedResults.empty());
+    EXPECT_TRUE(s.searchIndex());
+    EXPECT_TRUE(s.searchResult());
+    EXPECT_TRUE(s.manufacturerCatalogCache());
+    EXPECT_TRUE(s.familyIndex());
+    EXPECT_TRUE(s.lastFamilies());
+    EXPECT_TRUE(s.hostLayouts());
+    EXPECT_FALSE(layoutTask.isCancelled());
+}
+
+TEST_F(StoreState, ANewPluginListDropsEveryMemoAndStopsTheLayoutRefresh) {
+    Store& s = openWith(libraryWith({makePlugin("Comp"), makePlugin("Verb")}));
+    fillMemos(s);
+    const TaskHandle layoutTask = *s.hostLayoutTask;
+
+    Library changed = s.library();
+    changed.plugins.pop_back();
+    s.setLibrary(changed);
+
+    EXPECT_FALSE(s.searchIndex());
+    EXPECT_FALSE(s.searchResult());
+    EXPECT_FALSE(s.manufacturerCatalogCache());
+    EXPECT_FALSE(s.familyIndex());
+    EXPECT_FALSE(s.lastFamilies());
+    EXPECT_FALSE(s.hostLayouts());
+    EXPECT_TRUE(layoutTask.isCancelled());
+    EXPECT_FALSE(s.hostLayoutTask);
+}
+
+TEST_F(StoreState, AliasesAndGroupsDropTheirOwnMemos) {
+    Store& s = openWith(libraryWith({makePlugin("Comp"), makePlugin("Verb")}));
+    fillMemos(s);
+
+    // An empty list differs from none.
+    Library grouped = s.library();
+    grouped.pluginGroups = std::vector<PluginGroup>{};
+    s.setLibrary(grouped);
+    EXPECT_FALSE(s.familyIndex());
+    EXPECT_FALSE(s.lastFamilies());
+    EXPECT_TRUE(s.searchIndex());
+    EXPECT_TRUE(s.hostLayouts());
+
+    Library disabled = s.library();
+    s.families(disabled.plugins);
+    disabled.disabledAutoGroups = std::vector<std::string>{"auto:x"};
+    s.setLibrary(disabled);
+    EXPECT_FALSE(s.familyIndex());
+
+    Library aliased = s.library();
+    s.families(aliased.plugins);
+    aliased.manufacturerAliases = std::map<std::string, std::string>{};
+    s.setLibrary(aliased);
+    EXPECT_FALSE(s.searchIndex());
+    EXPECT_FALSE(s.manufacturerCatalogCache());
+    EXPECT_FALSE(s.hostLayouts());
+    EXPECT_TRUE(s.familyIndex());
+}
+
+TEST_F(StoreState, EveryAssignmentIsPublished) {
+    Store& s = open();
+    std::vector<Store::Property> published;
+    QObject::connect(&s, &Store::changed, [&](Store::Property property) { published.push_back(property); });
+    s.setStatus("x");
+    s.setLibrary(Library());
+    s.setError("kaputt");
+    EXPECT_EQ(published, (std::vector{Store::Property::status, Store::Property::library, Store::Property::problem}));
+    EXPECT_EQ(s.problem(), (StoreProblem{"Aktion nicht möglich", "kaputt"}));
+    EXPECT_EQ(s.problemTitle(), "Aktion nicht möglich");
+    s.setError(std::nullopt);
+    EXPECT_FALSE(s.problem());
+    EXPECT_EQ(s.problemTitle(), "Aktion nicht möglich");
+}
+
+TEST_F(StoreState, SwitchingAutomaticCapturesOffStopsAnAutomaticBatchForGood) {
+    Store& s = open();
+    auto session = std::make_shared<RecordingSession>();
+    s.setAUBatchRunning(true);
+    s.setAUBatchAutomatic(true);
+    s.auBatchTask = TaskHandle();
+    s.auBatchSession = session;
+
+    s.setAutomaticAUArtwork(false);
+
+    EXPECT_TRUE(s.auBatchTask->isCancelled());
+    EXPECT_EQ(session->cancels, 1);
+    EXPECT_TRUE(s.automaticArtworkState.paused);
+    EXPECT_TRUE(s.automaticArtworkPaused());
+    EXPECT_TRUE(AutomaticAUArtworkState::fromJson(json::parse(home.read("library/automatic-au-artwork.json"))).paused);
+    EXPECT_EQ(permissions(folder / "automatic-au-artwork.json"), 0600u);
+    EXPECT_EQ(settings.value("automaticAUArtwork").toBool(), false);
+}
+
+TEST_F(StoreState, SwitchingAutomaticCapturesOnStartsThemOnlyAfterTheLaunchPreparation) {
+    int starts = 0;
+    services.startAutomaticAUBatch = [&](Store&) { ++starts; };
+    settings.setValue("automaticAUArtwork", false);
+    home.write("library/automatic-au-artwork.json", R"({"attempts":{},"paused":true})");
+    Store& s = open();
+
+    s.setAutomaticAUArtwork(true);
+    EXPECT_EQ(starts, 0);
+    EXPECT_TRUE(s.automaticArtworkState.paused) << "only the setting is stored";
+    EXPECT_EQ(settings.value("automaticAUArtwork").toBool(), true);
+
+    s.setAutomaticAUArtwork(false);
+    s.startupPrepared = true;
+    s.setAutomaticAUArtwork(true);
+    EXPECT_EQ(starts, 1);
+    EXPECT_FALSE(s.automaticArtworkState.paused);
+    EXPECT_FALSE(s.automaticArtworkPaused());
+    EXPECT_FALSE(AutomaticAUArtworkState::fromJson(json::parse(home.read("library/automatic-au-artwork.json"))).paused);
+
+    // Switching on while it is on already starts nothing.
+    s.setAutomaticAUArtwork(true);
+    EXPECT_EQ(starts, 1);
+}
+
+TEST_F(StoreState, AStateThatCannotBeWrittenKeepsTheCapturesPaused) {
+    int starts = 0;
+    services.startAutomaticAUBatch = [&](Store&) { ++starts; };
+    settings.setValue("automaticAUArtwork", false);
+    Store& s = open();
+    fs::create_directories(folder / "automatic-au-artwork.json" / "blocker");
+    s.startupPrepared = true;
+
+    s.setAutomaticAUArtwork(true);
+
+    EXPECT_EQ(starts, 0);
+    EXPECT_TRUE(s.automaticArtworkState.paused);
+    EXPECT_TRUE(s.automaticArtworkPaused());
+    EXPECT_EQ(s.status(), "Automatische Interface-Aufnahmen pausiert: Fortschritt konnte nicht gespeichert werden.");
+}
+
+TEST_F(StoreState, UsesOfTheInsertControllerAreCountedAndSavedShortlyAfterTheLast) {
+    PassiveInsertController* controller = nullptr;
+    services.makeInsertController = [&] {
+        auto made = std::make_unique<PassiveInsertController>();
+        controller = made.get();
+        return made;
+    };
+    Store& s = open();
+    ASSERT_EQ(&s.dawInsertion(), controller);
+
+    controller->reportUse({"a", "b"}, true);
+    scheduler.advance(300ms);
+    controller->reportUse({"a"}, false);
+    ASSERT_EQ(s.usage().size(), 2u);
+    EXPECT_EQ(s.usage().at("a").insertCount, 1);
+    EXPECT_TRUE(s.usage().at("a").lastUsed);
+    EXPECT_EQ(s.usage().at("b").insertCount, 1);
+
+    scheduler.advance(399ms);
+    EXPECT_FALSE(fs::exists(folder / "plugin-usage.json")) << "the second use postponed the save";
+    scheduler.advance(1ms);
+    ASSERT_TRUE(fs::exists(folder / "plugin-usage.json"));
+    EXPECT_EQ(permissions(folder / "plugin-usage.json"), 0600u);
+    EXPECT_FALSE(s.usageSaveTask);
+
+    const auto recorded = s.usage();
+    Store& reopened = open();
+    EXPECT_EQ(reopened.usage(), recorded);
+}
+
+TEST_F(StoreState, WithoutAUsageFileTheRecordsAreSeededAndSaved) {
+    std::vector<fs::path> seededFrom;
+    services.seedUsage = [&](const fs::path& from, const std::vector<Plugin>&) {
+        seededFrom.push_back(from);
+        PluginUsage record;
+        record.insertCount = 4;
+        return std::map<std::string, PluginUsage>{{"a", record}};
+    };
+    Store& s = open();
+    EXPECT_EQ(seededFrom, std::vector<fs::path>{folder});
+    EXPECT_EQ(s.usage().at("a").insertCount, 4);
+    scheduler.advance(400ms);
+    EXPECT_TRUE(fs::exists(folder / "plugin-usage.json"));
+
+    // A file that does not decode gives an empty table and no seeding.
+    home.write("library/plugin-usage.json", "{\"a\":{}}");
+    Store& damaged = open();
+    EXPECT_TRUE(damaged.usage().empty());
+    EXPECT_EQ(seededFrom.size(), 1u);
+}
+
+TEST_F(StoreState, ALockedStoreNeverSavesUsage) {
+    PassiveInsertController* controller = nullptr;
+    services.makeInsertController = [&] {
+        auto made = std::make_unique<PassiveInsertController>();
+        controller = made.get();
+        return made;
+    };
+    Store& s = open(true);
+    controller->reportUse({"a"}, true);
+    EXPECT_EQ(s.usage().at("a").insertCount, 1);
+    EXPECT_FALSE(s.usageSaveTask);
+    scheduler.advance(1s);
+    EXPECT_FALSE(fs::exists(folder / "plugin-usage.json"));
+}
