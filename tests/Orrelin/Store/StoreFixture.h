@@ -73,7 +73,11 @@ protected:
         return LibraryFile::load(folder).value();
     }
 
-    void writeLibrary(const Library& library) { LibraryFile::save(folder, library); }
+    // Written after every save still under way, which would land on top of it.
+    void writeLibrary(const Library& library) {
+        settle();
+        LibraryFile::save(folder, library);
+    }
 
     virtual LibraryWriter& writerFor() { return LibraryWriter::shared(); }
 

@@ -1,0 +1,168 @@
+// Manual groups, switched-off automatic families and the memoised family split.
+
+#include "Orrelin/Store/StoreFixture.h"
+
+using namespace qel;
+using namespace qel::test;
+namespace fs = std::filesystem;
+
+namespace {
+
+using IDs = std::vector<std::string>;
+
+class StoreFamilies : public StoreTest {
+protected:
+    Store& openWith(const Library& library, bool readOnly = false) {
+        writeLibrary(library);
+        return open(readOnly);
+    }
+
+    Library grouped(std::vector<PluginGroup> groups) {
+        Library library = libraryWith({a, b, c, d, mono, stereo});
+        library.pluginGroups = std::move(groups);
+        return library;
+    }
+
+    std::vector<IDs> groupMembers() const {
+        std::vector<IDs> out;
+        for (const auto& group : store->library().pluginGroups.value_or(std::vector<PluginGroup>{}))
+            out.push_back(group.pluginIDs);
+        return out;
+    }
+
+    const Plugin a = makePlugin("Alpha");
+    const Plugin b = makePlugin("Beta");
+    const Plugin c = makePlugin("Gamma");
+    const Plugin d = makePlugin("Delta");
+    // One product in two channel layouts: an automatic family.
+    const Plugin mono = makePlugin("Tape Echo Mono");
+    const Plugin stereo = makePlugin("Tape Echo Stereo");
+};
+
+}  // namespace
+
+TEST_F(StoreFamilies, AGroupNeedsANameOfAtMost120CharactersAndTwoMembers) {
+    Store& s = openWith(grouped({}));
+    EXPECT_FALSE(s.saveGroup(std::nullopt, std::string(121, 'x'), {a.id, b.id}));
+    EXPECT_FALSE(s.saveGroup(std::nullopt, " \n ", {a.id, b.id}));
+    EXPECT_FALSE(s.saveGroup(std::nullopt, "Pair", {a.id}));
+    EXPECT_FALSE(s.problem()) << "the editor stays open without a message";
+    EXPECT_EQ(s.library().pluginGroups, std::vector<PluginGroup>{});
+
+    EXPECT_TRUE(s.saveGroup(std::nullopt, " " + std::string(120, 'x') + " ", {b.id, a.id}));
+    ASSERT_EQ(s.library().pluginGroups->size(), 1u);
+    const PluginGroup& made = s.library().pluginGroups->front();
+    EXPECT_EQ(made.name, std::string(120, 'x'));
+    EXPECT_EQ(made.id.size(), 36u);
+    EXPECT_EQ(saved().pluginGroups, s.library().pluginGroups);
+}
+
+TEST_F(StoreFamilies, APluginIsInAtMostOneManualGroup) {
+    Store& s = openWith(grouped({PluginGroup("G1", "Trio", {a.id, b.id, c.id})}));
+    ASSERT_TRUE(s.saveGroup(std::nullopt, "Pair", {a.id, b.id}));
+    EXPECT_EQ(groupMembers(), (std::vector<IDs>{PluginGroup("", "", {a.id, b.id}).pluginIDs}))
+        << "the old group kept one member and is gone";
+}
+
+TEST_F(StoreFamilies, AnEditedGroupKeepsItsIdAndMovesToTheEnd) {
+    Store& s = openWith(grouped({PluginGroup("G1", "One", {a.id, b.id}), PluginGroup("G2", "Two", {c.id, d.id})}));
+    ASSERT_TRUE(s.saveGroup("G1", "Renamed", {d.id, b.id, a.id}));
+    const auto& groups = *s.library().pluginGroups;
+    ASSERT_EQ(groups.size(), 1u) << "G2 lost d and was left with one member";
+    EXPECT_EQ(groups.back().id, "G1");
+    EXPECT_EQ(groups.back().name, "Renamed");
+    EXPECT_EQ(groups.back().pluginIDs, PluginGroup("", "", {a.id, b.id, d.id}).pluginIDs);
+    EXPECT_TRUE(std::is_sorted(groups.back().pluginIDs.begin(), groups.back().pluginIDs.end()));
+
+    Store& again = openWith(grouped({PluginGroup("G1", "One", {a.id, b.id}), PluginGroup("G2", "Two", {c.id, d.id})}));
+    ASSERT_TRUE(again.saveGroup("G1", "One", {a.id, b.id}));
+    EXPECT_EQ(again.library().pluginGroups->front().id, "G2");
+    EXPECT_EQ(again.library().pluginGroups->back().id, "G1");
+}
+
+TEST_F(StoreFamilies, AddingToAGroupMovesPluginsOutOfTheirOtherGroup) {
+    Store& s = openWith(grouped({PluginGroup("G1", "One", {a.id, b.id}), PluginGroup("G2", "Two", {c.id, d.id})}));
+    EXPECT_EQ(s.addToGroup("manual:G1", {c.id, a.id, c.id}), 1);
+    EXPECT_EQ(groupMembers(), (std::vector<IDs>{PluginGroup("", "", {a.id, b.id, c.id}).pluginIDs}));
+    EXPECT_EQ(saved().pluginGroups, s.library().pluginGroups);
+
+    const std::string before = s.library().encoded();
+    EXPECT_EQ(s.addToGroup("manual:G1", {a.id, b.id}), 0);
+    EXPECT_EQ(s.addToGroup("manual:unknown", {d.id}), 0);
+    EXPECT_EQ(s.addToGroup("G1", {d.id}), 0);
+    EXPECT_EQ(s.addToGroup(*PluginFamily::autoID(mono), {d.id}), 0);
+    EXPECT_EQ(s.library().encoded(), before);
+}
+
+TEST_F(StoreFamilies, DissolvingAManualGroupSwitchesOffItsMembersAutomaticFamilies) {
+    ASSERT_TRUE(PluginFamily::autoID(mono));
+    ASSERT_EQ(PluginFamily::autoID(mono), PluginFamily::autoID(stereo));
+    ASSERT_FALSE(PluginFamily::autoID(a));
+    Store& s = openWith(grouped({PluginGroup("G1", "Echoes", {mono.id, stereo.id}), PluginGroup("G2", "Pair", {a.id, b.id})}));
+    const auto split = s.families(s.library().plugins);
+    auto manual = std::find_if(split.families.begin(), split.families.end(),
+                               [](const PluginFamily& f) { return f.id == "manual:G1"; });
+    ASSERT_NE(manual, split.families.end());
+
+    s.dissolveGroup(*manual);
+    EXPECT_EQ(groupMembers(), (std::vector<IDs>{PluginGroup("", "", {a.id, b.id}).pluginIDs}));
+    EXPECT_EQ(s.library().disabledAutoGroups, IDs{*PluginFamily::autoID(mono)});
+    EXPECT_EQ(saved().disabledAutoGroups, IDs{*PluginFamily::autoID(mono)});
+    EXPECT_TRUE(s.families({mono, stereo}).families.empty()) << "the members are singles now";
+}
+
+TEST_F(StoreFamilies, DissolvingWithoutAutomaticFamiliesStillRecordsAnEmptyList) {
+    Store& s = openWith(grouped({PluginGroup("G2", "Pair", {a.id, b.id})}));
+    s.dissolveGroup(PluginFamily{"manual:G2", "Pair", {}, {a.id, b.id}, false});
+    EXPECT_EQ(s.library().pluginGroups, std::vector<PluginGroup>{});
+    EXPECT_EQ(s.library().disabledAutoGroups, IDs{});
+}
+
+TEST_F(StoreFamilies, DissolvingAnAutomaticFamilyLeavesTheGroupsAlone) {
+    Library library = grouped({PluginGroup("G2", "Pair", {a.id, b.id})});
+    library.disabledAutoGroups = IDs{"auto:zzz", "auto:aaa"};
+    Store& s = openWith(library);
+    const std::string family = *PluginFamily::autoID(mono);
+    auto split = s.families({mono, stereo});
+    ASSERT_EQ(split.families.size(), 1u);
+    ASSERT_EQ(split.families[0].id, family);
+
+    s.dissolveGroup(split.families[0]);
+    s.dissolveGroup(split.families[0]);
+    EXPECT_EQ(s.library().pluginGroups, library.pluginGroups);
+    EXPECT_EQ(s.library().disabledAutoGroups, (IDs{"auto:aaa", family, "auto:zzz"}));
+    EXPECT_TRUE(s.families({mono, stereo}).families.empty());
+}
+
+TEST_F(StoreFamilies, ARefusedSaveBringsTheDissolvedGroupBack) {
+    Store& s = openWith(grouped({PluginGroup("G1", "Echoes", {mono.id, stereo.id})}), true);
+    const std::string before = s.library().encoded();
+    s.dissolveGroup(PluginFamily{"manual:G1", "Echoes", {}, {mono.id, stereo.id}, false});
+    EXPECT_FALSE(s.saveGroup(std::nullopt, "Pair", {a.id, b.id}));
+    EXPECT_EQ(s.addToGroup("manual:G1", {a.id}), 0);
+    EXPECT_EQ(s.library().encoded(), before);
+    EXPECT_EQ(s.problem()->title, "Speichern gesperrt");
+}
+
+TEST_F(StoreFamilies, TheSplitIsRememberedForTheSameListInTheSameOrder) {
+    Store& s = openWith(grouped({}));
+    const std::vector<Plugin> list{mono, a, stereo};
+    const auto& first = s.families(list);
+    ASSERT_EQ(first.families.size(), 1u);
+    EXPECT_EQ(first.singles, std::vector<Plugin>{a});
+    EXPECT_EQ(s.lastFamilies()->ids, (IDs{mono.id, a.id, stereo.id}));
+
+    s.families({stereo, a, mono});
+    EXPECT_EQ(s.lastFamilies()->ids, (IDs{stereo.id, a.id, mono.id}));
+
+    // Notes and ratings keep the index; a new group drops it.
+    PluginDetails rated;
+    rated.rating = 5;
+    rated.notes = "bright";
+    s.update(a.id, rated);
+    EXPECT_TRUE(s.familyIndex());
+    EXPECT_TRUE(s.lastFamilies());
+    s.saveGroup(std::nullopt, "Pair", {a.id, b.id});
+    EXPECT_FALSE(s.familyIndex());
+    EXPECT_EQ(s.families({a, b}).families.size(), 1u);
+}
