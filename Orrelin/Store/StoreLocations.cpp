@@ -30,4 +30,9 @@ std::optional<fs::path> StoreLocations::testFolder() {
     return testFolder(QEL_APP_IDENTIFIER, std::getenv(testFolderVariable));
 }
 
+std::unique_ptr<QSettings> StoreLocations::standardPreferences() {
+    return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("qelmedia"),
+                                       QStringLiteral(QEL_APP_IDENTIFIER));
+}
+
 }  // namespace qel

@@ -238,6 +238,15 @@ TEST(StoreLocations, TheDataFolderFollowsXDGOnlyForAnAbsolutePath) {
     EXPECT_EQ(StoreLocations::defaultFolder(), home / ".local/share/QELOrrelin");
 }
 
+TEST(StoreLocations, TheUserDefaultsAreTheIdentifiersFileInTheConfigFolder) {
+    TempDir home;
+    ScopedEnvironment homeVariable("HOME", home.path().string());
+    ScopedEnvironment config("XDG_CONFIG_HOME", (home / "config").string());
+    auto preferences = StoreLocations::standardPreferences();
+    EXPECT_EQ(fs::path(preferences->fileName().toStdString()),
+              home / "config" / "qelmedia" / (std::string(QEL_APP_IDENTIFIER) + ".conf"));
+}
+
 TEST_F(StoreStartup, TheMirroredSettingsAreReadAsBooleansAndWrittenOnChange) {
     Store& defaults = open();
     EXPECT_TRUE(defaults.replaceWebArtwork());
