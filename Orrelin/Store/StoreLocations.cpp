@@ -1,9 +1,9 @@
 #include "Orrelin/Store/StoreLocations.h"
 
-#include <cstdlib>
-
 #include "PluginCore/Support/Files.h"
 #include "PluginCore/Support/Text.h"
+
+#include <cstdlib>
 
 namespace qel {
 
@@ -31,8 +31,8 @@ std::optional<fs::path> StoreLocations::testFolder() {
 }
 
 std::unique_ptr<QSettings> StoreLocations::standardPreferences() {
-    return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("qelmedia"),
-                                       QStringLiteral(QEL_APP_IDENTIFIER));
+    return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
+                                       QStringLiteral("qelmedia"), QStringLiteral(QEL_APP_IDENTIFIER));
 }
 
-}  // namespace qel
+} // namespace qel

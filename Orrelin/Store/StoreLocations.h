@@ -3,7 +3,6 @@
 // test build the folder that the environment names for a separate test library.
 
 #include <QSettings>
-
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -31,4 +30,4 @@ struct StoreLocations {
     static std::unique_ptr<QSettings> standardPreferences();
 };
 
-}  // namespace qel
+} // namespace qel

@@ -4,6 +4,9 @@
 // comes in through StoreServices; what is left unset falls back to the least the store needs to
 // keep its own state right (nothing is started, nothing is cached).
 
+#include "PluginCore/Model/Plugin.h"
+#include "PluginCore/Support/Uuid.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -12,9 +15,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-#include "PluginCore/Model/Plugin.h"
-#include "PluginCore/Support/Uuid.h"
 
 namespace qel {
 
@@ -121,7 +121,8 @@ struct StoreServices {
     // The insert log's folder follows the store's library folder when the store chose it itself.
     std::function<void(const std::filesystem::path& folder)> setInsertLogDirectory;
     // A cache with the given count and cost limits (0 = no limit).
-    std::function<std::unique_ptr<ImageCache>(std::size_t countLimit, std::size_t totalCostLimit)> makeImageCache;
+    std::function<std::unique_ptr<ImageCache>(std::size_t countLimit, std::size_t totalCostLimit)>
+        makeImageCache;
     // The overview's download session, with a fresh research session.
     std::function<std::shared_ptr<ArtworkFallbackSession>()> makeOverviewArtworkSession;
     // Usage records rebuilt from "insert-log.jsonl" in the folder, for a store whose usage file
@@ -137,4 +138,4 @@ struct StoreServices {
     std::function<void(Store& store)> refreshHostLayouts;
 };
 
-}  // namespace qel
+} // namespace qel

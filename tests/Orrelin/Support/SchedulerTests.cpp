@@ -1,14 +1,12 @@
 #include "Orrelin/Support/Scheduler.h"
+#include "Orrelin/TestSupport/VirtualScheduler.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-
 #include <chrono>
 #include <gtest/gtest.h>
 #include <optional>
 #include <qcoro/qcorotask.h>
-
-#include "Orrelin/TestSupport/VirtualScheduler.h"
 
 using namespace qel;
 using namespace qel::test;
@@ -23,8 +21,7 @@ QCoro::Task<> pause(Scheduler& scheduler, Scheduler::Duration delay, std::stop_t
 }
 
 // Runs the UI thread's events until the condition holds or ten seconds have passed.
-template <typename Condition>
-bool runUntil(Condition condition) {
+template <typename Condition> bool runUntil(Condition condition) {
     QElapsedTimer timer;
     timer.start();
     while (!condition() && timer.elapsed() < 10000)
@@ -32,7 +29,7 @@ bool runUntil(Condition condition) {
     return condition();
 }
 
-}  // namespace
+} // namespace
 
 TEST(VirtualScheduler, APauseEndsWhenItsTimeHasCome) {
     VirtualScheduler scheduler;
