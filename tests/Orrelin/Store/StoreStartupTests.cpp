@@ -190,11 +190,14 @@ TEST_F(StoreStartup, WithoutAFolderTheStoreUsesTheDataFolderOrATestFolder) {
     EXPECT_EQ(permissions(standard.directory()), 0700u);
     EXPECT_FALSE(standard.usesTestLibrary());
 
+    // Only a test build takes the test folder.
+    const bool testBuild = std::string_view(QEL_APP_IDENTIFIER).ends_with(".qa");
+    const fs::path testFolder = testBuild ? home / "qa-library" : home / ".local/share/QELOrrelin";
     {
-        ScopedEnvironment testFolder("QELTestingLibraryDirectory", (home / "qa-library").string());
+        ScopedEnvironment variable("QELTestingLibraryDirectory", (home / "qa-library").string());
         Store& testing = openAt(std::nullopt);
-        EXPECT_EQ(testing.directory(), home / "qa-library");
-        EXPECT_TRUE(testing.usesTestLibrary());
+        EXPECT_EQ(testing.directory(), testFolder);
+        EXPECT_EQ(testing.usesTestLibrary(), testBuild);
     }
     {
         ScopedEnvironment relative("QELTestingLibraryDirectory", "qa-library");
@@ -209,7 +212,7 @@ TEST_F(StoreStartup, WithoutAFolderTheStoreUsesTheDataFolderOrATestFolder) {
         EXPECT_EQ(given.directory(), folder);
         EXPECT_FALSE(given.usesTestLibrary());
     }
-    EXPECT_EQ(insertLogFolders, (std::vector<fs::path>{home / ".local/share/QELOrrelin", home / "qa-library",
+    EXPECT_EQ(insertLogFolders, (std::vector<fs::path>{home / ".local/share/QELOrrelin", testFolder,
                                                        home / ".local/share/QELOrrelin"}));
 }
 
