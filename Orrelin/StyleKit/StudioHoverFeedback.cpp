@@ -64,6 +64,7 @@ bool StudioHoverFeedback::eventFilter(QObject* watched, QEvent* event) {
             setHovered(false);
             break;
         case QEvent::Resize:
+        case QEvent::Show:
             setGeometry(target_->rect());
             break;
         case QEvent::ChildAdded:

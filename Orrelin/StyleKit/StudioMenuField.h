@@ -5,7 +5,7 @@
 #include <QString>
 #include <QWidget>
 
-class QMenu;
+#include <QMenu>
 
 namespace qel {
 
