@@ -12,4 +12,4 @@ QColor AdaptiveColor::resolve(ColorScheme scheme, qreal opacity) const {
     return studioColor(value(scheme), opacity);
 }
 
-}  // namespace qel
+} // namespace qel

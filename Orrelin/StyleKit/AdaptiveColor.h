@@ -5,7 +5,6 @@
 #include "Platform/SystemAppearance.h"
 
 #include <QColor>
-
 #include <cstdint>
 
 namespace qel {
@@ -17,11 +16,15 @@ struct AdaptiveColor {
     std::uint32_t dark = 0;
 
     // Color.studioAdaptive(light:dark:)
-    static constexpr AdaptiveColor studioAdaptive(std::uint32_t light, std::uint32_t dark) { return {light, dark}; }
+    static constexpr AdaptiveColor studioAdaptive(std::uint32_t light, std::uint32_t dark) {
+        return {light, dark};
+    }
     // The same value in both appearances.
     static constexpr AdaptiveColor fixed(std::uint32_t rgb) { return {rgb, rgb}; }
 
-    constexpr std::uint32_t value(ColorScheme scheme) const { return scheme == ColorScheme::dark ? dark : light; }
+    constexpr std::uint32_t value(ColorScheme scheme) const {
+        return scheme == ColorScheme::dark ? dark : light;
+    }
     QColor resolve(ColorScheme scheme, qreal opacity = 1.0) const;
 
     bool operator==(const AdaptiveColor&) const = default;
@@ -30,4 +33,4 @@ struct AdaptiveColor {
 // Red in bits 16-23, green 8-15, blue 0-7; the top byte is ignored.
 QColor studioColor(std::uint32_t rgb, qreal opacity = 1.0);
 
-}  // namespace qel
+} // namespace qel

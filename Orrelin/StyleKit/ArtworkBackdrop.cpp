@@ -6,7 +6,6 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QRadialGradient>
-
 #include <algorithm>
 #include <vector>
 
@@ -40,7 +39,7 @@ void boxPass(const std::vector<int>& in, std::vector<int>& out, int w, int h, in
     }
 }
 
-}  // namespace
+} // namespace
 
 qreal ArtworkBackdrop::imageOpacity(ColorScheme scheme, bool lifted) {
     if (isDark(scheme))
@@ -122,14 +121,16 @@ void ArtworkBackdrop::paint(QPainter& painter, const QRectF& frame, ColorScheme 
     if (!image_.isNull()) {
         // Blurred at a quarter of the frame's size: the picture is small anyway and the blur hides the scale.
         constexpr int reduction = 4;
-        const QSize buffer(std::max(1, qCeil(frame.width() / reduction)), std::max(1, qCeil(frame.height() / reduction)));
+        const QSize buffer(std::max(1, qCeil(frame.width() / reduction)),
+                           std::max(1, qCeil(frame.height() / reduction)));
         QImage fill(buffer, QImage::Format_ARGB32_Premultiplied);
         fill.fill(Qt::transparent);
         {
             QPainter p(&fill);
             p.setRenderHint(QPainter::SmoothPixmapTransform);
             QSizeF scaled = QSizeF(image_.size()).scaled(QSizeF(buffer), Qt::KeepAspectRatioByExpanding);
-            p.drawImage(QRectF(QPointF((buffer.width() - scaled.width()) / 2, (buffer.height() - scaled.height()) / 2),
+            p.drawImage(QRectF(QPointF((buffer.width() - scaled.width()) / 2,
+                                       (buffer.height() - scaled.height()) / 2),
                                scaled),
                         image_);
         }
@@ -170,4 +171,4 @@ void ArtworkBackdropWidget::paintEvent(QPaintEvent*) {
     backdrop_.paint(painter, QRectF(rect()), StudioAppearance::scheme(this));
 }
 
-}  // namespace qel
+} // namespace qel

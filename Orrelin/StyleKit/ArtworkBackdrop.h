@@ -10,7 +10,8 @@ namespace qel {
 
 class ArtworkBackdrop {
 public:
-    ArtworkBackdrop(QImage image, bool lifted, bool depth) : image_(std::move(image)), lifted_(lifted), depth_(depth) {}
+    ArtworkBackdrop(QImage image, bool lifted, bool depth)
+        : image_(std::move(image)), lifted_(lifted), depth_(depth) {}
 
     static qreal imageOpacity(ColorScheme scheme, bool lifted);
     static qreal saturation(ColorScheme scheme);
@@ -51,4 +52,4 @@ private:
     ArtworkBackdrop backdrop_;
 };
 
-}  // namespace qel
+} // namespace qel

@@ -7,8 +7,7 @@
 
 namespace qel {
 
-template <typename T>
-struct Binding {
+template <typename T> struct Binding {
     std::function<T()> get;
     std::function<void(const T&)> set;
 
@@ -19,4 +18,4 @@ struct Binding {
     }
 };
 
-}  // namespace qel
+} // namespace qel

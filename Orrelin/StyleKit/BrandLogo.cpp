@@ -3,7 +3,6 @@
 #include "Orrelin/StyleKit/Studio.h"
 
 #include <QPainter>
-
 #include <utility>
 
 namespace qel {
@@ -44,4 +43,4 @@ void BrandLogo::paintEvent(QPaintEvent*) {
     painter.drawImage(target, *logo_);
 }
 
-}  // namespace qel
+} // namespace qel

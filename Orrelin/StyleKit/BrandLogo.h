@@ -4,7 +4,6 @@
 
 #include <QImage>
 #include <QWidget>
-
 #include <optional>
 
 namespace qel {
@@ -29,4 +28,4 @@ private:
     std::optional<QImage> logo_;
 };
 
-}  // namespace qel
+} // namespace qel

@@ -7,7 +7,6 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
-
 #include <utility>
 
 namespace qel {
@@ -73,8 +72,8 @@ void CategoryBadge::paint(QPainter& painter, const QPointF& topLeft, ColorScheme
     const auto pad = padding();
     qreal x = frame.left() + pad.left();
     if (auto name = symbol()) {
-        SymbolIcons::paint(painter, QRectF(x, frame.center().y() - symbolSize / 2, symbolSize, symbolSize), *name,
-                           colors.inkColor(), QFont::Medium);
+        SymbolIcons::paint(painter, QRectF(x, frame.center().y() - symbolSize / 2, symbolSize, symbolSize),
+                           *name, colors.inkColor(), QFont::Medium);
         x += symbolSize + spacing;
     }
     painter.setFont(textFont());
@@ -101,4 +100,4 @@ void CategoryBadgeWidget::paintEvent(QPaintEvent*) {
     badge_.paint(painter, QPointF(0, 0), StudioAppearance::scheme(this));
 }
 
-}  // namespace qel
+} // namespace qel

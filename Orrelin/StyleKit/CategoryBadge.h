@@ -11,7 +11,6 @@
 #include <QSizeF>
 #include <QString>
 #include <QWidget>
-
 #include <optional>
 #include <string>
 
@@ -22,7 +21,8 @@ namespace qel {
 class CategoryBadge {
 public:
     // `category` in any form the category resolution accepts; a name that fits none shows as "Sonstiges".
-    explicit CategoryBadge(std::string category, bool expanded = false, bool active = false, bool compact = false);
+    explicit CategoryBadge(std::string category, bool expanded = false, bool active = false,
+                           bool compact = false);
 
     PluginCategory category() const { return resolved_; }
     CategoryPalette palette(ColorScheme scheme) const;
@@ -64,4 +64,4 @@ private:
     CategoryBadge badge_;
 };
 
-}  // namespace qel
+} // namespace qel

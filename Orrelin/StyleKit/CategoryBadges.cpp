@@ -10,15 +10,14 @@
 #include <QScrollBar>
 #include <QToolTip>
 #include <QWheelEvent>
-
 #include <utility>
 
 namespace qel {
 
 CategoryBadges::CategoryBadges(std::vector<std::string> categories, Qt::Alignment alignment, Select onSelect,
                                bool compact, std::optional<std::string> detail)
-    : categories_(std::move(categories)), alignment_(alignment), onSelect_(std::move(onSelect)), compact_(compact),
-      detail_(std::move(detail)) {}
+    : categories_(std::move(categories)), alignment_(alignment), onSelect_(std::move(onSelect)),
+      compact_(compact), detail_(std::move(detail)) {}
 
 bool CategoryBadges::tight(qreal offeredWidth) const {
     return compact_ && categories_.size() >= 3 && offeredWidth < 180;
@@ -192,4 +191,4 @@ void CategoryBadgesWidget::wheelEvent(QWheelEvent* event) {
     event->accept();
 }
 
-}  // namespace qel
+} // namespace qel

@@ -6,7 +6,6 @@
 
 #include <QScrollArea>
 #include <QString>
-
 #include <functional>
 #include <optional>
 #include <string>
@@ -18,8 +17,9 @@ class CategoryBadges {
 public:
     using Select = std::function<void(const std::string&)>;
 
-    CategoryBadges(std::vector<std::string> categories, Qt::Alignment alignment = Qt::AlignLeft, Select onSelect = {},
-                   bool compact = false, std::optional<std::string> detail = std::nullopt);
+    CategoryBadges(std::vector<std::string> categories, Qt::Alignment alignment = Qt::AlignLeft,
+                   Select onSelect = {}, bool compact = false,
+                   std::optional<std::string> detail = std::nullopt);
 
     // Three or more badges in a compact row offered less than 180 points: no symbols, spacing 3.
     bool tight(qreal offeredWidth) const;
@@ -71,4 +71,4 @@ private:
     Row* row_;
 };
 
-}  // namespace qel
+} // namespace qel

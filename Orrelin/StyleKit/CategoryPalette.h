@@ -5,7 +5,6 @@
 #include "PluginCore/Classification/PluginCategory.h"
 
 #include <QColor>
-
 #include <cstdint>
 
 namespace qel {
@@ -22,4 +21,4 @@ struct CategoryPalette {
     bool operator==(const CategoryPalette&) const = default;
 };
 
-}  // namespace qel
+} // namespace qel

@@ -6,7 +6,6 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
-
 #include <utility>
 
 namespace qel {
@@ -48,4 +47,4 @@ void FormatLabel::paintEvent(QPaintEvent*) {
     paint(painter, QPointF(0, 0), text_, StudioAppearance::scheme(this));
 }
 
-}  // namespace qel
+} // namespace qel

@@ -1,12 +1,12 @@
 #pragma once
 // A small muted label for a plug-in format or a similar short text, on the raised fill.
 
+#include "Orrelin/StyleKit/AdaptiveColor.h"
+
 #include <QFont>
 #include <QSizeF>
 #include <QString>
 #include <QWidget>
-
-#include "Orrelin/StyleKit/AdaptiveColor.h"
 
 class QPainter;
 
@@ -35,4 +35,4 @@ private:
     QString text_;
 };
 
-}  // namespace qel
+} // namespace qel

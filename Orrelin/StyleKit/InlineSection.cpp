@@ -32,4 +32,4 @@ InlineSection::InlineSection(const QString& heading, QWidget* content, QWidget* 
 InlineSection::InlineSection(const QString& title, int count, QWidget* content, QWidget* parent)
     : InlineSection(heading(title, count), content, parent) {}
 
-}  // namespace qel
+} // namespace qel

@@ -27,4 +27,4 @@ private:
     QWidget* content_;
 };
 
-}  // namespace qel
+} // namespace qel

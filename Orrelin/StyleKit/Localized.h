@@ -12,4 +12,4 @@ inline QString localized(const QString& text) {
     return QCoreApplication::translate("Localizable", key.constData());
 }
 
-}  // namespace qel
+} // namespace qel

@@ -7,20 +7,20 @@
 
 #include <QPainter>
 #include <QPainterPath>
-
 #include <cmath>
 #include <utility>
 
 namespace qel {
 
 PluginArtwork::PluginArtwork(Plugin plugin, qreal height, bool thumbnail, bool backdrop, bool lifted)
-    : plugin_(std::move(plugin)), height_(height), thumbnail_(thumbnail), backdrop_(backdrop), lifted_(lifted) {}
+    : plugin_(std::move(plugin)), height_(height), thumbnail_(thumbnail), backdrop_(backdrop),
+      lifted_(lifted) {}
 
 int PluginArtwork::pixelSize(qreal height, bool thumbnail) {
     if (thumbnail)
         return 256;
     const double pixels = std::trunc(static_cast<double>(height) * 4);
-    if (!(pixels >= 256))  // also catches a height that is not a number
+    if (!(pixels >= 256)) // also catches a height that is not a number
         return 256;
     if (pixels >= 1600)
         return 1600;
@@ -103,7 +103,7 @@ QCoro::Task<std::optional<PluginArtwork::Loaded>> nothingToLoad() {
     co_return std::nullopt;
 }
 
-}  // namespace
+} // namespace
 
 QCoro::Task<std::optional<PluginArtwork::Loaded>> PluginArtwork::load(PluginArtworkStore& store,
                                                                       const Rendered& rendered) const {
@@ -128,7 +128,8 @@ void paintShadow(QPainter& painter, const QRectF& target, qreal opacity, qreal r
     // The shadow is the picture's outline, blurred, at a quarter of its size.
     constexpr int reduction = 4;
     const int pad = qCeil(radius * 2 / reduction) + 1;
-    const QSize size(qCeil(target.width() / reduction) + 2 * pad, qCeil(target.height() / reduction) + 2 * pad);
+    const QSize size(qCeil(target.width() / reduction) + 2 * pad,
+                     qCeil(target.height() / reduction) + 2 * pad);
     QImage mask(size, QImage::Format_ARGB32_Premultiplied);
     mask.fill(Qt::transparent);
     {
@@ -143,9 +144,10 @@ void paintShadow(QPainter& painter, const QRectF& target, qreal opacity, qreal r
                       mask);
 }
 
-}  // namespace
+} // namespace
 
-void PluginArtwork::paint(QPainter& painter, const QRectF& frame, const Rendered& rendered, ColorScheme scheme) const {
+void PluginArtwork::paint(QPainter& painter, const QRectF& frame, const Rendered& rendered,
+                          ColorScheme scheme) const {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
@@ -244,4 +246,4 @@ void PluginArtworkView::paintEvent(QPaintEvent*) {
     artwork_.paint(painter, QRectF(rect()), rendered(), StudioAppearance::scheme(this));
 }
 
-}  // namespace qel
+} // namespace qel

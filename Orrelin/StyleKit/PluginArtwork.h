@@ -8,10 +8,9 @@
 #include <QImage>
 #include <QString>
 #include <QWidget>
-#include <qcoro/qcorotask.h>
-
 #include <cstdint>
 #include <optional>
+#include <qcoro/qcorotask.h>
 #include <string>
 #include <vector>
 
@@ -20,9 +19,9 @@ namespace qel {
 class PluginArtwork {
 public:
     struct Loaded {
-        std::string key;  // the task key of the load that produced it
-        QImage image;     // at the view's pixel size
-        QImage small;     // at 96 pixels, for the backdrop
+        std::string key; // the task key of the load that produced it
+        QImage image;    // at the view's pixel size
+        QImage small;    // at 96 pixels, for the backdrop
     };
 
     enum class Content { loading, picture, placeholder };
@@ -41,7 +40,8 @@ public:
         QString accessibilityLabel;
     };
 
-    PluginArtwork(Plugin plugin, qreal height, bool thumbnail = false, bool backdrop = false, bool lifted = false);
+    PluginArtwork(Plugin plugin, qreal height, bool thumbnail = false, bool backdrop = false,
+                  bool lifted = false);
 
     // 256 for a thumbnail; otherwise height × 4 truncated, kept within 256 and 1600.
     static int pixelSize(qreal height, bool thumbnail);
@@ -119,10 +119,10 @@ private:
     PluginArtworkStore& store_;
     PluginArtwork artwork_;
     std::optional<PluginArtwork::Loaded> loaded_;
-    std::optional<std::string> running_;  // the key of the load in flight
-    std::optional<std::string> started_;  // the key the last load was started for
+    std::optional<std::string> running_; // the key of the load in flight
+    std::optional<std::string> started_; // the key the last load was started for
     std::uint64_t generation_ = 0;
     qreal cornerRadius_ = 0;
 };
 
-}  // namespace qel
+} // namespace qel

@@ -11,7 +11,8 @@
 namespace qel {
 
 PluginArtworkPlaceholder::PluginArtworkPlaceholder(std::vector<std::string> categories, qreal height)
-    : category_(category::resolve(categories.empty() ? std::string("Effekt") : categories.front())), height_(height) {}
+    : category_(category::resolve(categories.empty() ? std::string("Effekt") : categories.front())),
+      height_(height) {}
 
 CategoryPalette PluginArtworkPlaceholder::palette(ColorScheme scheme) const {
     return CategoryPalette::forCategory(category_, scheme == ColorScheme::dark);
@@ -45,26 +46,29 @@ void PluginArtworkPlaceholder::paint(QPainter& painter, const QRectF& frame, Col
         column += spacing() + noteMetrics.height();
 
     qreal y = frame.center().y() - column / 2;
-    SymbolIcons::paint(painter, QRectF(frame.center().x() - symbolSize() / 2, y, symbolSize(), symbolSize()), symbol(),
-                       colors.inkColor(), QFont::Light);
+    SymbolIcons::paint(painter, QRectF(frame.center().x() - symbolSize() / 2, y, symbolSize(), symbolSize()),
+                       symbol(), colors.inkColor(), QFont::Light);
     y += symbolSize();
     if (showsTitle()) {
         y += spacing();
         painter.setFont(titleFont);
         painter.setPen(colors.inkColor());
-        painter.drawText(QRectF(frame.left(), y, frame.width(), titleMetrics.height()), Qt::AlignCenter, title());
+        painter.drawText(QRectF(frame.left(), y, frame.width(), titleMetrics.height()), Qt::AlignCenter,
+                         title());
         y += titleMetrics.height();
     }
     if (showsNote()) {
         y += spacing();
         painter.setFont(noteFont);
         painter.setPen(Studio::muted.resolve(scheme));
-        painter.drawText(QRectF(frame.left(), y, frame.width(), noteMetrics.height()), Qt::AlignCenter, note());
+        painter.drawText(QRectF(frame.left(), y, frame.width(), noteMetrics.height()), Qt::AlignCenter,
+                         note());
     }
     painter.restore();
 }
 
-PluginArtworkPlaceholderWidget::PluginArtworkPlaceholderWidget(PluginArtworkPlaceholder placeholder, QWidget* parent)
+PluginArtworkPlaceholderWidget::PluginArtworkPlaceholderWidget(PluginArtworkPlaceholder placeholder,
+                                                               QWidget* parent)
     : QWidget(parent), placeholder_(std::move(placeholder)) {
     setFixedHeight(qCeil(placeholder_.height()));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -78,4 +82,4 @@ void PluginArtworkPlaceholderWidget::paintEvent(QPaintEvent*) {
     placeholder_.paint(painter, QRectF(rect()), StudioAppearance::scheme(this));
 }
 
-}  // namespace qel
+} // namespace qel

@@ -8,7 +8,6 @@
 
 #include <QString>
 #include <QWidget>
-
 #include <string>
 #include <vector>
 
@@ -51,4 +50,4 @@ private:
     PluginArtworkPlaceholder placeholder_;
 };
 
-}  // namespace qel
+} // namespace qel

@@ -8,7 +8,6 @@
 
 #include <QImage>
 #include <qcoro/qcorotask.h>
-
 #include <string>
 #include <vector>
 
@@ -30,4 +29,4 @@ public:
     virtual QImage displayedArtwork(const PluginDetails& details, int maxPixelSize) = 0;
 };
 
-}  // namespace qel
+} // namespace qel

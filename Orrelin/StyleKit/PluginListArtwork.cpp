@@ -6,7 +6,6 @@
 #include <QMouseEvent>
 #include <QStyleHints>
 #include <QVBoxLayout>
-
 #include <utility>
 
 namespace qel {
@@ -37,7 +36,8 @@ void PluginListArtwork::click(int count, Qt::KeyboardModifiers modifiers) const 
         insert_();
 }
 
-PluginListArtworkWidget::PluginListArtworkWidget(PluginArtworkStore& store, PluginListArtwork model, QWidget* parent)
+PluginListArtworkWidget::PluginListArtworkWidget(PluginArtworkStore& store, PluginListArtwork model,
+                                                 QWidget* parent)
     : QWidget(parent), model_(std::move(model)), view_(new PluginArtworkView(store, model_.artwork(), this)) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -71,4 +71,4 @@ void PluginListArtworkWidget::mouseDoubleClickEvent(QMouseEvent* event) {
         counted(event->position().toPoint(), event->modifiers());
 }
 
-}  // namespace qel
+} // namespace qel

@@ -7,7 +7,6 @@
 #include <QElapsedTimer>
 #include <QPoint>
 #include <QWidget>
-
 #include <functional>
 #include <optional>
 #include <string>
@@ -64,4 +63,4 @@ private:
     int count_ = 0;
 };
 
-}  // namespace qel
+} // namespace qel

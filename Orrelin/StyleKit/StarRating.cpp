@@ -8,7 +8,6 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
-
 #include <utility>
 
 namespace qel {
@@ -77,7 +76,8 @@ QString StarRating::help() const {
                                : QStringLiteral("Eigene Bewertung"));
 }
 
-StarRatingWidget::StarRatingWidget(StarRating rating, QWidget* parent) : QWidget(parent), rating_(std::move(rating)) {
+StarRatingWidget::StarRatingWidget(StarRating rating, QWidget* parent)
+    : QWidget(parent), rating_(std::move(rating)) {
     setMouseTracking(true);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setToolTip(rating_.help());
@@ -129,7 +129,8 @@ void StarRatingWidget::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::Antialiasing);
     for (int n = 1; n <= 5; ++n) {
         const auto star = rating_.star(n);
-        SymbolIcons::paint(painter, starRect(n), star.symbol, star.color.resolve(scheme, star.opacity), QFont::DemiBold);
+        SymbolIcons::paint(painter, starRect(n), star.symbol, star.color.resolve(scheme, star.opacity),
+                           QFont::DemiBold);
     }
 }
 
@@ -173,4 +174,4 @@ void StarRatingWidget::keyPressEvent(QKeyEvent* event) {
     }
 }
 
-}  // namespace qel
+} // namespace qel

@@ -7,7 +7,6 @@
 
 #include <QString>
 #include <QWidget>
-
 #include <functional>
 #include <optional>
 #include <string>
@@ -88,4 +87,4 @@ private:
     StarRating rating_;
 };
 
-}  // namespace qel
+} // namespace qel

@@ -4,7 +4,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
-
 #include <utility>
 
 namespace qel {
@@ -31,10 +30,10 @@ QString Studio::resourceBundleFolder() {
 
 std::string Studio::symbol(std::string_view category) {
     static const std::pair<std::string_view, std::string_view> table[] = {
-        {"EQ", "slider.horizontal.3"},  {"Dynamik", "dial.medium"},   {"Harmonics", "waveform.path"},
-        {"Distortion", "bolt"},         {"Reverb", "water.waves"},    {"Delay", "repeat"},
-        {"Modulation", "waveform"},     {"Instrument", "pianokeys"},  {"MIDI", "music.note.list"},
-        {"Monitoring", "headphones"},   {"Restaurierung", "waveform.path"}, {"Analyse", "chart.bar.xaxis"},
+        {"EQ", "slider.horizontal.3"}, {"Dynamik", "dial.medium"},         {"Harmonics", "waveform.path"},
+        {"Distortion", "bolt"},        {"Reverb", "water.waves"},          {"Delay", "repeat"},
+        {"Modulation", "waveform"},    {"Instrument", "pianokeys"},        {"MIDI", "music.note.list"},
+        {"Monitoring", "headphones"},  {"Restaurierung", "waveform.path"}, {"Analyse", "chart.bar.xaxis"},
         {"System", "gearshape"},
     };
     for (const auto& [raw, name] : table)
@@ -60,4 +59,4 @@ QFont Studio::caption() {
     return font(10);
 }
 
-}  // namespace qel
+} // namespace qel

@@ -6,7 +6,6 @@
 #include <QFont>
 #include <QImage>
 #include <QString>
-
 #include <array>
 #include <optional>
 #include <string>
@@ -64,4 +63,4 @@ struct Studio {
     static QFont caption();
 };
 
-}  // namespace qel
+} // namespace qel

@@ -14,7 +14,7 @@ QSettings userDefaults() {
     return QSettings(QStringLiteral("qelmedia"), QStringLiteral(QEL_APP_IDENTIFIER));
 }
 
-}  // namespace
+} // namespace
 
 QString StudioAppearance::setting() {
     return userDefaults().value(key, system).toString();
@@ -36,7 +36,8 @@ ColorScheme StudioAppearance::resolve(const QString& setting, ColorScheme system
     return systemScheme;
 }
 
-StudioAppearanceModifier* StudioAppearance::apply(QWidget* root, platform::SystemAppearance& systemAppearance) {
+StudioAppearanceModifier* StudioAppearance::apply(QWidget* root,
+                                                  platform::SystemAppearance& systemAppearance) {
     return new StudioAppearanceModifier(root, systemAppearance);
 }
 
@@ -44,7 +45,8 @@ ColorScheme StudioAppearance::scheme(const QWidget* widget) {
     for (auto* w = widget; w; w = w->parentWidget()) {
         auto value = w->property(StudioAppearanceModifier::schemeProperty);
         if (value.isValid())
-            return value.toInt() == static_cast<int>(ColorScheme::dark) ? ColorScheme::dark : ColorScheme::light;
+            return value.toInt() == static_cast<int>(ColorScheme::dark) ? ColorScheme::dark
+                                                                        : ColorScheme::light;
     }
     return ColorScheme::light;
 }
@@ -79,4 +81,4 @@ StudioAppearanceSettingNotifier& StudioAppearanceSettingNotifier::shared() {
     return *notifier;
 }
 
-}  // namespace qel
+} // namespace qel

@@ -55,4 +55,4 @@ signals:
     void changed();
 };
 
-}  // namespace qel
+} // namespace qel

@@ -4,7 +4,8 @@
 
 namespace qel {
 
-StudioAppearanceModifier::StudioAppearanceModifier(QWidget* root, platform::SystemAppearance& systemAppearance)
+StudioAppearanceModifier::StudioAppearanceModifier(QWidget* root,
+                                                   platform::SystemAppearance& systemAppearance)
     : QObject(root), root_(root), systemScheme_(systemAppearance.colorScheme()), resolved_(systemScheme_) {
     connect(&StudioAppearanceSettingNotifier::shared(), &StudioAppearanceSettingNotifier::changed, this,
             &StudioAppearanceModifier::refresh);
@@ -31,4 +32,4 @@ void StudioAppearanceModifier::refresh() {
     emit schemeChanged(resolved_);
 }
 
-}  // namespace qel
+} // namespace qel

@@ -36,4 +36,4 @@ private:
     platform::SystemAppearance::Subscription subscription_;
 };
 
-}  // namespace qel
+} // namespace qel

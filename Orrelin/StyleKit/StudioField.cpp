@@ -31,4 +31,4 @@ void StudioField::paintChrome(QPainter& painter, const QRectF& rect, ColorScheme
     painter.restore();
 }
 
-}  // namespace qel
+} // namespace qel

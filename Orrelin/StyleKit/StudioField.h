@@ -24,4 +24,4 @@ struct StudioField {
     static void paintChrome(QPainter& painter, const QRectF& rect, ColorScheme scheme);
 };
 
-}  // namespace qel
+} // namespace qel

@@ -41,4 +41,4 @@ StudioTextField::StudioTextField(bool compact, QWidget* parent)
     setFocusProxy(field_);
 }
 
-}  // namespace qel
+} // namespace qel

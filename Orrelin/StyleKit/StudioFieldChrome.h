@@ -13,8 +13,8 @@ class StudioFieldChrome : public QWidget {
     Q_OBJECT
 public:
     struct Metrics {
-        int height;   // minimum
-        int padding;  // horizontal, inside
+        int height;  // minimum
+        int padding; // horizontal, inside
         bool operator==(const Metrics&) const = default;
     };
     // Compact 34 and 10, regular 48 and 14.
@@ -47,4 +47,4 @@ private:
     QLineEdit* field_;
 };
 
-}  // namespace qel
+} // namespace qel

@@ -9,7 +9,6 @@
 
 #include <QFontMetricsF>
 #include <QPainter>
-
 #include <utility>
 
 namespace qel {
@@ -24,7 +23,7 @@ QFont captionFont() {
     return Studio::font(10, QFont::DemiBold);
 }
 
-}  // namespace
+} // namespace
 
 StudioFieldLabel::StudioFieldLabel(QString title, QString value, QWidget* parent)
     : QWidget(parent), title_(std::move(title)), value_(std::move(value)) {
@@ -65,7 +64,8 @@ void StudioFieldLabel::paintEvent(QPaintEvent*) {
     StudioField::paintChrome(painter, QRectF(rect()), scheme);
 
     const QRectF inner = QRectF(rect()).adjusted(metrics.padding, 0, -metrics.padding, 0);
-    const QRectF chevron(inner.right() - chevronSize, inner.center().y() - chevronSize / 2, chevronSize, chevronSize);
+    const QRectF chevron(inner.right() - chevronSize, inner.center().y() - chevronSize / 2, chevronSize,
+                         chevronSize);
     SymbolIcons::paint(painter, chevron, "chevron.down", Studio::accent.resolve(scheme), QFont::DemiBold);
 
     const QFont capFont = captionFont();
@@ -78,13 +78,15 @@ void StudioFieldLabel::paintEvent(QPaintEvent*) {
 
     painter.setFont(capFont);
     painter.setPen(Studio::muted.resolve(scheme));
-    painter.drawText(QRectF(inner.left(), y, textWidth, capMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
+    painter.drawText(QRectF(inner.left(), y, textWidth, capMetrics.height()),
+                     Qt::AlignLeft | Qt::AlignVCenter,
                      capMetrics.elidedText(caption(), Qt::ElideRight, textWidth));
     y += capMetrics.height() + captionToValue;
     painter.setFont(valueFont);
     painter.setPen(Studio::primaryText.resolve(scheme));
-    painter.drawText(QRectF(inner.left(), y, textWidth, valueMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
+    painter.drawText(QRectF(inner.left(), y, textWidth, valueMetrics.height()),
+                     Qt::AlignLeft | Qt::AlignVCenter,
                      valueMetrics.elidedText(value_, Qt::ElideRight, textWidth));
 }
 
-}  // namespace qel
+} // namespace qel

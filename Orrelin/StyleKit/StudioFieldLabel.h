@@ -28,4 +28,4 @@ private:
     QString value_;
 };
 
-}  // namespace qel
+} // namespace qel

@@ -88,4 +88,4 @@ void StudioHoverFeedback::paintEvent(QPaintEvent*) {
     painter.fillPath(shape, Studio::accent.resolve(StudioAppearance::scheme(this), opacity_));
 }
 
-}  // namespace qel
+} // namespace qel

@@ -13,8 +13,8 @@ class StudioHoverFeedback : public QWidget {
     Q_OBJECT
 public:
     struct Transition {
-        qreal opacity;   // of the accent wash at the end
-        int durationMs;  // 0: at once
+        qreal opacity;  // of the accent wash at the end
+        int durationMs; // 0: at once
         bool operator==(const Transition&) const = default;
     };
     // Entering eases out over 0.2 seconds to 0.1, leaving over 0.3 seconds to 0.
@@ -45,4 +45,4 @@ private:
     QVariantAnimation* animation_;
 };
 
-}  // namespace qel
+} // namespace qel

@@ -9,13 +9,13 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QVBoxLayout>
-
 #include <utility>
 
 namespace qel {
 
 StudioMenuField::StudioMenuField(QString title, QString value, QMenu* content, QWidget* parent)
-    : QWidget(parent), title_(std::move(title)), content_(content), label_(new StudioFieldLabel(title_, value, this)) {
+    : QWidget(parent), title_(std::move(title)), content_(content),
+      label_(new StudioFieldLabel(title_, value, this)) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(label_);
@@ -50,4 +50,4 @@ void StudioMenuField::keyPressEvent(QKeyEvent* event) {
         QWidget::keyPressEvent(event);
 }
 
-}  // namespace qel
+} // namespace qel

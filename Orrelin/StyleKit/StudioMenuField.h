@@ -1,11 +1,10 @@
 #pragma once
 // A field label that opens the caller's own menu; the caller's items do their own actions.
 
+#include <QMenu>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
-
-#include <QMenu>
 
 namespace qel {
 
@@ -32,4 +31,4 @@ private:
     StudioFieldLabel* label_;
 };
 
-}  // namespace qel
+} // namespace qel

@@ -51,4 +51,4 @@ void StudioPrimaryButton::paintEvent(QPaintEvent*) {
     painter.drawText(rect(), Qt::AlignCenter, text());
 }
 
-}  // namespace qel
+} // namespace qel

@@ -37,4 +37,4 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 };
 
-}  // namespace qel
+} // namespace qel

@@ -24,7 +24,8 @@ namespace {
 // Keeps the end symbols in the muted colour of the scheme the field is drawn in.
 class SchemeFollower : public QObject {
 public:
-    SchemeFollower(QWidget* watched, std::function<void()> changed) : QObject(watched), changed_(std::move(changed)) {
+    SchemeFollower(QWidget* watched, std::function<void()> changed)
+        : QObject(watched), changed_(std::move(changed)) {
         watched->installEventFilter(this);
     }
     bool eventFilter(QObject*, QEvent* event) override {
@@ -37,12 +38,13 @@ private:
     std::function<void()> changed_;
 };
 
-}  // namespace
+} // namespace
 
-StudioSearchFieldWidget::StudioSearchFieldWidget(QLineEdit* field, bool compact, QString clearLabel, QWidget* parent)
+StudioSearchFieldWidget::StudioSearchFieldWidget(QLineEdit* field, bool compact, QString clearLabel,
+                                                 QWidget* parent)
     : StudioFieldChrome(compact, parent), field_(field),
-      model_({[field] { return field->text(); }, [field](const QString& text) { field->setText(text); }}, compact,
-             std::move(clearLabel)),
+      model_({[field] { return field->text(); }, [field](const QString& text) { field->setText(text); }},
+             compact, std::move(clearLabel)),
       clear_(new QToolButton(this)), glass_(new QLabel(this)) {
     field_->setParent(this);
     field_->setFrame(false);
@@ -57,7 +59,8 @@ StudioSearchFieldWidget::StudioSearchFieldWidget(QLineEdit* field, bool compact,
     clear_->setCursor(Qt::ArrowCursor);
     clear_->setFocusPolicy(Qt::NoFocus);
     clear_->setAccessibleName(model_.clearLabel());
-    clear_->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; padding: 0; }"));
+    clear_->setStyleSheet(
+        QStringLiteral("QToolButton { border: none; background: transparent; padding: 0; }"));
     connect(clear_, &QToolButton::clicked, this, [this] { model_.clear(); });
     row()->addWidget(clear_, 0, Qt::AlignVCenter);
     // The glass is decoration only.
@@ -76,11 +79,11 @@ void StudioSearchFieldWidget::refresh() {
     const int size = model_.compact() ? 13 : 14;
     clear_->setIcon(SymbolIcons::icon("xmark.circle.fill", color));
     clear_->setIconSize(QSize(size, size));
-    glass_->setPixmap(QPixmap::fromImage(SymbolIcons::image("magnifyingglass", size, color, QFont::Normal,
-                                                            devicePixelRatioF())));
+    glass_->setPixmap(QPixmap::fromImage(
+        SymbolIcons::image("magnifyingglass", size, color, QFont::Normal, devicePixelRatioF())));
     const bool clear = model_.showsClearButton();
     clear_->setVisible(clear);
     glass_->setVisible(!clear);
 }
 
-}  // namespace qel
+} // namespace qel

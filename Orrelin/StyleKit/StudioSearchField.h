@@ -9,8 +9,8 @@
 #include <QString>
 
 class QLineEdit;
-#include <QToolButton>
 #include <QLabel>
+#include <QToolButton>
 
 namespace qel {
 
@@ -56,4 +56,4 @@ private:
     QLabel* glass_;
 };
 
-}  // namespace qel
+} // namespace qel

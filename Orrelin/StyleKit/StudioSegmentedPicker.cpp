@@ -33,7 +33,7 @@ QFont segmentFont() {
     return Studio::font(12, QFont::DemiBold);
 }
 
-}  // namespace
+} // namespace
 
 StudioSegmentedPickerWidget::StudioSegmentedPickerWidget(std::shared_ptr<StudioSegmentedPickerModel> model,
                                                          QWidget* parent)
@@ -57,7 +57,8 @@ QSize StudioSegmentedPickerWidget::sizeHint() const {
     const auto n = static_cast<qreal>(model_->count());
     const qreal width = n * (widest + 24) + (n > 0 ? (n - 1) * StudioSegmentedPickerModel::trackSpacing : 0) +
                         2 * StudioSegmentedPickerModel::trackPadding;
-    return QSize(qCeil(width), StudioSegmentedPickerModel::segmentHeight + 2 * StudioSegmentedPickerModel::trackPadding);
+    return QSize(qCeil(width),
+                 StudioSegmentedPickerModel::segmentHeight + 2 * StudioSegmentedPickerModel::trackPadding);
 }
 
 QSize StudioSegmentedPickerWidget::minimumSizeHint() const {
@@ -107,12 +108,13 @@ void StudioSegmentedPickerWidget::paintEvent(QPaintEvent*) {
             painter.fillPath(shape, Studio::accent.resolve(scheme, hoverOpacity_));
         const QColor ink = (segment.selected ? Studio::onBrand : Studio::muted).resolve(scheme);
         if (segment.symbol) {
-            SymbolIcons::paint(painter, QRectF(area.center() - QPointF(7, 7), QSizeF(14, 14)), *segment.symbol, ink,
-                               QFont::DemiBold);
+            SymbolIcons::paint(painter, QRectF(area.center() - QPointF(7, 7), QSizeF(14, 14)),
+                               *segment.symbol, ink, QFont::DemiBold);
         } else {
             painter.setPen(ink);
             QFontMetricsF metrics(painter.font());
-            painter.drawText(area, Qt::AlignCenter, metrics.elidedText(segment.text, Qt::ElideRight, area.width() - 8));
+            painter.drawText(area, Qt::AlignCenter,
+                             metrics.elidedText(segment.text, Qt::ElideRight, area.width() - 8));
         }
     }
 }
@@ -170,4 +172,4 @@ bool StudioSegmentedPickerWidget::event(QEvent* event) {
     return QWidget::event(event);
 }
 
-}  // namespace qel
+} // namespace qel

@@ -5,7 +5,6 @@
 
 #include <QString>
 #include <QWidget>
-
 #include <cstddef>
 #include <memory>
 #include <optional>
@@ -20,10 +19,10 @@ namespace qel {
 class StudioSegmentedPickerModel {
 public:
     struct Segment {
-        QString text;                       // the localised title, shown when there is no symbol
-        std::optional<std::string> symbol;  // shown instead of the text
+        QString text;                      // the localised title, shown when there is no symbol
+        std::optional<std::string> symbol; // shown instead of the text
         bool selected;
-        QString accessibilityLabel;  // the title as given; also the tooltip
+        QString accessibilityLabel; // the title as given; also the tooltip
         bool operator==(const Segment&) const = default;
     };
 
@@ -52,8 +51,7 @@ private:
     QString title_;
 };
 
-template <typename Value>
-class StudioSegmentedPicker final : public StudioSegmentedPickerModel {
+template <typename Value> class StudioSegmentedPicker final : public StudioSegmentedPickerModel {
 public:
     struct Option {
         Value value;
@@ -63,7 +61,8 @@ public:
     };
 
     StudioSegmentedPicker(QString title, Binding<Value> selection, std::vector<Option> options)
-        : StudioSegmentedPickerModel(std::move(title)), selection_(std::move(selection)), options_(std::move(options)) {}
+        : StudioSegmentedPickerModel(std::move(title)), selection_(std::move(selection)),
+          options_(std::move(options)) {}
 
     void choose(std::size_t index) override {
         if (index < options_.size())
@@ -73,7 +72,9 @@ public:
 
 protected:
     QString optionTitle(std::size_t index) const override { return options_[index].title; }
-    std::optional<std::string> optionSymbol(std::size_t index) const override { return options_[index].symbol; }
+    std::optional<std::string> optionSymbol(std::size_t index) const override {
+        return options_[index].symbol;
+    }
     bool isSelected(std::size_t index) const override { return selection_.get() == options_[index].value; }
 
 private:
@@ -84,7 +85,8 @@ private:
 class StudioSegmentedPickerWidget : public QWidget {
     Q_OBJECT
 public:
-    explicit StudioSegmentedPickerWidget(std::shared_ptr<StudioSegmentedPickerModel> model, QWidget* parent = nullptr);
+    explicit StudioSegmentedPickerWidget(std::shared_ptr<StudioSegmentedPickerModel> model,
+                                         QWidget* parent = nullptr);
 
     const StudioSegmentedPickerModel& model() const { return *model_; }
     // The segment under a point, if any.
@@ -115,4 +117,4 @@ private:
     QVariantAnimation* animation_;
 };
 
-}  // namespace qel
+} // namespace qel

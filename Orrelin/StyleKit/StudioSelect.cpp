@@ -100,4 +100,4 @@ void StudioSelectWidget::keyPressEvent(QKeyEvent* event) {
         QWidget::keyPressEvent(event);
 }
 
-}  // namespace qel
+} // namespace qel

@@ -5,7 +5,6 @@
 
 #include <QString>
 #include <QWidget>
-
 #include <cstddef>
 #include <memory>
 #include <utility>
@@ -17,8 +16,7 @@ namespace qel {
 
 class StudioFieldLabel;
 
-template <typename Value>
-struct StudioSelectChoice {
+template <typename Value> struct StudioSelectChoice {
     Value value;
     QString title;
     const Value& id() const { return value; }
@@ -33,7 +31,8 @@ public:
         bool operator==(const Item&) const = default;
     };
 
-    StudioSelectModel(QString title, QString selectedText) : title_(std::move(title)), selectedText_(std::move(selectedText)) {}
+    StudioSelectModel(QString title, QString selectedText)
+        : title_(std::move(title)), selectedText_(std::move(selectedText)) {}
     virtual ~StudioSelectModel() = default;
 
     const QString& title() const { return title_; }
@@ -63,8 +62,7 @@ private:
     QString selectedText_;
 };
 
-template <typename Value>
-class StudioSelect final : public StudioSelectModel {
+template <typename Value> class StudioSelect final : public StudioSelectModel {
 public:
     StudioSelect(QString title, Binding<Value> selection, QString selectedText,
                  std::vector<StudioSelectChoice<Value>> options)
@@ -108,4 +106,4 @@ private:
     StudioFieldLabel* label_;
 };
 
-}  // namespace qel
+} // namespace qel

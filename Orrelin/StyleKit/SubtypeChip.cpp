@@ -9,7 +9,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-
 #include <utility>
 
 namespace qel {
@@ -73,8 +72,8 @@ void SubtypeChip::paint(QPainter& painter, const QPointF& topLeft, ColorScheme s
     painter.strokePath(ring, QPen(c.border, 1));
     qreal x = frame.left() + horizontalPadding;
     if (showsCircuitSymbol()) {
-        SymbolIcons::paint(painter, QRectF(x, frame.center().y() - symbolSize / 2, symbolSize, symbolSize), "cpu",
-                           c.text, QFont::DemiBold);
+        SymbolIcons::paint(painter, QRectF(x, frame.center().y() - symbolSize / 2, symbolSize, symbolSize),
+                           "cpu", c.text, QFont::DemiBold);
         x += symbolSize + spacing;
     }
     painter.setFont(textFont());
@@ -84,7 +83,8 @@ void SubtypeChip::paint(QPainter& painter, const QPointF& topLeft, ColorScheme s
     painter.restore();
 }
 
-SubtypeChipWidget::SubtypeChipWidget(SubtypeChip chip, QWidget* parent) : QWidget(parent), chip_(std::move(chip)) {
+SubtypeChipWidget::SubtypeChipWidget(SubtypeChip chip, QWidget* parent)
+    : QWidget(parent), chip_(std::move(chip)) {
     setToolTip(chip_.help());
     setAccessibleName(chip_.accessibilityLabel());
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
@@ -116,4 +116,4 @@ void SubtypeChipWidget::keyPressEvent(QKeyEvent* event) {
         QWidget::keyPressEvent(event);
 }
 
-}  // namespace qel
+} // namespace qel

@@ -10,7 +10,6 @@
 #include <QSizeF>
 #include <QString>
 #include <QWidget>
-
 #include <cstddef>
 #include <functional>
 
@@ -81,4 +80,4 @@ private:
     SubtypeChip chip_;
 };
 
-}  // namespace qel
+} // namespace qel

@@ -3,7 +3,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QtMath>
-
 #include <functional>
 #include <utility>
 
@@ -78,8 +77,14 @@ using Drawing = std::function<void(const Pen&)>;
 
 const std::vector<std::pair<std::string_view, Drawing>>& drawings() {
     static const std::vector<std::pair<std::string_view, Drawing>> table = {
-        {"chevron.down", [](const Pen& d) { d.stroke(polyline({{0.18, 0.36}, {0.5, 0.68}, {0.82, 0.36}}), 1.4); }},
-        {"chevron.right", [](const Pen& d) { d.stroke(polyline({{0.36, 0.18}, {0.68, 0.5}, {0.36, 0.82}}), 1.4); }},
+        {"chevron.down",
+         [](const Pen& d) {
+             d.stroke(polyline({{0.18, 0.36}, {0.5, 0.68}, {0.82, 0.36}}), 1.4);
+         }},
+        {"chevron.right",
+         [](const Pen& d) {
+             d.stroke(polyline({{0.36, 0.18}, {0.68, 0.5}, {0.36, 0.82}}), 1.4);
+         }},
         {"xmark.circle.fill",
          [](const Pen& d) {
              QPainterPath circle;
@@ -141,8 +146,13 @@ const std::vector<std::pair<std::string_view, Drawing>>& drawings() {
         {"waveform.path", [](const Pen& d) { d.stroke(wave(0.5, 0.3, 0.06, 0.94, 2)); }},
         {"bolt",
          [](const Pen& d) {
-             QPainterPath path = polyline({{0.58, 0.04}, {0.2, 0.56}, {0.48, 0.56}, {0.4, 0.96}, {0.8, 0.42},
-                                           {0.52, 0.42}, {0.58, 0.04}});
+             QPainterPath path = polyline({{0.58, 0.04},
+                                           {0.2, 0.56},
+                                           {0.48, 0.56},
+                                           {0.4, 0.96},
+                                           {0.8, 0.42},
+                                           {0.52, 0.42},
+                                           {0.58, 0.04}});
              path.closeSubpath();
              d.stroke(path);
          }},
@@ -256,7 +266,7 @@ qreal lineWidth(QFont::Weight weight) {
     return 0.125;
 }
 
-}  // namespace
+} // namespace
 
 bool SymbolIcons::has(std::string_view name) {
     return find(name) != nullptr;
@@ -309,4 +319,4 @@ QIcon SymbolIcons::icon(std::string_view name, const QColor& color, QFont::Weigh
     return icon;
 }
 
-}  // namespace qel
+} // namespace qel

@@ -8,7 +8,6 @@
 #include <QImage>
 #include <QRectF>
 #include <QStringList>
-
 #include <string_view>
 
 class QPainter;
@@ -28,9 +27,9 @@ public:
     static void paint(QPainter& painter, const QRectF& rect, std::string_view name, const QColor& color,
                       QFont::Weight weight = QFont::Normal);
     // The symbol at a size in points, for the given device pixel ratio.
-    static QImage image(std::string_view name, qreal size, const QColor& color, QFont::Weight weight = QFont::Normal,
-                        qreal devicePixelRatio = 1.0);
+    static QImage image(std::string_view name, qreal size, const QColor& color,
+                        QFont::Weight weight = QFont::Normal, qreal devicePixelRatio = 1.0);
     static QIcon icon(std::string_view name, const QColor& color, QFont::Weight weight = QFont::Normal);
 };
 
-}  // namespace qel
+} // namespace qel

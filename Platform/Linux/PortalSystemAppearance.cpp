@@ -16,10 +16,11 @@ const QString portalPath = QStringLiteral("/org/freedesktop/portal/desktop");
 const QString settingsInterface = QStringLiteral("org.freedesktop.portal.Settings");
 const QString appearanceNamespace = QStringLiteral("org.freedesktop.appearance");
 const QString colorSchemeKey = QStringLiteral("color-scheme");
-constexpr int firstReadTimeout = 1000;  // milliseconds; a portal answers in far less
+constexpr int firstReadTimeout = 1000; // milliseconds; a portal answers in far less
 
 QDBusMessage readCall() {
-    auto call = QDBusMessage::createMethodCall(portalService, portalPath, settingsInterface, QStringLiteral("Read"));
+    auto call =
+        QDBusMessage::createMethodCall(portalService, portalPath, settingsInterface, QStringLiteral("Read"));
     call << appearanceNamespace << colorSchemeKey;
     return call;
 }
@@ -38,24 +39,25 @@ std::optional<std::uint32_t> valueOf(const QDBusMessage& reply) {
     return number;
 }
 
-}  // namespace
+} // namespace
 
 struct PortalSystemAppearance::Impl {
     explicit Impl(QDBusConnection connection) : bus(std::move(connection)) {}
 
     void reread() {
         auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(readCall()), &context);
-        QObject::connect(watcher, &QDBusPendingCallWatcher::finished, &context, [this](QDBusPendingCallWatcher* w) {
-            w->deleteLater();
-            // An error reply (the portal went away) keeps the last known scheme.
-            if (w->isError())
-                return;
-            auto next = fromPortalValue(valueOf(w->reply()));
-            if (next == scheme)
-                return;
-            scheme = next;
-            observers.notify(scheme);
-        });
+        QObject::connect(watcher, &QDBusPendingCallWatcher::finished, &context,
+                         [this](QDBusPendingCallWatcher* w) {
+                             w->deleteLater();
+                             // An error reply (the portal went away) keeps the last known scheme.
+                             if (w->isError())
+                                 return;
+                             auto next = fromPortalValue(valueOf(w->reply()));
+                             if (next == scheme)
+                                 return;
+                             scheme = next;
+                             observers.notify(scheme);
+                         });
     }
 
     QDBusConnection bus;
@@ -69,13 +71,15 @@ struct PortalSystemAppearance::Impl {
 
 PortalSystemAppearance::PortalSystemAppearance() : PortalSystemAppearance(QDBusConnection::sessionBus()) {}
 
-PortalSystemAppearance::PortalSystemAppearance(const QDBusConnection& bus) : impl_(std::make_unique<Impl>(bus)) {
+PortalSystemAppearance::PortalSystemAppearance(const QDBusConnection& bus)
+    : impl_(std::make_unique<Impl>(bus)) {
     if (!impl_->bus.isConnected())
         return;
     impl_->scheme = fromPortalValue(valueOf(impl_->bus.call(readCall(), QDBus::Block, firstReadTimeout)));
     impl_->changed.setSingleShot(true);
     impl_->changed.setInterval(0);
-    QObject::connect(&impl_->changed, &QTimer::timeout, &impl_->context, [impl = impl_.get()] { impl->reread(); });
+    QObject::connect(&impl_->changed, &QTimer::timeout, &impl_->context,
+                     [impl = impl_.get()] { impl->reread(); });
     impl_->bus.connect(portalService, portalPath, settingsInterface, QStringLiteral("SettingChanged"),
                        {appearanceNamespace, colorSchemeKey}, QString(), &impl_->changed, SLOT(start()));
 }
@@ -83,7 +87,8 @@ PortalSystemAppearance::PortalSystemAppearance(const QDBusConnection& bus) : imp
 PortalSystemAppearance::~PortalSystemAppearance() {
     if (impl_->bus.isConnected())
         impl_->bus.disconnect(portalService, portalPath, settingsInterface, QStringLiteral("SettingChanged"),
-                              {appearanceNamespace, colorSchemeKey}, QString(), &impl_->changed, SLOT(start()));
+                              {appearanceNamespace, colorSchemeKey}, QString(), &impl_->changed,
+                              SLOT(start()));
 }
 
 ColorScheme PortalSystemAppearance::colorScheme() const {
@@ -99,4 +104,4 @@ ColorScheme PortalSystemAppearance::fromPortalValue(std::optional<std::uint32_t>
     return value == 1u ? ColorScheme::dark : ColorScheme::light;
 }
 
-}  // namespace qel::platform::linux_impl
+} // namespace qel::platform::linux_impl

@@ -5,7 +5,6 @@
 #include "Platform/SystemAppearance.h"
 
 #include <QDBusConnection>
-
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -33,4 +32,4 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
-}  // namespace qel::platform::linux_impl
+} // namespace qel::platform::linux_impl

@@ -9,11 +9,9 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QThread>
-
-#include <gtest/gtest.h>
-
 #include <atomic>
 #include <functional>
+#include <gtest/gtest.h>
 #include <memory>
 #include <vector>
 
@@ -44,8 +42,8 @@ public:
     PrivateBus() {
         if (QStandardPaths::findExecutable(QStringLiteral("dbus-daemon")).isEmpty())
             return;
-        daemon_.start(QStringLiteral("dbus-daemon"),
-                      {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
+        daemon_.start(QStringLiteral("dbus-daemon"), {QStringLiteral("--session"), QStringLiteral("--nofork"),
+                                                      QStringLiteral("--print-address=1")});
         if (!daemon_.waitForStarted(5000) || !daemon_.waitForReadyRead(5000))
             return;
         address_ = QString::fromUtf8(daemon_.readLine()).trimmed();
@@ -98,7 +96,8 @@ public:
         thread_.start();
         portal_->moveToThread(&thread_);
         QMetaObject::invokeMethod(
-            portal_, [this, address] {
+            portal_,
+            [this, address] {
                 auto bus = QDBusConnection::connectToBus(address, QStringLiteral("portal"));
                 bus.registerService(QStringLiteral("org.freedesktop.portal.Desktop"));
                 bus.registerVirtualObject(QStringLiteral("/org/freedesktop/portal/desktop"), portal_);
@@ -107,7 +106,8 @@ public:
     }
     ~PortalOnBus() {
         QMetaObject::invokeMethod(
-            portal_, [this] {
+            portal_,
+            [this] {
                 QDBusConnection::disconnectFromBus(QStringLiteral("portal"));
                 delete portal_;
             },
@@ -120,7 +120,8 @@ public:
     void change(std::uint32_t value, const QString& key = QStringLiteral("color-scheme")) {
         portal_->setValue(value);
         QMetaObject::invokeMethod(
-            portal_, [key, value] {
+            portal_,
+            [key, value] {
                 auto signal = QDBusMessage::createSignal(QStringLiteral("/org/freedesktop/portal/desktop"),
                                                          QStringLiteral("org.freedesktop.portal.Settings"),
                                                          QStringLiteral("SettingChanged"));
@@ -139,12 +140,13 @@ private:
 };
 
 struct ClientBus {
-    explicit ClientBus(const QString& address) : bus(QDBusConnection::connectToBus(address, QStringLiteral("client"))) {}
+    explicit ClientBus(const QString& address)
+        : bus(QDBusConnection::connectToBus(address, QStringLiteral("client"))) {}
     ~ClientBus() { QDBusConnection::disconnectFromBus(QStringLiteral("client")); }
     QDBusConnection bus;
 };
 
-}  // namespace
+} // namespace
 
 TEST(PortalSystemAppearance, PortalValuesMapToSchemes) {
     EXPECT_EQ(PortalSystemAppearance::fromPortalValue(1u), ColorScheme::dark);
@@ -156,7 +158,8 @@ TEST(PortalSystemAppearance, PortalValuesMapToSchemes) {
 TEST(PortalSystemAppearance, WithoutABusTheSchemeIsLight) {
     application();
     {
-        auto bus = QDBusConnection::connectToBus(QStringLiteral("unix:path=/nonexistent/bus"), QStringLiteral("none"));
+        auto bus = QDBusConnection::connectToBus(QStringLiteral("unix:path=/nonexistent/bus"),
+                                                 QStringLiteral("none"));
         ASSERT_FALSE(bus.isConnected());
         PortalSystemAppearance appearance(bus);
         EXPECT_EQ(appearance.colorScheme(), ColorScheme::light);

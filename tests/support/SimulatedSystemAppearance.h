@@ -7,7 +7,8 @@ namespace qel::test {
 
 class SimulatedSystemAppearance final : public platform::SystemAppearance {
 public:
-    explicit SimulatedSystemAppearance(platform::ColorScheme scheme = platform::ColorScheme::light) : scheme_(scheme) {}
+    explicit SimulatedSystemAppearance(platform::ColorScheme scheme = platform::ColorScheme::light)
+        : scheme_(scheme) {}
 
     platform::ColorScheme colorScheme() const override { return scheme_; }
     Subscription observe(Observer observer) override {
@@ -27,4 +28,4 @@ private:
     platform::SystemAppearanceObservers observers_;
 };
 
-}  // namespace qel::test
+} // namespace qel::test

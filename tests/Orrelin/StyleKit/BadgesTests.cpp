@@ -9,7 +9,6 @@
 #include "StyleKitTesting.h"
 
 #include <gtest/gtest.h>
-
 #include <vector>
 
 using namespace qel;
@@ -22,15 +21,19 @@ protected:
 };
 
 SubtypeChip::Subtype subtype(std::size_t place, const char* title, bool circuit = false) {
-    return {place, QString::fromUtf8(title), circuit, QStringLiteral("Erklärung zu ") + QString::fromUtf8(title)};
+    return {place, QString::fromUtf8(title), circuit,
+            QStringLiteral("Erklärung zu ") + QString::fromUtf8(title)};
 }
 
-}  // namespace
+} // namespace
 
 TEST(CategoryPalette, EachSchemeHasItsPair) {
-    EXPECT_EQ(CategoryPalette::forCategory(PluginCategory::dynamics, false), (CategoryPalette{0x795020, 0xFCEDDA}));
-    EXPECT_EQ(CategoryPalette::forCategory(PluginCategory::dynamics, true), (CategoryPalette{0xF2C18C, 0x3E2E21}));
-    EXPECT_EQ(CategoryPalette::forCategory(PluginCategory::analysis, true), (CategoryPalette{0xB9D0E5, 0x293540}));
+    EXPECT_EQ(CategoryPalette::forCategory(PluginCategory::dynamics, false),
+              (CategoryPalette{0x795020, 0xFCEDDA}));
+    EXPECT_EQ(CategoryPalette::forCategory(PluginCategory::dynamics, true),
+              (CategoryPalette{0xF2C18C, 0x3E2E21}));
+    EXPECT_EQ(CategoryPalette::forCategory(PluginCategory::analysis, true),
+              (CategoryPalette{0xB9D0E5, 0x293540}));
     // Effect, system and other share the neutral pair.
     for (bool dark : {false, true}) {
         EXPECT_EQ(CategoryPalette::forCategory(PluginCategory::effect, dark),
@@ -38,15 +41,18 @@ TEST(CategoryPalette, EachSchemeHasItsPair) {
         EXPECT_EQ(CategoryPalette::forCategory(PluginCategory::system, dark),
                   CategoryPalette::forCategory(PluginCategory::other, dark));
     }
-    EXPECT_EQ(CategoryPalette::forCategory(PluginCategory::other, false), (CategoryPalette{0x4A4F59, 0xE9EBEF}));
+    EXPECT_EQ(CategoryPalette::forCategory(PluginCategory::other, false),
+              (CategoryPalette{0x4A4F59, 0xE9EBEF}));
 }
 
 TEST(CategorySymbols, RawValuesHaveTheirOwnSymbolsAndEverythingElseIsAWaveform) {
     const std::pair<const char*, const char*> cases[] = {
-        {"EQ", "slider.horizontal.3"}, {"Harmonics", "waveform.path"}, {"Restaurierung", "waveform.path"},
-        {"System", "gearshape"},       {"Analyse", "chart.bar.xaxis"}, {"Effekt", "waveform"},
-        {"Sonstiges", "waveform"},     {"eq", "waveform"},             {"Dynamics", "waveform"},
-        {"", "waveform"},              {"Dynamik", "dial.medium"},     {"MIDI", "music.note.list"},
+        {"EQ", "slider.horizontal.3"},      {"Harmonics", "waveform.path"},
+        {"Restaurierung", "waveform.path"}, {"System", "gearshape"},
+        {"Analyse", "chart.bar.xaxis"},     {"Effekt", "waveform"},
+        {"Sonstiges", "waveform"},          {"eq", "waveform"},
+        {"Dynamics", "waveform"},           {"", "waveform"},
+        {"Dynamik", "dial.medium"},         {"MIDI", "music.note.list"},
     };
     for (const auto& [raw, symbol] : cases)
         EXPECT_EQ(Studio::symbol(raw), symbol) << raw;
@@ -124,8 +130,9 @@ TEST_F(Badges, RowsAlignWhenNarrowAndScrollWhenWide) {
 
 TEST_F(Badges, DetailAndSelectionOfABadgeRow) {
     std::vector<std::string> picked;
-    CategoryBadges row({"Dynamik", "Hall"}, Qt::AlignLeft, [&](const std::string& name) { picked.push_back(name); },
-                       false, std::string());
+    CategoryBadges row(
+        {"Dynamik", "Hall"}, Qt::AlignLeft, [&](const std::string& name) { picked.push_back(name); }, false,
+        std::string());
     EXPECT_FALSE(row.detailText().has_value());
     EXPECT_FALSE(row.layout(400).detail.has_value());
     EXPECT_EQ(row.accessibilityLabel(0), QStringLiteral("Nach Dynamics filtern"));
@@ -202,7 +209,7 @@ TEST_F(Badges, AnEditableRatingPreviewsAndReportsClicks) {
     rating.enter(4);
     EXPECT_EQ(rating.shownValue(), 4);
     EXPECT_EQ(rating.star(4), (StarRating::Star{"star.fill", Studio::brandOrange, 0.75}));
-    rating.enter(5);  // the pointer is on star 5 before star 4 reports leaving
+    rating.enter(5); // the pointer is on star 5 before star 4 reports leaving
     rating.leave(4);
     EXPECT_EQ(rating.hover(), std::optional<int>(5));
     rating.leave(5);
@@ -210,7 +217,7 @@ TEST_F(Badges, AnEditableRatingPreviewsAndReportsClicks) {
     rating.click(3);
     rating.click(5);
     EXPECT_EQ(sets, (std::vector<int>{3, 5}));
-    EXPECT_EQ(rating.value(), std::optional<int>(3));  // the owner stores it, not the row
+    EXPECT_EQ(rating.value(), std::optional<int>(3)); // the owner stores it, not the row
     EXPECT_EQ(rating.help(), QStringLiteral("Eigene Bewertung \u00B7 erneut klicken entfernt sie"));
 }
 
@@ -222,8 +229,9 @@ TEST_F(Badges, RatingAccessibilityAdjustsWithinOneToFive) {
         const char* spoken;
     };
     const Case cases[] = {
-        {std::nullopt, {1}, {}, "Nicht bewertet"}, {0, {1}, {}, "0 von 5 Sternen"}, {1, {2}, {1}, "1 von 5 Sternen"},
-        {3, {4}, {2}, "3 von 5 Sternen"},          {5, {}, {4}, "5 von 5 Sternen"},
+        {std::nullopt, {1}, {}, "Nicht bewertet"}, {0, {1}, {}, "0 von 5 Sternen"},
+        {1, {2}, {1}, "1 von 5 Sternen"},          {3, {4}, {2}, "3 von 5 Sternen"},
+        {5, {}, {4}, "5 von 5 Sternen"},
     };
     for (const auto& c : cases) {
         std::vector<int> up;

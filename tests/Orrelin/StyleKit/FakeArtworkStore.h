@@ -10,11 +10,10 @@
 #include <QImage>
 #include <QImageReader>
 #include <QPainter>
-#include <qcoro/qcorotimer.h>
-
 #include <chrono>
 #include <filesystem>
 #include <map>
+#include <qcoro/qcorotimer.h>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -27,7 +26,7 @@ public:
         std::filesystem::create_directories(images_);
     }
 
-    using Key = std::tuple<std::string, int, bool>;  // file name, size, trim
+    using Key = std::tuple<std::string, int, bool>; // file name, size, trim
 
     PluginDetails details(const std::string& pluginID) const override {
         auto it = detailsByID.find(pluginID);
@@ -58,7 +57,8 @@ public:
         for (const auto& image : details.gallery()) {
             if (image.reviewWarning)
                 continue;
-            if (auto cached = cachedImage(image.file, maxPixelSize, PluginArtwork::trimFlag(image)); !cached.isNull())
+            if (auto cached = cachedImage(image.file, maxPixelSize, PluginArtwork::trimFlag(image));
+                !cached.isNull())
                 return cached;
             if (auto decoded = decode(image, maxPixelSize); !decoded.isNull())
                 return decoded;
@@ -76,7 +76,9 @@ public:
         picture.save(QString::fromStdString((images_ / file).string()));
     }
 
-    void put(const std::string& file, int size, bool trim, QImage image) { cache[{file, size, trim}] = std::move(image); }
+    void put(const std::string& file, int size, bool trim, QImage image) {
+        cache[{file, size, trim}] = std::move(image);
+    }
 
     std::map<std::string, PluginDetails> detailsByID;
     std::map<std::string, std::vector<std::string>> categoriesByID;
@@ -84,7 +86,9 @@ public:
     std::vector<Key> requests;
 
 private:
-    static std::string name(const std::string& file) { return std::filesystem::path(file).filename().string(); }
+    static std::string name(const std::string& file) {
+        return std::filesystem::path(file).filename().string();
+    }
 
     QImage decode(const PluginImage& image, int maxPixelSize) {
         const bool trim = PluginArtwork::trimFlag(image);
@@ -107,4 +111,4 @@ private:
     std::filesystem::path images_;
 };
 
-}  // namespace qel::test
+} // namespace qel::test

@@ -1,16 +1,14 @@
+#include "FakeArtworkStore.h"
 #include "Orrelin/StyleKit/ArtworkBackdrop.h"
 #include "Orrelin/StyleKit/PluginArtwork.h"
 #include "Orrelin/StyleKit/PluginArtworkPlaceholder.h"
 #include "Orrelin/StyleKit/PluginListArtwork.h"
-#include "FakeArtworkStore.h"
 #include "StyleKitTesting.h"
 #include "support/TempDir.h"
 
 #include <QMouseEvent>
-
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 #include <limits>
 
 using namespace qel;
@@ -54,7 +52,7 @@ protected:
     test::FakeArtworkStore store{folder.path()};
 };
 
-}  // namespace
+} // namespace
 
 TEST(PluginArtworkRules, PixelSizeIsFourTimesTheHeightWithinBounds) {
     struct Case {
@@ -62,9 +60,17 @@ TEST(PluginArtworkRules, PixelSizeIsFourTimesTheHeightWithinBounds) {
         bool thumbnail;
         int pixels;
     };
-    const Case cases[] = {{120, false, 480}, {50, false, 256},    {500, false, 1600}, {63.9, false, 256},
-                          {399.99, false, 1599}, {400, false, 1600}, {64.1, false, 256}, {80.3, false, 321},
-                          {500, true, 256},  {12, true, 256},     {std::numeric_limits<qreal>::quiet_NaN(), false, 256}};
+    const Case cases[] = {{120, false, 480},
+                          {50, false, 256},
+                          {500, false, 1600},
+                          {63.9, false, 256},
+                          {399.99, false, 1599},
+                          {400, false, 1600},
+                          {64.1, false, 256},
+                          {80.3, false, 321},
+                          {500, true, 256},
+                          {12, true, 256},
+                          {std::numeric_limits<qreal>::quiet_NaN(), false, 256}};
     for (const auto& c : cases)
         EXPECT_EQ(PluginArtwork::pixelSize(c.height, c.thumbnail), c.pixels) << c.height;
 }
@@ -79,7 +85,8 @@ TEST(PluginArtworkRules, TheChosenPictureIsTheFirstWithoutAReviewWarning) {
     EXPECT_FALSE(PluginArtwork::chosenImage(PluginDetails()).has_value());
     EXPECT_EQ(PluginArtwork::taskKey(std::nullopt, 256), "|256");
 
-    EXPECT_TRUE(PluginArtwork::trimFlag(image("x.png", {}, "Automatische lokale AAX-Interface-Aufnahme (Pro Tools)")));
+    EXPECT_TRUE(PluginArtwork::trimFlag(
+        image("x.png", {}, "Automatische lokale AAX-Interface-Aufnahme (Pro Tools)")));
     EXPECT_FALSE(PluginArtwork::trimFlag(image("x.png", {}, "Automatische lokale AU-Aufnahme")));
     EXPECT_FALSE(PluginArtwork::trimFlag(image("x.png")));
 }
@@ -107,12 +114,13 @@ TEST_F(Artwork, AnUncachedPictureIsTransparentUntilItsLoadComesBack) {
     ASSERT_TRUE(view.loaded().has_value());
     EXPECT_EQ(view.loaded()->key, "cover.png|480");
     EXPECT_EQ(view.rendered().content, Content::picture);
-    EXPECT_EQ(view.rendered().full.width(), 480);  // decoded down to the pixel size
+    EXPECT_EQ(view.rendered().full.width(), 480); // decoded down to the pixel size
     EXPECT_EQ(store.requests, (std::vector<test::FakeArtworkStore::Key>{{"cover.png", 480, false}}));
     // A result for another key is ignored by the render.
     PluginArtwork other(plugin("p"), 200);
     PluginArtwork::Loaded stale{"cover.png|480", QImage(1, 1, QImage::Format_ARGB32), {}};
-    EXPECT_EQ(other.render(test::FakeArtworkStore(folder.path() / "empty"), stale).content, Content::placeholder);
+    EXPECT_EQ(other.render(test::FakeArtworkStore(folder.path() / "empty"), stale).content,
+              Content::placeholder);
 }
 
 TEST_F(Artwork, AMissingCoverFallsBackToALaterPictureUnderTheCoversKey) {
@@ -125,7 +133,7 @@ TEST_F(Artwork, AMissingCoverFallsBackToALaterPictureUnderTheCoversKey) {
     EXPECT_EQ(view.loaded()->key, "gone.png|480");
     const auto r = view.rendered();
     EXPECT_EQ(r.content, Content::picture);
-    EXPECT_EQ(r.full.size(), QSize(300, 200));  // the green one, never the warned one
+    EXPECT_EQ(r.full.size(), QSize(300, 200)); // the green one, never the warned one
     EXPECT_EQ(r.full.pixelColor(2, 2), QColor(Qt::darkGreen));
 }
 
@@ -153,7 +161,7 @@ TEST_F(Artwork, CapturedAAXPicturesAreRequestedTrimmed) {
     const std::string capture = "Automatische lokale AAX-Interface-Aufnahme aus Pro Tools";
     store.detailsByID["p"] = gallery({image("shot.png", {}, capture)});
     store.writePicture("shot.png", QSize(100, 100), Qt::gray);
-    store.put("shot.png", 480, false, QImage(5, 5, QImage::Format_ARGB32));  // the untrimmed copy
+    store.put("shot.png", 480, false, QImage(5, 5, QImage::Format_ARGB32)); // the untrimmed copy
     PluginArtworkView view(store, PluginArtwork(plugin("p"), 120));
     EXPECT_EQ(view.rendered().content, Content::loading);
     showAndSettle(view);
@@ -173,7 +181,8 @@ TEST_F(Artwork, TheBackdropWaitsForItsSmallCopy) {
     PluginArtworkView view(store, artwork);
     showAndSettle(view);
     EXPECT_TRUE(view.rendered().drawsBackdrop);
-    EXPECT_EQ(store.requests, (std::vector<test::FakeArtworkStore::Key>{{"cover.png", 800, false}, {"cover.png", 96, false}}));
+    EXPECT_EQ(store.requests, (std::vector<test::FakeArtworkStore::Key>{{"cover.png", 800, false},
+                                                                        {"cover.png", 96, false}}));
 }
 
 TEST_F(Artwork, ANewHeightAcrossAPixelStepLoadsAgain) {
@@ -181,7 +190,7 @@ TEST_F(Artwork, ANewHeightAcrossAPixelStepLoadsAgain) {
     store.writePicture("cover.png", QSize(900, 900), Qt::blue);
     PluginArtworkView view(store, PluginArtwork(plugin("p"), 120));
     showAndSettle(view);
-    view.setArtwork(PluginArtwork(plugin("p"), 120.1));  // 480 again: no new load
+    view.setArtwork(PluginArtwork(plugin("p"), 120.1)); // 480 again: no new load
     EXPECT_FALSE(view.loading());
     view.setArtwork(PluginArtwork(plugin("p"), 150));
     EXPECT_TRUE(view.loading());
@@ -269,7 +278,8 @@ TEST_F(Artwork, ListRowsAreThumbnailsOfAFixedSize) {
 TEST_F(Artwork, DoubleClicksOpenDetailsAndTripleClicksInsert) {
     int details = 0;
     int inserts = 0;
-    PluginListArtwork row(plugin("p"), false, [&] { ++details; }, [&] { ++inserts; });
+    PluginListArtwork row(
+        plugin("p"), false, [&] { ++details; }, [&] { ++inserts; });
     row.click(1, Qt::NoModifier);
     EXPECT_EQ(details + inserts, 0);
     row.click(2, Qt::NoModifier);
@@ -285,8 +295,8 @@ TEST_F(Artwork, DoubleClicksOpenDetailsAndTripleClicksInsert) {
     PluginListArtworkWidget widget(store, row);
     widget.show();
     auto press = [&](QEvent::Type type) {
-        QMouseEvent event(type, QPointF(10, 10), widget.mapToGlobal(QPointF(10, 10)), Qt::LeftButton, Qt::LeftButton,
-                          Qt::NoModifier);
+        QMouseEvent event(type, QPointF(10, 10), widget.mapToGlobal(QPointF(10, 10)), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(&widget, &event);
     };
     // Qt reports press, double click, press for a quick run of three.

@@ -7,7 +7,6 @@
 
 #include <QImage>
 #include <QLabel>
-
 #include <gtest/gtest.h>
 
 using namespace qel;
@@ -24,7 +23,7 @@ protected:
     void TearDown() override { test::userDefaults().remove(StudioAppearance::key); }
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(StudioAppearanceTest, OnlyExactLightAndDarkForceAScheme) {
     struct Case {
@@ -33,11 +32,11 @@ TEST_F(StudioAppearanceTest, OnlyExactLightAndDarkForceAScheme) {
         ColorScheme expected;
     };
     const Case cases[] = {
-        {"light", ColorScheme::dark, ColorScheme::light},  {"dark", ColorScheme::light, ColorScheme::dark},
-        {"system", ColorScheme::dark, ColorScheme::dark},  {"system", ColorScheme::light, ColorScheme::light},
-        {"Dark", ColorScheme::light, ColorScheme::light},  {"DARK", ColorScheme::light, ColorScheme::light},
-        {"Light", ColorScheme::dark, ColorScheme::dark},   {"sepia", ColorScheme::dark, ColorScheme::dark},
-        {"", ColorScheme::light, ColorScheme::light},      {" dark", ColorScheme::light, ColorScheme::light},
+        {"light", ColorScheme::dark, ColorScheme::light}, {"dark", ColorScheme::light, ColorScheme::dark},
+        {"system", ColorScheme::dark, ColorScheme::dark}, {"system", ColorScheme::light, ColorScheme::light},
+        {"Dark", ColorScheme::light, ColorScheme::light}, {"DARK", ColorScheme::light, ColorScheme::light},
+        {"Light", ColorScheme::dark, ColorScheme::dark},  {"sepia", ColorScheme::dark, ColorScheme::dark},
+        {"", ColorScheme::light, ColorScheme::light},     {" dark", ColorScheme::light, ColorScheme::light},
     };
     for (const auto& c : cases)
         EXPECT_EQ(StudioAppearance::resolve(QString::fromUtf8(c.setting), c.system), c.expected) << c.setting;
@@ -75,7 +74,8 @@ TEST_F(StudioAppearanceTest, AForcedSettingWinsOverTheDesktopAndReachesEveryLive
     StudioAppearance::setSetting(QStringLiteral("light"));
     EXPECT_EQ(a->resolvedScheme(), ColorScheme::light);
     EXPECT_EQ(b->resolvedScheme(), ColorScheme::light);
-    EXPECT_EQ(test::userDefaults().value(QStringLiteral("studioAppearance")).toString(), QStringLiteral("light"));
+    EXPECT_EQ(test::userDefaults().value(QStringLiteral("studioAppearance")).toString(),
+              QStringLiteral("light"));
     // The desktop keeps being observed but changes nothing.
     desktop.set(ColorScheme::light);
     desktop.set(ColorScheme::dark);

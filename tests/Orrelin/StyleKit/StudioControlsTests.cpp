@@ -15,9 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-
 #include <gtest/gtest.h>
-
 #include <memory>
 
 using namespace qel;
@@ -29,7 +27,8 @@ struct CountedSelection {
     QString value;
     int writes = 0;
     Binding<QString> binding() {
-        return {[this] { return value; }, [this](const QString& v) {
+        return {[this] { return value; },
+                [this](const QString& v) {
                     value = v;
                     ++writes;
                 }};
@@ -48,19 +47,21 @@ protected:
     void SetUp() override { test::styleKitApplication(); }
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(StudioControls, MakerNamesAreShownVerbatimAndEveryOtherTextIsLocalised) {
     CountedSelection selection{QStringLiteral("Alle Hersteller")};
-    StudioSelect<QString> makers(QStringLiteral("Hersteller"), selection.binding(), QStringLiteral("Alle Hersteller"),
+    StudioSelect<QString> makers(QStringLiteral("Hersteller"), selection.binding(),
+                                 QStringLiteral("Alle Hersteller"),
                                  choices({"Alle Hersteller", "Einstellungen", "FabFilter"}));
     EXPECT_EQ(makers.displayValue(), localized(QStringLiteral("Alle Hersteller")));
     auto items = makers.items();
     ASSERT_EQ(items.size(), 3u);
     EXPECT_TRUE(items[0].checked);
-    EXPECT_EQ(items[1].label, QStringLiteral("Einstellungen"));  // a maker, even when it reads like a word
+    EXPECT_EQ(items[1].label, QStringLiteral("Einstellungen")); // a maker, even when it reads like a word
 
-    StudioSelect<QString> maker(QStringLiteral("Hersteller"), selection.binding(), QStringLiteral("Einstellungen"), {});
+    StudioSelect<QString> maker(QStringLiteral("Hersteller"), selection.binding(),
+                                QStringLiteral("Einstellungen"), {});
     EXPECT_EQ(maker.displayValue(), QStringLiteral("Einstellungen"));
     EXPECT_EQ(maker.accessibilityLabel(), localized(QStringLiteral("Hersteller")));
     EXPECT_EQ(maker.accessibilityValue(), QStringLiteral("Einstellungen"));
@@ -80,7 +81,8 @@ TEST_F(StudioControls, ChoosingTheCheckedItemDoesNotWrite) {
 
     // A selection that matches no option checks nothing but still shows the caller's text.
     CountedSelection none{QStringLiteral("LV2")};
-    StudioSelect<QString> other(QStringLiteral("Format"), none.binding(), QStringLiteral("LV2"), choices({"AU"}));
+    StudioSelect<QString> other(QStringLiteral("Format"), none.binding(), QStringLiteral("LV2"),
+                                choices({"AU"}));
     EXPECT_FALSE(other.items()[0].checked);
     EXPECT_EQ(other.displayValue(), QStringLiteral("LV2"));
 
@@ -103,7 +105,8 @@ TEST_F(StudioControls, ClickingTheSelectedSegmentWritesAgain) {
     int writes = 0;
     auto picker = std::make_shared<StudioSegmentedPicker<int>>(
         QStringLiteral("Ansicht"),
-        Binding<int>{[&] { return value; }, [&](const int& v) {
+        Binding<int>{[&] { return value; },
+                     [&](const int& v) {
                          value = v;
                          ++writes;
                      }},
@@ -124,7 +127,7 @@ TEST_F(StudioControls, ClickingTheSelectedSegmentWritesAgain) {
     StudioSegmentedPickerWidget widget(picker);
     widget.resize(200, 38);
     EXPECT_EQ(widget.segmentAt(QPoint(150, 19)), std::optional<std::size_t>(1));
-    EXPECT_EQ(widget.segmentAt(QPoint(1, 1)), std::nullopt);  // the track's padding
+    EXPECT_EQ(widget.segmentAt(QPoint(1, 1)), std::nullopt); // the track's padding
     EXPECT_EQ(widget.segmentRect(0).height(), 32);
     EXPECT_EQ(widget.accessibleName(), QStringLiteral("Ansicht"));
 }
@@ -218,9 +221,24 @@ TEST_F(StudioControls, HoverFadesUnlessMotionIsReduced) {
 }
 
 TEST_F(StudioControls, EverySymbolTheKitNamesIsDrawn) {
-    const char* names[] = {"chevron.down", "xmark.circle.fill", "magnifyingglass", "star", "star.fill", "cpu",
-                           "slider.horizontal.3", "dial.medium", "waveform.path", "bolt", "water.waves", "repeat",
-                           "waveform", "pianokeys", "music.note.list", "headphones", "chart.bar.xaxis", "gearshape"};
+    const char* names[] = {"chevron.down",
+                           "xmark.circle.fill",
+                           "magnifyingglass",
+                           "star",
+                           "star.fill",
+                           "cpu",
+                           "slider.horizontal.3",
+                           "dial.medium",
+                           "waveform.path",
+                           "bolt",
+                           "water.waves",
+                           "repeat",
+                           "waveform",
+                           "pianokeys",
+                           "music.note.list",
+                           "headphones",
+                           "chart.bar.xaxis",
+                           "gearshape"};
     for (auto* name : names) {
         ASSERT_TRUE(SymbolIcons::has(name)) << name;
         QImage image = SymbolIcons::image(name, 24, Qt::black);

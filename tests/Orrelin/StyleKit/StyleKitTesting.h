@@ -11,7 +11,6 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QWidget>
-
 #include <functional>
 
 namespace qel::test {
@@ -55,4 +54,4 @@ inline QString rgbText(std::uint32_t rgb, qreal opacity = 1.0) {
     return rgbText(studioColor(rgb, opacity));
 }
 
-}  // namespace qel::test
+} // namespace qel::test
