@@ -31,7 +31,8 @@ void LibraryFile::save(const fs::path& folder, const Library& library) {
         const fs::path previous = folder / previousFileName;
         std::error_code ec;
         if (fs::exists(current, ec)) {
-            fs::remove(previous, ec);  // a failure here shows up when the copy cannot take its place
+            // The copy is renamed over the old backup: removing that first would leave no backup
+            // at all if the process ended in between.
             files::writeAtomically(previous, files::readWhole(current));
             if (::chmod(previous.c_str(), 0600) != 0)
                 throw files::FileError(files::FileError::Reason::io, previous.string() + ": cannot set permissions");
