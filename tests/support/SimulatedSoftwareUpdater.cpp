@@ -24,7 +24,9 @@ private:
 }  // namespace
 
 void SimulatedSoftwareUpdater::offerUpdate() {
-    auto install = [this] {
+    auto held = std::make_shared<int>(0);
+    installAction_ = held;
+    auto install = [this, held] {
         std::lock_guard lock(mutex_);
         relaunches_.push_back(clock_.now());
     };

@@ -29,8 +29,10 @@ public:
     std::vector<platform::Clock::MonotonicTime> relaunches() const;
     std::vector<bool> storedAutomaticChecks() const;  // every value written, in order
     Delegate* delegate() const;
+    // Whether anyone still holds the install action of the last update offered.
+    bool installActionHeld() const { return !installAction_.expired(); }
 
-    std::optional<std::string> unavailableReason() const override { return std::nullopt; }
+    std::optional<std::string> unavailableReason() const override { return unavailable; }
     void setDelegate(Delegate* delegate) override;
     bool automaticallyChecksForUpdates() const override;
     void setAutomaticallyChecksForUpdates(bool automatic) override;
@@ -39,6 +41,8 @@ public:
     void checkForUpdates() override;
 
     bool automaticChecks = true;
+    // Set: an updater without a feed, which says why.
+    std::optional<std::string> unavailable;
 
 private:
     struct Observers;
@@ -51,6 +55,7 @@ private:
     std::vector<platform::Clock::MonotonicTime> relaunches_;
     std::vector<bool> written_;
     std::shared_ptr<Observers> observers_;
+    std::weak_ptr<int> installAction_;
 };
 
 }  // namespace qel::test
