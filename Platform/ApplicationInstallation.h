@@ -39,7 +39,8 @@ public:
     virtual std::optional<VolumeFlags> volumeFlags(const std::filesystem::path& volume) const = 0;
     // Where the system copied a freshly downloaded bundle from before running it; absent when it
     // does not know or cannot be asked.
-    virtual std::optional<std::filesystem::path> translocationOriginal(const std::filesystem::path& bundle) const = 0;
+    virtual std::optional<std::filesystem::path>
+    translocationOriginal(const std::filesystem::path& bundle) const = 0;
     // The unique code identifier of the bundle's signature (the hash of its code directory), after
     // a strict check of the whole signature when `verify` is true; absent when the bundle is not
     // validly signed or its signature cannot be read.
@@ -49,8 +50,9 @@ public:
     virtual bool moveToTrash(const std::filesystem::path& item) = 0;
     // Starts a new instance of the application bundle with the arguments, never handing over to
     // one that already runs. The completion is called exactly once, possibly on another thread.
-    virtual void openApplication(const std::filesystem::path& bundle, const std::vector<std::string>& arguments,
+    virtual void openApplication(const std::filesystem::path& bundle,
+                                 const std::vector<std::string>& arguments,
                                  std::function<void(LaunchResult)> completion) = 0;
 };
 
-}  // namespace qel::platform
+} // namespace qel::platform

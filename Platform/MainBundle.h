@@ -19,4 +19,4 @@ public:
     virtual std::optional<std::string> infoString(std::string_view key) const = 0;
 };
 
-}  // namespace qel::platform
+} // namespace qel::platform

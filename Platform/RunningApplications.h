@@ -33,4 +33,4 @@ public:
     virtual std::vector<std::shared_ptr<RunningApplication>> list() const = 0;
 };
 
-}  // namespace qel::platform
+} // namespace qel::platform

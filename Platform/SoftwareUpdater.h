@@ -41,4 +41,4 @@ public:
     virtual void checkForUpdates() = 0;
 };
 
-}  // namespace qel::platform
+} // namespace qel::platform

@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 #include <QMetaObject>
-
 #include <functional>
 #include <optional>
 #include <thread>
@@ -36,7 +35,8 @@ void resumeOnUIThread(std::coroutine_handle<> handle) {
     QCoreApplication* application = QCoreApplication::instance();
     if (!application)
         qFatal("A paused flow needs the application object's event loop to go on.");
-    QMetaObject::invokeMethod(application, [handle] { handle.resume(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        application, [handle] { handle.resume(); }, Qt::QueuedConnection);
 }
 
-}  // namespace qel
+} // namespace qel

@@ -36,4 +36,4 @@ private:
 // Continues a suspended flow on the UI thread; may be called from any thread.
 void resumeOnUIThread(std::coroutine_handle<> handle);
 
-}  // namespace qel
+} // namespace qel

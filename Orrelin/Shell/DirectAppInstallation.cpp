@@ -30,9 +30,13 @@ fs::path standardised(const fs::path& path) {
     return normal;
 }
 
-fs::path resolved(const fs::path& path) { return files::resolvedPath(path).value_or(standardised(path)); }
+fs::path resolved(const fs::path& path) {
+    return files::resolvedPath(path).value_or(standardised(path));
+}
 
-std::vector<fs::path> components(const fs::path& path) { return {path.begin(), path.end()}; }
+std::vector<fs::path> components(const fs::path& path) {
+    return {path.begin(), path.end()};
+}
 
 // Fails rather than replacing whatever appeared at the target meanwhile.
 void moveWithoutReplacing(const fs::path& from, const fs::path& to) {
@@ -44,7 +48,8 @@ void moveWithoutReplacing(const fs::path& from, const fs::path& to) {
 // arrives on.
 class Launch {
 public:
-    Launch(platform::ApplicationInstallation& installation, fs::path bundle, std::vector<std::string> arguments)
+    Launch(platform::ApplicationInstallation& installation, fs::path bundle,
+           std::vector<std::string> arguments)
         : installation_(installation), bundle_(std::move(bundle)), arguments_(std::move(arguments)),
           state_(std::make_shared<State>()) {}
 
@@ -52,7 +57,7 @@ public:
     void await_suspend(std::coroutine_handle<> handle) {
         auto answer = [state = state_, handle](platform::ApplicationInstallation::LaunchResult result) {
             if (state->answered.exchange(true))
-                return;  // only the first answer counts
+                return; // only the first answer counts
             state->result = std::move(result);
             resumeOnUIThread(handle);
         };
@@ -71,7 +76,7 @@ private:
     std::shared_ptr<State> state_;
 };
 
-}  // namespace
+} // namespace
 
 InstallationError::InstallationError(Case kind, std::optional<std::string> description)
     : std::runtime_error(description.value_or("")), kind_(kind), description_(std::move(description)) {}
@@ -82,17 +87,20 @@ InstallationError InstallationError::destinationExists(const std::string& appNam
 }
 
 InstallationError InstallationError::damagedDownload(const std::string& appName) {
-    return {Case::damagedDownload,
-            "Diese Kopie wurde beim Entpacken oder Kopieren verändert und ist nicht mehr gültig signiert. Lade " +
-                appName + " neu herunter und öffne die heruntergeladene Datei direkt im Finder."};
+    return {
+        Case::damagedDownload,
+        "Diese Kopie wurde beim Entpacken oder Kopieren verändert und ist nicht mehr gültig signiert. Lade " +
+            appName + " neu herunter und öffne die heruntergeladene Datei direkt im Finder."};
 }
 
 InstallationError InstallationError::differentDownload() {
-    return {Case::differentDownload,
-            "Die ausgewählte App stimmt nicht mit der geöffneten App überein. Wähle die App aus demselben Download."};
+    return {Case::differentDownload, "Die ausgewählte App stimmt nicht mit der geöffneten App überein. Wähle "
+                                     "die App aus demselben Download."};
 }
 
-InstallationError InstallationError::restartFailed() { return {Case::restartFailed, std::nullopt}; }
+InstallationError InstallationError::restartFailed() {
+    return {Case::restartFailed, std::nullopt};
+}
 
 DirectAppInstallation::DirectAppInstallation(const platform::Platform& platform, RelocationPrompt& prompt,
                                              std::vector<std::string> arguments)
@@ -152,12 +160,13 @@ QCoro::Task<bool> DirectAppInstallation::installFromDownloads(std::string appNam
     }
     if (kind == InstallationError::Case::restartFailed) {
         co_await tell(appName + " wurde in «Programme» abgelegt.",
-                      "Der automatische Neustart hat nicht geklappt. Öffne " + appName + " im Finder im Ordner «Programme».");
+                      "Der automatische Neustart hat nicht geklappt. Öffne " + appName +
+                          " im Finder im Ordner «Programme».");
         co_return true;
     }
     co_await tell(appName + " konnte nicht nach «Programme» verschoben werden.",
-                  description.value_or("Prüfe im Finder, ob «Programme» beschreibbar ist. Du kannst " + appName +
-                                       " auch im Finder dorthin ziehen."));
+                  description.value_or("Prüfe im Finder, ob «Programme» beschreibbar ist. Du kannst " +
+                                       appName + " auch im Finder dorthin ziehen."));
     co_return false;
 }
 
@@ -201,7 +210,8 @@ QCoro::Task<bool> DirectAppInstallation::install(std::string appName, fs::path b
             trashed = installation_.moveToTrash(*source);
         if (!trashed)
             co_await tell(appName + " wurde in «Programme» abgelegt.",
-                          "Die Kopie in «Downloads» ist noch vorhanden. Du kannst sie im Finder in den Papierkorb legen.");
+                          "Die Kopie in «Downloads» ist noch vorhanden. Du kannst sie im Finder in den "
+                          "Papierkorb legen.");
     }
 
     const int self = runningApplications_.currentProcessIdentifier();
@@ -214,14 +224,17 @@ QCoro::Task<bool> DirectAppInstallation::install(std::string appName, fs::path b
     co_return true;
 }
 
-QCoro::Task<std::optional<fs::path>> DirectAppInstallation::downloadSource(fs::path running, fs::path downloads,
-                                                                           std::string targetName, Fingerprint signature) {
+QCoro::Task<std::optional<fs::path>> DirectAppInstallation::downloadSource(fs::path running,
+                                                                           fs::path downloads,
+                                                                           std::string targetName,
+                                                                           Fingerprint signature) {
     if (isInside(running, downloads) || isOnDiskImage(running))
         co_return resolved(running);
 
     // A translocated copy: first where the system says it came from, then the usual names in Downloads.
     if (auto original = translocationOriginal(running);
-        original && (isInside(*original, downloads) || isOnDiskImage(*original)) && matches(*original, signature))
+        original && (isInside(*original, downloads) || isOnDiskImage(*original)) &&
+        matches(*original, signature))
         co_return resolved(*original);
     std::vector<std::string> names{standardised(running).filename().string()};
     if (names.front() != targetName)
@@ -276,7 +289,8 @@ bool DirectAppInstallation::isOnDiskImage(const fs::path& url) const {
     return flags && flags->readOnly == true && flags->local == true;
 }
 
-DirectAppInstallation::Fingerprint DirectAppInstallation::signatureFingerprint(const fs::path& bundle, bool verify) const {
+DirectAppInstallation::Fingerprint DirectAppInstallation::signatureFingerprint(const fs::path& bundle,
+                                                                               bool verify) const {
     auto fingerprint = installation_.signatureFingerprint(bundle, verify);
     if (!fingerprint)
         throw InstallationError::differentDownload();
@@ -299,4 +313,4 @@ QCoro::Task<void> DirectAppInstallation::tell(std::string message, std::string i
     co_await prompt_.alert(std::move(notice));
 }
 
-}  // namespace qel
+} // namespace qel

@@ -8,7 +8,6 @@
 #include "Platform/Platform.h"
 
 #include <QCoroTask>
-
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -46,7 +45,8 @@ public:
 
     // `arguments` is the command line, element 0 the program. The platform and the prompt must
     // outlive every flow started here.
-    DirectAppInstallation(const platform::Platform& platform, RelocationPrompt& prompt, std::vector<std::string> arguments);
+    DirectAppInstallation(const platform::Platform& platform, RelocationPrompt& prompt,
+                          std::vector<std::string> arguments);
 
     // True when the installed copy was started (or put in place, and the user told to open it):
     // this process is to end. Runs on the UI thread.
@@ -56,7 +56,8 @@ public:
     // InstallationError (differentDownload) for a chosen app that is not the running one.
     QCoro::Task<std::optional<std::filesystem::path>> downloadSource(std::filesystem::path running,
                                                                      std::filesystem::path downloads,
-                                                                     std::string targetName, Fingerprint signature);
+                                                                     std::string targetName,
+                                                                     Fingerprint signature);
 
     // Where the system translocated the bundle from, when that is another place.
     std::optional<std::filesystem::path> translocationOriginal(const std::filesystem::path& bundle) const;
@@ -69,8 +70,9 @@ public:
     Fingerprint signatureFingerprint(const std::filesystem::path& bundle, bool verify) const;
 
 private:
-    QCoro::Task<bool> install(std::string appName, std::filesystem::path bundle, std::filesystem::path downloads,
-                              std::filesystem::path applications, std::optional<std::filesystem::path>& staging);
+    QCoro::Task<bool> install(std::string appName, std::filesystem::path bundle,
+                              std::filesystem::path downloads, std::filesystem::path applications,
+                              std::optional<std::filesystem::path>& staging);
     bool matches(const std::filesystem::path& candidate, const Fingerprint& signature) const;
     QCoro::Task<void> tell(std::string message, std::string informativeText);
 
@@ -81,4 +83,4 @@ private:
     std::vector<std::string> arguments_;
 };
 
-}  // namespace qel
+} // namespace qel

@@ -29,18 +29,20 @@ fs::path standardised(const fs::path& path) {
 
 // The bundle's folder with links resolved lies directly in the test folder, and the executable is
 // the bundle's own "Contents/MacOS/QELOrrelin" (no link to elsewhere either).
-bool isProgramBundleIn(const fs::path& bundle, const fs::path& executable, const fs::path& resolvedTestFolder) {
+bool isProgramBundleIn(const fs::path& bundle, const fs::path& executable,
+                       const fs::path& resolvedTestFolder) {
     auto resolvedBundle = files::resolvedPath(bundle);
     auto resolvedExecutable = files::resolvedPath(executable);
     return resolvedBundle && resolvedExecutable && resolvedBundle->parent_path() == resolvedTestFolder &&
            *resolvedExecutable == *resolvedBundle / "Contents/MacOS" / executableName;
 }
 
-}  // namespace
+} // namespace
 
-QAInstanceLifecycle::QAInstanceLifecycle(const platform::Platform& platform, std::ostream& err, std::stop_token stop)
-    : clock_(platform.clock), mainBundle_(platform.mainBundle), runningApplications_(platform.runningApplications),
-      err_(err), stop_(std::move(stop)) {}
+QAInstanceLifecycle::QAInstanceLifecycle(const platform::Platform& platform, std::ostream& err,
+                                         std::stop_token stop)
+    : clock_(platform.clock), mainBundle_(platform.mainBundle),
+      runningApplications_(platform.runningApplications), err_(err), stop_(std::move(stop)) {}
 
 std::optional<fs::path> QAInstanceLifecycle::testFolder(const platform::MainBundle& mainBundle) {
     auto libraryFolder = mainBundle.infoString(testingLibraryKey);
@@ -66,8 +68,8 @@ std::optional<fs::path> QAInstanceLifecycle::testFolder(const platform::MainBund
     return folder;
 }
 
-bool QAInstanceLifecycle::isOlderTestInstance(const platform::RunningApplication& application, int currentProcess,
-                                              const fs::path& resolvedTestFolder) {
+bool QAInstanceLifecycle::isOlderTestInstance(const platform::RunningApplication& application,
+                                              int currentProcess, const fs::path& resolvedTestFolder) {
     if (application.processIdentifier() == currentProcess || application.isTerminated())
         return false;
     if (!isTestIdentifier(application.bundleIdentifier()))
@@ -99,7 +101,8 @@ QCoro::Task<bool> QAInstanceLifecycle::prepare() {
         application->terminate();
 
     auto allEnded = [&older] {
-        return std::all_of(older.begin(), older.end(), [](const auto& application) { return application->isTerminated(); });
+        return std::all_of(older.begin(), older.end(),
+                           [](const auto& application) { return application->isTerminated(); });
     };
     if (allEnded())
         co_return true;
@@ -115,4 +118,4 @@ QCoro::Task<bool> QAInstanceLifecycle::prepare() {
     co_return false;
 }
 
-}  // namespace qel
+} // namespace qel

@@ -7,7 +7,6 @@
 #include "Platform/Platform.h"
 
 #include <QCoroTask>
-
 #include <chrono>
 #include <filesystem>
 #include <optional>
@@ -21,8 +20,8 @@ public:
     static constexpr const char* testingLibraryKey = "QELTestingLibraryDirectory";
     static constexpr std::chrono::milliseconds pollInterval{100};
     static constexpr int maximumPauses = 50;
-    static constexpr const char* refusal =
-        "Die vorherige Orrelin-Testinstanz muss zuerst beendet werden. Keine weitere Testoberfläche gestartet.\n";
+    static constexpr const char* refusal = "Die vorherige Orrelin-Testinstanz muss zuerst beendet werden. "
+                                           "Keine weitere Testoberfläche gestartet.\n";
 
     // The refusal goes to `err`. A stop request cuts a pause short and ends the launch quietly.
     QAInstanceLifecycle(const platform::Platform& platform, std::ostream& err, std::stop_token stop = {});
@@ -45,4 +44,4 @@ private:
     std::stop_token stop_;
 };
 
-}  // namespace qel
+} // namespace qel

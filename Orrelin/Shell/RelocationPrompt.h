@@ -3,7 +3,6 @@
 // asks for the downloaded app. Behind an interface, so tests can answer them.
 
 #include <QCoroTask>
-
 #include <cstddef>
 #include <filesystem>
 #include <optional>
@@ -17,15 +16,15 @@ public:
     struct Alert {
         std::string message;
         std::string informativeText;
-        std::vector<std::string> buttons;         // in this order; the first is the default button
-        std::optional<std::size_t> escapeButton;  // the button that Escape presses
+        std::vector<std::string> buttons;        // in this order; the first is the default button
+        std::optional<std::size_t> escapeButton; // the button that Escape presses
 
         bool operator==(const Alert&) const = default;
     };
     struct ApplicationChoice {
         std::filesystem::path startingFolder;
         std::string message;
-        std::string prompt;  // the title of the confirming button
+        std::string prompt; // the title of the confirming button
 
         bool operator==(const ApplicationChoice&) const = default;
     };
@@ -39,4 +38,4 @@ public:
     virtual QCoro::Task<std::optional<std::filesystem::path>> chooseApplication(ApplicationChoice choice) = 0;
 };
 
-}  // namespace qel
+} // namespace qel

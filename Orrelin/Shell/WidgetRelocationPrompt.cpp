@@ -10,11 +10,15 @@ namespace qel {
 
 namespace {
 
-bool widgetsAvailable() { return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr; }
+bool widgetsAvailable() {
+    return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
+}
 
-QString qt(const std::string& text) { return QString::fromStdString(text); }
+QString qt(const std::string& text) {
+    return QString::fromStdString(text);
+}
 
-}  // namespace
+} // namespace
 
 QCoro::Task<std::optional<std::size_t>> WidgetRelocationPrompt::alert(Alert alert) {
     if (!widgetsAvailable() || alert.buttons.empty())
@@ -25,7 +29,8 @@ QCoro::Task<std::optional<std::size_t>> WidgetRelocationPrompt::alert(Alert aler
     box->setInformativeText(qt(alert.informativeText));
     std::vector<QAbstractButton*> buttons;
     for (std::size_t i = 0; i < alert.buttons.size(); ++i)
-        buttons.push_back(box->addButton(qt(alert.buttons[i]), i == 0 ? QMessageBox::AcceptRole : QMessageBox::RejectRole));
+        buttons.push_back(
+            box->addButton(qt(alert.buttons[i]), i == 0 ? QMessageBox::AcceptRole : QMessageBox::RejectRole));
     box->setDefaultButton(static_cast<QPushButton*>(buttons.front()));
     if (alert.escapeButton && *alert.escapeButton < buttons.size())
         box->setEscapeButton(buttons[*alert.escapeButton]);
@@ -42,10 +47,12 @@ QCoro::Task<std::optional<std::size_t>> WidgetRelocationPrompt::alert(Alert aler
     co_return pressed;
 }
 
-QCoro::Task<std::optional<std::filesystem::path>> WidgetRelocationPrompt::chooseApplication(ApplicationChoice choice) {
+QCoro::Task<std::optional<std::filesystem::path>>
+WidgetRelocationPrompt::chooseApplication(ApplicationChoice choice) {
     if (!widgetsAvailable())
         co_return std::nullopt;
-    auto* dialog = new QFileDialog(nullptr, qt(choice.message), QString::fromStdString(choice.startingFolder.string()));
+    auto* dialog =
+        new QFileDialog(nullptr, qt(choice.message), QString::fromStdString(choice.startingFolder.string()));
     // An application bundle is a folder here: one is chosen as a whole, links as they are.
     dialog->setFileMode(QFileDialog::Directory);
     dialog->setOption(QFileDialog::DontResolveSymlinks);
@@ -63,4 +70,4 @@ QCoro::Task<std::optional<std::filesystem::path>> WidgetRelocationPrompt::choose
     co_return chosen;
 }
 
-}  // namespace qel
+} // namespace qel

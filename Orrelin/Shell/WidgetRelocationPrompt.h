@@ -12,4 +12,4 @@ public:
     QCoro::Task<std::optional<std::filesystem::path>> chooseApplication(ApplicationChoice choice) override;
 };
 
-}  // namespace qel
+} // namespace qel

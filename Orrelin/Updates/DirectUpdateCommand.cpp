@@ -7,4 +7,4 @@ void DirectUpdateCommand::press() {
         updater.checkForUpdates();
 }
 
-}  // namespace qel
+} // namespace qel

@@ -23,4 +23,4 @@ public:
     DirectUpdater& updater;
 };
 
-}  // namespace qel
+} // namespace qel

@@ -8,4 +8,4 @@ std::optional<std::string> DirectUpdateSettings::note() const {
     return waitingNote;
 }
 
-}  // namespace qel
+} // namespace qel

@@ -14,7 +14,8 @@ namespace qel {
 class DirectUpdateSettings {
 public:
     static constexpr const char* automaticChecksTitle = "Automatisch nach Updates suchen";
-    static constexpr const char* waitingNote = "Das Update wartet, bis der laufende Vorgang abgeschlossen ist.";
+    static constexpr const char* waitingNote =
+        "Das Update wartet, bis der laufende Vorgang abgeschlossen ist.";
     static constexpr int rowSpacing = 10;
 
     explicit DirectUpdateSettings(DirectUpdater& updater) : updater(updater) {}
@@ -27,4 +28,4 @@ public:
     DirectUpdater& updater;
 };
 
-}  // namespace qel
+} // namespace qel

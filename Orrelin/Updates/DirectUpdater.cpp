@@ -40,9 +40,13 @@ void DirectUpdater::start(std::weak_ptr<const Work> store) {
     controller_.start();
 }
 
-void DirectUpdater::checkForUpdates() { controller_.checkForUpdates(); }
+void DirectUpdater::checkForUpdates() {
+    controller_.checkForUpdates();
+}
 
-std::optional<std::string> DirectUpdater::unavailableReason() const { return controller_.unavailableReason(); }
+std::optional<std::string> DirectUpdater::unavailableReason() const {
+    return controller_.unavailableReason();
+}
 
 bool DirectUpdater::workRunning(const Work& store) {
     return store.scanBusy() || store.artworkTransferBusy() || store.insertBusy();
@@ -70,7 +74,7 @@ QCoro::Task<> DirectUpdater::holdRelaunch(std::function<void()> install) {
         // A pause cut short counts as a finished one.
         co_await ClockPause(clock, workPollInterval, stop);
         if (!self)
-            co_return;  // the updater has gone with the application
+            co_return; // the updater has gone with the application
     }
     setWaitingForWork(false);
     install();
@@ -90,4 +94,4 @@ void DirectUpdater::setWaitingForWork(bool waiting) {
     emit waitingForWorkChanged(waiting);
 }
 
-}  // namespace qel
+} // namespace qel

@@ -9,7 +9,6 @@
 
 #include <QCoroTask>
 #include <QObject>
-
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -23,7 +22,8 @@ class DirectUpdater final : public QObject, private platform::SoftwareUpdater::D
     Q_OBJECT
     Q_PROPERTY(bool canCheck READ canCheck NOTIFY canCheckChanged)
     Q_PROPERTY(bool waitingForWork READ waitingForWork NOTIFY waitingForWorkChanged)
-    Q_PROPERTY(bool automaticChecks READ automaticChecks WRITE setAutomaticChecks NOTIFY automaticChecksChanged)
+    Q_PROPERTY(
+        bool automaticChecks READ automaticChecks WRITE setAutomaticChecks NOTIFY automaticChecksChanged)
 
 public:
     // What the updater asks of the application's store: whether work runs that a relaunch would cut off.
@@ -80,4 +80,4 @@ private:
     std::stop_source stop_;
 };
 
-}  // namespace qel
+} // namespace qel

@@ -13,7 +13,8 @@ public:
     std::optional<std::filesystem::path> applicationsFolder() const override;
     std::filesystem::path volumesFolder() const override;
     std::optional<VolumeFlags> volumeFlags(const std::filesystem::path& volume) const override;
-    std::optional<std::filesystem::path> translocationOriginal(const std::filesystem::path& bundle) const override;
+    std::optional<std::filesystem::path>
+    translocationOriginal(const std::filesystem::path& bundle) const override;
     std::optional<std::vector<std::uint8_t>> signatureFingerprint(const std::filesystem::path& bundle,
                                                                   bool verify) const override;
     bool moveToTrash(const std::filesystem::path& item) override;
@@ -21,4 +22,4 @@ public:
                          std::function<void(LaunchResult)> completion) override;
 };
 
-}  // namespace qel::platform::linux_impl
+} // namespace qel::platform::linux_impl

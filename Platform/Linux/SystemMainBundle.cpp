@@ -19,7 +19,9 @@ std::optional<fs::path> SystemMainBundle::bundleLocation() const {
     return bundleOf(*executable_);
 }
 
-std::optional<fs::path> SystemMainBundle::executableLocation() const { return executable_; }
+std::optional<fs::path> SystemMainBundle::executableLocation() const {
+    return executable_;
+}
 
 std::optional<std::string> SystemMainBundle::bundleIdentifier() const {
     if (bundleIdentifier_.empty())
@@ -52,4 +54,4 @@ std::optional<fs::path> SystemMainBundle::executableOfProcess(const std::string&
     return fs::path(target);
 }
 
-}  // namespace qel::platform::linux_impl
+} // namespace qel::platform::linux_impl

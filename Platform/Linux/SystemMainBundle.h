@@ -3,11 +3,11 @@
 // "<bundle>/Contents/MacOS/" belongs to that bundle, any other one to its own folder. There is no
 // information dictionary here; its keys are read from the environment variables of the same name.
 
+#include "Platform/MainBundle.h"
+
 #include <filesystem>
 #include <optional>
 #include <string>
-
-#include "Platform/MainBundle.h"
 
 namespace qel::platform::linux_impl {
 
@@ -32,4 +32,4 @@ private:
     std::optional<std::filesystem::path> executable_;
 };
 
-}  // namespace qel::platform::linux_impl
+} // namespace qel::platform::linux_impl

@@ -18,11 +18,13 @@ namespace fs = std::filesystem;
 namespace {
 
 // glibc 2.36 declares the wrappers without C linkage, so the calls go through syscall().
-int openProcessDescriptor(int pid) { return static_cast<int>(::syscall(SYS_pidfd_open, pid, 0u)); }
+int openProcessDescriptor(int pid) {
+    return static_cast<int>(::syscall(SYS_pidfd_open, pid, 0u));
+}
 
 bool hasEnded(int descriptor) {
     pollfd ready{descriptor, POLLIN, 0};
-    return ::poll(&ready, 1, 0) != 0;  // readable once the process has exited; an error counts too
+    return ::poll(&ready, 1, 0) != 0; // readable once the process has exited; an error counts too
 }
 
 class SystemRunningApplication final : public RunningApplication {
@@ -52,12 +54,14 @@ private:
     fs::path executable_;
 };
 
-}  // namespace
+} // namespace
 
 SystemRunningApplications::SystemRunningApplications(std::string bundleIdentifier)
     : bundleIdentifier_(std::move(bundleIdentifier)) {}
 
-int SystemRunningApplications::currentProcessIdentifier() const { return static_cast<int>(::getpid()); }
+int SystemRunningApplications::currentProcessIdentifier() const {
+    return static_cast<int>(::getpid());
+}
 
 std::vector<std::shared_ptr<RunningApplication>> SystemRunningApplications::list() const {
     std::vector<std::shared_ptr<RunningApplication>> found;
@@ -93,9 +97,10 @@ std::vector<std::shared_ptr<RunningApplication>> SystemRunningApplications::list
             ::close(descriptor);
             continue;
         }
-        found.push_back(std::make_shared<SystemRunningApplication>(pid, descriptor, identifier, std::move(*executable)));
+        found.push_back(
+            std::make_shared<SystemRunningApplication>(pid, descriptor, identifier, std::move(*executable)));
     }
     return found;
 }
 
-}  // namespace qel::platform::linux_impl
+} // namespace qel::platform::linux_impl

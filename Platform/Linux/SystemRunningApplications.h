@@ -5,9 +5,9 @@
 // process descriptor, so its terminated flag and the quit request (SIGTERM) can never reach a
 // later process that was given the same number.
 
-#include <string>
-
 #include "Platform/RunningApplications.h"
+
+#include <string>
 
 namespace qel::platform::linux_impl {
 
@@ -23,4 +23,4 @@ private:
     std::string bundleIdentifier_;
 };
 
-}  // namespace qel::platform::linux_impl
+} // namespace qel::platform::linux_impl

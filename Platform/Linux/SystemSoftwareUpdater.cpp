@@ -2,16 +2,20 @@
 
 namespace qel::platform::linux_impl {
 
-std::optional<std::string> SystemSoftwareUpdater::unavailableReason() const { return comesWithThePackage; }
+std::optional<std::string> SystemSoftwareUpdater::unavailableReason() const {
+    return comesWithThePackage;
+}
 
 void SystemSoftwareUpdater::setDelegate(Delegate*) {}
 
-bool SystemSoftwareUpdater::automaticallyChecksForUpdates() const { return false; }
+bool SystemSoftwareUpdater::automaticallyChecksForUpdates() const {
+    return false;
+}
 
 void SystemSoftwareUpdater::setAutomaticallyChecksForUpdates(bool) {}
 
-std::unique_ptr<SoftwareUpdater::Observation> SystemSoftwareUpdater::observeCanCheck(
-    std::function<void(bool canCheck)> onChange) {
+std::unique_ptr<SoftwareUpdater::Observation>
+SystemSoftwareUpdater::observeCanCheck(std::function<void(bool canCheck)> onChange) {
     onChange(false);
     return std::make_unique<Observation>();
 }
@@ -20,4 +24,4 @@ void SystemSoftwareUpdater::start() {}
 
 void SystemSoftwareUpdater::checkForUpdates() {}
 
-}  // namespace qel::platform::linux_impl
+} // namespace qel::platform::linux_impl

@@ -20,4 +20,4 @@ public:
     void checkForUpdates() override;
 };
 
-}  // namespace qel::platform::linux_impl
+} // namespace qel::platform::linux_impl

@@ -1,10 +1,9 @@
 #include "Platform/Linux/SystemMainBundle.h"
 #include "Platform/Linux/SystemRunningApplications.h"
 
-#include <gtest/gtest.h>
-
 #include <chrono>
 #include <csignal>
+#include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <thread>
@@ -19,17 +18,19 @@ extern char** environ;
 
 namespace {
 
-std::shared_ptr<RunningApplication> find(const std::vector<std::shared_ptr<RunningApplication>>& list, int pid) {
+std::shared_ptr<RunningApplication> find(const std::vector<std::shared_ptr<RunningApplication>>& list,
+                                         int pid) {
     for (const auto& application : list)
         if (application->processIdentifier() == pid)
             return application;
     return nullptr;
 }
 
-}  // namespace
+} // namespace
 
 TEST(SystemMainBundle, ABundleIsFoundFromItsExecutable) {
-    EXPECT_EQ(SystemMainBundle::bundleOf("/opt/qa/Orrelin.app/Contents/MacOS/QELOrrelin"), "/opt/qa/Orrelin.app");
+    EXPECT_EQ(SystemMainBundle::bundleOf("/opt/qa/Orrelin.app/Contents/MacOS/QELOrrelin"),
+              "/opt/qa/Orrelin.app");
     EXPECT_EQ(SystemMainBundle::bundleOf("/usr/bin/QELOrrelin"), "/usr/bin");
     EXPECT_EQ(SystemMainBundle::bundleOf("/opt/Orrelin.app/MacOS/QELOrrelin"), "/opt/Orrelin.app/MacOS");
 
@@ -70,7 +71,7 @@ TEST(SystemRunningApplications, ListsTheInstancesOfThisProgramAndEndsThemPolitel
     EXPECT_TRUE(found->terminate());
     for (int i = 0; i < 500 && !found->isTerminated(); ++i)
         std::this_thread::sleep_for(10ms);
-    EXPECT_TRUE(found->isTerminated());  // ended, even before its parent has collected it
+    EXPECT_TRUE(found->isTerminated()); // ended, even before its parent has collected it
     int status = 0;
     ASSERT_EQ(::waitpid(instance, &status, 0), instance);
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);

@@ -25,7 +25,7 @@ std::optional<std::string> readBytes(const fs::path& path) {
     return readFile(path);
 }
 
-}  // namespace
+} // namespace
 
 SimulatedApplicationInstallation::~SimulatedApplicationInstallation() {
     for (auto& answer : answers_)
@@ -35,10 +35,12 @@ SimulatedApplicationInstallation::~SimulatedApplicationInstallation() {
 void SimulatedApplicationInstallation::writeSignedBundle(const fs::path& bundle, std::string_view executable,
                                                          std::string_view signer) {
     writeBytes(bundle / "Contents/MacOS/QELOrrelin", executable);
-    writeBytes(bundle / "Contents/_CodeSignature/CodeDirectory", sha256Hex(executable) + "\n" + std::string(signer));
+    writeBytes(bundle / "Contents/_CodeSignature/CodeDirectory",
+               sha256Hex(executable) + "\n" + std::string(signer));
 }
 
-std::vector<SimulatedApplicationInstallation::LaunchRequest> SimulatedApplicationInstallation::launches() const {
+std::vector<SimulatedApplicationInstallation::LaunchRequest>
+SimulatedApplicationInstallation::launches() const {
     std::lock_guard lock(mutex_);
     return launches_;
 }
@@ -48,23 +50,24 @@ std::vector<fs::path> SimulatedApplicationInstallation::trashed() const {
     return trashed_;
 }
 
-std::optional<platform::ApplicationInstallation::VolumeFlags> SimulatedApplicationInstallation::volumeFlags(
-    const fs::path& volume) const {
+std::optional<platform::ApplicationInstallation::VolumeFlags>
+SimulatedApplicationInstallation::volumeFlags(const fs::path& volume) const {
     auto it = volumeFlagsByVolume.find(volume);
     if (it == volumeFlagsByVolume.end())
         return std::nullopt;
     return it->second;
 }
 
-std::optional<fs::path> SimulatedApplicationInstallation::translocationOriginal(const fs::path& bundle) const {
+std::optional<fs::path>
+SimulatedApplicationInstallation::translocationOriginal(const fs::path& bundle) const {
     auto it = translocations.find(bundle);
     if (it == translocations.end())
         return std::nullopt;
     return it->second;
 }
 
-std::optional<std::vector<std::uint8_t>> SimulatedApplicationInstallation::signatureFingerprint(const fs::path& bundle,
-                                                                                                bool verify) const {
+std::optional<std::vector<std::uint8_t>>
+SimulatedApplicationInstallation::signatureFingerprint(const fs::path& bundle, bool verify) const {
     auto directory = readBytes(bundle / "Contents/_CodeSignature/CodeDirectory");
     if (!directory)
         return std::nullopt;
@@ -90,12 +93,14 @@ bool SimulatedApplicationInstallation::moveToTrash(const fs::path& item) {
     return true;
 }
 
-void SimulatedApplicationInstallation::openApplication(const fs::path& bundle, const std::vector<std::string>& arguments,
+void SimulatedApplicationInstallation::openApplication(const fs::path& bundle,
+                                                       const std::vector<std::string>& arguments,
                                                        std::function<void(LaunchResult)> completion) {
     LaunchResult result = launchResult.value_or(LaunchedApplication{bundle, 5000});
     std::lock_guard lock(mutex_);
     launches_.push_back({bundle, arguments});
-    answers_.emplace_back([completion = std::move(completion), result = std::move(result)] { completion(result); });
+    answers_.emplace_back(
+        [completion = std::move(completion), result = std::move(result)] { completion(result); });
 }
 
-}  // namespace qel::test
+} // namespace qel::test

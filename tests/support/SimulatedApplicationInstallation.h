@@ -3,6 +3,8 @@
 // the user's folders, volumes and translocations as the test names them, code signatures written
 // into the bundles themselves, a Trash folder and a start of the moved copy that the test scripts.
 
+#include "Platform/ApplicationInstallation.h"
+
 #include <atomic>
 #include <filesystem>
 #include <map>
@@ -12,8 +14,6 @@
 #include <string_view>
 #include <thread>
 #include <vector>
-
-#include "Platform/ApplicationInstallation.h"
 
 namespace qel::test {
 
@@ -46,7 +46,8 @@ public:
     std::optional<std::filesystem::path> applicationsFolder() const override { return applications; }
     std::filesystem::path volumesFolder() const override { return volumes; }
     std::optional<VolumeFlags> volumeFlags(const std::filesystem::path& volume) const override;
-    std::optional<std::filesystem::path> translocationOriginal(const std::filesystem::path& bundle) const override;
+    std::optional<std::filesystem::path>
+    translocationOriginal(const std::filesystem::path& bundle) const override;
     std::optional<std::vector<std::uint8_t>> signatureFingerprint(const std::filesystem::path& bundle,
                                                                   bool verify) const override;
     bool moveToTrash(const std::filesystem::path& item) override;
@@ -71,4 +72,4 @@ private:
     mutable std::atomic<int> downloadsQueries_ = 0;
 };
 
-}  // namespace qel::test
+} // namespace qel::test

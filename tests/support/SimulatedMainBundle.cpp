@@ -14,4 +14,4 @@ std::optional<std::string> SimulatedMainBundle::infoString(std::string_view key)
     return it->second;
 }
 
-}  // namespace qel::test
+} // namespace qel::test

@@ -2,12 +2,12 @@
 // The program's own bundle as a test sets it up; by default no bundle at all, so the program is
 // neither a test build nor a download to be moved.
 
+#include "Platform/MainBundle.h"
+
 #include <filesystem>
 #include <map>
 #include <optional>
 #include <string>
-
-#include "Platform/MainBundle.h"
 
 namespace qel::test {
 
@@ -27,4 +27,4 @@ public:
     std::map<std::string, std::string, std::less<>> info;
 };
 
-}  // namespace qel::test
+} // namespace qel::test

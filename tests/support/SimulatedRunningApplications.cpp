@@ -40,9 +40,9 @@ std::shared_ptr<SimulatedApplication> SimulatedRunningApplications::add(Simulate
     return application;
 }
 
-std::shared_ptr<SimulatedApplication> SimulatedRunningApplications::addProgram(int processIdentifier,
-                                                                               const std::string& bundleIdentifier,
-                                                                               const std::filesystem::path& bundle) {
+std::shared_ptr<SimulatedApplication>
+SimulatedRunningApplications::addProgram(int processIdentifier, const std::string& bundleIdentifier,
+                                         const std::filesystem::path& bundle) {
     return add({processIdentifier, bundleIdentifier, bundle, bundle / "Contents/MacOS/QELOrrelin"});
 }
 
@@ -57,4 +57,4 @@ std::vector<std::shared_ptr<platform::RunningApplication>> SimulatedRunningAppli
     return {applications_.begin(), applications_.end()};
 }
 
-}  // namespace qel::test
+} // namespace qel::test

@@ -2,15 +2,15 @@
 // Running applications in virtual time: each answers the quit request by ending some time after
 // it (or never), and may end on its own at a given instant of the clock.
 
+#include "Platform/Clock.h"
+#include "Platform/RunningApplications.h"
+
 #include <filesystem>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include "Platform/Clock.h"
-#include "Platform/RunningApplications.h"
 
 namespace qel::test {
 
@@ -23,7 +23,8 @@ public:
         std::optional<std::filesystem::path> executableLocation;
     };
 
-    SimulatedApplication(const platform::Clock& clock, Facts facts) : clock_(clock), facts_(std::move(facts)) {}
+    SimulatedApplication(const platform::Clock& clock, Facts facts)
+        : clock_(clock), facts_(std::move(facts)) {}
 
     // Ends this long after the first quit request; never, when absent. At once by default.
     void quitsAfter(std::optional<platform::Clock::Duration> delay);
@@ -33,7 +34,9 @@ public:
     int processIdentifier() const override { return facts_.processIdentifier; }
     std::optional<std::string> bundleIdentifier() const override { return facts_.bundleIdentifier; }
     std::optional<std::filesystem::path> bundleLocation() const override { return facts_.bundleLocation; }
-    std::optional<std::filesystem::path> executableLocation() const override { return facts_.executableLocation; }
+    std::optional<std::filesystem::path> executableLocation() const override {
+        return facts_.executableLocation;
+    }
     bool isTerminated() const override;
     bool terminate() override;
 
@@ -52,7 +55,8 @@ public:
 
     std::shared_ptr<SimulatedApplication> add(SimulatedApplication::Facts facts);
     // An instance of the program: the bundle with "Contents/MacOS/QELOrrelin" as its executable.
-    std::shared_ptr<SimulatedApplication> addProgram(int processIdentifier, const std::string& bundleIdentifier,
+    std::shared_ptr<SimulatedApplication> addProgram(int processIdentifier,
+                                                     const std::string& bundleIdentifier,
                                                      const std::filesystem::path& bundle);
     // How often the list was taken.
     int listings() const;
@@ -69,4 +73,4 @@ private:
     mutable int listings_ = 0;
 };
 
-}  // namespace qel::test
+} // namespace qel::test

@@ -21,7 +21,7 @@ private:
     std::function<void()> end_;
 };
 
-}  // namespace
+} // namespace
 
 void SimulatedSoftwareUpdater::offerUpdate() {
     auto held = std::make_shared<int>(0);
@@ -91,8 +91,8 @@ void SimulatedSoftwareUpdater::setAutomaticallyChecksForUpdates(bool automatic) 
     written_.push_back(automatic);
 }
 
-std::unique_ptr<platform::SoftwareUpdater::Observation> SimulatedSoftwareUpdater::observeCanCheck(
-    std::function<void(bool canCheck)> onChange) {
+std::unique_ptr<platform::SoftwareUpdater::Observation>
+SimulatedSoftwareUpdater::observeCanCheck(std::function<void(bool canCheck)> onChange) {
     if (!observers_)
         observers_ = std::make_shared<Observers>();
     int id;
@@ -123,4 +123,4 @@ void SimulatedSoftwareUpdater::checkForUpdates() {
     ++userChecks_;
 }
 
-}  // namespace qel::test
+} // namespace qel::test

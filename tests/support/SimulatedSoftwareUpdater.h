@@ -2,14 +2,14 @@
 // An updater with a feed that the test controls: it can report an update ready to install, which
 // asks the delegate first, and records every relaunch.
 
+#include "Platform/Clock.h"
+#include "Platform/SoftwareUpdater.h"
+
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <vector>
-
-#include "Platform/Clock.h"
-#include "Platform/SoftwareUpdater.h"
 
 namespace qel::test {
 
@@ -27,7 +27,7 @@ public:
     int userChecks() const;
     // When each relaunch happened, on the clock.
     std::vector<platform::Clock::MonotonicTime> relaunches() const;
-    std::vector<bool> storedAutomaticChecks() const;  // every value written, in order
+    std::vector<bool> storedAutomaticChecks() const; // every value written, in order
     Delegate* delegate() const;
     // Whether anyone still holds the install action of the last update offered.
     bool installActionHeld() const { return !installAction_.expired(); }
@@ -58,4 +58,4 @@ private:
     std::weak_ptr<int> installAction_;
 };
 
-}  // namespace qel::test
+} // namespace qel::test

@@ -1,13 +1,14 @@
 #include "Orrelin/Shell/DirectAppInstallation.h"
 #include "EventLoopTesting.h"
+#include "Orrelin/Shell/WidgetRelocationPrompt.h"
 #include "PluginCore/Support/Uuid.h"
 #include "support/SimulatedPlatform.h"
 #include "support/TempDir.h"
 
-#include <gtest/gtest.h>
-
+#include <QApplication>
 #include <deque>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 
 using namespace qel;
@@ -50,16 +51,18 @@ Alert failure(const std::string& text) {
     return {"Vellumo konnte nicht nach «Programme» verschoben werden.", text, {"OK"}, std::nullopt};
 }
 
-const Alert downloadsCopyRemains{"Vellumo wurde in «Programme» abgelegt.",
-                                 "Die Kopie in «Downloads» ist noch vorhanden. Du kannst sie im Finder in den "
-                                 "Papierkorb legen.",
-                                 {"OK"},
-                                 std::nullopt};
+const Alert downloadsCopyRemains{
+    "Vellumo wurde in «Programme» abgelegt.",
+    "Die Kopie in «Downloads» ist noch vorhanden. Du kannst sie im Finder in den "
+    "Papierkorb legen.",
+    {"OK"},
+    std::nullopt};
 
-const Alert restartFailed{"Vellumo wurde in «Programme» abgelegt.",
-                          "Der automatische Neustart hat nicht geklappt. Öffne Vellumo im Finder im Ordner «Programme».",
-                          {"OK"},
-                          std::nullopt};
+const Alert restartFailed{
+    "Vellumo wurde in «Programme» abgelegt.",
+    "Der automatische Neustart hat nicht geklappt. Öffne Vellumo im Finder im Ordner «Programme».",
+    {"OK"},
+    std::nullopt};
 
 const std::string notWritable =
     "Prüfe im Finder, ob «Programme» beschreibbar ist. Du kannst Vellumo auch im Finder dorthin ziehen.";
@@ -112,13 +115,13 @@ bool relaunched(const Mac& mac) {
            launches[0].arguments == std::vector<std::string>{"--qel-relocated-from", "1000"};
 }
 
-}  // namespace
+} // namespace
 
 TEST(DirectAppInstallation, MovesADownloadIntoApplicationsTrashesItAndStartsTheInstalledCopy) {
     Mac mac;
     EXPECT_TRUE(mac.install());
     EXPECT_EQ(mac.prompt.alerts, std::vector<Alert>{question});
-    EXPECT_EQ(mac.applicationsContents(), std::vector<std::string>{"Vellumo.app"});  // no staging folder left
+    EXPECT_EQ(mac.applicationsContents(), std::vector<std::string>{"Vellumo.app"}); // no staging folder left
     EXPECT_EQ(mac.installedProgram(), "Vellumo 1.4");
     EXPECT_EQ(mac.simulated.applicationInstallation.trashed(), std::vector<fs::path>{mac.download});
     EXPECT_FALSE(fs::exists(mac.download));
@@ -131,20 +134,32 @@ TEST(DirectAppInstallation, StaysWhereItIsWithoutAWordWhenTheMoveDoesNotApply) {
         std::function<void(Mac&)> change;
         bool asked;
     } cases[] = {
-        {"the relaunched copy", [](Mac& m) { m.arguments.insert(m.arguments.end(), {"--qel-relocated-from", "77"}); }, false},
+        {"the relaunched copy",
+         [](Mac& m) {
+             m.arguments.insert(m.arguments.end(), {"--qel-relocated-from", "77"});
+         },
+         false},
         {"any double-hyphen switch", [](Mac& m) { m.arguments.push_back("--verbose"); }, false},
-        {"no application bundle", [](Mac& m) { m.simulated.mainBundle.place(m.downloads / "Vellumo"); }, false},
+        {"no application bundle", [](Mac& m) { m.simulated.mainBundle.place(m.downloads / "Vellumo"); },
+         false},
         {"no bundle at all", [](Mac& m) { m.simulated.mainBundle.bundle.reset(); }, false},
         {"no Downloads folder", [](Mac& m) { m.simulated.applicationInstallation.downloads.reset(); }, false},
-        {"no Applications folder", [](Mac& m) { m.simulated.applicationInstallation.applications.reset(); }, false},
-        {"started from another folder", [](Mac& m) {
-             SimulatedApplicationInstallation::writeSignedBundle(m.dir / "Users/anna/Tools/Vellumo.app", "Vellumo 1.4");
+        {"no Applications folder", [](Mac& m) { m.simulated.applicationInstallation.applications.reset(); },
+         false},
+        {"started from another folder",
+         [](Mac& m) {
+             SimulatedApplicationInstallation::writeSignedBundle(m.dir / "Users/anna/Tools/Vellumo.app",
+                                                                 "Vellumo 1.4");
              m.simulated.mainBundle.place(m.dir / "Users/anna/Tools/Vellumo.app");
-         }, false},
-        {"a folder named like Downloads", [](Mac& m) {
-             SimulatedApplicationInstallation::writeSignedBundle(m.dir / "Users/anna/Downloads2/Vellumo.app", "Vellumo 1.4");
+         },
+         false},
+        {"a folder named like Downloads",
+         [](Mac& m) {
+             SimulatedApplicationInstallation::writeSignedBundle(m.dir / "Users/anna/Downloads2/Vellumo.app",
+                                                                 "Vellumo 1.4");
              m.simulated.mainBundle.place(m.dir / "Users/anna/Downloads2/Vellumo.app");
-         }, false},
+         },
+         false},
         {"the user says not now", [](Mac& m) { m.prompt.answers.push_back(1); }, true},
         {"no answer", [](Mac& m) { m.prompt.answers.push_back(std::nullopt); }, true},
     };
@@ -166,18 +181,22 @@ TEST(DirectAppInstallation, ACopyThatCannotBeInstalledIsExplainedAndTheLaunchGoe
         std::string text;
     } cases[] = {
         {"an app of that name in Applications", [](Mac& m) { fs::create_directories(m.target / "Contents"); },
-         "Im Ordner «Programme» befindet sich bereits Vellumo. Öffne diese App oder verwende dort «Nach Updates suchen»."},
+         "Im Ordner «Programme» befindet sich bereits Vellumo. Öffne diese App oder verwende dort «Nach "
+         "Updates suchen»."},
         {"a file of that name in Applications", [](Mac& m) { std::ofstream(m.target) << "x"; },
-         "Im Ordner «Programme» befindet sich bereits Vellumo. Öffne diese App oder verwende dort «Nach Updates suchen»."},
+         "Im Ordner «Programme» befindet sich bereits Vellumo. Öffne diese App oder verwende dort «Nach "
+         "Updates suchen»."},
         {"a dangling link of that name", [](Mac& m) { fs::create_symlink(m.dir / "gone", m.target); },
-         "Im Ordner «Programme» befindet sich bereits Vellumo. Öffne diese App oder verwende dort «Nach Updates suchen»."},
-        {"a download changed while unpacking", [](Mac& m) {
-             std::ofstream(m.download / "Contents/MacOS/QELOrrelin") << "patched";
-         },
-         "Diese Kopie wurde beim Entpacken oder Kopieren verändert und ist nicht mehr gültig signiert. Lade Vellumo neu "
+         "Im Ordner «Programme» befindet sich bereits Vellumo. Öffne diese App oder verwende dort «Nach "
+         "Updates suchen»."},
+        {"a download changed while unpacking",
+         [](Mac& m) { std::ofstream(m.download / "Contents/MacOS/QELOrrelin") << "patched"; },
+         "Diese Kopie wurde beim Entpacken oder Kopieren verändert und ist nicht mehr gültig signiert. Lade "
+         "Vellumo neu "
          "herunter und öffne die heruntergeladene Datei direkt im Finder."},
         {"an unsigned download", [](Mac& m) { fs::remove_all(m.download / "Contents/_CodeSignature"); },
-         "Diese Kopie wurde beim Entpacken oder Kopieren verändert und ist nicht mehr gültig signiert. Lade Vellumo neu "
+         "Diese Kopie wurde beim Entpacken oder Kopieren verändert und ist nicht mehr gültig signiert. Lade "
+         "Vellumo neu "
          "herunter und öffne die heruntergeladene Datei direkt im Finder."},
         {"an Applications folder that is gone", [](Mac& m) { fs::remove_all(m.applications); }, notWritable},
     };
@@ -193,7 +212,7 @@ TEST(DirectAppInstallation, ACopyThatCannotBeInstalledIsExplainedAndTheLaunchGoe
 
 TEST(DirectAppInstallation, AFailedCopyLeavesNoStagingFolderBehind) {
     Mac mac;
-    ASSERT_EQ(::mkfifo((mac.download / "Contents/Resources.pipe").c_str(), 0600), 0);  // cannot be copied
+    ASSERT_EQ(::mkfifo((mac.download / "Contents/Resources.pipe").c_str(), 0600), 0); // cannot be copied
     EXPECT_FALSE(mac.install());
     EXPECT_EQ(mac.prompt.alerts, (std::vector<Alert>{question, failure(notWritable)}));
     EXPECT_TRUE(mac.applicationsContents().empty());
@@ -207,33 +226,85 @@ TEST(DirectAppInstallation, ATranslocatedCopyIsInstalledFromItsDownload) {
     struct Case {
         const char* name;
         std::string runningName;
-        std::vector<std::pair<std::string, std::string>> downloads;  // bundle name, its program
+        std::vector<std::pair<std::string, std::string>> downloads; // bundle name, its program
         std::optional<std::string> original;
         std::optional<std::string> picked;
-        std::optional<std::string> installedFrom;  // absent: not installed
+        std::optional<std::string> installedFrom; // absent: not installed
         bool panel;
         std::optional<std::string> message;
     } cases[] = {
-        {"found through the translocation", "Vellumo.app", {{"Elsewhere.app", "Vellumo 1.4"}}, "Elsewhere.app",
-         std::nullopt, "Elsewhere.app", false, std::nullopt},
-        {"by its own name", "Vellumo-1.4.app", {{"Vellumo-1.4.app", "Vellumo 1.4"}, {"Vellumo.app", "Vellumo 1.4"}},
-         std::nullopt, std::nullopt, "Vellumo-1.4.app", false, std::nullopt},
-        {"by the app's name", "Vellumo-1.4.app", {{"Vellumo-1.4.app", "Vellumo 1.3"}, {"Vellumo.app", "Vellumo 1.4"}},
-         std::nullopt, std::nullopt, "Vellumo.app", false, std::nullopt},
-        {"an original from another download", "Vellumo.app", {{"Old.app", "Vellumo 1.3"}, {"Vellumo.app", "Vellumo 1.4"}},
-         "Old.app", std::nullopt, "Vellumo.app", false, std::nullopt},
-        {"picked in the panel", "Vellumo.app", {{"Unpacked/Vellumo.app", "Vellumo 1.4"}}, std::nullopt,
-         "Unpacked/Vellumo.app", "Unpacked/Vellumo.app", true, std::nullopt},
-        {"the panel cancelled", "Vellumo.app", {}, std::nullopt, std::nullopt, std::nullopt, true, std::nullopt},
-        {"another download picked", "Vellumo.app", {{"Vellumo.app", "Vellumo 1.3"}}, std::nullopt, "Vellumo.app",
-         std::nullopt, true, "Die ausgewählte App stimmt nicht mit der geöffneten App überein. Wähle die App aus demselben Download."},
-        {"an app outside Downloads picked", "Vellumo.app", {}, std::nullopt, "../../../Outside/Vellumo.app",
-         std::nullopt, true, "Die ausgewählte App stimmt nicht mit der geöffneten App überein. Wähle die App aus demselben Download."},
+        {"found through the translocation",
+         "Vellumo.app",
+         {{"Elsewhere.app", "Vellumo 1.4"}},
+         "Elsewhere.app",
+         std::nullopt,
+         "Elsewhere.app",
+         false,
+         std::nullopt},
+        {"by its own name",
+         "Vellumo-1.4.app",
+         {{"Vellumo-1.4.app", "Vellumo 1.4"}, {"Vellumo.app", "Vellumo 1.4"}},
+         std::nullopt,
+         std::nullopt,
+         "Vellumo-1.4.app",
+         false,
+         std::nullopt},
+        {"by the app's name",
+         "Vellumo-1.4.app",
+         {{"Vellumo-1.4.app", "Vellumo 1.3"}, {"Vellumo.app", "Vellumo 1.4"}},
+         std::nullopt,
+         std::nullopt,
+         "Vellumo.app",
+         false,
+         std::nullopt},
+        {"an original from another download",
+         "Vellumo.app",
+         {{"Old.app", "Vellumo 1.3"}, {"Vellumo.app", "Vellumo 1.4"}},
+         "Old.app",
+         std::nullopt,
+         "Vellumo.app",
+         false,
+         std::nullopt},
+        {"picked in the panel",
+         "Vellumo.app",
+         {{"Unpacked/Vellumo.app", "Vellumo 1.4"}},
+         std::nullopt,
+         "Unpacked/Vellumo.app",
+         "Unpacked/Vellumo.app",
+         true,
+         std::nullopt},
+        {"the panel cancelled",
+         "Vellumo.app",
+         {},
+         std::nullopt,
+         std::nullopt,
+         std::nullopt,
+         true,
+         std::nullopt},
+        {"another download picked",
+         "Vellumo.app",
+         {{"Vellumo.app", "Vellumo 1.3"}},
+         std::nullopt,
+         "Vellumo.app",
+         std::nullopt,
+         true,
+         "Die ausgewählte App stimmt nicht mit der geöffneten App überein. Wähle die App aus demselben "
+         "Download."},
+        {"an app outside Downloads picked",
+         "Vellumo.app",
+         {},
+         std::nullopt,
+         "../../../Outside/Vellumo.app",
+         std::nullopt,
+         true,
+         "Die ausgewählte App stimmt nicht mit der geöffneten App überein. Wähle die App aus demselben "
+         "Download."},
     };
     for (const auto& c : cases) {
         Mac mac;
         fs::remove_all(mac.download);
-        const fs::path running = mac.dir / "private/var/folders/xy/T/AppTranslocation" / uuid / "d" / c.runningName;
+        const fs::path running =
+            mac.dir / "private/var/folders/xy/T/AppTranslocation" / uuid / "d" / c.runningName;
         SimulatedApplicationInstallation::writeSignedBundle(running, "Vellumo 1.4");
         SimulatedApplicationInstallation::writeSignedBundle(mac.dir / "Outside/Vellumo.app", "Vellumo 1.4");
         for (const auto& [name, program] : c.downloads)
@@ -258,8 +329,9 @@ TEST(DirectAppInstallation, ATranslocatedCopyIsInstalledFromItsDownload) {
         if (c.installedFrom) {
             EXPECT_EQ(mac.installedProgram(), "Vellumo 1.4") << c.name;
             EXPECT_EQ(mac.simulated.applicationInstallation.trashed(),
-                      std::vector<fs::path>{mac.downloads / *c.installedFrom}) << c.name;
-            EXPECT_TRUE(fs::exists(running)) << c.name;  // the system's copy is the system's business
+                      std::vector<fs::path>{mac.downloads / *c.installedFrom})
+                << c.name;
+            EXPECT_TRUE(fs::exists(running)) << c.name; // the system's copy is the system's business
             EXPECT_TRUE(relaunched(mac)) << c.name;
         } else {
             EXPECT_TRUE(mac.applicationsContents().empty()) << c.name;
@@ -275,7 +347,7 @@ TEST(DirectAppInstallation, ACopyOnADiskImageIsLeftAlone) {
     mac.simulated.applicationInstallation.volumeFlagsByVolume[image] = {true, true};
 
     EXPECT_TRUE(mac.install());
-    EXPECT_EQ(mac.prompt.alerts, std::vector<Alert>{question});  // no word about a Downloads copy
+    EXPECT_EQ(mac.prompt.alerts, std::vector<Alert>{question}); // no word about a Downloads copy
     EXPECT_EQ(mac.installedProgram(), "Vellumo 1.4");
     EXPECT_TRUE(fs::exists(image / "Vellumo.app"));
     EXPECT_TRUE(mac.simulated.applicationInstallation.trashed().empty());
@@ -289,7 +361,8 @@ TEST(DirectAppInstallation, ADownloadThatCannotBeTrashedIsMentionedAndTheInstall
         std::function<void(Mac&)> change;
     } cases[] = {
         {"no Trash", [](Mac& m) { m.simulated.applicationInstallation.trash.reset(); }},
-        {"a Trash that cannot take it", [](Mac& m) { std::ofstream(m.trash.parent_path() / ".Trash") << "file"; }},
+        {"a Trash that cannot take it",
+         [](Mac& m) { std::ofstream(m.trash.parent_path() / ".Trash") << "file"; }},
     };
     for (const auto& c : cases) {
         Mac mac;
@@ -340,7 +413,8 @@ TEST(DirectAppInstallation, TranslocatedPathsHaveAUuidAndDAndTheBundleAfterTheMa
         {"/var/AppTranslocation/" + uuid + "/d/Vellumo.app/Contents", false},
         {"/var/AppTranslocation/" + uuid + "/d", false},
         {"/var/AppTranslocation/not-a-uuid/d/Vellumo.app", false},
-        {"/var/AppTranslocation/" + uuid + "/d/Vellumo.app/AppTranslocation/" + uuid + "/d/Vellumo.app", false},
+        {"/var/AppTranslocation/" + uuid + "/d/Vellumo.app/AppTranslocation/" + uuid + "/d/Vellumo.app",
+         false},
         {"/Users/anna/Downloads/Vellumo.app", false},
     };
     for (const auto& c : cases)
@@ -362,7 +436,7 @@ TEST(DirectAppInstallation, OnlyItemsOnReadOnlyLocalVolumesAreOnADiskImage) {
     } cases[] = {
         {volumes / "Image/Vellumo.app", true},
         {volumes / "Image/Folder/Vellumo.app", true},
-        {volumes / "Image", false},  // the volume's own folder
+        {volumes / "Image", false}, // the volume's own folder
         {volumes / "Stick/Vellumo.app", false},
         {volumes / "Share/Vellumo.app", false},
         {volumes / "Vague/Vellumo.app", false},
@@ -400,7 +474,7 @@ TEST(DirectAppInstallation, InsideMeansStrictlyBelowWithLinksResolved) {
         {dir / "Downloads/Unpacked/..", false},
         {dir / "Downloads2/Vellumo.app", false},
         {dir / "Downloads/../Vellumo.app", false},
-        {dir / "Downloads/Out/Vellumo.app", false},  // a link that leads out
+        {dir / "Downloads/Out/Vellumo.app", false}, // a link that leads out
     };
     for (const auto& c : cases)
         EXPECT_EQ(DirectAppInstallation::isInside(c.url, dir / "Downloads"), c.inside) << c.url;
@@ -416,4 +490,18 @@ TEST(DirectAppInstallation, TheTranslocationLookupGivesOnlyAnotherPlace) {
     EXPECT_EQ(installation.translocationOriginal("/t/A.app"), mac.download);
     EXPECT_EQ(installation.translocationOriginal(mac.download), std::nullopt);
     EXPECT_EQ(installation.translocationOriginal("/t/B.app"), std::nullopt);
+}
+
+TEST(WidgetRelocationPrompt, WithoutAWidgetApplicationNothingIsAskedAndNothingIsMoved) {
+    Mac mac;
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()))
+        GTEST_SKIP() << "a widget application runs";
+    WidgetRelocationPrompt prompt;
+    EXPECT_EQ(finish(prompt.alert(question)), std::nullopt);
+    EXPECT_EQ(finish(prompt.chooseApplication({mac.downloads, "Wähle", "App auswählen"})), std::nullopt);
+
+    DirectAppInstallation installation(mac.simulated.platform(), prompt, mac.arguments);
+    EXPECT_FALSE(finish(installation.installFromDownloads("Vellumo")));
+    EXPECT_TRUE(mac.applicationsContents().empty());
+    EXPECT_TRUE(fs::exists(mac.download));
 }

@@ -6,7 +6,6 @@
 #include <QCoroTask>
 #include <QDeadlineTimer>
 #include <QEventLoop>
-
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -40,8 +39,7 @@ inline bool serveEventsUntil(const std::function<bool()>& done) {
 
 // Runs the flow to its end. A flow that never ends would leave a paused frame pointing into the
 // test, so the program stops there.
-template <typename T>
-T finish(QCoro::Task<T> task) {
+template <typename T> T finish(QCoro::Task<T> task) {
     std::optional<T> result;
     std::exception_ptr failure;
     bool done = false;
@@ -63,4 +61,4 @@ T finish(QCoro::Task<T> task) {
     return std::move(*result);
 }
 
-}  // namespace qel::test
+} // namespace qel::test

@@ -7,13 +7,11 @@
 #include "support/TempDir.h"
 
 #include <QTimer>
-
-#include <gtest/gtest.h>
-
 #include <chrono>
 #include <condition_variable>
-#include <fstream>
 #include <csignal>
+#include <fstream>
+#include <gtest/gtest.h>
 #include <mutex>
 #include <spawn.h>
 #include <sstream>
@@ -62,7 +60,7 @@ struct TestBuild : EventLoopApplication {
     }
 };
 
-}  // namespace
+} // namespace
 
 TEST(QAInstanceLifecycle, RecognisesATestBuildOnlyWhenEveryConditionHolds) {
     struct Case {
@@ -71,39 +69,54 @@ TEST(QAInstanceLifecycle, RecognisesATestBuildOnlyWhenEveryConditionHolds) {
         bool testBuild;
     } cases[] = {
         {"as built", [](TestBuild&) {}, true},
-        {"a linked test folder", [](TestBuild& b) {
+        {"a linked test folder",
+         [](TestBuild& b) {
              fs::rename(b.qa, b.dir / "real");
              fs::create_directory_symlink(b.dir / "real", b.dir / "qa");
-         }, true},
+         },
+         true},
         {"no library key", [](TestBuild& b) { b.simulated.mainBundle.info.clear(); }, false},
-        {"a relative library folder", [](TestBuild& b) {
+        {"a relative library folder",
+         [](TestBuild& b) {
              b.simulated.mainBundle.info[QAInstanceLifecycle::testingLibraryKey] = "qa-library";
-         }, false},
-        {"an empty library folder", [](TestBuild& b) {
-             b.simulated.mainBundle.info[QAInstanceLifecycle::testingLibraryKey] = "";
-         }, false},
-        {"a release identifier", [](TestBuild& b) { b.simulated.mainBundle.identifier = "ch.qelmedia.orrelin"; }, false},
-        {"another maker's test identifier", [](TestBuild& b) { b.simulated.mainBundle.identifier = "com.other.orrelin.qa"; }, false},
+         },
+         false},
+        {"an empty library folder",
+         [](TestBuild& b) { b.simulated.mainBundle.info[QAInstanceLifecycle::testingLibraryKey] = ""; },
+         false},
+        {"a release identifier",
+         [](TestBuild& b) { b.simulated.mainBundle.identifier = "ch.qelmedia.orrelin"; }, false},
+        {"another maker's test identifier",
+         [](TestBuild& b) { b.simulated.mainBundle.identifier = "com.other.orrelin.qa"; }, false},
         {"no identifier", [](TestBuild& b) { b.simulated.mainBundle.identifier.reset(); }, false},
-        {"another executable", [](TestBuild& b) { b.simulated.mainBundle.place(b.bundle, "Orrelin"); }, false},
-        {"a bundle that is no app", [](TestBuild& b) {
+        {"another executable", [](TestBuild& b) { b.simulated.mainBundle.place(b.bundle, "Orrelin"); },
+         false},
+        {"a bundle that is no app",
+         [](TestBuild& b) {
              makeProgram(b.qa / "Orrelin.bundle");
              b.simulated.mainBundle.place(b.qa / "Orrelin.bundle");
-         }, false},
-        {"a folder not named qa", [](TestBuild& b) {
+         },
+         false},
+        {"a folder not named qa",
+         [](TestBuild& b) {
              makeProgram(b.dir / "nightly/Orrelin.app");
              b.simulated.mainBundle.place(b.dir / "nightly/Orrelin.app");
-         }, false},
-        {"a bundle linked to from the test folder", [](TestBuild& b) {
+         },
+         false},
+        {"a bundle linked to from the test folder",
+         [](TestBuild& b) {
              makeProgram(b.dir / "elsewhere/Orrelin.app");
              fs::create_directory_symlink(b.dir / "elsewhere/Orrelin.app", b.qa / "Linked.app");
              b.simulated.mainBundle.place(b.qa / "Linked.app");
-         }, false},
-        {"an executable linked to from the bundle", [](TestBuild& b) {
+         },
+         false},
+        {"an executable linked to from the bundle",
+         [](TestBuild& b) {
              fs::remove(b.bundle / "Contents/MacOS/QELOrrelin");
              std::ofstream(b.dir / "QELOrrelin") << "program";
              fs::create_symlink(b.dir / "QELOrrelin", b.bundle / "Contents/MacOS/QELOrrelin");
-         }, false},
+         },
+         false},
     };
     for (const auto& c : cases) {
         TestBuild build;
@@ -132,19 +145,25 @@ TEST(QAInstanceLifecycle, OnlyLiveProgramsOfTheSameTestFolderAreOlderInstances) 
         bool older;
     } cases[] = {
         {"another build of the folder", {2, testIdentifier, same, same / "Contents/MacOS/QELOrrelin"}, true},
-        {"the same bundle in another process", {3, testIdentifier, build.bundle, build.bundle / "Contents/MacOS/QELOrrelin"}, true},
+        {"the same bundle in another process",
+         {3, testIdentifier, build.bundle, build.bundle / "Contents/MacOS/QELOrrelin"},
+         true},
         {"this process", {1000, testIdentifier, same, same / "Contents/MacOS/QELOrrelin"}, false},
         {"a release build", {4, "ch.qelmedia.orrelin", same, same / "Contents/MacOS/QELOrrelin"}, false},
         {"no identifier", {5, std::nullopt, same, same / "Contents/MacOS/QELOrrelin"}, false},
         {"another executable", {6, testIdentifier, same, same / "Contents/MacOS/Helper"}, false},
         {"no executable", {7, testIdentifier, same, std::nullopt}, false},
         {"no bundle", {8, testIdentifier, std::nullopt, same / "Contents/MacOS/QELOrrelin"}, false},
-        {"another test folder", {9, testIdentifier, build.dir / "other/qa/Orrelin.app",
-                                 build.dir / "other/qa/Orrelin.app/Contents/MacOS/QELOrrelin"}, false},
-        {"a bundle linked into the folder", {10, testIdentifier, build.qa / "Linked.app",
-                                             build.qa / "Linked.app/Contents/MacOS/QELOrrelin"}, false},
-        {"an executable outside its bundle", {11, testIdentifier, same,
-                                              build.bundle / "Contents/MacOS/QELOrrelin"}, false},
+        {"another test folder",
+         {9, testIdentifier, build.dir / "other/qa/Orrelin.app",
+          build.dir / "other/qa/Orrelin.app/Contents/MacOS/QELOrrelin"},
+         false},
+        {"a bundle linked into the folder",
+         {10, testIdentifier, build.qa / "Linked.app", build.qa / "Linked.app/Contents/MacOS/QELOrrelin"},
+         false},
+        {"an executable outside its bundle",
+         {11, testIdentifier, same, build.bundle / "Contents/MacOS/QELOrrelin"},
+         false},
     };
     for (const auto& c : cases) {
         SimulatedApplication application(build.simulated.clock, c.facts);
@@ -172,7 +191,8 @@ TEST(QAInstanceLifecycle, InstancesOfOtherFoldersAndReleaseBuildsKeepRunningAndC
     TestBuild build;
     auto otherFolder = build.older(2, build.dir / "other/qa/Orrelin.app");
     makeProgram(build.qa / "Release.app");
-    auto release = build.simulated.runningApplications.addProgram(3, "ch.qelmedia.orrelin", build.qa / "Release.app");
+    auto release =
+        build.simulated.runningApplications.addProgram(3, "ch.qelmedia.orrelin", build.qa / "Release.app");
     otherFolder->quitsAfter(std::nullopt);
     release->quitsAfter(std::nullopt);
 
@@ -191,14 +211,10 @@ TEST(QAInstanceLifecycle, WaitsForTheOlderInstancesUntilTheDeadline) {
         bool goesOn;
         std::chrono::milliseconds waited;
     } cases[] = {
-        {0ms, true, 0ms},
-        {1ms, true, 100ms},
-        {100ms, true, 100ms},
-        {2350ms, true, 2400ms},
-        {4900ms, true, 4900ms},
-        {4901ms, false, 5000ms},  // during the 50th pause: not looked at again
-        {5000ms, false, 5000ms},
-        {std::nullopt, false, 5000ms},
+        {0ms, true, 0ms},        {1ms, true, 100ms},
+        {100ms, true, 100ms},    {2350ms, true, 2400ms},
+        {4900ms, true, 4900ms},  {4901ms, false, 5000ms}, // during the 50th pause: not looked at again
+        {5000ms, false, 5000ms}, {std::nullopt, false, 5000ms},
     };
     for (const auto& c : cases) {
         TestBuild build;
@@ -208,7 +224,7 @@ TEST(QAInstanceLifecycle, WaitsForTheOlderInstancesUntilTheDeadline) {
 
         EXPECT_EQ(build.prepare(), c.goesOn) << label;
         EXPECT_EQ(build.simulated.clock.totalSlept(), c.waited) << label;
-        EXPECT_EQ(older->quitRequests(), 1) << label;  // asked once, never again and never forced
+        EXPECT_EQ(older->quitRequests(), 1) << label; // asked once, never again and never forced
         EXPECT_EQ(build.err.str(), c.goesOn ? "" : QAInstanceLifecycle::refusal) << label;
         EXPECT_EQ(build.simulated.runningApplications.listings(), 1) << label;
     }
@@ -221,7 +237,7 @@ TEST(QAInstanceLifecycle, AsksEveryOlderInstanceOnceAndGoesOnWhenTheLastHasEnded
     auto third = build.older(4, build.bundle);
     first->quitsAfter(300ms);
     second->quitsAfter(std::nullopt);
-    second->endsAt(build.simulated.clock.now() + 1200ms);  // ignores the request, then quits on its own
+    second->endsAt(build.simulated.clock.now() + 1200ms); // ignores the request, then quits on its own
     third->quitsAfter(0ms);
 
     EXPECT_TRUE(build.prepare());
@@ -327,9 +343,11 @@ struct ProgramInQAFolder {
     }
 };
 
-bool isTestBuild() { return text::endsWith(QEL_APP_IDENTIFIER, ".qa"); }
+bool isTestBuild() {
+    return text::endsWith(QEL_APP_IDENTIFIER, ".qa");
+}
 
-}  // namespace
+} // namespace
 
 TEST(QAInstanceLifecycleProgram, ASecondTestInstanceEndsTheFirstAndStarts) {
     if (!isTestBuild())
@@ -351,5 +369,5 @@ TEST(QAInstanceLifecycleProgram, AnOlderInstanceThatStaysKeepsTheNewOneFromStart
     EXPECT_EQ(newer.exitStatus, 0);
     EXPECT_EQ(newer.out, "");
     EXPECT_EQ(newer.err, QAInstanceLifecycle::refusal);
-    EXPECT_EQ(folder.olderEndedBy(), 0);  // asked once, never forced
+    EXPECT_EQ(folder.olderEndedBy(), 0); // asked once, never forced
 }

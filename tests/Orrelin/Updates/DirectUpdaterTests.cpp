@@ -38,7 +38,7 @@ struct Updates : EventLoopApplication {
     bool relaunched() const { return !framework.relaunches().empty(); }
 };
 
-}  // namespace
+} // namespace
 
 TEST(DirectUpdater, NothingStartsBeforeTheLibraryWindowIsOnScreen) {
     Updates u;
@@ -47,14 +47,15 @@ TEST(DirectUpdater, NothingStartsBeforeTheLibraryWindowIsOnScreen) {
     EXPECT_FALSE(u.settings.command().isEnabled());
     u.settings.command().press();
     EXPECT_EQ(u.framework.userChecks(), 0);
-    EXPECT_NE(u.framework.delegate(), nullptr);  // named as the delegate, though not started
+    EXPECT_NE(u.framework.delegate(), nullptr); // named as the delegate, though not started
 }
 
 TEST(DirectUpdater, StartsOnceTakesTheStoredSettingAndFollowsWhetherItCanCheck) {
     Updates u;
     u.framework.automaticChecks = true;
     std::vector<bool> canCheck;
-    QObject::connect(&u.updater, &DirectUpdater::canCheckChanged, [&](bool value) { canCheck.push_back(value); });
+    QObject::connect(&u.updater, &DirectUpdater::canCheckChanged,
+                     [&](bool value) { canCheck.push_back(value); });
 
     u.updater.start(u.store);
     u.updater.start(u.store);
@@ -118,7 +119,7 @@ TEST(DirectUpdater, TheRelaunchFollowsTheLastOfSeveralJobs) {
     u.store->transferUntil = start + 1s;
     u.framework.offerUpdate();
     ASSERT_TRUE(serveEventsUntil([&] { return u.relaunched(); }));
-    EXPECT_EQ(u.framework.relaunches().front(), start + 2100ms);  // the seventh look after 300 ms each
+    EXPECT_EQ(u.framework.relaunches().front(), start + 2100ms); // the seventh look after 300 ms each
 }
 
 TEST(DirectUpdater, NothingIsHeldBackWithoutRunningWorkOrWithoutAStore) {
