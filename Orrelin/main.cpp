@@ -8,7 +8,7 @@
 #include <vector>
 
 int main(int argc, char** argv) {
-    qel::platform::linux_impl::LinuxPlatform machine;
+    qel::platform::linux_impl::LinuxPlatform machine(QEL_APP_IDENTIFIER);
     const std::vector<std::string> arguments(argv, argv + argc);
     qel::Launcher::main(arguments, machine.platform(), std::cout, std::cerr);
     std::cout.flush();

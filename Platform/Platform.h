@@ -2,9 +2,13 @@
 // Every facility of the platform layer, handed down from `main` (the Linux ones) or from a test (the
 // simulated ones). It only refers to them: whoever builds it keeps them alive.
 
+#include "Platform/ApplicationInstallation.h"
 #include "Platform/ApplicationLocator.h"
 #include "Platform/AudioUnitRegistry.h"
 #include "Platform/Clock.h"
+#include "Platform/MainBundle.h"
+#include "Platform/RunningApplications.h"
+#include "Platform/SoftwareUpdater.h"
 
 namespace qel::platform {
 
@@ -12,6 +16,10 @@ struct Platform {
     Clock& clock;
     AudioUnitRegistry& audioUnitRegistry;
     ApplicationLocator& applicationLocator;
+    MainBundle& mainBundle;
+    RunningApplications& runningApplications;
+    ApplicationInstallation& applicationInstallation;
+    SoftwareUpdater& softwareUpdater;
 };
 
 } // namespace qel::platform

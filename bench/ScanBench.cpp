@@ -39,6 +39,35 @@ public:
     std::vector<fs::path> applications(std::string_view) const override { return {}; }
 };
 
+// The shell's facilities, which a scan never uses.
+class NoShell final : public platform::MainBundle,
+                      public platform::RunningApplications,
+                      public platform::ApplicationInstallation,
+                      public platform::SoftwareUpdater {
+public:
+    std::optional<fs::path> bundleLocation() const override { return {}; }
+    std::optional<fs::path> executableLocation() const override { return {}; }
+    std::optional<std::string> bundleIdentifier() const override { return {}; }
+    std::optional<std::string> infoString(std::string_view) const override { return {}; }
+    int currentProcessIdentifier() const override { return 0; }
+    std::vector<std::shared_ptr<platform::RunningApplication>> list() const override { return {}; }
+    std::optional<fs::path> downloadsFolder() const override { return {}; }
+    std::optional<fs::path> applicationsFolder() const override { return {}; }
+    fs::path volumesFolder() const override { return {}; }
+    std::optional<VolumeFlags> volumeFlags(const fs::path&) const override { return {}; }
+    std::optional<fs::path> translocationOriginal(const fs::path&) const override { return {}; }
+    std::optional<std::vector<std::uint8_t>> signatureFingerprint(const fs::path&, bool) const override { return {}; }
+    bool moveToTrash(const fs::path&) override { return false; }
+    void openApplication(const fs::path&, const std::vector<std::string>&, std::function<void(LaunchResult)>) override {}
+    std::optional<std::string> unavailableReason() const override { return {}; }
+    void setDelegate(Delegate*) override {}
+    bool automaticallyChecksForUpdates() const override { return false; }
+    void setAutomaticallyChecksForUpdates(bool) override {}
+    std::unique_ptr<Observation> observeCanCheck(std::function<void(bool)>) override { return {}; }
+    void start() override {}
+    void checkForUpdates() override {}
+};
+
 void write(const fs::path& file, const std::string& content) {
     fs::create_directories(file.parent_path());
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
@@ -131,7 +160,8 @@ struct BenchPlatform {
     StillClock clock;
     NoAudioUnits audioUnits;
     NoApplications applications;
-    platform::Platform platform() { return {clock, audioUnits, applications}; }
+    NoShell shell;
+    platform::Platform platform() { return {clock, audioUnits, applications, shell, shell, shell, shell}; }
 };
 
 void BM_ScanBundles(benchmark::State& state) {

@@ -1,9 +1,62 @@
 #include "Orrelin/Shell/Launcher.h"
 
 #include "Orrelin/Shell/CommandLineModes.h"
+#include "Orrelin/Shell/DirectAppInstallation.h"
+#include "Orrelin/Shell/QAInstanceLifecycle.h"
+#include "Orrelin/Shell/WidgetRelocationPrompt.h"
 #include "PluginCore/Web/ProductPage.h"
 
+#include <QCoreApplication>
+#include <QEventLoop>
+
+#include <exception>
+#include <memory>
+
 namespace qel {
+
+namespace {
+
+// The guard and the relocation pause on the UI thread's event loop. Without an application object
+// yet, one lives for these steps only; the windowed application brings its own.
+class StartLoop {
+public:
+    StartLoop() {
+        if (!QCoreApplication::instance())
+            application_ = std::make_unique<QCoreApplication>(argc_, argv_);
+    }
+
+    // Runs the flow to its end, serving the thread's events while it waits.
+    template <typename T>
+    T finish(QCoro::Task<T> task) {
+        std::optional<T> result;
+        std::exception_ptr failure;
+        QEventLoop loop;
+        bool done = false;
+        auto collect = [&]() -> QCoro::Task<> {
+            try {
+                result = co_await task;
+            } catch (...) {
+                failure = std::current_exception();
+            }
+            done = true;
+            loop.quit();
+        };
+        auto collecting = collect();
+        if (!done)
+            loop.exec();
+        if (failure)
+            std::rethrow_exception(failure);
+        return std::move(*result);
+    }
+
+private:
+    static inline int argc_ = 1;
+    static inline char name_[] = "QELOrrelin";
+    static inline char* argv_[] = {name_, nullptr};
+    std::unique_ptr<QCoreApplication> application_;
+};
+
+}  // namespace
 
 std::optional<std::size_t> Launcher::position(const std::vector<std::string>& arguments,
                                               std::string_view option) {
@@ -60,9 +113,9 @@ void Launcher::main(const std::vector<std::string>& arguments, const platform::P
         discoverProduct(arguments[*k + 1], arguments[*k + 2], out);
         return;
     }
-    if (!prepareTestInstance(err))
+    if (!prepareTestInstance(platform, err))
         return;
-    if (installFromDownloads("Vellumo"))
+    if (installFromDownloads("Vellumo", arguments, platform))
         return;
     runWindowedApplication(platform);
 }
@@ -85,12 +138,18 @@ void Launcher::research(const std::string&, const std::string&, const std::strin
 
 void Launcher::discoverProduct(const std::string&, const std::string&, std::ostream&) {}
 
-bool Launcher::prepareTestInstance(std::ostream&) {
-    return true;
+bool Launcher::prepareTestInstance(const platform::Platform& platform, std::ostream& err) {
+    StartLoop loop;
+    QAInstanceLifecycle guard(platform, err);
+    return loop.finish(guard.prepare());
 }
 
-bool Launcher::installFromDownloads(std::string_view) {
-    return false;
+bool Launcher::installFromDownloads(std::string_view appName, const std::vector<std::string>& arguments,
+                                    const platform::Platform& platform) {
+    StartLoop loop;
+    WidgetRelocationPrompt prompt;
+    DirectAppInstallation installation(platform, prompt, arguments);
+    return loop.finish(installation.installFromDownloads(std::string(appName)));
 }
 
 void Launcher::runWindowedApplication(const platform::Platform&) {}

@@ -41,11 +41,13 @@ private:
                          std::ostream& out);
     static void discoverProduct(const std::string& homepage, const std::string& productName,
                                 std::ostream& out);
-    // False when another test instance keeps running: the process then ends without a window.
-    static bool prepareTestInstance(std::ostream& err);
-    // True when a copy in the Applications folder has been opened and takes over.
-    static bool installFromDownloads(std::string_view appName);
     static void runWindowedApplication(const platform::Platform& platform);
+
+    // False when another test instance keeps running: the process then ends without a window.
+    static bool prepareTestInstance(const platform::Platform& platform, std::ostream& err);
+    // True when a copy in the Applications folder has been opened and takes over.
+    static bool installFromDownloads(std::string_view appName, const std::vector<std::string>& arguments,
+                                     const platform::Platform& platform);
 };
 
 } // namespace qel

@@ -2,8 +2,17 @@
 
 namespace qel::platform::linux_impl {
 
+LinuxPlatform::LinuxPlatform(const std::string& applicationIdentifier)
+    : mainBundle_(applicationIdentifier), runningApplications_(applicationIdentifier) {}
+
 Platform LinuxPlatform::platform() {
-    return Platform{clock_, audioUnitRegistry_, applicationLocator_};
+    return Platform{clock_,
+                    audioUnitRegistry_,
+                    applicationLocator_,
+                    mainBundle_,
+                    runningApplications_,
+                    applicationInstallation_,
+                    softwareUpdater_};
 }
 
 } // namespace qel::platform::linux_impl

@@ -186,6 +186,17 @@ fs::path homeFolder() {
     return fs::path("/");
 }
 
+std::optional<fs::path> resolvedPath(const fs::path& path) {
+    std::error_code error;
+    fs::path resolved = fs::weakly_canonical(path, error);
+    if (error)
+        return std::nullopt;
+    resolved = resolved.lexically_normal();
+    if (!resolved.has_filename() && resolved.has_relative_path())
+        resolved = resolved.parent_path();
+    return resolved;
+}
+
 std::string readWhole(const fs::path& path) {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) fail(path, errno);

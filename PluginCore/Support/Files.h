@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -47,6 +48,11 @@ std::string readPrefix(const std::filesystem::path& path, std::size_t count, con
 
 // The user's home folder: HOME when set and not empty, else the password database's entry, else "/".
 std::filesystem::path homeFolder();
+
+// The path with symbolic links resolved as far as it exists, then standardised ("." and ".."
+// removed, no trailing separator); relative paths are taken from the working folder. Absent when
+// the existing part cannot be resolved (a loop of links, a folder that cannot be searched).
+std::optional<std::filesystem::path> resolvedPath(const std::filesystem::path& path);
 
 // Reads a whole file of our own, without a size cap. Throws FileError.
 std::string readWhole(const std::filesystem::path& path);

@@ -3,9 +3,13 @@
 // lookup that knows nothing until a test registers locations.
 
 #include "Platform/Platform.h"
+#include "support/SimulatedApplicationInstallation.h"
 #include "support/SimulatedApplicationLocator.h"
 #include "support/SimulatedAudioUnitRegistry.h"
 #include "support/SimulatedClock.h"
+#include "support/SimulatedMainBundle.h"
+#include "support/SimulatedRunningApplications.h"
+#include "support/SimulatedSoftwareUpdater.h"
 
 namespace qel::test {
 
@@ -15,11 +19,23 @@ public:
     SimulatedPlatform(const SimulatedPlatform&) = delete;
     SimulatedPlatform& operator=(const SimulatedPlatform&) = delete;
 
-    platform::Platform platform() { return platform::Platform{clock, audioUnitRegistry, applicationLocator}; }
+    platform::Platform platform() {
+        return platform::Platform{clock,
+                                  audioUnitRegistry,
+                                  applicationLocator,
+                                  mainBundle,
+                                  runningApplications,
+                                  applicationInstallation,
+                                  softwareUpdater};
+    }
 
     SimulatedClock clock;
     SimulatedAudioUnitRegistry audioUnitRegistry;
     SimulatedApplicationLocator applicationLocator;
+    SimulatedMainBundle mainBundle;
+    SimulatedRunningApplications runningApplications{clock};
+    SimulatedApplicationInstallation applicationInstallation;
+    SimulatedSoftwareUpdater softwareUpdater{clock};
 };
 
 } // namespace qel::test

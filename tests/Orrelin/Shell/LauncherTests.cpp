@@ -1,9 +1,12 @@
 #include "Orrelin/Shell/Launcher.h"
+#include "Orrelin/Shell/QAInstanceLifecycle.h"
 #include "support/ScopedEnvironment.h"
 #include "support/SimulatedPlatform.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
+#include <chrono>
+#include <fstream>
 #include <sstream>
 
 using namespace qel;
@@ -71,4 +74,65 @@ TEST(Launcher, SwitchesAreWholeArgumentsAfterTheExecutable) {
     EXPECT_EQ(Launcher::withValues(Arguments{"x", "--research", "a", "b"}, "--research", 3), std::nullopt);
     EXPECT_EQ(Launcher::withValues(Arguments{"x", "--pt-probe"}, "--pt-probe", 1), std::nullopt);
     EXPECT_EQ(Launcher::withValues(Arguments{"x", "--pt-probe", ""}, "--pt-probe", 1), 1u);
+}
+
+namespace {
+
+// A test build in "<dir>/qa" with an older instance of the same folder that ends after its quit
+// request as told.
+struct TestBuildLaunch {
+    TempDir dir;
+    ScopedEnvironment home{"HOME", dir.path().string()};
+    SimulatedPlatform simulated;
+    std::ostringstream out, err;
+
+    explicit TestBuildLaunch(std::optional<std::chrono::milliseconds> olderQuitsAfter) {
+        for (const char* bundle : {"qa/Orrelin.app", "qa/Orrelin 41.app"}) {
+            std::filesystem::create_directories(dir / bundle / "Contents/MacOS");
+            std::ofstream(dir / bundle / "Contents/MacOS/QELOrrelin") << "program";
+        }
+        simulated.mainBundle.place(dir / "qa/Orrelin.app");
+        simulated.mainBundle.identifier = "ch.qelmedia.orrelin.qa";
+        simulated.mainBundle.info["QELTestingLibraryDirectory"] = (dir / "library").string();
+        simulated.runningApplications.addProgram(2, "ch.qelmedia.orrelin.qa", dir / "qa/Orrelin 41.app")
+            ->quitsAfter(olderQuitsAfter);
+        simulated.applicationInstallation.downloads = dir / "Downloads";
+        simulated.applicationInstallation.applications = dir / "Applications";
+    }
+
+    void launch(Arguments arguments = {}) {
+        arguments.insert(arguments.begin(), (dir / "qa/Orrelin.app/Contents/MacOS/QELOrrelin").string());
+        Launcher::main(arguments, simulated.platform(), out, err);
+    }
+};
+
+} // namespace
+
+TEST(Launcher, ATestInstanceWhoseOlderInstanceStaysEndsBeforeTheRelocationCheck) {
+    TestBuildLaunch build(std::nullopt);
+    build.launch();
+    EXPECT_EQ(build.err.str(), QAInstanceLifecycle::refusal);
+    EXPECT_EQ(build.out.str(), "");
+    EXPECT_EQ(build.simulated.clock.totalSlept(), std::chrono::seconds(5));
+    EXPECT_EQ(build.simulated.applicationInstallation.downloadsQueries(), 0);
+}
+
+TEST(Launcher, ATestInstanceGoesOnToTheRelocationCheckOnceTheOlderOneHasQuit) {
+    TestBuildLaunch build(std::chrono::milliseconds(700));
+    build.launch();
+    EXPECT_EQ(build.err.str(), "");
+    EXPECT_EQ(build.simulated.clock.totalSlept(), std::chrono::milliseconds(700));
+    EXPECT_EQ(build.simulated.applicationInstallation.downloadsQueries(), 1);
+}
+
+TEST(Launcher, SwitchesWithoutTheirValuesPassTheGuardSilently) {
+    for (const Arguments& arguments : {Arguments{"--pt-probe"}, Arguments{"--inspect-page"},
+                                       Arguments{"--research", "a", "b"},
+                                       Arguments{"--discover-product", "http://example.com", "Name"}}) {
+        TestBuildLaunch build(std::chrono::milliseconds(0));
+        build.launch(arguments);
+        EXPECT_EQ(build.simulated.runningApplications.listings(), 1) << arguments.front();
+        EXPECT_EQ(build.out.str(), "") << arguments.front();
+        EXPECT_EQ(build.err.str(), "") << arguments.front();
+    }
 }

@@ -1,0 +1,26 @@
+#pragma once
+// The menu item that starts the user's update check: enabled while the updater can check. Where
+// there is no update feed, the item says why (its tool tip).
+
+#include "Orrelin/Updates/DirectUpdater.h"
+
+#include <optional>
+#include <string>
+
+namespace qel {
+
+class DirectUpdateCommand {
+public:
+    static constexpr const char* title = "Nach Updates suchen …";
+
+    explicit DirectUpdateCommand(DirectUpdater& updater) : updater(updater) {}
+
+    bool isEnabled() const { return updater.canCheck(); }
+    std::optional<std::string> explanation() const { return updater.unavailableReason(); }
+    // Does nothing while the item is disabled.
+    void press();
+
+    DirectUpdater& updater;
+};
+
+} // namespace qel
