@@ -36,4 +36,4 @@ QImage ArtworkQuality::trimmingWindowPadding(const QImage& image) {
     return cut.isNull() ? image : cut;
 }
 
-}  // namespace qel
+} // namespace qel

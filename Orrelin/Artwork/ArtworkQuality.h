@@ -12,4 +12,4 @@ struct ArtworkQuality {
     static QImage trimmingWindowPadding(const QImage& image);
 };
 
-}  // namespace qel
+} // namespace qel

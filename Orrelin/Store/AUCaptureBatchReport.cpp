@@ -31,4 +31,4 @@ AUCaptureBatchReport AUCaptureBatchReport::fromJson(const json::Value& v) {
     return report;
 }
 
-}  // namespace qel
+} // namespace qel

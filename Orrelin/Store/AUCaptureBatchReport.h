@@ -2,21 +2,21 @@
 // The report of the last capture batch, "last-au-capture.json" in the library folder. The store
 // reads and keeps it; the capture batch writes it and gives its entries their meaning.
 
-#include <cstdint>
-#include <optional>
-
 #include "PluginCore/Scanning/ScanMode.h"
 #include "PluginCore/Support/Date.h"
 #include "PluginCore/Support/Json.h"
+
+#include <cstdint>
+#include <optional>
 
 namespace qel {
 
 struct AUCaptureBatchReport {
     Date startedAt;
-    std::optional<Date> completedAt;  // absent while the batch runs
+    std::optional<Date> completedAt; // absent while the batch runs
     std::optional<ScanMode> mode;
-    std::int64_t total = 0;           // plug-ins planned
-    json::Array entries;              // one per plug-in handled so far, as stored
+    std::int64_t total = 0; // plug-ins planned
+    json::Array entries;    // one per plug-in handled so far, as stored
 
     json::Value toJson() const;
     static AUCaptureBatchReport fromJson(const json::Value& value);
@@ -24,4 +24,4 @@ struct AUCaptureBatchReport {
     bool operator==(const AUCaptureBatchReport&) const = default;
 };
 
-}  // namespace qel
+} // namespace qel

@@ -41,4 +41,4 @@ AutomaticAUArtworkState AutomaticAUArtworkState::fromJson(const json::Value& v) 
     return state;
 }
 
-}  // namespace qel
+} // namespace qel

@@ -2,13 +2,13 @@
 // The stored progress of the automatic interface captures, "automatic-au-artwork.json" in the
 // library folder. The store reads it at start and writes it whenever the captures pause or resume.
 
+#include "PluginCore/Support/Date.h"
+#include "PluginCore/Support/Json.h"
+
 #include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
-
-#include "PluginCore/Support/Date.h"
-#include "PluginCore/Support/Json.h"
 
 namespace qel {
 
@@ -25,4 +25,4 @@ struct AutomaticAUArtworkState {
     bool operator==(const AutomaticAUArtworkState&) const = default;
 };
 
-}  // namespace qel
+} // namespace qel

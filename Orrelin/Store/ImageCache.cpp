@@ -58,4 +58,4 @@ void ImageCache::evict() {
     }
 }
 
-}  // namespace qel
+} // namespace qel

@@ -4,7 +4,6 @@
 // used longest ago leave first. Used on the UI thread only.
 
 #include <QImage>
-
 #include <cstddef>
 #include <list>
 #include <string>
@@ -50,7 +49,7 @@ private:
     std::size_t totalCostLimit_;
     std::size_t totalCost_ = 0;
     std::unordered_map<std::string, Entry> entries_;
-    std::list<std::string> uses_;  // most recently used first
+    std::list<std::string> uses_; // most recently used first
 };
 
-}  // namespace qel
+} // namespace qel

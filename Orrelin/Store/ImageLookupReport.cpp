@@ -29,4 +29,4 @@ ImageLookupReport ImageLookupReport::fromJson(const json::Value& v) {
     return report;
 }
 
-}  // namespace qel
+} // namespace qel

@@ -2,11 +2,11 @@
 // The report of the last maker image lookup, "last-image-lookup.json" in the library folder. The
 // store reads and keeps it; the artwork lookup writes it and gives its entries their meaning.
 
-#include <cstdint>
-#include <optional>
-
 #include "PluginCore/Support/Date.h"
 #include "PluginCore/Support/Json.h"
+
+#include <cstdint>
+#include <optional>
 
 namespace qel {
 
@@ -15,8 +15,8 @@ struct ImageLookupReport {
     std::optional<Date> parentBatchStartedAt;  // the capture batch that started the lookup
     std::optional<std::int64_t> reportVersion; // absent in reports of the older format
     bool automatic = false;
-    std::int64_t total = 0;                    // plug-ins planned
-    json::Array entries;                       // one per plug-in handled so far, as stored
+    std::int64_t total = 0; // plug-ins planned
+    json::Array entries;    // one per plug-in handled so far, as stored
 
     json::Value toJson() const;
     static ImageLookupReport fromJson(const json::Value& value);
@@ -24,4 +24,4 @@ struct ImageLookupReport {
     bool operator==(const ImageLookupReport&) const = default;
 };
 
-}  // namespace qel
+} // namespace qel

@@ -1,13 +1,12 @@
 #include "Orrelin/Store/LibraryWriter.h"
 
+#include "PluginCore/Model/LibraryFile.h"
+
 #include <QCoreApplication>
 #include <QMetaObject>
-
 #include <cassert>
 #include <exception>
 #include <future>
-
-#include "PluginCore/Model/LibraryFile.h"
 
 namespace qel {
 
@@ -18,10 +17,11 @@ namespace {
 thread_local bool onWriterThread = false;
 
 std::string describeFailure(const fs::path& target, const std::exception& error) {
-    return "Die Datei „" + target.filename().string() + "“ konnte nicht gesichert werden. (" + error.what() + ")";
+    return "Die Datei „" + target.filename().string() + "“ konnte nicht gesichert werden. (" + error.what() +
+           ")";
 }
 
-}  // namespace
+} // namespace
 
 LibraryWriter& LibraryWriter::shared() {
     // Kept for the life of the process: termination waits for it through flush().
@@ -52,7 +52,7 @@ void LibraryWriter::write(Library library, const fs::path& target, Failure faile
             pending_.emplace(target, std::move(library));
     }
     if (waiting)
-        return;  // the queued work item writes the newest document
+        return; // the queued work item writes the newest document
     enqueue([this, target, failed = std::move(failed)] {
         std::optional<Library> document;
         {
@@ -106,7 +106,7 @@ void LibraryWriter::run() {
             std::unique_lock lock(queueLock_);
             queueChanged_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
             if (queue_.empty())
-                return;  // stopping, with nothing left to write
+                return; // stopping, with nothing left to write
             item = std::move(queue_.front());
             queue_.pop_front();
         }
@@ -114,4 +114,4 @@ void LibraryWriter::run() {
     }
 }
 
-}  // namespace qel
+} // namespace qel

@@ -3,6 +3,8 @@
 // A document that waits for its turn is replaced by a newer one for the same file, so a burst of
 // saves costs one write. Failures come back to the UI thread.
 
+#include "PluginCore/Model/Library.h"
+
 #include <condition_variable>
 #include <deque>
 #include <filesystem>
@@ -11,8 +13,6 @@
 #include <mutex>
 #include <string>
 #include <thread>
-
-#include "PluginCore/Model/Library.h"
 
 namespace qel {
 
@@ -59,4 +59,4 @@ private:
     std::thread worker_;
 };
 
-}  // namespace qel
+} // namespace qel

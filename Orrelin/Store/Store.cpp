@@ -25,7 +25,8 @@ void Store::setError(std::optional<std::string> message) {
 
 const ManufacturerCatalog& Store::manufacturerCatalog() {
     if (!manufacturerCatalogCache_)
-        manufacturerCatalogCache_.emplace(library_.plugins, library_.manufacturerAliases.value_or(ManufacturerAliases{}));
+        manufacturerCatalogCache_.emplace(library_.plugins,
+                                          library_.manufacturerAliases.value_or(ManufacturerAliases{}));
     return *manufacturerCatalogCache_;
 }
 
@@ -40,4 +41,4 @@ void Store::refreshHostLayouts() {
         services_.refreshHostLayouts(*this);
 }
 
-}  // namespace qel
+} // namespace qel

@@ -9,25 +9,6 @@
 // StoreOrganisation.cpp (folders, searches, makers, visibility, categories, memoised queries) and
 // StoreFamilies.cpp (plug-in groups and families).
 
-#include <QImage>
-#include <QObject>
-#include <QPointer>
-#include <QSettings>
-
-#include <any>
-#include <filesystem>
-#include <map>
-#include <memory>
-#include <optional>
-#include <qcoro/qcorotask.h>
-#include <set>
-#include <stop_token>
-#include <string>
-#include <string_view>
-#include <unordered_set>
-#include <utility>
-#include <vector>
-
 #include "Orrelin/Store/AUCaptureBatchReport.h"
 #include "Orrelin/Store/AutomaticAUArtworkState.h"
 #include "Orrelin/Store/ImageCache.h"
@@ -52,6 +33,24 @@
 #include "PluginCore/Search/SavedPluginSearch.h"
 #include "PluginCore/Web/WebProduct.h"
 
+#include <QImage>
+#include <QObject>
+#include <QPointer>
+#include <QSettings>
+#include <any>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <qcoro/qcorotask.h>
+#include <set>
+#include <stop_token>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
 namespace qel {
 
 class Pasteboard;
@@ -67,7 +66,7 @@ struct StoreProblem {
 struct StoreContext {
     platform::Clock& clock;
     Scheduler& scheduler;
-    LibraryWriter& writer;  // LibraryWriter::shared() in the programs
+    LibraryWriter& writer; // LibraryWriter::shared() in the programs
     StoreServices services;
 };
 
@@ -163,13 +162,17 @@ public:
     const std::string& status() const { return status_; }
     void setStatus(std::string value) { assign(status_, std::move(value), Property::status); }
     const std::optional<StoreProblem>& problem() const { return problem_; }
-    void setProblem(std::optional<StoreProblem> value) { assign(problem_, std::move(value), Property::problem); }
+    void setProblem(std::optional<StoreProblem> value) {
+        assign(problem_, std::move(value), Property::problem);
+    }
     // The alert's title; "Aktion nicht möglich" without a problem.
     std::string problemTitle() const;
-    // A message becomes a problem with the standard title; nothing clears the problem.
+    // A message becomes a problem with the standard title; no message clears the problem.
     void setError(std::optional<std::string> message);
     const std::optional<std::string>& dropNotice() const { return dropNotice_; }
-    void setDropNotice(std::optional<std::string> v) { assign(dropNotice_, std::move(v), Property::dropNotice); }
+    void setDropNotice(std::optional<std::string> v) {
+        assign(dropNotice_, std::move(v), Property::dropNotice);
+    }
     const std::optional<std::string>& copiedID() const { return copiedID_; }
     void setCopiedID(std::optional<std::string> v) { assign(copiedID_, std::move(v), Property::copiedID); }
 
@@ -179,7 +182,9 @@ public:
     const std::string& scanProgress() const { return scanProgress_; }
     void setScanProgress(std::string v) { assign(scanProgress_, std::move(v), Property::scanProgress); }
     const std::vector<std::string>& scanIssues() const { return scanIssues_; }
-    void setScanIssues(std::vector<std::string> v) { assign(scanIssues_, std::move(v), Property::scanIssues); }
+    void setScanIssues(std::vector<std::string> v) {
+        assign(scanIssues_, std::move(v), Property::scanIssues);
+    }
     const std::vector<DeferredPlugin>& deferredPlugins() const { return deferredPlugins_; }
     void setDeferredPlugins(std::vector<DeferredPlugin> v) {
         assign(deferredPlugins_, std::move(v), Property::deferredPlugins);
@@ -209,9 +214,13 @@ public:
     std::optional<TaskHandle> auBatchTask;
     std::shared_ptr<AUCaptureSession> auBatchSession;
     bool firstRunCaptureNotice() const { return firstRunCaptureNotice_; }
-    void setFirstRunCaptureNotice(bool v) { assign(firstRunCaptureNotice_, v, Property::firstRunCaptureNotice); }
+    void setFirstRunCaptureNotice(bool v) {
+        assign(firstRunCaptureNotice_, v, Property::firstRunCaptureNotice);
+    }
     bool automaticArtworkPaused() const { return automaticArtworkPaused_; }
-    void setAutomaticArtworkPaused(bool v) { assign(automaticArtworkPaused_, v, Property::automaticArtworkPaused); }
+    void setAutomaticArtworkPaused(bool v) {
+        assign(automaticArtworkPaused_, v, Property::automaticArtworkPaused);
+    }
     AutomaticAUArtworkState automaticArtworkState;
 
     // Writes `automaticArtworkState` to "automatic-au-artwork.json"; on failure pauses the
@@ -225,10 +234,14 @@ public:
     // --- Maintenance, placement and DAW state ---
     InsertController& dawInsertion() const { return *dawInsertion_; }
     const std::set<DAWTarget>& installedDAWs() const { return installedDAWs_; }
-    void setInstalledDAWs(std::set<DAWTarget> v) { assign(installedDAWs_, std::move(v), Property::installedDAWs); }
+    void setInstalledDAWs(std::set<DAWTarget> v) {
+        assign(installedDAWs_, std::move(v), Property::installedDAWs);
+    }
     bool placementBusy() const { return placementBusy_; }
     void setPlacementBusy(bool v) { assign(placementBusy_, v, Property::placementBusy); }
-    const std::optional<PluginPlacementRequest>& placementConfirmation() const { return placementConfirmation_; }
+    const std::optional<PluginPlacementRequest>& placementConfirmation() const {
+        return placementConfirmation_;
+    }
     void setPlacementConfirmation(std::optional<PluginPlacementRequest> v) {
         assign(placementConfirmation_, std::move(v), Property::placementConfirmation);
     }
@@ -239,7 +252,9 @@ public:
     bool artworkTransferBusy() const { return artworkTransferBusy_; }
     void setArtworkTransferBusy(bool v) { assign(artworkTransferBusy_, v, Property::artworkTransferBusy); }
     const std::optional<HostLayouts>& hostLayouts() const { return hostLayouts_; }
-    void setHostLayouts(std::optional<HostLayouts> v) { assign(hostLayouts_, std::move(v), Property::hostLayouts); }
+    void setHostLayouts(std::optional<HostLayouts> v) {
+        assign(hostLayouts_, std::move(v), Property::hostLayouts);
+    }
     // The plug-in ids with Pro Tools DSP variants as last computed.
     const std::set<std::string>& proToolsDSPIDs() const { return hostDSP_; }
     void setHostDSP(std::set<std::string> v) { assign(hostDSP_, std::move(v), Property::hostDSP); }
@@ -261,7 +276,9 @@ public:
     }
     using ResearchReports = std::map<std::string, std::shared_ptr<const ProductResearchResult>>;
     const ResearchReports& researchReports() const { return researchReports_; }
-    void setResearchReports(ResearchReports v) { assign(researchReports_, std::move(v), Property::researchReports); }
+    void setResearchReports(ResearchReports v) {
+        assign(researchReports_, std::move(v), Property::researchReports);
+    }
     const std::set<std::string>& overviewPluginIDs() const { return overviewPluginIDs_; }
     void setOverviewPluginIDs(std::set<std::string> v) {
         assign(overviewPluginIDs_, std::move(v), Property::overviewPluginIDs);
@@ -298,7 +315,9 @@ public:
     const std::optional<FamilyMemo>& lastFamilies() const { return lastFamilies_; }
     // The maker catalogue of the current library, built on first use.
     const ManufacturerCatalog& manufacturerCatalog();
-    const std::optional<ManufacturerCatalog>& manufacturerCatalogCache() const { return manufacturerCatalogCache_; }
+    const std::optional<ManufacturerCatalog>& manufacturerCatalogCache() const {
+        return manufacturerCatalogCache_;
+    }
     ImageCache& imageCache() const { return *imageCache_; }
     ImageCache& previewCache() const { return *previewCache_; }
     // The search index of the current library, built on first use.
@@ -332,17 +351,23 @@ public:
         assign(editingManufacturer_, std::move(v), Property::editingManufacturer);
     }
     const std::optional<Plugin>& groupingPlugin() const { return groupingPlugin_; }
-    void setGroupingPlugin(std::optional<Plugin> v) { assign(groupingPlugin_, std::move(v), Property::groupingPlugin); }
+    void setGroupingPlugin(std::optional<Plugin> v) {
+        assign(groupingPlugin_, std::move(v), Property::groupingPlugin);
+    }
     const Uuid& scanSetupRequest() const { return scanSetupRequest_; }
     void setScanSetupRequest(Uuid v) { assign(scanSetupRequest_, v, Property::scanSetupRequest); }
     const std::optional<Uuid>& searchFocusRequest() const { return searchFocusRequest_; }
-    void setSearchFocusRequest(std::optional<Uuid> v) { assign(searchFocusRequest_, v, Property::searchFocusRequest); }
+    void setSearchFocusRequest(std::optional<Uuid> v) {
+        assign(searchFocusRequest_, v, Property::searchFocusRequest);
+    }
     const std::optional<std::string>& requestedPluginDetail() const { return requestedPluginDetail_; }
     void setRequestedPluginDetail(std::optional<std::string> v) {
         assign(requestedPluginDetail_, std::move(v), Property::requestedPluginDetail);
     }
     const std::optional<WorkspaceTool>& workspaceTool() const { return workspaceTool_; }
-    void setWorkspaceTool(std::optional<WorkspaceTool> v) { assign(workspaceTool_, v, Property::workspaceTool); }
+    void setWorkspaceTool(std::optional<WorkspaceTool> v) {
+        assign(workspaceTool_, v, Property::workspaceTool);
+    }
     const std::optional<ProjectFileRequest>& projectFileRequest() const { return projectFileRequest_; }
     void setProjectFileRequest(std::optional<ProjectFileRequest> v) {
         assign(projectFileRequest_, std::move(v), Property::projectFileRequest);
@@ -350,7 +375,9 @@ public:
     const Uuid& saveSearchRequest() const { return saveSearchRequest_; }
     void setSaveSearchRequest(Uuid v) { assign(saveSearchRequest_, v, Property::saveSearchRequest); }
     const Uuid& insertSelectionRequest() const { return insertSelectionRequest_; }
-    void setInsertSelectionRequest(Uuid v) { assign(insertSelectionRequest_, v, Property::insertSelectionRequest); }
+    void setInsertSelectionRequest(Uuid v) {
+        assign(insertSelectionRequest_, v, Property::insertSelectionRequest);
+    }
 
     // --- Settings mirrored to the user defaults ---
     bool replaceWebArtwork() const { return replaceWebArtwork_; }
@@ -368,12 +395,14 @@ public:
     void persistDeferred();
 
     // --- Organisation edits ---
-    std::optional<PluginFolder> createFolder(const std::string& name, const std::vector<std::string>& pluginIDs);
+    std::optional<PluginFolder> createFolder(const std::string& name,
+                                             const std::vector<std::string>& pluginIDs);
     void renameFolder(const std::string& folderID, const std::string& name);
     void deleteFolder(const std::string& folderID);
     std::ptrdiff_t addToFolder(const std::string& folderID, const std::vector<std::string>& pluginIDs);
     void removeFromFolder(const std::string& folderID, const std::set<std::string>& pluginIDs);
-    bool saveSearch(const std::optional<std::string>& id, const std::string& name, const PluginSearchCriteria& criteria);
+    bool saveSearch(const std::optional<std::string>& id, const std::string& name,
+                    const PluginSearchCriteria& criteria);
     void deleteSearch(const std::string& searchID);
     bool isFavoriteManufacturer(const std::string& manufacturer) const;
     void toggleFavoriteManufacturer(const std::string& manufacturer);
@@ -389,7 +418,8 @@ public:
     std::vector<PluginSubtype> subtypes(const Plugin& plugin);
 
     // --- Plug-in groups and families ---
-    bool saveGroup(const std::optional<std::string>& id, const std::string& name, const std::set<std::string>& members);
+    bool saveGroup(const std::optional<std::string>& id, const std::string& name,
+                   const std::set<std::string>& members);
     int addToGroup(const std::string& familyID, const std::vector<std::string>& pluginIDs);
     void dissolveGroup(const PluginFamily& family);
     // Valid until the next change of the library or the next call.
@@ -399,8 +429,7 @@ signals:
     void changed(qel::Store::Property property);
 
 private:
-    template <typename T>
-    void assign(T& field, T value, Property property) {
+    template <typename T> void assign(T& field, T value, Property property) {
         field = std::move(value);
         emit changed(property);
     }
@@ -418,7 +447,8 @@ private:
     bool commit(Library changed, Library previous);
     // Applies a change to the first folder with the id and saves: the result of the save, absent
     // (and nothing done) without such a folder.
-    std::optional<bool> changeFolder(const std::string& folderID, const std::function<void(PluginFolder&)>& change);
+    std::optional<bool> changeFolder(const std::string& folderID,
+                                     const std::function<void(PluginFolder&)>& change);
     void dropSearchMemo();
 
     static std::string imageKey(const std::string& reference, int maxPixelSize, bool trim);
@@ -500,4 +530,4 @@ private:
     bool automaticAUArtwork_ = true;
 };
 
-}  // namespace qel
+} // namespace qel

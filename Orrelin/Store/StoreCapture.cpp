@@ -1,7 +1,6 @@
 // The automatic captures' stored progress and the cancel of a capture batch.
 
 #include "Orrelin/Store/Store.h"
-
 #include "Orrelin/Store/StoreFiles.h"
 #include "PluginCore/Support/Files.h"
 
@@ -39,4 +38,4 @@ void Store::startAutomaticAUBatch() {
         services_.startAutomaticAUBatch(*this);
 }
 
-}  // namespace qel
+} // namespace qel

@@ -2,10 +2,9 @@
 // into family cards and single plug-ins. A plug-in is in at most one manual group.
 
 #include "Orrelin/Store/Store.h"
+#include "PluginCore/Support/Text.h"
 
 #include <algorithm>
-
-#include "PluginCore/Support/Text.h"
 
 namespace qel {
 
@@ -20,7 +19,7 @@ void removeMembers(std::vector<PluginGroup>& groups, const std::set<std::string>
     std::erase_if(groups, [](const PluginGroup& group) { return group.pluginIDs.size() < 2; });
 }
 
-}  // namespace
+} // namespace
 
 bool Store::saveGroup(const std::optional<std::string>& id, const std::string& name,
                       const std::set<std::string>& members) {
@@ -99,4 +98,4 @@ const PluginFamily::Split& Store::families(const std::vector<Plugin>& plugins) {
     return lastFamilies_->result;
 }
 
-}  // namespace qel
+} // namespace qel

@@ -1,8 +1,8 @@
 #include "Orrelin/Store/StoreFiles.h"
 
-#include <sys/stat.h>
-
 #include "PluginCore/Support/Files.h"
+
+#include <sys/stat.h>
 
 namespace qel::storefiles {
 
@@ -13,7 +13,8 @@ void write(const std::filesystem::path& path, std::string_view bytes) {
 }
 
 std::string saveFailure(const std::filesystem::path& path, const std::exception& error) {
-    return "Die Datei „" + path.filename().string() + "“ konnte nicht gesichert werden. (" + error.what() + ")";
+    return "Die Datei „" + path.filename().string() + "“ konnte nicht gesichert werden. (" + error.what() +
+           ")";
 }
 
-}  // namespace qel::storefiles
+} // namespace qel::storefiles

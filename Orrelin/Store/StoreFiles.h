@@ -14,4 +14,4 @@ void write(const std::filesystem::path& path, std::string_view bytes);
 // The German description of a failed write of the file.
 std::string saveFailure(const std::filesystem::path& path, const std::exception& error);
 
-}  // namespace qel::storefiles
+} // namespace qel::storefiles

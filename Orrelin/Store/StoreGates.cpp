@@ -1,11 +1,10 @@
 // The busy gate, the insert gate and the plug-ins whose capture was put off.
 
 #include "Orrelin/Store/Store.h"
-
-#include <algorithm>
-
 #include "Orrelin/Store/StoreFiles.h"
 #include "PluginCore/Support/Files.h"
+
+#include <algorithm>
 
 namespace qel {
 
@@ -67,4 +66,4 @@ void Store::persistDeferred() {
     }
 }
 
-}  // namespace qel
+} // namespace qel

@@ -1,7 +1,13 @@
 // The library's pictures: stored as PNG files in the "Images" folder beside the library document,
 // shown through one cache of decoded, downscaled images, and previews of web pictures.
 
+#include "Orrelin/Artwork/ArtworkQuality.h"
 #include "Orrelin/Store/Store.h"
+#include "Orrelin/Support/CancellationError.h"
+#include "PluginCore/Support/Files.h"
+#include "PluginCore/Support/Uuid.h"
+#include "PluginCore/Web/PageError.h"
+#include "PluginCore/Web/ProductPage.h"
 
 #include <QBuffer>
 #include <QByteArray>
@@ -11,18 +17,10 @@
 #include <QImageWriter>
 #include <QPromise>
 #include <QThreadPool>
-
 #include <algorithm>
 #include <cmath>
 #include <memory>
 #include <qcoro/qcorofuture.h>
-
-#include "Orrelin/Artwork/ArtworkQuality.h"
-#include "Orrelin/Support/CancellationError.h"
-#include "PluginCore/Support/Files.h"
-#include "PluginCore/Support/Uuid.h"
-#include "PluginCore/Web/PageError.h"
-#include "PluginCore/Web/ProductPage.h"
 
 namespace qel {
 
@@ -70,7 +68,8 @@ QImage readBounded(QImageReader& reader, int maximum) {
         return {};
     // Formats that cannot tell their size beforehand are scaled once read.
     if (std::max(image.width(), image.height()) > maximum)
-        image = image.scaled(boundedSize(image.size(), maximum), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        image =
+            image.scaled(boundedSize(image.size(), maximum), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     return image;
 }
 
@@ -84,7 +83,7 @@ QImage bareImage(QImage image) {
     return view.copy();
 }
 
-}  // namespace
+} // namespace
 
 bool Store::trimsWindowPadding(const PluginImage& image) {
     return image.source && image.source->starts_with(automaticAAXCaptureSource);
@@ -224,4 +223,4 @@ std::string Store::cacheImageData(std::string_view data, const std::string& id, 
     return name;
 }
 
-}  // namespace qel
+} // namespace qel

@@ -1,9 +1,9 @@
 #include "Orrelin/Store/StoreLocations.h"
 
-#include <cstdlib>
-
 #include "PluginCore/Support/Files.h"
 #include "PluginCore/Support/Text.h"
+
+#include <cstdlib>
 
 namespace qel {
 
@@ -30,4 +30,9 @@ std::optional<fs::path> StoreLocations::testFolder() {
     return testFolder(QEL_APP_IDENTIFIER, std::getenv(testFolderVariable));
 }
 
-}  // namespace qel
+std::unique_ptr<QSettings> StoreLocations::standardPreferences() {
+    return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
+                                       QStringLiteral("qelmedia"), QStringLiteral(QEL_APP_IDENTIFIER));
+}
+
+} // namespace qel

@@ -2,7 +2,9 @@
 // Where the store keeps its library: the folder "QELOrrelin" in the user's data folder, or in a
 // test build the folder that the environment names for a separate test library.
 
+#include <QSettings>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string_view>
 
@@ -22,6 +24,10 @@ struct StoreLocations {
     static std::optional<std::filesystem::path> testFolder(std::string_view identifier, const char* value);
     // The same with this build's identifier and the process environment.
     static std::optional<std::filesystem::path> testFolder();
+
+    // The application's user defaults: organisation "qelmedia", this build's identifier, the
+    // native format ("~/.config/qelmedia/<identifier>.conf").
+    static std::unique_ptr<QSettings> standardPreferences();
 };
 
-}  // namespace qel
+} // namespace qel

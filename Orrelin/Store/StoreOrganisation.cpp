@@ -3,14 +3,13 @@
 // queries of the browser.
 
 #include "Orrelin/Store/Store.h"
-
-#include <algorithm>
-#include <chrono>
-
 #include "Orrelin/Support/Pasteboard.h"
 #include "PluginCore/Classification/PluginCategory.h"
 #include "PluginCore/Research/ProductHints.h"
 #include "PluginCore/Support/Text.h"
+
+#include <algorithm>
+#include <chrono>
 
 namespace qel {
 
@@ -20,8 +19,7 @@ constexpr std::string_view makerPrefix = "maker:";
 constexpr auto copiedMarkerTime = std::chrono::seconds(2);
 
 // Stable and by name in the Finder's order, so equal names keep their order.
-template <typename Item>
-void sortByName(std::vector<Item>& items) {
+template <typename Item> void sortByName(std::vector<Item>& items) {
     std::stable_sort(items.begin(), items.end(),
                      [](const Item& a, const Item& b) { return text::finderLess(a.name, b.name); });
 }
@@ -30,13 +28,15 @@ ManufacturerAliases aliasesOf(const Library& library) {
     return library.manufacturerAliases.value_or(ManufacturerAliases{});
 }
 
-}  // namespace
+} // namespace
 
-std::optional<PluginFolder> Store::createFolder(const std::string& name, const std::vector<std::string>& pluginIDs) {
+std::optional<PluginFolder> Store::createFolder(const std::string& name,
+                                                const std::vector<std::string>& pluginIDs) {
     PluginFolder folder(Uuid::random().string(), name, pluginIDs);
     if (!folder.isValid()) {
         setProblem(StoreProblem{"Ordnername ungültig", "Gib einen Namen mit höchstens " +
-                                                           std::to_string(PluginFolder::maximumName) + " Zeichen ein."});
+                                                           std::to_string(PluginFolder::maximumName) +
+                                                           " Zeichen ein."});
         return std::nullopt;
     }
     Library changed = library_;
@@ -64,10 +64,10 @@ std::optional<bool> Store::changeFolder(const std::string& folderID,
 
 void Store::renameFolder(const std::string& folderID, const std::string& name) {
     const bool found = changeFolder(folderID, [&](PluginFolder& folder) {
-        std::string trimmed = text::trimmed(name);
-        if (!trimmed.empty() && text::graphemeCount(trimmed) <= PluginFolder::maximumName)
-            folder.name = std::move(trimmed);
-    }).has_value();
+                           std::string trimmed = text::trimmed(name);
+                           if (!trimmed.empty() && text::graphemeCount(trimmed) <= PluginFolder::maximumName)
+                               folder.name = std::move(trimmed);
+                       }).has_value();
     if (!found || !library_.folders)
         return;
     // The new order reaches the file with the next save.
@@ -100,8 +100,9 @@ bool Store::saveSearch(const std::optional<std::string>& id, const std::string& 
                        const PluginSearchCriteria& criteria) {
     SavedPluginSearch search{id ? *id : Uuid::random().string(), text::trimmed(name), criteria};
     if (!search.isValid()) {
-        setProblem(StoreProblem{"Suche konnte nicht gespeichert werden",
-                                "Prüfe die Suchbedingungen und gib der Suche einen Namen mit höchstens 80 Zeichen."});
+        setProblem(StoreProblem{
+            "Suche konnte nicht gespeichert werden",
+            "Prüfe die Suchbedingungen und gib der Suche einen Namen mit höchstens 80 Zeichen."});
         return false;
     }
     Library changed = library_;
@@ -120,7 +121,8 @@ bool Store::saveSearch(const std::optional<std::string>& id, const std::string& 
 void Store::deleteSearch(const std::string& searchID) {
     Library changed = library_;
     if (changed.savedSearches)
-        std::erase_if(*changed.savedSearches, [&](const SavedPluginSearch& search) { return search.id == searchID; });
+        std::erase_if(*changed.savedSearches,
+                      [&](const SavedPluginSearch& search) { return search.id == searchID; });
     commit(std::move(changed), library_);
 }
 
@@ -187,7 +189,7 @@ int Store::addCategory(const std::string& category, const std::vector<std::strin
     std::set<std::string> counted;
     for (const auto& id : pluginIDs) {
         if (counted.contains(id))
-            continue;  // the same plug-in twice in the list is one change
+            continue; // the same plug-in twice in the list is one change
         auto plugin = std::find_if(library_.plugins.begin(), library_.plugins.end(),
                                    [&](const Plugin& candidate) { return candidate.id == id; });
         if (plugin == library_.plugins.end())
@@ -243,7 +245,8 @@ std::string Store::website(const Plugin& plugin) const {
 }
 
 Store::IDSet Store::matchingCriteria(const PluginSearchCriteria& criteria, const std::string& cacheKey) {
-    if (auto memo = criteriaResults_.find(cacheKey); memo != criteriaResults_.end() && memo->second.first == criteria)
+    if (auto memo = criteriaResults_.find(cacheKey);
+        memo != criteriaResults_.end() && memo->second.first == criteria)
         return memo->second.second;
     HostLayouts layouts;
     if (criteria.channels) {
@@ -272,4 +275,4 @@ std::vector<PluginSubtype> Store::subtypes(const Plugin& plugin) {
     return subtype::inferred(plugin.name, plugin.manufacturer, categories(plugin));
 }
 
-}  // namespace qel
+} // namespace qel

@@ -2,7 +2,6 @@
 // other library change follows: change, invalidate, save, revert when refused.
 
 #include "Orrelin/Store/Store.h"
-
 #include "PluginCore/Model/LibraryFile.h"
 #include "PluginCore/Research/ProductHints.h"
 
@@ -13,10 +12,12 @@ bool Store::save() {
         setProblem(StoreProblem{"Speichern gesperrt", "Stelle zuerst die vorhandene Bibliothek wieder her."});
         return false;
     }
-    writer_.write(library_, directory_ / LibraryFile::fileName, [self = QPointer<Store>(this)](const std::string& description) {
-        if (self)
-            self->setProblem(StoreProblem{"Bibliothek konnte nicht gespeichert werden", description});
-    });
+    writer_.write(
+        library_, directory_ / LibraryFile::fileName,
+        [self = QPointer<Store>(this)](const std::string& description) {
+            if (self)
+                self->setProblem(StoreProblem{"Bibliothek konnte nicht gespeichert werden", description});
+        });
     return true;
 }
 
@@ -57,4 +58,4 @@ std::vector<std::string> Store::categories(const Plugin& plugin) {
     return ProductHints::categories(plugin, details(plugin.id));
 }
 
-}  // namespace qel
+} // namespace qel

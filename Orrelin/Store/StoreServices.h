@@ -4,20 +4,19 @@
 // Each comes in through StoreServices; what is left unset falls back to the least the store needs
 // to keep its own state right (nothing is started, nothing is downloaded).
 
+#include "PluginCore/Model/Plugin.h"
+#include "PluginCore/Support/Uuid.h"
+#include "PluginCore/Web/URL.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
+#include <qcoro/qcorotask.h>
 #include <string>
 #include <vector>
-
-#include <qcoro/qcorotask.h>
-
-#include "PluginCore/Model/Plugin.h"
-#include "PluginCore/Web/URL.h"
-#include "PluginCore/Support/Uuid.h"
 
 namespace qel {
 
@@ -118,4 +117,4 @@ struct StoreServices {
     std::function<void(Store& store)> refreshHostLayouts;
 };
 
-}  // namespace qel
+} // namespace qel

@@ -1,15 +1,13 @@
 // The start-up sequence and the observers of the library and the two mirrored settings.
 
 #include "Orrelin/Store/Store.h"
-
-#include <QVariant>
-
-#include <system_error>
-
 #include "Orrelin/Store/StoreLocations.h"
 #include "PluginCore/Classification/PluginGrouping.h"
 #include "PluginCore/Model/LibraryFile.h"
 #include "PluginCore/Support/Files.h"
+
+#include <QVariant>
+#include <system_error>
 
 namespace qel {
 
@@ -46,8 +44,7 @@ std::optional<std::string> readSideFile(const fs::path& path) {
     }
 }
 
-template <typename Record>
-std::optional<Record> decodeSideFile(const fs::path& path) {
+template <typename Record> std::optional<Record> decodeSideFile(const fs::path& path) {
     auto text = readSideFile(path);
     if (!text)
         return std::nullopt;
@@ -63,21 +60,19 @@ std::string unreadableFile(const fs::path& path) {
 }
 
 std::string corruptFile(const fs::path& path) {
-    return "Die Datei „" + path.filename().string() + "“ konnte nicht geöffnet werden, da sie nicht das richtige Format hat.";
+    return "Die Datei „" + path.filename().string() +
+           "“ konnte nicht geöffnet werden, da sie nicht das richtige Format hat.";
 }
 
-constexpr const char* corruptData = "Die Daten konnten nicht gelesen werden, da sie nicht das korrekte Format haben.";
+constexpr const char* corruptData =
+    "Die Daten konnten nicht gelesen werden, da sie nicht das korrekte Format haben.";
 
-}  // namespace
+} // namespace
 
 Store::Store(StoreContext context, std::optional<fs::path> directory, QSettings& preferences, bool readOnly,
              QObject* parent)
-    : QObject(parent),
-      clock_(context.clock),
-      scheduler_(context.scheduler),
-      writer_(context.writer),
-      services_(std::move(context.services)),
-      preferences_(preferences) {
+    : QObject(parent), clock_(context.clock), scheduler_(context.scheduler), writer_(context.writer),
+      services_(std::move(context.services)), preferences_(preferences) {
     // 1. The insert controller.
     dawInsertion_ = services_.makeInsertController ? services_.makeInsertController() : nullptr;
     if (!dawInsertion_)
@@ -109,10 +104,11 @@ Store::Store(StoreContext context, std::optional<fs::path> directory, QSettings&
     loadUsage();
 
     // 13. Uses reported by the insert controller.
-    dawInsertion_->setOnUse([self = QPointer<Store>(this)](const std::vector<std::string>& ids, bool inserted) {
-        if (self)
-            self->noteUse(ids, inserted);
-    });
+    dawInsertion_->setOnUse(
+        [self = QPointer<Store>(this)](const std::vector<std::string>& ids, bool inserted) {
+            if (self)
+                self->noteUse(ids, inserted);
+        });
 }
 
 void Store::prepareFolder(bool readOnly) {
@@ -120,7 +116,8 @@ void Store::prepareFolder(bool readOnly) {
         try {
             files::createPrivateDirectories(directory_);
         } catch (const files::FileError&) {
-            reportLoadFailure("Der Ordner „" + directory_.filename().string() + "“ konnte nicht erstellt werden.");
+            reportLoadFailure("Der Ordner „" + directory_.filename().string() +
+                              "“ konnte nicht erstellt werden.");
             return;
         }
     }
@@ -132,7 +129,7 @@ void Store::loadLibrary() {
     const fs::path file = directory_ / LibraryFile::fileName;
     std::error_code error;
     if (!fs::exists(fs::symlink_status(file, error)))
-        return;  // a first start: the first save creates the file
+        return; // a first start: the first save creates the file
     std::string text;
     try {
         text = files::readWhole(file);
@@ -167,7 +164,8 @@ void Store::loadLibrary() {
 
 void Store::reportLoadFailure(const std::string& description) {
     maySave_ = false;
-    setProblem(StoreProblem{"Bibliothek konnte nicht geladen werden", "Die Datei bleibt unverändert. " + description});
+    setProblem(StoreProblem{"Bibliothek konnte nicht geladen werden",
+                            "Die Datei bleibt unverändert. " + description});
 }
 
 void Store::readSideFiles() {
@@ -246,4 +244,4 @@ void Store::setReplaceWebArtwork(bool value) {
     preferences_.setValue("replaceWebArtwork", value);
 }
 
-}  // namespace qel
+} // namespace qel

@@ -2,11 +2,10 @@
 // change.
 
 #include "Orrelin/Store/Store.h"
-
-#include <chrono>
-
 #include "Orrelin/Store/StoreFiles.h"
 #include "PluginCore/Support/Files.h"
+
+#include <chrono>
 
 namespace qel {
 
@@ -15,7 +14,7 @@ namespace {
 constexpr const char* usageFileName = "plugin-usage.json";
 constexpr auto usageSaveDelay = std::chrono::milliseconds(400);
 
-}  // namespace
+} // namespace
 
 void Store::loadUsage() {
     std::string text;
@@ -85,4 +84,4 @@ QCoro::Task<> Store::saveUsageLater(TaskHandle task) {
         usageSaveTask.reset();
 }
 
-}  // namespace qel
+} // namespace qel

@@ -10,4 +10,4 @@ public:
     CancellationError() : std::runtime_error("cancelled") {}
 };
 
-}  // namespace qel
+} // namespace qel

@@ -28,4 +28,4 @@ std::optional<std::string> SystemPasteboard::string() const {
     return text.toStdString();
 }
 
-}  // namespace qel
+} // namespace qel

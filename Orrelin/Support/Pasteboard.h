@@ -24,4 +24,4 @@ public:
     std::optional<std::string> string() const override;
 };
 
-}  // namespace qel
+} // namespace qel

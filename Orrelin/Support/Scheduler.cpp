@@ -2,7 +2,6 @@
 
 #include <QObject>
 #include <QTimer>
-
 #include <map>
 #include <utility>
 
@@ -90,4 +89,4 @@ void QtScheduler::cancel(TimerID id) {
     timers_->pending.erase(found);
 }
 
-}  // namespace qel
+} // namespace qel

@@ -87,4 +87,4 @@ private:
     std::unique_ptr<Timers> timers_;
 };
 
-}  // namespace qel
+} // namespace qel

@@ -20,4 +20,4 @@ private:
     std::stop_source source_;
 };
 
-}  // namespace qel
+} // namespace qel

@@ -21,13 +21,16 @@ std::string describe(PageError::Kind kind, std::optional<int> status) {
     return {};
 }
 
-}  // namespace
+} // namespace
 
-PageError::PageError(Kind kind) : PageError(kind, kind == Kind::http ? std::optional<int>(0) : std::nullopt) {}
+PageError::PageError(Kind kind)
+    : PageError(kind, kind == Kind::http ? std::optional<int>(0) : std::nullopt) {}
 
 PageError::PageError(Kind kind, std::optional<int> status)
     : std::runtime_error(describe(kind, status)), kind_(kind), status_(status) {}
 
-PageError PageError::http(int status) { return PageError(Kind::http, status); }
+PageError PageError::http(int status) {
+    return PageError(Kind::http, status);
+}
 
-}  // namespace qel
+} // namespace qel

@@ -27,4 +27,4 @@ private:
     std::optional<int> status_;
 };
 
-}  // namespace qel
+} // namespace qel

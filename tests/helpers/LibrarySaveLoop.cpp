@@ -4,15 +4,14 @@
 //
 //     LibrarySaveLoop <library folder> [plug-ins per document]
 
-#include <QCoreApplication>
+#include "Orrelin/Store/LibraryWriter.h"
+#include "PluginCore/Model/LibraryFile.h"
 
+#include <QCoreApplication>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-
-#include "Orrelin/Store/LibraryWriter.h"
-#include "PluginCore/Model/LibraryFile.h"
 
 using namespace qel;
 
@@ -36,7 +35,7 @@ void failed(const std::string& description) {
     std::_Exit(2);
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv) {
     if (argc < 2) {

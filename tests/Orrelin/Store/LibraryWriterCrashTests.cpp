@@ -1,20 +1,19 @@
 // A process that is killed while it saves leaves a whole library file and a whole backup of an
 // earlier (or the same) generation, whatever step of the write it was in.
 
-#include <csignal>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <chrono>
-#include <gtest/gtest.h>
-#include <random>
-#include <string>
-#include <thread>
-
 #include "PluginCore/Model/LibraryFile.h"
 #include "support/TempDir.h"
+
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <random>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 
 extern char** environ;
 
@@ -79,7 +78,7 @@ double generationOf(const fs::path& file) {
     return library.lastScan.value().secondsSinceReference;
 }
 
-}  // namespace
+} // namespace
 
 TEST(LibraryWriterCrash, AKilledSaveLeavesAReadableLibraryAndAMatchingBackup) {
     std::mt19937 random(20261221);

@@ -1,15 +1,13 @@
 #include "Orrelin/Store/LibraryWriter.h"
+#include "PluginCore/Model/LibraryFile.h"
+#include "support/TempDir.h"
 
 #include <QCoreApplication>
 #include <QThread>
-
 #include <condition_variable>
 #include <gtest/gtest.h>
 #include <mutex>
 #include <stdexcept>
-
-#include "PluginCore/Model/LibraryFile.h"
-#include "support/TempDir.h"
 
 using namespace qel;
 using namespace qel::test;
@@ -79,7 +77,7 @@ struct RecordingStorer {
 
 void ignoreFailure(const std::string&) {}
 
-}  // namespace
+} // namespace
 
 TEST(LibraryWriter, SavesWaitingForTheQueueMergeIntoOneWrite) {
     TempDir dir;
@@ -123,7 +121,7 @@ TEST(LibraryWriter, TheFirstSaveMakesNoBackupAndKeepsTheFilePrivate) {
     TempDir dir;
     LibraryWriter writer;
     writer.write(generation(5), dir / "library.json", ignoreFailure);
-    writer.flush();  // returns only once the file is written, as termination relies on
+    writer.flush(); // returns only once the file is written, as termination relies on
     EXPECT_EQ(LibraryFile::load(dir.path())->lastScan, Date{5});
     EXPECT_FALSE(fs::exists(dir / "library.previous.json"));
     EXPECT_EQ(permissions(dir / "library.json"), 0600u);
@@ -148,9 +146,8 @@ TEST(LibraryWriter, AFailureArrivesOnTheUIThreadThroughTheCallbackOfTheQueuedWri
         calledOn = QThread::currentThread();
         first.push_back(description);
     });
-    writer.write(generation(2), dir / "library.json", [&](const std::string& description) {
-        second.push_back(description);
-    });
+    writer.write(generation(2), dir / "library.json",
+                 [&](const std::string& description) { second.push_back(description); });
     recording.gate.open();
     writer.flush();
     EXPECT_TRUE(first.empty()) << "delivered through the UI thread's event queue";

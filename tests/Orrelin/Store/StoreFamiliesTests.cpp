@@ -39,7 +39,7 @@ protected:
     const Plugin stereo = makePlugin("Tape Echo Stereo");
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(StoreFamilies, AGroupNeedsANameOfAtMost120CharactersAndTwoMembers) {
     Store& s = openWith(grouped({}));
@@ -65,7 +65,8 @@ TEST_F(StoreFamilies, APluginIsInAtMostOneManualGroup) {
 }
 
 TEST_F(StoreFamilies, AnEditedGroupKeepsItsIdAndMovesToTheEnd) {
-    Store& s = openWith(grouped({PluginGroup("G1", "One", {a.id, b.id}), PluginGroup("G2", "Two", {c.id, d.id})}));
+    Store& s =
+        openWith(grouped({PluginGroup("G1", "One", {a.id, b.id}), PluginGroup("G2", "Two", {c.id, d.id})}));
     ASSERT_TRUE(s.saveGroup("G1", "Renamed", {d.id, b.id, a.id}));
     const auto& groups = *s.library().pluginGroups;
     ASSERT_EQ(groups.size(), 1u) << "G2 lost d and was left with one member";
@@ -74,14 +75,16 @@ TEST_F(StoreFamilies, AnEditedGroupKeepsItsIdAndMovesToTheEnd) {
     EXPECT_EQ(groups.back().pluginIDs, PluginGroup("", "", {a.id, b.id, d.id}).pluginIDs);
     EXPECT_TRUE(std::is_sorted(groups.back().pluginIDs.begin(), groups.back().pluginIDs.end()));
 
-    Store& again = openWith(grouped({PluginGroup("G1", "One", {a.id, b.id}), PluginGroup("G2", "Two", {c.id, d.id})}));
+    Store& again =
+        openWith(grouped({PluginGroup("G1", "One", {a.id, b.id}), PluginGroup("G2", "Two", {c.id, d.id})}));
     ASSERT_TRUE(again.saveGroup("G1", "One", {a.id, b.id}));
     EXPECT_EQ(again.library().pluginGroups->front().id, "G2");
     EXPECT_EQ(again.library().pluginGroups->back().id, "G1");
 }
 
 TEST_F(StoreFamilies, AddingToAGroupMovesPluginsOutOfTheirOtherGroup) {
-    Store& s = openWith(grouped({PluginGroup("G1", "One", {a.id, b.id}), PluginGroup("G2", "Two", {c.id, d.id})}));
+    Store& s =
+        openWith(grouped({PluginGroup("G1", "One", {a.id, b.id}), PluginGroup("G2", "Two", {c.id, d.id})}));
     EXPECT_EQ(s.addToGroup("manual:G1", {c.id, a.id, c.id}), 1);
     EXPECT_EQ(groupMembers(), (std::vector<IDs>{PluginGroup("", "", {a.id, b.id, c.id}).pluginIDs}));
     EXPECT_EQ(saved().pluginGroups, s.library().pluginGroups);
@@ -98,7 +101,8 @@ TEST_F(StoreFamilies, DissolvingAManualGroupSwitchesOffItsMembersAutomaticFamili
     ASSERT_TRUE(PluginFamily::autoID(mono));
     ASSERT_EQ(PluginFamily::autoID(mono), PluginFamily::autoID(stereo));
     ASSERT_FALSE(PluginFamily::autoID(a));
-    Store& s = openWith(grouped({PluginGroup("G1", "Echoes", {mono.id, stereo.id}), PluginGroup("G2", "Pair", {a.id, b.id})}));
+    Store& s = openWith(grouped(
+        {PluginGroup("G1", "Echoes", {mono.id, stereo.id}), PluginGroup("G2", "Pair", {a.id, b.id})}));
     const auto split = s.families(s.library().plugins);
     auto manual = std::find_if(split.families.begin(), split.families.end(),
                                [](const PluginFamily& f) { return f.id == "manual:G1"; });

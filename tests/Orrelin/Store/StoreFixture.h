@@ -2,21 +2,20 @@
 // A store over a library folder in a fresh home folder, with virtual time, settings in a file of
 // the home folder and the process's library writer.
 
+#include "Orrelin/Store/Store.h"
+#include "Orrelin/TestSupport/VirtualScheduler.h"
+#include "PluginCore/Model/LibraryFile.h"
+#include "support/ScopedEnvironment.h"
+#include "support/SimulatedClock.h"
+#include "support/TempDir.h"
+
 #include <QCoreApplication>
 #include <QSettings>
-
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include "Orrelin/Store/Store.h"
-#include "PluginCore/Model/LibraryFile.h"
-#include "Orrelin/TestSupport/VirtualScheduler.h"
-#include "support/ScopedEnvironment.h"
-#include "support/SimulatedClock.h"
-#include "support/TempDir.h"
 
 namespace qel::test {
 
@@ -25,8 +24,8 @@ inline Plugin makePlugin(const std::string& name, const std::string& manufacture
     plugin.id = Plugin::identity(name, manufacturer);
     plugin.name = name;
     plugin.manufacturer = manufacturer;
-    plugin.installations.emplace_back("/Library/Audio/Plug-Ins/Components/" + name + ".component", PluginFormat::au,
-                                      "1.0", "com.acme." + Plugin::normalized(name),
+    plugin.installations.emplace_back("/Library/Audio/Plug-Ins/Components/" + name + ".component",
+                                      PluginFormat::au, "1.0", "com.acme." + Plugin::normalized(name),
                                       std::vector<std::string>{"arm64"});
     return plugin;
 }
@@ -44,8 +43,7 @@ protected:
           configVariable_("XDG_CONFIG_HOME", (home / ".config").string()),
           dataVariable_("XDG_DATA_HOME", (home / ".local/share").string()),
           testFolderVariable_("QELTestingLibraryDirectory", ""),
-          settings((home / "settings.conf").c_str(), QSettings::IniFormat),
-          folder(home / "library") {}
+          settings((home / "settings.conf").c_str(), QSettings::IniFormat), folder(home / "library") {}
 
     ~StoreTest() override {
         store.reset();
@@ -56,8 +54,8 @@ protected:
 
     Store& openAt(std::optional<std::filesystem::path> directory, bool readOnly = false) {
         store.reset();
-        store = std::make_unique<Store>(StoreContext{clock, scheduler, writerFor(), services}, directory, settings,
-                                        readOnly);
+        store = std::make_unique<Store>(StoreContext{clock, scheduler, writerFor(), services}, directory,
+                                        settings, readOnly);
         return *store;
     }
 
@@ -98,4 +96,4 @@ protected:
     std::unique_ptr<Store> store;
 };
 
-}  // namespace qel::test
+} // namespace qel::test

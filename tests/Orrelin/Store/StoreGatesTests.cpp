@@ -1,9 +1,9 @@
 // The busy gate, the insert gate and the deferred plug-ins with their file.
 
+#include "Orrelin/Store/StoreFixture.h"
+
 #include <chrono>
 #include <functional>
-
-#include "Orrelin/Store/StoreFixture.h"
 
 using namespace qel;
 using namespace qel::test;
@@ -20,9 +20,10 @@ public:
     int cancels = 0;
 };
 
-const std::string capturesRun = "Interface-Aufnahmen laufen. Brich sie unter «Scannen» ab, um jetzt einzusetzen.";
+const std::string capturesRun =
+    "Interface-Aufnahmen laufen. Brich sie unter «Scannen» ab, um jetzt einzusetzen.";
 
-}  // namespace
+} // namespace
 
 TEST_F(StoreGates, EachLongRunningWorkMakesTheStoreBusyButOnlySomeBlockAnInsert) {
     struct Case {
@@ -39,10 +40,12 @@ TEST_F(StoreGates, EachLongRunningWorkMakesTheStoreBusyButOnlySomeBlockAnInsert)
         {"web lookup", [](Store& s) { s.setLookingUp(true); }, std::nullopt},
         {"user's batch", [](Store& s) { s.setAUBatchRunning(true); }, capturesRun},
         {"single capture", [](Store& s) { s.setCapturingPluginID("a"); }, capturesRun},
-        {"moves and batch", [](Store& s) {
+        {"moves and batch",
+         [](Store& s) {
              s.setAUBatchRunning(true);
              s.setPlacementBusy(true);
-         }, "Plugin-Dateien werden gerade verschoben. Versuche es gleich nochmals."},
+         },
+         "Plugin-Dateien werden gerade verschoben. Versuche es gleich nochmals."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.work);

@@ -1,13 +1,13 @@
 // Folders, saved searches, makers, visibility, added categories, the name copy and the memoised
 // queries of the browser.
 
-#include <chrono>
-#include <mutex>
-
 #include "Orrelin/Store/StoreFixture.h"
 #include "Orrelin/Support/Pasteboard.h"
 #include "PluginCore/Classification/ManufacturerCatalog.h"
 #include "PluginCore/Support/Text.h"
+
+#include <chrono>
+#include <mutex>
 
 using namespace qel;
 using namespace qel::test;
@@ -88,7 +88,7 @@ PluginSearchCriteria query(std::string text) {
     return criteria;
 }
 
-}  // namespace
+} // namespace
 
 TEST_F(StoreOrganisation, ANewFolderIsTrimmedCleanedSortedAndSaved) {
     Store& s = openWith(Library());
@@ -125,7 +125,8 @@ TEST_F(StoreOrganisation, AnInvalidFolderIsRefusedWithOneMessage) {
         SCOPED_TRACE(c.why);
         s.setProblem(std::nullopt);
         EXPECT_FALSE(s.createFolder(c.name, c.ids));
-        EXPECT_EQ(s.problem(), (StoreProblem{"Ordnername ungültig", "Gib einen Namen mit höchstens 80 Zeichen ein."}));
+        EXPECT_EQ(s.problem(),
+                  (StoreProblem{"Ordnername ungültig", "Gib einen Namen mit höchstens 80 Zeichen ein."}));
         EXPECT_FALSE(s.library().folders);
     }
     EXPECT_TRUE(s.createFolder("ä" + std::string(79, 'x'), {})) << "80 characters, 81 bytes";
@@ -207,9 +208,10 @@ TEST_F(StoreOrganisation, SavedSearchesAreReplacedByIdAndKeptInNameOrder) {
     EXPECT_EQ(saved().savedSearches, s.library().savedSearches);
 
     EXPECT_FALSE(s.saveSearch(std::nullopt, "  ", query("x")));
-    EXPECT_EQ(s.problem(), (StoreProblem{"Suche konnte nicht gespeichert werden",
-                                         "Prüfe die Suchbedingungen und gib der Suche einen Namen mit höchstens 80 "
-                                         "Zeichen."}));
+    EXPECT_EQ(s.problem(),
+              (StoreProblem{"Suche konnte nicht gespeichert werden",
+                            "Prüfe die Suchbedingungen und gib der Suche einen Namen mit höchstens 80 "
+                            "Zeichen."}));
     EXPECT_EQ(s.library().savedSearches->size(), 3u);
 }
 
@@ -219,7 +221,8 @@ TEST_F(StoreOrganisation, FavouriteMakersAreToggledByTheirMakerKey) {
     s.toggleFavoriteManufacturer("Acme");
     EXPECT_TRUE(s.isFavoriteManufacturer("Fab Filter"));
     EXPECT_EQ(s.library().favoriteManufacturers,
-              (std::vector<std::string>{ManufacturerCatalog::key("Acme", {}), ManufacturerCatalog::key("FabFilter", {})}));
+              (std::vector<std::string>{ManufacturerCatalog::key("Acme", {}),
+                                        ManufacturerCatalog::key("FabFilter", {})}));
 
     s.toggleFavoriteManufacturer("fab filter");
     s.toggleFavoriteManufacturer("ACME");
@@ -384,5 +387,6 @@ TEST_F(StoreOrganisation, QuickSearchAndSubtypesUseTheIndex) {
     EXPECT_EQ(s.subtypes(comp), s.searchIndex()->entry(comp.id)->subtypes);
 
     const Plugin stranger = makePlugin("Opto Compressor", "Elsewhere");
-    EXPECT_EQ(s.subtypes(stranger), subtype::inferred(stranger.name, stranger.manufacturer, s.categories(stranger)));
+    EXPECT_EQ(s.subtypes(stranger),
+              subtype::inferred(stranger.name, stranger.manufacturer, s.categories(stranger)));
 }

@@ -1,9 +1,9 @@
 // Saving with its gate, the details change with save-and-revert, and the two details readers.
 
-#include <stdexcept>
-
 #include "Orrelin/Store/StoreFixture.h"
 #include "PluginCore/Research/ProductHints.h"
+
+#include <stdexcept>
 
 using namespace qel;
 using namespace qel::test;
@@ -29,7 +29,8 @@ protected:
     LibraryWriter& writerFor() override { return failing_; }
 
 private:
-    LibraryWriter failing_{[](const Library&, const fs::path&) { throw std::runtime_error("no space left"); }};
+    LibraryWriter failing_{
+        [](const Library&, const fs::path&) { throw std::runtime_error("no space left"); }};
 };
 
 PluginDetails withNotes(std::string notes) {
@@ -38,7 +39,7 @@ PluginDetails withNotes(std::string notes) {
     return details;
 }
 
-}  // namespace
+} // namespace
 
 TEST_F(StoreSaving, ADetailsChangeIsSavedAndKeepsTheSearchIndexUnlessSearchedFieldsChange) {
     const Plugin comp = makePlugin("Comp");
@@ -54,17 +55,20 @@ TEST_F(StoreSaving, ADetailsChangeIsSavedAndKeepsTheSearchIndexUnlessSearchedFie
         const char* field;
         PluginDetails details;
     } cases[] = {
-        {"tags", [] {
+        {"tags",
+         [] {
              auto d = withNotes("warm");
              d.tags = std::vector<std::string>{"bus"};
              return d;
          }()},
-        {"categories", [] {
+        {"categories",
+         [] {
              auto d = withNotes("warm");
              d.categories = std::vector<std::string>{"EQ"};
              return d;
          }()},
-        {"category", [] {
+        {"category",
+         [] {
              auto d = withNotes("warm");
              d.category = "EQ";
              return d;
@@ -104,7 +108,8 @@ TEST_F(StoreSaving, ARefusedSaveTakesTheChangeBack) {
 
     EXPECT_FALSE(s.update(comp.id, withNotes("after")));
     EXPECT_EQ(s.details(comp.id).notes, "before");
-    EXPECT_EQ(s.problem(), (StoreProblem{"Speichern gesperrt", "Stelle zuerst die vorhandene Bibliothek wieder her."}));
+    EXPECT_EQ(s.problem(),
+              (StoreProblem{"Speichern gesperrt", "Stelle zuerst die vorhandene Bibliothek wieder her."}));
     EXPECT_EQ(saved().details.at(comp.id).notes, "before");
 }
 
@@ -143,6 +148,6 @@ TEST_F(StoreSavingFailure, AFailureAfterTheStoreIsGoneIsDropped) {
     Store& s = open();
     s.save();
     store.reset();
-    settle();  // must not touch the released store
+    settle(); // must not touch the released store
     SUCCEED();
 }

@@ -1,7 +1,7 @@
-#include <QVariant>
-
-#include "Orrelin/Store/StoreLocations.h"
 #include "Orrelin/Store/StoreFixture.h"
+#include "Orrelin/Store/StoreLocations.h"
+
+#include <QVariant>
 
 using namespace qel;
 using namespace qel::test;
@@ -13,7 +13,7 @@ class StoreStartup : public StoreTest {};
 
 const StoreProblem locked{"Speichern gesperrt", "Stelle zuerst die vorhandene Bibliothek wieder her."};
 
-}  // namespace
+} // namespace
 
 TEST_F(StoreStartup, WithoutALibraryFileTheStoreStartsEmptyAndTheFirstSaveCreatesIt) {
     Store& s = open();
@@ -39,8 +39,9 @@ TEST_F(StoreStartup, ALibraryOfAnotherSchemaIsLeftAloneAndLocksSaving) {
     Store& s = open();
     ASSERT_TRUE(s.problem());
     EXPECT_EQ(s.problem()->title, "Bibliothek konnte nicht geladen werden");
-    EXPECT_EQ(s.problem()->message, "Die Datei bleibt unverändert. Die Datei „library.json“ konnte nicht geöffnet "
-                                    "werden, da sie nicht das richtige Format hat.");
+    EXPECT_EQ(s.problem()->message,
+              "Die Datei bleibt unverändert. Die Datei „library.json“ konnte nicht geöffnet "
+              "werden, da sie nicht das richtige Format hat.");
     EXPECT_EQ(s.problemTitle(), "Bibliothek konnte nicht geladen werden");
     EXPECT_EQ(s.library().encoded(), Library().encoded());
     EXPECT_EQ(s.status(), "Bereit für den ersten Scan");
@@ -70,7 +71,8 @@ TEST_F(StoreStartup, DamagedLibraryFilesAreReportedAndNeverReplacedByTheBackup) 
         std::string content;
         std::string description;
     } cases[] = {
-        {"{\"schemaVersion\":1,", "Die Daten konnten nicht gelesen werden, da sie nicht das korrekte Format haben."},
+        {"{\"schemaVersion\":1,",
+         "Die Daten konnten nicht gelesen werden, da sie nicht das korrekte Format haben."},
         {R"({"schemaVersion":1,"plugins":[],"details":{}})",
          "Die Daten konnten nicht gelesen werden, da sie nicht das korrekte Format haben."},
         {R"({"schemaVersion":0,"plugins":[],"details":{},"purchases":[]})",
@@ -96,8 +98,8 @@ TEST_F(StoreStartup, DamagedLibraryFilesAreReportedAndNeverReplacedByTheBackup) 
 TEST_F(StoreStartup, ALoadedLibraryIsConsolidatedInMemoryOnly) {
     Plugin au = makePlugin("Pro-Q 3", "FabFilter");
     Plugin vst3 = au;
-    vst3.installations[0] = Installation("/Library/Audio/Plug-Ins/VST3/Pro-Q 3.vst3", PluginFormat::vst3, "1.0",
-                                         "com.fabfilter.proq3", {"arm64"});
+    vst3.installations[0] = Installation("/Library/Audio/Plug-Ins/VST3/Pro-Q 3.vst3", PluginFormat::vst3,
+                                         "1.0", "com.fabfilter.proq3", {"arm64"});
     const Library stored = libraryWith({au, vst3, makePlugin("Saturn 2", "FabFilter")});
     writeLibrary(stored);
 
@@ -126,7 +128,8 @@ TEST_F(StoreStartup, SideFilesFillTheirStateAndDamagedOnesLeaveItEmpty) {
     home.write("library/automatic-au-artwork.json",
                R"({"attempts":{"a":"1.0"},"paused":true,"fallbackAttempts":{"b":3},"fallbackRevision":2})");
     home.write("library/last-au-capture.json", R"({"startedAt":5,"mode":"hybrid","total":3,"entries":[]})");
-    home.write("library/last-image-lookup.json", R"({"startedAt":5,"automatic":true,"total":1,"entries":[{}]})");
+    home.write("library/last-image-lookup.json",
+               R"({"startedAt":5,"automatic":true,"total":1,"entries":[{}]})");
     Store& s = open();
     ASSERT_EQ(s.deferredPlugins().size(), 1u);
     EXPECT_EQ(s.deferredPlugins()[0], (DeferredPlugin{"a", "A", "M", "Lizenz", Date{12.5}}));
@@ -187,11 +190,14 @@ TEST_F(StoreStartup, WithoutAFolderTheStoreUsesTheDataFolderOrATestFolder) {
     EXPECT_EQ(permissions(standard.directory()), 0700u);
     EXPECT_FALSE(standard.usesTestLibrary());
 
+    // Only a test build takes the test folder.
+    const bool testBuild = std::string_view(QEL_APP_IDENTIFIER).ends_with(".qa");
+    const fs::path testFolder = testBuild ? home / "qa-library" : home / ".local/share/QELOrrelin";
     {
-        ScopedEnvironment testFolder("QELTestingLibraryDirectory", (home / "qa-library").string());
+        ScopedEnvironment variable("QELTestingLibraryDirectory", (home / "qa-library").string());
         Store& testing = openAt(std::nullopt);
-        EXPECT_EQ(testing.directory(), home / "qa-library");
-        EXPECT_TRUE(testing.usesTestLibrary());
+        EXPECT_EQ(testing.directory(), testFolder);
+        EXPECT_EQ(testing.usesTestLibrary(), testBuild);
     }
     {
         ScopedEnvironment relative("QELTestingLibraryDirectory", "qa-library");
@@ -206,8 +212,8 @@ TEST_F(StoreStartup, WithoutAFolderTheStoreUsesTheDataFolderOrATestFolder) {
         EXPECT_EQ(given.directory(), folder);
         EXPECT_FALSE(given.usesTestLibrary());
     }
-    EXPECT_EQ(insertLogFolders, (std::vector<fs::path>{home / ".local/share/QELOrrelin", home / "qa-library",
-                                                         home / ".local/share/QELOrrelin"}));
+    EXPECT_EQ(insertLogFolders, (std::vector<fs::path>{home / ".local/share/QELOrrelin", testFolder,
+                                                       home / ".local/share/QELOrrelin"}));
 }
 
 TEST(StoreLocations, OnlyTestBuildsTakeAnAbsoluteTestFolder) {
@@ -224,7 +230,8 @@ TEST(StoreLocations, OnlyTestBuildsTakeAnAbsoluteTestFolder) {
         {"ch.qelmedia.orrelin.qa.beta", "/tmp/qa", std::nullopt},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(StoreLocations::testFolder(c.identifier, c.value), c.folder) << c.identifier << " " << c.value;
+        EXPECT_EQ(StoreLocations::testFolder(c.identifier, c.value), c.folder)
+            << c.identifier << " " << c.value;
 }
 
 TEST(StoreLocations, TheDataFolderFollowsXDGOnlyForAnAbsolutePath) {
@@ -236,6 +243,15 @@ TEST(StoreLocations, TheDataFolderFollowsXDGOnlyForAnAbsolutePath) {
     }
     ScopedEnvironment relative("XDG_DATA_HOME", "data");
     EXPECT_EQ(StoreLocations::defaultFolder(), home / ".local/share/QELOrrelin");
+}
+
+TEST(StoreLocations, TheUserDefaultsAreTheIdentifiersFileInTheConfigFolder) {
+    TempDir home;
+    ScopedEnvironment homeVariable("HOME", home.path().string());
+    ScopedEnvironment config("XDG_CONFIG_HOME", (home / "config").string());
+    auto preferences = StoreLocations::standardPreferences();
+    EXPECT_EQ(fs::path(preferences->fileName().toStdString()),
+              home / "config" / "qelmedia" / (std::string(QEL_APP_IDENTIFIER) + ".conf"));
 }
 
 TEST_F(StoreStartup, TheMirroredSettingsAreReadAsBooleansAndWrittenOnChange) {

@@ -1,10 +1,10 @@
 // The library observer, the automatic-capture observer, the published changes and the usage
 // records that the insert controller's use callback feeds.
 
-#include <chrono>
-
 #include "Orrelin/Store/StoreFixture.h"
 #include "PluginCore/Research/ProductHints.h"
+
+#include <chrono>
 
 using namespace qel;
 using namespace qel::test;
@@ -41,7 +41,7 @@ public:
     int cancels = 0;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(StoreState, ADetailsChangeEmptiesOnlyTheQueryMemos) {
     Store& s = openWith(libraryWith({makePlugin("Comp"), makePlugin("Verb")}));
@@ -118,7 +118,8 @@ TEST_F(StoreState, EveryAssignmentIsPublished) {
     s.setStatus("x");
     s.setLibrary(Library());
     s.setError("kaputt");
-    EXPECT_EQ(published, (std::vector{Store::Property::status, Store::Property::library, Store::Property::problem}));
+    EXPECT_EQ(published,
+              (std::vector{Store::Property::status, Store::Property::library, Store::Property::problem}));
     EXPECT_EQ(s.problem(), (StoreProblem{"Aktion nicht möglich", "kaputt"}));
     EXPECT_EQ(s.problemTitle(), "Aktion nicht möglich");
     s.setError(std::nullopt);
@@ -140,7 +141,8 @@ TEST_F(StoreState, SwitchingAutomaticCapturesOffStopsAnAutomaticBatchForGood) {
     EXPECT_EQ(session->cancels, 1);
     EXPECT_TRUE(s.automaticArtworkState.paused);
     EXPECT_TRUE(s.automaticArtworkPaused());
-    EXPECT_TRUE(AutomaticAUArtworkState::fromJson(json::parse(home.read("library/automatic-au-artwork.json"))).paused);
+    EXPECT_TRUE(AutomaticAUArtworkState::fromJson(json::parse(home.read("library/automatic-au-artwork.json")))
+                    .paused);
     EXPECT_EQ(permissions(folder / "automatic-au-artwork.json"), 0600u);
     EXPECT_EQ(settings.value("automaticAUArtwork").toBool(), false);
 }
@@ -163,7 +165,9 @@ TEST_F(StoreState, SwitchingAutomaticCapturesOnStartsThemOnlyAfterTheLaunchPrepa
     EXPECT_EQ(starts, 1);
     EXPECT_FALSE(s.automaticArtworkState.paused);
     EXPECT_FALSE(s.automaticArtworkPaused());
-    EXPECT_FALSE(AutomaticAUArtworkState::fromJson(json::parse(home.read("library/automatic-au-artwork.json"))).paused);
+    EXPECT_FALSE(
+        AutomaticAUArtworkState::fromJson(json::parse(home.read("library/automatic-au-artwork.json")))
+            .paused);
 
     // Switching on while it is on already starts nothing.
     s.setAutomaticAUArtwork(true);
@@ -183,7 +187,8 @@ TEST_F(StoreState, AStateThatCannotBeWrittenKeepsTheCapturesPaused) {
     EXPECT_EQ(starts, 0);
     EXPECT_TRUE(s.automaticArtworkState.paused);
     EXPECT_TRUE(s.automaticArtworkPaused());
-    EXPECT_EQ(s.status(), "Automatische Interface-Aufnahmen pausiert: Fortschritt konnte nicht gespeichert werden.");
+    EXPECT_EQ(s.status(),
+              "Automatische Interface-Aufnahmen pausiert: Fortschritt konnte nicht gespeichert werden.");
 }
 
 TEST_F(StoreState, UsesOfTheInsertControllerAreCountedAndSavedShortlyAfterTheLast) {

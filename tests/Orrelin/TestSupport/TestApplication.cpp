@@ -2,7 +2,6 @@
 // work to the UI thread through its event queue.
 
 #include <QCoreApplication>
-
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -25,4 +24,4 @@ private:
 
 const auto* const environment = ::testing::AddGlobalTestEnvironment(new QtApplication);
 
-}  // namespace
+} // namespace

@@ -41,4 +41,4 @@ void VirtualScheduler::advance(Duration duration) {
     now_ = target;
 }
 
-}  // namespace qel::test
+} // namespace qel::test

@@ -1,10 +1,10 @@
 #pragma once
 // A scheduler in virtual time: nothing fires until the test advances the time.
 
+#include "Orrelin/Support/Scheduler.h"
+
 #include <map>
 #include <utility>
-
-#include "Orrelin/Support/Scheduler.h"
 
 namespace qel::test {
 
@@ -31,4 +31,4 @@ private:
     std::map<TimerID, Duration> due_;
 };
 
-}  // namespace qel::test
+} // namespace qel::test
