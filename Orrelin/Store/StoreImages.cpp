@@ -47,6 +47,16 @@ std::string lastPathComponent(const std::string& path) {
     return path.substr(start, end + 1 - start);
 }
 
+// Qt's own cap would refuse pictures that the pixel guard lets through (40,000,000 pixels at 4 bytes
+// each); the guard bounds every decode of outside bytes, so the cap goes to 256 MB.
+void raiseAllocationLimit() {
+    static const bool raised = [] {
+        QImageReader::setAllocationLimit(256);
+        return true;
+    }();
+    (void)raised;
+}
+
 // The size whose longer side is at most `maximum`; a smaller size is kept.
 QSize boundedSize(QSize size, int maximum) {
     const int longer = std::max(size.width(), size.height());
@@ -100,6 +110,7 @@ std::string Store::imageKey(const std::string& reference, int maxPixelSize, bool
 QImage Store::decode(const fs::path& file, int maxPixelSize, bool trim) {
     if (maxPixelSize < 1)
         return {};
+    raiseAllocationLimit();
     QImageReader reader(QString::fromStdString(file.string()));
     // The pixels as the file stores them: orientation is applied when a picture is stored.
     reader.setAutoTransform(false);
@@ -183,6 +194,7 @@ std::string Store::thumbnailData(std::string_view data, int maxSize) {
     const auto fail = [] { return PageError(PageError::Kind::response); };
     if (data.size() > maximumDownloadBytes || maxSize < 1)
         throw fail();
+    raiseAllocationLimit();
     QByteArray bytes = QByteArray::fromRawData(data.data(), qsizetype(data.size()));
     QBuffer input(&bytes);
     if (!input.open(QIODevice::ReadOnly))
