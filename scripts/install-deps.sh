@@ -7,7 +7,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libicu-dev libssl-dev nlohmann-json3-dev
   libplist-dev libpugixml-dev
-  qt6-base-dev qcoro-qt6-dev
+  qt6-base-dev qcoro-qt6-dev dbus-daemon
 )
 
 sudo_cmd=()

@@ -30,7 +30,8 @@ public:
     class Sleep;
     // `co_await scheduler.sleep(delay, stop)`: true when the whole delay passed, false when the
     // stop token (or the end of the scheduler) cut it short. The flow always resumes on the UI
-    // thread, never inside the call that requested the stop.
+    // thread, never inside the call that requested the stop; stops are requested on the UI
+    // thread as well.
     Sleep sleep(Duration delay, std::stop_token stop = {});
 };
 

@@ -48,9 +48,11 @@ int main(int argc, char** argv) {
     LibraryWriter& writer = LibraryWriter::shared();
 
     long number = 1;
-    for (; number <= 2; ++number)
+    // One at a time, so the second cannot merge into the first and there is a backup.
+    for (; number <= 2; ++number) {
         writer.write(generation(number, count), target, failed);
-    writer.flush();
+        writer.flush();
+    }
     std::printf("ready\n");
     std::fflush(stdout);
     for (;; ++number) {

@@ -184,6 +184,7 @@ TEST_F(StoreOrganisation, DeletingTheLastFolderDropsTheKeyButTheLastSearchLeaves
     // No guard: an unknown id saves the unchanged library.
     const int before = writes();
     s.deleteFolder("unknown");
+    EXPECT_EQ(writes(), before + 1);
     s.deleteSearch("unknown");
     EXPECT_EQ(writes(), before + 2);
 }

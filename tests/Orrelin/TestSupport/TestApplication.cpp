@@ -1,27 +1,18 @@
-// One Qt application object for the whole test program: the store and the library writer hand
-// work to the UI thread through its event queue.
+// One Qt application object for the whole test program, made before the first test: the store and
+// the library writer hand work to the UI thread through its event queue. It is the style kit's
+// offscreen application, since a process can have only one.
 
-#include <QCoreApplication>
 #include <gtest/gtest.h>
-#include <memory>
+
+#include "Orrelin/StyleKit/StyleKitTesting.h"
 
 namespace {
 
 class QtApplication final : public ::testing::Environment {
 public:
-    void SetUp() override {
-        if (!QCoreApplication::instance())
-            application_ = std::make_unique<QCoreApplication>(argc_, argv_);
-    }
-    void TearDown() override { application_.reset(); }
-
-private:
-    int argc_ = 1;
-    char name_[14] = "OrrelinTests";
-    char* argv_[2] = {name_, nullptr};
-    std::unique_ptr<QCoreApplication> application_;
+    void SetUp() override { qel::test::styleKitApplication(); }
 };
 
 const auto* const environment = ::testing::AddGlobalTestEnvironment(new QtApplication);
 
-} // namespace
+}  // namespace

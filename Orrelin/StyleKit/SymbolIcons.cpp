@@ -1,0 +1,322 @@
+#include "Orrelin/StyleKit/SymbolIcons.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QtMath>
+#include <functional>
+#include <utility>
+
+namespace qel {
+
+namespace {
+
+// Each drawing works in a 1 × 1 box; `line` is the stroke width for the weight.
+struct Pen {
+    QPainter& p;
+    QColor color;
+    qreal line;
+
+    void stroke(const QPainterPath& path, qreal scale = 1.0) const {
+        QPen pen(color, line * scale, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+        p.strokePath(path, pen);
+    }
+    void fill(const QPainterPath& path) const { p.fillPath(path, color); }
+    // Cuts the shape out of what was drawn before (for the filled variants).
+    void cut(const QPainterPath& path, qreal scale = 1.0) const {
+        auto mode = p.compositionMode();
+        p.setCompositionMode(QPainter::CompositionMode_Clear);
+        QPen pen(Qt::black, line * scale, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+        p.strokePath(path, pen);
+        p.setCompositionMode(mode);
+    }
+};
+
+QPainterPath polyline(std::initializer_list<QPointF> points) {
+    QPainterPath path;
+    bool first = true;
+    for (auto point : points) {
+        if (first)
+            path.moveTo(point);
+        else
+            path.lineTo(point);
+        first = false;
+    }
+    return path;
+}
+
+QPainterPath starPath() {
+    QPainterPath path;
+    for (int i = 0; i < 10; ++i) {
+        qreal radius = i % 2 == 0 ? 0.5 : 0.2;
+        qreal angle = -M_PI / 2 + i * M_PI / 5;
+        QPointF point(0.5 + radius * std::cos(angle), 0.53 + radius * std::sin(angle));
+        if (i == 0)
+            path.moveTo(point);
+        else
+            path.lineTo(point);
+    }
+    path.closeSubpath();
+    return path;
+}
+
+QPainterPath wave(qreal y, qreal amplitude, qreal left = 0.08, qreal right = 0.92, int periods = 2) {
+    QPainterPath path;
+    const int steps = 48;
+    for (int i = 0; i <= steps; ++i) {
+        qreal t = static_cast<qreal>(i) / steps;
+        QPointF point(left + (right - left) * t, y - amplitude * std::sin(t * periods * 2 * M_PI));
+        if (i == 0)
+            path.moveTo(point);
+        else
+            path.lineTo(point);
+    }
+    return path;
+}
+
+using Drawing = std::function<void(const Pen&)>;
+
+const std::vector<std::pair<std::string_view, Drawing>>& drawings() {
+    static const std::vector<std::pair<std::string_view, Drawing>> table = {
+        {"chevron.down",
+         [](const Pen& d) {
+             d.stroke(polyline({{0.18, 0.36}, {0.5, 0.68}, {0.82, 0.36}}), 1.4);
+         }},
+        {"chevron.right",
+         [](const Pen& d) {
+             d.stroke(polyline({{0.36, 0.18}, {0.68, 0.5}, {0.36, 0.82}}), 1.4);
+         }},
+        {"xmark.circle.fill",
+         [](const Pen& d) {
+             QPainterPath circle;
+             circle.addEllipse(QRectF(0.04, 0.04, 0.92, 0.92));
+             d.fill(circle);
+             QPainterPath cross = polyline({{0.34, 0.34}, {0.66, 0.66}});
+             cross.addPath(polyline({{0.66, 0.34}, {0.34, 0.66}}));
+             d.cut(cross, 1.2);
+         }},
+        {"magnifyingglass",
+         [](const Pen& d) {
+             QPainterPath path;
+             path.addEllipse(QRectF(0.08, 0.08, 0.6, 0.6));
+             path.addPath(polyline({{0.6, 0.6}, {0.9, 0.9}}));
+             d.stroke(path, 1.2);
+         }},
+        {"star", [](const Pen& d) { d.stroke(starPath()); }},
+        {"star.fill",
+         [](const Pen& d) {
+             d.fill(starPath());
+             d.stroke(starPath());
+         }},
+        {"cpu",
+         [](const Pen& d) {
+             QPainterPath path;
+             path.addRoundedRect(QRectF(0.2, 0.2, 0.6, 0.6), 0.08, 0.08);
+             path.addRect(QRectF(0.38, 0.38, 0.24, 0.24));
+             for (qreal x : {0.35, 0.5, 0.65}) {
+                 path.addPath(polyline({{x, 0.04}, {x, 0.2}}));
+                 path.addPath(polyline({{x, 0.8}, {x, 0.96}}));
+                 path.addPath(polyline({{0.04, x}, {0.2, x}}));
+                 path.addPath(polyline({{0.8, x}, {0.96, x}}));
+             }
+             d.stroke(path);
+         }},
+        {"slider.horizontal.3",
+         [](const Pen& d) {
+             QPainterPath lines;
+             QPainterPath knobs;
+             const qreal ys[] = {0.2, 0.5, 0.8};
+             const qreal xs[] = {0.65, 0.3, 0.55};
+             for (int i = 0; i < 3; ++i) {
+                 lines.addPath(polyline({{0.06, ys[i]}, {0.94, ys[i]}}));
+                 knobs.addEllipse(QPointF(xs[i], ys[i]), 0.1, 0.1);
+             }
+             d.stroke(lines);
+             d.fill(knobs);
+         }},
+        {"dial.medium",
+         [](const Pen& d) {
+             QPainterPath ring;
+             ring.addEllipse(QRectF(0.08, 0.08, 0.84, 0.84));
+             d.stroke(ring);
+             QPainterPath knob;
+             knob.addEllipse(QRectF(0.28, 0.28, 0.44, 0.44));
+             d.fill(knob);
+             d.cut(polyline({{0.5, 0.5}, {0.5, 0.32}}), 0.9);
+         }},
+        {"waveform.path", [](const Pen& d) { d.stroke(wave(0.5, 0.3, 0.06, 0.94, 2)); }},
+        {"bolt",
+         [](const Pen& d) {
+             QPainterPath path = polyline({{0.58, 0.04},
+                                           {0.2, 0.56},
+                                           {0.48, 0.56},
+                                           {0.4, 0.96},
+                                           {0.8, 0.42},
+                                           {0.52, 0.42},
+                                           {0.58, 0.04}});
+             path.closeSubpath();
+             d.stroke(path);
+         }},
+        {"water.waves",
+         [](const Pen& d) {
+             QPainterPath path = wave(0.24, 0.07, 0.06, 0.94, 3);
+             path.addPath(wave(0.5, 0.07, 0.06, 0.94, 3));
+             path.addPath(wave(0.76, 0.07, 0.06, 0.94, 3));
+             d.stroke(path);
+         }},
+        {"repeat",
+         [](const Pen& d) {
+             QPainterPath path = polyline({{0.1, 0.5}, {0.1, 0.28}, {0.82, 0.28}});
+             path.addPath(polyline({{0.68, 0.14}, {0.84, 0.28}, {0.68, 0.42}}));
+             path.addPath(polyline({{0.9, 0.5}, {0.9, 0.72}, {0.18, 0.72}}));
+             path.addPath(polyline({{0.32, 0.58}, {0.16, 0.72}, {0.32, 0.86}}));
+             d.stroke(path);
+         }},
+        {"waveform",
+         [](const Pen& d) {
+             const qreal heights[] = {0.2, 0.5, 0.8, 0.45, 0.65, 0.3, 0.15};
+             QPainterPath path;
+             for (int i = 0; i < 7; ++i) {
+                 qreal x = 0.08 + i * (0.84 / 6);
+                 path.addPath(polyline({{x, 0.5 - heights[i] / 2}, {x, 0.5 + heights[i] / 2}}));
+             }
+             d.stroke(path);
+         }},
+        {"pianokeys",
+         [](const Pen& d) {
+             QPainterPath frame;
+             frame.addRoundedRect(QRectF(0.06, 0.12, 0.88, 0.76), 0.08, 0.08);
+             for (qreal x : {0.28, 0.5, 0.72})
+                 frame.addPath(polyline({{x, 0.6}, {x, 0.88}}));
+             d.stroke(frame);
+             QPainterPath black;
+             for (qreal x : {0.28, 0.5, 0.72})
+                 black.addRect(QRectF(x - 0.07, 0.12, 0.14, 0.48));
+             d.fill(black);
+         }},
+        {"music.note.list",
+         [](const Pen& d) {
+             QPainterPath lines = polyline({{0.06, 0.2}, {0.5, 0.2}});
+             lines.addPath(polyline({{0.06, 0.42}, {0.5, 0.42}}));
+             lines.addPath(polyline({{0.06, 0.64}, {0.36, 0.64}}));
+             lines.addPath(polyline({{0.84, 0.76}, {0.84, 0.12}, {0.96, 0.2}}));
+             d.stroke(lines);
+             QPainterPath head;
+             head.addEllipse(QPointF(0.73, 0.78), 0.13, 0.1);
+             d.fill(head);
+         }},
+        {"headphones",
+         [](const Pen& d) {
+             QPainterPath arc;
+             arc.moveTo(0.12, 0.66);
+             arc.arcTo(QRectF(0.12, 0.1, 0.76, 0.76), 180, -180);
+             d.stroke(arc);
+             QPainterPath cups;
+             cups.addRoundedRect(QRectF(0.06, 0.56, 0.2, 0.36), 0.08, 0.08);
+             cups.addRoundedRect(QRectF(0.74, 0.56, 0.2, 0.36), 0.08, 0.08);
+             d.fill(cups);
+         }},
+        {"chart.bar.xaxis",
+         [](const Pen& d) {
+             QPainterPath bars;
+             bars.addRect(QRectF(0.14, 0.5, 0.16, 0.32));
+             bars.addRect(QRectF(0.42, 0.18, 0.16, 0.64));
+             bars.addRect(QRectF(0.7, 0.36, 0.16, 0.46));
+             d.fill(bars);
+             d.stroke(polyline({{0.04, 0.92}, {0.96, 0.92}}));
+         }},
+        {"gearshape",
+         [](const Pen& d) {
+             QPainterPath gear;
+             const int teeth = 8;
+             for (int i = 0; i < teeth * 4; ++i) {
+                 qreal angle = i * 2 * M_PI / (teeth * 4);
+                 qreal radius = (i % 4 == 1 || i % 4 == 2) ? 0.48 : 0.36;
+                 QPointF point(0.5 + radius * std::cos(angle), 0.5 + radius * std::sin(angle));
+                 if (i == 0)
+                     gear.moveTo(point);
+                 else
+                     gear.lineTo(point);
+             }
+             gear.closeSubpath();
+             d.stroke(gear);
+             QPainterPath hole;
+             hole.addEllipse(QPointF(0.5, 0.5), 0.14, 0.14);
+             d.stroke(hole);
+         }},
+    };
+    return table;
+}
+
+const Drawing* find(std::string_view name) {
+    for (const auto& [key, drawing] : drawings())
+        if (key == name)
+            return &drawing;
+    return nullptr;
+}
+
+qreal lineWidth(QFont::Weight weight) {
+    if (weight <= QFont::Light)
+        return 0.065;
+    if (weight <= QFont::Normal)
+        return 0.08;
+    if (weight <= QFont::Medium)
+        return 0.09;
+    if (weight <= QFont::DemiBold)
+        return 0.105;
+    return 0.125;
+}
+
+} // namespace
+
+bool SymbolIcons::has(std::string_view name) {
+    return find(name) != nullptr;
+}
+
+QStringList SymbolIcons::names() {
+    QStringList list;
+    for (const auto& entry : drawings())
+        list << QString::fromUtf8(entry.first.data(), static_cast<qsizetype>(entry.first.size()));
+    return list;
+}
+
+QImage SymbolIcons::image(std::string_view name, qreal size, const QColor& color, QFont::Weight weight,
+                          qreal devicePixelRatio) {
+    const int pixels = qMax(1, qCeil(size * devicePixelRatio));
+    QImage image(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    image.setDevicePixelRatio(devicePixelRatio);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    if (const auto* drawing = find(name)) {
+        // A little inset keeps round caps inside the box.
+        const qreal inset = size * 0.04;
+        painter.translate(inset, inset);
+        painter.scale(size - 2 * inset, size - 2 * inset);
+        (*drawing)(Pen{painter, color, lineWidth(weight)});
+    } else {
+        auto themed = QIcon::fromTheme(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
+        if (!themed.isNull())
+            themed.paint(&painter, QRect(0, 0, qCeil(size), qCeil(size)));
+    }
+    return image;
+}
+
+void SymbolIcons::paint(QPainter& painter, const QRectF& rect, std::string_view name, const QColor& color,
+                        QFont::Weight weight) {
+    const qreal side = qMin(rect.width(), rect.height());
+    if (side <= 0)
+        return;
+    qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    QImage symbol = image(name, side, color, weight, ratio);
+    QRectF target(rect.center().x() - side / 2, rect.center().y() - side / 2, side, side);
+    painter.drawImage(target, symbol);
+}
+
+QIcon SymbolIcons::icon(std::string_view name, const QColor& color, QFont::Weight weight) {
+    QIcon icon;
+    for (int size : {16, 24, 32, 48})
+        icon.addPixmap(QPixmap::fromImage(image(name, size, color, weight)));
+    return icon;
+}
+
+} // namespace qel
