@@ -11,6 +11,7 @@
 
 #include "Orrelin/Store/AUCaptureBatchReport.h"
 #include "Orrelin/Store/AutomaticAUArtworkState.h"
+#include "Orrelin/Store/ImageCache.h"
 #include "Orrelin/Store/ImageLookupReport.h"
 #include "Orrelin/Store/LibraryWriter.h"
 #include "Orrelin/Store/StoreServices.h"
@@ -23,6 +24,7 @@
 #include "PluginCore/Model/Library.h"
 #include "PluginCore/Model/LibraryVisibility.h"
 #include "PluginCore/Model/PluginDetails.h"
+#include "PluginCore/Model/PluginImage.h"
 #include "PluginCore/Scanning/DeferredPlugin.h"
 #include "PluginCore/Search/PluginSearchCriteria.h"
 #include "PluginCore/Search/PluginSearchIndex.h"
@@ -31,6 +33,7 @@
 #include "PluginCore/Search/SavedPluginSearch.h"
 #include "PluginCore/Web/WebProduct.h"
 
+#include <QImage>
 #include <QObject>
 #include <QPointer>
 #include <QSettings>
@@ -41,7 +44,9 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 #include <set>
+#include <stop_token>
 #include <string>
+#include <string_view>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -318,6 +323,28 @@ public:
     // The search index of the current library, built on first use.
     const PluginSearchIndex& currentSearchIndex();
 
+    // --- Pictures (StoreImages.cpp) ---
+    // Where a stored picture lives: the last component of the reference in the "Images" folder.
+    std::filesystem::path imageURL(const std::string& reference) const;
+    // From the cache, else decoded at once on the calling thread and cached; null when there is no
+    // reference or the file cannot be decoded.
+    QImage image(const std::optional<std::string>& reference, int maxPixelSize, bool trimWindowPadding);
+    // From the cache, else decoded on a worker thread and cached; null when undecodable.
+    QCoro::Task<QImage> loadImage(PluginImage image, int maxPixelSize);
+    // The cache entry only; null when there is none.
+    QImage cachedImage(const PluginImage& image, int maxPixelSize) const;
+    // A web picture, at most 640 pixels, for the user to look at before keeping it. Throws
+    // PageError, the download's own error, or CancellationError once `stop` is requested.
+    QCoro::Task<QImage> imagePreview(std::string url, std::stop_token stop = {});
+    // Stores a picture as a new PNG of at most 1600 pixels in the folder's "Images" folder and
+    // returns its file name. Throws PageError for unusable bytes, files::FileError otherwise. Any
+    // thread.
+    static std::string cacheImageData(std::string_view data, const std::string& id,
+                                      const std::filesystem::path& directory);
+    // Pictures whose source begins with this are trimmed of their window padding.
+    static constexpr std::string_view automaticAAXCaptureSource = "Automatische lokale AAX-Interface-Aufnahme";
+    static bool trimsWindowPadding(const PluginImage& image);
+
     // --- Editing state and UI requests ---
     const std::optional<std::string>& editingManufacturer() const { return editingManufacturer_; }
     void setEditingManufacturer(std::optional<std::string> v) {
@@ -423,6 +450,11 @@ private:
     std::optional<bool> changeFolder(const std::string& folderID,
                                      const std::function<void(PluginFolder&)>& change);
     void dropSearchMemo();
+
+    static std::string imageKey(const std::string& reference, int maxPixelSize, bool trim);
+    static QImage decode(const std::filesystem::path& file, int maxPixelSize, bool trim);
+    static std::string thumbnailData(std::string_view data, int maxSize);
+    QImage storeDecoded(const std::string& key, QImage bitmap);
 
     QCoro::Task<> clearCopiedIDLater(std::string text);
     QCoro::Task<> saveUsageLater(TaskHandle task);

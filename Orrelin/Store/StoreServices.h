@@ -1,11 +1,12 @@
 #pragma once
 // What the store asks of the subsystems built around it: the insert controller, the capture
-// batch, the automatic captures, the host layouts, the usage history and the image cache. Each
-// comes in through StoreServices; what is left unset falls back to the least the store needs to
-// keep its own state right (nothing is started, nothing is cached).
+// batch, the automatic captures, the host layouts, the usage history and the picture downloads.
+// Each comes in through StoreServices; what is left unset falls back to the least the store needs
+// to keep its own state right (nothing is started, nothing is downloaded).
 
 #include "PluginCore/Model/Plugin.h"
 #include "PluginCore/Support/Uuid.h"
+#include "PluginCore/Web/URL.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -13,6 +14,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <qcoro/qcorotask.h>
 #include <string>
 #include <vector>
 
@@ -92,37 +94,14 @@ struct ProjectFileRequest {
 // The workspace tool the main window shows in place of the library browser.
 enum class WorkspaceTool { project, compare, settings };
 
-// Decoded library pictures, bounded by count and by total cost (width × height × 4 each).
-class ImageCache {
-public:
-    virtual ~ImageCache() = default;
-    virtual std::size_t countLimit() const = 0;
-    virtual std::size_t totalCostLimit() const = 0;
-    virtual void setTotalCostLimit(std::size_t limit) = 0;
-};
-
-// Keeps the limits and no pictures: every look-up misses and decodes again.
-class UncachedImages final : public ImageCache {
-public:
-    UncachedImages(std::size_t countLimit, std::size_t totalCostLimit)
-        : countLimit_(countLimit), totalCostLimit_(totalCostLimit) {}
-    std::size_t countLimit() const override { return countLimit_; }
-    std::size_t totalCostLimit() const override { return totalCostLimit_; }
-    void setTotalCostLimit(std::size_t limit) override { totalCostLimit_ = limit; }
-
-private:
-    std::size_t countLimit_;
-    std::size_t totalCostLimit_;
-};
-
 struct StoreServices {
     // Step 1 of the start: the insert controller over the DAW bridges.
     std::function<std::unique_ptr<InsertController>()> makeInsertController;
     // The insert log's folder follows the store's library folder when the store chose it itself.
     std::function<void(const std::filesystem::path& folder)> setInsertLogDirectory;
-    // A cache with the given count and cost limits (0 = no limit).
-    std::function<std::unique_ptr<ImageCache>(std::size_t countLimit, std::size_t totalCostLimit)>
-        makeImageCache;
+    // Downloads a web picture for its preview: the body's bytes. Throws PageError or the
+    // transport's error. Unset, every preview fails with PageError::Kind::response.
+    std::function<QCoro::Task<std::string>(const URL& url)> downloadImage;
     // The overview's download session, with a fresh research session.
     std::function<std::shared_ptr<ArtworkFallbackSession>()> makeOverviewArtworkSession;
     // Usage records rebuilt from "insert-log.jsonl" in the folder, for a store whose usage file

@@ -79,13 +79,8 @@ Store::Store(StoreContext context, std::optional<fs::path> directory, QSettings&
         dawInsertion_ = std::make_unique<PassiveInsertController>();
 
     // 2. Initial values (the member initialisers), the caches and the save gate.
-    auto makeCache = [this](std::size_t count, std::size_t cost) {
-        std::unique_ptr<ImageCache> cache =
-            services_.makeImageCache ? services_.makeImageCache(count, cost) : nullptr;
-        return cache ? std::move(cache) : std::make_unique<UncachedImages>(count, cost);
-    };
-    imageCache_ = makeCache(imageCacheCountLimit, imageCacheCostLimit);
-    previewCache_ = makeCache(0, 0);
+    imageCache_ = std::make_unique<ImageCache>(imageCacheCountLimit, imageCacheCostLimit);
+    previewCache_ = std::make_unique<ImageCache>(0, 0);
     if (services_.makeOverviewArtworkSession)
         overviewArtworkSession = services_.makeOverviewArtworkSession();
     maySave_ = !readOnly;
