@@ -15,4 +15,10 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp"
 export QT_QPA_PLATFORM=offscreen
 cd "$build"
-ctest --output-on-failure --parallel "$(nproc)" --timeout 600
+set +e
+ctest --output-on-failure --parallel "$(nproc)" --timeout 600 2>&1 | tee "$build/ctest-output.log"
+status=${PIPESTATUS[0]}
+set -e
+# CTest lists skipped tests after its summary; repeat the summary so it closes the run.
+grep -E '^[0-9]+% tests passed' "$build/ctest-output.log" | tail -n 1
+exit "$status"
