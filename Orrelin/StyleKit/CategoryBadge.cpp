@@ -59,15 +59,9 @@ QSizeF CategoryBadge::size() const {
 void CategoryBadge::paint(QPainter& painter, const QPointF& topLeft, ColorScheme scheme) const {
     const auto colors = palette(scheme);
     const QRectF frame(topLeft, size());
-    const qreal radius = frame.height() / 2;
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath capsule;
-    capsule.addRoundedRect(frame, radius, radius);
-    painter.fillPath(capsule, colors.tintColor());
-    QPainterPath ring;
-    ring.addRoundedRect(frame.adjusted(0.5, 0.5, -0.5, -0.5), radius - 0.5, radius - 0.5);
-    painter.strokePath(ring, QPen(colors.inkColor(ringOpacity()), 1));
+    Studio::paintCapsule(painter, frame, colors.tintColor(), colors.inkColor(ringOpacity()));
 
     const auto pad = padding();
     qreal x = frame.left() + pad.left();

@@ -1,5 +1,8 @@
 #include "Orrelin/StyleKit/Studio.h"
 
+#include <QPainter>
+#include <QPainterPath>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -57,6 +60,16 @@ QFont Studio::headline() {
 
 QFont Studio::caption() {
     return font(10);
+}
+
+void Studio::paintCapsule(QPainter& painter, const QRectF& frame, const QColor& fill, const QColor& ring) {
+    const qreal radius = frame.height() / 2;
+    QPainterPath capsule;
+    capsule.addRoundedRect(frame, radius, radius);
+    painter.fillPath(capsule, fill);
+    QPainterPath edge;
+    edge.addRoundedRect(frame.adjusted(0.5, 0.5, -0.5, -0.5), radius - 0.5, radius - 0.5);
+    painter.strokePath(edge, QPen(ring, 1));
 }
 
 } // namespace qel

@@ -3,6 +3,7 @@
 
 #include "Orrelin/StyleKit/AdaptiveColor.h"
 
+#include <QColor>
 #include <QFont>
 #include <QImage>
 #include <QString>
@@ -11,10 +12,16 @@
 #include <string>
 #include <string_view>
 
+class QPainter;
+class QRectF;
+
 namespace qel {
 
 struct Studio {
     Studio() = delete;
+
+    // A capsule filled and edged with a one-point ring, as badges and chips are drawn.
+    static void paintCapsule(QPainter& painter, const QRectF& frame, const QColor& fill, const QColor& ring);
 
     static constexpr AdaptiveColor canvas = AdaptiveColor::studioAdaptive(0xF4F4F2, 0x130B19);
     static constexpr AdaptiveColor navigation = AdaptiveColor::studioAdaptive(0xEAEAE7, 0x0F0814);

@@ -1,5 +1,7 @@
 #include "Orrelin/StyleKit/StudioField.h"
 
+#include <QKeyEvent>
+
 #include "Orrelin/StyleKit/Studio.h"
 
 #include <QPainter>
@@ -29,6 +31,10 @@ void StudioField::paintChrome(QPainter& painter, const QRectF& rect, ColorScheme
     outline.addRoundedRect(rect.adjusted(0.5, 0.5, -0.5, -0.5), cornerRadius - 0.5, cornerRadius - 0.5);
     painter.strokePath(outline, QPen(Studio::border.resolve(scheme), 1));
     painter.restore();
+}
+
+bool StudioField::opensMenu(const QKeyEvent& event) {
+    return event.key() == Qt::Key_Space || event.key() == Qt::Key_Return || event.key() == Qt::Key_Down;
 }
 
 } // namespace qel

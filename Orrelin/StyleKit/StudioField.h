@@ -7,11 +7,15 @@
 #include <QLinearGradient>
 #include <QRectF>
 
+class QKeyEvent;
 class QPainter;
 
 namespace qel {
 
 struct StudioField {
+    // Space, Return and the down arrow open a field's menu.
+    static bool opensMenu(const QKeyEvent& event);
+
     StudioField() = delete;
 
     static constexpr qreal cornerRadius = 10;

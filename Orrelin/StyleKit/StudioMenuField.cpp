@@ -44,7 +44,7 @@ void StudioMenuField::mousePressEvent(QMouseEvent* event) {
 }
 
 void StudioMenuField::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Space || event->key() == Qt::Key_Return || event->key() == Qt::Key_Down)
+    if (StudioField::opensMenu(*event))
         popUp();
     else
         QWidget::keyPressEvent(event);

@@ -94,7 +94,7 @@ void StudioSelectWidget::mousePressEvent(QMouseEvent* event) {
 }
 
 void StudioSelectWidget::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Space || event->key() == Qt::Key_Return || event->key() == Qt::Key_Down)
+    if (StudioField::opensMenu(*event))
         popUp();
     else
         QWidget::keyPressEvent(event);

@@ -61,15 +61,9 @@ QSizeF SubtypeChip::size() const {
 void SubtypeChip::paint(QPainter& painter, const QPointF& topLeft, ColorScheme scheme) const {
     const auto c = colors(scheme);
     const QRectF frame(topLeft, size());
-    const qreal radius = frame.height() / 2;
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath capsule;
-    capsule.addRoundedRect(frame, radius, radius);
-    painter.fillPath(capsule, c.fill);
-    QPainterPath ring;
-    ring.addRoundedRect(frame.adjusted(0.5, 0.5, -0.5, -0.5), radius - 0.5, radius - 0.5);
-    painter.strokePath(ring, QPen(c.border, 1));
+    Studio::paintCapsule(painter, frame, c.fill, c.border);
     qreal x = frame.left() + horizontalPadding;
     if (showsCircuitSymbol()) {
         SymbolIcons::paint(painter, QRectF(x, frame.center().y() - symbolSize / 2, symbolSize, symbolSize),
