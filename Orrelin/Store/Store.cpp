@@ -36,9 +36,4 @@ const PluginSearchIndex& Store::currentSearchIndex() {
     return *searchIndex_;
 }
 
-void Store::refreshHostLayouts() {
-    if (services_.refreshHostLayouts)
-        services_.refreshHostLayouts(*this);
-}
-
 } // namespace qel

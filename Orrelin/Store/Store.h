@@ -25,6 +25,7 @@
 #include "PluginCore/Model/LibraryVisibility.h"
 #include "PluginCore/Model/PluginDetails.h"
 #include "PluginCore/Model/PluginImage.h"
+#include "PluginCore/Model/Purchase.h"
 #include "PluginCore/Scanning/DeferredPlugin.h"
 #include "PluginCore/Search/PluginSearchCriteria.h"
 #include "PluginCore/Search/PluginSearchIndex.h"
@@ -255,8 +256,9 @@ public:
     void setHostLayouts(std::optional<HostLayouts> v) {
         assign(hostLayouts_, std::move(v), Property::hostLayouts);
     }
-    // The plug-in ids with Pro Tools DSP variants as last computed.
-    const std::set<std::string>& proToolsDSPIDs() const { return hostDSP_; }
+    // The plug-in ids with Pro Tools DSP variants as last published; starts a refresh while the
+    // host data are absent.
+    const std::set<std::string>& proToolsDSPIDs();
     void setHostDSP(std::set<std::string> v) { assign(hostDSP_, std::move(v), Property::hostDSP); }
     std::optional<TaskHandle> hostLayoutTask;
     void refreshHostLayouts();
@@ -424,6 +426,38 @@ public:
     void dissolveGroup(const PluginFamily& family);
     // Valid until the next change of the library or the next call.
     const PluginFamily::Split& families(const std::vector<Plugin>& plugins);
+
+    // --- Host layouts, backups, purchases and research start ---
+    // (StoreHostLayouts.cpp, StoreProToolsCategories.cpp, StoreBackup.cpp, StorePurchases.cpp,
+    // StoreResearch.cpp)
+    // The plug-in's known track-layout names; Pro Tools' own come in once the refresh has
+    // published (a first call starts it).
+    std::vector<std::string> trackLayouts(const Plugin& plugin);
+    // The details' manual setting, else whether Pro Tools lists the AAX plug-in with DSP.
+    bool supportsDSP(const Plugin& plugin);
+    // Adds the categories of the running Pro Tools' insert menu to the AAX plug-ins' Pro Tools
+    // categories and saves; the number of plug-ins changed. Throws DAWInsertError (or the
+    // bridge's own error, or CancellationError once `stop` is requested).
+    QCoro::Task<int> importProToolsMenuCategories(std::stop_token stop = {});
+    // The same from the categories in the AAX plug-in cache of the folder: read on a worker
+    // thread, written once no scan runs; 0 on every refusal.
+    QCoro::Task<int> applyProToolsHostCategories(std::filesystem::path directory, std::stop_token stop = {});
+    // Adds what the backup holds beyond the library, regroups and saves; false when refused.
+    bool mergeBackup(const Library& backup);
+    // Writes the library as a backup file, like "library.json". Throws files::FileError.
+    void exportBackup(const std::filesystem::path& file) const;
+    // Replaces the purchase with the same id in place, or appends it; false when refused.
+    bool addPurchase(const Purchase& purchase);
+    void deletePurchase(const Uuid& id);
+    // Starts one research run unless a run or a capture batch is under way.
+    void startLookup(const std::vector<Plugin>& plugins, bool automaticallySaveImages, bool includePrices,
+                     bool refreshImages);
+    void openILok();
+
+private:
+    class HostCategoriesAccess;
+    QCoro::Task<> readHostLayouts(std::vector<Plugin> plugins, TaskHandle task);
+    QCoro::Task<> runLookup(LookupRequest request, TaskHandle task);
 
 signals:
     void changed(qel::Store::Property property);

@@ -4,7 +4,10 @@
 // Each comes in through StoreServices; what is left unset falls back to the least the store needs
 // to keep its own state right (nothing is started, nothing is downloaded).
 
+#include "PluginCore/Insert/DAWInsertError.h"
 #include "PluginCore/Model/Plugin.h"
+#include "PluginCore/Research/PublicMetadataScope.h"
+#include "PluginCore/Support/Date.h"
 #include "PluginCore/Support/Uuid.h"
 #include "PluginCore/Web/URL.h"
 
@@ -14,7 +17,9 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <qcoro/qcorotask.h>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -30,8 +35,20 @@ public:
     // Called with the plug-in ids of an insert or use and whether they were inserted.
     using UseCallback = std::function<void(const std::vector<std::string>& pluginIDs, bool inserted)>;
 
+    // Plug-in id -> the names of the insert-menu categories the plug-in sits under.
+    using MenuCategories = std::map<std::string, std::vector<std::string>>;
+
     virtual ~InsertController() = default;
     virtual void setOnUse(UseCallback callback) = 0;
+
+    // Reads the running Pro Tools' insert menu for these plug-ins, with the controller marked busy
+    // meanwhile. Throws DAWInsertError (or the bridge's error) when Pro Tools cannot be asked.
+    // Without a Pro Tools bridge there is never a Pro Tools to ask.
+    virtual QCoro::Task<MenuCategories> readProToolsMenuCategories(std::vector<Plugin> plugins) {
+        (void)plugins;
+        throw DAWInsertError::unavailable("Pro Tools läuft nicht. Öffne Pro Tools mit einer Session und versuche es erneut.");
+        co_return MenuCategories{};
+    }
 };
 
 // Holds the use callback and reports a use when told to; inserts nothing.
@@ -94,6 +111,19 @@ struct ProjectFileRequest {
 // The workspace tool the main window shows in place of the library browser.
 enum class WorkspaceTool { project, compare, settings };
 
+// One run of the manufacturer research, as the store starts it.
+struct LookupRequest {
+    std::vector<Plugin> plugins;
+    bool automatic = false;
+    std::optional<bool> imagesOnly;
+    bool allowImageDownloads = true;
+    std::optional<Date> parentBatchStartedAt;
+    bool refreshImages = false;
+    PublicMetadataScope metadataScope = PublicMetadataScope::all;
+
+    bool operator==(const LookupRequest&) const = default;
+};
+
 struct StoreServices {
     // Step 1 of the start: the insert controller over the DAW bridges.
     std::function<std::unique_ptr<InsertController>()> makeInsertController;
@@ -112,9 +142,18 @@ struct StoreServices {
     // Starts the automatic captures once the store has found that they may run: by the default
     // scan options a metadata scan or an automatic capture batch.
     std::function<void(Store& store)> startAutomaticAUBatch;
-    // Computes the host track layouts and the Pro Tools DSP ids in the background and publishes
-    // them on the store.
+    // Replaces the store's own refresh of the host track layouts and Pro Tools DSP ids, which
+    // reads Pro Tools' AAX plug-in cache on a worker thread.
     std::function<void(Store& store)> refreshHostLayouts;
+    // Pro Tools' AAX plug-in cache folder; empty means Pro Tools' own shared folder.
+    std::filesystem::path proToolsCacheDirectory;
+    // Runs one research run to its end, folding its results into the store; it stops early once
+    // `stop` is requested. Unset, a run finds nothing.
+    std::function<QCoro::Task<>(Store& store, LookupRequest request, std::stop_token stop)> performLookup;
+    // The folder holding the applications (the iLok License Manager among them).
+    std::filesystem::path applicationsFolder = "/Applications";
+    // Opens an application bundle the way the desktop opens it. Unset, nothing is opened.
+    std::function<void(const std::filesystem::path& bundle)> openApplication;
 };
 
 } // namespace qel

@@ -208,10 +208,11 @@ void Store::libraryChanged(const Library& previous) {
         searchIndex_.reset();
         searchResult_.reset();
         manufacturerCatalogCache_.reset();
-        if (hostLayouts_) {
+        // A refresh under way read the old plug-in list: it must not publish, even the first one.
+        if (hostLayouts_)
             setHostLayouts(std::nullopt);
-            if (hostLayoutTask)
-                hostLayoutTask->cancel();
+        if (hostLayoutTask) {
+            hostLayoutTask->cancel();
             hostLayoutTask.reset();
         }
     }

@@ -1,0 +1,36 @@
+// Library backups: merging a checked backup into the library and writing the library as one.
+
+#include "Orrelin/Store/Store.h"
+#include "PluginCore/Backup/LibraryBackup.h"
+#include "PluginCore/Classification/PluginGrouping.h"
+#include "PluginCore/Support/Files.h"
+
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
+
+namespace qel {
+
+bool Store::mergeBackup(const Library& backup) {
+    Library previous = library_;
+    dropSearchMemo();
+    setLibrary(LibraryBackup::merging(backup, library_));
+    Library regrouped = library_;
+    PluginGrouping::consolidate(regrouped, {});
+    setLibrary(std::move(regrouped));
+    if (!save()) {
+        setLibrary(std::move(previous));
+        return false;
+    }
+    setStatus("Sicherung ergänzt. Vorhandene Einträge wurden beibehalten.");
+    return true;
+}
+
+void Store::exportBackup(const std::filesystem::path& file) const {
+    files::writeAtomically(file, library_.encoded());
+    if (::chmod(file.c_str(), 0600) != 0)
+        throw files::FileError(files::FileError::Reason::io,
+                               file.string() + ": " + std::strerror(errno));
+}
+
+} // namespace qel

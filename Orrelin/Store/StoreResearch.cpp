@@ -1,0 +1,67 @@
+// Starting a research run of the makers' product pages, and opening the licence manager in which
+// the user activates plug-in licences.
+
+#include "Orrelin/Store/Store.h"
+
+#include <system_error>
+
+namespace qel {
+
+void Store::startLookup(const std::vector<Plugin>& plugins, bool automaticallySaveImages, bool includePrices,
+                        bool refreshImages) {
+    if (lookingUp_ || auBatchRunning_)
+        return;
+    if (!maySave_) {
+        setProblem(StoreProblem{"Recherche nicht möglich",
+                                "Stelle zuerst die Bibliothek wieder her, damit Ergebnisse gespeichert werden können."});
+        return;
+    }
+    setLookingUp(true);
+    LookupRequest request;
+    request.plugins = plugins;
+    request.automatic = automaticallySaveImages;
+    request.imagesOnly = automaticallySaveImages && !includePrices;
+    request.allowImageDownloads = true;
+    request.refreshImages = refreshImages;
+    request.metadataScope = PublicMetadataScope::all;
+    TaskHandle task;
+    lookupTask = task;
+    runLookup(std::move(request), task);
+}
+
+QCoro::Task<> Store::runLookup(LookupRequest request, TaskHandle task) {
+    QPointer<Store> self(this);
+    if (services_.performLookup) {
+        try {
+            co_await services_.performLookup(*this, std::move(request), task.token());
+        } catch (...) {
+            // The run reports its failures per plug-in; whatever escapes still ends the run.
+        }
+    }
+    if (!self)
+        co_return;
+    setLookingUp(false);
+    setLookupProgress("");
+    if (lookupTask == task)
+        lookupTask.reset();
+}
+
+void Store::openILok() {
+    const std::filesystem::path locations[] = {
+        services_.applicationsFolder / "iLok License Manager.app",
+        services_.applicationsFolder / "iLok License Manager" / "iLok License Manager.app",
+    };
+    for (const auto& location : locations) {
+        std::error_code error;
+        if (std::filesystem::exists(location, error)) {
+            if (services_.openApplication)
+                services_.openApplication(location);
+            return;
+        }
+    }
+    setProblem(StoreProblem{"iLok License Manager fehlt",
+                            "Installiere den iLok License Manager im Ordner «Programme» oder öffne ihn direkt am "
+                            "aktuellen Speicherort."});
+}
+
+} // namespace qel
