@@ -1,6 +1,7 @@
 #pragma once
-// What the store asks of the subsystems built around it: the insert controller, the capture
-// batch, the automatic captures, the host layouts, the usage history and the picture downloads.
+// What the store asks of the subsystems built around it: the insert controller (and through it
+// Pro Tools' insert menu), the capture batch, the automatic captures, the host layouts, the usage
+// history, the picture downloads, the research runs and the opening of other applications.
 // Each comes in through StoreServices; what is left unset falls back to the least the store needs
 // to keep its own state right (nothing is started, nothing is downloaded).
 
