@@ -42,10 +42,10 @@ ScansSettingsView::ScansSettingsView(Store& store, const std::function<QWidget*(
     auto* gallery = settingsform::caption(Texts::galleryCaption);
     images->addRow(gallery);
 
-    auto* permission = addSection({});
-    if (capturePermission)
-        if (auto* panel = capturePermission())
-            permission->addRow(panel);
+    // The capture helpers' permission panel has a section of its own; without one there is none.
+    QWidget* panel = capturePermission ? capturePermission() : nullptr;
+    if (panel)
+        addSection({})->addRow(panel);
 
     auto* folders = addSection(Texts::foldersSection);
     auto* folderStack = new QWidget;

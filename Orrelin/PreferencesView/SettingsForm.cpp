@@ -8,7 +8,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace qel {
@@ -129,27 +128,48 @@ void SettingsValueRow::setValue(const QString& value) {
 }
 
 SettingsStepper::SettingsStepper(const QString& title, QWidget* parent)
-    : QWidget(parent), row_(new SettingsValueRow(title, {}, this)), minus_(new QToolButton(this)),
-      plus_(new QToolButton(this)) {
+    : QWidget(parent), row_(new SettingsValueRow(title, {}, this)), minus_(new SettingsButton(QStringLiteral("−"), this)),
+      plus_(new SettingsButton(QStringLiteral("+"), this)) {
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(6);
     layout->addWidget(row_, 1);
     // The desktop's sans fonts set digits at equal width already, so the value does not jitter.
-    minus_->setText(QStringLiteral("−"));
-    plus_->setText(QStringLiteral("+"));
     minus_->setAccessibleName(QStringLiteral("Weniger"));
     plus_->setAccessibleName(QStringLiteral("Mehr"));
     layout->addWidget(minus_);
     layout->addWidget(plus_);
-    connect(minus_, &QToolButton::clicked, this, [this] { emit stepped(-1); });
-    connect(plus_, &QToolButton::clicked, this, [this] { emit stepped(1); });
+    connect(minus_, &QPushButton::clicked, this, [this] { emit stepped(-1); });
+    connect(plus_, &QPushButton::clicked, this, [this] { emit stepped(1); });
 }
 
 void SettingsStepper::setValue(const QString& value, bool canDecrement, bool canIncrement) {
     row_->setValue(value);
     minus_->setEnabled(canDecrement);
     plus_->setEnabled(canIncrement);
+}
+
+SettingsButton::SettingsButton(const QString& title, QWidget* parent) : QPushButton(title, parent) {
+    setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+    setCursor(Qt::PointingHandCursor);
+}
+
+QSize SettingsButton::sizeHint() const {
+    const QFontMetrics metrics(font());
+    return {metrics.horizontalAdvance(text()) + 24, metrics.height() + 12};
+}
+
+void SettingsButton::paintEvent(QPaintEvent*) {
+    const auto scheme = StudioAppearance::scheme(this);
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath path;
+    path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
+    painter.fillPath(path, Studio::raised.resolve(scheme, isDown() ? 0.7 : 1.0));
+    painter.setPen(QPen(Studio::border.resolve(scheme), 1));
+    painter.drawPath(path);
+    painter.setPen(isEnabled() ? Studio::primaryText.resolve(scheme) : Studio::muted.resolve(scheme, 0.7));
+    painter.drawText(rect(), Qt::AlignCenter, text());
 }
 
 namespace settingsform {
@@ -172,9 +192,7 @@ QLabel* secondaryText(const QString& text) {
 }
 
 QPushButton* button(const QString& title) {
-    auto* button = new QPushButton(localized(title));
-    button->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
-    return button;
+    return new SettingsButton(localized(title));
 }
 
 } // namespace settingsform

@@ -5,13 +5,12 @@
 
 #include <QAbstractButton>
 #include <QLabel>
+#include <QPushButton>
 #include <QString>
 #include <QWidget>
 #include <functional>
 
 class QVBoxLayout;
-class QPushButton;
-class QToolButton;
 
 namespace qel {
 
@@ -83,16 +82,29 @@ public:
     SettingsStepper(const QString& title, QWidget* parent = nullptr);
     void setValue(const QString& value, bool canDecrement, bool canIncrement);
     SettingsValueRow* row() const { return row_; }
-    QToolButton* decrementButton() const { return minus_; }
-    QToolButton* incrementButton() const { return plus_; }
+    QPushButton* decrementButton() const { return minus_; }
+    QPushButton* incrementButton() const { return plus_; }
 
 signals:
     void stepped(int direction);
 
 private:
     SettingsValueRow* row_;
-    QToolButton* minus_;
-    QToolButton* plus_;
+    QPushButton* minus_;
+    QPushButton* plus_;
+};
+
+// A form button: its title on the raised fill in a rounded rectangle with a thin edge.
+class SettingsButton : public QPushButton {
+    Q_OBJECT
+public:
+    explicit SettingsButton(const QString& title, QWidget* parent = nullptr);
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
 };
 
 namespace settingsform {
