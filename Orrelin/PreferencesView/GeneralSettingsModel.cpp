@@ -68,12 +68,10 @@ QString GeneralSettingsModel::appearanceText(const QString& setting) {
     return Texts::automatic;
 }
 
-std::shared_ptr<StudioSelect<QString>> GeneralSettingsModel::appearanceSelect() const {
-    auto* self = const_cast<GeneralSettingsModel*>(this);
+std::shared_ptr<StudioSelect<QString>> GeneralSettingsModel::appearanceSelect() {
     return std::make_shared<StudioSelect<QString>>(
         Texts::colorScheme,
-        Binding<QString>{[self] { return self->appearance(); },
-                         [self](const QString& value) { self->setAppearance(value); }},
+        Binding<QString>{[this] { return appearance(); }, [this](const QString& value) { setAppearance(value); }},
         appearanceText(appearance()),
         std::vector<StudioSelectChoice<QString>>{{StudioAppearance::system, Texts::automatic},
                                                  {StudioAppearance::light, Texts::light},

@@ -43,7 +43,7 @@ public:
 
     // Section "Darstellung".
     QString languageName() const;
-    std::shared_ptr<StudioSelect<QString>> appearanceSelect() const;
+    std::shared_ptr<StudioSelect<QString>> appearanceSelect();
     QString appearance() const;
     void setAppearance(const QString& value);
     static QString appearanceText(const QString& setting);
