@@ -27,6 +27,7 @@
 #include "PluginCore/Model/PluginImage.h"
 #include "PluginCore/Model/Purchase.h"
 #include "PluginCore/Scanning/DeferredPlugin.h"
+#include "PluginCore/Scanning/ScanOptions.h"
 #include "PluginCore/Search/PluginSearchCriteria.h"
 #include "PluginCore/Search/PluginSearchIndex.h"
 #include "PluginCore/Search/PluginSubtype.h"
@@ -119,6 +120,8 @@ public:
         insertSelectionRequest,
         replaceWebArtwork,
         automaticAUArtwork,
+        // Announced by whoever wrote `setDefaultScanOptions`: the options are not a stored member.
+        defaultScanOptions,
     };
     Q_ENUM(Property)
 
@@ -386,6 +389,13 @@ public:
     void setReplaceWebArtwork(bool value);
     bool automaticAUArtwork() const { return automaticAUArtwork_; }
     void setAutomaticAUArtwork(bool value);
+    // The options a new scan starts with (StoreScanDefaults.cpp): read from "defaultScanOptions",
+    // hybrid defaults when missing or unreadable, always with the current `replaceWebArtwork`.
+    ScanOptions defaultScanOptions() const;
+    // Sets `replaceWebArtwork` from the options, then stores them; announces nothing by itself.
+    void setDefaultScanOptions(const ScanOptions& options);
+    // Makes every view that shows a computed setting redraw.
+    void announceChange(Property property) { emit changed(property); }
 
     // --- Busy gate, insert gate and deferred plug-ins ---
     // Long-running library work runs: file moves, category import, scan, batch, lookup, capture.

@@ -193,6 +193,39 @@ const std::vector<std::pair<std::string_view, Drawing>>& drawings() {
                  black.addRect(QRectF(x - 0.07, 0.12, 0.14, 0.48));
              d.fill(black);
          }},
+        {"keyboard",
+         [](const Pen& d) {
+             QPainterPath frame;
+             frame.addRoundedRect(QRectF(0.04, 0.2, 0.92, 0.6), 0.1, 0.1);
+             frame.addPath(polyline({{0.3, 0.66}, {0.7, 0.66}}));
+             d.stroke(frame);
+             QPainterPath keys;
+             for (qreal y : {0.34, 0.5})
+                 for (qreal x : {0.2, 0.35, 0.5, 0.65, 0.8})
+                     keys.addEllipse(QPointF(x, y), 0.035, 0.035);
+             d.fill(keys);
+         }},
+        {"photo.on.rectangle",
+         [](const Pen& d) {
+             QPainterPath back = polyline({{0.2, 0.12}, {0.96, 0.12}, {0.96, 0.7}});
+             d.stroke(back);
+             QPainterPath photo;
+             photo.addRoundedRect(QRectF(0.04, 0.28, 0.76, 0.6), 0.06, 0.06);
+             photo.addPath(polyline({{0.1, 0.8}, {0.32, 0.56}, {0.48, 0.72}, {0.58, 0.62}, {0.74, 0.8}}));
+             d.stroke(photo);
+             QPainterPath sun;
+             sun.addEllipse(QPointF(0.6, 0.44), 0.06, 0.06);
+             d.fill(sun);
+         }},
+        {"key",
+         [](const Pen& d) {
+             QPainterPath path;
+             path.addEllipse(QPointF(0.3, 0.5), 0.2, 0.2);
+             path.addPath(polyline({{0.5, 0.5}, {0.94, 0.5}}));
+             path.addPath(polyline({{0.8, 0.5}, {0.8, 0.66}}));
+             path.addPath(polyline({{0.9, 0.5}, {0.9, 0.62}}));
+             d.stroke(path);
+         }},
         {"music.note.list",
          [](const Pen& d) {
              QPainterPath lines = polyline({{0.06, 0.2}, {0.5, 0.2}});

@@ -1,0 +1,478 @@
+// The settings panel's models over a real store: what each control shows and what it writes.
+
+#include "../Store/StoreFixture.h"
+#include "Orrelin/MainWindow/SettingsTab.h"
+#include "Orrelin/PreferencesView/GeneralSettingsModel.h"
+#include "Orrelin/PreferencesView/PreferencesModel.h"
+#include "Orrelin/PreferencesView/ScansSettingsModel.h"
+#include "Orrelin/StyleKit/Studio.h"
+
+#include <gtest/gtest.h>
+
+using namespace qel;
+using namespace qel::test;
+
+namespace {
+
+TEST(SettingsTab, RawValuesAndSymbolsInOrder) {
+    const std::vector<std::pair<std::string, std::string>> expected{{"Allgemein", "slider.horizontal.3"},
+                                                                    {"DAW & iLok", "pianokeys"},
+                                                                    {"Schnellsuche", "keyboard"},
+                                                                    {"Scans & Bilder", "photo.on.rectangle"},
+                                                                    {"Updates", "key"}};
+    ASSERT_EQ(allSettingsTabs.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(rawValue(allSettingsTabs[i]), expected[i].first);
+        EXPECT_EQ(symbol(allSettingsTabs[i]), expected[i].second);
+        EXPECT_EQ(settingsTabFromRaw(expected[i].first), allSettingsTabs[i]);
+    }
+    EXPECT_EQ(settingsTabFromRaw("allgemein"), std::nullopt);
+    EXPECT_EQ(settingsTabFromRaw(""), std::nullopt);
+}
+
+// The main window's state as the panel sees it.
+struct WindowState {
+    SettingsTab tab = SettingsTab::general;
+    std::optional<DAWTarget> daw;
+    int step = 0;
+    int backToLibrary = 0;
+
+    SettingsBindings bindings() {
+        return {{[this] { return tab; }, [this](const SettingsTab& v) { tab = v; }},
+                {[this] { return daw; }, [this](const std::optional<DAWTarget>& v) { daw = v; }},
+                {[this] { return step; }, [this](const int& v) { step = v; }},
+                [this] { ++backToLibrary; }};
+    }
+};
+
+TEST(PreferencesModel, FirstTabBarThatFitsWins) {
+    struct Case {
+        int available;
+        PreferencesModel::TabBar bar;
+    };
+    // Symbol row 600 wide, text row 500 wide.
+    for (auto [available, bar] : std::vector<Case>{{800, PreferencesModel::TabBar::symbolRow},
+                                                   {600, PreferencesModel::TabBar::symbolRow},
+                                                   {599, PreferencesModel::TabBar::textRow},
+                                                   {500, PreferencesModel::TabBar::textRow},
+                                                   {499, PreferencesModel::TabBar::picker},
+                                                   {0, PreferencesModel::TabBar::picker}})
+        EXPECT_EQ(PreferencesModel::tabBar(available, 600, 500), bar) << available;
+    // Bar padding 16 on each side, 8 on each side of every label, 4 between buttons.
+    EXPECT_EQ(PreferencesModel::rowWidth({10, 20}), 32 + 10 + 20 + 32 + 4);
+}
+
+TEST(PreferencesModel, OnlyTheSelectedTabIsHighlighted) {
+    WindowState state;
+    state.tab = SettingsTab::scans;
+    PreferencesModel model(state.bindings());
+    for (bool icons : {true, false}) {
+        const auto tabs = model.tabs(icons);
+        ASSERT_EQ(tabs.size(), 5u);
+        for (const auto& button : tabs) {
+            const bool selected = button.tab == SettingsTab::scans;
+            EXPECT_EQ(button.selected, selected);
+            EXPECT_EQ(button.foreground, selected ? Studio::accent : Studio::muted);
+            EXPECT_EQ(button.background, selected ? std::optional(Studio::raised) : std::nullopt);
+            EXPECT_EQ(button.symbol.has_value(), icons);
+            EXPECT_EQ(button.title.toStdString(), rawValue(button.tab));
+        }
+    }
+    model.select(SettingsTab::updates);
+    EXPECT_EQ(state.tab, SettingsTab::updates);
+    EXPECT_EQ(PreferencesModel::content(SettingsTab::setup), PreferencesModel::Content::guide);
+    EXPECT_EQ(PreferencesModel::content(SettingsTab::quick), PreferencesModel::Content::form);
+}
+
+using SettingsEntry = StoreTest;
+
+TEST_F(SettingsEntry, NewDAWNoticeOpensItsGuideAtTheFirstStep) {
+    auto& store = open();
+    WindowState state;
+    state.tab = SettingsTab::scans;
+    state.daw = DAWTarget::logic;
+    state.step = 3;
+    std::vector<DAWTarget> seen;
+    PreferencesModel::openSetupGuide(DAWTarget::cubase, state.bindings(), store,
+                                     [&](DAWTarget daw) { seen.push_back(daw); });
+    EXPECT_EQ(seen, std::vector{DAWTarget::cubase});
+    EXPECT_EQ(state.tab, SettingsTab::setup);
+    EXPECT_EQ(state.daw, DAWTarget::cubase);
+    EXPECT_EQ(state.step, 0);
+    EXPECT_EQ(store.workspaceTool(), WorkspaceTool::settings);
+
+    store.setWorkspaceTool(std::nullopt);
+    PreferencesModel::openScanHints(state.bindings(), store);
+    EXPECT_EQ(state.tab, SettingsTab::scans);
+    EXPECT_EQ(state.daw, DAWTarget::cubase);
+    EXPECT_EQ(store.workspaceTool(), WorkspaceTool::settings);
+}
+
+class GeneralSettings : public StoreTest {
+protected:
+    GeneralSettingsModel model() {
+        return GeneralSettingsModel(store ? *store : open(),
+                                    {[this] { ++idleChecks; }, [this] { return detected; },
+                                     [this](const std::filesystem::path& path) { opened.push_back(path); },
+                                     {}});
+    }
+    QString stored(const QString& key) { return settings.value(key).toString(); }
+
+    int idleChecks = 0;
+    std::set<DAWTarget> detected;
+    std::vector<std::filesystem::path> opened;
+};
+
+std::vector<std::string> onFormats(const GeneralSettingsModel& model) {
+    std::vector<std::string> on;
+    for (const auto& toggle : model.formatToggles())
+        if (toggle.on)
+            on.push_back(rawValue(toggle.format));
+    return on;
+}
+
+TEST_F(GeneralSettings, FormatTogglesReadPiecesExactlyAndWriteInFormatOrder) {
+    struct Case {
+        std::optional<QString> stored;
+        std::vector<std::string> on;
+        PluginFormat toggled;
+        bool switchOn;
+        QString written;
+    };
+    const std::vector<Case> cases{
+        {std::nullopt, {"AAX"}, PluginFormat::vst3, true, "VST3,AAX"},
+        {"", {}, PluginFormat::logic, true, "Logic"},
+        {"AAX,VST3", {"VST3", "AAX"}, PluginFormat::au, true, "AU,VST3,AAX"},
+        {"VST3,AAX", {"VST3", "AAX"}, PluginFormat::au, true, "AU,VST3,AAX"},
+        {",AAX,,", {"AAX"}, PluginFormat::reaper, true, "AAX,REAPER"},
+        {"aax", {}, PluginFormat::vst, true, "VST"},
+        {" AAX", {}, PluginFormat::vst, true, "VST"},
+        {"AAX", {"AAX"}, PluginFormat::aax, false, ""},
+        {"AU,Bogus,AU", {"AU"}, PluginFormat::au, true, "AU"},
+    };
+    auto general = model();
+    for (const auto& c : cases) {
+        if (c.stored)
+            settings.setValue(GeneralSettingsModel::formatsKey, *c.stored);
+        else
+            settings.remove(GeneralSettingsModel::formatsKey);
+        const QString label = c.stored.value_or("(absent)");
+        EXPECT_EQ(onFormats(general), c.on) << label.toStdString();
+        general.setFormat(c.toggled, c.switchOn);
+        EXPECT_EQ(stored(GeneralSettingsModel::formatsKey), c.written) << label.toStdString();
+    }
+    EXPECT_EQ(general.formatToggles().front().title, "AU-Plugins");
+}
+
+TEST_F(GeneralSettings, AdoptingTheDAWsFormatsDetectsAnewAndKeepsTheValueWhenThereAreNone) {
+    auto general = model();
+    EXPECT_FALSE(general.canAdoptFormats());
+    settings.setValue(GeneralSettingsModel::formatsKey, "AU");
+    general.adoptFormats();
+    EXPECT_EQ(stored(GeneralSettingsModel::formatsKey), "AU") << "disabled while no DAW is known";
+
+    struct Case {
+        std::set<DAWTarget> installed;
+        QString written;
+    };
+    store->setInstalledDAWs({DAWTarget::ableton});
+    ASSERT_TRUE(general.canAdoptFormats());
+    for (const auto& c : std::vector<Case>{{{DAWTarget::cubase}, "VST3,VST"},
+                                           {{DAWTarget::reaper, DAWTarget::proTools}, "AAX,AU,VST3,VST,REAPER"},
+                                           {{DAWTarget::proTools, DAWTarget::logic}, "AAX,AU,Logic"}}) {
+        detected = c.installed;
+        general.adoptFormats();
+        EXPECT_EQ(stored(GeneralSettingsModel::formatsKey), c.written);
+        EXPECT_EQ(store->installedDAWs(), c.installed);
+    }
+    // Nothing detected any more: the store learns it, the setting stays.
+    detected = {};
+    general.adoptFormats();
+    EXPECT_TRUE(store->installedDAWs().empty());
+    EXPECT_EQ(stored(GeneralSettingsModel::formatsKey), "AAX,AU,Logic");
+    EXPECT_FALSE(general.canAdoptFormats());
+}
+
+TEST_F(GeneralSettings, AppearanceSelectShowsAutomaticForEveryUnknownValue) {
+    auto general = model();
+    for (auto [value, text] : std::vector<std::pair<QString, QString>>{{"light", "Hell"},
+                                                                       {"dark", "Dunkel"},
+                                                                       {"system", "Automatisch (macOS)"},
+                                                                       {"Dark", "Automatisch (macOS)"},
+                                                                       {"sepia", "Automatisch (macOS)"}}) {
+        settings.setValue(GeneralSettingsModel::appearanceKey, value);
+        EXPECT_EQ(general.appearanceSelect()->displayValue(), text) << value.toStdString();
+    }
+    settings.remove(GeneralSettingsModel::appearanceKey);
+    auto select = general.appearanceSelect();
+    EXPECT_EQ(select->displayValue(), "Automatisch (macOS)");
+    const auto items = select->items();
+    ASSERT_EQ(items.size(), 3u);
+    EXPECT_TRUE(items[0].checked);
+    select->choose(2);
+    EXPECT_EQ(stored(GeneralSettingsModel::appearanceKey), "dark");
+}
+
+TEST_F(GeneralSettings, SwitchesWriteTheirKeysAndReadAbsentAsOff) {
+    auto general = model();
+    EXPECT_FALSE(general.showSystemComponents());
+    EXPECT_FALSE(general.followActiveDAW());
+    general.setShowSystemComponents(true);
+    general.setFollowActiveDAW(true);
+    EXPECT_TRUE(settings.value("showSystemComponents").toBool());
+    EXPECT_TRUE(settings.value("followActiveDAW").toBool());
+    EXPECT_TRUE(general.showSystemComponents());
+    general.setFollowActiveDAW(false);
+    EXPECT_FALSE(general.followActiveDAW());
+}
+
+TEST_F(GeneralSettings, VaultLockTimeIsClampedShownInMinutesAndRechecksOnChange) {
+    auto general = model();
+    struct Case {
+        std::optional<int> stored;
+        QString shown;
+    };
+    for (const auto& c : std::vector<Case>{{std::nullopt, "5 Min."},
+                                           {0, "30 Sek."},
+                                           {5000, "20 Min."},
+                                           {90, "1 Min., 30 Sek."}}) {
+        if (c.stored)
+            settings.setValue(GeneralSettingsModel::vaultKey, *c.stored);
+        else
+            settings.remove(GeneralSettingsModel::vaultKey);
+        EXPECT_EQ(general.vaultDuration(), c.shown);
+    }
+    EXPECT_EQ(idleChecks, 0) << "showing the value asks the vault nothing";
+
+    settings.setValue(GeneralSettingsModel::vaultKey, 60);
+    general.stepVault(-1);
+    EXPECT_EQ(settings.value(GeneralSettingsModel::vaultKey).toInt(), 30);
+    EXPECT_EQ(idleChecks, 1);
+    EXPECT_FALSE(general.canDecrementVault());
+    general.stepVault(-1);
+    EXPECT_EQ(idleChecks, 1) << "no change at the lower end";
+
+    settings.setValue(GeneralSettingsModel::vaultKey, 1170);
+    general.stepVault(1);
+    EXPECT_EQ(settings.value(GeneralSettingsModel::vaultKey).toInt(), 1200);
+    EXPECT_FALSE(general.canIncrementVault());
+    EXPECT_EQ(idleChecks, 2);
+}
+
+TEST_F(GeneralSettings, LibrarySectionNamesTheFolderItOpens) {
+    auto general = model();
+    EXPECT_EQ(general.libraryText(), "Hier liegen deine Bilder, Notizen und der Plugin-Katalog.");
+    general.openLibraryFolder();
+    EXPECT_EQ(opened, std::vector{folder});
+}
+
+TEST_F(GeneralSettings, TestLibrarySaysSoAndOpensItsOwnFolder) {
+    const auto testFolder = home / "qa-library";
+    ScopedEnvironment variable("QELTestingLibraryDirectory", testFolder.string());
+    openAt(std::nullopt);
+    if (!store->usesTestLibrary())
+        GTEST_SKIP() << "this build does not read a separate test library";
+    auto general = model();
+    EXPECT_EQ(general.libraryText(), "Diese Test-App verwendet eine separate Bibliothek.");
+    general.openLibraryFolder();
+    EXPECT_EQ(opened, std::vector{store->directory()});
+}
+
+TEST(GeneralSettingsLanguage, NamesTheFirstLocalisationOrSaysDeutsch) {
+    EXPECT_EQ(GeneralSettingsModel::languageName({}, "de"), "Deutsch");
+    EXPECT_EQ(GeneralSettingsModel::languageName({"de", "en"}, "de"), "Deutsch");
+    EXPECT_EQ(GeneralSettingsModel::languageName({"fr"}, "de"), "Französisch");
+    EXPECT_EQ(GeneralSettingsModel::languageName({"de"}, "en"), "German");
+    EXPECT_EQ(GeneralSettingsModel::languageName({"qx"}, "de"), "Deutsch");
+}
+
+class ScansSettings : public StoreTest {
+protected:
+    ScansSettings() {
+        services.startAutomaticAUBatch = [this](Store&) { ++batches; };
+    }
+    ScansSettingsModel model() { return ScansSettingsModel(store ? *store : open()); }
+
+    int batches = 0;
+};
+
+TEST_F(ScansSettings, ScanProblemsComeFirstAndReplaceTheSetupButton) {
+    auto scans = model();
+    EXPECT_FALSE(scans.showsScanIssues());
+    EXPECT_TRUE(scans.showsSetupButton());
+    store->setScanIssues({"Ordner nicht lesbar", "Zweites Problem"});
+    EXPECT_TRUE(scans.showsScanIssues());
+    EXPECT_FALSE(scans.showsSetupButton());
+    EXPECT_EQ(scans.scanIssues(), (std::vector<QString>{"Ordner nicht lesbar", "Zweites Problem"}));
+
+    const Uuid before = store->scanSetupRequest();
+    scans.requestScanSetup();
+    EXPECT_NE(store->scanSetupRequest(), before);
+}
+
+TEST_F(ScansSettings, BusyWorkDisablesSetupAndOnlySomeOfItTheResume) {
+    auto& s = open();
+    auto scans = model();
+    struct Case {
+        const char* name;
+        std::function<void(bool)> set;
+        bool blocksResume;
+    };
+    const std::vector<Case> cases{
+        {"scan", [&](bool on) { s.setScanning(on); }, true},
+        {"batch", [&](bool on) { s.setAUBatchRunning(on); }, true},
+        {"lookup", [&](bool on) { s.setLookingUp(on); }, true},
+        {"capture",
+         [&](bool on) { s.setCapturingPluginID(on ? std::optional<std::string>("id") : std::nullopt); }, true},
+        {"placement", [&](bool on) { s.setPlacementBusy(on); }, false},
+        {"category import", [&](bool on) { s.setImportingProToolsCategories(on); }, false},
+    };
+    for (const auto& c : cases) {
+        c.set(true);
+        EXPECT_FALSE(scans.canSetUpScan()) << c.name;
+        EXPECT_EQ(scans.canResume(), !c.blocksResume) << c.name;
+        const Uuid before = s.scanSetupRequest();
+        scans.requestScanSetup();
+        EXPECT_EQ(s.scanSetupRequest(), before) << c.name;
+        c.set(false);
+        EXPECT_TRUE(scans.canSetUpScan()) << c.name;
+        EXPECT_TRUE(scans.canResume()) << c.name;
+    }
+}
+
+TEST_F(ScansSettings, AutomaticPicturesOffHidesModeNoteAndResume) {
+    auto scans = model();
+    store->setAutomaticArtworkPaused(true);
+    EXPECT_TRUE(scans.showsModeSelect());
+    EXPECT_TRUE(scans.showsResume());
+    scans.setAutomaticPictures(false);
+    EXPECT_FALSE(settings.value("automaticAUArtwork").toBool());
+    EXPECT_FALSE(scans.showsModeSelect());
+    EXPECT_FALSE(scans.showsResume());
+}
+
+TEST_F(ScansSettings, ModeSelectLeavesOutAAXButShowsItsTitleWhenStored) {
+    auto scans = model();
+    auto select = scans.modeSelect();
+    std::vector<ScanMode> offered;
+    for (const auto& choice : select->options())
+        offered.push_back(choice.value);
+    EXPECT_EQ(offered, (std::vector{ScanMode::hybrid, ScanMode::web, ScanMode::plugins, ScanMode::inventory,
+                                    ScanMode::prices, ScanMode::texts, ScanMode::info}));
+    EXPECT_EQ(select->displayValue(), "Bildschirmfotos & Web-Bilder");
+
+    ScanOptions aax(ScanMode::aax);
+    store->setDefaultScanOptions(aax);
+    EXPECT_EQ(scans.modeSelect()->displayValue(), "AAX in Pro Tools öffnen & fotografieren");
+    for (const auto& item : scans.modeSelect()->items())
+        EXPECT_FALSE(item.checked);
+}
+
+TEST_F(ScansSettings, ModeNoteFollowsWhetherTheModeOpensPlugins) {
+    auto scans = model();
+    struct Case {
+        ScanMode mode;
+        QString note;
+    };
+    for (const auto& c : std::vector<Case>{
+             {ScanMode::prices, "Nur öffentliche Preise ergänzen. Bilder, Texte und Links bleiben unverändert."},
+             {ScanMode::hybrid, "Plugins können eigene Fenster öffnen. Erkannte Lizenzdialoge werden übersprungen."},
+             {ScanMode::plugins, "Plugins können eigene Fenster öffnen. Erkannte Lizenzdialoge werden übersprungen."},
+             {ScanMode::web, "Öffentliche Herstellerbilder und Informationen suchen. Plugin-Fenster und "
+                             "Lizenzdialoge bleiben geschlossen."}}) {
+        scans.chooseMode(c.mode);
+        EXPECT_EQ(scans.mode(), c.mode);
+        EXPECT_EQ(scans.modeNote(), c.note);
+    }
+}
+
+TEST_F(ScansSettings, ChoosingAModeSkipsLicenceDialogsAndKeepsTheOtherFields) {
+    auto scans = model();
+    ScanOptions saved(ScanMode::web);
+    saved.licenseInteraction = LicenseInteraction::wait;
+    saved.deferredOnly = true;
+    saved.replaceWebArtwork = false;
+    saved.pluginIDs = std::vector<std::string>{"a", "b"};
+    saved.compatibleDAWsOnly = false;
+    saved.retakeExistingArtwork = true;
+    store->setDefaultScanOptions(saved);
+
+    std::vector<Store::Property> announced;
+    QObject::connect(store.get(), &Store::changed, [&](Store::Property p) { announced.push_back(p); });
+    scans.modeSelect()->choose(4); // "Nur Preise recherchieren", aax not offered
+
+    ScanOptions expected = saved;
+    expected.mode = ScanMode::prices;
+    expected.licenseInteraction = LicenseInteraction::skip;
+    expected.deferredOnly = false;
+    EXPECT_EQ(store->defaultScanOptions(), expected);
+    EXPECT_NE(std::find(announced.begin(), announced.end(), Store::Property::defaultScanOptions), announced.end());
+
+    // The stored form is what a fresh store reads back.
+    auto& reopened = open();
+    EXPECT_EQ(reopened.defaultScanOptions(), expected);
+}
+
+TEST_F(ScansSettings, UnreadableDefaultsFallBackToHybridWithTheStoresReplaceSetting) {
+    auto& s = open();
+    for (const QVariant& value : {QVariant(), QVariant("{not json"), QVariant("{\"mode\":\"teleport\"}")}) {
+        if (value.isValid())
+            settings.setValue("defaultScanOptions", value);
+        s.setReplaceWebArtwork(false);
+        ScanOptions expected(ScanMode::hybrid);
+        expected.replaceWebArtwork = false;
+        EXPECT_EQ(s.defaultScanOptions(), expected) << value.toString().toStdString();
+    }
+}
+
+TEST_F(ScansSettings, ResumeClearsThePauseAndStartsTheBatchOnlyWhenSaved) {
+    auto scans = model();
+    store->automaticArtworkState.paused = true;
+    store->setAutomaticArtworkPaused(true);
+    scans.resume();
+    EXPECT_FALSE(store->automaticArtworkPaused());
+    EXPECT_TRUE(std::filesystem::exists(folder / "automatic-au-artwork.json"));
+    EXPECT_EQ(batches, 1);
+}
+
+TEST_F(ScansSettings, ResumeThatCannotSaveStaysPausedAndStartsNothing) {
+    auto scans = model();
+    std::filesystem::remove_all(folder / "automatic-au-artwork.json");
+    std::filesystem::create_directories(folder / "automatic-au-artwork.json" / "blocked");
+    store->automaticArtworkState.paused = true;
+    store->setAutomaticArtworkPaused(true);
+    scans.resume();
+    EXPECT_TRUE(store->automaticArtworkPaused());
+    EXPECT_TRUE(scans.showsResume());
+    EXPECT_EQ(batches, 0);
+    EXPECT_EQ(store->status(),
+              "Automatische Interface-Aufnahmen pausiert: Fortschritt konnte nicht gespeichert werden.");
+}
+
+TEST_F(ScansSettings, PictureSwitchesWriteTheirSettings) {
+    auto scans = model();
+    EXPECT_TRUE(scans.productOverview());
+    scans.setProductOverview(false);
+    EXPECT_EQ(settings.value("automaticProductOverview").toString(), "false");
+    EXPECT_FALSE(scans.productOverview());
+
+    scans.setReplaceWebArtwork(false);
+    EXPECT_FALSE(scans.showsGalleryCaption());
+    scans.setReplaceWebArtwork(true);
+    EXPECT_TRUE(scans.showsGalleryCaption());
+    EXPECT_EQ(settings.value("replaceWebArtwork").toString(), "true");
+}
+
+TEST_F(ScansSettings, FolderListShowsTheSystemFoldersThenTheUsersOwn) {
+    const auto folders = ScansSettingsModel::folders();
+    const QString user = QString::fromStdString(home.path().string()) + "/Library/";
+    const std::vector<QString> tails{"Audio/Plug-Ins/Components", "Audio/Plug-Ins/VST3", "Audio/Plug-Ins/VST",
+                                     "Application Support/Avid/Audio/Plug-Ins"};
+    ASSERT_EQ(folders.size(), 8u);
+    for (std::size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(folders[i], "/Library/" + tails[i]);
+        EXPECT_EQ(folders[i + 4], user + tails[i]);
+    }
+}
+
+} // namespace
