@@ -97,6 +97,8 @@ struct MainWindowLayout {
     bool detailsToggleEnabled = false;
     bool saveSearchEnabled = true;
     std::string footer;
+
+    bool operator==(const MainWindowLayout&) const = default;
 };
 
 } // namespace qel

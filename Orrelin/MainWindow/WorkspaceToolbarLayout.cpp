@@ -2,7 +2,8 @@
 
 namespace qel {
 
-WorkspaceToolbarLayout WorkspaceToolbarLayout::compute(double windowWidth, double sidebarWidth, double inset) {
+WorkspaceToolbarLayout WorkspaceToolbarLayout::compute(double windowWidth, double sidebarWidth,
+                                                       double inset) {
     // Without a sidebar the anchor sits where a 42-point sidebar button would end.
     const double anchor = sidebarWidth > 0 ? sidebarWidth : inset + 42;
     WorkspaceToolbarLayout result;

@@ -19,12 +19,10 @@ TEST(DAWSetupNotice, AnnouncesInstalledDAWsNotInTheSeenListInDeclarationOrder) {
         const char* seen;
         Hosts hosts;
     };
-    for (const auto& c : {Case{"", {DAWTarget::logic, DAWTarget::reaper}},
-                          Case{"logic", {DAWTarget::reaper}},
-                          Case{",,logic,", {DAWTarget::reaper}},
-                          Case{" logic", {DAWTarget::logic, DAWTarget::reaper}},
-                          Case{"proTools,bitwig", {DAWTarget::logic, DAWTarget::reaper}},
-                          Case{"reaper,logic", {}}})
+    for (const auto& c :
+         {Case{"", {DAWTarget::logic, DAWTarget::reaper}}, Case{"logic", {DAWTarget::reaper}},
+          Case{",,logic,", {DAWTarget::reaper}}, Case{" logic", {DAWTarget::logic, DAWTarget::reaper}},
+          Case{"proTools,bitwig", {DAWTarget::logic, DAWTarget::reaper}}, Case{"reaper,logic", {}}})
         EXPECT_EQ(DAWSetupNotice::unseenHosts(installed, c.seen), c.hosts) << c.seen;
     EXPECT_TRUE(DAWSetupNotice::unseenHosts({}, "").empty());
 }

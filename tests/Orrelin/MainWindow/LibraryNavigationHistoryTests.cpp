@@ -79,10 +79,16 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ChangeCase{"search", {}, [](auto& s) { s.search = "comp"; }, false},
         ChangeCase{"makerSearch", {}, [](auto& s) { s.manufacturerSearch = "fab"; }, false},
-        ChangeCase{"cardSelection", {}, [](auto& s) { s.selection = {"a", "b"}; }, false},
+        ChangeCase{"cardSelection",
+                   {},
+                   [](auto& s) {
+                       s.selection = {"a", "b"};
+                   },
+                   false},
         ChangeCase{"windowWidth", {}, [](auto& s) { s.windowWidth = 1320.5; }, false},
         ChangeCase{"selectedWithInspectorClosed", {}, [](auto& s) { s.selected = "b"; }, false},
-        ChangeCase{"everythingUnrecordedAtOnce", {},
+        ChangeCase{"everythingUnrecordedAtOnce",
+                   {},
                    [](auto& s) {
                        s.search = "x";
                        s.manufacturerSearch = "y";
@@ -116,7 +122,8 @@ INSTANTIATE_TEST_SUITE_P(
         ChangeCase{"openTool", {}, [](auto& s) { s.tool = WorkspaceTool::settings; }, true},
         ChangeCase{"switchTool", [](auto& s) { s.tool = WorkspaceTool::project; },
                    [](auto& s) { s.tool = WorkspaceTool::compare; }, true},
-        ChangeCase{"sectionAndSearchTogether", {},
+        ChangeCase{"sectionAndSearchTogether",
+                   {},
                    [](auto& s) {
                        s.section = "favorites";
                        s.search = "comp";

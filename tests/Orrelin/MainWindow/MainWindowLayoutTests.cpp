@@ -63,18 +63,17 @@ TEST_P(SidebarWidth, FollowsTheSavedOrAutomaticWidthWithinItsLimits) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SidebarWidth,
-    ::testing::Values(
-        SidebarCase{"automaticBelow1200", 1199, 0, false, "all", 280, 440},
-        SidebarCase{"automaticFrom1200", 1200, 0, false, "all", 340, 440},
-        SidebarCase{"negativeSavedIsAutomatic", 1200, -20, false, "all", 340, 440},
-        SidebarCase{"savedBelowMinimum", 1400, 100, false, "all", 240, 440},
-        SidebarCase{"savedAboveCeiling", 1400, 500, false, "all", 440, 440},
-        SidebarCase{"savedWithinLimits", 1400, 301.5, false, "all", 301.5, 440},
-        SidebarCase{"inspectorInLibraryReserves910", 1000, 0, true, "all", 240, 240},
-        SidebarCase{"inspectorInPanelReserves650", 1000, 0, true, "backup", 280, 350},
-        SidebarCase{"inspectorInSavedSearch", 1320, 400, true, "saved:1", 400, 410},
-        SidebarCase{"automaticCutToMaximum", 900, 0, false, "all", 250, 250},
-        SidebarCase{"tinyWindowKeepsMinimum", 500, 0, false, "all", 240, 240}),
+    ::testing::Values(SidebarCase{"automaticBelow1200", 1199, 0, false, "all", 280, 440},
+                      SidebarCase{"automaticFrom1200", 1200, 0, false, "all", 340, 440},
+                      SidebarCase{"negativeSavedIsAutomatic", 1200, -20, false, "all", 340, 440},
+                      SidebarCase{"savedBelowMinimum", 1400, 100, false, "all", 240, 440},
+                      SidebarCase{"savedAboveCeiling", 1400, 500, false, "all", 440, 440},
+                      SidebarCase{"savedWithinLimits", 1400, 301.5, false, "all", 301.5, 440},
+                      SidebarCase{"inspectorInLibraryReserves910", 1000, 0, true, "all", 240, 240},
+                      SidebarCase{"inspectorInPanelReserves650", 1000, 0, true, "backup", 280, 350},
+                      SidebarCase{"inspectorInSavedSearch", 1320, 400, true, "saved:1", 400, 410},
+                      SidebarCase{"automaticCutToMaximum", 900, 0, false, "all", 250, 250},
+                      SidebarCase{"tinyWindowKeepsMinimum", 500, 0, false, "all", 240, 240}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(MainWindowLayout, AHiddenSidebarColumnGivesTheToolbarNoSidebarWidth) {
@@ -98,9 +97,11 @@ TEST(MainWindowLayout, ContentColumnShowsToolPanelOrBrowser) {
         EXPECT_EQ(layout.content, MainWindowContent::panel) << section;
         EXPECT_EQ(layout.panel, section);
     }
-    for (const char* section : {"all", "favorites", "format:AU", "saved:x", "maker:Purchases", "purchases2"}) {
+    for (const char* section :
+         {"all", "favorites", "format:AU", "saved:x", "maker:Purchases", "purchases2"}) {
         EXPECT_EQ(MainWindowLayout(window(1320, section)).content, MainWindowContent::browser) << section;
-        EXPECT_EQ(MainWindowLayout(window(1320, section, true)).content, MainWindowContent::browserWithInspector)
+        EXPECT_EQ(MainWindowLayout(window(1320, section, true)).content,
+                  MainWindowContent::browserWithInspector)
             << section;
     }
 }
@@ -183,7 +184,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ActionCase{"wideLibrary", 1320, "all", false, {}, false, {purchase, scan}},
                       ActionCase{"wideLibraryUnlocked", 1320, "all", true, {}, true, {purchase, scan, lock}},
                       ActionCase{"widePanel", 1320, "purchases", false, {}, false, {scan}},
-                      ActionCase{"wideToolKeepsLock", 1320, "all", false, WorkspaceTool::settings, true, {lock}},
+                      ActionCase{
+                          "wideToolKeepsLock", 1320, "all", false, WorkspaceTool::settings, true, {lock}},
                       ActionCase{"narrowInspector", 700, "all", true, {}, true, {lock}},
                       ActionCase{"narrowInspectorLocked", 700, "all", true, {}, false, {}},
                       ActionCase{"narrowPanel", 700, "backup", false, {}, false, {}},
