@@ -65,12 +65,13 @@ MainWindowLayout::MainWindowLayout(const MainWindowLayoutInput& input) {
         content = input.inspector ? MainWindowContent::browserWithInspector : MainWindowContent::browser;
     }
 
-    showsScanProgress = input.scanBusy;
     const bool library = !input.tool && !panelSection;
-    // The narrow library column shows the notice whenever there is one; the wide one only
-    // without the inspector.
-    showsSetupNotice = library && !input.unseenDAWs.empty() && (!wide || !input.inspector);
-    showsInsertBanner = library;
+    // The narrow layout gives a tool or the detail browser the whole column, without the strip.
+    showsScanProgress = input.scanBusy && (wide || (library ? !input.inspector : !input.tool));
+    // Only above the plug-in list: never beside the inspector, a panel or a tool.
+    showsSetupNotice = library && !input.inspector && !input.unseenDAWs.empty();
+    // The narrow library column places its own banner below its search and status rows.
+    showsInsertBanner = wide && library;
     if (showsInsertBanner && input.inspector)
         insertBannerExcludedID = input.selected;
 

@@ -142,16 +142,31 @@ INSTANTIATE_TEST_SUITE_P(
                       StripCase{"wideLibraryWithInspector", 1320, "all", true, {}, false, true},
                       StripCase{"widePanel", 1320, "cleanup", false, {}, false, false},
                       StripCase{"wideTool", 1320, "all", false, WorkspaceTool::settings, false, false},
-                      StripCase{"narrowLibraryWithInspector", 700, "favorites", true, {}, true, true},
+                      StripCase{"narrowLibrary", 700, "favorites", false, {}, true, false},
+                      StripCase{"narrowDetailBrowser", 700, "favorites", true, {}, false, false},
+                      StripCase{"narrowPanel", 700, "backup", false, {}, false, false},
                       StripCase{"narrowTool", 700, "all", false, WorkspaceTool::project, false, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(MainWindowLayout, ScanProgressFollowsTheBusyStore) {
-    auto input = window(1320);
-    EXPECT_FALSE(MainWindowLayout(input).showsScanProgress);
-    input.scanBusy = true;
-    input.tool = WorkspaceTool::settings;
-    EXPECT_TRUE(MainWindowLayout(input).showsScanProgress);
+TEST(MainWindowLayout, ScanProgressShowsWhileBusyExceptOverNarrowToolsAndDetails) {
+    struct Case {
+        double width;
+        const char* section;
+        bool inspector;
+        std::optional<WorkspaceTool> tool;
+        bool shows;
+    };
+    for (const auto& c :
+         {Case{1320, "all", false, {}, true}, Case{1320, "all", true, WorkspaceTool::settings, true},
+          Case{1320, "backup", true, {}, true}, Case{700, "all", false, {}, true},
+          Case{700, "backup", true, {}, true}, Case{700, "all", true, {}, false},
+          Case{700, "backup", false, WorkspaceTool::project, false}}) {
+        auto input = window(c.width, c.section, c.inspector);
+        input.tool = c.tool;
+        EXPECT_FALSE(MainWindowLayout(input).showsScanProgress);
+        input.scanBusy = true;
+        EXPECT_EQ(MainWindowLayout(input).showsScanProgress, c.shows) << c.width << " " << c.section;
+    }
 }
 
 using Actions = std::vector<CenterAction>;
