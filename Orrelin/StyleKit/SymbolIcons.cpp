@@ -276,6 +276,95 @@ const std::vector<std::pair<std::string_view, Drawing>>& drawings() {
              hole.addEllipse(QPointF(0.5, 0.5), 0.14, 0.14);
              d.stroke(hole);
          }},
+        // The library window's toolbar and sidebar.
+        {"chevron.left",
+         [](const Pen& d) {
+             d.stroke(polyline({{0.64, 0.18}, {0.32, 0.5}, {0.64, 0.82}}), 1.4);
+         }},
+        {"sidebar.left",
+         [](const Pen& d) {
+             QPainterPath frame;
+             frame.addRoundedRect(QRectF(0.06, 0.18, 0.88, 0.64), 0.1, 0.1);
+             frame.addPath(polyline({{0.38, 0.18}, {0.38, 0.82}}));
+             for (qreal y : {0.34, 0.46, 0.58})
+                 frame.addPath(polyline({{0.16, y}, {0.28, y}}));
+             d.stroke(frame);
+         }},
+        {"sidebar.right",
+         [](const Pen& d) {
+             QPainterPath frame;
+             frame.addRoundedRect(QRectF(0.06, 0.18, 0.88, 0.64), 0.1, 0.1);
+             frame.addPath(polyline({{0.62, 0.18}, {0.62, 0.82}}));
+             for (qreal y : {0.34, 0.46, 0.58})
+                 frame.addPath(polyline({{0.72, y}, {0.84, y}}));
+             d.stroke(frame);
+         }},
+        {"plus",
+         [](const Pen& d) {
+             QPainterPath cross = polyline({{0.5, 0.14}, {0.5, 0.86}});
+             cross.addPath(polyline({{0.14, 0.5}, {0.86, 0.5}}));
+             d.stroke(cross, 1.3);
+         }},
+        {"lock.open.fill",
+         [](const Pen& d) {
+             QPainterPath body;
+             body.addRoundedRect(QRectF(0.16, 0.46, 0.56, 0.46), 0.08, 0.08);
+             d.fill(body);
+             QPainterPath shackle;
+             shackle.moveTo(0.54, 0.46);
+             shackle.lineTo(0.54, 0.3);
+             shackle.arcTo(QRectF(0.54, 0.08, 0.34, 0.36), 180, -180);
+             shackle.lineTo(0.88, 0.36);
+             d.stroke(shackle, 1.2);
+         }},
+        {"bookmark",
+         [](const Pen& d) {
+             d.stroke(polyline({{0.26, 0.08}, {0.74, 0.08}, {0.74, 0.92}, {0.5, 0.72}, {0.26, 0.92}, {0.26, 0.08}}));
+         }},
+        {"internaldrive",
+         [](const Pen& d) {
+             QPainterPath drive;
+             drive.addRoundedRect(QRectF(0.06, 0.3, 0.88, 0.4), 0.1, 0.1);
+             drive.addPath(polyline({{0.06, 0.52}, {0.94, 0.52}}));
+             d.stroke(drive);
+             QPainterPath light;
+             light.addEllipse(QPointF(0.78, 0.61), 0.035, 0.035);
+             d.fill(light);
+         }},
+        {"doc.text.magnifyingglass",
+         [](const Pen& d) {
+             QPainterPath page = polyline({{0.56, 0.92}, {0.12, 0.92}, {0.12, 0.06}, {0.52, 0.06}, {0.72, 0.26}, {0.72, 0.44}});
+             for (qreal y : {0.32, 0.46})
+                 page.addPath(polyline({{0.24, y}, {0.5, y}}));
+             d.stroke(page);
+             QPainterPath glass;
+             glass.addEllipse(QRectF(0.5, 0.52, 0.26, 0.26));
+             glass.addPath(polyline({{0.73, 0.75}, {0.92, 0.94}}));
+             d.stroke(glass, 1.1);
+         }},
+        {"arrow.triangle.2.circlepath",
+         [](const Pen& d) {
+             QPainterPath upper;
+             upper.arcMoveTo(QRectF(0.12, 0.12, 0.76, 0.76), 160);
+             upper.arcTo(QRectF(0.12, 0.12, 0.76, 0.76), 160, -150);
+             upper.addPath(polyline({{0.74, 0.36}, {0.86, 0.44}, {0.94, 0.3}}));
+             QPainterPath lower;
+             lower.arcMoveTo(QRectF(0.12, 0.12, 0.76, 0.76), -20);
+             lower.arcTo(QRectF(0.12, 0.12, 0.76, 0.76), -20, -150);
+             lower.addPath(polyline({{0.26, 0.64}, {0.14, 0.56}, {0.06, 0.7}}));
+             d.stroke(upper);
+             d.stroke(lower);
+         }},
+        {"desktopcomputer.and.macbook",
+         [](const Pen& d) {
+             QPainterPath screen;
+             screen.addRoundedRect(QRectF(0.04, 0.1, 0.62, 0.46), 0.05, 0.05);
+             screen.addPath(polyline({{0.35, 0.56}, {0.35, 0.72}}));
+             screen.addPath(polyline({{0.22, 0.72}, {0.48, 0.72}}));
+             screen.addRoundedRect(QRectF(0.56, 0.5, 0.32, 0.26), 0.03, 0.03);
+             screen.addPath(polyline({{0.5, 0.84}, {0.96, 0.84}}));
+             d.stroke(screen);
+         }},
     };
     return table;
 }

@@ -1,0 +1,26 @@
+#include "Orrelin/MainWindow/MainWindowSlot.h"
+
+#include <QVBoxLayout>
+
+namespace qel {
+
+MainWindowSlot::MainWindowSlot(const QString& name, QWidget* parent) : QWidget(parent) {
+    setObjectName(name);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+}
+
+void MainWindowSlot::setContent(QWidget* content) {
+    if (content_ == content)
+        return;
+    delete content_.data();
+    content_ = content;
+    if (content) {
+        layout()->addWidget(content);
+        // A view put into a slot that is already on screen shows at once, not on a later turn.
+        content->show();
+    }
+}
+
+} // namespace qel

@@ -1,0 +1,22 @@
+#pragma once
+// A place in the library window that a later view fills; empty, it shows the background beneath.
+
+#include <QPointer>
+#include <QWidget>
+
+namespace qel {
+
+class MainWindowSlot : public QWidget {
+    Q_OBJECT
+public:
+    explicit MainWindowSlot(const QString& name, QWidget* parent = nullptr);
+
+    // Takes the view over; the previous one is deleted.
+    void setContent(QWidget* content);
+    QWidget* content() const { return content_; }
+
+private:
+    QPointer<QWidget> content_;
+};
+
+} // namespace qel
