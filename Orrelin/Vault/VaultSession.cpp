@@ -93,7 +93,9 @@ void VaultSession::begin() {
 
 QCoro::Task<> VaultSession::watch(QPointer<VaultSession> session, Scheduler& scheduler, TaskHandle task) {
     while (!task.isCancelled()) {
-        if (!co_await scheduler.sleep(watchdogInterval, task.token()))
+        // Awaited in a statement of its own: GCC 12 mishandles an awaited pause inside a condition.
+        const bool elapsed = co_await scheduler.sleep(watchdogInterval, task.token());
+        if (!elapsed)
             co_return;
         if (!session || !session->unlocked_ || task.isCancelled())
             co_return;
