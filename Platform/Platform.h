@@ -9,6 +9,10 @@
 #include "Platform/MainBundle.h"
 #include "Platform/RunningApplications.h"
 #include "Platform/SoftwareUpdater.h"
+// The credentials vault's facilities.
+#include "Platform/Keychain.h"
+#include "Platform/UserActivity.h"
+#include "Platform/UserAuthentication.h"
 
 namespace qel::platform {
 
@@ -20,6 +24,10 @@ struct Platform {
     RunningApplications& runningApplications;
     ApplicationInstallation& applicationInstallation;
     SoftwareUpdater& softwareUpdater;
+    // The credentials vault's facilities.
+    Keychain& keychain;
+    UserAuthentication& userAuthentication;
+    UserActivity& userActivity;
 };
 
 } // namespace qel::platform

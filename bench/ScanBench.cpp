@@ -68,6 +68,23 @@ public:
     void checkForUpdates() override {}
 };
 
+// The credentials vault's facilities: nothing stored, nobody to ask, nobody at the keyboard.
+class NoVault final : public platform::Keychain, public platform::UserAuthentication, public platform::UserActivity {
+public:
+    platform::KeychainReadResult copyMatching(const platform::KeychainQuery&) override {
+        return {platform::keychain_status::notAvailable, std::nullopt};
+    }
+    platform::KeychainStatus update(const platform::KeychainQuery&, const std::string&) override {
+        return platform::keychain_status::notAvailable;
+    }
+    platform::KeychainStatus add(const platform::KeychainNewItem&) override { return platform::keychain_status::notAvailable; }
+    platform::KeychainStatus remove(const platform::KeychainQuery&) override { return platform::keychain_status::notAvailable; }
+    std::optional<std::string> errorMessage(platform::KeychainStatus) const override { return {}; }
+    std::unique_ptr<platform::AuthenticationContext> makeContext() override { return {}; }
+    double secondsSinceLastEvent(platform::InputEventType) const override { return -1; }
+    Subscription observe(Observer) override { return {}; }
+};
+
 void write(const fs::path& file, const std::string& content) {
     fs::create_directories(file.parent_path());
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
@@ -161,7 +178,10 @@ struct BenchPlatform {
     NoAudioUnits audioUnits;
     NoApplications applications;
     NoShell shell;
-    platform::Platform platform() { return {clock, audioUnits, applications, shell, shell, shell, shell}; }
+    NoVault vault;
+    platform::Platform platform() {
+        return {clock, audioUnits, applications, shell, shell, shell, shell, vault, vault, vault};
+    }
 };
 
 void BM_ScanBundles(benchmark::State& state) {

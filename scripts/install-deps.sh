@@ -8,6 +8,7 @@ packages=(
   libicu-dev libssl-dev nlohmann-json3-dev
   libplist-dev libpugixml-dev
   qt6-base-dev qcoro-qt6-dev dbus-daemon
+  libsecret-1-dev gnome-keyring libsecret-tools
 )
 
 sudo_cmd=()

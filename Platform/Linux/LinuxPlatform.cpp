@@ -12,7 +12,10 @@ Platform LinuxPlatform::platform() {
                     mainBundle_,
                     runningApplications_,
                     applicationInstallation_,
-                    softwareUpdater_};
+                    softwareUpdater_,
+                    keychain_,
+                    userAuthentication_,
+                    userActivity_};
 }
 
 } // namespace qel::platform::linux_impl

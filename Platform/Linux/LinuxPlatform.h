@@ -8,6 +8,10 @@
 #include "Platform/Linux/SystemMainBundle.h"
 #include "Platform/Linux/SystemRunningApplications.h"
 #include "Platform/Linux/SystemSoftwareUpdater.h"
+// The credentials vault's facilities.
+#include "Platform/Linux/PolkitUserAuthentication.h"
+#include "Platform/Linux/SecretServiceKeychain.h"
+#include "Platform/Linux/SessionUserActivity.h"
 #include "Platform/Platform.h"
 
 #include <string>
@@ -16,6 +20,7 @@ namespace qel::platform::linux_impl {
 
 class LinuxPlatform {
 public:
+    // Create on the UI thread once the application object exists (the session's D-Bus services).
     LinuxPlatform() = default;
     // The build's application identifier: this process's and that of its other instances.
     explicit LinuxPlatform(const std::string& applicationIdentifier);
@@ -32,6 +37,10 @@ private:
     SystemRunningApplications runningApplications_;
     SystemApplicationInstallation applicationInstallation_;
     SystemSoftwareUpdater softwareUpdater_;
+    // The credentials vault's facilities.
+    SecretServiceKeychain keychain_;
+    PolkitUserAuthentication userAuthentication_;
+    SessionUserActivity userActivity_;
 };
 
 } // namespace qel::platform::linux_impl

@@ -10,6 +10,10 @@
 #include "support/SimulatedMainBundle.h"
 #include "support/SimulatedRunningApplications.h"
 #include "support/SimulatedSoftwareUpdater.h"
+// The credentials vault's facilities.
+#include "support/SimulatedKeychain.h"
+#include "support/SimulatedUserActivity.h"
+#include "support/SimulatedUserAuthentication.h"
 
 namespace qel::test {
 
@@ -26,7 +30,10 @@ public:
                                   mainBundle,
                                   runningApplications,
                                   applicationInstallation,
-                                  softwareUpdater};
+                                  softwareUpdater,
+                                  keychain,
+                                  userAuthentication,
+                                  userActivity};
     }
 
     SimulatedClock clock;
@@ -36,6 +43,10 @@ public:
     SimulatedRunningApplications runningApplications{clock};
     SimulatedApplicationInstallation applicationInstallation;
     SimulatedSoftwareUpdater softwareUpdater{clock};
+    // The credentials vault's facilities.
+    SimulatedKeychain keychain;
+    SimulatedUserAuthentication userAuthentication;
+    SimulatedUserActivity userActivity{clock};
 };
 
 } // namespace qel::test

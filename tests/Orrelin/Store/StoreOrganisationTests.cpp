@@ -74,6 +74,8 @@ public:
         return true;
     }
     std::optional<std::string> string() const override { return text; }
+    bool setSecretString(const std::string& value) override { return setString(value); }
+    std::uint64_t changeCount() const override { return 0; }
 
     std::optional<std::string> text;
     bool accepts = true;

@@ -1,0 +1,17 @@
+#include "Orrelin/Vault/ApplicationVault.h"
+
+#include "Orrelin/Store/Store.h"
+
+#include <QPointer>
+
+namespace qel {
+
+void ApplicationVault::reportFailedSaves(Store& store) {
+    QPointer<Store> target(&store);
+    session.failedSave = [target] {
+        if (target)
+            target->setProblem(StoreProblem{VaultSession::failedSaveTitle, VaultSession::failedSaveMessage});
+    };
+}
+
+} // namespace qel
