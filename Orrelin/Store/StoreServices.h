@@ -115,6 +115,9 @@ struct StoreServices {
     // Computes the host track layouts and the Pro Tools DSP ids in the background and publishes
     // them on the store.
     std::function<void(Store& store)> refreshHostLayouts;
+    // The automatic product overview of one plug-in: its research, pictures and the merge into its
+    // details, with the overview's own conditions. Unset, no overview is prepared.
+    std::function<QCoro::Task<>(Store& store, const Plugin& plugin)> ensureProductOverview;
 };
 
 } // namespace qel
