@@ -5,7 +5,8 @@
 namespace qel {
 
 InspectorDraft::InspectorDraft(const PluginDetails& stored)
-    : draft(stored), baselines{stored.category, stored.categories, stored.gallery(), stored, stored.website} {}
+    : draft(stored), baselines{stored.category, stored.categories, stored.gallery(), stored, stored.website} {
+}
 
 void InspectorDraft::merge(const PluginDetails& stored) {
     draft = PublicMetadata::reconcile(draft, baselines.savedPublicMetadata, stored);

@@ -97,7 +97,9 @@ void PluginInspector::disappeared() {
     disconnect(quitConnection_);
 }
 
-void PluginInspector::applicationWillTerminate() { persist(); }
+void PluginInspector::applicationWillTerminate() {
+    persist();
+}
 
 void PluginInspector::syncExternalArtwork() {
     const PluginDetails before = state_.draft;
