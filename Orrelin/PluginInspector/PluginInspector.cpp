@@ -128,6 +128,8 @@ void PluginInspector::persist() {
     draftChanged(before);
     if (std::exchange(storeCheckPending_, false))
         checkStoredDetails();
+    // The save-state line compares with the store, which may hold the draft now.
+    emit changed();
 }
 
 void PluginInspector::storeChanged(Store::Property property) {
@@ -150,6 +152,7 @@ void PluginInspector::checkStoredDetails() {
         return;
     lastStored_ = std::move(stored);
     syncExternalArtwork();
+    emit changed();
 }
 
 void PluginInspector::draftChanged(const PluginDetails& before) {

@@ -162,10 +162,15 @@ TEST_F(PluginInspectorTest, TheNotesSaveStateFollowsTheStoredNotesOnly) {
     edit([](PluginDetails& d) { d.website = "https://acme.example"; });
     EXPECT_EQ(i.notesSaveState(), (NotesSaveState{"Gespeichert", false}));
 
+    int announced = 0;
+    QObject::connect(&i, &PluginInspector::changed, [&] { ++announced; });
     edit([](PluginDetails& d) { d.notes = "new"; });
     EXPECT_EQ(i.notesSaveState(), (NotesSaveState{"Wird gespeichert …", true}));
+    // The line is drawn again once the store holds the notes, though the draft stays as it is.
+    announced = 0;
     wait(650ms);
     EXPECT_EQ(i.notesSaveState(), (NotesSaveState{"Gespeichert", false}));
+    EXPECT_GT(announced, 0);
 
     // "Jetzt speichern" saves at once.
     edit([](PluginDetails& d) { d.notes = "newer"; });
