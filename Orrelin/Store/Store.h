@@ -7,7 +7,7 @@
 // (saving and the details readers), StoreGates.cpp (busy and insert gates, deferred plug-ins),
 // StoreCapture.cpp (automatic-capture state and batch cancel), StoreUsage.cpp (usage records),
 // StoreOrganisation.cpp (folders, searches, makers, visibility, categories, memoised queries) and
-// StoreFamilies.cpp (plug-in groups and families).
+// StoreFamilies.cpp (plug-in groups and families) and StoreResearch.cpp (the product overview).
 
 #include "Orrelin/Store/AUCaptureBatchReport.h"
 #include "Orrelin/Store/AutomaticAUArtworkState.h"
@@ -289,6 +289,9 @@ public:
         assign(overviewPluginIDs_, std::move(v), Property::overviewPluginIDs);
     }
     std::map<std::string, Date> overviewTried;
+    // Prepares the automatic product overview of the plug-in when its conditions hold; reports
+    // nothing back: what it finds arrives as a change of the plug-in's details.
+    QCoro::Task<> ensureProductOverview(Plugin plugin);
     std::shared_ptr<ArtworkFallbackSession> overviewArtworkSession;
     const std::optional<ImageLookupReport>& imageLookupReport() const { return imageLookupReport_; }
     void setImageLookupReport(std::optional<ImageLookupReport> v) {

@@ -1,5 +1,5 @@
-// Starting a research run of the makers' product pages, and opening the licence manager in which
-// the user activates plug-in licences.
+// Starting a research run of the makers' product pages, the automatic product overview of one
+// plug-in, and opening the licence manager in which the user activates plug-in licences.
 
 #include "Orrelin/Store/Store.h"
 
@@ -62,6 +62,12 @@ void Store::openILok() {
     setProblem(StoreProblem{"iLok License Manager fehlt",
                             "Installiere den iLok License Manager im Ordner «Programme» oder öffne ihn direkt am "
                             "aktuellen Speicherort."});
+}
+
+QCoro::Task<> Store::ensureProductOverview(Plugin plugin) {
+    if (!services_.ensureProductOverview)
+        co_return;
+    co_await services_.ensureProductOverview(*this, plugin);
 }
 
 } // namespace qel

@@ -155,6 +155,9 @@ struct StoreServices {
     std::filesystem::path applicationsFolder = "/Applications";
     // Opens an application bundle the way the desktop opens it. Unset, nothing is opened.
     std::function<void(const std::filesystem::path& bundle)> openApplication;
+    // The automatic product overview of one plug-in: its research, pictures and the merge into its
+    // details, with the overview's own conditions. Unset, no overview is prepared.
+    std::function<QCoro::Task<>(Store& store, const Plugin& plugin)> ensureProductOverview;
 };
 
 } // namespace qel

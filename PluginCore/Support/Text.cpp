@@ -250,21 +250,33 @@ std::string asciiLowercased(std::string_view text) {
     return out;
 }
 
-std::string trimmed(std::string_view text) {
+namespace {
+
+template <typename Trims> std::string trimmedWhere(std::string_view text, Trims trims) {
     icu::UnicodeString u = fromUTF8(text);
     int32_t start = 0, end = u.length();
     while (start < end) {
         UChar32 c = u.char32At(start);
-        if (!u_isUWhiteSpace(c)) break;
+        if (!trims(c)) break;
         start += U16_LENGTH(c);
     }
     while (end > start) {
         UChar32 c = u.char32At(end - 1);
-        if (!u_isUWhiteSpace(c)) break;
+        if (!trims(c)) break;
         end -= U16_LENGTH(c);
     }
     if (start == 0 && end == u.length()) return std::string(text);
     return toUTF8(u.tempSubStringBetween(start, end));
+}
+
+}  // namespace
+
+std::string trimmed(std::string_view text) {
+    return trimmedWhere(text, [](UChar32 c) { return u_isUWhiteSpace(c) != 0; });
+}
+
+std::string trimmedSpaces(std::string_view text) {
+    return trimmedWhere(text, [](UChar32 c) { return c == '\t' || u_charType(c) == U_SPACE_SEPARATOR; });
 }
 
 std::string trimmedBlanks(std::string_view text) { return std::string(trimmedBlanksView(text)); }

@@ -41,6 +41,9 @@ std::string asciiLowercased(std::string_view text);
 
 // White space and line breaks (Unicode White_Space) removed at both ends.
 std::string trimmed(std::string_view text);
+// Tabs and space separators (Unicode Zs, the no-break space included) removed at both ends; line
+// breaks stay.
+std::string trimmedSpaces(std::string_view text);
 // Only blanks and tabs removed at both ends.
 std::string trimmedBlanks(std::string_view text);
 // The same as a view into the text, for parsers that trim every line.

@@ -1,0 +1,34 @@
+#include "Orrelin/PluginInspector/TagText.h"
+
+#include "PluginCore/Support/Text.h"
+
+#include <algorithm>
+
+namespace qel {
+
+std::string TagText::text(const std::optional<std::vector<std::string>>& tags) {
+    std::string joined;
+    if (!tags)
+        return joined;
+    for (std::size_t i = 0; i < tags->size(); ++i) {
+        if (i > 0)
+            joined += ", ";
+        joined += (*tags)[i];
+    }
+    return joined;
+}
+
+std::vector<std::string> TagText::tags(std::string_view text) {
+    std::vector<std::string> result;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        const std::size_t comma = std::min(text.find(',', start), text.size());
+        std::string piece = text::trimmedSpaces(text.substr(start, comma - start));
+        if (!piece.empty())
+            result.push_back(std::move(piece));
+        start = comma + 1;
+    }
+    return result;
+}
+
+} // namespace qel
