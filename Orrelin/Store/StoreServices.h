@@ -4,7 +4,11 @@
 // Each comes in through StoreServices; what is left unset falls back to the least the store needs
 // to keep its own state right (nothing is started, nothing is downloaded).
 
+#include "Orrelin/Store/AUBatchRequest.h"
+#include "Orrelin/Store/LocalArtworkData.h"
+#include "Orrelin/Store/ScanWalker.h"
 #include "PluginCore/Model/Plugin.h"
+#include "PluginCore/Research/PublicMetadataScope.h"
 #include "PluginCore/Support/Uuid.h"
 #include "PluginCore/Web/URL.h"
 
@@ -14,7 +18,9 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <qcoro/qcorotask.h>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -22,6 +28,8 @@ namespace qel {
 
 class Store;
 struct PluginUsage;
+struct AUCaptureBatchReport;
+struct ImageLookupReport;
 
 // The process's one DAW insert controller. The store only installs its use callback; the insert
 // core drives everything else.
@@ -115,6 +123,28 @@ struct StoreServices {
     // Computes the host track layouts and the Pro Tools DSP ids in the background and publishes
     // them on the store.
     std::function<void(Store& store)> refreshHostLayouts;
+
+    // The walks of a scan run, called on worker threads. Unset, every scan is refused.
+    std::shared_ptr<ScanWalker> scanWalker;
+    // Links pictures that the library's files still hold back into the details they belong to;
+    // awaited before a scan takes its snapshot.
+    std::function<QCoro::Task<>(Store& store)> restoreAvailableArtwork;
+    // The first usable picture shipped in the plug-in's own bundles; absent when there is none or
+    // once `stop` is requested. Called on a worker thread. Unset, no bundle has a picture.
+    std::function<std::optional<LocalArtworkData>(const Plugin& plugin, std::stop_token stop)> readLocalArtwork;
+    // Starts, without being awaited, the import of the Pro Tools categories from the AAX cache in
+    // the folder; it changes and saves the library on its own.
+    std::function<void(Store& store, const std::filesystem::path& cacheFolder)> applyProToolsHostCategories;
+    // The web lookup of a metadata scan over the plug-ins; returns when the run is over.
+    std::function<QCoro::Task<>(Store& store, std::vector<Plugin> plugins, PublicMetadataScope scope)>
+        performLookup;
+    // Starts the capture batch that follows a scan. It refuses on its own while the store is busy
+    // or saving is locked; otherwise it sets `auBatchRunning` and `auBatchTask` and clears
+    // `auBatchRunning` when the batch ends.
+    std::function<void(Store& store, const AUBatchRequest& request)> startAUBatch;
+    // The one-line German summaries of the last capture batch and of the last image lookup.
+    std::function<std::string(const AUCaptureBatchReport& report)> batchReportSummary;
+    std::function<std::string(const ImageLookupReport& report)> lookupReportSummary;
 };
 
 } // namespace qel
