@@ -1,5 +1,8 @@
 // The scan start with its follow-ups, and the scan run: the walks on worker threads, partial
 // results while the active folders are walked, the merge by product key, and the cancel.
+//
+// Awaited work is always made in a statement of its own and then awaited: GCC 12 destroys the
+// temporaries of a co_await expression (a lambda's captures, by-value arguments) twice.
 
 #include "Orrelin/Store/Store.h"
 #include "Orrelin/Support/InBackground.h"
@@ -100,7 +103,8 @@ QCoro::Task<> Store::runScanTask(TaskHandle task, ScanOptions options,
         (!fixedSelection && revision < PluginScanner::inventoryRevision);
     if (inventoryFirst) {
         canStopAfterInventory = options.mode != ScanMode::inventory;
-        const bool merged = co_await scan(PluginScanner::defaultRoots(), refreshIntervalSeconds);
+        auto inventory = scan(PluginScanner::defaultRoots(), refreshIntervalSeconds);
+        const bool merged = co_await std::move(inventory);
         if (!self)
             co_return;
         if (!merged) {
@@ -123,8 +127,10 @@ QCoro::Task<> Store::runScanTask(TaskHandle task, ScanOptions options,
             const std::set<std::string> selected(options.pluginIDs->begin(), options.pluginIDs->end());
             std::erase_if(plugins, [&](const Plugin& plugin) { return !selected.contains(plugin.id); });
         }
-        if (services_.performLookup)
-            co_await services_.performLookup(*this, std::move(plugins), scope);
+        if (services_.performLookup) {
+            auto lookup = services_.performLookup(*this, std::move(plugins), scope);
+            co_await std::move(lookup);
+        }
         if (self)
             setLookingUp(false);
         co_return;
@@ -162,7 +168,8 @@ QCoro::Task<bool> Store::scan(std::vector<fs::path> roots, double refreshInterva
     scanStop_ = std::stop_source();
 
     QPointer<Store> self(this);
-    const bool completed = co_await runScan(std::move(roots), refreshInterval, generation, scanStop_.get_token());
+    auto run = runScan(std::move(roots), refreshInterval, generation, scanStop_.get_token());
+    const bool completed = co_await std::move(run);
     if (self)
         resetScan();
     co_return completed;
@@ -186,14 +193,15 @@ QCoro::Task<bool> Store::runScan(std::vector<fs::path> roots, double refreshInte
     };
 
     if (services_.restoreAvailableArtwork) {
-        co_await services_.restoreAvailableArtwork(*this);
+        auto restoring = services_.restoreAvailableArtwork(*this);
+        co_await std::move(restoring);
         if (!self)
             co_return false;
     }
     const auto snapshot = std::make_shared<const Library>(library_);
 
-    const std::optional<std::string> signature =
-        co_await inBackground([walker, roots] { return walker->inventorySignature(roots); });
+    auto signing = inBackground([walker, roots] { return walker->inventorySignature(roots); });
+    const std::optional<std::string> signature = co_await signing;
     if (!self)
         co_return false;
 
@@ -212,11 +220,12 @@ QCoro::Task<bool> Store::runScan(std::vector<fs::path> roots, double refreshInte
             },
             Qt::QueuedConnection);
     };
-    const ScanReport active = co_await inBackground(
+    auto walking = inBackground(
         [walker, roots, refreshInterval, onPartial, stop] {
             return walker->scan(roots, refreshInterval, onPartial, stop);
         },
         background::userInitiated);
+    const ScanReport active = co_await walking;
     if (!self)
         co_return false;
     scanMetadataRunning = false;
@@ -225,7 +234,8 @@ QCoro::Task<bool> Store::runScan(std::vector<fs::path> roots, double refreshInte
         co_return false;
     }
 
-    const ScanReport deactivated = co_await inBackground([walker, roots] { return walker->scanDisabled(roots); });
+    auto walkingDeactivated = inBackground([walker, roots] { return walker->scanDisabled(roots); });
+    const ScanReport deactivated = co_await walkingDeactivated;
     if (!self)
         co_return false;
     std::vector<std::string> issues = active.issues;
@@ -259,11 +269,12 @@ QCoro::Task<bool> Store::runScan(std::vector<fs::path> roots, double refreshInte
     const std::set<std::string> deactivatedPaths = installationPaths(deactivatedInventory);
     std::vector<Plugin> scanned = active.plugins;
     scanned.insert(scanned.end(), deactivatedInventory.begin(), deactivatedInventory.end());
-    const PluginGrouping::InventoryReplacement replacement = co_await inBackground(
+    auto merging = inBackground(
         [scanned = std::move(scanned), base = std::move(base)] {
             return PluginGrouping::replacingInventory(scanned, base);
         },
         background::userInitiated);
+    const PluginGrouping::InventoryReplacement replacement = co_await merging;
     if (!self)
         co_return false;
     if (stop.stop_requested()) {
@@ -306,7 +317,8 @@ QCoro::Task<bool> Store::runScan(std::vector<fs::path> roots, double refreshInte
     if (services_.applyProToolsHostCategories)
         services_.applyProToolsHostCategories(*this, ProToolsPlugInCache::defaultDirectory());
 
-    const std::vector<LocalScanPhoto> lastPhotos = co_await previewStep(refreshInterval, generation, stop);
+    auto previewing = previewStep(refreshInterval, generation, stop);
+    const std::vector<LocalScanPhoto> lastPhotos = co_await std::move(previewing);
     if (!self)
         co_return false;
     applyScanPhotos(lastPhotos, "Bibliothek speichern …", generation);

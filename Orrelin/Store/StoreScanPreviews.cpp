@@ -49,7 +49,7 @@ QCoro::Task<std::vector<LocalScanPhoto>> Store::previewStep(double refreshInterv
 
     QPointer<Store> self(this);
     platform::Clock* clock = &clock_;
-    co_return co_await inBackground([candidates = std::move(candidates), read, self, clock, directory = directory_,
+    auto previewing = inBackground([candidates = std::move(candidates), read, self, clock, directory = directory_,
                                      refreshInterval, generation, stop] {
         const auto interval = std::chrono::duration<double>(refreshInterval);
         std::vector<LocalScanPhoto> pending;
@@ -90,6 +90,7 @@ QCoro::Task<std::vector<LocalScanPhoto>> Store::previewStep(double refreshInterv
         }
         return pending;
     });
+    co_return co_await previewing;
 }
 
 void Store::applyScanPhotos(const std::vector<LocalScanPhoto>& photos, const std::string& progress,
