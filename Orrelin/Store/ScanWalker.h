@@ -22,7 +22,8 @@ public:
     virtual ScanReport scan(const std::vector<std::filesystem::path>& roots, double progressInterval,
                             const PluginScanner::ProgressHandler& onProgress, std::stop_token stop) = 0;
     virtual ScanReport scanDisabled(const std::vector<std::filesystem::path>& beside) = 0;
-    virtual std::optional<std::string> inventorySignature(const std::vector<std::filesystem::path>& roots) = 0;
+    virtual std::optional<std::string>
+    inventorySignature(const std::vector<std::filesystem::path>& roots) = 0;
 };
 
 // A fresh scanner for every walk, as nothing is kept between scans.

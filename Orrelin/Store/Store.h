@@ -409,7 +409,8 @@ public:
     // StoreScan.cpp: starts the scan task in `startupTask`: the inventory when needed, then the
     // mode's lookup or capture batch. Refuses silently while busy; an AAX scan needs exactly one
     // of a test session and a pinned track.
-    void startScan(const ScanOptions& options, std::optional<ProToolsCaptureScratch> proToolsScratch = std::nullopt,
+    void startScan(const ScanOptions& options,
+                   std::optional<ProToolsCaptureScratch> proToolsScratch = std::nullopt,
                    std::shared_ptr<ProToolsInsertBridge> selectedTrack = nullptr);
     // Walks the roots and merges what it found into the library, then saves. True when the new
     // inventory is in the library and the save was accepted; an incomplete, cancelled or refused

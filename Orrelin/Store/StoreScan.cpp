@@ -67,7 +67,8 @@ std::vector<std::string> remapped(const std::vector<std::string>& ids,
 }
 
 Date dateOf(const platform::Clock& clock) {
-    return Date::fromSecondsSince1970(std::chrono::duration<double>(clock.wallNow().time_since_epoch()).count());
+    return Date::fromSecondsSince1970(
+        std::chrono::duration<double>(clock.wallNow().time_since_epoch()).count());
 }
 
 } // namespace
@@ -79,8 +80,9 @@ void Store::startScan(const ScanOptions& options, std::optional<ProToolsCaptureS
     if (scanBusy())
         return;
     if (options.mode == ScanMode::aax && proToolsScratch.has_value() == (selectedTrack != nullptr)) {
-        setProblem(StoreProblem{"Testsession oder Spur wählen",
-                                "Öffne eine PTX-Testkopie oder bestätige die ausgewählte Spur der offenen Session."});
+        setProblem(StoreProblem{
+            "Testsession oder Spur wählen",
+            "Öffne eine PTX-Testkopie oder bestätige die ausgewählte Spur der offenen Session."});
         return;
     }
     TaskHandle task;
@@ -220,11 +222,9 @@ QCoro::Task<bool> Store::runScan(std::vector<fs::path> roots, double refreshInte
             },
             Qt::QueuedConnection);
     };
-    auto walking = inBackground(
-        [walker, roots, refreshInterval, onPartial, stop] {
-            return walker->scan(roots, refreshInterval, onPartial, stop);
-        },
-        background::userInitiated);
+    auto walking = inBackground([walker, roots, refreshInterval, onPartial,
+                                 stop] { return walker->scan(roots, refreshInterval, onPartial, stop); },
+                                background::userInitiated);
     const ScanReport active = co_await walking;
     if (!self)
         co_return false;
@@ -244,9 +244,10 @@ QCoro::Task<bool> Store::runScan(std::vector<fs::path> roots, double refreshInte
     if (!active.issues.empty()) {
         dropScanPartials();
         setStatus("Scan unvollständig – bestehende Einträge beibehalten");
-        setProblem(StoreProblem{"Scan unvollständig",
-                                "Ein Plugin-Ordner ist nicht erreichbar. Prüfe die Laufwerke und Zugriffsrechte. "
-                                "Bisherige Einträge bleiben erhalten."});
+        setProblem(
+            StoreProblem{"Scan unvollständig",
+                         "Ein Plugin-Ordner ist nicht erreichbar. Prüfe die Laufwerke und Zugriffsrechte. "
+                         "Bisherige Einträge bleiben erhalten."});
         co_return false;
     }
     if (stop.stop_requested()) {
@@ -264,16 +265,16 @@ QCoro::Task<bool> Store::runScan(std::vector<fs::path> roots, double refreshInte
     }
     // An unreadable "(Unused)" folder must not lose the deactivated plug-ins known so far.
     const std::vector<Plugin> deactivatedInventory =
-        deactivated.issues.empty() ? deactivated.plugins : snapshot->disabledPlugins.value_or(std::vector<Plugin>{});
+        deactivated.issues.empty() ? deactivated.plugins
+                                   : snapshot->disabledPlugins.value_or(std::vector<Plugin>{});
     const std::set<std::string> activePaths = installationPaths(active.plugins);
     const std::set<std::string> deactivatedPaths = installationPaths(deactivatedInventory);
     std::vector<Plugin> scanned = active.plugins;
     scanned.insert(scanned.end(), deactivatedInventory.begin(), deactivatedInventory.end());
-    auto merging = inBackground(
-        [scanned = std::move(scanned), base = std::move(base)] {
-            return PluginGrouping::replacingInventory(scanned, base);
-        },
-        background::userInitiated);
+    auto merging =
+        inBackground([scanned = std::move(scanned),
+                      base = std::move(base)] { return PluginGrouping::replacingInventory(scanned, base); },
+                     background::userInitiated);
     const PluginGrouping::InventoryReplacement replacement = co_await merging;
     if (!self)
         co_return false;
@@ -342,7 +343,8 @@ QCoro::Task<bool> Store::runScan(std::vector<fs::path> roots, double refreshInte
         persistDeferred();
     }
     setStatus(std::to_string(library_.plugins.size()) + " Produkte · " +
-              std::to_string(installationPaths(library_.plugins).size()) + " Installationen · Scan abgeschlossen");
+              std::to_string(installationPaths(library_.plugins).size()) +
+              " Installationen · Scan abgeschlossen");
     if (deactivated.issues.empty()) {
         if (signature)
             preferences_.setValue(signatureKey, QString::fromStdString(*signature));
@@ -371,7 +373,8 @@ void Store::applyScanPartial(const std::vector<Plugin>& plugins) {
     keys.reserve(table.size());
     for (std::size_t i = 0; i < table.size(); ++i)
         keys.emplace_back(text::finderSortKey(table[i].name), i);
-    std::stable_sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::stable_sort(keys.begin(), keys.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
     Library changed = library_;
     changed.plugins.clear();
     changed.plugins.reserve(table.size());

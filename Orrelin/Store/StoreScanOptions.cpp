@@ -22,7 +22,8 @@ ScanOptions Store::defaultScanOptions() const {
     const QByteArray data = preferences_.value(defaultScanOptionsKey).toByteArray();
     if (!data.isEmpty()) {
         try {
-            options = ScanOptions::fromJson(json::parse(std::string_view(data.constData(), std::size_t(data.size()))));
+            options = ScanOptions::fromJson(
+                json::parse(std::string_view(data.constData(), std::size_t(data.size()))));
         } catch (const json::JsonError&) {
             options = ScanOptions(ScanMode::hybrid);
         }

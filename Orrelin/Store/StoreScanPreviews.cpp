@@ -22,7 +22,9 @@ namespace fs = std::filesystem;
 namespace {
 
 std::string fileURL(const fs::path& path) {
-    return QUrl::fromLocalFile(QString::fromStdString(path.string())).toString(QUrl::FullyEncoded).toStdString();
+    return QUrl::fromLocalFile(QString::fromStdString(path.string()))
+        .toString(QUrl::FullyEncoded)
+        .toStdString();
 }
 
 } // namespace
@@ -49,8 +51,8 @@ QCoro::Task<std::vector<LocalScanPhoto>> Store::previewStep(double refreshInterv
 
     QPointer<Store> self(this);
     platform::Clock* clock = &clock_;
-    auto previewing = inBackground([candidates = std::move(candidates), read, self, clock, directory = directory_,
-                                     refreshInterval, generation, stop] {
+    auto previewing = inBackground([candidates = std::move(candidates), read, self, clock,
+                                    directory = directory_, refreshInterval, generation, stop] {
         const auto interval = std::chrono::duration<double>(refreshInterval);
         std::vector<LocalScanPhoto> pending;
         auto lastHandOver = clock->now();

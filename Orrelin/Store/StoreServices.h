@@ -131,7 +131,8 @@ struct StoreServices {
     std::function<QCoro::Task<>(Store& store)> restoreAvailableArtwork;
     // The first usable picture shipped in the plug-in's own bundles; absent when there is none or
     // once `stop` is requested. Called on a worker thread. Unset, no bundle has a picture.
-    std::function<std::optional<LocalArtworkData>(const Plugin& plugin, std::stop_token stop)> readLocalArtwork;
+    std::function<std::optional<LocalArtworkData>(const Plugin& plugin, std::stop_token stop)>
+        readLocalArtwork;
     // Starts, without being awaited, the import of the Pro Tools categories from the AAX cache in
     // the folder; it changes and saves the library on its own.
     std::function<void(Store& store, const std::filesystem::path& cacheFolder)> applyProToolsHostCategories;

@@ -85,8 +85,8 @@ public:
     Gate gate;
     std::atomic<int> walks{0};
 
-    ScanReport scan(const std::vector<std::filesystem::path>&, double, const PluginScanner::ProgressHandler& onProgress,
-                    std::stop_token) override {
+    ScanReport scan(const std::vector<std::filesystem::path>&, double,
+                    const PluginScanner::ProgressHandler& onProgress, std::stop_token) override {
         ++walks;
         for (const ScanReport& partial : partials)
             onProgress(partial);

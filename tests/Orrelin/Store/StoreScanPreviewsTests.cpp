@@ -20,7 +20,8 @@ protected:
     StoreScanPreviewsTest() {
         services.scanWalker = walker;
         // Every bundle ships a picture unless the test says otherwise; reading takes virtual time.
-        services.readLocalArtwork = [this](const Plugin& plugin, std::stop_token) -> std::optional<LocalArtworkData> {
+        services.readLocalArtwork = [this](const Plugin& plugin,
+                                           std::stop_token) -> std::optional<LocalArtworkData> {
             std::lock_guard lock(mutex);
             read.push_back(plugin.name);
             clock.advance(std::chrono::seconds(secondsPerRead));
@@ -28,7 +29,8 @@ protected:
                 clock.advance(std::chrono::seconds(20));
             if (withoutPicture.contains(plugin.name))
                 return std::nullopt;
-            return LocalArtworkData{plugin.installations[0].path + "/Contents/Resources/UI Preview.png", pngBytes()};
+            return LocalArtworkData{plugin.installations[0].path + "/Contents/Resources/UI Preview.png",
+                                    pngBytes()};
         };
     }
 
@@ -72,7 +74,8 @@ TEST_F(StoreScanPreviewsTest, OnlyActivePluginsWithoutAStoredCoverGetTheirBundle
     Library library = libraryWith({plain, hidden, archived, hiddenMaker, covered, lostCover});
     library.details[hidden.id].visibility = LibraryVisibility::hidden;
     library.details[archived.id].visibility = LibraryVisibility::archived;
-    library.manufacturerVisibility = std::map<std::string, LibraryVisibility>{{"Shy", LibraryVisibility::hidden}};
+    library.manufacturerVisibility =
+        std::map<std::string, LibraryVisibility>{{"Shy", LibraryVisibility::hidden}};
     const std::string kept = Store::cacheImageData(pngBytes(), covered.id, folder);
     library.details[covered.id].setCover(PluginImage(kept, "Web"));
     library.details[lostCover.id].setCover(PluginImage("gone.png", "Web"));
@@ -109,8 +112,9 @@ TEST_F(StoreScanPreviewsTest, AStepShorterThanTheIntervalAppliesEverythingOnceAt
         library.plugins.push_back(makePlugin("Plugin " + std::to_string(i)));
     Store& s = scanOver(library);
 
-    EXPECT_THAT(progress, ElementsAre("Aktive Plugin-Verzeichnisse werden geprüft …",
-                                      "Lokale Interface-Vorschauen prüfen · 5 Produkte", "Bibliothek speichern …", ""));
+    EXPECT_THAT(progress,
+                ElementsAre("Aktive Plugin-Verzeichnisse werden geprüft …",
+                            "Lokale Interface-Vorschauen prüfen · 5 Produkte", "Bibliothek speichern …", ""));
     EXPECT_EQ(assignments, 1);
     for (const Plugin& plugin : library.plugins)
         EXPECT_TRUE(s.details(plugin.id).imageFile) << plugin.name;

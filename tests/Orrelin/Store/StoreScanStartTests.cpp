@@ -146,9 +146,10 @@ TEST_F(StoreScanStartTest, FirstPriceScanWithASelectionScansThenLooksUpTheSelect
 }
 
 TEST_F(StoreScanStartTest, MetadataModesLookUpTheirScopeAndCaptureModesStartTheBatch) {
-    const std::pair<ScanMode, PublicMetadataScope> metadata[] = {{ScanMode::prices, PublicMetadataScope::prices},
-                                                                 {ScanMode::texts, PublicMetadataScope::texts},
-                                                                 {ScanMode::info, PublicMetadataScope::links}};
+    const std::pair<ScanMode, PublicMetadataScope> metadata[] = {
+        {ScanMode::prices, PublicMetadataScope::prices},
+        {ScanMode::texts, PublicMetadataScope::texts},
+        {ScanMode::info, PublicMetadataScope::links}};
     Store& s = openScanned(11);
     for (const auto& [mode, scope] : metadata) {
         lookups.clear();
@@ -184,7 +185,8 @@ TEST_F(StoreScanStartTest, AnAAXScanNeedsExactlyOneOfATestSessionAndAPinnedTrack
     Store& s = openScanned(11);
     // The store only passes the bridge on, so a stand-in address does.
     const auto holder = std::make_shared<int>(0);
-    const std::shared_ptr<ProToolsInsertBridge> bridge(holder, reinterpret_cast<ProToolsInsertBridge*>(holder.get()));
+    const std::shared_ptr<ProToolsInsertBridge> bridge(holder,
+                                                       reinterpret_cast<ProToolsInsertBridge*>(holder.get()));
     const ProToolsCaptureScratch scratch{"/tmp/QEL AAX x/QEL AAX x.ptx"};
     for (bool both : {true, false}) {
         SCOPED_TRACE(both ? "both" : "neither");

@@ -120,7 +120,8 @@ TEST_F(StoreScanTest, FirstStartScansAndARescanKeepsWhatTheLibraryKnewByProductK
     own.plugins.push_back(older);
     own.details["legacy-alpha"].notes = "Mein Lieblings-EQ";
     own.details[betaID].notes = "Beta-Notiz";
-    own.purchases.emplace_back("Alpha", Money(Decimal(49), "EUR"), Date{}, std::vector<std::string>{"alpha-old", "legacy-alpha"});
+    own.purchases.emplace_back("Alpha", Money(Decimal(49), "EUR"), Date{},
+                               std::vector<std::string>{"alpha-old", "legacy-alpha"});
     own.pluginGroups = std::vector<PluginGroup>{PluginGroup("g1", "Set", {"legacy-alpha", betaID})};
     first.setLibrary(own);
     ASSERT_TRUE(first.save());
@@ -133,7 +134,8 @@ TEST_F(StoreScanTest, FirstStartScansAndARescanKeepsWhatTheLibraryKnewByProductK
 
     // The next start: the folders no longer give the stored signature, so the library is scanned.
     Store& next = open();
-    EXPECT_NE(PluginScanWalker(machine.platform()).inventorySignature(PluginScanner::defaultRoots()), signature);
+    EXPECT_NE(PluginScanWalker(machine.platform()).inventorySignature(PluginScanner::defaultRoots()),
+              signature);
     scanInventory(next);
 
     const Library rescanned = saved();
@@ -191,7 +193,8 @@ TEST_F(StoreScanTest, CancelInTheMiddleOfTheWalkKeepsTheLibraryFileByteForByte) 
     auto running = run();
     // The walk holds at its first partial report with a find in it.
     ASSERT_TRUE(waitUntil([&] {
-        return s.scanProgress().ends_with("Zwischenstand") && !s.scanProgress().starts_with("Verzeichnisse prüfen · 0 ");
+        return s.scanProgress().ends_with("Zwischenstand") &&
+               !s.scanProgress().starts_with("Verzeichnisse prüfen · 0 ");
     }));
     EXPECT_NE(stored(s.library().plugins), stored(before.plugins));
 
@@ -304,7 +307,8 @@ TEST_F(StoreScanTest, CompletedRunTidiesIdListsCountsSharedPathsOnceAndStoresOrR
     library.purchases.emplace_back("Paket", Money(Decimal(10), "EUR"), Date{},
                                    std::vector<std::string>{two.id, one.id, two.id});
     library.pluginGroups = std::vector<PluginGroup>{PluginGroup("g", "G", {two.id, one.id, one.id})};
-    library.pendingArtworkRetakes = std::map<std::string, std::vector<PluginFormat>>{{one.id, {PluginFormat::au}}};
+    library.pendingArtworkRetakes =
+        std::map<std::string, std::vector<PluginFormat>>{{one.id, {PluginFormat::au}}};
     writeLibrary(library);
     settings.setValue("installedPluginSignature", "before");
     auto walker = useScript();
@@ -340,8 +344,9 @@ TEST_F(StoreScanTest, PartialResultsThatArriveAfterTheActiveWalkChangeNothing) {
     QCoreApplication::processEvents();
     EXPECT_EQ(find(s.library().plugins, "Late"), nullptr);
     // No partial result: from the first progress text straight to the previews and the save.
-    EXPECT_THAT(progress, ElementsAre("Aktive Plugin-Verzeichnisse werden geprüft …",
-                                      "Lokale Interface-Vorschauen prüfen · 1 Produkte", "Bibliothek speichern …", ""));
+    EXPECT_THAT(progress,
+                ElementsAre("Aktive Plugin-Verzeichnisse werden geprüft …",
+                            "Lokale Interface-Vorschauen prüfen · 1 Produkte", "Bibliothek speichern …", ""));
 }
 
 TEST_F(StoreScanTest, RunIsRefusedWhileTheStoreIsBusyOrMayNotSave) {
