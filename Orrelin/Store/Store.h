@@ -14,6 +14,7 @@
 #include "Orrelin/Store/ImageCache.h"
 #include "Orrelin/Store/ImageLookupReport.h"
 #include "Orrelin/Store/LibraryWriter.h"
+#include "Orrelin/Store/LocalScanPhoto.h"
 #include "Orrelin/Store/StoreServices.h"
 #include "Orrelin/Support/Scheduler.h"
 #include "Orrelin/Support/TaskHandle.h"
@@ -408,6 +409,55 @@ public:
     void rememberDeferred(const Plugin& plugin, const std::string& reason);
     void resolveDeferred(const std::set<std::string>& pluginIDs);
     void persistDeferred();
+
+    // --- Scan start, scan run and merge ---
+    // Whether the last finished artwork report is the capture batch's rather than the image
+    // lookup's, and its one-line summary.
+    bool completedArtworkUsesBatch() const;
+    std::optional<std::string> completedArtworkSummary() const;
+
+    // StoreScan.cpp: starts the scan task in `startupTask`: the inventory when needed, then the
+    // mode's lookup or capture batch. Refuses silently while busy; an AAX scan needs exactly one
+    // of a test session and a pinned track.
+    void startScan(const ScanOptions& options,
+                   std::optional<ProToolsCaptureScratch> proToolsScratch = std::nullopt,
+                   std::shared_ptr<ProToolsInsertBridge> selectedTrack = nullptr);
+    // Walks the roots and merges what it found into the library, then saves. True when the new
+    // inventory is in the library and the save was accepted; an incomplete, cancelled or refused
+    // run leaves the plug-in lists as they were before it.
+    QCoro::Task<bool> scan(std::vector<std::filesystem::path> roots, double refreshInterval);
+    // Stops the scan's walk, the scan task, the capture batch and the lookup.
+    void cancelCurrentScan();
+    // The plug-in with only the installations at those paths; absent when none remains.
+    static std::optional<Plugin> plugin(const Plugin& plugin, const std::set<std::string>& retaining);
+
+private:
+    QCoro::Task<> runScanTask(TaskHandle task, ScanOptions options,
+                              std::optional<ProToolsCaptureScratch> proToolsScratch,
+                              std::shared_ptr<ProToolsInsertBridge> selectedTrack);
+    QCoro::Task<bool> runScan(std::vector<std::filesystem::path> roots, double refreshInterval,
+                              Uuid generation, std::stop_token stop);
+    QCoro::Task<> waitForBatchEnd();
+    void applyScanPartial(const std::vector<Plugin>& plugins);
+    // Puts the plug-in list from before the walk back when partial results replaced it.
+    void dropScanPartials();
+    // The document a save hands to the writer: while partial results are shown, the plug-in list
+    // from before the walk, as partial results are never saved.
+    Library savedForm() const;
+    void resetScan();
+    // StoreScanPreviews.cpp: covers from the bundles of the plug-ins without one.
+    QCoro::Task<std::vector<LocalScanPhoto>> previewStep(double refreshInterval, Uuid generation,
+                                                         std::stop_token stop);
+    void applyScanPhotos(const std::vector<LocalScanPhoto>& photos, const std::string& progress,
+                         const Uuid& generation);
+    bool hasStoredCover(const Library& library, const std::string& pluginID) const;
+
+    std::stop_source scanStop_;
+    // The plug-in list from before the walk, kept while partial results stand in for it.
+    std::optional<std::vector<Plugin>> scanListedPlugins_;
+
+public:
+    // --- end of scan start, scan run and merge ---
 
     // --- Organisation edits ---
     std::optional<PluginFolder> createFolder(const std::string& name,

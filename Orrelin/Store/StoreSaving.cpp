@@ -13,7 +13,7 @@ bool Store::save() {
         return false;
     }
     writer_.write(
-        library_, directory_ / LibraryFile::fileName,
+        savedForm(), directory_ / LibraryFile::fileName,
         [self = QPointer<Store>(this)](const std::string& description) {
             if (self)
                 self->setProblem(StoreProblem{"Bibliothek konnte nicht gespeichert werden", description});

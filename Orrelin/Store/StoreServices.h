@@ -5,6 +5,9 @@
 // Each comes in through StoreServices; what is left unset falls back to the least the store needs
 // to keep its own state right (nothing is started, nothing is downloaded).
 
+#include "Orrelin/Store/AUBatchRequest.h"
+#include "Orrelin/Store/LocalArtworkData.h"
+#include "Orrelin/Store/ScanWalker.h"
 #include "PluginCore/Insert/DAWInsertError.h"
 #include "PluginCore/Model/Plugin.h"
 #include "PluginCore/Research/PublicMetadataScope.h"
@@ -28,6 +31,8 @@ namespace qel {
 
 class Store;
 struct PluginUsage;
+struct AUCaptureBatchReport;
+struct ImageLookupReport;
 
 // The process's one DAW insert controller. The store only installs its use callback; the insert
 // core drives everything else.
@@ -158,6 +163,23 @@ struct StoreServices {
     // The automatic product overview of one plug-in: its research, pictures and the merge into its
     // details, with the overview's own conditions. Unset, no overview is prepared.
     std::function<QCoro::Task<>(Store& store, const Plugin& plugin)> ensureProductOverview;
+
+    // The walks of a scan run, called on worker threads. Unset, every scan is refused.
+    std::shared_ptr<ScanWalker> scanWalker;
+    // Links pictures that the library's files still hold back into the details they belong to;
+    // awaited before a scan takes its snapshot.
+    std::function<QCoro::Task<>(Store& store)> restoreAvailableArtwork;
+    // The first usable picture shipped in the plug-in's own bundles; absent when there is none or
+    // once `stop` is requested. Called on a worker thread. Unset, no bundle has a picture.
+    std::function<std::optional<LocalArtworkData>(const Plugin& plugin, std::stop_token stop)>
+        readLocalArtwork;
+    // Starts the capture batch that follows a scan. It refuses on its own while the store is busy
+    // or saving is locked; otherwise it sets `auBatchRunning` and `auBatchTask` and clears
+    // `auBatchRunning` when the batch ends.
+    std::function<void(Store& store, const AUBatchRequest& request)> startAUBatch;
+    // The one-line German summaries of the last capture batch and of the last image lookup.
+    std::function<std::string(const AUCaptureBatchReport& report)> batchReportSummary;
+    std::function<std::string(const ImageLookupReport& report)> lookupReportSummary;
 };
 
 } // namespace qel

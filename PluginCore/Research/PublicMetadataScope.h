@@ -1,8 +1,8 @@
 #pragma once
-// What a metadata research fills in: everything, or only prices, texts or links.
+// What a public-metadata research fills in: everything, or only prices, description texts or links.
 
 namespace qel {
 
 enum class PublicMetadataScope { all, prices, texts, links };
 
-}  // namespace qel
+} // namespace qel

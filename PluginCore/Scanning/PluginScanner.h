@@ -12,6 +12,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,9 +44,10 @@ public:
     using ProgressHandler = std::function<void(const ScanReport&)>;
     // Walks the roots and returns the plug-ins merged by id and sorted by name. With the default
     // roots the hosts' own effects are added. Partial reports go to `onProgress` at most once per
-    // `progressInterval` seconds, on the calling thread.
+    // `progressInterval` seconds, on the calling thread. A stop request ends the walk after the
+    // bundle at hand; what was found so far is returned and the caller decides what it is worth.
     ScanReport scan(const std::vector<std::filesystem::path>& roots, double progressInterval,
-                    const ProgressHandler& onProgress = {}) const;
+                    const ProgressHandler& onProgress = {}, std::stop_token stop = {}) const;
     // The plug-ins moved into the " (Unused)" folders beside the roots.
     ScanReport scanDisabled(const std::vector<std::filesystem::path>& beside) const;
 
@@ -92,7 +94,7 @@ private:
     friend class PluginScannerTesting;
 
     ScanReport scan(const std::vector<std::filesystem::path>& roots, bool inactive, double progressInterval,
-                    const ProgressHandler& onProgress) const;
+                    const ProgressHandler& onProgress, std::stop_token stop) const;
     // The folder actually walked for a root: a linked "Plug-Ins" root of a normal scan is followed.
     static std::optional<std::filesystem::path> enumerationRoot(const std::filesystem::path& root,
                                                                 bool inactive);

@@ -163,16 +163,16 @@ std::vector<fs::path> PluginScanner::deactivationFolders(const std::vector<fs::p
 }
 
 ScanReport PluginScanner::scan(const std::vector<fs::path>& roots, double progressInterval,
-                               const ProgressHandler& onProgress) const {
-    return scan(roots, false, progressInterval, onProgress);
+                               const ProgressHandler& onProgress, std::stop_token stop) const {
+    return scan(roots, false, progressInterval, onProgress, std::move(stop));
 }
 
 ScanReport PluginScanner::scanDisabled(const std::vector<fs::path>& beside) const {
-    return scan(deactivationFolders(beside), true, 20, {});
+    return scan(deactivationFolders(beside), true, 20, {}, {});
 }
 
 ScanReport PluginScanner::scan(const std::vector<fs::path>& roots, bool inactive, double progressInterval,
-                               const ProgressHandler& onProgress) const {
+                               const ProgressHandler& onProgress, std::stop_token stop) const {
     const auto interval = std::chrono::duration<double>(progressInterval);
     auto lastReport = platform_.clock.now();
     std::map<std::string, Plugin> inventory;
@@ -184,6 +184,8 @@ ScanReport PluginScanner::scan(const std::vector<fs::path>& roots, bool inactive
     const AAXSuites suites = avidSuite;
 
     for (const fs::path& givenRoot : roots) {
+        if (stop.stop_requested())
+            break;
         const auto walked = enumerationRoot(givenRoot, inactive);
         if (!walked) {
             report.issues.push_back(unreachableAAX + givenRoot.string());
@@ -222,7 +224,10 @@ ScanReport PluginScanner::scan(const std::vector<fs::path>& roots, bool inactive
             activeFormat = PluginFilePlacement::format(root.parent_path() / name);
         }
 
-        while (const files::DirectoryWalk::Item* item = walk->next()) {
+        while (!stop.stop_requested()) {
+            const files::DirectoryWalk::Item* item = walk->next();
+            if (!item)
+                break;
             const bool isLink = item->kind == files::DirectoryWalk::Kind::symbolicLink;
             const std::string resolvedItem = joined(resolvedWalk, item->relative);
             const bool excluded = inactive

@@ -223,6 +223,26 @@ TEST(PluginScannerWalk, ProgressReportsComeBeforeEachBundleIsMerged) {
     EXPECT_EQ(seen, std::vector<std::size_t>{});
 }
 
+TEST(PluginScannerWalk, AStopRequestEndsTheWalkAfterTheBundleAtHand) {
+    Scan s;
+    const fs::path vst = s.folder("VST");
+    const fs::path more = s.folder("More");
+    for (const char* name : {"A", "B", "C"})
+        bundles::plain(vst, std::string(name) + ".vst", "com.acme.x", name);
+    bundles::plain(more, "D.vst", "com.acme.x", "D");
+    std::stop_source stop;
+    // Asked to stop while the second bundle is inspected: it is the last one merged.
+    const ScanReport report = s.scanner.scan(
+        {vst, more}, 0,
+        [&](const ScanReport& partial) {
+            if (partial.plugins.size() == 1)
+                stop.request_stop();
+        },
+        stop.get_token());
+    EXPECT_EQ(report.plugins.size(), 2u);
+    EXPECT_EQ(report.checkedRoots, Names{vst.string()});
+}
+
 TEST(PluginScannerWalk, DefaultRootsAddTheHostsOwnEffects) {
     TempDir home;
     ScopedEnvironment environment("HOME", home.path().string());

@@ -1,0 +1,49 @@
+#pragma once
+// The walks of a scan run: the active plug-in folders, the deactivated folders beside them and
+// the signature of what is installed. The store runs each on a worker thread; the default walker
+// is the plug-in scanner over the process's platform.
+
+#include "Platform/Platform.h"
+#include "PluginCore/Scanning/PluginScanner.h"
+
+#include <filesystem>
+#include <optional>
+#include <stop_token>
+#include <string>
+#include <vector>
+
+namespace qel {
+
+class ScanWalker {
+public:
+    virtual ~ScanWalker() = default;
+    // Partial reports go to `onProgress` on the walking thread. A stop request ends the walk
+    // early; its report is then incomplete.
+    virtual ScanReport scan(const std::vector<std::filesystem::path>& roots, double progressInterval,
+                            const PluginScanner::ProgressHandler& onProgress, std::stop_token stop) = 0;
+    virtual ScanReport scanDisabled(const std::vector<std::filesystem::path>& beside) = 0;
+    virtual std::optional<std::string>
+    inventorySignature(const std::vector<std::filesystem::path>& roots) = 0;
+};
+
+// A fresh scanner for every walk, as nothing is kept between scans.
+class PluginScanWalker final : public ScanWalker {
+public:
+    explicit PluginScanWalker(platform::Platform platform) : platform_(platform) {}
+
+    ScanReport scan(const std::vector<std::filesystem::path>& roots, double progressInterval,
+                    const PluginScanner::ProgressHandler& onProgress, std::stop_token stop) override {
+        return PluginScanner(platform_).scan(roots, progressInterval, onProgress, std::move(stop));
+    }
+    ScanReport scanDisabled(const std::vector<std::filesystem::path>& beside) override {
+        return PluginScanner(platform_).scanDisabled(beside);
+    }
+    std::optional<std::string> inventorySignature(const std::vector<std::filesystem::path>& roots) override {
+        return PluginScanner::inventorySignature(roots, platform_.applicationLocator);
+    }
+
+private:
+    platform::Platform platform_;
+};
+
+} // namespace qel

@@ -1,0 +1,438 @@
+// The scan start with its follow-ups, and the scan run: the walks on worker threads, partial
+// results while the active folders are walked, the merge by product key, and the cancel.
+//
+// Awaited work is always made in a statement of its own and then awaited: GCC 12 destroys the
+// temporaries of a co_await expression (a lambda's captures, by-value arguments) twice.
+
+#include "Orrelin/Store/Store.h"
+#include "Orrelin/Support/InBackground.h"
+#include "PluginCore/Classification/PluginGrouping.h"
+#include "PluginCore/ProTools/ProToolsPlugInCache.h"
+#include "PluginCore/Support/Text.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <algorithm>
+#include <qcoro/qcorofuture.h>
+#include <qcoro/qcorosignal.h>
+#include <unordered_map>
+
+namespace qel {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* inventoryRevisionKey = "staticInventoryRevision";
+constexpr const char* signatureKey = "installedPluginSignature";
+// Every scan publishes partial results and previews at most this often.
+constexpr double refreshIntervalSeconds = 20;
+
+// One plug-in per id: the fields of the first, the installations of all of them in order.
+std::vector<Plugin> unitedByID(const std::vector<Plugin>& plugins) {
+    std::vector<Plugin> united;
+    std::unordered_map<std::string, std::size_t> index;
+    for (const Plugin& plugin : plugins) {
+        auto [found, inserted] = index.try_emplace(plugin.id, united.size());
+        if (inserted) {
+            united.push_back(plugin);
+            continue;
+        }
+        auto& installations = united[found->second].installations;
+        installations.insert(installations.end(), plugin.installations.begin(), plugin.installations.end());
+    }
+    return united;
+}
+
+std::set<std::string> installationPaths(const std::vector<Plugin>& plugins) {
+    std::set<std::string> paths;
+    for (const Plugin& plugin : plugins)
+        for (const Installation& installation : plugin.installations)
+            paths.insert(installation.path);
+    return paths;
+}
+
+std::string aliased(const std::unordered_map<std::string, std::string>& aliases, const std::string& id) {
+    auto found = aliases.find(id);
+    return found == aliases.end() ? id : found->second;
+}
+
+// The ids through the aliases, each once, in ascending code-point order.
+std::vector<std::string> remapped(const std::vector<std::string>& ids,
+                                  const std::unordered_map<std::string, std::string>& aliases) {
+    std::set<std::string> unique;
+    for (const std::string& id : ids)
+        unique.insert(aliased(aliases, id));
+    return {unique.begin(), unique.end()};
+}
+
+Date dateOf(const platform::Clock& clock) {
+    return Date::fromSecondsSince1970(
+        std::chrono::duration<double>(clock.wallNow().time_since_epoch()).count());
+}
+
+} // namespace
+
+// --- The scan start ---
+
+void Store::startScan(const ScanOptions& options, std::optional<ProToolsCaptureScratch> proToolsScratch,
+                      std::shared_ptr<ProToolsInsertBridge> selectedTrack) {
+    if (scanBusy())
+        return;
+    if (options.mode == ScanMode::aax && proToolsScratch.has_value() == (selectedTrack != nullptr)) {
+        setProblem(StoreProblem{
+            "Testsession oder Spur wählen",
+            "Öffne eine PTX-Testkopie oder bestätige die ausgewählte Spur der offenen Session."});
+        return;
+    }
+    TaskHandle task;
+    startupTask = task;
+    runScanTask(task, options, std::move(proToolsScratch), std::move(selectedTrack));
+}
+
+QCoro::Task<> Store::runScanTask(TaskHandle task, ScanOptions options,
+                                 std::optional<ProToolsCaptureScratch> proToolsScratch,
+                                 std::shared_ptr<ProToolsInsertBridge> selectedTrack) {
+    QPointer<Store> self(this);
+    if (task.isCancelled())
+        co_return;
+
+    const bool fixedSelection = options.pluginIDs.has_value();
+    const int revision = preferences_.value(inventoryRevisionKey, 0).toInt();
+    const bool inventoryFirst =
+        options.mode == ScanMode::inventory || !library_.lastScan ||
+        (!fixedSelection && (options.mode == ScanMode::hybrid || options.mode == ScanMode::plugins)) ||
+        (!fixedSelection && revision < PluginScanner::inventoryRevision);
+    if (inventoryFirst) {
+        canStopAfterInventory = options.mode != ScanMode::inventory;
+        auto inventory = scan(PluginScanner::defaultRoots(), refreshIntervalSeconds);
+        const bool merged = co_await std::move(inventory);
+        if (!self)
+            co_return;
+        if (!merged) {
+            canStopAfterInventory = false;
+            co_return;
+        }
+        preferences_.setValue(inventoryRevisionKey, PluginScanner::inventoryRevision);
+        canStopAfterInventory = false;
+    }
+    if (task.isCancelled() || options.mode == ScanMode::inventory)
+        co_return;
+
+    if (metadataOnly(options.mode)) {
+        const PublicMetadataScope scope = options.mode == ScanMode::prices  ? PublicMetadataScope::prices
+                                          : options.mode == ScanMode::texts ? PublicMetadataScope::texts
+                                                                            : PublicMetadataScope::links;
+        setLookingUp(true);
+        std::vector<Plugin> plugins = library_.plugins;
+        if (options.pluginIDs) {
+            const std::set<std::string> selected(options.pluginIDs->begin(), options.pluginIDs->end());
+            std::erase_if(plugins, [&](const Plugin& plugin) { return !selected.contains(plugin.id); });
+        }
+        if (services_.performLookup) {
+            LookupRequest request;
+            request.plugins = std::move(plugins);
+            request.metadataScope = scope;
+            auto lookup = services_.performLookup(*this, std::move(request), task.token());
+            co_await std::move(lookup);
+        }
+        if (self)
+            setLookingUp(false);
+        co_return;
+    }
+
+    AUBatchRequest request;
+    request.automatic = false;
+    request.replacingWebArtwork = options.replaceWebArtwork;
+    request.flushInterval = refreshIntervalSeconds;
+    request.options = options;
+    request.proToolsScratch = std::move(proToolsScratch);
+    request.selectedTrack = std::move(selectedTrack);
+    if (services_.startAUBatch)
+        services_.startAUBatch(*this, request);
+    if (self && auBatchTask)
+        co_await waitForBatchEnd();
+}
+
+QCoro::Task<> Store::waitForBatchEnd() {
+    QPointer<Store> self(this);
+    while (self && auBatchRunning_)
+        co_await qCoro(this, &Store::changed);
+}
+
+// --- The scan run ---
+
+QCoro::Task<bool> Store::scan(std::vector<fs::path> roots, double refreshInterval) {
+    if (scanBusy() || !maySave_ || !services_.scanWalker)
+        co_return false;
+    setScanning(true);
+    setScanProgress("Aktive Plugin-Verzeichnisse werden geprüft …");
+    const Uuid generation = Uuid::random();
+    scanGeneration = generation;
+    scanMetadataRunning = true;
+    scanStop_ = std::stop_source();
+
+    QPointer<Store> self(this);
+    auto run = runScan(std::move(roots), refreshInterval, generation, scanStop_.get_token());
+    const bool completed = co_await std::move(run);
+    if (self)
+        resetScan();
+    co_return completed;
+}
+
+void Store::resetScan() {
+    setScanning(false);
+    scanGeneration.reset();
+    scanMetadataRunning = false;
+    scanListedPlugins_.reset();
+    setScanProgress("");
+}
+
+QCoro::Task<bool> Store::runScan(std::vector<fs::path> roots, double refreshInterval, Uuid generation,
+                                 std::stop_token stop) {
+    QPointer<Store> self(this);
+    const std::shared_ptr<ScanWalker> walker = services_.scanWalker;
+    const auto cancelled = [this] {
+        dropScanPartials();
+        setStatus("Scan abgebrochen – bestehende Einträge beibehalten");
+    };
+
+    if (services_.restoreAvailableArtwork) {
+        auto restoring = services_.restoreAvailableArtwork(*this);
+        co_await std::move(restoring);
+        if (!self)
+            co_return false;
+    }
+    const auto snapshot = std::make_shared<const Library>(library_);
+
+    auto signing = inBackground([walker, roots] { return walker->inventorySignature(roots); });
+    const std::optional<std::string> signature = co_await signing;
+    if (!self)
+        co_return false;
+
+    // Merged against the snapshot on the walking thread; the UI thread only files them by id.
+    const auto onPartial = [snapshot, generation, self](const ScanReport& partial) {
+        std::vector<Plugin> plugins = PluginGrouping::replacingInventory(partial.plugins, *snapshot).plugins;
+        const std::size_t count = partial.plugins.size();
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [self, generation, plugins = std::move(plugins), count] {
+                if (!self || self->scanGeneration != generation || !self->scanMetadataRunning)
+                    return;
+                self->applyScanPartial(plugins);
+                self->setScanProgress("Verzeichnisse prüfen · " + std::to_string(count) +
+                                      " Produkte gefunden · Zwischenstand");
+            },
+            Qt::QueuedConnection);
+    };
+    auto walking = inBackground([walker, roots, refreshInterval, onPartial,
+                                 stop] { return walker->scan(roots, refreshInterval, onPartial, stop); },
+                                background::userInitiated);
+    const ScanReport active = co_await walking;
+    if (!self)
+        co_return false;
+    scanMetadataRunning = false;
+    if (stop.stop_requested()) {
+        cancelled();
+        co_return false;
+    }
+
+    auto walkingDeactivated = inBackground([walker, roots] { return walker->scanDisabled(roots); });
+    const ScanReport deactivated = co_await walkingDeactivated;
+    if (!self)
+        co_return false;
+    std::vector<std::string> issues = active.issues;
+    issues.insert(issues.end(), deactivated.issues.begin(), deactivated.issues.end());
+    setScanIssues(std::move(issues));
+    if (!active.issues.empty()) {
+        dropScanPartials();
+        setStatus("Scan unvollständig – bestehende Einträge beibehalten");
+        setProblem(
+            StoreProblem{"Scan unvollständig",
+                         "Ein Plugin-Ordner ist nicht erreichbar. Prüfe die Laufwerke und Zugriffsrechte. "
+                         "Bisherige Einträge bleiben erhalten."});
+        co_return false;
+    }
+    if (stop.stop_requested()) {
+        cancelled();
+        co_return false;
+    }
+
+    // The merge: the known plug-ins, active and deactivated, as one entry per id.
+    Library base = library_;
+    {
+        std::vector<Plugin> known = snapshot->plugins;
+        if (snapshot->disabledPlugins)
+            known.insert(known.end(), snapshot->disabledPlugins->begin(), snapshot->disabledPlugins->end());
+        base.plugins = unitedByID(known);
+    }
+    // An unreadable "(Unused)" folder must not lose the deactivated plug-ins known so far.
+    const std::vector<Plugin> deactivatedInventory =
+        deactivated.issues.empty() ? deactivated.plugins
+                                   : snapshot->disabledPlugins.value_or(std::vector<Plugin>{});
+    const std::set<std::string> activePaths = installationPaths(active.plugins);
+    const std::set<std::string> deactivatedPaths = installationPaths(deactivatedInventory);
+    std::vector<Plugin> scanned = active.plugins;
+    scanned.insert(scanned.end(), deactivatedInventory.begin(), deactivatedInventory.end());
+    auto merging =
+        inBackground([scanned = std::move(scanned),
+                      base = std::move(base)] { return PluginGrouping::replacingInventory(scanned, base); },
+                     background::userInitiated);
+    const PluginGrouping::InventoryReplacement replacement = co_await merging;
+    if (!self)
+        co_return false;
+    if (stop.stop_requested()) {
+        cancelled();
+        co_return false;
+    }
+
+    const Library beforeMerge = library_;
+    Library merged = library_;
+    merged.plugins.clear();
+    std::vector<Plugin> disabledPlugins;
+    for (const Plugin& entry : replacement.plugins) {
+        if (auto kept = plugin(entry, activePaths))
+            merged.plugins.push_back(std::move(*kept));
+        if (auto kept = plugin(entry, deactivatedPaths))
+            disabledPlugins.push_back(std::move(*kept));
+    }
+    merged.disabledPlugins = std::move(disabledPlugins);
+    if (merged.pendingArtworkRetakes) {
+        std::map<std::string, std::vector<PluginFormat>> retakes;
+        for (const auto& [id, formats] : *merged.pendingArtworkRetakes) {
+            auto& united = retakes[aliased(replacement.aliases, id)];
+            for (PluginFormat format : formats)
+                if (std::find(united.begin(), united.end(), format) == united.end())
+                    united.push_back(format);
+        }
+        merged.pendingArtworkRetakes = std::move(retakes);
+    }
+    for (Purchase& purchase : merged.purchases)
+        purchase.productIDs = remapped(purchase.productIDs, replacement.aliases);
+    if (merged.pluginGroups)
+        for (PluginGroup& group : *merged.pluginGroups)
+            group.pluginIDs = remapped(group.pluginIDs, replacement.aliases);
+    merged.lastScan = dateOf(clock_);
+    // The new lists replace the partial results, so saves from here on write them.
+    scanListedPlugins_.reset();
+    dropSearchMemo();
+    setLibrary(std::move(merged));
+
+    {
+        // Runs on by itself; it changes and saves the library when it finds categories.
+        const std::filesystem::path cacheFolder = services_.proToolsCacheDirectory.empty()
+                                                      ? ProToolsPlugInCache::defaultDirectory()
+                                                      : services_.proToolsCacheDirectory;
+        auto categories = applyProToolsHostCategories(cacheFolder);
+    }
+
+    auto previewing = previewStep(refreshInterval, generation, stop);
+    const std::vector<LocalScanPhoto> lastPhotos = co_await std::move(previewing);
+    if (!self)
+        co_return false;
+    applyScanPhotos(lastPhotos, "Bibliothek speichern …", generation);
+
+    if (!save()) {
+        // Nothing of the walk stays in the lists: they are those from before the scan.
+        Library restored = library_;
+        restored.plugins = snapshot->plugins;
+        restored.disabledPlugins = beforeMerge.disabledPlugins;
+        restored.lastScan = beforeMerge.lastScan;
+        dropSearchMemo();
+        setLibrary(std::move(restored));
+        co_return false;
+    }
+
+    if (!deferredPlugins_.empty()) {
+        auto deferred = deferredPlugins_;
+        for (DeferredPlugin& entry : deferred)
+            entry.id = aliased(replacement.aliases, entry.id);
+        setDeferredPlugins(std::move(deferred));
+        persistDeferred();
+    }
+    setStatus(std::to_string(library_.plugins.size()) + " Produkte · " +
+              std::to_string(installationPaths(library_.plugins).size()) +
+              " Installationen · Scan abgeschlossen");
+    if (deactivated.issues.empty()) {
+        if (signature)
+            preferences_.setValue(signatureKey, QString::fromStdString(*signature));
+        else
+            preferences_.remove(signatureKey);
+    }
+    co_return true;
+}
+
+void Store::applyScanPartial(const std::vector<Plugin>& plugins) {
+    if (!scanListedPlugins_)
+        scanListedPlugins_ = library_.plugins;
+    std::vector<Plugin> table;
+    std::unordered_map<std::string, std::size_t> index;
+    for (const Plugin& plugin : library_.plugins)
+        if (index.try_emplace(plugin.id, table.size()).second)
+            table.push_back(plugin);
+    for (const Plugin& plugin : plugins) {
+        auto [found, inserted] = index.try_emplace(plugin.id, table.size());
+        if (inserted)
+            table.push_back(plugin);
+        else
+            table[found->second] = plugin;
+    }
+    std::vector<std::pair<std::string, std::size_t>> keys;
+    keys.reserve(table.size());
+    for (std::size_t i = 0; i < table.size(); ++i)
+        keys.emplace_back(text::finderSortKey(table[i].name), i);
+    std::stable_sort(keys.begin(), keys.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    Library changed = library_;
+    changed.plugins.clear();
+    changed.plugins.reserve(table.size());
+    for (const auto& [key, i] : keys)
+        changed.plugins.push_back(std::move(table[i]));
+    dropSearchMemo();
+    setLibrary(std::move(changed));
+}
+
+void Store::dropScanPartials() {
+    if (!scanListedPlugins_)
+        return;
+    Library restored = library_;
+    restored.plugins = std::move(*scanListedPlugins_);
+    scanListedPlugins_.reset();
+    dropSearchMemo();
+    setLibrary(std::move(restored));
+}
+
+Library Store::savedForm() const {
+    if (!scanListedPlugins_)
+        return library_;
+    Library document = library_;
+    document.plugins = *scanListedPlugins_;
+    return document;
+}
+
+std::optional<Plugin> Store::plugin(const Plugin& plugin, const std::set<std::string>& retaining) {
+    Plugin kept = plugin;
+    std::erase_if(kept.installations,
+                  [&](const Installation& installation) { return !retaining.contains(installation.path); });
+    if (kept.installations.empty())
+        return std::nullopt;
+    return kept;
+}
+
+void Store::cancelCurrentScan() {
+    scanStop_.request_stop();
+    if (startupTask)
+        startupTask->cancel();
+    if (auBatchTask)
+        auBatchTask->cancel();
+    if (lookupTask)
+        lookupTask->cancel();
+    if (auBatchSession)
+        auBatchSession->cancel();
+    if (auBatchRunning_) {
+        automaticArtworkState.paused = true;
+        persistAutomaticArtworkState();
+    }
+}
+
+} // namespace qel
