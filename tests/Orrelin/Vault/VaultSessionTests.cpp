@@ -194,14 +194,16 @@ TEST(VaultSession, ALockWhileThePromptIsOpenVoidsTheUnlock) {
     rig.authentication.holdPrompts(true);
     bool cancelled = false;
     bool done = false;
-    auto flow = [&]() -> QCoro::Task<> {
+    // The coroutine refers to its captures through the closure, so the closure must outlive it.
+    auto body = [&]() -> QCoro::Task<> {
         try {
             co_await rig.session.authenticate(true);
         } catch (const CancellationError&) {
             cancelled = true;
         }
         done = true;
-    }();
+    };
+    auto flow = body();
     ASSERT_TRUE(rig.authentication.promptOpen());
     rig.session.lock();
     rig.authentication.answer({true, std::nullopt});
