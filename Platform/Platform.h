@@ -6,9 +6,11 @@
 #include "Platform/ApplicationLocator.h"
 #include "Platform/AudioUnitRegistry.h"
 #include "Platform/Clock.h"
+#include "Platform/FileViewer.h"
 #include "Platform/MainBundle.h"
 #include "Platform/RunningApplications.h"
 #include "Platform/SoftwareUpdater.h"
+#include "Platform/SystemAppearance.h"
 
 namespace qel::platform {
 
@@ -20,6 +22,9 @@ struct Platform {
     RunningApplications& runningApplications;
     ApplicationInstallation& applicationInstallation;
     SoftwareUpdater& softwareUpdater;
+    // The desktop facilities of the windowed application.
+    SystemAppearance& systemAppearance;
+    FileViewer& fileViewer;
 };
 
 } // namespace qel::platform

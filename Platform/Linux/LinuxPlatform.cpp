@@ -12,7 +12,15 @@ Platform LinuxPlatform::platform() {
                     mainBundle_,
                     runningApplications_,
                     applicationInstallation_,
-                    softwareUpdater_};
+                    softwareUpdater_,
+                    systemAppearance_,
+                    fileViewer_};
+}
+
+PortalSystemAppearance& LinuxPlatform::DeferredAppearance::portal() const {
+    if (!portal_)
+        portal_ = std::make_unique<PortalSystemAppearance>();
+    return *portal_;
 }
 
 } // namespace qel::platform::linux_impl

@@ -10,6 +10,8 @@
 #include "support/SimulatedMainBundle.h"
 #include "support/SimulatedRunningApplications.h"
 #include "support/SimulatedSoftwareUpdater.h"
+#include "support/SimulatedSystemAppearance.h"
+#include "support/SimulatedFileViewer.h"
 
 namespace qel::test {
 
@@ -26,7 +28,9 @@ public:
                                   mainBundle,
                                   runningApplications,
                                   applicationInstallation,
-                                  softwareUpdater};
+                                  softwareUpdater,
+                                  systemAppearance,
+                                  fileViewer};
     }
 
     SimulatedClock clock;
@@ -36,6 +40,8 @@ public:
     SimulatedRunningApplications runningApplications{clock};
     SimulatedApplicationInstallation applicationInstallation;
     SimulatedSoftwareUpdater softwareUpdater{clock};
+    SimulatedSystemAppearance systemAppearance;
+    SimulatedFileViewer fileViewer;
 };
 
 } // namespace qel::test

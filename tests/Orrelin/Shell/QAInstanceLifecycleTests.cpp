@@ -271,7 +271,9 @@ TEST(QAInstanceLifecycle, AStoppedPauseEndsTheLaunchWithoutAMessage) {
                                  platform.mainBundle,
                                  platform.runningApplications,
                                  platform.applicationInstallation,
-                                 platform.softwareUpdater};
+                                 platform.softwareUpdater,
+                                 platform.systemAppearance,
+                                 platform.fileViewer};
     std::stop_source stop;
     QAInstanceLifecycle guard(stoppable, build.err, stop.get_token());
     QTimer::singleShot(20, [&stop] { stop.request_stop(); });
