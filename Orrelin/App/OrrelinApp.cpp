@@ -108,7 +108,10 @@ void OrrelinApp::main(const platform::Platform& platform, const std::vector<std:
 }
 
 int OrrelinApp::run() {
-    return QApplication::exec();
+    running_ = true;
+    const int status = QApplication::exec();
+    running_ = false;
+    return status;
 }
 
 QList<QUrl> OrrelinApp::filesToOpen(const std::vector<std::string>& arguments) {
@@ -226,6 +229,8 @@ void OrrelinApp::openRequestedQuickDeckDetail() {
 }
 
 void OrrelinApp::lastWindowClosed() {
+    if (!running_)
+        return;
     delegate_->shouldTerminateAfterLastWindowClosed();
     // There is no Dock here to bring a windowless application back: it lives on only where its
     // menu-bar item stays to reopen the library window.

@@ -126,6 +126,7 @@ private:
     QPointer<SceneWindow> health_;
     QPointer<AppMenuBar> menuBar_;
     bool announcedReady_ = false;
+    bool running_ = false;
 };
 
 } // namespace qel

@@ -35,7 +35,7 @@ AboutPluginApp::AboutPluginApp(const QString& name, const QString& version, std:
         version_->setAlignment(Qt::AlignHCenter);
         layout->addWidget(version_, 0, Qt::AlignHCenter);
     }
-    setFixedWidth(width);
+    setFixedWidth(boxWidth);
     setFixedHeight(layout->sizeHint().height());
     applyScheme();
 }

@@ -15,7 +15,7 @@ class BrandLogo;
 class AboutPluginApp : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int width = 358;
+    static constexpr int boxWidth = 358;
     static constexpr int logoWidth = 255;
     static constexpr int margin = 28;
     static constexpr int spacing = 12;

@@ -16,7 +16,9 @@ constexpr std::array<std::string_view, 15> acceptedExtensions{
 } // namespace
 
 bool ProjectPluginReader::acceptsDrop(const std::filesystem::path& file) {
-    std::string extension = file.extension().string();
+    // A project bundle may come as a folder address with its closing "/".
+    const auto name = file.has_filename() ? file : file.parent_path();
+    std::string extension = name.extension().string();
     if (extension.size() < 2)
         return false;
     extension.erase(0, 1);
