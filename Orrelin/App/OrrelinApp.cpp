@@ -73,6 +73,8 @@ OrrelinApp::OrrelinApp(Context context, QObject* parent)
     if (auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
         // Every way of quitting passes here before the event loop returns.
         connect(application, &QCoreApplication::aboutToQuit, this, [this] { delegate_->willTerminate(); });
+        // Closing the last window does not end the application by itself; `lastWindowClosed` decides.
+        QGuiApplication::setQuitOnLastWindowClosed(false);
         connect(application, &QGuiApplication::lastWindowClosed, this, &OrrelinApp::lastWindowClosed);
     }
 }
@@ -95,8 +97,6 @@ void OrrelinApp::main(const platform::Platform& platform, const std::vector<std:
     int argc = static_cast<int>(storage.size());
 
     QApplication application(argc, argv.data());
-    // The library window's close does not end the application; `lastWindowClosed` decides.
-    QApplication::setQuitOnLastWindowClosed(false);
     QtScheduler scheduler;
     auto preferences = StoreLocations::standardPreferences();
     OrrelinApp app(Context{platform, scheduler, LibraryWriter::shared(), *preferences, std::nullopt, {}, nullptr});

@@ -320,3 +320,36 @@ TEST(OrrelinAppArguments, FilesNamedOnTheCommandLineAreOpenedButSwitchesAndTheir
                                              "--scan-JSON"};
     EXPECT_EQ(OrrelinApp::filesToOpen(arguments), QList<QUrl>{file((dir / "Mix.ptx").string())});
 }
+
+TEST_F(OrrelinAppTest, ClosingTheLibraryWindowEndsTheApplicationUnlessItsMenuBarItemStays) {
+    start();
+    app->openWindow(AppWindows::mainID);
+    // No Dock to come back through: without the menu-bar item the application ends.
+    bool gaveUp = false;
+    {
+        QTimer guard;
+        guard.setSingleShot(true);
+        QObject::connect(&guard, &QTimer::timeout, [&] {
+            gaveUp = true;
+            app->quit();
+        });
+        guard.start(10000);
+        QTimer::singleShot(0, app->libraryWindow(), &QWidget::close);
+        EXPECT_EQ(app->run(), 0);
+    }
+    EXPECT_FALSE(gaveUp);
+    EXPECT_EQ(app->urlDelegate().activationPolicy(), ActivationPolicy::regular);
+
+    // With the item in this process it lives on, off the task bar, until it is told to quit.
+    deck->menuBar = true;
+    app->openWindow(AppWindows::mainID);
+    bool stillRunning = false;
+    QTimer::singleShot(0, app->libraryWindow(), &QWidget::close);
+    QTimer::singleShot(50, app.get(), [&] {
+        stillRunning = true;
+        app->quit();
+    });
+    EXPECT_EQ(app->run(), 0);
+    EXPECT_TRUE(stillRunning);
+    EXPECT_EQ(app->urlDelegate().activationPolicy(), ActivationPolicy::accessory);
+}
