@@ -76,20 +76,26 @@ std::vector<MenuDefinition> AppCommands::menus() {
     }
 
     MenuDefinition file{localized(QStringLiteral("Ablage")), {}};
-    file.items.push_back(item(QString::fromUtf8("Scannen …"), ctrl(Qt::Key_R),
-                              [&store] { store.setScanSetupRequest(Uuid::random()); },
-                              [&store] { return !store.scanBusy(); }));
+    file.items.push_back(item(
+        QString::fromUtf8("Scannen …"), ctrl(Qt::Key_R),
+        [&store] { store.setScanSetupRequest(Uuid::random()); }, [&store] { return !store.scanBusy(); }));
 
     MenuDefinition edit{localized(QStringLiteral("Bearbeiten")), {}};
     {
-        auto text = [&windows](TextEditAction action) { return [&windows, action] { windows.editFocusedText(action); }; };
-        edit.items.push_back(item(QStringLiteral("Widerrufen"), QKeySequence(QKeySequence::Undo), text(TextEditAction::undo)));
-        edit.items.push_back(item(QStringLiteral("Wiederholen"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z),
+        auto text = [&windows](TextEditAction action) {
+            return [&windows, action] { windows.editFocusedText(action); };
+        };
+        edit.items.push_back(
+            item(QStringLiteral("Widerrufen"), QKeySequence(QKeySequence::Undo), text(TextEditAction::undo)));
+        edit.items.push_back(item(QStringLiteral("Wiederholen"),
+                                  QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z),
                                   text(TextEditAction::redo)));
-        edit.items.push_back(separated(
-            item(QStringLiteral("Ausschneiden"), QKeySequence(QKeySequence::Cut), text(TextEditAction::cut))));
-        edit.items.push_back(item(QStringLiteral("Kopieren"), QKeySequence(QKeySequence::Copy), text(TextEditAction::copy)));
-        edit.items.push_back(item(QStringLiteral("Einsetzen"), QKeySequence(QKeySequence::Paste), text(TextEditAction::paste)));
+        edit.items.push_back(separated(item(QStringLiteral("Ausschneiden"), QKeySequence(QKeySequence::Cut),
+                                            text(TextEditAction::cut))));
+        edit.items.push_back(
+            item(QStringLiteral("Kopieren"), QKeySequence(QKeySequence::Copy), text(TextEditAction::copy)));
+        edit.items.push_back(item(QStringLiteral("Einsetzen"), QKeySequence(QKeySequence::Paste),
+                                  text(TextEditAction::paste)));
         edit.items.push_back(item(QString::fromUtf8("Alles auswählen"), QKeySequence(QKeySequence::SelectAll),
                                   text(TextEditAction::selectAll)));
 
@@ -107,12 +113,16 @@ std::vector<MenuDefinition> AppCommands::menus() {
         };
         edit.items.push_back(separated(std::move(find)));
 
-        edit.items.push_back(separated(item(QString::fromUtf8("Schnellsuche öffnen"), {}, [this] { toggleQuickSearch(); })));
-        edit.items.push_back(item(QString::fromUtf8("Schnellstarter öffnen"), {}, [this] { toggleLauncher(); }));
-        edit.items.push_back(item(QString::fromUtf8("Aktuelle Suche speichern …"), {},
-                                  [&store] { store.setSaveSearchRequest(Uuid::random()); }, noTool));
-        edit.items.push_back(item(QStringLiteral("Auswahl in DAW einsetzen"), ctrl(Qt::Key_Return),
-                                  [&store] { store.setInsertSelectionRequest(Uuid::random()); }, noTool));
+        edit.items.push_back(
+            separated(item(QString::fromUtf8("Schnellsuche öffnen"), {}, [this] { toggleQuickSearch(); })));
+        edit.items.push_back(
+            item(QString::fromUtf8("Schnellstarter öffnen"), {}, [this] { toggleLauncher(); }));
+        edit.items.push_back(item(
+            QString::fromUtf8("Aktuelle Suche speichern …"), {},
+            [&store] { store.setSaveSearchRequest(Uuid::random()); }, noTool));
+        edit.items.push_back(item(
+            QStringLiteral("Auswahl in DAW einsetzen"), ctrl(Qt::Key_Return),
+            [&store] { store.setInsertSelectionRequest(Uuid::random()); }, noTool));
     }
 
     MenuDefinition size{localized(QString::fromUtf8("Fenstergrösse")), {}};
@@ -120,19 +130,26 @@ std::vector<MenuDefinition> AppCommands::menus() {
         quickDeck.setSearchBesideDAW(true);
         quickDeck.show({}, true, false, {});
     }));
-    size.items.push_back(item(QStringLiteral("Schmale Liste"), {}, [&windows] { windows.setMainContentSize(380, 700); }));
+    size.items.push_back(
+        item(QStringLiteral("Schmale Liste"), {}, [&windows] { windows.setMainContentSize(380, 700); }));
     size.items.push_back(item(QStringLiteral("Schmale Liste rechts platzieren"), {},
                               [&windows] { windows.placeNarrowListRight(); }));
-    size.items.push_back(item(QStringLiteral("Kompakt"), {}, [&windows] { windows.setMainContentSize(1080, 700); }));
-    size.items.push_back(item(QStringLiteral("Gross"), {}, [&windows] { windows.setMainContentSize(1320, 840); }));
+    size.items.push_back(
+        item(QStringLiteral("Kompakt"), {}, [&windows] { windows.setMainContentSize(1080, 700); }));
+    size.items.push_back(
+        item(QStringLiteral("Gross"), {}, [&windows] { windows.setMainContentSize(1320, 840); }));
 
     MenuDefinition tools{localized(QStringLiteral("Werkzeuge")), {}};
-    tools.items.push_back(item(QString::fromUtf8("Pluginübersicht"), ctrl(Qt::Key_1), [this] { showTool(std::nullopt); }));
-    tools.items.push_back(item(QStringLiteral("Projektcheck"), ctrl(Qt::Key_2), [this] { showTool(WorkspaceTool::project); }));
-    tools.items.push_back(item(QStringLiteral("Macs vergleichen"), ctrl(Qt::Key_3), [this] { showTool(WorkspaceTool::compare); }));
+    tools.items.push_back(
+        item(QString::fromUtf8("Pluginübersicht"), ctrl(Qt::Key_1), [this] { showTool(std::nullopt); }));
+    tools.items.push_back(
+        item(QStringLiteral("Projektcheck"), ctrl(Qt::Key_2), [this] { showTool(WorkspaceTool::project); }));
+    tools.items.push_back(item(QStringLiteral("Macs vergleichen"), ctrl(Qt::Key_3),
+                               [this] { showTool(WorkspaceTool::compare); }));
     tools.items.push_back(separated(item(QString::fromUtf8("Kompatibilität & Aufräumen …"), {},
                                          [&windows] { windows.openWindow(AppWindows::libraryHealthID); })));
-    tools.items.push_back(item(QStringLiteral("Insert-Protokoll im Finder zeigen"), {}, [this] { revealInsertLog(); }));
+    tools.items.push_back(
+        item(QStringLiteral("Insert-Protokoll im Finder zeigen"), {}, [this] { revealInsertLog(); }));
 
     return {std::move(application), std::move(file), std::move(edit), std::move(size), std::move(tools)};
 }

@@ -14,6 +14,8 @@ AppMenuBar::AppMenuBar(QMenuBar* menuBar, AppCommands& commands) : QObject(menuB
         auto* menu = menuBar->addMenu(actionText(definition.title));
         // Popups are windows of their own: they take the window's palette only when asked to.
         menu->setAttribute(Qt::WA_WindowPropagation);
+        // The update item tells why it is off.
+        menu->setToolTipsVisible(true);
         menus_.push_back(menu);
         connect(menu, &QMenu::aboutToShow, this, &AppMenuBar::refresh);
         for (auto& command : definition.items) {

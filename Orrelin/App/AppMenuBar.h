@@ -4,14 +4,13 @@
 
 #include "Orrelin/App/AppCommands.h"
 
-#include <QObject>
 #include <QMenuBar>
+#include <QObject>
 #include <QPointer>
 #include <vector>
 
 class QAction;
 class QMenu;
-
 
 namespace qel {
 

@@ -2,8 +2,8 @@
 // The library window ("main"): the menu bar, the content area (the main window's view goes in
 // through `setContent`) and the drop target for project files.
 
-#include <QMainWindow>
 #include <QList>
+#include <QMainWindow>
 #include <QPointer>
 #include <QUrl>
 #include <functional>

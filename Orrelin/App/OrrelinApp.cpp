@@ -99,12 +99,17 @@ void OrrelinApp::main(const platform::Platform& platform, const std::vector<std:
     QApplication application(argc, argv.data());
     QtScheduler scheduler;
     auto preferences = StoreLocations::standardPreferences();
-    OrrelinApp app(Context{platform, scheduler, LibraryWriter::shared(), *preferences, std::nullopt, {}, nullptr});
-    TerminationSignals termination;
-    QObject::connect(&termination, &TerminationSignals::received, &app, [&app](int) { app.quit(); });
-    app.urlDelegate().open(filesToOpen(arguments));
-    app.openWindow(mainID);
-    app.run();
+    {
+        OrrelinApp app(
+            Context{platform, scheduler, LibraryWriter::shared(), *preferences, std::nullopt, {}, nullptr});
+        TerminationSignals termination;
+        QObject::connect(&termination, &TerminationSignals::received, &app, [&app](int) { app.quit(); });
+        app.urlDelegate().open(filesToOpen(arguments));
+        app.openWindow(mainID);
+        app.run();
+    }
+    // Whatever the store handed over while it went away is written before the process ends.
+    LibraryWriter::shared().flush();
 }
 
 int OrrelinApp::run() {
@@ -194,8 +199,9 @@ void OrrelinApp::startUp() {
 
 void OrrelinApp::reportVaultSaveFailure() {
     store_->setProblem(StoreProblem{
-        "Tresor", localized(QString::fromUtf8("Nicht alle Änderungen konnten im Schlüsselbund gespeichert werden."))
-                      .toStdString()});
+        "Tresor",
+        localized(QString::fromUtf8("Nicht alle Änderungen konnten im Schlüsselbund gespeichert werden."))
+            .toStdString()});
 }
 
 bool OrrelinApp::openProjectFiles(const QList<QUrl>& urls) {
@@ -282,12 +288,24 @@ void OrrelinApp::editFocusedText(TextEditAction action) {
         return;
     const char* method = "undo";
     switch (action) {
-    case TextEditAction::undo: method = "undo"; break;
-    case TextEditAction::redo: method = "redo"; break;
-    case TextEditAction::cut: method = "cut"; break;
-    case TextEditAction::copy: method = "copy"; break;
-    case TextEditAction::paste: method = "paste"; break;
-    case TextEditAction::selectAll: method = "selectAll"; break;
+    case TextEditAction::undo:
+        method = "undo";
+        break;
+    case TextEditAction::redo:
+        method = "redo";
+        break;
+    case TextEditAction::cut:
+        method = "cut";
+        break;
+    case TextEditAction::copy:
+        method = "copy";
+        break;
+    case TextEditAction::paste:
+        method = "paste";
+        break;
+    case TextEditAction::selectAll:
+        method = "selectAll";
+        break;
     }
     // Only widgets that edit text have these slots.
     if (focus->metaObject()->indexOfMethod((QByteArray(method) + "()").constData()) >= 0)

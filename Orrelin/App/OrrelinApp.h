@@ -5,11 +5,11 @@
 
 #include "Orrelin/App/AppCommands.h"
 #include "Orrelin/App/AppMenuBar.h"
-#include "Orrelin/App/LibraryWindow.h"
-#include "Orrelin/App/SceneWindow.h"
 #include "Orrelin/App/AppWindows.h"
+#include "Orrelin/App/LibraryWindow.h"
 #include "Orrelin/App/OpenURLDelegate.h"
 #include "Orrelin/App/QuickDeckCommands.h"
+#include "Orrelin/App/SceneWindow.h"
 #include "Orrelin/Store/LibraryWriter.h"
 #include "Orrelin/Store/StoreServices.h"
 #include "Orrelin/Support/Scheduler.h"

@@ -1,7 +1,6 @@
 #include "Orrelin/App/TerminationSignals.h"
 
 #include <QSocketNotifier>
-
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>

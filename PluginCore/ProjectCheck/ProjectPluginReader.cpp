@@ -10,7 +10,7 @@ namespace qel {
 namespace {
 
 constexpr std::array<std::string_view, 15> acceptedExtensions{
-    "ptx", "ptf",    "als",    "rpp", "song", "cpr",       "npr",   "txt",
+    "ptx",        "ptf",    "als",   "rpp", "song",      "cpr",    "npr", "txt",
     "pluginlist", "logicx", "logic", "flp", "bwproject", "reason", "rsn"};
 
 } // namespace
@@ -24,7 +24,8 @@ bool ProjectPluginReader::acceptsDrop(const std::filesystem::path& file) {
     extension.erase(0, 1);
     std::transform(extension.begin(), extension.end(), extension.begin(),
                    [](unsigned char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : char(c); });
-    return std::find(acceptedExtensions.begin(), acceptedExtensions.end(), extension) != acceptedExtensions.end();
+    return std::find(acceptedExtensions.begin(), acceptedExtensions.end(), extension) !=
+           acceptedExtensions.end();
 }
 
 } // namespace qel

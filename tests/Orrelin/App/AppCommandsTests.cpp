@@ -23,9 +23,13 @@ public:
     LibraryWindowState libraryWindowState() const override { return state; }
     void bringLibraryWindowForward() override { log << QStringLiteral("forward"); }
     std::optional<QString> keyWindowTitle() const override { return keyTitle; }
-    void setMainContentSize(int width, int height) override { log << QStringLiteral("size %1x%2").arg(width).arg(height); }
+    void setMainContentSize(int width, int height) override {
+        log << QStringLiteral("size %1x%2").arg(width).arg(height);
+    }
     void placeNarrowListRight() override { log << QStringLiteral("narrow right"); }
-    void editFocusedText(TextEditAction action) override { log << QStringLiteral("edit %1").arg(int(action)); }
+    void editFocusedText(TextEditAction action) override {
+        log << QStringLiteral("edit %1").arg(int(action));
+    }
     void quit() override { log << QStringLiteral("quit"); }
 
     LibraryWindowState state = LibraryWindowState::closed;
@@ -41,7 +45,8 @@ protected:
           updater(env.simulated.softwareUpdater, env.simulated.clock),
           commands(AppCommands::Context{store, windows, deck, env.simulated.fileViewer, &updater,
                                         QStringLiteral("Vellumo"), env.home / "logs"}) {
-        QObject::connect(&store, &Store::changed, [this](Store::Property property) { assigned.push_back(property); });
+        QObject::connect(&store, &Store::changed,
+                         [this](Store::Property property) { assigned.push_back(property); });
         menus = commands.menus();
     }
     ~AppCommandsTest() override { LibraryWriter::shared().flush(); }
@@ -68,17 +73,27 @@ protected:
             switch (property) {
             case Store::Property::workspaceTool: {
                 const auto tool = store.workspaceTool();
-                parts << QStringLiteral("tool=%1").arg(!tool ? "none"
-                                                      : *tool == WorkspaceTool::project ? "project"
-                                                      : *tool == WorkspaceTool::compare ? "compare"
-                                                                                        : "settings");
+                parts << QStringLiteral("tool=%1").arg(!tool                             ? "none"
+                                                       : *tool == WorkspaceTool::project ? "project"
+                                                       : *tool == WorkspaceTool::compare ? "compare"
+                                                                                         : "settings");
                 break;
             }
-            case Store::Property::scanSetupRequest: parts << QStringLiteral("scanSetupRequest"); break;
-            case Store::Property::searchFocusRequest: parts << QStringLiteral("searchFocusRequest"); break;
-            case Store::Property::saveSearchRequest: parts << QStringLiteral("saveSearchRequest"); break;
-            case Store::Property::insertSelectionRequest: parts << QStringLiteral("insertSelectionRequest"); break;
-            default: parts << QStringLiteral("other store change"); break;
+            case Store::Property::scanSetupRequest:
+                parts << QStringLiteral("scanSetupRequest");
+                break;
+            case Store::Property::searchFocusRequest:
+                parts << QStringLiteral("searchFocusRequest");
+                break;
+            case Store::Property::saveSearchRequest:
+                parts << QStringLiteral("saveSearchRequest");
+                break;
+            case Store::Property::insertSelectionRequest:
+                parts << QStringLiteral("insertSelectionRequest");
+                break;
+            default:
+                parts << QStringLiteral("other store change");
+                break;
             }
         }
         parts << windows.log << deck.log;
@@ -136,7 +151,8 @@ TEST_F(AppCommandsTest, TheMenuTreeInOrderWithItsShortcutsAndWhatEachItemDoes) {
     std::vector<Row> declared;
     for (const auto& menu : menus)
         for (const auto& item : menu.items)
-            declared.push_back({menu.title, item.title(), item.shortcut.toString(QKeySequence::PortableText), {}});
+            declared.push_back(
+                {menu.title, item.title(), item.shortcut.toString(QKeySequence::PortableText), {}});
     // The insert log item is the last one; it is checked on its own below.
     ASSERT_EQ(declared.size(), rows.size() + 1);
     EXPECT_EQ(declared.back().title, QStringLiteral("Insert-Protokoll im Finder zeigen"));

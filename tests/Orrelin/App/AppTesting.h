@@ -45,7 +45,8 @@ public:
     void setSearchBesideDAW(bool beside) override {
         log << QStringLiteral("searchBesideDAW %1").arg(beside ? "true" : "false");
     }
-    void show(const std::string& message, bool docked, bool showLauncher, const std::string& search) override {
+    void show(const std::string& message, bool docked, bool showLauncher,
+              const std::string& search) override {
         log << QStringLiteral("show '%1' docked %2 launcher %3 search '%4'")
                    .arg(QString::fromStdString(message), docked ? "true" : "false",
                         showLauncher ? "true" : "false", QString::fromStdString(search));

@@ -8,20 +8,20 @@
 #include "Orrelin/App/SceneWindow.h"
 #include "Orrelin/AppIdentity/AboutPluginApp.h"
 #include "Orrelin/AppIdentity/AppIdentity.h"
-#include "Orrelin/StyleKit/BrandLogo.h"
 #include "Orrelin/Store/Store.h"
+#include "Orrelin/StyleKit/BrandLogo.h"
 #include "PluginCore/Model/LibraryFile.h"
 
 #include <QAction>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
 #include <QTimer>
-#include <QDragEnterEvent>
-#include <QDropEvent>
 #include <atomic>
-#include <fstream>
 #include <chrono>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -53,8 +53,12 @@ protected:
     OrrelinApp& start(LibraryWriter& writer = LibraryWriter::shared()) {
         auto recording = std::make_unique<RecordingQuickDeck>();
         deck = recording.get();
-        app = std::make_unique<OrrelinApp>(OrrelinApp::Context{env.simulated.platform(), env.scheduler, writer,
-                                                               env.settings, env.library(), {},
+        app = std::make_unique<OrrelinApp>(OrrelinApp::Context{env.simulated.platform(),
+                                                               env.scheduler,
+                                                               writer,
+                                                               env.settings,
+                                                               env.library(),
+                                                               {},
                                                                std::move(recording)});
         return *app;
     }
@@ -219,7 +223,8 @@ TEST_F(OrrelinAppTest, DroppedFilesKeepOnlyProjectFilesAndExtendAPendingRequest)
     EXPECT_EQ(app->store().workspaceTool(), WorkspaceTool::project);
 
     // Not yet taken over: the next file joins the same list, under a new id.
-    EXPECT_TRUE(app->openProjectFiles({file("/d/Beat.flp"), QUrl(QStringLiteral("https://example.com/a.rpp"))}));
+    EXPECT_TRUE(
+        app->openProjectFiles({file("/d/Beat.flp"), QUrl(QStringLiteral("https://example.com/a.rpp"))}));
     const auto second = app->store().projectFileRequest();
     ASSERT_TRUE(second);
     EXPECT_EQ(second->files, paths({"/d/Session.RPP", "/d/Beat.flp"}));
@@ -249,7 +254,8 @@ TEST_F(OrrelinAppTest, AFailedVaultSaveBecomesTheVaultProblem) {
     app->reportVaultSaveFailure();
     ASSERT_TRUE(app->store().problem());
     EXPECT_EQ(app->store().problem()->title, "Tresor");
-    EXPECT_EQ(app->store().problem()->message, "Nicht alle Änderungen konnten im Schlüsselbund gespeichert werden.");
+    EXPECT_EQ(app->store().problem()->message,
+              "Nicht alle Änderungen konnten im Schlüsselbund gespeichert werden.");
 }
 
 TEST_F(OrrelinAppTest, ToolShortcutsOpenAClosedOrMinimisedLibraryWindow) {
@@ -315,9 +321,9 @@ TEST(OrrelinAppArguments, FilesNamedOnTheCommandLineAreOpenedButSwitchesAndTheir
     TempDir dir;
     std::ofstream(dir / "Mix.ptx") << "session";
     std::ofstream(dir / "4711") << "not a pid";
-    const std::vector<std::string> arguments{"/opt/QELOrrelin", "--qel-relocated-from", (dir / "4711").string(),
-                                             (dir / "Mix.ptx").string(), (dir / "missing.als").string(),
-                                             "--scan-JSON"};
+    const std::vector<std::string> arguments{
+        "/opt/QELOrrelin",          "--qel-relocated-from",         (dir / "4711").string(),
+        (dir / "Mix.ptx").string(), (dir / "missing.als").string(), "--scan-JSON"};
     EXPECT_EQ(OrrelinApp::filesToOpen(arguments), QList<QUrl>{file((dir / "Mix.ptx").string())});
 }
 

@@ -23,9 +23,13 @@ protected:
         userDefaults().remove(StudioAppearance::key);
         env.simulated.systemAppearance.set(GetParam());
         env.simulated.mainBundle.info["CFBundleShortVersionString"] = "1.0";
-        app = std::make_unique<OrrelinApp>(OrrelinApp::Context{env.simulated.platform(), env.scheduler,
-                                                               LibraryWriter::shared(), env.settings,
-                                                               env.library(), {}, nullptr});
+        app = std::make_unique<OrrelinApp>(OrrelinApp::Context{env.simulated.platform(),
+                                                               env.scheduler,
+                                                               LibraryWriter::shared(),
+                                                               env.settings,
+                                                               env.library(),
+                                                               {},
+                                                               nullptr});
     }
     void TearDown() override {
         app.reset();
@@ -33,9 +37,10 @@ protected:
     }
 
     QString save(const QPixmap& picture, const char* name) {
-        const QString file = screenshotFolder() + QStringLiteral("/shell-%1-%2.png")
-                                                      .arg(QString::fromUtf8(name),
-                                                           GetParam() == ColorScheme::dark ? "dark" : "light");
+        const QString file =
+            screenshotFolder() +
+            QStringLiteral("/shell-%1-%2.png")
+                .arg(QString::fromUtf8(name), GetParam() == ColorScheme::dark ? "dark" : "light");
         EXPECT_FALSE(picture.isNull());
         EXPECT_TRUE(picture.save(file));
         return file;

@@ -36,7 +36,8 @@ public:
         environment.insert(QStringLiteral("XDG_CACHE_HOME"), at(".cache"));
         environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), at("runtime"));
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        environment.insert(QStringLiteral("QELTestingLibraryDirectory"), QString::fromStdString(library.string()));
+        environment.insert(QStringLiteral("QELTestingLibraryDirectory"),
+                           QString::fromStdString(library.string()));
         environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
         for (const auto& [name, value] : extra)
             environment.insert(name, value);
