@@ -359,3 +359,26 @@ TEST_F(OrrelinAppTest, ClosingTheLibraryWindowEndsTheApplicationUnlessItsMenuBar
     EXPECT_TRUE(stillRunning);
     EXPECT_EQ(app->urlDelegate().activationPolicy(), ActivationPolicy::accessory);
 }
+
+TEST_F(OrrelinAppTest, TheRealMenuItemsFollowTheStoreAsItChanges) {
+    start();
+    app->openWindow(AppWindows::mainID);
+    QAction* scan = menuAction("Scannen …");
+    QAction* save = menuAction("Aktuelle Suche speichern …");
+    ASSERT_TRUE(scan && save);
+    EXPECT_EQ(scan->shortcutContext(), Qt::ApplicationShortcut);
+    EXPECT_TRUE(scan->isEnabled());
+    app->store().setScanning(true);
+    EXPECT_FALSE(scan->isEnabled());
+    app->store().setScanning(false);
+    EXPECT_TRUE(scan->isEnabled());
+    app->store().setWorkspaceTool(WorkspaceTool::compare);
+    EXPECT_FALSE(save->isEnabled());
+
+    // A focused report renames the find item; the menu reads its titles again as it opens.
+    QAction* find = menuAction("Plugins suchen");
+    ASSERT_NE(find, nullptr);
+    app->commands().setComparisonSearchAction([] {});
+    app->menuBar()->refresh();
+    EXPECT_EQ(find->text(), QStringLiteral("Ergebnis durchsuchen"));
+}
