@@ -6,6 +6,7 @@
 #include "Platform/ApplicationLocator.h"
 #include "Platform/AudioUnitRegistry.h"
 #include "Platform/Clock.h"
+#include "Platform/FileViewer.h"
 #include "Platform/MainBundle.h"
 #include "Platform/RunningApplications.h"
 #include "Platform/SoftwareUpdater.h"
@@ -13,6 +14,7 @@
 #include "Platform/Keychain.h"
 #include "Platform/UserActivity.h"
 #include "Platform/UserAuthentication.h"
+#include "Platform/SystemAppearance.h"
 
 namespace qel::platform {
 
@@ -28,6 +30,9 @@ struct Platform {
     Keychain& keychain;
     UserAuthentication& userAuthentication;
     UserActivity& userActivity;
+    // The desktop facilities of the windowed application.
+    SystemAppearance& systemAppearance;
+    FileViewer& fileViewer;
 };
 
 } // namespace qel::platform

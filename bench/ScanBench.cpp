@@ -43,8 +43,14 @@ public:
 class NoShell final : public platform::MainBundle,
                       public platform::RunningApplications,
                       public platform::ApplicationInstallation,
-                      public platform::SoftwareUpdater {
+                      public platform::SoftwareUpdater,
+                      public platform::SystemAppearance,
+                      public platform::FileViewer {
 public:
+    platform::ColorScheme colorScheme() const override { return platform::ColorScheme::light; }
+    Subscription observe(Observer) override { return {}; }
+    bool reveal(const fs::path&) override { return false; }
+    bool openFolder(const fs::path&) override { return false; }
     std::optional<fs::path> bundleLocation() const override { return {}; }
     std::optional<fs::path> executableLocation() const override { return {}; }
     std::optional<std::string> bundleIdentifier() const override { return {}; }
@@ -180,7 +186,7 @@ struct BenchPlatform {
     NoShell shell;
     NoVault vault;
     platform::Platform platform() {
-        return {clock, audioUnits, applications, shell, shell, shell, shell, vault, vault, vault};
+        return {clock, audioUnits, applications, shell, shell, shell, shell, vault, vault, vault, shell, shell};
     }
 };
 

@@ -1,5 +1,6 @@
 #include "Orrelin/Shell/Launcher.h"
 
+#include "Orrelin/App/OrrelinApp.h"
 #include "Orrelin/Shell/CommandLineModes.h"
 #include "Orrelin/Shell/DirectAppInstallation.h"
 #include "Orrelin/Shell/QAInstanceLifecycle.h"
@@ -75,7 +76,7 @@ std::optional<std::size_t> Launcher::withValues(const std::vector<std::string>& 
 }
 
 void Launcher::main(const std::vector<std::string>& arguments, const platform::Platform& platform,
-                    std::ostream& out, std::ostream& err) {
+                    std::ostream& out, std::ostream& err, const WindowedApplication& windowed) {
     // The companion looks at no switch at all.
     if (isCompanion()) {
         runCompanion();
@@ -117,7 +118,10 @@ void Launcher::main(const std::vector<std::string>& arguments, const platform::P
         return;
     if (installFromDownloads("Vellumo", arguments, platform))
         return;
-    runWindowedApplication(platform);
+    if (windowed)
+        windowed(platform, arguments);
+    else
+        OrrelinApp::main(platform, arguments);
 }
 
 bool Launcher::isCompanion() {
@@ -152,6 +156,6 @@ bool Launcher::installFromDownloads(std::string_view appName, const std::vector<
     return loop.finish(installation.installFromDownloads(std::string(appName)));
 }
 
-void Launcher::runWindowedApplication(const platform::Platform&) {}
+
 
 } // namespace qel

@@ -5,6 +5,7 @@
 #include "Platform/Platform.h"
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -17,8 +18,12 @@ class Launcher {
 public:
     // Runs the first branch whose condition holds and returns when the process is to end; the
     // caller then exits with status 0. Element 0 of the arguments is the executable's path.
+    // The windowed application's event loop; by default `OrrelinApp::main`.
+    using WindowedApplication =
+        std::function<void(const platform::Platform& platform, const std::vector<std::string>& arguments)>;
+
     static void main(const std::vector<std::string>& arguments, const platform::Platform& platform,
-                     std::ostream& out, std::ostream& err);
+                     std::ostream& out, std::ostream& err, const WindowedApplication& windowed = {});
 
     // The position of the first argument after the executable that is exactly the switch.
     static std::optional<std::size_t> position(const std::vector<std::string>& arguments,
@@ -41,7 +46,6 @@ private:
                          std::ostream& out);
     static void discoverProduct(const std::string& homepage, const std::string& productName,
                                 std::ostream& out);
-    static void runWindowedApplication(const platform::Platform& platform);
 
     // False when another test instance keeps running: the process then ends without a window.
     static bool prepareTestInstance(const platform::Platform& platform, std::ostream& err);

@@ -15,7 +15,15 @@ Platform LinuxPlatform::platform() {
                     softwareUpdater_,
                     keychain_,
                     userAuthentication_,
-                    userActivity_};
+                    userActivity_,
+                    systemAppearance_,
+                    fileViewer_};
+}
+
+PortalSystemAppearance& LinuxPlatform::DeferredAppearance::portal() const {
+    if (!portal_)
+        portal_ = std::make_unique<PortalSystemAppearance>();
+    return *portal_;
 }
 
 } // namespace qel::platform::linux_impl

@@ -1,6 +1,8 @@
 #pragma once
 // The facilities of this machine, owned in one place for the life of the process.
 
+#include "Platform/Linux/DesktopFileViewer.h"
+#include "Platform/Linux/PortalSystemAppearance.h"
 #include "Platform/Linux/SystemApplicationInstallation.h"
 #include "Platform/Linux/SystemApplicationLocator.h"
 #include "Platform/Linux/SystemAudioUnitRegistry.h"
@@ -14,6 +16,7 @@
 #include "Platform/Linux/SessionUserActivity.h"
 #include "Platform/Platform.h"
 
+#include <memory>
 #include <string>
 
 namespace qel::platform::linux_impl {
@@ -30,6 +33,18 @@ public:
     Platform platform();
 
 private:
+    // The portal is asked on the UI thread once the application object exists, so it is made on
+    // first use: the command-line modes never touch it.
+    class DeferredAppearance final : public SystemAppearance {
+    public:
+        ColorScheme colorScheme() const override { return portal().colorScheme(); }
+        Subscription observe(Observer observer) override { return portal().observe(std::move(observer)); }
+
+    private:
+        PortalSystemAppearance& portal() const;
+        mutable std::unique_ptr<PortalSystemAppearance> portal_;
+    };
+
     SystemClock clock_;
     SystemAudioUnitRegistry audioUnitRegistry_;
     SystemApplicationLocator applicationLocator_;
@@ -41,6 +56,8 @@ private:
     SecretServiceKeychain keychain_;
     PolkitUserAuthentication userAuthentication_;
     SessionUserActivity userActivity_;
+    DeferredAppearance systemAppearance_;
+    DesktopFileViewer fileViewer_;
 };
 
 } // namespace qel::platform::linux_impl

@@ -14,6 +14,8 @@
 #include "support/SimulatedKeychain.h"
 #include "support/SimulatedUserActivity.h"
 #include "support/SimulatedUserAuthentication.h"
+#include "support/SimulatedSystemAppearance.h"
+#include "support/SimulatedFileViewer.h"
 
 namespace qel::test {
 
@@ -33,7 +35,9 @@ public:
                                   softwareUpdater,
                                   keychain,
                                   userAuthentication,
-                                  userActivity};
+                                  userActivity,
+                                  systemAppearance,
+                                  fileViewer};
     }
 
     SimulatedClock clock;
@@ -47,6 +51,8 @@ public:
     SimulatedKeychain keychain;
     SimulatedUserAuthentication userAuthentication;
     SimulatedUserActivity userActivity{clock};
+    SimulatedSystemAppearance systemAppearance;
+    SimulatedFileViewer fileViewer;
 };
 
 } // namespace qel::test

@@ -18,6 +18,7 @@ namespace {
 struct Launch {
     std::string out;
     std::string err;
+    bool windowed = false;
 };
 
 Launch launch(Arguments arguments) {
@@ -26,8 +27,10 @@ Launch launch(Arguments arguments) {
     SimulatedPlatform platform;
     std::ostringstream out, err;
     arguments.insert(arguments.begin(), "/Applications/QELOrrelin.app/Contents/MacOS/QELOrrelin");
-    Launcher::main(arguments, platform.platform(), out, err);
-    return {out.str(), err.str()};
+    bool windowed = false;
+    Launcher::main(arguments, platform.platform(), out, err,
+                   [&](const platform::Platform&, const Arguments&) { windowed = true; });
+    return {out.str(), err.str(), windowed};
 }
 
 } // namespace
@@ -37,12 +40,13 @@ TEST(Launcher, TheFirstModeInTheFixedOrderWins) {
     struct Case {
         Arguments arguments;
         std::string printed;
+        bool windowed = false;
     } cases[] = {
         {{"--scan-json"}, scanned},
         {{"--verbose", "--scan-json", "extra"}, scanned},
-        {{}, ""},
-        {{"--scan-JSON"}, ""},
-        {{"-scan-json"}, ""},
+        {{}, "", true},
+        {{"--scan-JSON"}, "", true},
+        {{"-scan-json"}, "", true},
         // An earlier mode takes the process, though it prints nothing yet.
         {{"--scan-json", "--fl-midi-probe"}, ""},
         {{"--artwork-sources-json", "--scan-json"}, ""},
@@ -62,6 +66,7 @@ TEST(Launcher, TheFirstModeInTheFixedOrderWins) {
             line += a + " ";
         EXPECT_EQ(result.out, c.printed) << line;
         EXPECT_EQ(result.err, "") << line;
+        EXPECT_EQ(result.windowed, c.windowed) << line;
     }
 }
 
@@ -100,9 +105,12 @@ struct TestBuildLaunch {
         simulated.applicationInstallation.applications = dir / "Applications";
     }
 
+    bool windowed = false;
+
     void launch(Arguments arguments = {}) {
         arguments.insert(arguments.begin(), (dir / "qa/Orrelin.app/Contents/MacOS/QELOrrelin").string());
-        Launcher::main(arguments, simulated.platform(), out, err);
+        Launcher::main(arguments, simulated.platform(), out, err,
+                       [this](const platform::Platform&, const Arguments&) { windowed = true; });
     }
 };
 
@@ -115,6 +123,7 @@ TEST(Launcher, ATestInstanceWhoseOlderInstanceStaysEndsBeforeTheRelocationCheck)
     EXPECT_EQ(build.out.str(), "");
     EXPECT_EQ(build.simulated.clock.totalSlept(), std::chrono::seconds(5));
     EXPECT_EQ(build.simulated.applicationInstallation.downloadsQueries(), 0);
+    EXPECT_FALSE(build.windowed);
 }
 
 TEST(Launcher, ATestInstanceGoesOnToTheRelocationCheckOnceTheOlderOneHasQuit) {
@@ -134,5 +143,6 @@ TEST(Launcher, SwitchesWithoutTheirValuesPassTheGuardSilently) {
         EXPECT_EQ(build.simulated.runningApplications.listings(), 1) << arguments.front();
         EXPECT_EQ(build.out.str(), "") << arguments.front();
         EXPECT_EQ(build.err.str(), "") << arguments.front();
+        EXPECT_TRUE(build.windowed) << arguments.front();
     }
 }

@@ -4,6 +4,7 @@
 #include "PluginCore/Support/Text.h"
 #include "support/ChildProcess.h"
 #include "support/SimulatedPlatform.h"
+#include "RunningProgram.h"
 #include "support/TempDir.h"
 
 #include <QTimer>
@@ -274,7 +275,9 @@ TEST(QAInstanceLifecycle, AStoppedPauseEndsTheLaunchWithoutAMessage) {
                                  platform.softwareUpdater,
                                  platform.keychain,
                                  platform.userAuthentication,
-                                 platform.userActivity};
+                                 platform.userActivity,
+                                 platform.systemAppearance,
+                                 platform.fileViewer};
     std::stop_source stop;
     QAInstanceLifecycle guard(stoppable, build.err, stop.get_token());
     QTimer::singleShot(20, [&stop] { stop.request_stop(); });
@@ -357,10 +360,14 @@ TEST(QAInstanceLifecycleProgram, ASecondTestInstanceEndsTheFirstAndStarts) {
         GTEST_SKIP() << "not a test build";
     ProgramInQAFolder folder;
     folder.startOlder("/bin/sleep", {"60"});
-    ChildResult newer = folder.startNewer();
-    EXPECT_EQ(newer.exitStatus, 0);
-    EXPECT_EQ(newer.err, "");
+    // The newer one goes on to its window once the older one has gone.
+    RunningProgram newer;
+    ASSERT_TRUE(newer.start(folder.executable.string(), folder.dir / "home", folder.dir / "library"));
+    ASSERT_TRUE(newer.waitUntilShown()) << newer.err.toStdString();
     EXPECT_EQ(folder.olderEndedBy(), SIGTERM);
+    EXPECT_FALSE(newer.err.contains(QAInstanceLifecycle::refusal));
+    ASSERT_TRUE(newer.end(SIGTERM));
+    EXPECT_EQ(newer.process.exitCode(), 0);
 }
 
 TEST(QAInstanceLifecycleProgram, AnOlderInstanceThatStaysKeepsTheNewOneFromStarting) {

@@ -1,0 +1,77 @@
+#include "Orrelin/App/LibraryWindow.h"
+
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+namespace qel {
+
+namespace {
+
+QList<QUrl> fileURLs(const QMimeData* data) {
+    QList<QUrl> files;
+    if (!data || !data->hasUrls())
+        return files;
+    for (const auto& url : data->urls())
+        if (url.isLocalFile())
+            files.append(url);
+    return files;
+}
+
+} // namespace
+
+LibraryWindow::LibraryWindow(const QString& title, QWidget* parent) : QMainWindow(parent) {
+    setWindowTitle(title);
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    area_ = new QWidget(this);
+    area_->setMinimumSize(minimumContentWidth, minimumContentHeight);
+    auto* layout = new QVBoxLayout(area_);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    setCentralWidget(area_);
+    setAcceptDrops(true);
+    setContent(new QWidget);
+    resize(defaultWidth, defaultHeight);
+}
+
+void LibraryWindow::setContent(QWidget* content) {
+    if (content_)
+        content_->deleteLater();
+    content_ = content;
+    if (content)
+        area_->layout()->addWidget(content);
+}
+
+void LibraryWindow::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (!event->spontaneous())
+        emit appeared();
+}
+
+void LibraryWindow::dragEnterEvent(QDragEnterEvent* event) {
+    if (!fileURLs(event->mimeData()).isEmpty()) {
+        event->setDropAction(Qt::CopyAction);
+        event->accept();
+    }
+}
+
+void LibraryWindow::dragMoveEvent(QDragMoveEvent* event) {
+    if (!fileURLs(event->mimeData()).isEmpty()) {
+        event->setDropAction(Qt::CopyAction);
+        event->accept();
+    }
+}
+
+void LibraryWindow::dropEvent(QDropEvent* event) {
+    const auto files = fileURLs(event->mimeData());
+    if (files.isEmpty() || !receiveDrop)
+        return;
+    if (receiveDrop(files)) {
+        event->setDropAction(Qt::CopyAction);
+        event->accept();
+    }
+}
+
+} // namespace qel

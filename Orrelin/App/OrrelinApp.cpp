@@ -1,0 +1,319 @@
+#include "Orrelin/App/OrrelinApp.h"
+
+#include "Orrelin/App/AppMenuBar.h"
+#include "Orrelin/App/LibraryWindow.h"
+#include "Orrelin/App/NarrowListPlacement.h"
+#include "Orrelin/App/SceneWindow.h"
+#include "Orrelin/App/TerminationSignals.h"
+#include "Orrelin/AppIdentity/AboutPluginApp.h"
+#include "Orrelin/AppIdentity/AppIdentity.h"
+#include "Orrelin/Store/Store.h"
+#include "Orrelin/Store/StoreLocations.h"
+#include "Orrelin/StyleKit/Localized.h"
+#include "Orrelin/StyleKit/StudioAppearance.h"
+#include "Orrelin/Updates/DirectUpdater.h"
+#include "PluginCore/ProjectCheck/ProjectPluginReader.h"
+
+#include <QApplication>
+#include <QLayout>
+#include <QScreen>
+#include <QWindow>
+#include <iostream>
+#include <system_error>
+
+namespace qel {
+
+namespace fs = std::filesystem;
+
+// What the updater asks of the store; the store may go first.
+class StoreUpdaterWork final : public DirectUpdater::Work {
+public:
+    explicit StoreUpdaterWork(Store& store) : store_(&store) {}
+    bool scanBusy() const override { return store_ && store_->scanBusy(); }
+    bool artworkTransferBusy() const override { return store_ && store_->artworkTransferBusy(); }
+    // The insert controller reports no running insert yet.
+    bool insertBusy() const override { return false; }
+
+private:
+    QPointer<Store> store_;
+};
+
+namespace {
+
+bool isTestBuild(const platform::MainBundle& bundle) {
+    const auto identifier = bundle.bundleIdentifier();
+    return identifier && identifier->ends_with(".qa");
+}
+
+void bringForward(QWidget* window) {
+    if (window->isMinimized())
+        window->showNormal();
+    else
+        window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+} // namespace
+
+OrrelinApp::OrrelinApp(Context context, QObject* parent)
+    : QObject(parent), platform_(context.platform), scheduler_(context.scheduler), writer_(context.writer),
+      preferences_(context.preferences), name_(AppIdentity::name(context.platform.mainBundle)),
+      quickDeck_(context.quickDeck ? std::move(context.quickDeck) : std::make_unique<PassiveQuickDeck>()) {
+    store_ = std::make_unique<Store>(
+        StoreContext{platform_.clock, scheduler_, writer_, std::move(context.services)}, context.directory,
+        preferences_, false);
+    delegate_ = std::make_unique<OpenURLDelegate>(scheduler_, writer_, *quickDeck_);
+    updater_ = std::make_unique<DirectUpdater>(platform_.softwareUpdater, platform_.clock);
+    updaterWork_ = std::make_shared<StoreUpdaterWork>(*store_);
+    // The insert log lives beside the library the store chose.
+    commands_ = std::make_unique<AppCommands>(AppCommands::Context{
+        *store_, *this, *quickDeck_, platform_.fileViewer, updater_.get(), name_, store_->directory()});
+    quickDeck_->onSettingsChanged([this] { openRequestedQuickDeckDetail(); });
+    if (auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        // Every way of quitting passes here before the event loop returns.
+        connect(application, &QCoreApplication::aboutToQuit, this, [this] { delegate_->willTerminate(); });
+        // Closing the last window does not end the application by itself; `lastWindowClosed` decides.
+        QGuiApplication::setQuitOnLastWindowClosed(false);
+        connect(application, &QGuiApplication::lastWindowClosed, this, &OrrelinApp::lastWindowClosed);
+    }
+}
+
+OrrelinApp::~OrrelinApp() {
+    delete library_.data();
+    delete about_.data();
+    delete health_.data();
+}
+
+void OrrelinApp::main(const platform::Platform& platform, const std::vector<std::string>& arguments) {
+    // Qt keeps argc and argv for the application's life.
+    std::vector<std::string> storage = arguments;
+    if (storage.empty())
+        storage.emplace_back("QELOrrelin");
+    std::vector<char*> argv;
+    for (auto& argument : storage)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    int argc = static_cast<int>(storage.size());
+
+    QApplication application(argc, argv.data());
+    QtScheduler scheduler;
+    auto preferences = StoreLocations::standardPreferences();
+    {
+        OrrelinApp app(
+            Context{platform, scheduler, LibraryWriter::shared(), *preferences, std::nullopt, {}, nullptr});
+        TerminationSignals termination;
+        QObject::connect(&termination, &TerminationSignals::received, &app, [&app](int) { app.quit(); });
+        app.urlDelegate().open(filesToOpen(arguments));
+        app.openWindow(mainID);
+        app.run();
+    }
+    // Whatever the store handed over while it went away is written before the process ends.
+    LibraryWriter::shared().flush();
+}
+
+int OrrelinApp::run() {
+    running_ = true;
+    const int status = QApplication::exec();
+    running_ = false;
+    return status;
+}
+
+QList<QUrl> OrrelinApp::filesToOpen(const std::vector<std::string>& arguments) {
+    QList<QUrl> files;
+    for (std::size_t i = 1; i < arguments.size(); ++i) {
+        const auto& argument = arguments[i];
+        if (argument == "--qel-relocated-from") {
+            ++i; // its value is a process identifier
+            continue;
+        }
+        if (argument.empty() || argument.front() == '-')
+            continue;
+        std::error_code error;
+        const fs::path path = fs::absolute(argument, error);
+        if (error || !fs::exists(path, error))
+            continue;
+        files.append(QUrl::fromLocalFile(QString::fromStdString(path.lexically_normal().string())));
+    }
+    return files;
+}
+
+void OrrelinApp::createLibraryWindow() {
+    library_ = new LibraryWindow(name_);
+    StudioAppearance::apply(library_, platform_.systemAppearance);
+    menuBar_ = new AppMenuBar(library_->menuBar(), *commands_);
+    library_->receiveDrop = [this](const QList<QUrl>& files) { return openProjectFiles(files); };
+    connect(library_, &LibraryWindow::appeared, this, &OrrelinApp::startUp);
+}
+
+void OrrelinApp::openWindow(std::string_view id) {
+    if (id == mainID) {
+        if (!library_)
+            createLibraryWindow();
+        bringForward(library_);
+    } else if (id == aboutID) {
+        if (!about_) {
+            about_ = new SceneWindow(localized(QStringLiteral("Über")) + QLatin1Char(' ') + name_);
+            about_->setContent(new AboutPluginApp(name_, AppIdentity::version(platform_.mainBundle),
+                                                  AppIdentity::studioLogo()));
+            // The box is as large as its content, and no larger.
+            about_->layout()->setSizeConstraint(QLayout::SetFixedSize);
+            StudioAppearance::apply(about_, platform_.systemAppearance);
+        }
+        bringForward(about_);
+    } else if (id == libraryHealthID) {
+        if (!health_) {
+            health_ = new SceneWindow(localized(QString::fromUtf8("Kompatibilität & Aufräumen")));
+            // The library health view goes here.
+            health_->setContent(new QWidget);
+            health_->resize(840, 640);
+            StudioAppearance::apply(health_, platform_.systemAppearance);
+        }
+        bringForward(health_);
+    }
+}
+
+void OrrelinApp::startUp() {
+    // 1. The vault's failed-save report: see `vaultSession`.
+    // 2. A regular application, in front.
+    delegate_->setActivationPolicy(ActivationPolicy::regular);
+    library_->raise();
+    library_->activateWindow();
+    // 3. and 4. The Quick Deck and its menu-bar item.
+    quickDeck_->attach(*store_, [this] { openWindow(mainID); });
+    quickDeck_->updateStatusItem();
+    // 5. A detail request the companion left meanwhile.
+    openRequestedQuickDeckDetail();
+    // 6. The updater (later runs only replace the store).
+    updater_->start(updaterWork_);
+    // 7. What was opened before the window was there.
+    delegate_->connect([this] { quickDeck_->openMainWindow(); },
+                       [this](const QList<QUrl>& urls) { openProjectFiles(urls); });
+    if (!announcedReady_ && isTestBuild(platform_.mainBundle)) {
+        // Test builds say when the window is up, so that scripts driving them know when to go on.
+        announcedReady_ = true;
+        std::cerr << "QELOrrelin: library window shown" << std::endl;
+    }
+    emit libraryWindowReady();
+}
+
+void OrrelinApp::reportVaultSaveFailure() {
+    store_->setProblem(StoreProblem{
+        "Tresor",
+        localized(QString::fromUtf8("Nicht alle Änderungen konnten im Schlüsselbund gespeichert werden."))
+            .toStdString()});
+}
+
+bool OrrelinApp::openProjectFiles(const QList<QUrl>& urls) {
+    std::vector<fs::path> accepted;
+    for (const auto& url : urls)
+        if (url.isLocalFile()) {
+            fs::path file = url.toLocalFile().toStdString();
+            if (ProjectPluginReader::acceptsDrop(file))
+                accepted.push_back(std::move(file));
+        }
+    if (accepted.empty())
+        return false;
+    std::vector<fs::path> files;
+    if (const auto& pending = store_->projectFileRequest())
+        files = pending->files;
+    files.insert(files.end(), accepted.begin(), accepted.end());
+    store_->setProjectFileRequest(ProjectFileRequest{Uuid::random(), std::move(files)});
+    showTool(WorkspaceTool::project);
+    return true;
+}
+
+void OrrelinApp::openRequestedQuickDeckDetail() {
+    // The companion is another process: read what it wrote.
+    preferences_.sync();
+    const QVariant value = preferences_.value(QLatin1String(requestedPluginDetailKey));
+    if (!value.isValid() || value.typeId() != QMetaType::QString)
+        return;
+    preferences_.remove(QLatin1String(requestedPluginDetailKey));
+    preferences_.sync();
+    store_->setRequestedPluginDetail(value.toString().toStdString());
+}
+
+void OrrelinApp::lastWindowClosed() {
+    if (!running_)
+        return;
+    delegate_->shouldTerminateAfterLastWindowClosed();
+    // There is no Dock here to bring a windowless application back: it lives on only where its
+    // menu-bar item stays to reopen the library window.
+    if (delegate_->activationPolicy() != ActivationPolicy::accessory)
+        quit();
+}
+
+LibraryWindowState OrrelinApp::libraryWindowState() const {
+    if (!library_)
+        return LibraryWindowState::closed;
+    if (library_->isMinimized())
+        return LibraryWindowState::miniaturised;
+    return library_->isVisible() ? LibraryWindowState::visible : LibraryWindowState::closed;
+}
+
+void OrrelinApp::bringLibraryWindowForward() {
+    if (library_)
+        bringForward(library_);
+}
+
+std::optional<QString> OrrelinApp::keyWindowTitle() const {
+    if (auto* window = QApplication::activeWindow())
+        return window->windowTitle();
+    return std::nullopt;
+}
+
+void OrrelinApp::setMainContentSize(int width, int height) {
+    if (!library_ || !library_->isVisible())
+        return;
+    const QSize extra = library_->size() - library_->contentArea()->size();
+    library_->resize(width + extra.width(), height + extra.height());
+}
+
+void OrrelinApp::placeNarrowListRight() {
+    if (!library_ || !library_->isVisible())
+        return;
+    QScreen* screen = library_->screen();
+    if (!screen)
+        return;
+    const QSize extra = library_->frameGeometry().size() - library_->contentArea()->size();
+    const auto placement = NarrowListPlacement::compute(screen->availableGeometry(), extra);
+    setMainContentSize(placement.contentSize.width(), placement.contentSize.height());
+    library_->move(placement.topLeft);
+}
+
+void OrrelinApp::editFocusedText(TextEditAction action) {
+    QWidget* focus = QApplication::focusWidget();
+    if (!focus)
+        return;
+    const char* method = "undo";
+    switch (action) {
+    case TextEditAction::undo:
+        method = "undo";
+        break;
+    case TextEditAction::redo:
+        method = "redo";
+        break;
+    case TextEditAction::cut:
+        method = "cut";
+        break;
+    case TextEditAction::copy:
+        method = "copy";
+        break;
+    case TextEditAction::paste:
+        method = "paste";
+        break;
+    case TextEditAction::selectAll:
+        method = "selectAll";
+        break;
+    }
+    // Only widgets that edit text have these slots.
+    if (focus->metaObject()->indexOfMethod((QByteArray(method) + "()").constData()) >= 0)
+        QMetaObject::invokeMethod(focus, method);
+}
+
+void OrrelinApp::quit() {
+    QCoreApplication::quit();
+}
+
+} // namespace qel

@@ -1,0 +1,132 @@
+#pragma once
+// The windowed application: it owns the process's one store, declares the three windows, runs the
+// start-up steps each time the library window comes on screen, hands opened and dropped project
+// files to the project check and carries the menus.
+
+#include "Orrelin/App/AppCommands.h"
+#include "Orrelin/App/AppMenuBar.h"
+#include "Orrelin/App/AppWindows.h"
+#include "Orrelin/App/LibraryWindow.h"
+#include "Orrelin/App/OpenURLDelegate.h"
+#include "Orrelin/App/QuickDeckCommands.h"
+#include "Orrelin/App/SceneWindow.h"
+#include "Orrelin/Store/LibraryWriter.h"
+#include "Orrelin/Store/StoreServices.h"
+#include "Orrelin/Support/Scheduler.h"
+#include "Platform/Platform.h"
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QSettings>
+#include <QUrl>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace qel {
+
+class DirectUpdater;
+class Store;
+
+class OrrelinApp final : public QObject, public AppWindows {
+    Q_OBJECT
+public:
+    struct Context {
+        platform::Platform platform;
+        Scheduler& scheduler;
+        LibraryWriter& writer;
+        // The standard user defaults: the store's preferences and the companion's requests.
+        QSettings& preferences;
+        // Absent: the default library folder (or the test library of a test build).
+        std::optional<std::filesystem::path> directory;
+        StoreServices services;
+        // Absent: the passive Quick Deck.
+        std::unique_ptr<QuickDeckCommands> quickDeck;
+    };
+
+    // The user-defaults key under which the menu-bar companion leaves a plug-in detail request.
+    static constexpr const char* requestedPluginDetailKey = "quickDeckRequestedPluginDetail";
+
+    explicit OrrelinApp(Context context, QObject* parent = nullptr);
+    ~OrrelinApp() override;
+
+    // The windowed branch of the launch: the application object, the library window, the event
+    // loop; returns once the application has ended (the library writes are finished by then).
+    static void main(const platform::Platform& platform, const std::vector<std::string>& arguments);
+
+    // Runs the event loop until the application quits.
+    int run();
+
+    Store& store() const { return *store_; }
+    OpenURLDelegate& urlDelegate() { return *delegate_; }
+    AppCommands& commands() { return *commands_; }
+    DirectUpdater& updater() const { return *updater_; }
+    QuickDeckCommands& quickDeck() const { return *quickDeck_; }
+    // The application's name as its windows and menus show it.
+    const QString& name() const { return name_; }
+
+    // The windows, once opened (they stay when closed, and open again as they were).
+    LibraryWindow* libraryWindow() const { return library_; }
+    SceneWindow* aboutWindow() const { return about_; }
+    SceneWindow* libraryHealthWindow() const { return health_; }
+    AppMenuBar* menuBar() const { return menuBar_; }
+
+    // The project files among the addresses go to the project check; false when there were none.
+    bool openProjectFiles(const QList<QUrl>& urls);
+    // Takes over a plug-in detail request that the menu-bar companion left in the user defaults.
+    void openRequestedQuickDeckDetail();
+    void showTool(std::optional<WorkspaceTool> tool) { commands_->showTool(tool); }
+    // What the vault session reports when edits did not reach the keychain.
+    void reportVaultSaveFailure();
+
+    // The files named on the command line (the desktop's way of opening files with the program).
+    static QList<QUrl> filesToOpen(const std::vector<std::string>& arguments);
+
+    // AppWindows
+    void openWindow(std::string_view id) override;
+    LibraryWindowState libraryWindowState() const override;
+    void bringLibraryWindowForward() override;
+    std::optional<QString> keyWindowTitle() const override;
+    void setMainContentSize(int width, int height) override;
+    void placeNarrowListRight() override;
+    void editFocusedText(TextEditAction action) override;
+    void quit() override;
+
+    // The credentials vault session of the process (a VaultSession). The vault comes in with its own
+    // subsystem: the integrator creates it here with its default keychain writer, registers the
+    // library window as its window, sets its failed-save callback to `reportVaultSaveFailure` (with
+    // the store held weakly) and locks it on the events of the vault's lifetime.
+    std::shared_ptr<void> vaultSession;
+
+signals:
+    // After the start-up steps of one appearance of the library window.
+    void libraryWindowReady();
+
+private:
+    void createLibraryWindow();
+    void startUp();
+    void lastWindowClosed();
+
+    platform::Platform platform_;
+    Scheduler& scheduler_;
+    LibraryWriter& writer_;
+    QSettings& preferences_;
+    QString name_;
+    std::unique_ptr<QuickDeckCommands> quickDeck_;
+    std::unique_ptr<Store> store_;
+    std::unique_ptr<OpenURLDelegate> delegate_;
+    std::unique_ptr<DirectUpdater> updater_;
+    std::shared_ptr<class StoreUpdaterWork> updaterWork_;
+    std::unique_ptr<AppCommands> commands_;
+    QPointer<LibraryWindow> library_;
+    QPointer<SceneWindow> about_;
+    QPointer<SceneWindow> health_;
+    QPointer<AppMenuBar> menuBar_;
+    bool announcedReady_ = false;
+    bool running_ = false;
+};
+
+} // namespace qel

@@ -1,0 +1,23 @@
+#include "Orrelin/App/SceneWindow.h"
+
+#include <QVBoxLayout>
+
+namespace qel {
+
+SceneWindow::SceneWindow(const QString& title, QWidget* parent) : QWidget(parent, Qt::Window) {
+    setWindowTitle(title);
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+}
+
+void SceneWindow::setContent(QWidget* content) {
+    if (content_)
+        content_->deleteLater();
+    content_ = content;
+    if (content)
+        layout()->addWidget(content);
+}
+
+} // namespace qel

@@ -1,0 +1,384 @@
+// The windowed application in process: its windows, the start-up steps, opened and dropped project
+// files, the companion's detail requests, and quitting through the real menu.
+
+#include "AppTesting.h"
+#include "Orrelin/App/AppMenuBar.h"
+#include "Orrelin/App/LibraryWindow.h"
+#include "Orrelin/App/OrrelinApp.h"
+#include "Orrelin/App/SceneWindow.h"
+#include "Orrelin/AppIdentity/AboutPluginApp.h"
+#include "Orrelin/AppIdentity/AppIdentity.h"
+#include "Orrelin/Store/Store.h"
+#include "Orrelin/StyleKit/BrandLogo.h"
+#include "PluginCore/Model/LibraryFile.h"
+
+#include <QAction>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMimeData>
+#include <QTimer>
+#include <atomic>
+#include <chrono>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <thread>
+
+using namespace qel;
+using namespace qel::test;
+using namespace std::chrono_literals;
+
+namespace {
+
+QUrl file(const std::string& path) {
+    return QUrl::fromLocalFile(QString::fromStdString(path));
+}
+
+std::vector<std::filesystem::path> paths(std::initializer_list<const char*> list) {
+    std::vector<std::filesystem::path> result;
+    for (const char* p : list)
+        result.emplace_back(p);
+    return result;
+}
+
+class OrrelinAppTest : public ::testing::Test {
+protected:
+    void SetUp() override { userDefaults().remove(QStringLiteral("studioAppearance")); }
+    void TearDown() override {
+        app.reset();
+        LibraryWriter::shared().flush();
+    }
+
+    OrrelinApp& start(LibraryWriter& writer = LibraryWriter::shared()) {
+        auto recording = std::make_unique<RecordingQuickDeck>();
+        deck = recording.get();
+        app = std::make_unique<OrrelinApp>(OrrelinApp::Context{env.simulated.platform(),
+                                                               env.scheduler,
+                                                               writer,
+                                                               env.settings,
+                                                               env.library(),
+                                                               {},
+                                                               std::move(recording)});
+        return *app;
+    }
+
+    QAction* menuAction(const char* title) {
+        auto* bar = app->menuBar();
+        return bar ? bar->action(QString::fromUtf8(title)) : nullptr;
+    }
+
+    AppHome env;
+    RecordingQuickDeck* deck = nullptr;
+    std::unique_ptr<OrrelinApp> app;
+};
+
+} // namespace
+
+TEST_F(OrrelinAppTest, TheLibraryWindowOpensWithItsTitleSizesAndEmptyContentAndRunsTheStartUpSteps) {
+    start();
+    int ready = 0;
+    QObject::connect(app.get(), &OrrelinApp::libraryWindowReady, [&] { ++ready; });
+    app->openWindow(AppWindows::mainID);
+    LibraryWindow* window = app->libraryWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Vellumo"));
+    EXPECT_EQ(window->size(), QSize(1320, 840));
+    EXPECT_EQ(window->contentArea()->minimumSize(), QSize(340, 440));
+    ASSERT_NE(window->content(), nullptr);
+    EXPECT_TRUE(window->content()->children().isEmpty());
+    EXPECT_EQ(ready, 1);
+    EXPECT_EQ(deck->log, (QStringList{QStringLiteral("attach"), QStringLiteral("updateStatusItem")}));
+    EXPECT_TRUE(app->urlDelegate().isConnected());
+    EXPECT_EQ(env.simulated.softwareUpdater.starts(), 1);
+
+    // The content hook takes the main window's view.
+    auto* view = new QLabel(QStringLiteral("Bibliothek"));
+    window->setContent(view);
+    EXPECT_EQ(window->content(), view);
+    EXPECT_EQ(view->parentWidget(), window->contentArea());
+
+    // Closing and reopening runs the steps again; the updater is started only once.
+    window->close();
+    EXPECT_EQ(app->libraryWindowState(), LibraryWindowState::closed);
+    app->openWindow(AppWindows::mainID);
+    EXPECT_EQ(app->libraryWindow(), window);
+    EXPECT_EQ(ready, 2);
+    EXPECT_EQ(deck->log.count(QStringLiteral("attach")), 2);
+    EXPECT_EQ(env.simulated.softwareUpdater.starts(), 1);
+    // The reopen action the Quick Deck got opens the library window.
+    window->close();
+    deck->openMainWindow();
+    EXPECT_TRUE(window->isVisible());
+}
+
+TEST_F(OrrelinAppTest, TheNameComesFromTheBundleWhenItIsThere) {
+    env.simulated.mainBundle.info["CFBundleDisplayName"] = "Orrelin QA";
+    start();
+    app->openWindow(AppWindows::mainID);
+    EXPECT_EQ(app->libraryWindow()->windowTitle(), QStringLiteral("Orrelin QA"));
+    EXPECT_NE(menuAction("Über Orrelin QA"), nullptr);
+    EXPECT_NE(menuAction("Orrelin QA beenden"), nullptr);
+    app->openWindow(AppWindows::aboutID);
+    EXPECT_EQ(app->aboutWindow()->windowTitle(), QStringLiteral("Über Orrelin QA"));
+}
+
+TEST_F(OrrelinAppTest, TheAboutBoxShowsTheVersionOnlyWhenThereIsOne) {
+    start();
+    app->openWindow(AppWindows::aboutID);
+    auto* box = qobject_cast<AboutPluginApp*>(app->aboutWindow()->content());
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->nameLabel()->text(), QStringLiteral("Vellumo"));
+    EXPECT_EQ(box->versionLabel(), nullptr);
+    EXPECT_EQ(box->width(), 358);
+
+    AboutPluginApp versioned(QStringLiteral("Vellumo"), QStringLiteral("2.3"), std::nullopt);
+    ASSERT_NE(versioned.versionLabel(), nullptr);
+    EXPECT_EQ(versioned.versionLabel()->text(), QStringLiteral("Version 2.3"));
+}
+
+TEST_F(OrrelinAppTest, WithoutALogoTheNameIsTheTopRowOfTheAboutBox) {
+    QImage logo(510, 120, QImage::Format_ARGB32);
+    logo.fill(Qt::red);
+    AboutPluginApp withLogo(QStringLiteral("Vellumo"), {}, logo);
+    ASSERT_NE(withLogo.logo(), nullptr);
+    EXPECT_EQ(withLogo.logo()->accessibleName(), QStringLiteral("QEL Rec."));
+    EXPECT_EQ(withLogo.logo()->size(), QSize(255, 60));
+    AboutPluginApp without(QStringLiteral("Vellumo"), {}, std::nullopt);
+    EXPECT_EQ(without.logo(), nullptr);
+    withLogo.show();
+    without.show();
+    EXPECT_GT(withLogo.nameLabel()->y(), 28 + 60);
+    EXPECT_EQ(without.nameLabel()->y(), 28);
+
+    // A logo file in the resource bundle that is no picture counts as no logo.
+    TempDir bundle;
+    std::ofstream(bundle / "QELRecLogo.png") << "no picture";
+    EXPECT_FALSE(AppIdentity::loadStudioLogo(QString::fromStdString(bundle.path().string())));
+    ASSERT_TRUE(logo.save(QString::fromStdString((bundle / "QELRecLogo.png").string())));
+    EXPECT_TRUE(AppIdentity::loadStudioLogo(QString::fromStdString(bundle.path().string())));
+}
+
+TEST_F(OrrelinAppTest, TheLibraryHealthWindowHasItsTitleAndSizeAndAnEmptyContent) {
+    start();
+    menuAction("Kompatibilität & Aufräumen …");
+    app->openWindow(AppWindows::mainID);
+    QAction* item = menuAction("Kompatibilität & Aufräumen …");
+    ASSERT_NE(item, nullptr);
+    // "&" is the text's own, not a mnemonic.
+    EXPECT_EQ(item->text(), QString::fromUtf8("Kompatibilität && Aufräumen …"));
+    item->trigger();
+    SceneWindow* health = app->libraryHealthWindow();
+    ASSERT_NE(health, nullptr);
+    EXPECT_TRUE(health->isVisible());
+    EXPECT_EQ(health->windowTitle(), QString::fromUtf8("Kompatibilität & Aufräumen"));
+    EXPECT_EQ(health->size(), QSize(840, 640));
+    ASSERT_NE(health->content(), nullptr);
+    EXPECT_TRUE(health->content()->children().isEmpty());
+    // A second open brings the same window forward.
+    item->trigger();
+    EXPECT_EQ(app->libraryHealthWindow(), health);
+}
+
+TEST_F(OrrelinAppTest, ProjectFilesOpenedAtLaunchReachTheProjectCheckAsOneRequestOnceTheWindowIsThere) {
+    start();
+    app->urlDelegate().open({file("/s/Mix.ptx")});
+    app->urlDelegate().open({file("/s/Song.als")});
+    env.scheduler.advance(1s);
+    EXPECT_FALSE(app->store().projectFileRequest());
+
+    app->openWindow(AppWindows::mainID);
+    env.scheduler.advance(100ms);
+    const auto& request = app->store().projectFileRequest();
+    ASSERT_TRUE(request);
+    EXPECT_EQ(request->files, paths({"/s/Mix.ptx", "/s/Song.als"}));
+    EXPECT_EQ(app->store().workspaceTool(), WorkspaceTool::project);
+}
+
+TEST_F(OrrelinAppTest, DroppedFilesKeepOnlyProjectFilesAndExtendAPendingRequest) {
+    start();
+    app->openWindow(AppWindows::mainID);
+    LibraryWindow* window = app->libraryWindow();
+
+    auto drop = [&](const QList<QUrl>& urls) {
+        QMimeData data;
+        data.setUrls(urls);
+        // A drop goes to the widget that took the drag's entry.
+        QDragEnterEvent enter(QPoint(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(window, &enter);
+        QDropEvent event(QPointF(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(window, &event);
+        return event.isAccepted();
+    };
+
+    // Only unsupported files: nothing changes.
+    EXPECT_FALSE(drop({file("/d/notes.pdf"), file("/d/take.wav")}));
+    EXPECT_FALSE(app->store().projectFileRequest());
+    EXPECT_FALSE(app->store().workspaceTool());
+
+    EXPECT_TRUE(drop({file("/d/notes.pdf"), file("/d/Session.RPP"), file("/d/take.wav")}));
+    const auto first = app->store().projectFileRequest();
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->files, paths({"/d/Session.RPP"}));
+    EXPECT_EQ(app->store().workspaceTool(), WorkspaceTool::project);
+
+    // Not yet taken over: the next file joins the same list, under a new id.
+    EXPECT_TRUE(
+        app->openProjectFiles({file("/d/Beat.flp"), QUrl(QStringLiteral("https://example.com/a.rpp"))}));
+    const auto second = app->store().projectFileRequest();
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->files, paths({"/d/Session.RPP", "/d/Beat.flp"}));
+    EXPECT_NE(second->id, first->id);
+}
+
+TEST_F(OrrelinAppTest, TheCompanionsDetailRequestIsTakenOverOnceAndAMissingOneIgnored) {
+    start();
+    deck->settingsChanged();
+    EXPECT_FALSE(app->store().requestedPluginDetail());
+
+    {
+        // Another process writes the shared defaults.
+        QSettings companion(env.settings.fileName(), QSettings::IniFormat);
+        companion.setValue(QLatin1String(OrrelinApp::requestedPluginDetailKey), QStringLiteral("acme.eq"));
+    }
+    deck->settingsChanged();
+    EXPECT_EQ(app->store().requestedPluginDetail(), std::optional<std::string>("acme.eq"));
+    env.settings.sync();
+    EXPECT_FALSE(env.settings.contains(QLatin1String(OrrelinApp::requestedPluginDetailKey)));
+    QSettings reread(env.settings.fileName(), QSettings::IniFormat);
+    EXPECT_FALSE(reread.contains(QLatin1String(OrrelinApp::requestedPluginDetailKey)));
+}
+
+TEST_F(OrrelinAppTest, AFailedVaultSaveBecomesTheVaultProblem) {
+    start();
+    app->reportVaultSaveFailure();
+    ASSERT_TRUE(app->store().problem());
+    EXPECT_EQ(app->store().problem()->title, "Tresor");
+    EXPECT_EQ(app->store().problem()->message,
+              "Nicht alle Änderungen konnten im Schlüsselbund gespeichert werden.");
+}
+
+TEST_F(OrrelinAppTest, ToolShortcutsOpenAClosedOrMinimisedLibraryWindow) {
+    start();
+    app->openWindow(AppWindows::mainID);
+    LibraryWindow* window = app->libraryWindow();
+    window->close();
+    menuAction("Projektcheck")->trigger();
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(app->store().workspaceTool(), WorkspaceTool::project);
+
+    window->showMinimized();
+    ASSERT_TRUE(waitUntil([&] { return window->isMinimized(); }));
+    EXPECT_EQ(app->libraryWindowState(), LibraryWindowState::miniaturised);
+    menuAction("Pluginübersicht")->trigger();
+    EXPECT_FALSE(window->isMinimized());
+    EXPECT_FALSE(app->store().workspaceTool());
+    EXPECT_TRUE(app->store().searchFocusRequest());
+}
+
+TEST_F(OrrelinAppTest, TheWindowSizeItemsSetTheContentSize) {
+    start();
+    app->openWindow(AppWindows::mainID);
+    LibraryWindow* window = app->libraryWindow();
+    struct Case {
+        const char* title;
+        QSize content;
+    } cases[] = {{"Kompakt", {1080, 700}}, {"Schmale Liste", {380, 700}}, {"Gross", {1320, 840}}};
+    for (const auto& c : cases) {
+        menuAction(c.title)->trigger();
+        EXPECT_TRUE(waitUntil([&] { return window->contentArea()->size() == c.content; })) << c.title;
+    }
+    // Without a library window on screen the items do nothing.
+    window->close();
+    menuAction("Kompakt")->trigger();
+    EXPECT_EQ(window->contentArea()->size(), QSize(1320, 840));
+}
+
+TEST_F(OrrelinAppTest, QuittingThroughTheMenuFinishesTheLibraryWritesFirst) {
+    std::atomic<bool> written{false};
+    LibraryWriter slow([&](const Library& library, const std::filesystem::path& target) {
+        std::this_thread::sleep_for(300ms);
+        LibraryWriter::store(library, target);
+        written = true;
+    });
+    start(slow);
+    app->openWindow(AppWindows::mainID);
+    ASSERT_TRUE(app->store().createFolder("Mixing", {}));
+    QAction* quit = menuAction("Vellumo beenden");
+    ASSERT_NE(quit, nullptr);
+    EXPECT_EQ(quit->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Q));
+    QTimer::singleShot(0, quit, &QAction::trigger);
+    EXPECT_EQ(app->run(), 0);
+    EXPECT_TRUE(written);
+    EXPECT_TRUE(deck->log.contains(QStringLiteral("stopStreamDeck")));
+    const auto saved = LibraryFile::load(env.library());
+    ASSERT_TRUE(saved);
+    ASSERT_TRUE(saved->folders);
+    EXPECT_EQ(saved->folders->front().name, "Mixing");
+}
+
+TEST(OrrelinAppArguments, FilesNamedOnTheCommandLineAreOpenedButSwitchesAndTheirValuesAreNot) {
+    TempDir dir;
+    std::ofstream(dir / "Mix.ptx") << "session";
+    std::ofstream(dir / "4711") << "not a pid";
+    const std::vector<std::string> arguments{
+        "/opt/QELOrrelin",          "--qel-relocated-from",         (dir / "4711").string(),
+        (dir / "Mix.ptx").string(), (dir / "missing.als").string(), "--scan-JSON"};
+    EXPECT_EQ(OrrelinApp::filesToOpen(arguments), QList<QUrl>{file((dir / "Mix.ptx").string())});
+}
+
+TEST_F(OrrelinAppTest, ClosingTheLibraryWindowEndsTheApplicationUnlessItsMenuBarItemStays) {
+    start();
+    app->openWindow(AppWindows::mainID);
+    // No Dock to come back through: without the menu-bar item the application ends.
+    bool gaveUp = false;
+    {
+        QTimer guard;
+        guard.setSingleShot(true);
+        QObject::connect(&guard, &QTimer::timeout, [&] {
+            gaveUp = true;
+            app->quit();
+        });
+        guard.start(10000);
+        QTimer::singleShot(0, app->libraryWindow(), &QWidget::close);
+        EXPECT_EQ(app->run(), 0);
+    }
+    EXPECT_FALSE(gaveUp);
+    EXPECT_EQ(app->urlDelegate().activationPolicy(), ActivationPolicy::regular);
+
+    // With the item in this process it lives on, off the task bar, until it is told to quit.
+    deck->menuBar = true;
+    app->openWindow(AppWindows::mainID);
+    bool stillRunning = false;
+    QTimer::singleShot(0, app->libraryWindow(), &QWidget::close);
+    QTimer::singleShot(50, app.get(), [&] {
+        stillRunning = true;
+        app->quit();
+    });
+    EXPECT_EQ(app->run(), 0);
+    EXPECT_TRUE(stillRunning);
+    EXPECT_EQ(app->urlDelegate().activationPolicy(), ActivationPolicy::accessory);
+}
+
+TEST_F(OrrelinAppTest, TheRealMenuItemsFollowTheStoreAsItChanges) {
+    start();
+    app->openWindow(AppWindows::mainID);
+    QAction* scan = menuAction("Scannen …");
+    QAction* save = menuAction("Aktuelle Suche speichern …");
+    ASSERT_TRUE(scan && save);
+    EXPECT_EQ(scan->shortcutContext(), Qt::ApplicationShortcut);
+    EXPECT_TRUE(scan->isEnabled());
+    app->store().setScanning(true);
+    EXPECT_FALSE(scan->isEnabled());
+    app->store().setScanning(false);
+    EXPECT_TRUE(scan->isEnabled());
+    app->store().setWorkspaceTool(WorkspaceTool::compare);
+    EXPECT_FALSE(save->isEnabled());
+
+    // A focused report renames the find item; the menu reads its titles again as it opens.
+    QAction* find = menuAction("Plugins suchen");
+    ASSERT_NE(find, nullptr);
+    app->commands().setComparisonSearchAction([] {});
+    app->menuBar()->refresh();
+    EXPECT_EQ(find->text(), QStringLiteral("Ergebnis durchsuchen"));
+}

@@ -1,0 +1,61 @@
+// The real program as the desktop starts it: offscreen, in a home folder of its own, on a test
+// library. It is ended by SIGTERM or SIGINT and must end in order, with status 0 and its library intact.
+
+#include "Orrelin/App/TerminationSignals.h"
+#include "Orrelin/StyleKit/StyleKitTesting.h"
+#include "PluginCore/Model/LibraryFile.h"
+#include "RunningProgram.h"
+#include "support/TempDir.h"
+
+#include <csignal>
+#include <gtest/gtest.h>
+
+using namespace qel;
+using namespace qel::test;
+
+namespace {
+
+Library libraryWithOneFolder() {
+    Library library;
+    PluginFolder folder;
+    folder.id = "F1";
+    folder.name = "Mastering";
+    library.folders = std::vector<PluginFolder>{folder};
+    return library;
+}
+
+} // namespace
+
+TEST(WindowedApplication, EndsInOrderWithStatusZeroOnSIGTERMAndSIGINT) {
+    for (int signal : {SIGTERM, SIGINT}) {
+        TempDir home;
+        std::filesystem::create_directories(home / "library");
+        LibraryFile::save(home / "library", libraryWithOneFolder());
+        RunningProgram program;
+        ASSERT_TRUE(program.start(QEL_ORRELIN_EXECUTABLE, home.path(), home / "library"));
+        ASSERT_TRUE(program.waitUntilShown()) << program.err.toStdString();
+        ASSERT_TRUE(program.end(signal));
+        EXPECT_EQ(program.process.exitStatus(), QProcess::NormalExit) << signal << program.err.toStdString();
+        EXPECT_EQ(program.process.exitCode(), 0) << program.err.toStdString();
+        EXPECT_EQ(program.out, QByteArray()) << signal;
+        // The library the program opened is whole after its end.
+        const auto library = LibraryFile::load(home / "library");
+        ASSERT_TRUE(library) << signal;
+        ASSERT_TRUE(library->folders);
+        EXPECT_EQ(library->folders->front().name, "Mastering");
+    }
+}
+
+TEST(TerminationSignals, ASignalReachesTheEventLoopAndTheEarlierHandlerComesBack) {
+    styleKitApplication();
+    auto earlier = std::signal(SIGTERM, SIG_IGN);
+    int received = 0;
+    {
+        TerminationSignals termination;
+        QObject::connect(&termination, &TerminationSignals::received, [&](int number) { received = number; });
+        std::raise(SIGTERM);
+        EXPECT_TRUE(waitUntil([&] { return received != 0; }));
+        EXPECT_EQ(received, SIGTERM);
+    }
+    EXPECT_EQ(std::signal(SIGTERM, earlier), SIG_IGN);
+}
