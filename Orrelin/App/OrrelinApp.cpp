@@ -1,5 +1,8 @@
 #include "Orrelin/App/OrrelinApp.h"
 
+#include "Orrelin/Store/ScanWalker.h"
+#include "Orrelin/Vault/VaultLifetime.h"
+
 #include "Orrelin/App/AppMenuBar.h"
 #include "Orrelin/App/LibraryWindow.h"
 #include "Orrelin/App/NarrowListPlacement.h"
@@ -63,6 +66,7 @@ OrrelinApp::OrrelinApp(Context context, QObject* parent)
     store_ = std::make_unique<Store>(
         StoreContext{platform_.clock, scheduler_, writer_, std::move(context.services)}, context.directory,
         preferences_, false);
+    vault_ = std::make_unique<ApplicationVault>(platform_, scheduler_, pasteboard_, preferences_);
     delegate_ = std::make_unique<OpenURLDelegate>(scheduler_, writer_, *quickDeck_);
     updater_ = std::make_unique<DirectUpdater>(platform_.softwareUpdater, platform_.clock);
     updaterWork_ = std::make_shared<StoreUpdaterWork>(*store_);
@@ -100,8 +104,10 @@ void OrrelinApp::main(const platform::Platform& platform, const std::vector<std:
     QtScheduler scheduler;
     auto preferences = StoreLocations::standardPreferences();
     {
-        OrrelinApp app(
-            Context{platform, scheduler, LibraryWriter::shared(), *preferences, std::nullopt, {}, nullptr});
+        StoreServices services;
+        services.scanWalker = std::make_shared<PluginScanWalker>(platform);
+        OrrelinApp app(Context{platform, scheduler, LibraryWriter::shared(), *preferences, std::nullopt,
+                               std::move(services), nullptr});
         TerminationSignals termination;
         QObject::connect(&termination, &TerminationSignals::received, &app, [&app](int) { app.quit(); });
         app.urlDelegate().open(filesToOpen(arguments));
@@ -140,6 +146,9 @@ QList<QUrl> OrrelinApp::filesToOpen(const std::vector<std::string>& arguments) {
 
 void OrrelinApp::createLibraryWindow() {
     library_ = new LibraryWindow(name_);
+    // The vault locks on the session's events while the library window lives.
+    vault_->session.setWindow(library_);
+    new VaultLifetime(vault_->session, platform_.userActivity, *library_);
     StudioAppearance::apply(library_, platform_.systemAppearance);
     menuBar_ = new AppMenuBar(library_->menuBar(), *commands_);
     library_->receiveDrop = [this](const QList<QUrl>& files) { return openProjectFiles(files); };
@@ -174,7 +183,8 @@ void OrrelinApp::openWindow(std::string_view id) {
 }
 
 void OrrelinApp::startUp() {
-    // 1. The vault's failed-save report: see `vaultSession`.
+    // 1. Edits that the vault could not write at a lock become the store's problem.
+    vault_->reportFailedSaves(*store_);
     // 2. A regular application, in front.
     delegate_->setActivationPolicy(ActivationPolicy::regular);
     library_->raise();

@@ -12,6 +12,8 @@
 #include "Orrelin/App/SceneWindow.h"
 #include "Orrelin/Store/LibraryWriter.h"
 #include "Orrelin/Store/StoreServices.h"
+#include "Orrelin/Support/Pasteboard.h"
+#include "Orrelin/Vault/ApplicationVault.h"
 #include "Orrelin/Support/Scheduler.h"
 #include "Platform/Platform.h"
 
@@ -95,11 +97,8 @@ public:
     void editFocusedText(TextEditAction action) override;
     void quit() override;
 
-    // The credentials vault session of the process (a VaultSession). The vault comes in with its own
-    // subsystem: the integrator creates it here with its default keychain writer, registers the
-    // library window as its window, sets its failed-save callback to `reportVaultSaveFailure` (with
-    // the store held weakly) and locks it on the events of the vault's lifetime.
-    std::shared_ptr<void> vaultSession;
+    // The credentials vault of the process: the keychain store and its one session.
+    ApplicationVault& vault() const { return *vault_; }
 
 signals:
     // After the start-up steps of one appearance of the library window.
@@ -117,6 +116,8 @@ private:
     QString name_;
     std::unique_ptr<QuickDeckCommands> quickDeck_;
     std::unique_ptr<Store> store_;
+    SystemPasteboard pasteboard_;
+    std::unique_ptr<ApplicationVault> vault_;
     std::unique_ptr<OpenURLDelegate> delegate_;
     std::unique_ptr<DirectUpdater> updater_;
     std::shared_ptr<class StoreUpdaterWork> updaterWork_;
