@@ -16,7 +16,7 @@ SavedSearchEditor::Input SavedSearchEditor::input(const SavedPluginSearch& searc
     return {exists ? std::optional<std::string>(search.id) : std::nullopt, search.name, search.criteria};
 }
 
-SavedSearchEditor::SavedSearchEditor(Store& store, Input input, std::function<void()> dismiss)
+SavedSearchEditor::SavedSearchEditor(Store& store, Input input, std::function<void(bool saved)> dismiss)
     : store_(store), input_(std::move(input)), dismiss_(std::move(dismiss)),
       name_(QString::fromStdString(input_.initialName)) {}
 
@@ -52,7 +52,7 @@ bool SavedSearchEditor::submit() {
     if (store_.saveSearch(input_.searchID, name_.toStdString(), input_.criteria)) {
         refusal_.reset();
         if (dismiss_)
-            dismiss_();
+            dismiss_(true);
         return true;
     }
     if (const auto& problem = store_.problem())
@@ -64,7 +64,7 @@ bool SavedSearchEditor::submit() {
 
 void SavedSearchEditor::cancel() {
     if (dismiss_)
-        dismiss_();
+        dismiss_(false);
 }
 
 } // namespace qel

@@ -25,7 +25,8 @@ public:
     // A search the library already holds (same id) is edited; any other is a new one.
     static Input input(const SavedPluginSearch& search, const Library& library);
 
-    SavedSearchEditor(Store& store, Input input, std::function<void()> dismiss);
+    // `dismiss` closes the sheet; it learns whether the search was saved.
+    SavedSearchEditor(Store& store, Input input, std::function<void(bool saved)> dismiss);
 
     static constexpr std::size_t maximumName = SavedPluginSearch::maximumName;
 
@@ -58,7 +59,7 @@ public:
 private:
     Store& store_;
     Input input_;
-    std::function<void()> dismiss_;
+    std::function<void(bool saved)> dismiss_;
     QString name_;
     std::optional<Refusal> refusal_;
 };

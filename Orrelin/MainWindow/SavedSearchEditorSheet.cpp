@@ -38,9 +38,9 @@ SavedSearchEditorSheet::SavedSearchEditorSheet(Store& store, SavedSearchEditor::
     : QDialog(parent), title_(new QLabel(this)), field_(new StudioTextField(false, this)),
       summary_(nullptr), note_(nullptr), refusal_(nullptr), cancel_(new QPushButton(this)),
       save_(new StudioPrimaryButton(QString(), this)) {
-    editor_ = std::make_unique<SavedSearchEditor>(store, std::move(input), [this] { accept(); });
+    editor_ = std::make_unique<SavedSearchEditor>(store, std::move(input), [this](bool saved) { done(saved ? Accepted : Rejected); });
     setModal(true);
-    setFixedWidth(width);
+    setFixedWidth(sheetWidth);
     setWindowTitle(editor_->title());
 
     auto* column = new QVBoxLayout(this);
@@ -61,7 +61,7 @@ SavedSearchEditorSheet::SavedSearchEditorSheet(Store& store, SavedSearchEditor::
         editor_->setName(text);
         refresh();
     });
-    field_->setFixedWidth(width - 2 * padding);
+    field_->setFixedWidth(sheetWidth - 2 * padding);
     column->addWidget(field_);
 
     summary_ = mutedLabel(editor_->summary(), Studio::font(12), this);

@@ -36,7 +36,7 @@ public:
     QPushButton* cancelButton() const { return cancel_; }
     QPushButton* saveButton() const;
 
-    static constexpr int width = 490;
+    static constexpr int sheetWidth = 490;
     static constexpr int padding = 24;
     static constexpr int spacing = 18;
 

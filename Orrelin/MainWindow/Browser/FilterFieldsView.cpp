@@ -15,10 +15,25 @@ template <typename Model> std::shared_ptr<StudioSelectModel> erased(std::shared_
     return model;
 }
 
+// A select shows the text it was made with, so every write makes the fields anew.
+template <typename T> Binding<T> refreshing(Binding<T> binding, FilterFieldsView* view) {
+    return {binding.get, [set = binding.set, view](const T& value) {
+                set(value);
+                view->refresh();
+            }};
+}
+
+FilterFieldsBindings refreshing(FilterFieldsBindings bindings, FilterFieldsView* view) {
+    bindings.format = refreshing(std::move(bindings.format), view);
+    bindings.channels = refreshing(std::move(bindings.channels), view);
+    bindings.engine = refreshing(std::move(bindings.engine), view);
+    return bindings;
+}
+
 } // namespace
 
 FilterFieldsView::FilterFieldsView(FilterFieldsBindings bindings, QWidget* parent)
-    : QWidget(parent), fields_(std::move(bindings)), functionMenu_(new QMenu(this)),
+    : QWidget(parent), fields_(refreshing(std::move(bindings), this)), functionMenu_(new QMenu(this)),
       function_(new StudioMenuField(FunctionFilterField::title, fields_.function().valueText(), functionMenu_, this)),
       format_(new StudioSelectWidget(erased(fields_.format()), this)),
       channels_(new StudioSelectWidget(erased(fields_.channels()), this)),
