@@ -365,6 +365,86 @@ const std::vector<std::pair<std::string_view, Drawing>>& drawings() {
              screen.addPath(polyline({{0.5, 0.84}, {0.96, 0.84}}));
              d.stroke(screen);
          }},
+        // The sort menu.
+        {"arrow.up.arrow.down",
+         [](const Pen& d) {
+             QPainterPath path = polyline({{0.3, 0.88}, {0.3, 0.12}});
+             path.addPath(polyline({{0.12, 0.3}, {0.3, 0.12}, {0.48, 0.3}}));
+             path.addPath(polyline({{0.7, 0.12}, {0.7, 0.88}}));
+             path.addPath(polyline({{0.52, 0.7}, {0.7, 0.88}, {0.88, 0.7}}));
+             d.stroke(path);
+         }},
+        {"textformat",
+         [](const Pen& d) {
+             QPainterPath large = polyline({{0.04, 0.84}, {0.3, 0.16}, {0.56, 0.84}});
+             large.addPath(polyline({{0.14, 0.6}, {0.46, 0.6}}));
+             QPainterPath small;
+             small.addEllipse(QRectF(0.6, 0.5, 0.26, 0.32));
+             small.addPath(polyline({{0.9, 0.46}, {0.9, 0.84}}));
+             d.stroke(large);
+             d.stroke(small);
+         }},
+        {"building.2",
+         [](const Pen& d) {
+             QPainterPath path;
+             path.addRect(QRectF(0.08, 0.1, 0.42, 0.82));
+             path.addRect(QRectF(0.5, 0.38, 0.42, 0.54));
+             d.stroke(path);
+             QPainterPath windows;
+             for (qreal y : {0.22, 0.4, 0.58})
+                 for (qreal x : {0.2, 0.34})
+                     windows.addRect(QRectF(x - 0.04, y, 0.08, 0.08));
+             for (qreal y : {0.5, 0.66})
+                 windows.addRect(QRectF(0.66, y, 0.1, 0.08));
+             d.fill(windows);
+         }},
+        {"square.grid.3x3",
+         [](const Pen& d) {
+             QPainterPath cells;
+             for (int row = 0; row < 3; ++row)
+                 for (int column = 0; column < 3; ++column)
+                     cells.addRoundedRect(QRectF(0.06 + column * 0.31, 0.06 + row * 0.31, 0.26, 0.26), 0.04, 0.04);
+             d.stroke(cells, 0.8);
+         }},
+        {"star.leadinghalf.filled",
+         [](const Pen& d) {
+             d.p.save();
+             d.p.setClipRect(QRectF(0, 0, 0.5, 1));
+             d.fill(starPath());
+             d.p.restore();
+             d.stroke(starPath());
+         }},
+        {"shippingbox",
+         [](const Pen& d) {
+             QPainterPath box = polyline({{0.5, 0.06}, {0.92, 0.26}, {0.92, 0.74}, {0.5, 0.94}, {0.08, 0.74},
+                                          {0.08, 0.26}, {0.5, 0.06}});
+             box.addPath(polyline({{0.08, 0.26}, {0.5, 0.46}, {0.92, 0.26}}));
+             box.addPath(polyline({{0.5, 0.46}, {0.5, 0.94}}));
+             box.addPath(polyline({{0.29, 0.16}, {0.71, 0.36}}));
+             d.stroke(box);
+         }},
+        {"arrow.down.to.line",
+         [](const Pen& d) {
+             QPainterPath path = polyline({{0.5, 0.06}, {0.5, 0.7}});
+             path.addPath(polyline({{0.24, 0.44}, {0.5, 0.7}, {0.76, 0.44}}));
+             path.addPath(polyline({{0.14, 0.92}, {0.86, 0.92}}));
+             d.stroke(path);
+         }},
+        {"clock",
+         [](const Pen& d) {
+             QPainterPath path;
+             path.addEllipse(QRectF(0.06, 0.06, 0.88, 0.88));
+             path.addPath(polyline({{0.5, 0.24}, {0.5, 0.5}, {0.68, 0.62}}));
+             d.stroke(path);
+         }},
+        {"chart.bar",
+         [](const Pen& d) {
+             QPainterPath bars;
+             bars.addRoundedRect(QRectF(0.08, 0.52, 0.2, 0.4), 0.03, 0.03);
+             bars.addRoundedRect(QRectF(0.4, 0.3, 0.2, 0.62), 0.03, 0.03);
+             bars.addRoundedRect(QRectF(0.72, 0.08, 0.2, 0.84), 0.03, 0.03);
+             d.stroke(bars, 0.9);
+         }},
     };
     return table;
 }

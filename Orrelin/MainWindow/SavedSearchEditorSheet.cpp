@@ -1,0 +1,180 @@
+#include "Orrelin/MainWindow/SavedSearchEditorSheet.h"
+
+#include "Orrelin/StyleKit/Studio.h"
+#include "Orrelin/StyleKit/StudioAppearance.h"
+#include "Orrelin/StyleKit/StudioField.h"
+#include "Orrelin/StyleKit/StudioFieldChrome.h"
+#include "Orrelin/StyleKit/StudioPrimaryButtonStyle.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace qel {
+
+namespace {
+
+bool isReturn(const QKeyEvent& event) {
+    return (event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter) &&
+           (event.modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+}
+
+QLabel* mutedLabel(const QString& text, const QFont& font, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setFont(font);
+    label->setWordWrap(true);
+    label->setTextInteractionFlags(Qt::NoTextInteraction);
+    return label;
+}
+
+} // namespace
+
+SavedSearchEditorSheet::SavedSearchEditorSheet(Store& store, SavedSearchEditor::Input input,
+                                               platform::SystemAppearance* appearance, QWidget* parent)
+    : QDialog(parent), title_(new QLabel(this)), field_(new StudioTextField(false, this)),
+      summary_(nullptr), note_(nullptr), refusal_(nullptr), cancel_(new QPushButton(this)),
+      save_(new StudioPrimaryButton(QString(), this)) {
+    editor_ = std::make_unique<SavedSearchEditor>(store, std::move(input), [this](bool saved) { done(saved ? Accepted : Rejected); });
+    setModal(true);
+    setFixedWidth(sheetWidth);
+    setWindowTitle(editor_->title());
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(padding, padding, padding, padding);
+    column->setSpacing(spacing);
+    column->setSizeConstraint(QLayout::SetFixedSize);
+
+    title_->setText(editor_->title());
+    title_->setFont(Studio::font(17, QFont::DemiBold));
+    column->addWidget(title_);
+
+    auto* line = field_->lineEdit();
+    line->setPlaceholderText(SavedSearchEditor::placeholder());
+    line->setFont(StudioField::font());
+    line->setText(editor_->name());
+    line->installEventFilter(this);
+    connect(line, &QLineEdit::textChanged, this, [this](const QString& text) {
+        editor_->setName(text);
+        refresh();
+    });
+    field_->setFixedWidth(sheetWidth - 2 * padding);
+    column->addWidget(field_);
+
+    summary_ = mutedLabel(editor_->summary(), Studio::font(12), this);
+    column->addWidget(summary_);
+    note_ = mutedLabel(SavedSearchEditor::note(), Studio::caption(), this);
+    column->addWidget(note_);
+    // Why the store refused the last save; hidden until then.
+    refusal_ = mutedLabel(QString(), Studio::caption(), this);
+    refusal_->setObjectName(QStringLiteral("saved-search-refusal"));
+    column->addWidget(refusal_);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(8);
+    cancel_->setText(QStringLiteral("Abbrechen"));
+    save_->setText(QStringLiteral("Speichern"));
+    // The sheet decides what Return does; no button takes it on its own.
+    for (QPushButton* button : {cancel_, static_cast<QPushButton*>(save_)}) {
+        button->setAutoDefault(false);
+        button->setDefault(false);
+    }
+    connect(cancel_, &QPushButton::clicked, this, [this] { editor_->cancel(); });
+    connect(save_, &QPushButton::clicked, this, [this] { submit(); });
+    buttons->addWidget(cancel_, 0, Qt::AlignVCenter);
+    buttons->addStretch(1);
+    buttons->addWidget(save_, 0, Qt::AlignVCenter);
+    column->addLayout(buttons);
+
+    if (appearance)
+        StudioAppearance::apply(this, *appearance);
+    restyle();
+    refresh();
+}
+
+QLineEdit* SavedSearchEditorSheet::nameField() const {
+    return field_->lineEdit();
+}
+
+QPushButton* SavedSearchEditorSheet::saveButton() const {
+    return save_;
+}
+
+void SavedSearchEditorSheet::refresh() {
+    save_->setEnabled(editor_->canSave());
+    const auto& refusal = editor_->refusal();
+    refusal_->setVisible(refusal.has_value());
+    if (refusal)
+        refusal_->setText(refusal->message.isEmpty() ? refusal->title : refusal->title + QStringLiteral(": ") +
+                                                                           refusal->message);
+}
+
+void SavedSearchEditorSheet::submit() {
+    if (!editor_->submit())
+        refresh();
+}
+
+bool SavedSearchEditorSheet::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == field_->lineEdit() && event->type() == QEvent::KeyPress &&
+        isReturn(*static_cast<QKeyEvent*>(event))) {
+        // Return in the field saves even a name the button refuses; the store judges it.
+        submit();
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void SavedSearchEditorSheet::keyPressEvent(QKeyEvent* event) {
+    if (isReturn(*event)) {
+        if (editor_->canSave())
+            submit();
+        event->accept();
+        return;
+    }
+    if (event->key() == Qt::Key_Escape) {
+        editor_->cancel();
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void SavedSearchEditorSheet::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    field_->lineEdit()->setFocus(Qt::OtherFocusReason);
+}
+
+void SavedSearchEditorSheet::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), Studio::canvas.resolve(StudioAppearance::scheme(this)));
+}
+
+bool SavedSearchEditorSheet::event(QEvent* event) {
+    const bool handled = QDialog::event(event);
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::Show ||
+        event->type() == QEvent::DynamicPropertyChange)
+        restyle();
+    return handled;
+}
+
+void SavedSearchEditorSheet::restyle() {
+    const auto scheme = StudioAppearance::scheme(this);
+    auto setColor = [](QLabel* label, const QColor& color) {
+        if (!label)
+            return;
+        auto palette = label->palette();
+        if (palette.color(QPalette::WindowText) == color)
+            return;
+        palette.setColor(QPalette::WindowText, color);
+        label->setPalette(palette);
+    };
+    setColor(title_, Studio::primaryText.resolve(scheme));
+    setColor(summary_, Studio::muted.resolve(scheme));
+    setColor(note_, Studio::muted.resolve(scheme));
+    setColor(refusal_, Studio::accent.resolve(scheme));
+}
+
+} // namespace qel
