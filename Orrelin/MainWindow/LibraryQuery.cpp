@@ -64,8 +64,14 @@ std::int64_t usageRevision(const std::map<std::string, PluginUsage>& usage) {
     return sum;
 }
 
+const std::string& SortKeyCache::key(const std::string& text) {
+    if (auto found = keys_.find(text); found != keys_.end())
+        return found->second;
+    return keys_.emplace(text, text::finderSortKey(text)).first->second;
+}
+
 LibraryQuery::LibraryQuery(const ContentViewState& state, const ContentViewSettings& settings, Store& store,
-                           LibraryActivitySources sources)
+                           LibraryQuerySources sources)
     : state_(state), settings_(settings), store_(store), sources_(std::move(sources)) {}
 
 std::optional<std::vector<PluginFormat>> LibraryQuery::compatibleViewFormats() const {
@@ -160,18 +166,25 @@ std::string LibraryQuery::resultsScope() const {
 
 LibraryQuery::Plugins LibraryQuery::visiblePlugins() const {
     const bool showSystem = settings_.showSystem();
-    return derived<std::vector<Plugin>>(store_, std::string("visible:") + boolText(showSystem), [&] {
+    return derived<PluginRefs>(store_, std::string("visible:") + boolText(showSystem), [&] {
         const Library& library = store_.library();
-        std::vector<Plugin> visible;
+        PluginRefs visible;
         visible.reserve(library.plugins.size());
         for (const auto& plugin : library.plugins)
             if (library.showsInBrowser(plugin, showSystem))
-                visible.push_back(plugin);
+                visible.push_back(&plugin);
         return visible;
     });
 }
 
-std::vector<Plugin> LibraryQuery::sortedForView(std::vector<Plugin> plugins) const {
+template <typename Use> void LibraryQuery::withCategories(const Plugin& plugin, Use&& use) const {
+    if (const auto* entry = store_.currentSearchIndex().entry(plugin.id))
+        use(entry->categories);
+    else
+        use(store_.categories(plugin));
+}
+
+PluginRefs LibraryQuery::sortedForView(const PluginRefs& plugins) const {
     const Library& library = store_.library();
     auto detailsOf = [&library](const std::string& id) -> const PluginDetails* {
         auto found = library.details.find(id);
@@ -182,9 +195,13 @@ std::vector<Plugin> LibraryQuery::sortedForView(std::vector<Plugin> plugins) con
         const auto* details = detailsOf(id);
         return details && details->favorite;
     };
-    accessors.category = [this](const Plugin& plugin) -> std::string {
-        const auto names = store_.categories(plugin);
-        return names.empty() ? rawValue(PluginCategory::effect) : category::title(category::resolve(names.front()));
+    accessors.category = [this](const Plugin& plugin) {
+        std::string title = rawValue(PluginCategory::effect);
+        withCategories(plugin, [&title](const std::vector<std::string>& names) {
+            if (!names.empty())
+                title = category::title(category::resolve(names.front()));
+        });
+        return title;
     };
     accessors.added = [this](const Plugin& plugin) -> std::optional<Date> {
         if (sources_.installDate)
@@ -200,11 +217,17 @@ std::vector<Plugin> LibraryQuery::sortedForView(std::vector<Plugin> plugins) con
         const auto* details = detailsOf(id);
         return details ? details->rating : std::nullopt;
     };
-    return sortOrder::sorted(sortOrder(), plugins, accessors);
+    if (sources_.sortKeys)
+        sources_.sortKeys->trim();
+    if (sources_.sortKeys)
+        accessors.sortKey = [keys = sources_.sortKeys](const std::string& text) -> const std::string& {
+            return keys->key(text);
+        };
+    return sortOrder::sortedReferences(sortOrder(), plugins, accessors);
 }
 
 LibraryQuery::Plugins LibraryQuery::scoped() const {
-    return derived<std::vector<Plugin>>(store_, "scoped:" + scopeKey(), [&] {
+    return derived<PluginRefs>(store_, "scoped:" + scopeKey(), [&] {
         // The category facet is the results' business: the scope ignores it.
         PluginSearchCriteria scopeQuery = criteria(state_.filteredSearch);
         scopeQuery.categories.clear();
@@ -215,55 +238,61 @@ LibraryQuery::Plugins LibraryQuery::scoped() const {
         std::optional<std::unordered_set<std::string>> folderIDs;
         if (const auto* folder = sidebar::activeFolder(state_, store_.library()))
             folderIDs.emplace(folder->pluginIDs.begin(), folder->pluginIDs.end());
-        const auto visible = visiblePlugins();
-        std::vector<Plugin> kept;
-        for (const auto& plugin : *visible)
+        // The matching ids are all visible ones (the criteria apply the same visibility with the
+        // same setting), so walking the library gives the visible list's order without making it.
+        PluginRefs kept;
+        kept.reserve(ids.size());
+        for (const auto& plugin : store_.library().plugins)
             if (ids.contains(plugin.id) && (!folderIDs || folderIDs->contains(plugin.id)))
-                kept.push_back(plugin);
-        return sortedForView(std::move(kept));
+                kept.push_back(&plugin);
+        return sortedForView(kept);
     });
 }
 
 LibraryQuery::Plugins LibraryQuery::filtered() const {
-    return derived<std::vector<Plugin>>(
-        store_, "filtered:" + scopeKey() + recordSeparator + resultsScope(), [&] {
-            const auto ids = store_.matchingCriteria(criteria(state_.filteredSearch), filteredCacheKey);
-            const auto inScope = scoped();
-            std::vector<Plugin> results;
-            for (const auto& plugin : *inScope)
-                if (ids.contains(plugin.id))
-                    results.push_back(plugin);
-            return results;
-        });
+    return derived<PluginRefs>(store_, "filtered:" + scopeKey() + recordSeparator + resultsScope(), [&] {
+        const auto ids = store_.matchingCriteria(criteria(state_.filteredSearch), filteredCacheKey);
+        const auto inScope = scoped();
+        PluginRefs results;
+        results.reserve(std::min(inScope->size(), ids.size()));
+        for (const auto* plugin : *inScope)
+            if (ids.contains(plugin->id))
+                results.push_back(plugin);
+        return results;
+    });
 }
 
 LibraryQuery::Makers LibraryQuery::makers() const {
     const bool showSystem = settings_.showSystem();
-    return derived<std::vector<ManufacturerGroup>>(store_, std::string("makers:") + boolText(showSystem), [&] {
+    return derived<std::vector<MakerGroup>>(store_, std::string("makers:") + boolText(showSystem), [&] {
         const auto visible = visiblePlugins();
         const auto& catalog = store_.manufacturerCatalog();
         const auto aliases = store_.library().manufacturerAliases.value_or(ManufacturerAliases{});
-        std::vector<ManufacturerGroup> groups;
+        std::vector<MakerGroup> groups;
         std::unordered_map<std::string, std::size_t> indexByName;
-        std::unordered_map<std::string, std::string> nameByText;
-        for (const auto& plugin : *visible) {
-            auto known = nameByText.find(plugin.manufacturer);
-            if (known == nameByText.end())
-                known = nameByText.emplace(plugin.manufacturer, catalog.name(plugin.manufacturer, aliases)).first;
-            auto [slot, inserted] = indexByName.try_emplace(known->second, groups.size());
-            if (inserted)
-                groups.push_back({known->second, {}});
-            groups[slot->second].plugins.push_back(plugin);
+        std::unordered_map<std::string, std::size_t> indexByText;
+        for (const auto* plugin : *visible) {
+            auto known = indexByText.find(plugin->manufacturer);
+            if (known == indexByText.end()) {
+                auto [slot, inserted] =
+                    indexByName.try_emplace(catalog.name(plugin->manufacturer, aliases), groups.size());
+                if (inserted)
+                    groups.push_back({slot->first, {}});
+                known = indexByText.emplace(plugin->manufacturer, slot->second).first;
+            }
+            groups[known->second].plugins.push_back(plugin);
         }
+        if (sources_.sortKeys)
+            sources_.sortKeys->trim();
         std::vector<std::string> keys;
         keys.reserve(groups.size());
         for (const auto& group : groups)
-            keys.push_back(text::finderSortKey(group.name));
+            keys.push_back(sources_.sortKeys ? sources_.sortKeys->key(group.name) : text::finderSortKey(group.name));
         std::vector<std::size_t> order(groups.size());
         for (std::size_t i = 0; i < order.size(); ++i)
             order[i] = i;
         std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return keys[a] < keys[b]; });
-        std::vector<ManufacturerGroup> sorted;
+        std::vector<MakerGroup> sorted;
         sorted.reserve(groups.size());
         for (auto i : order)
             sorted.push_back(std::move(groups[i]));
@@ -271,7 +300,7 @@ LibraryQuery::Makers LibraryQuery::makers() const {
     });
 }
 
-std::vector<ManufacturerGroup> LibraryQuery::matchingMakers() const {
+std::vector<MakerGroup> LibraryQuery::matchingMakers() const {
     std::unordered_set<std::string> names;
     for (const auto& group : store_.manufacturerCatalog().matching(state_.manufacturerSearch))
         names.insert(group.name);
@@ -279,8 +308,8 @@ std::vector<ManufacturerGroup> LibraryQuery::matchingMakers() const {
     const auto aliases = library.manufacturerAliases.value_or(ManufacturerAliases{});
     const auto favoriteKeys = library.favoriteManufacturers.value_or(std::vector<std::string>{});
     const std::set<std::string> favorites(favoriteKeys.begin(), favoriteKeys.end());
-    std::vector<ManufacturerGroup> first;
-    std::vector<ManufacturerGroup> rest;
+    std::vector<MakerGroup> first;
+    std::vector<MakerGroup> rest;
     const auto all = makers();
     for (const auto& group : *all) {
         if (!names.contains(group.name))
@@ -295,9 +324,10 @@ LibraryQuery::Categories LibraryQuery::categoriesInScope() const {
     return derived<std::vector<std::string>>(store_, "categories:" + scopeKey(), [&] {
         std::unordered_set<std::string> found;
         const auto inScope = scoped();
-        for (const auto& plugin : *inScope)
-            for (auto& name : store_.categories(plugin))
-                found.insert(std::move(name));
+        for (const auto* plugin : *inScope)
+            withCategories(*plugin, [&found](const std::vector<std::string>& names) {
+                found.insert(names.begin(), names.end());
+            });
         std::vector<std::string> present;
         for (const auto& name : ProductHints::categories())
             if (found.contains(name))

@@ -20,18 +20,48 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace qel {
 
 class Store;
 
-// Where the activity orders get their dates and the token of the usage table. Unset members
-// fall back to the install dates the store has already looked up and to a revision computed
-// over the store's usage table.
-struct LibraryActivitySources {
+// The Finder-order sort keys of names and makers, kept by the window across queries: making a
+// key is the costly part of sorting a long list, and a text always has the same key.
+class SortKeyCache {
+public:
+    // Stays valid until the next trim() or clear(); the map's nodes never move.
+    const std::string& key(const std::string& text);
+    // Between sorts: forgets every key once the cache has grown past its limit.
+    void trim() {
+        if (keys_.size() >= limit)
+            keys_.clear();
+    }
+    void clear() { keys_.clear(); }
+
+private:
+    static constexpr std::size_t limit = 200'000;
+    std::unordered_map<std::string, std::string> keys_;
+};
+
+// What the queries take from outside the store. Unset members fall back to the install dates
+// the store has already looked up, to a revision computed over the store's usage table, and to
+// sort keys made afresh for each sort.
+struct LibraryQuerySources {
     std::function<std::optional<Date>(const Plugin&)> installDate;
     std::function<std::int64_t()> usageRevision;
+    SortKeyCache* sortKeys = nullptr;
+};
+
+// The plug-ins of one list, in list order. They point into the store's library and, like every
+// memoised list, hold only until the library changes.
+using PluginRefs = std::vector<const Plugin*>;
+
+// One maker with its visible plug-ins.
+struct MakerGroup {
+    std::string name;
+    PluginRefs plugins;
 };
 
 // Changes with every new entry, insert and use (to the second) of the table.
@@ -39,8 +69,8 @@ std::int64_t usageRevision(const std::map<std::string, PluginUsage>& usage);
 
 class LibraryQuery {
 public:
-    using Plugins = std::shared_ptr<const std::vector<Plugin>>;
-    using Makers = std::shared_ptr<const std::vector<ManufacturerGroup>>;
+    using Plugins = std::shared_ptr<const PluginRefs>;
+    using Makers = std::shared_ptr<const std::vector<MakerGroup>>;
     using Categories = std::shared_ptr<const std::vector<std::string>>;
 
     // The matching caches of the three filter stages.
@@ -49,7 +79,7 @@ public:
     static constexpr const char* subtypesCacheKey = "browser.subtypes";
 
     LibraryQuery(const ContentViewState& state, const ContentViewSettings& settings, Store& store,
-                 LibraryActivitySources sources = {});
+                 LibraryQuerySources sources = {});
 
     // The state's criteria for the given search text.
     PluginSearchCriteria criteria(const std::string& query) const;
@@ -66,7 +96,7 @@ public:
     Plugins filtered() const;
     Makers makers() const;
     // The maker groups matching the sidebar's maker filter, favourite makers first. Not memoised.
-    std::vector<ManufacturerGroup> matchingMakers() const;
+    std::vector<MakerGroup> matchingMakers() const;
     // The canonical category names that plug-ins of the scope carry, in category order.
     Categories categoriesInScope() const;
 
@@ -74,13 +104,15 @@ public:
     Store& store() const { return store_; }
 
 private:
-    std::vector<Plugin> sortedForView(std::vector<Plugin> plugins) const;
+    PluginRefs sortedForView(const PluginRefs& plugins) const;
+    // The store's category names of a plug-in, without copying them where the index has them.
+    template <typename Use> void withCategories(const Plugin& plugin, Use&& use) const;
     std::int64_t currentUsageRevision() const;
 
     const ContentViewState& state_;
     const ContentViewSettings& settings_;
     Store& store_;
-    LibraryActivitySources sources_;
+    LibraryQuerySources sources_;
 };
 
 } // namespace qel

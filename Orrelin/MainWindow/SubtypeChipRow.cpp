@@ -22,10 +22,10 @@ std::vector<PluginSubtype> subtypesInScope(const LibraryQuery& query) {
     const auto ids = store.matchingCriteria(others, LibraryQuery::subtypesCacheKey);
     std::set<PluginSubtype> counted;
     const auto inScope = query.scoped();
-    for (const auto& plugin : *inScope) {
-        if (!ids.contains(plugin.id))
+    for (const auto* plugin : *inScope) {
+        if (!ids.contains(plugin->id))
             continue;
-        for (auto s : store.subtypes(plugin))
+        for (auto s : store.subtypes(*plugin))
             if (active.contains(subtype::parent(s)))
                 counted.insert(s);
     }

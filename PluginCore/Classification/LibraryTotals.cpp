@@ -48,9 +48,14 @@ bool Library::isAutomaticallyHidden(const Plugin& plugin) const {
 }
 
 bool Library::showsInBrowser(const Plugin& plugin, bool includeSystemComponents) const {
-    if (visibility(plugin) != LibraryVisibility::active)
+    // visibility() and isAutomaticallyHidden() with one look-up of the details: the browser asks
+    // this of every plug-in of the library.
+    std::optional<LibraryVisibility> own;
+    if (auto it = details.find(plugin.id); it != details.end())
+        own = it->second.visibility;
+    if (combined(makerVisibility(plugin), own.value_or(LibraryVisibility::active)) != LibraryVisibility::active)
         return false;
-    return includeSystemComponents || !isAutomaticallyHidden(plugin);
+    return includeSystemComponents || own || !plugin.isSystemComponent();
 }
 
 bool Library::isHiddenInBrowser(const Plugin& plugin, bool includeSystemComponents) const {

@@ -265,8 +265,8 @@ TEST_F(LibraryQueryTest, ASubtypeNarrowsOnlyTheResultsAndOnlyWhileItsCategoryIsS
 
 TEST_F(LibraryQueryTest, SystemComponentsShowOnlyWithTheSettingAndHiddenOrArchivedNever) {
     openWith(library());
-    auto contains = [](const std::vector<Plugin>& list, const Plugin& p) {
-        return std::find(list.begin(), list.end(), p) != list.end();
+    auto contains = [](const PluginRefs& list, const Plugin& p) {
+        return std::any_of(list.begin(), list.end(), [&](const Plugin* item) { return *item == p; });
     };
     auto makerNamed = [&](const std::string& name) {
         const auto makers = query().makers();
@@ -323,11 +323,16 @@ TEST_F(LibraryQueryTest, TheScopeIsSortedByTheChosenOrderAndByMakerForAnyOtherTe
         {"Bewertung", {"Big Hall", "Clean Parametric EQ", "Brick Limiter", "Smooth Compressor", "Tape Echo"}},
         {"Kategorie", {"Tape Echo", "Brick Limiter", "Smooth Compressor", "Clean Parametric EQ", "Big Hall"}},
     };
+    SortKeyCache keys;
+    LibraryQuerySources withKeys;
+    withKeys.sortKeys = &keys;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.sort);
         state.sort = c.sort;
         EXPECT_EQ(names(*query().scoped()), c.order);
         EXPECT_EQ(names(*query().filtered()), c.order) << "the results keep the scope's order";
+        store->derivedResults.clear();
+        EXPECT_EQ(names(*LibraryQuery(state, view, *store, withKeys).scoped()), c.order) << "with the window's keys";
     }
 }
 
@@ -339,10 +344,10 @@ TEST_F(LibraryQueryTest, UsageEntersTheListsOnlyUnderActivityOrders) {
     const auto before = query().scoped();
 
     store->noteUse({echo.id}, true);
-    EXPECT_EQ(query().scoped()->front().name, "Tape Echo") << "a stale list would keep the old order";
+    EXPECT_EQ(query().scoped()->front()->name, "Tape Echo") << "a stale list would keep the old order";
     EXPECT_NE(query().scoped(), before);
     store->noteUse({limiter.id}, true);
-    EXPECT_EQ(query().scoped()->front().name, "Brick Limiter");
+    EXPECT_EQ(query().scoped()->front()->name, "Brick Limiter");
 
     state.sort = "Hersteller";
     EXPECT_EQ(query().scopeKey(), makerKey);

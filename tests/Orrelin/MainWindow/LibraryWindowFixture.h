@@ -56,10 +56,10 @@ protected:
 
     LibraryQuery query() { return LibraryQuery(state, view, *store); }
 
-    static std::vector<std::string> names(const std::vector<Plugin>& plugins) {
+    static std::vector<std::string> names(const PluginRefs& plugins) {
         std::vector<std::string> out;
-        for (const auto& p : plugins)
-            out.push_back(p.name);
+        for (const auto* p : plugins)
+            out.push_back(p->name);
         return out;
     }
 
