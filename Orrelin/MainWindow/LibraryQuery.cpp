@@ -322,16 +322,20 @@ std::vector<MakerGroup> LibraryQuery::matchingMakers() const {
 
 LibraryQuery::Categories LibraryQuery::categoriesInScope() const {
     return derived<std::vector<std::string>>(store_, "categories:" + scopeKey(), [&] {
-        std::unordered_set<std::string> found;
+        // Only canonical names count, so a flag per canonical name is all there is to collect.
+        const auto& canonical = ProductHints::categories();
+        std::vector<char> found(canonical.size(), 0);
         const auto inScope = scoped();
         for (const auto* plugin : *inScope)
-            withCategories(*plugin, [&found](const std::vector<std::string>& names) {
-                found.insert(names.begin(), names.end());
+            withCategories(*plugin, [&](const std::vector<std::string>& names) {
+                for (const auto& name : names)
+                    if (auto at = std::find(canonical.begin(), canonical.end(), name); at != canonical.end())
+                        found[static_cast<std::size_t>(at - canonical.begin())] = 1;
             });
         std::vector<std::string> present;
-        for (const auto& name : ProductHints::categories())
-            if (found.contains(name))
-                present.push_back(name);
+        for (std::size_t i = 0; i < canonical.size(); ++i)
+            if (found[i])
+                present.push_back(canonical[i]);
         return present;
     });
 }
