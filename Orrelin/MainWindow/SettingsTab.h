@@ -22,4 +22,10 @@ std::optional<SettingsTab> settingsTabFromRaw(std::string_view raw);
 // The tab's system symbol name.
 const std::string& symbol(SettingsTab tab);
 
+namespace settingsTab {
+inline const std::string& title(SettingsTab tab) { return rawValue(tab); }
+inline std::optional<SettingsTab> fromRaw(std::string_view raw) { return settingsTabFromRaw(raw); }
+inline const std::string& symbol(SettingsTab tab) { return qel::symbol(tab); }
+} // namespace settingsTab
+
 } // namespace qel

@@ -48,9 +48,17 @@ bool Library::isAutomaticallyHidden(const Plugin& plugin) const {
 }
 
 bool Library::showsInBrowser(const Plugin& plugin, bool includeSystemComponents) const {
-    if (visibility(plugin) != LibraryVisibility::active)
+    auto it = details.find(plugin.id);
+    return showsInBrowser(plugin, it == details.end() ? nullptr : &it->second, includeSystemComponents);
+}
+
+bool Library::showsInBrowser(const Plugin& plugin, const PluginDetails* own, bool includeSystemComponents) const {
+    // visibility() and isAutomaticallyHidden() with the details looked up once: the browser asks
+    // this of every plug-in of the library.
+    const std::optional<LibraryVisibility> setting = own ? own->visibility : std::nullopt;
+    if (combined(makerVisibility(plugin), setting.value_or(LibraryVisibility::active)) != LibraryVisibility::active)
         return false;
-    return includeSystemComponents || !isAutomaticallyHidden(plugin);
+    return includeSystemComponents || setting || !plugin.isSystemComponent();
 }
 
 bool Library::isHiddenInBrowser(const Plugin& plugin, bool includeSystemComponents) const {

@@ -56,6 +56,8 @@ struct Library {
     // Hidden only for being a system component; any own setting switches this off.
     bool isAutomaticallyHidden(const Plugin& plugin) const;
     bool showsInBrowser(const Plugin& plugin, bool includeSystemComponents) const;
+    // The same with the plug-in's details already looked up (null: it has none).
+    bool showsInBrowser(const Plugin& plugin, const PluginDetails* details, bool includeSystemComponents) const;
     bool isHiddenInBrowser(const Plugin& plugin, bool includeSystemComponents) const;
 
     // Currency code -> exact sum: what the purchases cost.

@@ -6,6 +6,26 @@
 
 namespace qel {
 
+namespace {
+
+// `text` in full lower case equals `lower`; pure ASCII text, by far the usual, is compared in
+// place. No character outside ASCII lower-cases to the ASCII letters of the bundle ids below.
+bool lowercasedEquals(std::string_view text, std::string_view lower) {
+    for (unsigned char c : text)
+        if (c >= 0x80)
+            return text::lowercased(text) == lower;
+    if (text.size() != lower.size())
+        return false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if ((c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c) != lower[i])
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 std::string Plugin::normalized(std::string_view text) {
     std::string out;
     out.reserve(text.size());
@@ -49,7 +69,7 @@ bool Plugin::isShell() const {
 bool Plugin::isAppleNetworkAudio() const {
     if (manufacturer != "Apple" || installations.empty()) return false;
     for (const auto& i : installations) {
-        if (i.format() != PluginFormat::au || text::lowercased(i.bundleID) != "com.apple.audio.units") return false;
+        if (i.format() != PluginFormat::au || !lowercasedEquals(i.bundleID, "com.apple.audio.units")) return false;
         if (i.componentManufacturer != fourCharCode("appl")) return false;
         if (i.componentSubType != fourCharCode("nsnd") && i.componentSubType != fourCharCode("nrcv")) return false;
     }
@@ -67,7 +87,7 @@ bool Plugin::isSystemComponent() const {
     if (manufacturer == "Apple" && (name.starts_with("ASAF ") || name.find("Audio Decoder") != std::string::npos))
         return true;
     for (const auto& i : installations)
-        if (text::lowercased(i.bundleID) == "com.spectralayers-bridge.aax.bridge") return true;
+        if (lowercasedEquals(i.bundleID, "com.spectralayers-bridge.aax.bridge")) return true;
     return false;
 }
 

@@ -231,6 +231,7 @@ std::unordered_set<std::string> PluginSearchCriteria::matchingIDs(const Library&
     const PluginDetails noDetails;
     const std::vector<std::string> noLayouts;
     std::unordered_set<std::string> result;
+    result.reserve(candidates.size());
     for (const Plugin* candidate : candidates) {
         const Plugin& plugin = *candidate;
         // Every test is a pure check, so the cheap ones that need no details go first.
@@ -240,10 +241,10 @@ std::unordered_set<std::string> PluginSearchCriteria::matchingIDs(const Library&
         if (format && !(formats & formatBit(*format))) continue;
         if (sidebarFormat && !(formats & formatBit(*sidebarFormat))) continue;
         // Hidden and archived plug-ins, also those hidden with their maker, are left out.
-        if (library.visibility(plugin) != LibraryVisibility::active) continue;
-        if (!includeSystemComponents && library.isAutomaticallyHidden(plugin)) continue;
         auto stored = library.details.find(plugin.id);
-        const PluginDetails& details = stored == library.details.end() ? noDetails : stored->second;
+        const PluginDetails* own = stored == library.details.end() ? nullptr : &stored->second;
+        if (!library.showsInBrowser(plugin, own, includeSystemComponents)) continue;
+        const PluginDetails& details = own ? *own : noDetails;
         if (scope == PluginSearchScope::rosetta && plugin.intelOnlyFormats().empty()) continue;
         if (scope == PluginSearchScope::favorites && !details.favorite) continue;
         if (channelsWanted != PluginChannels::Filter::all) {

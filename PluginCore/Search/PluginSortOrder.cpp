@@ -1,6 +1,7 @@
 #include "PluginCore/Search/PluginSortOrder.h"
 
 #include <algorithm>
+#include <deque>
 #include <numeric>
 #include <unordered_map>
 
@@ -45,13 +46,13 @@ int newer(const std::optional<Date>& a, const std::optional<Date>& b) {
 
 // The value each plug-in sorts by, read once per plug-in; a repeated id keeps its first value.
 template <typename Value, typename Read>
-std::vector<Value> collect(const std::vector<Plugin>& plugins, Read&& read) {
+std::vector<Value> collect(const std::vector<const Plugin*>& plugins, Read&& read) {
     std::unordered_map<std::string, std::size_t> first;
     std::vector<Value> values;
     values.reserve(plugins.size());
     for (std::size_t i = 0; i < plugins.size(); ++i) {
-        Value v = read(plugins[i]);
-        auto [it, inserted] = first.try_emplace(plugins[i].id, i);
+        Value v = read(*plugins[i]);
+        auto [it, inserted] = first.try_emplace(plugins[i]->id, i);
         values.push_back(inserted ? std::move(v) : values[it->second]);
     }
     return values;
@@ -77,21 +78,28 @@ const std::string& title(PluginSortOrder order) { return rowOf(order).title; }
 const std::string& symbol(PluginSortOrder order) { return rowOf(order).symbol; }
 bool isActivity(PluginSortOrder order) { return rowOf(order).activity; }
 
-std::vector<Plugin> sorted(PluginSortOrder order, const std::vector<Plugin>& plugins, const Accessors& accessors) {
+std::vector<const Plugin*> sortedReferences(PluginSortOrder order, const std::vector<const Plugin*>& plugins,
+                                            const Accessors& accessors) {
     if (plugins.empty()) return {};
     using O = PluginSortOrder;
 
     // Finder-order sort keys, made once per plug-in rather than per comparison.
-    std::vector<std::string> names, makers;
+    // The keys live in the caller's memo when it passes one, else here; a deque keeps them in place.
+    std::deque<std::string> ownKeys;
+    auto sortKey = [&](const std::string& text) -> const std::string* {
+        if (accessors.sortKey) return &accessors.sortKey(text);
+        return &ownKeys.emplace_back(text::finderSortKey(text));
+    };
+    std::vector<const std::string*> names, makers;
     names.reserve(plugins.size());
     makers.reserve(plugins.size());
-    for (const auto& p : plugins) {
-        names.push_back(text::finderSortKey(p.name));
-        makers.push_back(text::finderSortKey(p.manufacturer));
+    for (const auto* p : plugins) {
+        names.push_back(sortKey(p->name));
+        makers.push_back(sortKey(p->manufacturer));
     }
     auto byName = [&](std::size_t a, std::size_t b) {
-        if (int c = names[a].compare(names[b]); c != 0) return c < 0;
-        return makers[a] < makers[b];
+        if (int c = names[a]->compare(*names[b]); c != 0) return c < 0;
+        return *makers[a] < *makers[b];
     };
 
     // The order's own key: negative when a comes first, positive when b does, 0 when undecided.
@@ -108,11 +116,11 @@ std::vector<Plugin> sorted(PluginSortOrder order, const std::vector<Plugin>& plu
     case O::name:
         break;
     case O::manufacturer:
-        key = [&](std::size_t a, std::size_t b) { return makers[a].compare(makers[b]); };
+        key = [&](std::size_t a, std::size_t b) { return makers[a]->compare(*makers[b]); };
         break;
     case O::category:
         labels = collect<std::string>(plugins, [&](const Plugin& p) {
-            return text::finderSortKey(accessors.category ? accessors.category(p) : std::string());
+            return *sortKey(accessors.category ? accessors.category(p) : std::string());
         });
         key = [&](std::size_t a, std::size_t b) { return labels[a].compare(labels[b]); };
         break;
@@ -154,9 +162,19 @@ std::vector<Plugin> sorted(PluginSortOrder order, const std::vector<Plugin>& plu
         return byName(a, b);
     });
 
-    std::vector<Plugin> out;
+    std::vector<const Plugin*> out;
     out.reserve(plugins.size());
     for (auto i : positions) out.push_back(plugins[i]);
+    return out;
+}
+
+std::vector<Plugin> sorted(PluginSortOrder order, const std::vector<Plugin>& plugins, const Accessors& accessors) {
+    std::vector<const Plugin*> refs;
+    refs.reserve(plugins.size());
+    for (const auto& p : plugins) refs.push_back(&p);
+    std::vector<Plugin> out;
+    out.reserve(plugins.size());
+    for (const auto* p : sortedReferences(order, refs, accessors)) out.push_back(*p);
     return out;
 }
 

@@ -60,12 +60,19 @@ struct Accessors {
     std::function<std::optional<Date>(const Plugin&)> added;
     std::function<std::optional<PluginUsage>(const std::string& id)> usage;
     std::function<std::optional<std::int64_t>(const std::string& id)> rating;
+    // The Finder-order sort key of a name, maker or category label; unset: text::finderSortKey.
+    // Long lists pass a memo of their own.
+    // The key must stay in place until the sort returns.
+    std::function<const std::string&(const std::string& text)> sortKey;
 };
 
 // A new list in the chosen order; stable, with name and then maker (Finder order) as the last
 // tie-break. Only the accessor the order needs is called, once per plug-in; an unset accessor
 // reads as the default value.
 std::vector<Plugin> sorted(PluginSortOrder order, const std::vector<Plugin>& plugins, const Accessors& accessors);
+// The same over plug-ins held elsewhere, without copying them.
+std::vector<const Plugin*> sortedReferences(PluginSortOrder order, const std::vector<const Plugin*>& plugins,
+                                            const Accessors& accessors);
 
 }  // namespace sortOrder
 
