@@ -11,10 +11,11 @@
 
 namespace qel {
 
-PluginFamilyLabel::PluginFamilyLabel(Store& store, PluginFamily family, bool compact, Action browseManufacturer,
-                                     Action details, Action insert)
-    : store_(store), family_(std::move(family)), compact_(compact), browseManufacturer_(std::move(browseManufacturer)),
-      details_(std::move(details)), insert_(std::move(insert)) {}
+PluginFamilyLabel::PluginFamilyLabel(Store& store, PluginFamily family, bool compact,
+                                     Action browseManufacturer, Action details, Action insert)
+    : store_(store), family_(std::move(family)), compact_(compact),
+      browseManufacturer_(std::move(browseManufacturer)), details_(std::move(details)),
+      insert_(std::move(insert)) {}
 
 std::optional<Plugin> PluginFamilyLabel::artworkMember() const {
     if (family_.members.empty())
@@ -82,7 +83,8 @@ void PluginFamilyLabel::insert() const {
         insert_();
 }
 
-PluginFamilyLabel::Action PluginFamilyLabel::insertThroughController(Store& store, std::vector<Plugin> members) {
+PluginFamilyLabel::Action PluginFamilyLabel::insertThroughController(Store& store,
+                                                                     std::vector<Plugin> members) {
     return [&store, members = std::move(members)] {
         if (members.empty())
             return;

@@ -18,8 +18,8 @@ class PluginFamilyLabel {
 public:
     using Action = std::function<void()>;
 
-    PluginFamilyLabel(Store& store, PluginFamily family, bool compact, Action browseManufacturer, Action details,
-                      Action insert);
+    PluginFamilyLabel(Store& store, PluginFamily family, bool compact, Action browseManufacturer,
+                      Action details, Action insert);
 
     const PluginFamily& family() const { return family_; }
     bool compact() const { return compact_; }

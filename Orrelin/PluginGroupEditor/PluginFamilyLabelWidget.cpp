@@ -97,11 +97,11 @@ PluginFamilyLabelWidget::PluginFamilyLabelWidget(PluginArtworkStore& artwork, Pl
     row->setSpacing(int(label_.spacing()));
 
     if (auto member = label_.artworkMember()) {
-        artwork_ = new PluginListArtworkWidget(
-            artwork,
-            PluginListArtwork(*member, label_.compact(), label_.detailsAction(), label_.insertAction(),
-                              label_.family().id),
-            this);
+        artwork_ =
+            new PluginListArtworkWidget(artwork,
+                                        PluginListArtwork(*member, label_.compact(), label_.detailsAction(),
+                                                          label_.insertAction(), label_.family().id),
+                                        this);
         row->addWidget(artwork_, 0, Qt::AlignVCenter);
     }
 
@@ -110,7 +110,8 @@ PluginFamilyLabelWidget::PluginFamilyLabelWidget(PluginArtworkStore& artwork, Pl
     column->setContentsMargins(0, 0, 0, 0);
     name_ = new NameRegion(label_, this);
     column->addWidget(name_);
-    link_ = new ManufacturerCollectionLink(label_.manufacturerName(), [this] { label_.browseManufacturer(); }, this);
+    link_ = new ManufacturerCollectionLink(
+        label_.manufacturerName(), [this] { label_.browseManufacturer(); }, this);
     column->addWidget(link_, 0, Qt::AlignLeft);
     if (auto line = label_.channelLine()) {
         channels_ = new QLabel(*line, this);

@@ -46,7 +46,8 @@ void setTextColor(QWidget* widget, const QColor& color) {
 // The candidates in list order, with the model's ticks.
 class PluginGroupEditor::Candidates : public QAbstractListModel {
 public:
-    explicit Candidates(PluginGroupEditorModel& model, QObject* parent) : QAbstractListModel(parent), model_(model) {}
+    explicit Candidates(PluginGroupEditorModel& model, QObject* parent)
+        : QAbstractListModel(parent), model_(model) {}
 
     static constexpr int subtitleRole = Qt::UserRole + 1;
 
@@ -66,7 +67,8 @@ public:
         case Qt::CheckStateRole:
             return model_.isTicked(plugin.id) ? Qt::Checked : Qt::Unchecked;
         case Qt::AccessibleTextRole:
-            return QString::fromStdString(plugin.name) + QStringLiteral(", ") + PluginGroupEditorModel::subtitle(plugin);
+            return QString::fromStdString(plugin.name) + QStringLiteral(", ") +
+                   PluginGroupEditorModel::subtitle(plugin);
         default:
             return {};
         }
@@ -100,7 +102,8 @@ public:
         return {option.rect.width(), rowHeight};
     }
 
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
         const ColorScheme scheme = StudioAppearance::scheme(option.widget);
         const bool ticked = index.data(Qt::CheckStateRole).toInt() == Qt::Checked;
         painter->save();
@@ -134,14 +137,15 @@ public:
         const qreal width = rect.right() - textLeft - 4;
         painter->setFont(nameFont);
         painter->setPen(Studio::primaryText.resolve(scheme));
-        painter->drawText(QRectF(textLeft, top, width, nameMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                          nameMetrics.elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight, width));
+        painter->drawText(
+            QRectF(textLeft, top, width, nameMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
+            nameMetrics.elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight, width));
         painter->setFont(captionFont);
         painter->setPen(Studio::muted.resolve(scheme));
         painter->drawText(QRectF(textLeft, top + nameMetrics.height() + 3, width, captionMetrics.height()),
                           Qt::AlignLeft | Qt::AlignVCenter,
-                          captionMetrics.elidedText(index.data(Candidates::subtitleRole).toString(), Qt::ElideRight,
-                                                    width));
+                          captionMetrics.elidedText(index.data(Candidates::subtitleRole).toString(),
+                                                    Qt::ElideRight, width));
         painter->setPen(QPen(Studio::border.resolve(scheme), 1));
         painter->drawLine(QPointF(textLeft, rect.bottom() + 0.5), QPointF(rect.right(), rect.bottom() + 0.5));
         painter->restore();
@@ -173,8 +177,8 @@ public:
 
     void applyColors(ColorScheme scheme) {
         icon_->setPixmap(QPixmap::fromImage(SymbolIcons::image("exclamationmark.triangle.fill", 16,
-                                                               Studio::brandOrange.resolve(scheme), QFont::Normal,
-                                                               devicePixelRatioF())));
+                                                               Studio::brandOrange.resolve(scheme),
+                                                               QFont::Normal, devicePixelRatioF())));
         setTextColor(text_, Studio::primaryText.resolve(scheme));
     }
 
@@ -192,10 +196,10 @@ private:
     QLabel* text_;
 };
 
-PluginGroupEditor::PluginGroupEditor(Store& store, Scheduler& scheduler, platform::SystemAppearance& appearance,
-                                     Plugin plugin, QWidget* parent)
-    : QDialog(parent), store_(store),
-      model_(std::make_unique<PluginGroupEditorModel>(store, scheduler, std::move(plugin), [this] { accept(); })) {
+PluginGroupEditor::PluginGroupEditor(Store& store, Scheduler& scheduler,
+                                     platform::SystemAppearance& appearance, Plugin plugin, QWidget* parent)
+    : QDialog(parent), store_(store), model_(std::make_unique<PluginGroupEditorModel>(
+                                          store, scheduler, std::move(plugin), [this] { accept(); })) {
     setModal(true);
     setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
     setWindowTitle(PluginGroupEditorModel::title());
@@ -261,9 +265,8 @@ PluginGroupEditor::PluginGroupEditor(Store& store, Scheduler& scheduler, platfor
         model_->setName(text.toStdString());
         refresh();
     });
-    connect(search_, &QLineEdit::textEdited, this, [this](const QString& text) {
-        model_->setQuery(text.toStdString());
-    });
+    connect(search_, &QLineEdit::textEdited, this,
+            [this](const QString& text) { model_->setQuery(text.toStdString()); });
     connect(list_, &QListView::clicked, this, [this](const QModelIndex& index) { toggle(index.row()); });
     connect(folder_, &QPushButton::clicked, this, [this] { model_->createFolder(); });
     connect(cancel_, &QPushButton::clicked, this, [this] { model_->cancel(); });

@@ -30,8 +30,8 @@ public:
 
     // Closing the sheet (by a save, a folder, "Abbrechen" or Escape) also ends the store's
     // `groupingPlugin` when it still names this plug-in.
-    PluginGroupEditor(Store& store, Scheduler& scheduler, platform::SystemAppearance& appearance, Plugin plugin,
-                      QWidget* parent = nullptr);
+    PluginGroupEditor(Store& store, Scheduler& scheduler, platform::SystemAppearance& appearance,
+                      Plugin plugin, QWidget* parent = nullptr);
     ~PluginGroupEditor() override;
 
     PluginGroupEditorModel& model() { return *model_; }

@@ -23,7 +23,8 @@ QString fromUtf8(const std::string& text) {
 
 } // namespace
 
-PluginGroupEditorModel::PluginGroupEditorModel(Store& store, Scheduler& scheduler, Plugin plugin, Action dismiss)
+PluginGroupEditorModel::PluginGroupEditorModel(Store& store, Scheduler& scheduler, Plugin plugin,
+                                               Action dismiss)
     : store_(store), scheduler_(scheduler), plugin_(std::move(plugin)), dismiss_(std::move(dismiss)) {}
 
 PluginGroupEditorModel::~PluginGroupEditorModel() {
@@ -35,7 +36,8 @@ void PluginGroupEditorModel::appear() {
     bool filled = false;
     if (library.pluginGroups) {
         for (const auto& group : *library.pluginGroups) {
-            if (std::find(group.pluginIDs.begin(), group.pluginIDs.end(), plugin_.id) == group.pluginIDs.end())
+            if (std::find(group.pluginIDs.begin(), group.pluginIDs.end(), plugin_.id) ==
+                group.pluginIDs.end())
                 continue;
             groupID_ = group.id;
             name_ = group.name;
@@ -128,8 +130,10 @@ std::vector<Plugin> PluginGroupEditorModel::tickedPresent() const {
 
 QString PluginGroupEditorModel::countLine() const {
     const auto count = static_cast<long long>(selected_.size());
-    const QString noun = count == 1 ? localized(QStringLiteral("Plugin")) : localized(QStringLiteral("Plugins"));
-    return QString::asprintf("%lld", count) + QLatin1Char(' ') + noun + localized(QStringLiteral(" ausgewählt"));
+    const QString noun =
+        count == 1 ? localized(QStringLiteral("Plugin")) : localized(QStringLiteral("Plugins"));
+    return QString::asprintf("%lld", count) + QLatin1Char(' ') + noun +
+           localized(QStringLiteral(" ausgewählt"));
 }
 
 bool PluginGroupEditorModel::showsWarning() const {
@@ -176,7 +180,8 @@ QString PluginGroupEditorModel::subtitle(const Plugin& plugin) {
     QStringList formats;
     for (auto format : plugin.formats())
         formats << fromUtf8(rawValue(format));
-    return fromUtf8(plugin.manufacturer) + QStringLiteral(" \u00B7 ") + formats.join(QStringLiteral(" \u00B7 "));
+    return fromUtf8(plugin.manufacturer) + QStringLiteral(" \u00B7 ") +
+           formats.join(QStringLiteral(" \u00B7 "));
 }
 
 QString PluginGroupEditorModel::title() {
@@ -184,8 +189,9 @@ QString PluginGroupEditorModel::title() {
 }
 
 QString PluginGroupEditorModel::explanation() {
-    return localized(QStringLiteral("Varianten zusammenklappen und bei Bedarf einzeln öffnen. Bilder, Funktionen "
-                                    "und persönliche Daten bleiben pro Plugin erhalten."));
+    return localized(
+        QStringLiteral("Varianten zusammenklappen und bei Bedarf einzeln öffnen. Bilder, Funktionen "
+                       "und persönliche Daten bleiben pro Plugin erhalten."));
 }
 
 QString PluginGroupEditorModel::namePlaceholder() {
@@ -198,7 +204,8 @@ QString PluginGroupEditorModel::searchPlaceholder() {
 
 QString PluginGroupEditorModel::warningText() {
     return localized(QStringLiteral(
-        "Diese Plugins heissen ganz verschieden. Eine Gruppe fasst Varianten desselben Plugins zusammen, etwa "
+        "Diese Plugins heissen ganz verschieden. Eine Gruppe fasst Varianten desselben Plugins zusammen, "
+        "etwa "
         "Mono und Stereo. Für eine eigene Sammlung wie «Meine Vocal Plugins» ist ein Ordner gedacht."));
 }
 

@@ -34,9 +34,9 @@ protected:
     // Three channel variants in a user group, one of them of another product name.
     Library trioLibrary() const {
         Library library = libraryWith({mono, stereo, nebula, alpha, beta, gamma, delta});
-        library.pluginGroups = std::vector<PluginGroup>{PluginGroup("T", "Space Trio", {mono.id, stereo.id, nebula.id}),
-                                                        PluginGroup("P", "Pair", {alpha.id, beta.id}),
-                                                        PluginGroup("M", "Makers", {gamma.id, delta.id})};
+        library.pluginGroups = std::vector<PluginGroup>{
+            PluginGroup("T", "Space Trio", {mono.id, stereo.id, nebula.id}),
+            PluginGroup("P", "Pair", {alpha.id, beta.id}), PluginGroup("M", "Makers", {gamma.id, delta.id})};
         return library;
     }
 
@@ -50,8 +50,9 @@ protected:
     }
 
     PluginFamilyLabel label(PluginFamily family, bool compact) {
-        return PluginFamilyLabel(*store, std::move(family), compact, [this] { ++browsed; }, [this] { ++opened; },
-                                 [this] { ++inserted; });
+        return PluginFamilyLabel(
+            *store, std::move(family), compact, [this] { ++browsed; }, [this] { ++opened; },
+            [this] { ++inserted; });
     }
 
     void writePicture(const std::string& file) {
@@ -95,7 +96,8 @@ TEST_F(FamilyLabel, CountAndChannelLineInFullAndCompactRows) {
         const auto l = label(c.family, c.compact);
         EXPECT_EQ(l.variantCount().toStdString(), c.count) << c.what;
         const auto line = l.channelLine();
-        EXPECT_EQ(line ? std::optional<std::string>(line->toStdString()) : std::nullopt, c.channels) << c.what;
+        EXPECT_EQ(line ? std::optional<std::string>(line->toStdString()) : std::nullopt, c.channels)
+            << c.what;
         EXPECT_EQ(l.showsCountAtEdge(), !c.compact) << c.what;
         EXPECT_EQ(l.spacing(), c.compact ? 8 : 12);
     }
@@ -118,7 +120,8 @@ TEST_F(FamilyLabel, TheMakerIsTheMembersOwnOrTheNameForSeveralMakers) {
     EXPECT_EQ(label(familyOf({alpha, beta}, "manual:P"), false).manufacturerName().toStdString(), "Acme");
     const auto mixed = label(familyOf({delta, gamma}, "manual:M"), false);
     EXPECT_EQ(mixed.family().manufacturer(), "Mehrere Hersteller");
-    EXPECT_EQ(mixed.manufacturerName().toStdString(), store->manufacturerCatalog().name("Mehrere Hersteller", {}));
+    EXPECT_EQ(mixed.manufacturerName().toStdString(),
+              store->manufacturerCatalog().name("Mehrere Hersteller", {}));
 }
 
 TEST_F(FamilyLabel, TheArtworkIsThatOfTheFirstMemberWithAPictureOnDisk) {

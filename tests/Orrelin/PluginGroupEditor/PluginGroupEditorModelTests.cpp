@@ -111,7 +111,15 @@ TEST_F(GroupEditorModel, NameAndTicksDecideWhichButtonsAreEnabled) {
         // The limit counts the name as typed, blanks included.
         {" " + std::string(120, 'x'), {mono.id, stereo.id}, false, true},
         // Characters, not bytes: 120 umlauts are 240 bytes.
-        {[] { std::string s; for (int i = 0; i < 120; ++i) s += "ä"; return s; }(), {mono.id, stereo.id}, true, true},
+        {[] {
+             std::string s;
+             for (int i = 0; i < 120; ++i)
+                 s += "ä";
+             return s;
+         }(),
+         {mono.id, stereo.id},
+         true,
+         true},
         // Ids of plug-ins the library no longer holds count as members.
         {twoWords, {mono.id, "gone"}, true, true},
     };
@@ -157,7 +165,8 @@ TEST_F(GroupEditorModel, AFolderNameTooLongForAFolderIsRefusedByTheStoreAndTheSh
     EXPECT_TRUE(e.canSaveGroup()) << "81 characters make a group";
     EXPECT_FALSE(e.createFolder());
     EXPECT_EQ(dismissed, 0);
-    EXPECT_EQ(store->problem(), (StoreProblem{"Ordnername ungültig", "Gib einen Namen mit höchstens 80 Zeichen ein."}));
+    EXPECT_EQ(store->problem(),
+              (StoreProblem{"Ordnername ungültig", "Gib einen Namen mit höchstens 80 Zeichen ein."}));
     EXPECT_EQ(store->dropNotice(), std::nullopt);
     EXPECT_EQ(e.name(), name);
     EXPECT_EQ(saved().folders.value_or(std::vector<PluginFolder>{}), std::vector<PluginFolder>{});
@@ -209,7 +218,8 @@ TEST_F(GroupEditorModel, CandidatesHideInactiveAndSystemPluginsUnlessTicked) {
                                          "Celestial Stereo", "Gamma Delay", "Hidden Hall"}));
     e.setQuery("hall");
     advance(160ms);
-    EXPECT_EQ(names(e.results()), Names{"Hidden Hall"}) << "a ticked hidden plug-in stays while the search matches";
+    EXPECT_EQ(names(e.results()), Names{"Hidden Hall"})
+        << "a ticked hidden plug-in stays while the search matches";
     e.setTicked(hidden.id, false);
     EXPECT_EQ(names(e.results()), Names{});
 }

@@ -110,8 +110,9 @@ protected:
             return true;
         });
         QCoreApplication::processEvents();
-        const QString file = screenshotFolder() + QStringLiteral("/%1-%2.png").arg(QString::fromStdString(name),
-                                                                                  QString::fromUtf8(schemeName(scheme)));
+        const QString file = screenshotFolder() +
+                             QStringLiteral("/%1-%2.png")
+                                 .arg(QString::fromStdString(name), QString::fromUtf8(schemeName(scheme)));
         EXPECT_TRUE(widget.grab().save(file));
         return file;
     }
@@ -132,7 +133,8 @@ TEST_F(GroupEditorWidget, PickingMembersAndSavingWritesTheGroupAndClosesTheSheet
     tick(*editor, "Beta Verb");
     EXPECT_TRUE(ticked(*editor, "Beta Verb"));
     EXPECT_EQ(editor->countLabel()->text().toStdString(), "2 Plugins ausgewählt");
-    EXPECT_FALSE(editor->warningBox()->isHidden()) << "Alpha Comp and Beta Verb are no variants of one product";
+    EXPECT_FALSE(editor->warningBox()->isHidden())
+        << "Alpha Comp and Beta Verb are no variants of one product";
     EXPECT_TRUE(editor->saveButton()->isEnabled());
 
     // The search narrows the list only after the pause; Space ticks the focused row.
@@ -202,15 +204,16 @@ TEST_F(GroupEditorWidget, TheFamilyLabelRunsItsActions) {
     StoreArtworkSource artwork(*store);
     int opened = 0, inserted = 0, browsed = 0;
     const auto family = store->families({alpha, gamma}).families.front();
-    PluginFamilyLabelWidget label(artwork,
-                                  PluginFamilyLabel(*store, family, false, [&] { ++browsed; }, [&] { ++opened; },
-                                                    [&] { ++inserted; }));
+    PluginFamilyLabelWidget label(
+        artwork, PluginFamilyLabel(
+                     *store, family, false, [&] { ++browsed; }, [&] { ++opened; }, [&] { ++inserted; }));
     label.show();
     EXPECT_EQ(label.countLabel()->text().toStdString(), "2 Varianten");
     EXPECT_EQ(label.channelLabel(), nullptr);
     EXPECT_EQ(label.manufacturerLink()->name(), label.label().manufacturerName());
-    EXPECT_EQ(label.manufacturerLink()->toolTip(),
-              QStringLiteral("Alle Plugins von ") + label.label().manufacturerName() + QStringLiteral(" anzeigen"));
+    EXPECT_EQ(label.manufacturerLink()->toolTip(), QStringLiteral("Alle Plugins von ") +
+                                                       label.label().manufacturerName() +
+                                                       QStringLiteral(" anzeigen"));
     ASSERT_TRUE(label.artworkWidget());
     EXPECT_EQ(label.artworkWidget()->model().clickID(), family.id);
 
@@ -241,7 +244,8 @@ TEST_P(GroupEditorScreenshots, FamilyLabels) {
     Library library = standardLibrary();
     const Plugin tape = makePlugin("Celestial (Mono to Stereo)");
     library.plugins.push_back(tape);
-    library.pluginGroups = std::vector<PluginGroup>{PluginGroup("G", "Celestial", {mono.id, stereo.id, tape.id})};
+    library.pluginGroups =
+        std::vector<PluginGroup>{PluginGroup("G", "Celestial", {mono.id, stereo.id, tape.id})};
     PluginDetails pictured;
     pictured.imageFile = "celestial.png";
     library.details[stereo.id] = pictured;
@@ -262,7 +266,8 @@ TEST_P(GroupEditorScreenshots, FamilyLabels) {
     column->setContentsMargins(16, 12, 16, 12);
     for (const auto& [family, compact] : std::vector<std::pair<PluginFamily, bool>>{
              {all, false}, {filtered, false}, {all, true}, {filtered, true}})
-        column->addWidget(new PluginFamilyLabelWidget(artwork, PluginFamilyLabel(*store, family, compact, {}, {}, {})));
+        column->addWidget(
+            new PluginFamilyLabelWidget(artwork, PluginFamilyLabel(*store, family, compact, {}, {}, {})));
     StudioAppearance::apply(&page, desktop);
     page.setAutoFillBackground(true);
     page.adjustSize();
@@ -270,5 +275,6 @@ TEST_P(GroupEditorScreenshots, FamilyLabels) {
     EXPECT_TRUE(QFileInfo::exists(screenshot(page, "family-labels", GetParam())));
 }
 
-INSTANTIATE_TEST_SUITE_P(Schemes, GroupEditorScreenshots, ::testing::Values(ColorScheme::light, ColorScheme::dark),
+INSTANTIATE_TEST_SUITE_P(Schemes, GroupEditorScreenshots,
+                         ::testing::Values(ColorScheme::light, ColorScheme::dark),
                          [](const auto& info) { return std::string(schemeName(info.param)); });

@@ -40,7 +40,8 @@ TEST_F(StoreArtwork, TheFirstPictureWithoutReviewWarningThatCanBeHadIsShown) {
 
     StoreArtworkSource source(s);
     EXPECT_FALSE(source.cachedImage("cover.png", 40, false).isNull()) << "the decode went into the cache";
-    EXPECT_TRUE(source.cachedImage("cover.png", 40, true).isNull()) << "trimmed pictures have keys of their own";
+    EXPECT_TRUE(source.cachedImage("cover.png", 40, true).isNull())
+        << "trimmed pictures have keys of their own";
 
     PluginDetails unusable;
     unusable.images = std::vector<PluginImage>{notice, PluginImage("missing.png")};
