@@ -180,6 +180,8 @@ public:
     }
     const std::optional<std::string>& copiedID() const { return copiedID_; }
     void setCopiedID(std::optional<std::string> v) { assign(copiedID_, std::move(v), Property::copiedID); }
+    // Shows the text as the drop notice and clears it 2.6 s later unless another text replaced it.
+    void showDropNotice(const std::string& text);
 
     // --- Scan state ---
     bool scanning() const { return scanning_; }
@@ -353,6 +355,10 @@ public:
     // Pictures whose source begins with this are trimmed of their window padding.
     static constexpr std::string_view automaticAAXCaptureSource = "Automatische lokale AAX-Interface-Aufnahme";
     static bool trimsWindowPadding(const PluginImage& image);
+    // The first gallery picture without a review warning that is cached or decodes; null when none.
+    QImage displayedArtwork(const PluginDetails& details, int maxPixelSize);
+    // Whether a gallery picture without a review warning has its file in the "Images" folder.
+    bool hasArtwork(const PluginDetails& details) const;
 
     // --- Editing state and UI requests ---
     const std::optional<std::string>& editingManufacturer() const { return editingManufacturer_; }

@@ -47,6 +47,10 @@ public:
     virtual ~InsertController() = default;
     virtual void setOnUse(UseCallback callback) = 0;
 
+    // Inserts the plug-ins (a family's listed members, say) into the DAW the controller picks now;
+    // the outcome is the controller's own message. Without DAW bridges nothing is inserted.
+    virtual void insert(const std::vector<Plugin>& plugins) { (void)plugins; }
+
     // Reads the running Pro Tools' insert menu for these plug-ins, with the controller marked busy
     // meanwhile. Throws DAWInsertError (or the bridge's error) when Pro Tools cannot be asked.
     // Without a Pro Tools bridge there is never a Pro Tools to ask.

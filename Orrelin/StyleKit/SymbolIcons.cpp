@@ -317,6 +317,18 @@ const std::vector<std::pair<std::string_view, Drawing>>& drawings() {
              shackle.lineTo(0.88, 0.36);
              d.stroke(shackle, 1.2);
          }},
+        {"exclamationmark.triangle.fill",
+         [](const Pen& d) {
+             QPainterPath triangle;
+             triangle.moveTo(0.5, 0.08);
+             triangle.lineTo(0.95, 0.88);
+             triangle.lineTo(0.05, 0.88);
+             triangle.closeSubpath();
+             d.fill(triangle);
+             d.stroke(triangle, 0.6);
+             d.cut(polyline({{0.5, 0.36}, {0.5, 0.6}}), 1.2);
+             d.cut(polyline({{0.5, 0.75}, {0.5, 0.751}}), 1.4);
+         }},
         {"bookmark",
          [](const Pen& d) {
              d.stroke(polyline({{0.26, 0.08}, {0.74, 0.08}, {0.74, 0.92}, {0.5, 0.72}, {0.26, 0.92}, {0.26, 0.08}}));

@@ -1,0 +1,224 @@
+#include "Orrelin/PluginGroupEditor/PluginGroupEditorModel.h"
+
+#include "Orrelin/Store/Store.h"
+#include "Orrelin/StyleKit/Localized.h"
+#include "Orrelin/Support/Scheduler.h"
+#include "PluginCore/Model/PluginFormat.h"
+#include "PluginCore/Model/PluginGroup.h"
+#include "PluginCore/Support/Text.h"
+
+#include <QStringList>
+#include <algorithm>
+#include <chrono>
+
+namespace qel {
+
+namespace {
+
+constexpr auto searchDelay = std::chrono::milliseconds(160);
+
+QString fromUtf8(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+} // namespace
+
+PluginGroupEditorModel::PluginGroupEditorModel(Store& store, Scheduler& scheduler, Plugin plugin,
+                                               Action dismiss)
+    : store_(store), scheduler_(scheduler), plugin_(std::move(plugin)), dismiss_(std::move(dismiss)) {}
+
+PluginGroupEditorModel::~PluginGroupEditorModel() {
+    disappear();
+}
+
+void PluginGroupEditorModel::appear() {
+    const Library& library = store_.library();
+    bool filled = false;
+    if (library.pluginGroups) {
+        for (const auto& group : *library.pluginGroups) {
+            if (std::find(group.pluginIDs.begin(), group.pluginIDs.end(), plugin_.id) ==
+                group.pluginIDs.end())
+                continue;
+            groupID_ = group.id;
+            name_ = group.name;
+            selected_ = std::set<std::string>(group.pluginIDs.begin(), group.pluginIDs.end());
+            filled = true;
+            break;
+        }
+    }
+    if (!filled) {
+        const auto& split = store_.families(library.plugins);
+        for (const auto& family : split.families) {
+            if (std::find(family.allMemberIDs.begin(), family.allMemberIDs.end(), plugin_.id) ==
+                family.allMemberIDs.end())
+                continue;
+            name_ = family.name;
+            selected_ = std::set<std::string>(family.allMemberIDs.begin(), family.allMemberIDs.end());
+            filled = true;
+            break;
+        }
+    }
+    if (!filled) {
+        name_ = plugin_.name;
+        selected_ = {plugin_.id};
+    }
+    setQuery(query_);
+}
+
+void PluginGroupEditorModel::disappear() {
+    if (debounceTask_)
+        debounceTask_->cancel();
+    debounceTask_.reset();
+}
+
+void PluginGroupEditorModel::setTicked(const std::string& pluginID, bool ticked) {
+    if (ticked)
+        selected_.insert(pluginID);
+    else
+        selected_.erase(pluginID);
+}
+
+void PluginGroupEditorModel::setQuery(std::string query) {
+    query_ = std::move(query);
+    disappear();
+    if (query_.empty()) {
+        applySearch(query_);
+        return;
+    }
+    TaskHandle task;
+    debounceTask_ = task;
+    debounce(task, query_);
+}
+
+QCoro::Task<> PluginGroupEditorModel::debounce(TaskHandle task, std::string query) {
+    std::weak_ptr<int> alive = alive_;
+    const bool elapsed = co_await scheduler_.sleep(searchDelay, task.token());
+    if (!elapsed || task.isCancelled() || alive.expired())
+        co_return;
+    debounceTask_.reset();
+    applySearch(std::move(query));
+}
+
+void PluginGroupEditorModel::applySearch(std::string text) {
+    search_ = std::move(text);
+    if (onSearchChange_)
+        onSearchChange_();
+}
+
+std::vector<Plugin> PluginGroupEditorModel::results() const {
+    const Library& library = store_.library();
+    const auto ids = store_.matchingPluginIDs(search_);
+    std::vector<Plugin> listed;
+    for (const auto& plugin : library.plugins) {
+        if (!ids.contains(plugin.id))
+            continue;
+        // A ticked plug-in stays offered so that it can be unticked, whatever its state.
+        if (selected_.contains(plugin.id) ||
+            (!plugin.isSystemComponent() && library.visibility(plugin) == LibraryVisibility::active))
+            listed.push_back(plugin);
+    }
+    return listed;
+}
+
+std::vector<Plugin> PluginGroupEditorModel::tickedPresent() const {
+    std::vector<Plugin> present;
+    for (const auto& plugin : store_.library().plugins)
+        if (selected_.contains(plugin.id))
+            present.push_back(plugin);
+    return present;
+}
+
+QString PluginGroupEditorModel::countLine() const {
+    const auto count = static_cast<long long>(selected_.size());
+    const QString noun =
+        count == 1 ? localized(QStringLiteral("Plugin")) : localized(QStringLiteral("Plugins"));
+    return QString::asprintf("%lld", count) + QLatin1Char(' ') + noun +
+           localized(QStringLiteral(" ausgewählt"));
+}
+
+bool PluginGroupEditorModel::showsWarning() const {
+    return !PluginGroup::namesBelongTogether(tickedPresent());
+}
+
+bool PluginGroupEditorModel::canSaveGroup() const {
+    return !text::trimmed(name_).empty() && text::graphemeCount(name_) <= maximumGroupName &&
+           selected_.size() >= 2;
+}
+
+bool PluginGroupEditorModel::canCreateFolder() const {
+    return !text::trimmed(name_).empty();
+}
+
+bool PluginGroupEditorModel::saveGroup() {
+    if (!canSaveGroup() || !store_.saveGroup(groupID_, name_, selected_))
+        return false;
+    if (dismiss_)
+        dismiss_();
+    return true;
+}
+
+bool PluginGroupEditorModel::createFolder() {
+    if (!canCreateFolder())
+        return false;
+    std::vector<std::string> ids;
+    for (const auto& plugin : tickedPresent())
+        ids.push_back(plugin.id);
+    if (!store_.createFolder(name_, ids))
+        return false;
+    store_.showDropNotice("Ordner «" + text::trimmed(name_) + "» angelegt");
+    if (dismiss_)
+        dismiss_();
+    return true;
+}
+
+void PluginGroupEditorModel::cancel() {
+    if (dismiss_)
+        dismiss_();
+}
+
+QString PluginGroupEditorModel::subtitle(const Plugin& plugin) {
+    QStringList formats;
+    for (auto format : plugin.formats())
+        formats << fromUtf8(rawValue(format));
+    return fromUtf8(plugin.manufacturer) + QStringLiteral(" \u00B7 ") +
+           formats.join(QStringLiteral(" \u00B7 "));
+}
+
+QString PluginGroupEditorModel::title() {
+    return localized(QStringLiteral("Plugin-Gruppe"));
+}
+
+QString PluginGroupEditorModel::explanation() {
+    return localized(
+        QStringLiteral("Varianten zusammenklappen und bei Bedarf einzeln öffnen. Bilder, Funktionen "
+                       "und persönliche Daten bleiben pro Plugin erhalten."));
+}
+
+QString PluginGroupEditorModel::namePlaceholder() {
+    return localized(QStringLiteral("Gruppenname, z. B. Celestial"));
+}
+
+QString PluginGroupEditorModel::searchPlaceholder() {
+    return localized(QStringLiteral("Plugins für diese Gruppe suchen"));
+}
+
+QString PluginGroupEditorModel::warningText() {
+    return localized(QStringLiteral(
+        "Diese Plugins heissen ganz verschieden. Eine Gruppe fasst Varianten desselben Plugins zusammen, "
+        "etwa "
+        "Mono und Stereo. Für eine eigene Sammlung wie «Meine Vocal Plugins» ist ein Ordner gedacht."));
+}
+
+QString PluginGroupEditorModel::folderButton() {
+    return localized(QStringLiteral("Stattdessen als Ordner anlegen"));
+}
+
+QString PluginGroupEditorModel::cancelButton() {
+    return localized(QStringLiteral("Abbrechen"));
+}
+
+QString PluginGroupEditorModel::saveButton() {
+    return localized(QStringLiteral("Gruppe speichern"));
+}
+
+} // namespace qel
