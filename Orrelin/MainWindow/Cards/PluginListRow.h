@@ -17,6 +17,7 @@ class Store;
 
 class PluginListRow {
 public:
+    // Reads the entry in place: it must outlive the row.
     PluginListRow(Store& store, const PluginListEntry& entry, bool compact);
 
     bool isFamily() const { return entry_.kind == PluginListEntry::Kind::family; }

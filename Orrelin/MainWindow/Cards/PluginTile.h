@@ -35,6 +35,7 @@ public:
         bool reduceMotion = false;
     };
 
+    // Reads the item in place: it must outlive the card.
     PluginTile(Store& store, const PluginCardItem& item, State state, qreal artworkHeight = 280);
 
     const std::vector<Plugin>& cardPlugins() const { return cardPlugins_; }
