@@ -94,9 +94,11 @@ ClickEvent PluginClickEvents::clickEvent(QWindow* window, const QMouseEvent& eve
 }
 
 bool PluginClickEvents::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonDblClick)
-        return false;
     // Each press reaches its window first and then the widget under it; the window's copy counts.
+    // A window gets the second press of a double click twice, as a press and as a double click;
+    // only the press is a press.
+    if (event->type() != QEvent::MouseButtonPress)
+        return false;
     auto* window = qobject_cast<QWindow*>(watched);
     if (!window)
         return false;

@@ -205,7 +205,8 @@ void PluginRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     if (l.formats) {
         painter->setFont(caption());
         painter->setPen(Studio::muted.resolve(scheme));
-        painter->drawText(*l.formats, Qt::AlignRight | Qt::AlignVCenter, row.formatsText());
+        painter->drawText(*l.formats, Qt::AlignRight | Qt::AlignVCenter,
+                          QFontMetricsF(caption()).elidedText(row.formatsText(), Qt::ElideRight, l.formats->width()));
     }
 
     const auto actions = row.primaryActions();

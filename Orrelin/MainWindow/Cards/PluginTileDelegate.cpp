@@ -177,8 +177,11 @@ void PluginTileDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
                                               : Studio::primaryText.resolve(scheme);
     painter->save();
     painter->setClipRect(l.status, Qt::IntersectClip);
-    symbolLabel(*painter, l.status.topLeft(), l.status.height(), status.symbol, status.text,
-                status.medium ? captionMedium() : caption(), statusColor, 10);
+    const QFont& statusFont = status.medium ? captionMedium() : caption();
+    const qreal textRoom = l.status.width() - (status.symbol.empty() ? 0 : 14);
+    symbolLabel(*painter, l.status.topLeft(), l.status.height(), status.symbol,
+                QFontMetricsF(statusFont).elidedText(status.text, Qt::ElideRight, textRoom), statusFont,
+                statusColor, 10);
     painter->restore();
 
     const auto actions = tile.primaryActions();
