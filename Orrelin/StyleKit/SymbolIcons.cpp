@@ -4,6 +4,9 @@
 #include <QPainterPath>
 #include <QtMath>
 #include <functional>
+#include <map>
+#include <string>
+#include <tuple>
 #include <utility>
 
 namespace qel {
@@ -478,6 +481,31 @@ QStringList SymbolIcons::names() {
 
 QImage SymbolIcons::image(std::string_view name, qreal size, const QColor& color, QFont::Weight weight,
                           qreal devicePixelRatio) {
+    // Cards and rows draw the same few symbols many times a frame; each drawing is kept once made.
+    struct Key {
+        std::string name;
+        qreal size;
+        QRgb color;
+        int weight;
+        qreal ratio;
+        bool operator<(const Key& other) const {
+            return std::tie(name, size, color, weight, ratio) <
+                   std::tie(other.name, other.size, other.color, other.weight, other.ratio);
+        }
+    };
+    thread_local std::map<Key, QImage> made;
+    Key key{std::string(name), size, color.rgba(), static_cast<int>(weight), devicePixelRatio};
+    if (auto found = made.find(key); found != made.end())
+        return found->second;
+    if (made.size() >= 512)
+        made.clear();
+    QImage drawn = draw(name, size, color, weight, devicePixelRatio);
+    made.emplace(std::move(key), drawn);
+    return drawn;
+}
+
+QImage SymbolIcons::draw(std::string_view name, qreal size, const QColor& color, QFont::Weight weight,
+                         qreal devicePixelRatio) {
     const int pixels = qMax(1, qCeil(size * devicePixelRatio));
     QImage image(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);

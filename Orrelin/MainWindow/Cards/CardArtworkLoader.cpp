@@ -1,5 +1,9 @@
 #include "Orrelin/MainWindow/Cards/CardArtworkLoader.h"
 
+#include <QPainter>
+#include <QPainterPath>
+#include <QtMath>
+
 namespace qel {
 
 CardArtworkLoader::CardArtworkLoader(PluginArtworkStore& store, QObject* parent)
@@ -8,6 +12,56 @@ CardArtworkLoader::CardArtworkLoader(PluginArtworkStore& store, QObject* parent)
 void CardArtworkLoader::forget() {
     kept_.clear();
     done_.clear();
+    tiles_.clear();
+}
+
+void CardArtworkLoader::paint(QPainter& painter, const PluginArtwork& artwork, const QRectF& frame,
+                              ColorScheme scheme, qreal radius, bool roundBottom) {
+    const auto rendered = render(artwork);
+    const auto shape = [&](const QRectF& area) {
+        QPainterPath path;
+        path.addRoundedRect(QRectF(area.topLeft(), QSizeF(area.width(), area.height() + (roundBottom ? 0 : radius))),
+                            radius, radius);
+        return path.intersected([&] {
+            QPainterPath bounds;
+            bounds.addRect(area);
+            return bounds;
+        }());
+    };
+    if (rendered.content == PluginArtwork::Content::loading || frame.isEmpty()) {
+        painter.save();
+        if (radius > 0)
+            painter.setClipPath(shape(frame), Qt::IntersectClip);
+        artwork.paint(painter, frame, rendered, scheme);
+        painter.restore();
+        return;
+    }
+    const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    std::string key = artwork.plugin().id + "|" + rendered.taskKey + "|" + (artwork.lifted() ? "l" : "") +
+                      (artwork.backdrop() ? "b" : "") + (scheme == ColorScheme::dark ? "d" : "") + "|" +
+                      std::to_string(qRound(frame.width() * ratio)) + "x" +
+                      std::to_string(qRound(frame.height() * ratio)) + "|" +
+                      std::to_string(static_cast<int>(rendered.content)) + (rendered.drawsBackdrop ? "b" : "") + "|" +
+                      std::to_string(qRound(radius * 4)) + (roundBottom ? "r" : "");
+    for (const auto& category : rendered.placeholderCategories)
+        key += "|" + category;
+    auto found = tiles_.find(key);
+    if (found == tiles_.end()) {
+        if (tiles_.size() >= tileLimit)
+            tiles_.clear();
+        QImage tile(QSize(qCeil(frame.width() * ratio), qCeil(frame.height() * ratio)),
+                    QImage::Format_ARGB32_Premultiplied);
+        tile.setDevicePixelRatio(ratio);
+        tile.fill(Qt::transparent);
+        QPainter tilePainter(&tile);
+        tilePainter.setRenderHint(QPainter::Antialiasing);
+        if (radius > 0)
+            tilePainter.setClipPath(shape(QRectF(QPointF(0, 0), frame.size())));
+        artwork.paint(tilePainter, QRectF(QPointF(0, 0), frame.size()), rendered, scheme);
+        tilePainter.end();
+        found = tiles_.emplace(std::move(key), std::move(tile)).first;
+    }
+    painter.drawImage(frame.topLeft(), found->second);
 }
 
 PluginArtwork::Rendered CardArtworkLoader::render(const PluginArtwork& artwork) {

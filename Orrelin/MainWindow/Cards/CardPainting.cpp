@@ -7,25 +7,63 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRegion>
+#include <QtMath>
+#include <map>
+#include <tuple>
 
 namespace qel::cardpainting {
 
 void shadow(QPainter& painter, const QRectF& shape, qreal radius, qreal opacity, qreal blur, qreal offset) {
-    if (opacity <= 0)
+    if (opacity <= 0 || shape.isEmpty())
         return;
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    // Rings from wide and faint to narrow and denser; together they add up to about `opacity`.
-    constexpr int rings = 5;
-    const QRectF base = shape.translated(0, offset);
-    for (int i = rings; i >= 1; --i) {
-        const qreal spread = blur * i / rings * 0.6;
-        QColor color(0, 0, 0);
-        color.setAlphaF(static_cast<float>(opacity / rings * 0.9));
-        painter.setBrush(color);
-        painter.drawRoundedRect(base.adjusted(-spread, -spread, spread, spread), radius + spread, radius + spread);
+    const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    const qreal spread = blur * 0.6;
+    // Drawn once per size and look: rings from wide and faint to narrow, together about `opacity`.
+    struct Key {
+        int width, height, radius, opacity, blur, ratio;
+        bool operator<(const Key& o) const {
+            return std::tie(width, height, radius, opacity, blur, ratio) <
+                   std::tie(o.width, o.height, o.radius, o.opacity, o.blur, o.ratio);
+        }
+    };
+    thread_local std::map<Key, QImage> made;
+    const Key key{qRound(shape.width() * 4), qRound(shape.height() * 4), qRound(radius * 4), qRound(opacity * 1000),
+                  qRound(blur * 4), qRound(ratio * 100)};
+    auto found = made.find(key);
+    if (found == made.end()) {
+        if (made.size() >= 64)
+            made.clear();
+        const QSizeF size(shape.width() + 2 * spread, shape.height() + 2 * spread);
+        QImage image(QSize(qCeil(size.width() * ratio), qCeil(size.height() * ratio)),
+                     QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(ratio);
+        image.fill(Qt::transparent);
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        constexpr int rings = 5;
+        const QRectF base(QPointF(spread, spread), shape.size());
+        for (int i = rings; i >= 1; --i) {
+            const qreal grow = spread * i / rings;
+            QColor color(0, 0, 0);
+            color.setAlphaF(static_cast<float>(opacity / rings * 0.9));
+            p.setBrush(color);
+            p.drawRoundedRect(base.adjusted(-grow, -grow, grow, grow), radius + grow, radius + grow);
+        }
+        p.end();
+        found = made.emplace(key, std::move(image)).first;
     }
+    painter.save();
+    // What the shape itself covers is left out: the shadow only shows around it.
+    const QRectF moved = shape.translated(0, offset);
+    const QRectF origin(moved.left() - spread, moved.top() - spread, moved.width() + 2 * spread,
+                        moved.height() + 2 * spread);
+    QRegion around(origin.toAlignedRect());
+    around -= QRegion(shape.adjusted(radius, 0, -radius, 0).toRect());
+    around -= QRegion(shape.adjusted(0, radius, 0, -radius).toRect());
+    painter.setClipRegion(around, Qt::IntersectClip);
+    painter.drawImage(origin.topLeft(), found->second);
     painter.restore();
 }
 

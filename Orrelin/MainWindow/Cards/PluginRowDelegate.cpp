@@ -175,13 +175,7 @@ void PluginRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     if (l.artwork) {
         const PluginListArtwork listArtwork(*entry->plugin, compact_, {}, {});
         const PluginArtwork artwork = listArtwork.artwork();
-        const auto rendered = context_.artwork.render(artwork);
-        painter->save();
-        QPainterPath clip;
-        clip.addRoundedRect(*l.artwork, PluginListArtwork::cornerRadius, PluginListArtwork::cornerRadius);
-        painter->setClipPath(clip, Qt::IntersectClip);
-        artwork.paint(*painter, *l.artwork, rendered, scheme);
-        painter->restore();
+        context_.artwork.paint(*painter, artwork, *l.artwork, scheme, PluginListArtwork::cornerRadius);
     }
 
     painter->setFont(bodyMedium());

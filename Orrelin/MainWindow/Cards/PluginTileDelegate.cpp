@@ -76,15 +76,13 @@ void PluginTileDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     shape.addRoundedRect(l.card, PluginTile::cornerRadius, PluginTile::cornerRadius);
     painter->fillPath(shape, look.background.resolve(scheme));
     painter->save();
-    painter->setClipPath(shape);
+    // Everything but the picture stays inside the card's straight edges; the picture's own corners
+    // are rounded with the card's, so no clip path is needed (it would slow every frame down).
+    painter->setClipRect(l.card, Qt::IntersectClip);
 
     // Picture.
     const PluginArtwork artwork(tile.plugin(), artworkHeight_, false, true, look.artworkLifted);
-    const auto rendered = context_.artwork.render(artwork);
-    painter->save();
-    painter->setClipRect(l.artwork, Qt::IntersectClip);
-    artwork.paint(*painter, l.artwork, rendered, scheme);
-    painter->restore();
+    context_.artwork.paint(*painter, artwork, l.artwork, scheme, PluginTile::cornerRadius, false);
 
     if (l.overlay) {
         const bool button = overlay.content() == ArtworkInsertOverlay::Content::button;
