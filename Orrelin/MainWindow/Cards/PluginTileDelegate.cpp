@@ -24,6 +24,16 @@ ColorScheme schemeOf(const QStyleOptionViewItem& option) {
     return StudioAppearance::scheme(option.widget);
 }
 
+QColor mix(const QColor& from, const QColor& to, qreal t) {
+    const auto channel = [t](float a, float b) { return a + (b - a) * static_cast<float>(t); };
+    return QColor::fromRgbF(channel(from.redF(), to.redF()), channel(from.greenF(), to.greenF()),
+                            channel(from.blueF(), to.blueF()), channel(from.alphaF(), to.alphaF()));
+}
+
+qreal mix(qreal from, qreal to, qreal t) {
+    return from + (to - from) * t;
+}
+
 } // namespace
 
 PluginTileDelegate::PluginTileDelegate(Context context, PluginCardActions actions, QObject* parent)
@@ -61,20 +71,35 @@ void PluginTileDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     if (!item)
         return;
     const ColorScheme scheme = schemeOf(option);
-    const PluginTile tile(context_.store, *item, state(option), artworkHeight_);
+    const auto cardState = state(option);
+    const PluginTile tile(context_.store, *item, cardState, artworkHeight_);
     const auto look = tile.look();
+    // The colours, shadow and lift ease between the two looks; the rest follows the pointer at once.
+    qreal hover = cardState.hovered ? 1 : 0;
+    if (context_.hover) {
+        context_.hover->track(tile.cardID(), cardState.hovered);
+        hover = context_.hover->value(tile.cardID());
+    }
+    auto resting = cardState;
+    resting.hovered = false;
+    auto raised = cardState;
+    raised.hovered = true;
+    const auto from = PluginTile(context_.store, *item, resting, artworkHeight_).look();
+    const auto to = PluginTile(context_.store, *item, raised, artworkHeight_).look();
+    const qreal lift = mix(from.lift, to.lift, hover);
     const auto overlay = tile.overlay(context_.confirmations);
     const CategoryBadges categoryBadges = badges(tile);
     const auto l = PluginTileLayout::make(tile, overlay, categoryBadges, QRectF(option.rect));
 
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
-    painter->translate(0, look.lift);
-    shadow(*painter, l.card, PluginTile::cornerRadius, look.shadowOpacity, look.shadowRadius, look.shadowOffset);
+    painter->translate(0, lift);
+    shadow(*painter, l.card, PluginTile::cornerRadius, mix(from.shadowOpacity, to.shadowOpacity, hover),
+           mix(from.shadowRadius, to.shadowRadius, hover), mix(from.shadowOffset, to.shadowOffset, hover));
 
     QPainterPath shape;
     shape.addRoundedRect(l.card, PluginTile::cornerRadius, PluginTile::cornerRadius);
-    painter->fillPath(shape, look.background.resolve(scheme));
+    painter->fillPath(shape, mix(from.background.resolve(scheme), to.background.resolve(scheme), hover));
     painter->save();
     // Everything but the picture stays inside the card's straight edges; the picture's own corners
     // are rounded with the card's, so no clip path is needed (it would slow every frame down).
@@ -199,7 +224,8 @@ void PluginTileDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
 
     // Border inside the shape.
     const qreal inset = look.borderWidth / 2;
-    QPen pen(look.border.resolve(scheme, look.borderOpacity), look.borderWidth);
+    QPen pen(mix(from.border.resolve(scheme, from.borderOpacity), to.border.resolve(scheme, to.borderOpacity), hover),
+             look.borderWidth);
     painter->setPen(pen);
     painter->setBrush(Qt::NoBrush);
     painter->drawRoundedRect(l.card.adjusted(inset, inset, -inset, -inset), PluginTile::cornerRadius - inset,

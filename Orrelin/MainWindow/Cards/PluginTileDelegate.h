@@ -3,6 +3,7 @@
 // card's actions. One delegate serves every card; nothing is a widget per card.
 
 #include "Orrelin/MainWindow/Cards/CardArtworkLoader.h"
+#include "Orrelin/MainWindow/Cards/HoverTransition.h"
 #include "Orrelin/MainWindow/Cards/ItemViewClickRegions.h"
 #include "Orrelin/MainWindow/Cards/PluginCardActions.h"
 #include "Orrelin/MainWindow/Cards/PluginTile.h"
@@ -33,13 +34,19 @@ public:
         const InsertConfirmations& confirmations;
         Pasteboard& pasteboard;
         const PluginTileSource& source;
+        // Eases the hover look in and out; without it hovering changes the look at once.
+        HoverTransition* hover = nullptr;
     };
 
     PluginTileDelegate(Context context, PluginCardActions actions, QObject* parent = nullptr);
 
     void setArtworkHeight(qreal height) { artworkHeight_ = height; }
     qreal artworkHeight() const { return artworkHeight_; }
-    void setReduceMotion(bool on) { reduceMotion_ = on; }
+    void setReduceMotion(bool on) {
+        reduceMotion_ = on;
+        if (context_.hover)
+            context_.hover->setReduceMotion(on);
+    }
     void setCardWidth(qreal width) { cardWidth_ = width; }
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
