@@ -109,6 +109,26 @@ TEST_F(CardViews, ClicksOnTwoCardsOrWithModifiersAreNoDoubleClick) {
     EXPECT_EQ(log.count("select " + second.id + " command"), 2u);
 }
 
+TEST_F(CardViews, NoDoubleClickWhileTheWindowHasASheet) {
+    grid();
+    QWidget sheet(view.get(), Qt::Sheet | Qt::Dialog);
+    sheet.setWindowModality(Qt::WindowModal);
+    sheet.resize(200, 100);
+    sheet.show();
+    waitUntil([&] { return sheet.windowHandle() && sheet.windowHandle()->isVisible(); }, 2000);
+    ASSERT_TRUE(events->hasSheet(events->number(view->windowHandle())));
+    click(centreOf(0), 70'000);
+    click(centreOf(0), 70'150);
+    scheduler.advance(1s);
+    EXPECT_EQ(log.count("open"), 0u);
+
+    sheet.hide();
+    click(centreOf(0), 80'000);
+    click(centreOf(0), 80'150);
+    scheduler.advance(1s);
+    EXPECT_EQ(log.count("open " + first.id), 1u);
+}
+
 TEST_F(CardViews, CardPartsRunTheirOwnActions) {
     grid();
     const QRect item = view->visualRect(model.index(0));
