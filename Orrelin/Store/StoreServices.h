@@ -9,6 +9,7 @@
 #include "Orrelin/Store/LocalArtworkData.h"
 #include "Orrelin/Store/ScanWalker.h"
 #include "PluginCore/Insert/DAWInsertError.h"
+#include "PluginCore/Insert/DAWTarget.h"
 #include "PluginCore/Model/Plugin.h"
 #include "PluginCore/Research/PublicMetadataScope.h"
 #include "PluginCore/Support/Date.h"
@@ -35,7 +36,8 @@ struct AUCaptureBatchReport;
 struct ImageLookupReport;
 
 // The process's one DAW insert controller. The store only installs its use callback; the insert
-// core drives everything else.
+// core drives everything else. The library's cards and rows read its state and start their inserts
+// here; without an insert core no DAW runs, which is what the defaults below answer.
 class InsertController {
 public:
     // Called with the plug-in ids of an insert or use and whether they were inserted.
@@ -44,12 +46,56 @@ public:
     // Plug-in id -> the names of the insert-menu categories the plug-in sits under.
     using MenuCategories = std::map<std::string, std::vector<std::string>>;
 
+    // A plug-in's category names, as the store gives them.
+    using CategoryLookup = std::function<std::vector<std::string>(const Plugin&)>;
+
+    // The published insert state the cards draw from.
+    struct Progress {
+        bool busy = false;                   // an insert runs
+        std::optional<std::string> pluginID; // the plug-in of the running or last insert
+        bool succeeded = false;              // the last insert ended well
+        std::optional<std::string> message;  // the last result or refusal
+        bool operator==(const Progress&) const = default;
+    };
+
+    InsertController() = default;
+    InsertController(const InsertController&) = delete;
+    InsertController& operator=(const InsertController&) = delete;
     virtual ~InsertController() = default;
     virtual void setOnUse(UseCallback callback) = 0;
 
     // Inserts the plug-ins (a family's listed members, say) into the DAW the controller picks now;
     // the outcome is the controller's own message. Without DAW bridges nothing is inserted.
     virtual void insert(const std::vector<Plugin>& plugins) { (void)plugins; }
+    virtual Progress progress() const { return progress_; }
+    // Whether the DAW's bridge can load one of the plug-in's formats at all.
+    virtual bool supports(const Plugin& plugin, DAWTarget target) const;
+    // Why the plug-in cannot go into that DAW now; absent when the insert can be tried.
+    virtual std::optional<std::string> unavailableReason(const Plugin& plugin,
+                                                         const std::vector<std::string>& categories,
+                                                         DAWTarget target) const;
+    // The DAWs, in their fixed order, that can take at least one of the plug-ins now.
+    std::vector<DAWTarget> fittingTargets(const std::vector<Plugin>& plugins,
+                                          const CategoryLookup& categories) const;
+    // The DAW a one-click insert uses among the candidates: the only one, else the front DAW when
+    // it is among them.
+    virtual std::optional<DAWTarget> automaticTarget(const std::vector<DAWTarget>& candidates) const;
+    // Picks the DAW and the variant and starts the insert, or publishes why it cannot.
+    virtual void insertFromArtwork(std::vector<Plugin> plugins, CategoryLookup categories);
+
+    // Called after every change of the published state; the id ends the observation.
+    std::size_t observe(std::function<void()> observer);
+    void unobserve(std::size_t id);
+
+protected:
+    void publish(Progress progress);
+
+private:
+    Progress progress_;
+    std::size_t nextObserver_ = 1;
+    std::map<std::size_t, std::function<void()>> observers_;
+
+public:
 
     // Reads the running Pro Tools' insert menu for these plug-ins, with the controller marked busy
     // meanwhile. Throws DAWInsertError (or the bridge's error) when Pro Tools cannot be asked.

@@ -4,6 +4,9 @@
 #include <QPainterPath>
 #include <QtMath>
 #include <functional>
+#include <map>
+#include <string>
+#include <tuple>
 #include <utility>
 
 namespace qel {
@@ -317,18 +320,6 @@ const std::vector<std::pair<std::string_view, Drawing>>& drawings() {
              shackle.lineTo(0.88, 0.36);
              d.stroke(shackle, 1.2);
          }},
-        {"exclamationmark.triangle.fill",
-         [](const Pen& d) {
-             QPainterPath triangle;
-             triangle.moveTo(0.5, 0.08);
-             triangle.lineTo(0.95, 0.88);
-             triangle.lineTo(0.05, 0.88);
-             triangle.closeSubpath();
-             d.fill(triangle);
-             d.stroke(triangle, 0.6);
-             d.cut(polyline({{0.5, 0.36}, {0.5, 0.6}}), 1.2);
-             d.cut(polyline({{0.5, 0.75}, {0.5, 0.751}}), 1.4);
-         }},
         {"bookmark",
          [](const Pen& d) {
              d.stroke(polyline({{0.26, 0.08}, {0.74, 0.08}, {0.74, 0.92}, {0.5, 0.72}, {0.26, 0.92}, {0.26, 0.08}}));
@@ -377,7 +368,93 @@ const std::vector<std::pair<std::string_view, Drawing>>& drawings() {
              screen.addPath(polyline({{0.5, 0.84}, {0.96, 0.84}}));
              d.stroke(screen);
          }},
-        // The sort menu.
+        {"photo.badge.magnifyingglass",
+         [](const Pen& d) {
+             QPainterPath frame;
+             frame.addRoundedRect(QRectF(0.04, 0.14, 0.7, 0.56), 0.06, 0.06);
+             frame.addPath(polyline({{0.1, 0.62}, {0.3, 0.42}, {0.44, 0.56}, {0.54, 0.46}, {0.68, 0.6}}));
+             d.stroke(frame);
+             QPainterPath glass;
+             glass.addEllipse(QRectF(0.56, 0.56, 0.26, 0.26));
+             glass.addPath(polyline({{0.78, 0.78}, {0.94, 0.94}}));
+             d.stroke(glass, 1.2);
+         }},
+        {"square.stack.3d.up",
+         [](const Pen& d) {
+             QPainterPath path = polyline({{0.5, 0.1}, {0.9, 0.3}, {0.5, 0.5}, {0.1, 0.3}, {0.5, 0.1}});
+             path.addPath(polyline({{0.1, 0.5}, {0.5, 0.7}, {0.9, 0.5}}));
+             path.addPath(polyline({{0.1, 0.7}, {0.5, 0.9}, {0.9, 0.7}}));
+             d.stroke(path);
+         }},
+        {"circle.fill",
+         [](const Pen& d) {
+             QPainterPath circle;
+             circle.addEllipse(QRectF(0.06, 0.06, 0.88, 0.88));
+             d.fill(circle);
+         }},
+        {"clock",
+         [](const Pen& d) {
+             QPainterPath path;
+             path.addEllipse(QRectF(0.08, 0.08, 0.84, 0.84));
+             path.addPath(polyline({{0.5, 0.24}, {0.5, 0.5}, {0.68, 0.62}}));
+             d.stroke(path);
+         }},
+        {"checkmark",
+         [](const Pen& d) { d.stroke(polyline({{0.14, 0.52}, {0.4, 0.78}, {0.88, 0.24}}), 1.4); }},
+        {"checkmark.circle.fill",
+         [](const Pen& d) {
+             QPainterPath circle;
+             circle.addEllipse(QRectF(0.04, 0.04, 0.92, 0.92));
+             d.fill(circle);
+             d.cut(polyline({{0.28, 0.52}, {0.44, 0.68}, {0.72, 0.36}}), 1.2);
+         }},
+        {"doc.on.doc",
+         [](const Pen& d) {
+             QPainterPath back = polyline({{0.3, 0.12}, {0.3, 0.06}, {0.78, 0.06}, {0.78, 0.68}, {0.72, 0.68}});
+             d.stroke(back);
+             QPainterPath front;
+             front.addRoundedRect(QRectF(0.18, 0.22, 0.5, 0.7), 0.06, 0.06);
+             d.stroke(front);
+         }},
+        {"plus.rectangle.on.rectangle",
+         [](const Pen& d) {
+             QPainterPath back = polyline({{0.22, 0.2}, {0.22, 0.1}, {0.92, 0.1}, {0.92, 0.62}, {0.84, 0.62}});
+             d.stroke(back);
+             QPainterPath front;
+             front.addRoundedRect(QRectF(0.08, 0.3, 0.68, 0.56), 0.06, 0.06);
+             front.addPath(polyline({{0.42, 0.44}, {0.42, 0.72}}));
+             front.addPath(polyline({{0.28, 0.58}, {0.56, 0.58}}));
+             d.stroke(front);
+         }},
+        {"hourglass",
+         [](const Pen& d) {
+             QPainterPath path = polyline({{0.22, 0.08}, {0.78, 0.08}});
+             path.addPath(polyline({{0.22, 0.92}, {0.78, 0.92}}));
+             path.addPath(polyline({{0.28, 0.08}, {0.28, 0.22}, {0.5, 0.5}, {0.72, 0.22}, {0.72, 0.08}}));
+             path.addPath(polyline({{0.28, 0.92}, {0.28, 0.78}, {0.5, 0.5}, {0.72, 0.78}, {0.72, 0.92}}));
+             d.stroke(path);
+         }},
+        {"plus.circle.fill",
+         [](const Pen& d) {
+             QPainterPath circle;
+             circle.addEllipse(QRectF(0.04, 0.04, 0.92, 0.92));
+             d.fill(circle);
+             QPainterPath cross = polyline({{0.5, 0.28}, {0.5, 0.72}});
+             cross.addPath(polyline({{0.28, 0.5}, {0.72, 0.5}}));
+             d.cut(cross, 1.2);
+         }},
+        {"exclamationmark.triangle.fill",
+         [](const Pen& d) {
+             QPainterPath triangle;
+             triangle.moveTo(0.5, 0.08);
+             triangle.lineTo(0.95, 0.88);
+             triangle.lineTo(0.05, 0.88);
+             triangle.closeSubpath();
+             d.fill(triangle);
+             d.stroke(triangle, 0.6);
+             d.cut(polyline({{0.5, 0.36}, {0.5, 0.6}}), 1.2);
+             d.cut(polyline({{0.5, 0.75}, {0.5, 0.751}}), 1.4);
+         }},
         {"arrow.up.arrow.down",
          [](const Pen& d) {
              QPainterPath path = polyline({{0.3, 0.88}, {0.3, 0.12}});
@@ -442,13 +519,6 @@ const std::vector<std::pair<std::string_view, Drawing>>& drawings() {
              path.addPath(polyline({{0.14, 0.92}, {0.86, 0.92}}));
              d.stroke(path);
          }},
-        {"clock",
-         [](const Pen& d) {
-             QPainterPath path;
-             path.addEllipse(QRectF(0.06, 0.06, 0.88, 0.88));
-             path.addPath(polyline({{0.5, 0.24}, {0.5, 0.5}, {0.68, 0.62}}));
-             d.stroke(path);
-         }},
         {"chart.bar",
          [](const Pen& d) {
              QPainterPath bars;
@@ -495,6 +565,31 @@ QStringList SymbolIcons::names() {
 
 QImage SymbolIcons::image(std::string_view name, qreal size, const QColor& color, QFont::Weight weight,
                           qreal devicePixelRatio) {
+    // Cards and rows draw the same few symbols many times a frame; each drawing is kept once made.
+    struct Key {
+        std::string name;
+        qreal size;
+        QRgb color;
+        int weight;
+        qreal ratio;
+        bool operator<(const Key& other) const {
+            return std::tie(name, size, color, weight, ratio) <
+                   std::tie(other.name, other.size, other.color, other.weight, other.ratio);
+        }
+    };
+    thread_local std::map<Key, QImage> made;
+    Key key{std::string(name), size, color.rgba(), static_cast<int>(weight), devicePixelRatio};
+    if (auto found = made.find(key); found != made.end())
+        return found->second;
+    if (made.size() >= 512)
+        made.clear();
+    QImage drawn = draw(name, size, color, weight, devicePixelRatio);
+    made.emplace(std::move(key), drawn);
+    return drawn;
+}
+
+QImage SymbolIcons::draw(std::string_view name, qreal size, const QColor& color, QFont::Weight weight,
+                         qreal devicePixelRatio) {
     const int pixels = qMax(1, qCeil(size * devicePixelRatio));
     QImage image(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);

@@ -30,6 +30,10 @@ public:
     static QImage image(std::string_view name, qreal size, const QColor& color,
                         QFont::Weight weight = QFont::Normal, qreal devicePixelRatio = 1.0);
     static QIcon icon(std::string_view name, const QColor& color, QFont::Weight weight = QFont::Normal);
+
+private:
+    static QImage draw(std::string_view name, qreal size, const QColor& color, QFont::Weight weight,
+                       qreal devicePixelRatio);
 };
 
 } // namespace qel

@@ -1,0 +1,17 @@
+#include "Orrelin/MainWindow/Cards/PluginInsertAction.h"
+
+#include "Orrelin/Store/Store.h"
+
+namespace qel {
+
+void insertFromLibrary(Store& store, const std::vector<Plugin>& plugins) {
+    if (auto reason = store.insertBlockedReason()) {
+        store.setStatus(*reason);
+        return;
+    }
+    store.dawInsertion().insertFromArtwork(plugins, [&store](const Plugin& plugin) {
+        return store.categories(plugin);
+    });
+}
+
+} // namespace qel
