@@ -30,7 +30,12 @@ CredentialsSection::CredentialsSection(CredentialsVault& vault, CredentialsServi
                                                               std::move(services.report)));
 }
 
+CredentialsSection::~CredentialsSection() {
+    delete view_->data();
+}
+
 VaultSectionView* CredentialsSection::makeView(QWidget* parent) {
+    delete view_->data();
     auto* view = new VaultSectionView(section_, editor_, parent);
     *view_ = view;
     return view;

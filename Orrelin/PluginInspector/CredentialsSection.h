@@ -41,11 +41,15 @@ struct CredentialsServices {
 class CredentialsSection {
 public:
     CredentialsSection(CredentialsVault& vault, CredentialsServices services, const std::string& pluginID);
+    // The card it made goes with it, as the card draws from its models.
+    ~CredentialsSection();
+    CredentialsSection(const CredentialsSection&) = delete;
+    CredentialsSection& operator=(const CredentialsSection&) = delete;
 
     VaultSection& section() { return section_; }
     VaultEditor& editor() { return editor_; }
 
-    // The card, drawn from the models; it belongs to the parent.
+    // The card, drawn from the models; one at a time.
     VaultSectionView* makeView(QWidget* parent = nullptr);
 
 private:

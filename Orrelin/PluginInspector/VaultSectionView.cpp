@@ -53,7 +53,6 @@ QVBoxLayout* column(QWidget* holder, int spacing, int vertical = 0) {
     auto* layout = new QVBoxLayout(holder);
     layout->setContentsMargins(0, vertical, 0, vertical);
     layout->setSpacing(spacing);
-    layout->setAlignment(Qt::AlignTop | Qt::AlignLeft);
     return layout;
 }
 
@@ -94,6 +93,15 @@ protected:
     }
 };
 
+// The notes editor asks only for the least height of the notes; it grows with its column.
+class NotesEditor final : public QPlainTextEdit {
+public:
+    QSize sizeHint() const override {
+        const int height = static_cast<int>(VaultEditor::notesMinimumHeight - 2 * VaultEditor::notesPadding);
+        return {QPlainTextEdit::sizeHint().width(), height};
+    }
+};
+
 QPushButton* plainButton(const QString& title) {
     auto* button = new QPushButton(title);
     button->setFlat(true);
@@ -114,7 +122,8 @@ QFrame* divider() {
 
 VaultSectionView::VaultSectionView(VaultSection& section, VaultEditor& editor, QWidget* parent)
     : QWidget(parent), section_(section), editor_(editor) {
-    setAttribute(Qt::WA_StyledBackground, false);
+    // The card sits in the inspector's scrolling column and takes the height it needs.
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     const int inset = static_cast<int>(DetailBlock<int>::inset);
     auto* layout = column(this, static_cast<int>(DetailBlock<int>::rowSpacing));
     layout->setContentsMargins(inset, inset, inset, inset);
@@ -208,9 +217,7 @@ QWidget* VaultSectionView::buildLocked() {
         tone(otherOptions_, QPalette::ButtonText, Studio::accent);
         unlock_->setText(section_.primaryTitle());
         const std::string symbol = section_.primarySymbol();
-        unlock_->setIcon(symbol.empty() ? QIcon()
-                                        : SymbolIcons::icon(symbol, Studio::onBrand.resolve(schemeOf(this)),
-                                                            QFont::DemiBold));
+        unlock_->setSymbol(symbol);
         otherOptions_->setVisible(section_.showsOtherOptions());
         controls->setEnabled(section_.unlockControlsEnabled());
     });
@@ -381,7 +388,7 @@ QWidget* VaultSectionView::buildEditor() {
     auto* inner = new QVBoxLayout(surface);
     const int padding = static_cast<int>(VaultEditor::notesPadding);
     inner->setContentsMargins(padding, padding, padding, padding);
-    auto* notes = new QPlainTextEdit;
+    auto* notes = new NotesEditor;
     notes->setFrameShape(QFrame::NoFrame);
     notes->viewport()->setAutoFillBackground(false);
     notes->setAutoFillBackground(false);

@@ -36,6 +36,7 @@ public:
     QPushButton* lockButton() const { return lock_; }
     QPushButton* retryButton() const { return retry_; }
     StudioPrimaryButton* saveButton() const { return save_; }
+    QLabel* noticeLabel() const { return notice_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
