@@ -3,10 +3,12 @@
 #include "Orrelin/StyleKit/Studio.h"
 #include "Orrelin/StyleKit/StudioAppearance.h"
 #include "Orrelin/StyleKit/StudioHoverFeedback.h"
+#include "Orrelin/StyleKit/SymbolIcons.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
+#include <utility>
 
 namespace qel {
 
@@ -27,9 +29,18 @@ StudioPrimaryButton::StudioPrimaryButton(const QString& text, QWidget* parent) :
     StudioHoverFeedback::attach(this, StudioPrimaryButtonStyle::cornerRadius);
 }
 
+void StudioPrimaryButton::setSymbol(std::string name) {
+    if (name == symbol_)
+        return;
+    symbol_ = std::move(name);
+    updateGeometry();
+    update();
+}
+
 QSize StudioPrimaryButton::sizeHint() const {
     QFontMetricsF metrics(StudioPrimaryButtonStyle::font());
-    return QSize(qCeil(metrics.horizontalAdvance(text()) + 2 * StudioPrimaryButtonStyle::horizontalPadding),
+    const qreal symbol = symbol_.empty() ? 0 : metrics.height() + symbolSpacing;
+    return QSize(qCeil(symbol + metrics.horizontalAdvance(text()) + 2 * StudioPrimaryButtonStyle::horizontalPadding),
                  qCeil(metrics.height() + 2 * StudioPrimaryButtonStyle::verticalPadding));
 }
 
@@ -47,8 +58,21 @@ void StudioPrimaryButton::paintEvent(QPaintEvent*) {
     shape.addRoundedRect(QRectF(rect()), radius, radius);
     painter.fillPath(shape, look.background.resolve(scheme, look.backgroundOpacity));
     painter.setFont(StudioPrimaryButtonStyle::font());
-    painter.setPen(look.text.resolve(scheme));
-    painter.drawText(rect(), Qt::AlignCenter, text());
+    const QColor color = look.text.resolve(scheme);
+    painter.setPen(color);
+    if (symbol_.empty()) {
+        painter.drawText(rect(), Qt::AlignCenter, text());
+        return;
+    }
+    // Symbol and label centred together.
+    QFontMetricsF metrics(StudioPrimaryButtonStyle::font());
+    const qreal side = metrics.height();
+    const qreal width = side + symbolSpacing + metrics.horizontalAdvance(text());
+    const qreal left = (rect().width() - width) / 2;
+    const QRectF symbolRect(left, (rect().height() - side) / 2, side, side);
+    SymbolIcons::paint(painter, symbolRect, symbol_, color, QFont::DemiBold);
+    painter.drawText(QRectF(symbolRect.right() + symbolSpacing, 0, rect().width(), rect().height()),
+                     Qt::AlignLeft | Qt::AlignVCenter, text());
 }
 
 } // namespace qel

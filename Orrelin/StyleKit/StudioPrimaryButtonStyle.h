@@ -5,6 +5,7 @@
 #include "Orrelin/StyleKit/AdaptiveColor.h"
 
 #include <QPushButton>
+#include <string>
 
 namespace qel {
 
@@ -30,11 +31,19 @@ class StudioPrimaryButton : public QPushButton {
 public:
     explicit StudioPrimaryButton(const QString& text, QWidget* parent = nullptr);
 
+    // A system symbol drawn before the label in the label's colour; empty for none.
+    void setSymbol(std::string name);
+    const std::string& symbol() const { return symbol_; }
+
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+
+private:
+    static constexpr qreal symbolSpacing = 6;
+    std::string symbol_;
 };
 
 } // namespace qel

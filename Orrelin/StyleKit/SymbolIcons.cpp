@@ -320,6 +320,57 @@ const std::vector<std::pair<std::string_view, Drawing>>& drawings() {
              shackle.lineTo(0.88, 0.36);
              d.stroke(shackle, 1.2);
          }},
+        {"lock.open",
+         [](const Pen& d) {
+             QPainterPath body;
+             body.addRoundedRect(QRectF(0.16, 0.46, 0.56, 0.46), 0.08, 0.08);
+             d.stroke(body);
+             QPainterPath shackle;
+             shackle.moveTo(0.54, 0.46);
+             shackle.lineTo(0.54, 0.3);
+             shackle.arcTo(QRectF(0.54, 0.08, 0.34, 0.36), 180, -180);
+             shackle.lineTo(0.88, 0.36);
+             d.stroke(shackle);
+         }},
+        {"lock.shield",
+         [](const Pen& d) {
+             QPainterPath shield;
+             shield.moveTo(0.5, 0.06);
+             shield.lineTo(0.88, 0.2);
+             shield.cubicTo(0.88, 0.56, 0.74, 0.8, 0.5, 0.94);
+             shield.cubicTo(0.26, 0.8, 0.12, 0.56, 0.12, 0.2);
+             shield.closeSubpath();
+             d.stroke(shield);
+             QPainterPath body;
+             body.addRoundedRect(QRectF(0.36, 0.46, 0.28, 0.22), 0.04, 0.04);
+             d.fill(body);
+             QPainterPath shackle;
+             shackle.moveTo(0.41, 0.46);
+             shackle.arcTo(QRectF(0.41, 0.3, 0.18, 0.2), 180, -180);
+             d.stroke(shackle, 0.8);
+         }},
+        {"touchid",
+         [](const Pen& d) {
+             QPainterPath rings;
+             for (int i = 0; i < 4; ++i) {
+                 const qreal r = 0.12 + i * 0.11;
+                 QPainterPath ring;
+                 ring.arcMoveTo(QRectF(0.5 - r, 0.52 - r, 2 * r, 2 * r), 200 - i * 8);
+                 ring.arcTo(QRectF(0.5 - r, 0.52 - r, 2 * r, 2 * r), 200 - i * 8, -(220 - i * 20));
+                 rings.addPath(ring);
+             }
+             rings.addPath(polyline({{0.5, 0.5}, {0.5, 0.78}}));
+             d.stroke(rings, 0.9);
+         }},
+        {"clipboard",
+         [](const Pen& d) {
+             QPainterPath board;
+             board.addRoundedRect(QRectF(0.18, 0.14, 0.64, 0.8), 0.08, 0.08);
+             d.stroke(board);
+             QPainterPath clip;
+             clip.addRoundedRect(QRectF(0.36, 0.06, 0.28, 0.16), 0.05, 0.05);
+             d.fill(clip);
+         }},
         {"bookmark",
          [](const Pen& d) {
              d.stroke(polyline({{0.26, 0.08}, {0.74, 0.08}, {0.74, 0.92}, {0.5, 0.72}, {0.26, 0.92}, {0.26, 0.08}}));

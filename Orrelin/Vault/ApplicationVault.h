@@ -2,6 +2,7 @@
 // The vault as the application keeps it for the process lifetime: the keychain store over the
 // platform's facilities and the one session, which writes through the store's `save`.
 
+#include "Orrelin/PluginInspector/InspectorVaultSessionAdapter.h"
 #include "Orrelin/Support/Pasteboard.h"
 #include "Orrelin/Support/Scheduler.h"
 #include "Orrelin/Vault/Vault.h"
@@ -28,6 +29,8 @@ public:
 
     Vault vault;
     VaultSession session;
+    // The session as every inspector's credentials section sees it.
+    InspectorVaultSessionAdapter inspectorSession{session};
 };
 
 } // namespace qel
