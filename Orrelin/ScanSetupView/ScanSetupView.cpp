@@ -74,7 +74,8 @@ QLabel* textLabel(const Item& item, ColorScheme scheme, QWidget* parent) {
     label->setFont(fontOf(item.font));
     label->setTextFormat(Qt::PlainText);
     label->setTextInteractionFlags(item.selectable ? Qt::TextSelectableByMouse : Qt::NoTextInteraction);
-    label->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    label->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Maximum);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     paintText(label, colorOf(item.tone, scheme));
     return label;
 }
@@ -126,7 +127,7 @@ ScanSetupView::ScanSetupView(Store& store, ScanSetup::Input input, ProToolsScanS
         cancel_ = new QPushButton(localized(QStringLiteral("Abbrechen")), this);
         cancel_->setShortcut(QKeySequence(Qt::Key_Escape));
         cancel_->setAutoDefault(false);
-        connect(cancel_, &QPushButton::clicked, this, [this] { setup_->cancel(); });
+        connect(cancel_, &QPushButton::clicked, this, &ScanSetupView::reject);
         footer->addWidget(cancel_);
     }
     footer->addStretch(1);
@@ -244,8 +245,7 @@ QWidget* ScanSetupView::build(const Item& item) {
         return group;
     }
     case Item::Kind::divider: {
-        auto* line = new QFrame(content_);
-        line->setFrameShape(QFrame::HLine);
+        auto* line = new QWidget(content_);
         line->setFixedHeight(1);
         line->setAutoFillBackground(true);
         QPalette palette = line->palette();
