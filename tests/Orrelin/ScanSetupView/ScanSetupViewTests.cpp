@@ -6,7 +6,10 @@
 #include "Orrelin/ScanSetupView/ScanSetupFixture.h"
 #include "Orrelin/ScanSetupView/ScanSetupView.h"
 
+#include "Orrelin/StyleKit/StudioSelect.h"
+
 #include <QCheckBox>
+#include <QRadioButton>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -51,6 +54,25 @@ TEST_F(ScanSetupTest, TheSheetsControlsChangeTheSetupAndFollowItsCouplings) {
     ASSERT_TRUE(hits);
     EXPECT_FALSE(hits->isChecked());
     EXPECT_FALSE(hits->isEnabled());
+
+    QRadioButton* wait = find<QRadioButton>(view, "Ich bin dabei · bis zu 10 Minuten warten");
+    ASSERT_TRUE(wait);
+    wait->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(view.setup().options().licenseInteraction, LicenseInteraction::wait);
+
+    // The mode menu offers every mode but the one chosen is checked; picking one switches the sheet.
+    auto* select = view.content()->findChild<StudioSelectWidget*>();
+    ASSERT_TRUE(select);
+    QMenu* modes = select->buildMenu();
+    ASSERT_EQ(modes->actions().size(), 8);
+    EXPECT_TRUE(modes->actions()[0]->isChecked());
+    modes->actions()[1]->trigger();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(view.setup().options().mode, ScanMode::web);
+    EXPECT_FALSE(view.setup().options().deferredOnly);
+    EXPECT_EQ(view.startButton()->text(), "Recherche starten");
+    EXPECT_FALSE(find<QRadioButton>(view, "Ich bin dabei · bis zu 10 Minuten warten"));
 
     view.setup().setMode(ScanMode::aax);
     EXPECT_EQ(view.height(), ScanSetup::height(ScanMode::aax, ScanSetupView::visibleScreenHeight()));
