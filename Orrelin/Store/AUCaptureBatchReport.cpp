@@ -14,6 +14,15 @@ json::Value AUCaptureBatchReport::toJson() const {
     return o;
 }
 
+std::size_t AUCaptureBatchReport::count(std::string_view state) const {
+    std::size_t n = 0;
+    for (const json::Value& entry : entries)
+        if (entry.isObject())
+            if (const json::Value* value = entry.find("state"); value && value->isString() && value->asString() == state)
+                ++n;
+    return n;
+}
+
 AUCaptureBatchReport AUCaptureBatchReport::fromJson(const json::Value& v) {
     if (!v.isObject())
         throw json::JsonError("a capture report must be an object");

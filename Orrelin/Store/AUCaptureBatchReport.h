@@ -6,8 +6,10 @@
 #include "PluginCore/Support/Date.h"
 #include "PluginCore/Support/Json.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string_view>
 
 namespace qel {
 
@@ -17,6 +19,9 @@ struct AUCaptureBatchReport {
     std::optional<ScanMode> mode;
     std::int64_t total = 0; // plug-ins planned
     json::Array entries;    // one per plug-in handled so far, as stored
+
+    // The entries whose "state" is that raw value of the batch entry states ("saved", "failed", ...).
+    std::size_t count(std::string_view state) const;
 
     json::Value toJson() const;
     static AUCaptureBatchReport fromJson(const json::Value& value);

@@ -578,6 +578,42 @@ const std::vector<std::pair<std::string_view, Drawing>>& drawings() {
              bars.addRoundedRect(QRectF(0.72, 0.08, 0.2, 0.84), 0.03, 0.03);
              d.stroke(bars, 0.9);
          }},
+        {"macwindow",
+         [](const Pen& d) {
+             QPainterPath frame;
+             frame.addRoundedRect(QRectF(0.06, 0.14, 0.88, 0.72), 0.1, 0.1);
+             frame.addPath(polyline({{0.06, 0.34}, {0.94, 0.34}}));
+             d.stroke(frame);
+             QPainterPath lights;
+             for (qreal x : {0.17, 0.27, 0.37})
+                 lights.addEllipse(QPointF(x, 0.24), 0.03, 0.03);
+             d.fill(lights);
+         }},
+        {"globe",
+         [](const Pen& d) {
+             QPainterPath path;
+             path.addEllipse(QRectF(0.06, 0.06, 0.88, 0.88));
+             path.addEllipse(QRectF(0.3, 0.06, 0.4, 0.88));
+             path.addPath(polyline({{0.5, 0.06}, {0.5, 0.94}}));
+             path.addPath(polyline({{0.06, 0.5}, {0.94, 0.5}}));
+             path.addPath(polyline({{0.14, 0.28}, {0.86, 0.28}}));
+             path.addPath(polyline({{0.14, 0.72}, {0.86, 0.72}}));
+             d.stroke(path, 0.85);
+         }},
+        {"checkmark.circle",
+         [](const Pen& d) {
+             QPainterPath path;
+             path.addEllipse(QRectF(0.06, 0.06, 0.88, 0.88));
+             path.addPath(polyline({{0.3, 0.52}, {0.45, 0.67}, {0.71, 0.36}}));
+             d.stroke(path);
+         }},
+        {"checkmark.circle.fill",
+         [](const Pen& d) {
+             QPainterPath disc;
+             disc.addEllipse(QRectF(0.04, 0.04, 0.92, 0.92));
+             d.fill(disc);
+             d.cut(polyline({{0.3, 0.52}, {0.45, 0.67}, {0.71, 0.36}}), 1.2);
+         }},
     };
     return table;
 }

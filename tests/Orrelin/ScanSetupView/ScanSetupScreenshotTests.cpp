@@ -1,0 +1,99 @@
+// Screenshots for review of the scan setup sheet, the progress header and the deferred plug-ins
+// sheet, light and dark.
+
+#include "Orrelin/ScanSetupView/DeferredPluginsView.h"
+#include "Orrelin/ScanSetupView/ScanProgressHeader.h"
+#include "Orrelin/ScanSetupView/ScanSetupFixture.h"
+#include "Orrelin/ScanSetupView/ScanSetupView.h"
+#include "Orrelin/StyleKit/StudioAppearance.h"
+#include "Orrelin/StyleKit/StyleKitTesting.h"
+#include "support/SimulatedSystemAppearance.h"
+
+#include <QVBoxLayout>
+
+namespace qel::test {
+namespace {
+
+class ScanSetupScreenshot : public ScanSetupTest, public ::testing::WithParamInterface<ColorScheme> {
+protected:
+    QString file(const QString& name) const {
+        return screenshotFolder() + QStringLiteral("/%1-%2.png").arg(name, GetParam() == ColorScheme::dark ? "dark" : "light");
+    }
+    void save(QWidget& widget, const QString& name) {
+        widget.show();
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(widget.grab().save(file(name))) << file(name).toStdString();
+    }
+};
+
+TEST_P(ScanSetupScreenshot, SavesTheSheetsAndTheHeader) {
+    Store& s = openScanned();
+    userDefaults().remove(StudioAppearance::key);
+    SimulatedSystemAppearance desktop(GetParam());
+    s.setInstalledDAWs({DAWTarget::proTools, DAWTarget::logic, DAWTarget::reaper});
+    s.setDeferredPlugins({DeferredPlugin::make(alpha, "Lizenzdialog nicht bestätigt", clock),
+                          DeferredPlugin::make(beta, "Das Plugin-Fenster blieb nach 30 Sekunden leer.", clock)});
+
+    {
+        ScanSetupView first(s, ScanSetup::firstRunInput(s), {}, &desktop);
+        save(first, "scan-setup-first-run");
+    }
+    {
+        ScanSetupView hits(s, {ScanOptions(ScanMode::plugins), false, std::vector<std::string>{alpha.id, beta.id}, false},
+                           {}, &desktop);
+        hits.setup().setLicenseInteraction(LicenseInteraction::wait);
+        save(hits, "scan-setup-plugins");
+    }
+    {
+        ScanOptions options(ScanMode::aax);
+        options.pluginIDs = std::vector<std::string>{alpha.id};
+        ProToolsScanSetup proTools;
+        proTools.prepareScratch = [](const std::filesystem::path&) {
+            return ProToolsCaptureScratch{"/tmp/QEL AAX 3f2a/QEL AAX 3f2a.ptx"};
+        };
+        ScanSetupView aax(s, {options, false, options.pluginIDs, true}, proTools, &desktop);
+        aax.setup().finishSessionPanel(home / "Mix.ptx");
+        save(aax, "scan-setup-aax");
+    }
+    {
+        ScanSetupView web(s, {ScanOptions(ScanMode::web), false, std::nullopt, false}, {}, &desktop);
+        save(web, "scan-setup-web");
+    }
+
+    AUCaptureBatchReport report;
+    report.mode = ScanMode::hybrid;
+    report.total = 80;
+    for (int i = 0; i < 12; ++i)
+        report.entries.push_back(json::Object{{"state", i < 9 ? "saved" : "failed"}});
+    s.setAUBatchRunning(true);
+    s.setAUBatchCurrent("FabFilter Pro-Q 3");
+    s.setAUBatchReport(report);
+    QWidget strip;
+    strip.resize(760, 10);
+    auto* column = new QVBoxLayout(&strip);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(new ScanProgressHeaderView(s));
+    StudioAppearance::apply(&strip, desktop);
+    strip.adjustSize();
+    strip.resize(760, strip.sizeHint().height());
+    save(strip, "scan-progress-header");
+
+    s.setAUBatchRunning(false);
+    s.setScanning(true);
+    s.setScanProgress("Plugins werden gesucht … 214 gefunden");
+    s.canStopAfterInventory = true;
+    QCoreApplication::processEvents();
+    save(strip, "scan-progress-header-scan");
+    s.setScanning(false);
+    s.canStopAfterInventory = false;
+
+    DeferredPluginsView deferred(s, [] {}, &desktop);
+    save(deferred, "deferred-plugins");
+}
+
+INSTANTIATE_TEST_SUITE_P(Schemes, ScanSetupScreenshot, ::testing::Values(ColorScheme::light, ColorScheme::dark),
+                         [](const auto& info) { return std::string(info.param == ColorScheme::dark ? "dark" : "light"); });
+
+} // namespace
+} // namespace qel::test
