@@ -3,6 +3,7 @@
 // and the review note, or the placeholder and the handle without pictures; the enlarged sheet
 // while it is open. The logic lives in its PluginGallery.
 
+#include "Orrelin/PluginGallery/GalleryEnlargedSheet.h"
 #include "Orrelin/PluginGallery/PluginGallery.h"
 #include "Platform/SystemAppearance.h"
 
@@ -14,7 +15,6 @@
 namespace qel {
 
 class GalleryControlsRow;
-class GalleryEnlargedSheet;
 class GalleryPictureButton;
 class GalleryResizeHandle;
 
