@@ -445,6 +445,32 @@ const std::vector<std::pair<std::string_view, Drawing>>& drawings() {
              bars.addRoundedRect(QRectF(0.72, 0.08, 0.2, 0.84), 0.03, 0.03);
              d.stroke(bars, 0.9);
          }},
+        // The inspector's picture gallery.
+        {"checkmark", [](const Pen& d) { d.stroke(polyline({{0.16, 0.54}, {0.4, 0.78}, {0.86, 0.22}}), 1.3); }},
+        {"ellipsis",
+         [](const Pen& d) {
+             QPainterPath dots;
+             for (qreal x : {0.18, 0.5, 0.82})
+                 dots.addEllipse(QPointF(x, 0.5), 0.09, 0.09);
+             d.fill(dots);
+         }},
+        {"info.circle",
+         [](const Pen& d) {
+             QPainterPath ring;
+             ring.addEllipse(QRectF(0.06, 0.06, 0.88, 0.88));
+             ring.addPath(polyline({{0.5, 0.45}, {0.5, 0.74}}));
+             d.stroke(ring);
+             QPainterPath dot;
+             dot.addEllipse(QPointF(0.5, 0.29), 0.065, 0.065);
+             d.fill(dot);
+         }},
+        {"arrow.up.left.and.arrow.down.right",
+         [](const Pen& d) {
+             QPainterPath arrows = polyline({{0.14, 0.14}, {0.86, 0.86}});
+             arrows.addPath(polyline({{0.14, 0.46}, {0.14, 0.14}, {0.46, 0.14}}));
+             arrows.addPath(polyline({{0.54, 0.86}, {0.86, 0.86}, {0.86, 0.54}}));
+             d.stroke(arrows);
+         }},
     };
     return table;
 }
