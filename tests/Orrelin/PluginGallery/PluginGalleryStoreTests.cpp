@@ -86,6 +86,28 @@ TEST_F(GalleryOverStore, AStoredPNGIsLoadedAndDrawnFromTheImagesFolder) {
     EXPECT_TRUE(view.controls()->coverMark()->isVisibleTo(&view));
 }
 
+TEST_F(GalleryOverStore, AMissingCoverFallsBackToTheFirstStoredPictureWithoutWarning) {
+    writeLibrary(libraryWith({comp}));
+    Store& s = open();
+    const std::string warned = Store::cacheImageData(pngBytes({200, 100}, Qt::black), comp.id, folder);
+    const std::string green = Store::cacheImageData(pngBytes({200, 100}, QColor(30, 180, 60)), comp.id, folder);
+    PluginImage dialog(warned);
+    dialog.reviewWarning = "Dialog erkannt";
+    draft.images = std::vector<PluginImage>{PluginImage("gone.png"), dialog, PluginImage(green)};
+    draft.imageFile = "gone.png";
+
+    StoreArtwork artwork(s);
+    EXPECT_EQ(artwork.displayedArtwork(draft, 1600).pixelColor(0, 0), QColor(30, 180, 60));
+    EXPECT_FALSE(artwork.cachedImage(green, 1600, false).isNull()) << "the decode went into the cache";
+
+    PluginGalleryView view(artwork, settings, inputs(), desktop, {});
+    view.show();
+    ASSERT_TRUE(settleUntil([&] { return !view.gallery().loading(); }));
+    EXPECT_EQ(view.gallery().picture(false), PluginGallery::Picture::image);
+    EXPECT_EQ(view.gallery().mainImage().pixelColor(0, 0), QColor(30, 180, 60));
+    EXPECT_TRUE(view.gallery().backdropImage().isNull());
+}
+
 TEST_F(GalleryOverStore, ARefusedSaveKeepsTheChangeInTheDraftAndTellsWhy) {
     Library library = libraryWith({comp});
     PluginDetails stored;
