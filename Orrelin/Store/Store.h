@@ -353,8 +353,6 @@ public:
     // Pictures whose source begins with this are trimmed of their window padding.
     static constexpr std::string_view automaticAAXCaptureSource = "Automatische lokale AAX-Interface-Aufnahme";
     static bool trimsWindowPadding(const PluginImage& image);
-    // The cache key of a picture: size, trim flag and the reference as stored, joined by colons.
-    static std::string imageKey(const std::string& reference, int maxPixelSize, bool trim);
 
     // --- Editing state and UI requests ---
     const std::optional<std::string>& editingManufacturer() const { return editingManufacturer_; }
@@ -550,6 +548,7 @@ private:
                                      const std::function<void(PluginFolder&)>& change);
     void dropSearchMemo();
 
+    static std::string imageKey(const std::string& reference, int maxPixelSize, bool trim);
     static QImage decode(const std::filesystem::path& file, int maxPixelSize, bool trim);
     static std::string thumbnailData(std::string_view data, int maxSize);
     QImage storeDecoded(const std::string& key, QImage bitmap);

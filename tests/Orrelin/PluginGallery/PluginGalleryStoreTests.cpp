@@ -5,7 +5,7 @@
 #include "Orrelin/PluginGallery/GalleryControlsRow.h"
 #include "Orrelin/PluginGallery/GalleryPicture.h"
 #include "Orrelin/PluginGallery/PluginGalleryView.h"
-#include "Orrelin/Store/StoreArtwork.h"
+#include "GalleryStoreArtwork.h"
 #include "Orrelin/Store/StoreAwait.h"
 #include "Orrelin/Store/StoreFixture.h"
 #include "support/SimulatedSystemAppearance.h"
@@ -61,7 +61,7 @@ TEST_F(GalleryOverStore, AStoredPNGIsLoadedAndDrawnFromTheImagesFolder) {
     draft.setCover(PluginImage(red, "https://acme.example/comp.png", "https://acme.example/comp"));
     ASSERT_TRUE(s.update(comp.id, draft));
 
-    StoreArtwork artwork(s);
+    GalleryStoreArtwork artwork(s);
     PluginGalleryView view(artwork, settings, inputs(), desktop, {});
     view.resize(520, 420);
     view.show();
@@ -96,7 +96,7 @@ TEST_F(GalleryOverStore, AMissingCoverFallsBackToTheFirstStoredPictureWithoutWar
     draft.images = std::vector<PluginImage>{PluginImage("gone.png"), dialog, PluginImage(green)};
     draft.imageFile = "gone.png";
 
-    StoreArtwork artwork(s);
+    GalleryStoreArtwork artwork(s);
     EXPECT_EQ(artwork.displayedArtwork(draft, 1600).pixelColor(0, 0), QColor(30, 180, 60));
     EXPECT_FALSE(artwork.cachedImage(green, 1600, false).isNull()) << "the decode went into the cache";
 
@@ -119,7 +119,7 @@ TEST_F(GalleryOverStore, ARefusedSaveKeepsTheChangeInTheDraftAndTellsWhy) {
     ASSERT_FALSE(s.maySave());
 
     draft = s.details(comp.id);
-    StoreArtwork artwork(s);
+    GalleryStoreArtwork artwork(s);
     PluginGalleryView view(artwork, settings, inputs(), desktop, {});
     auto& g = view.gallery();
     g.step(1);
