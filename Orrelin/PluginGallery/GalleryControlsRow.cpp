@@ -85,8 +85,8 @@ void GalleryRowButton::paintEvent(QPaintEvent*) {
     qreal x = (rect().width() - width) / 2;
     const qreal middle = rect().height() / 2.0;
     if (!symbol_.empty()) {
-        SymbolIcons::paint(painter, QRectF(x, middle - symbolSize / 2, symbolSize, symbolSize), symbol_, color,
-                           QFont::DemiBold);
+        SymbolIcons::paint(painter, QRectF(x, middle - symbolSize / 2, symbolSize, symbolSize), symbol_,
+                           color, QFont::DemiBold);
         x += symbolSize + symbolGap;
     }
     if (!text().isEmpty()) {
@@ -128,11 +128,11 @@ GalleryControlsRow::GalleryControlsRow(PluginGallery& gallery, QWidget* parent)
     connect(previous_, &QAbstractButton::clicked, this, [this] { gallery_.step(-1); });
     connect(next_, &QAbstractButton::clicked, this, [this] { gallery_.step(1); });
     connect(cover_, &QAbstractButton::clicked, this, [this] { gallery_.makeCover(); });
-    connect(menuButton_, &QAbstractButton::clicked, this, [this] {
-        menu_->popup(menuButton_->mapToGlobal(QPoint(0, menuButton_->height())));
-    });
+    connect(menuButton_, &QAbstractButton::clicked, this,
+            [this] { menu_->popup(menuButton_->mapToGlobal(QPoint(0, menuButton_->height()))); });
     // Queued: the removal may take this row away with the gallery's pictures.
-    connect(remove_, &QAction::triggered, this, [this] { gallery_.removeCurrent(); }, Qt::QueuedConnection);
+    connect(
+        remove_, &QAction::triggered, this, [this] { gallery_.removeCurrent(); }, Qt::QueuedConnection);
     sync();
 }
 

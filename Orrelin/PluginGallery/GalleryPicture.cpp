@@ -19,7 +19,8 @@ namespace {
 void paintShadow(QPainter& painter, const QRectF& target) {
     constexpr int reduction = 4; // the blur runs on a quarter-size mask
     const int pad = qCeil(GalleryPicture::shadowRadius * 2 / reduction) + 1;
-    const QSize size(qCeil(target.width() / reduction) + 2 * pad, qCeil(target.height() / reduction) + 2 * pad);
+    const QSize size(qCeil(target.width() / reduction) + 2 * pad,
+                     qCeil(target.height() / reduction) + 2 * pad);
     if (size.isEmpty())
         return;
     QImage mask(size, QImage::Format_ARGB32_Premultiplied);
@@ -31,7 +32,8 @@ void paintShadow(QPainter& painter, const QRectF& target) {
     }
     mask = ArtworkBackdrop::blurred(mask, qMax(1, qRound(GalleryPicture::shadowRadius / reduction)));
     const qreal padPoints = pad * reduction;
-    painter.drawImage(QRectF(target.left() - padPoints, target.top() - padPoints + GalleryPicture::shadowOffset,
+    painter.drawImage(QRectF(target.left() - padPoints,
+                             target.top() - padPoints + GalleryPicture::shadowOffset,
                              target.width() + 2 * padPoints, target.height() + 2 * padPoints),
                       mask);
 }
@@ -87,8 +89,8 @@ void GalleryPicture::paint(QPainter& painter, const QRectF& frame, const PluginG
         QPainterPath shape;
         shape.addRoundedRect(badge, badgeRadius, badgeRadius);
         painter.fillPath(shape, Studio::surface.resolve(scheme));
-        SymbolIcons::paint(painter, badge.adjusted(badgeInset, badgeInset, -badgeInset, -badgeInset), badgeSymbol,
-                           Studio::muted.resolve(scheme), QFont::DemiBold);
+        SymbolIcons::paint(painter, badge.adjusted(badgeInset, badgeInset, -badgeInset, -badgeInset),
+                           badgeSymbol, Studio::muted.resolve(scheme), QFont::DemiBold);
     }
     painter.restore();
 }

@@ -24,8 +24,8 @@ public:
     static inline const char* const badgeSymbol = "arrow.up.left.and.arrow.down.right";
 
     // `inEnlargedView` draws without backdrop, clip and badge, and shows review-warned pictures.
-    static void paint(QPainter& painter, const QRectF& frame, const PluginGallery& gallery, bool inEnlargedView,
-                      ColorScheme scheme);
+    static void paint(QPainter& painter, const QRectF& frame, const PluginGallery& gallery,
+                      bool inEnlargedView, ColorScheme scheme);
     // Where the shown picture lands inside the frame.
     static QRectF pictureRect(const QRectF& frame, QSizeF pictureSize);
     static QRectF badgeRect(const QRectF& frame);

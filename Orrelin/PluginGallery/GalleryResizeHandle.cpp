@@ -19,7 +19,8 @@ namespace {
 // One element without children: label, value in points, hint, and the two adjustments.
 class HandleAccessibility final : public QAccessibleWidget {
 public:
-    explicit HandleAccessibility(GalleryResizeHandle* handle) : QAccessibleWidget(handle, QAccessible::Slider) {}
+    explicit HandleAccessibility(GalleryResizeHandle* handle)
+        : QAccessibleWidget(handle, QAccessible::Slider) {}
 
     QString text(QAccessible::Text kind) const override {
         switch (kind) {

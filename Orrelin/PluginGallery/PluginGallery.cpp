@@ -72,7 +72,8 @@ QImage PluginGallery::smallImage() const {
     const auto shown = current();
     if (!shown)
         return {};
-    if (QImage cached = store_.cachedImage(shown->file, backdropPixelSize, trimFlag(*shown)); !cached.isNull())
+    if (QImage cached = store_.cachedImage(shown->file, backdropPixelSize, trimFlag(*shown));
+        !cached.isNull())
         return cached;
     const auto result = currentLoaded();
     return result ? result->small : QImage();

@@ -8,11 +8,11 @@
 // shared by every gallery, and never enters the library. Everything runs on the UI thread.
 
 #include "Orrelin/StyleKit/PluginArtworkStore.h"
+#include "Orrelin/Support/TaskHandle.h"
 #include "PluginCore/Model/Plugin.h"
 #include "PluginCore/Model/PluginDetails.h"
 #include "PluginCore/Model/PluginImage.h"
 #include "PluginCore/Web/URL.h"
-#include "Orrelin/Support/TaskHandle.h"
 
 #include <QImage>
 #include <QSettings>
@@ -106,7 +106,7 @@ public:
 
     // --- Actions ---
     void step(int offset);
-    void makeCover();    // "Als Titelbild"
+    void makeCover();     // "Als Titelbild"
     void removeCurrent(); // "Dieses Bild entfernen"
     void openEnlarged();
     void closeEnlarged();

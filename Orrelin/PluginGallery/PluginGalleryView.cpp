@@ -20,20 +20,18 @@ QWidget* gap(int height, QWidget* parent) {
 
 } // namespace
 
-PluginGalleryView::PluginGalleryView(PluginArtworkStore& store, QSettings& defaults, PluginGalleryInputs inputs,
-                                     platform::SystemAppearance& appearance,
+PluginGalleryView::PluginGalleryView(PluginArtworkStore& store, QSettings& defaults,
+                                     PluginGalleryInputs inputs, platform::SystemAppearance& appearance,
                                      std::function<void(const URL&)> openAddress, QWidget* parent)
-    : QWidget(parent),
-      gallery_(std::make_unique<PluginGallery>(store, defaults, std::move(inputs))),
-      appearance_(appearance),
-      openAddress_(std::move(openAddress)) {
+    : QWidget(parent), gallery_(std::make_unique<PluginGallery>(store, defaults, std::move(inputs))),
+      appearance_(appearance), openAddress_(std::move(openAddress)) {
     picture_ = new GalleryPictureButton(*gallery_, false, this);
     handle_ = new GalleryResizeHandle(*gallery_, this);
     controlsGap_ = gap(controlsGap, this);
     controls_ = new GalleryControlsRow(*gallery_, this);
     noteGap_ = gap(noteGap, this);
-    auto* note = new GalleryRowButton("info.circle", PluginGallery::reviewNote(), GalleryRowButton::Tint::muted,
-                                      this);
+    auto* note =
+        new GalleryRowButton("info.circle", PluginGallery::reviewNote(), GalleryRowButton::Tint::muted, this);
     note->setStatic(true);
     note_ = note;
 

@@ -74,9 +74,10 @@ protected:
     QString save(QWidget& widget, const char* name) {
         widget.show();
         QCoreApplication::processEvents();
-        const QString file = screenshotFolder() + QStringLiteral("/Gallery%1-%2.png")
-                                                      .arg(QString::fromUtf8(name),
-                                                           GetParam() == ColorScheme::dark ? "dark" : "light");
+        const QString file =
+            screenshotFolder() +
+            QStringLiteral("/Gallery%1-%2.png")
+                .arg(QString::fromUtf8(name), GetParam() == ColorScheme::dark ? "dark" : "light");
         EXPECT_TRUE(widget.grab().save(file));
         return file;
     }
@@ -105,7 +106,8 @@ TEST_P(GalleryScreenshots, InspectorGalleries) {
         row->addWidget(gallery.get(), 0, Qt::AlignTop);
     page.show();
     ASSERT_TRUE(waitUntil([&] {
-        return std::none_of(galleries.begin(), galleries.end(), [](auto& g) { return g->gallery().loading(); });
+        return std::none_of(galleries.begin(), galleries.end(),
+                            [](auto& g) { return g->gallery().loading(); });
     }));
     const QString file = save(page, "Inspector");
     EXPECT_GT(QFileInfo(file).size(), 0);
@@ -127,7 +129,8 @@ TEST_P(GalleryScreenshots, EnlargedSheet) {
     gallery.reset();
 }
 
-INSTANTIATE_TEST_SUITE_P(Schemes, GalleryScreenshots, ::testing::Values(ColorScheme::light, ColorScheme::dark),
+INSTANTIATE_TEST_SUITE_P(Schemes, GalleryScreenshots,
+                         ::testing::Values(ColorScheme::light, ColorScheme::dark),
                          [](const auto& info) { return info.param == ColorScheme::dark ? "dark" : "light"; });
 
 } // namespace

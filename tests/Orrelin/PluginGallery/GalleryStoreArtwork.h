@@ -12,7 +12,9 @@ public:
     explicit GalleryStoreArtwork(Store& store) : store_(store) {}
 
     PluginDetails details(const std::string& pluginID) const override { return store_.details(pluginID); }
-    std::vector<std::string> categories(const Plugin& plugin) const override { return store_.categories(plugin); }
+    std::vector<std::string> categories(const Plugin& plugin) const override {
+        return store_.categories(plugin);
+    }
     QImage cachedImage(const std::string& file, int maxPixelSize, bool trim) const override {
         PluginImage picture(file);
         if (trim)

@@ -8,8 +8,8 @@
 #include "support/TempDir.h"
 
 #include <QColor>
-#include <gtest/gtest.h>
 #include <QSettings>
+#include <gtest/gtest.h>
 #include <memory>
 #include <string>
 #include <vector>

@@ -2,10 +2,10 @@
 // drawn by the gallery view, its edits reach the library, and a refused save keeps the user's
 // change in the draft while the store says why.
 
+#include "GalleryStoreArtwork.h"
 #include "Orrelin/PluginGallery/GalleryControlsRow.h"
 #include "Orrelin/PluginGallery/GalleryPicture.h"
 #include "Orrelin/PluginGallery/PluginGalleryView.h"
-#include "GalleryStoreArtwork.h"
 #include "Orrelin/Store/StoreAwait.h"
 #include "Orrelin/Store/StoreFixture.h"
 #include "support/SimulatedSystemAppearance.h"
@@ -50,10 +50,13 @@ protected:
 TEST_F(GalleryOverStore, AStoredPNGIsLoadedAndDrawnFromTheImagesFolder) {
     writeLibrary(libraryWith({comp}));
     Store& s = open();
-    const std::string red = Store::cacheImageData(pngBytes({2000, 1000}, QColor(220, 30, 30)), comp.id, folder);
-    const std::string blue = Store::cacheImageData(pngBytes({300, 300}, QColor(30, 30, 220)), comp.id, folder);
+    const std::string red =
+        Store::cacheImageData(pngBytes({2000, 1000}, QColor(220, 30, 30)), comp.id, folder);
+    const std::string blue =
+        Store::cacheImageData(pngBytes({300, 300}, QColor(30, 30, 220)), comp.id, folder);
     ASSERT_TRUE(fs::is_regular_file(folder / "Images" / red));
-    EXPECT_EQ(QImageReader(QString::fromStdString((folder / "Images" / red).string())).size(), QSize(1600, 800));
+    EXPECT_EQ(QImageReader(QString::fromStdString((folder / "Images" / red).string())).size(),
+              QSize(1600, 800));
 
     draft = s.details(comp.id);
     draft.setCover(PluginImage(red, "https://acme.example/comp.png", "https://acme.example/comp"));
@@ -90,7 +93,8 @@ TEST_F(GalleryOverStore, AMissingCoverFallsBackToTheFirstStoredPictureWithoutWar
     writeLibrary(libraryWith({comp}));
     Store& s = open();
     const std::string warned = Store::cacheImageData(pngBytes({200, 100}, Qt::black), comp.id, folder);
-    const std::string green = Store::cacheImageData(pngBytes({200, 100}, QColor(30, 180, 60)), comp.id, folder);
+    const std::string green =
+        Store::cacheImageData(pngBytes({200, 100}, QColor(30, 180, 60)), comp.id, folder);
     PluginImage dialog(warned);
     dialog.reviewWarning = "Dialog erkannt";
     draft.images = std::vector<PluginImage>{PluginImage("gone.png"), dialog, PluginImage(green)};

@@ -31,7 +31,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, GalleryHeight,
                                            HeightCase{-5, 220, 440, 220},  // negative counts as none
                                            HeightCase{0, 100, 440, 120},   // never below 120
                                            HeightCase{300, 220, 440, 300}, // the user's height wins
-                                           HeightCase{600, 220, 440, 440}, // stored where the limit was larger
+                                           HeightCase{600, 220, 440,
+                                                      440}, // stored where the limit was larger
                                            HeightCase{300, 220, 100, 120}, // a limit below 120 means 120
                                            HeightCase{0, 220, 100, 120}));
 
@@ -57,7 +58,8 @@ TEST_F(GalleryTest, DraggingTheHandleStoresClampedHeightsAndNeverSaves) {
     EXPECT_EQ(g.preferredHeight(), 0);
     EXPECT_EQ(g.imageHeight(), 220);
     // A fresh reading of the defaults sees the same value: it is the shared preference.
-    EXPECT_EQ(QSettings(settings.fileName(), QSettings::IniFormat).value(PluginGallery::heightKey).toDouble(), 0);
+    EXPECT_EQ(QSettings(settings.fileName(), QSettings::IniFormat).value(PluginGallery::heightKey).toDouble(),
+              0);
     EXPECT_TRUE(persisted.empty());
     EXPECT_EQ(draftWrites, 0);
 }
@@ -151,7 +153,8 @@ TEST_F(GalleryTest, MakingThePictureTheCoverMovesItInFrontAndSavesOnce) {
 
     g.makeCover();
     EXPECT_EQ(draft.imageFile, "d.png");
-    EXPECT_EQ(files(draft.gallery()), (std::vector<std::string>{"d.png", "a.png", "b.png", "c.png", "e.png"}));
+    EXPECT_EQ(files(draft.gallery()),
+              (std::vector<std::string>{"d.png", "a.png", "b.png", "c.png", "e.png"}));
     EXPECT_EQ(g.index(), 0);
     EXPECT_EQ(g.current()->file, "d.png") << "the same picture stays shown";
     EXPECT_TRUE(g.currentIsCover());
@@ -254,7 +257,8 @@ TEST_F(GalleryTest, APictureLoadsInTwoSizesAndShowsWithItsBackdrop) {
     EXPECT_EQ(g.picture(false), PluginGallery::Picture::image);
     EXPECT_EQ(g.mainImage().size(), QSize(320, 200));
     EXPECT_EQ(g.backdropImage().width(), 96);
-    EXPECT_EQ(store.requests, (std::vector<FakeArtworkStore::Key>{{"a.png", 1600, false}, {"a.png", 96, false}}));
+    EXPECT_EQ(store.requests,
+              (std::vector<FakeArtworkStore::Key>{{"a.png", 1600, false}, {"a.png", 96, false}}));
 
     // Back on a picture whose sizes are cached: shown at once, and the run does no work.
     g.step(1);

@@ -23,8 +23,9 @@ namespace {
 class GalleryViewTest : public GalleryTest {
 protected:
     PluginGalleryView& makeView(double height = 220, double maximumHeight = 440) {
-        view = std::make_unique<PluginGalleryView>(store, settings, inputs(height, maximumHeight), desktop,
-                                                   [this](const URL& address) { opened.push_back(address.text); });
+        view = std::make_unique<PluginGalleryView>(
+            store, settings, inputs(height, maximumHeight), desktop,
+            [this](const URL& address) { opened.push_back(address.text); });
         view->resize(480, 400);
         view->show();
         waitUntil([&] { return !view->gallery().loading(); });
