@@ -607,12 +607,29 @@ const std::vector<std::pair<std::string_view, Drawing>>& drawings() {
              path.addPath(polyline({{0.3, 0.52}, {0.45, 0.67}, {0.71, 0.36}}));
              d.stroke(path);
          }},
-        {"checkmark.circle.fill",
+        {"ellipsis",
          [](const Pen& d) {
-             QPainterPath disc;
-             disc.addEllipse(QRectF(0.04, 0.04, 0.92, 0.92));
-             d.fill(disc);
-             d.cut(polyline({{0.3, 0.52}, {0.45, 0.67}, {0.71, 0.36}}), 1.2);
+             QPainterPath dots;
+             for (qreal x : {0.18, 0.5, 0.82})
+                 dots.addEllipse(QPointF(x, 0.5), 0.09, 0.09);
+             d.fill(dots);
+         }},
+        {"info.circle",
+         [](const Pen& d) {
+             QPainterPath ring;
+             ring.addEllipse(QRectF(0.06, 0.06, 0.88, 0.88));
+             ring.addPath(polyline({{0.5, 0.45}, {0.5, 0.74}}));
+             d.stroke(ring);
+             QPainterPath dot;
+             dot.addEllipse(QPointF(0.5, 0.29), 0.065, 0.065);
+             d.fill(dot);
+         }},
+        {"arrow.up.left.and.arrow.down.right",
+         [](const Pen& d) {
+             QPainterPath arrows = polyline({{0.14, 0.14}, {0.86, 0.86}});
+             arrows.addPath(polyline({{0.14, 0.46}, {0.14, 0.14}, {0.46, 0.14}}));
+             arrows.addPath(polyline({{0.54, 0.86}, {0.86, 0.86}, {0.86, 0.54}}));
+             d.stroke(arrows);
          }},
     };
     return table;

@@ -1,0 +1,42 @@
+#pragma once
+// The real store as the gallery's artwork source, for the tests over a library folder: details,
+// categories, the store's cache and decoding, and the walk to the first usable gallery picture.
+
+#include "Orrelin/Store/Store.h"
+#include "Orrelin/StyleKit/PluginArtworkStore.h"
+
+namespace qel::test {
+
+class GalleryStoreArtwork final : public PluginArtworkStore {
+public:
+    explicit GalleryStoreArtwork(Store& store) : store_(store) {}
+
+    PluginDetails details(const std::string& pluginID) const override { return store_.details(pluginID); }
+    std::vector<std::string> categories(const Plugin& plugin) const override {
+        return store_.categories(plugin);
+    }
+    QImage cachedImage(const std::string& file, int maxPixelSize, bool trim) const override {
+        PluginImage picture(file);
+        if (trim)
+            picture.source = std::string(Store::automaticAAXCaptureSource);
+        return store_.cachedImage(picture, maxPixelSize);
+    }
+    QCoro::Task<QImage> loadImage(PluginImage image, int maxPixelSize) override {
+        return store_.loadImage(std::move(image), maxPixelSize);
+    }
+    QImage displayedArtwork(const PluginDetails& details, int maxPixelSize) override {
+        for (const auto& picture : details.gallery()) {
+            if (picture.reviewWarning)
+                continue;
+            if (QImage shown = store_.image(picture.file, maxPixelSize, Store::trimsWindowPadding(picture));
+                !shown.isNull())
+                return shown;
+        }
+        return {};
+    }
+
+private:
+    Store& store_;
+};
+
+} // namespace qel::test
