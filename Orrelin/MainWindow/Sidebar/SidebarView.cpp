@@ -43,6 +43,7 @@ SidebarView::SidebarView(SidebarBindings bindings, SidebarActions actions, std::
     setUniformItemSizes(false);
     setMouseTracking(true);
     setAcceptDrops(true);
+    viewport()->setAcceptDrops(true);
     setDragDropMode(QAbstractItemView::DropOnly);
     setDropIndicatorShown(false);
     setFocusPolicy(Qt::StrongFocus);
@@ -57,6 +58,11 @@ SidebarView::SidebarView(SidebarBindings bindings, SidebarActions actions, std::
     filterInput_->setMinimumWidth(0);
     filter_ = new StudioSearchFieldWidget(filterInput_, true, localized(QStringLiteral("Herstellerfilter leeren")),
                                           viewport());
+    // The clear button sets the field's text without an edit; the filter must follow it too.
+    connect(filterInput_, &QLineEdit::textChanged, this, [this](const QString& text) {
+        if (QString::fromStdString(navigation_.manufacturerSearch()) != text)
+            manufacturerText(*this).set(text);
+    });
     refresh();
 }
 
@@ -93,6 +99,9 @@ void SidebarView::syncFilter() {
 }
 
 void SidebarView::placeFilter() {
+    // Layout runs already while the base class is set up, before the field exists.
+    if (!filter_)
+        return;
     int at = -1;
     const auto& rows = navigation_.rows();
     for (std::size_t i = 0; i < rows.size(); ++i)
