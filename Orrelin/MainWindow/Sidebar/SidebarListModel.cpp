@@ -49,6 +49,11 @@ QVariant SidebarListModel::data(const QModelIndex& index, int role) const {
     case Qt::DisplayRole:
     case Qt::AccessibleTextRole:
         return shownTitle(*r);
+    case Qt::AccessibleDescriptionRole:
+        // What the maker row's star does; the star itself is painted, not a control of its own.
+        if (auto maker = navigation_.manufacturerRow(static_cast<std::size_t>(index.row())))
+            return maker->starAccessibilityLabel();
+        return {};
     case Qt::ToolTipRole:
         if (r->help.empty())
             return {};

@@ -103,6 +103,11 @@ TEST_F(SidebarViewTest, TheStarShowsOnHoverAndPinsWithoutChoosingTheRow) {
     QApplication::sendEvent(v->viewport(), &leave);
     EXPECT_EQ(v->hoveredRow(), -1);
 
+    const QModelIndex index = v->listModel().index(acme);
+    EXPECT_EQ(index.data(Qt::AccessibleDescriptionRole).toString(), "Acme als Favorit markieren");
+    EXPECT_EQ(v->listModel().index(v->rowOf("favorites")).data(Qt::ToolTipRole), QVariant());
+    EXPECT_EQ(v->listModel().index(v->rowOf("rosetta")).data(Qt::ToolTipRole).toString(),
+              SidebarContent::rosettaHelp);
     const QRectF star = SidebarDelegate::starRect(rect, *v->listModel().row(acme));
     click(*v, star.center());
     EXPECT_TRUE(store->isFavoriteManufacturer("Acme"));
@@ -260,8 +265,10 @@ class SidebarScreenshot : public SidebarViewTest, public ::testing::WithParamInt
 TEST_P(SidebarScreenshot, SavesTheColumnWithASelectedMakerAndAHoveredRow) {
     Library l = scanned();
     for (int i = 0; i < 40; ++i)
-        l.plugins.push_back(pluginIn("Tool " + std::to_string(i), "Maker with a rather long name " + std::to_string(i),
-                                     "EQ", {PluginFormat::vst3}));
+        l.plugins.push_back(pluginIn("Tool " + std::to_string(i), "Maker " + std::to_string(i), "EQ",
+                                     {PluginFormat::vst3}));
+    // Cut to one line, the count stays whole.
+    l.plugins.push_back(pluginIn("Wide", "Audio Engineering Laboratories of Very Long Names", "EQ"));
     openWith(l);
     store->setInstalledDAWs({DAWTarget::proTools, DAWTarget::logic, DAWTarget::ableton});
     view.setSidebarFormats("AAX,AU,VST3");
