@@ -1,11 +1,20 @@
 #include "Orrelin/MainWindow/Sidebar/SidebarNavigation.h"
 
+#include "Orrelin/MainWindow/ContentViewState.h"
 #include "Orrelin/Store/Store.h"
 #include "PluginCore/Model/PluginDragPayload.h"
 
 #include <algorithm>
 
 namespace qel {
+
+SidebarBindings SidebarBindings::of(ContentViewState& state, Store& store) {
+    return {{[&state] { return state.section; }, [&state](const std::string& v) { state.section = v; }},
+            {[&store] { return store.workspaceTool(); },
+             [&store](const std::optional<WorkspaceTool>& v) { store.setWorkspaceTool(v); }},
+            {[&state] { return state.manufacturerSearch; },
+             [&state](const std::string& v) { state.manufacturerSearch = v; }}};
+}
 
 void SidebarActions::bindStore(Store& store) {
     deleteFolder = [&store](const std::string& id) { store.deleteFolder(id); };
@@ -34,8 +43,10 @@ std::optional<std::string> SidebarNavigation::selection() const {
 void SidebarNavigation::select(const std::optional<std::string>& key) {
     if (!key)
         return;
+    // Closing the tool may rebuild the rows, and `key` may be one of theirs.
+    const std::string chosen = *key;
     bindings_.workspaceTool.set(std::nullopt);
-    bindings_.section.set(*key);
+    bindings_.section.set(chosen);
 }
 
 bool SidebarNavigation::isSelected(const SidebarRow& row) const {
@@ -57,7 +68,8 @@ std::optional<std::size_t> SidebarNavigation::selectedIndex() const {
 void SidebarNavigation::activate(std::size_t index) {
     if (index >= rows_.size())
         return;
-    const SidebarRow& row = rows_[index];
+    // A copy: every write below may rebuild the rows.
+    const SidebarRow row = rows_[index];
     switch (row.kind) {
     case SidebarRowKind::item:
         if (!row.key)
@@ -169,7 +181,7 @@ bool SidebarNavigation::acceptsDrop(std::size_t index) const {
 bool SidebarNavigation::drop(std::size_t index, const std::vector<std::string>& texts) {
     if (!acceptsDrop(index))
         return false;
-    const auto& row = rows_[index];
+    const SidebarRow row = rows_[index];
     if (row.kind == SidebarRowKind::item)
         return actions_.dropOnFolder && actions_.dropOnFolder(row.subjectID, texts);
     auto ids = PluginDragPayload::pluginIDs(texts);

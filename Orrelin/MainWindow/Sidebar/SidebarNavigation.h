@@ -28,11 +28,16 @@ struct SidebarMenuItem {
     std::function<void()> run;
 };
 
+struct ContentViewState;
+
 struct SidebarBindings {
     Binding<std::string> section;
     Binding<std::optional<WorkspaceTool>> workspaceTool;
     // The maker filter field's text.
     Binding<std::string> manufacturerSearch;
+
+    // The window's key and maker filter, the store's open tool.
+    static SidebarBindings of(ContentViewState& state, Store& store);
 };
 
 // What the sidebar asks of the window and the store. An unset action does nothing.

@@ -2,6 +2,7 @@
 
 #include "Orrelin/MainWindow/PluginSearchInputField.h"
 #include "Orrelin/MainWindow/Sidebar/SidebarDelegate.h"
+#include "Orrelin/Store/Store.h"
 #include "Orrelin/StyleKit/Localized.h"
 #include "Orrelin/StyleKit/StudioSearchField.h"
 
@@ -78,6 +79,14 @@ void SidebarView::refresh() {
     placeFilter();
     viewport()->update();
     refreshing_ = false;
+}
+
+void SidebarView::follow(Store& store) {
+    connect(&store, &Store::changed, this, [this](Store::Property property) {
+        if (property == Store::Property::library || property == Store::Property::installedDAWs ||
+            property == Store::Property::workspaceTool)
+            refresh();
+    });
 }
 
 int SidebarView::rowOf(const std::string& key) const {

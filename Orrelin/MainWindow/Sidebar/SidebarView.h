@@ -18,6 +18,7 @@ namespace qel {
 class PluginSearchInputField;
 class Scheduler;
 class SidebarDelegate;
+class Store;
 class StudioSearchFieldWidget;
 
 class SidebarView : public QListView {
@@ -30,6 +31,9 @@ public:
 
     // Reads the input again and redraws.
     void refresh();
+    // Refreshes whenever the store's library, installed DAWs or open tool change; the window still
+    // refreshes after changes of its own state.
+    void follow(Store& store);
 
     SidebarNavigation& navigation() { return navigation_; }
     const SidebarNavigation& navigation() const { return navigation_; }

@@ -210,6 +210,26 @@ TEST_F(SidebarViewTest, ContextMenusAndDropsReachTheirActions) {
     EXPECT_EQ(v->dropRow(), -1);
 }
 
+TEST_F(SidebarViewTest, WiredToTheWindowAndTheStoreItFollowsTheirChanges) {
+    openWith(scanned());
+    SidebarView v(SidebarBindings::of(state, *store), actions(), [this] { return input(); }, scheduler);
+    v.follow(*store);
+    v.resize(300, 2400);
+
+    store->setInstalledDAWs({DAWTarget::logic});
+    EXPECT_GE(v.rowOf("daw:logic"), 0) << "rebuilt on the store's change";
+    v.navigation().contextMenu(static_cast<std::size_t>(v.rowOf("folder:F-voc")))[1].run();
+    EXPECT_EQ(v.rowOf("folder:F-voc"), -1) << "the deleted folder is gone without a manual refresh";
+
+    clickRow(v, v.rowOf("favorites"));
+    EXPECT_EQ(state.section, "favorites");
+    store->setWorkspaceTool(WorkspaceTool::compare);
+    EXPECT_FALSE(v.navigation().selectedIndex());
+    clickRow(v, v.rowOf("maker:Zeta"));
+    EXPECT_FALSE(store->workspaceTool()) << "choosing a row closes the store's tool";
+    EXPECT_EQ(state.section, "maker:Zeta");
+}
+
 TEST(SidebarSelectionStyleTest, TheSelectedGradientLeavesEightPointsFreeOnEachSide) {
     QImage image(200, 28, QImage::Format_ARGB32_Premultiplied);
     for (bool selected : {true, false}) {
