@@ -1,6 +1,7 @@
 #include "Orrelin/MainWindow/Sidebar/SidebarContent.h"
 
 #include "Orrelin/MainWindow/ContentViewSettings.h"
+#include "Orrelin/MainWindow/DerivedResults.h"
 #include "Orrelin/MainWindow/SidebarSelection.h"
 #include "Orrelin/MainWindow/WorkspaceToolInfo.h"
 #include "Orrelin/Store/Store.h"
@@ -30,38 +31,20 @@ SidebarRow item(SidebarSection section, std::string title, std::string symbol, s
     return row;
 }
 
-template <typename Test> std::size_t countVisible(const PluginRefs& plugins, Test&& test) {
-    return static_cast<std::size_t>(std::count_if(plugins.begin(), plugins.end(),
-                                                  [&](const Plugin* p) { return test(*p); }));
-}
-
-void addLibrary(std::vector<SidebarRow>& rows, const SidebarInput& input, const Library& library) {
-    const auto& visible = input.visiblePlugins;
+void addLibrary(std::vector<SidebarRow>& rows, const SidebarCounts& counts) {
     constexpr auto section = SidebarSection::library;
     rows.push_back(header(section));
-    rows.push_back(item(section, "Alle Plugins", "square.grid.2x2", "all", visible.size()));
-    rows.push_back(item(section, "Favoriten", "star", "favorites", countVisible(visible, [&](const Plugin& p) {
-                            auto at = library.details.find(p.id);
-                            return at != library.details.end() && at->second.favorite;
-                        })));
-    for (auto format : input.sidebarFormats)
-        rows.push_back(item(section, rawValue(format), "waveform", sidebar::format(format),
-                            countVisible(visible, [&](const Plugin& p) {
-                                const auto formats = p.formats();
-                                return std::find(formats.begin(), formats.end(), format) != formats.end();
-                            })));
-    auto rosetta = item(section, "Braucht Rosetta", "cpu", "rosetta",
-                        countVisible(visible, [](const Plugin& p) { return p.needsRosetta(); }));
+    rows.push_back(item(section, "Alle Plugins", "square.grid.2x2", "all", counts.all));
+    rows.push_back(item(section, "Favoriten", "star", "favorites", counts.favorites));
+    for (const auto& [format, count] : counts.formats)
+        rows.push_back(item(section, rawValue(format), "waveform", sidebar::format(format), count));
+    auto rosetta = item(section, "Braucht Rosetta", "cpu", "rosetta", counts.rosetta);
     rosetta.help = SidebarContent::rosettaHelp;
     rows.push_back(std::move(rosetta));
     rows.push_back(item(section, "Noch ergänzen", "sparkle.magnifyingglass", "missing"));
     rows.push_back(item(section, "Bildquellen", "photo.on.rectangle.angled", "artworkSources"));
-    rows.push_back(item(section, "Deaktiviert", "power", "disabledPlugins",
-                        library.disabledPlugins ? library.disabledPlugins->size() : 0));
-    rows.push_back(item(section, "Ausgeblendet", "eye.slash", "hiddenPlugins",
-                        static_cast<std::size_t>(std::count_if(
-                            library.plugins.begin(), library.plugins.end(),
-                            [&](const Plugin& p) { return library.isHiddenInBrowser(p, input.showSystem); }))));
+    rows.push_back(item(section, "Deaktiviert", "power", "disabledPlugins", counts.disabled));
+    rows.push_back(item(section, "Ausgeblendet", "eye.slash", "hiddenPlugins", counts.hidden));
 }
 
 void addTools(std::vector<SidebarRow>& rows) {
@@ -171,15 +154,50 @@ void addManagement(std::vector<SidebarRow>& rows) {
 
 } // namespace
 
+SidebarCounts SidebarCounts::of(const Library& library, const PluginRefs& visible,
+                                const std::vector<PluginFormat>& sidebarFormats, bool showSystem) {
+    SidebarCounts counts;
+    counts.all = visible.size();
+    for (auto format : sidebarFormats)
+        counts.formats.emplace_back(format, 0);
+    for (const Plugin* plugin : visible) {
+        // A plug-in without details is no favourite.
+        if (auto at = library.details.find(plugin->id); at != library.details.end() && at->second.favorite)
+            ++counts.favorites;
+        if (!counts.formats.empty()) {
+            const auto formats = plugin->formats();
+            for (auto& [format, count] : counts.formats)
+                if (std::find(formats.begin(), formats.end(), format) != formats.end())
+                    ++count;
+        }
+        if (plugin->needsRosetta())
+            ++counts.rosetta;
+    }
+    // Every deactivated plug-in, whatever the visibility rules say.
+    counts.disabled = library.disabledPlugins ? library.disabledPlugins->size() : 0;
+    for (const auto& plugin : library.plugins)
+        if (library.isHiddenInBrowser(plugin, showSystem))
+            ++counts.hidden;
+    return counts;
+}
+
 SidebarInput SidebarInput::from(const LibraryQuery& query, const ContentViewSettings& settings) {
     Store& store = query.store();
     SidebarInput input;
     input.library = &store.library();
-    input.visiblePlugins = *query.visiblePlugins();
-    input.sidebarFormats = sidebar::sidebarFormatItems(settings.sidebarFormats());
+    const auto visible = query.visiblePlugins();
+    input.visiblePlugins = *visible;
+    const std::string formatSetting = settings.sidebarFormats();
+    input.sidebarFormats = sidebar::sidebarFormatItems(formatSetting);
     input.showSystem = settings.showSystem();
     input.installedDAWs = store.installedDAWs();
-    input.matchingMakers = query.matchingMakers();
+    const std::string system = input.showSystem ? "true" : "false";
+    input.counts = derived<SidebarCounts>(store, "sidebar.counts:" + system + "\x1f" + formatSetting, [&] {
+        return SidebarCounts::of(*input.library, *visible, input.sidebarFormats, input.showSystem);
+    });
+    input.matchingMakers = *derived<std::vector<MakerGroup>>(
+        store, "sidebar.makers:" + system + "\x1f" + query.state().manufacturerSearch,
+        [&] { return query.matchingMakers(); });
     input.isFavoriteManufacturer = [&store](const std::string& name) { return store.isFavoriteManufacturer(name); };
     return input;
 }
@@ -208,7 +226,9 @@ std::vector<SidebarRow> SidebarContent::rows(const SidebarInput& input) {
     static const Library empty;
     const Library& library = input.library ? *input.library : empty;
     std::vector<SidebarRow> rows;
-    addLibrary(rows, input, library);
+    addLibrary(rows, input.counts ? *input.counts
+                                  : SidebarCounts::of(library, input.visiblePlugins, input.sidebarFormats,
+                                                      input.showSystem));
     addTools(rows);
     addFolders(rows, library);
     addDAWs(rows, input.installedDAWs);

@@ -10,6 +10,8 @@
 #include "PluginCore/Model/PluginFormat.h"
 
 #include <functional>
+#include <memory>
+#include <utility>
 #include <set>
 #include <string>
 #include <vector>
@@ -18,6 +20,22 @@ namespace qel {
 
 class ContentViewSettings;
 class Store;
+
+// The numbers of the "Bibliothek" rows.
+struct SidebarCounts {
+    std::size_t all = 0;
+    std::size_t favorites = 0;
+    // One entry per sidebar format, in that order.
+    std::vector<std::pair<PluginFormat, std::size_t>> formats;
+    std::size_t rosetta = 0;
+    std::size_t disabled = 0;
+    std::size_t hidden = 0;
+
+    // One pass over the visible plug-ins and one over the library's.
+    static SidebarCounts of(const Library& library, const PluginRefs& visible,
+                            const std::vector<PluginFormat>& sidebarFormats, bool showSystem);
+    bool operator==(const SidebarCounts&) const = default;
+};
 
 struct SidebarInput {
     // The document the counts, folders and saved searches come from; must outlive the rows' use.
@@ -32,8 +50,12 @@ struct SidebarInput {
     // The makers matching the sidebar's filter, favourites first.
     std::vector<MakerGroup> matchingMakers;
     std::function<bool(const std::string&)> isFavoriteManufacturer;
+    // Counted already (memoised); counted from the fields above when absent.
+    std::shared_ptr<const SidebarCounts> counts;
 
-    // From the store and the window's queries, as the main window holds them.
+    // From the store and the window's queries, as the main window holds them. The counts and the
+    // matching makers are memoised in the store until the library changes, so a rebuild after a
+    // change of the window's state costs little.
     static SidebarInput from(const LibraryQuery& query, const ContentViewSettings& settings);
 };
 
