@@ -74,6 +74,15 @@ TEST_F(SidebarViewTest, ClickingRowsWritesTheirKeys) {
     EXPECT_EQ(state.section, "all");
     EXPECT_EQ(clears, 2);
 
+    // The chosen row is drawn from the key, in the violet gradient, never with the platform's highlight.
+    const QImage drawn = v->viewport()->grab().toImage();
+    const QRect chosen = v->rowRect(v->rowOf("all"));
+    const QColor inside = drawn.pixelColor(chosen.left() + 12, chosen.top() + 4);
+    EXPECT_NEAR(inside.red(), 46, 12);
+    EXPECT_NEAR(inside.blue(), 61, 12);
+    const QRect other = v->rowRect(v->rowOf("favorites"));
+    EXPECT_NE(drawn.pixelColor(other.left() + 12, other.top() + 4), inside);
+
     // The first tool button: opens the tool, keeps the key.
     int project = -1;
     for (int i = 0; i < v->listModel().rowCount(); ++i)
