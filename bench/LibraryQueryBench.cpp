@@ -5,6 +5,7 @@
 #include "Orrelin/MainWindow/ContentViewState.h"
 #include "Orrelin/MainWindow/FilterBindings.h"
 #include "Orrelin/MainWindow/LibraryQuery.h"
+#include "Orrelin/MainWindow/Sidebar/SidebarContent.h"
 #include "Orrelin/Store/LibraryWriter.h"
 #include "Orrelin/Store/Store.h"
 #include "Orrelin/Support/Scheduler.h"
@@ -280,6 +281,32 @@ void AfterOneMoreCharacter(benchmark::State& run) {
     }
 }
 BENCHMARK(AfterOneMoreCharacter)->Unit(benchmark::kMillisecond);
+
+// One rebuild of the sidebar: its counts over the visible plug-ins, the maker filter and one row
+// per maker; cold (right after a library change) and from the memo (after a change of the
+// window's state).
+void SidebarRebuild(benchmark::State& run) {
+    auto& f = fixture();
+    const ContentViewState state;
+    const LibraryQuery query = f.query(state);
+    const bool cold = run.range(0) == 1;
+    readLists(query);
+    SidebarContent::rows(SidebarInput::from(query, f.view));
+    std::size_t rows = 0;
+    for (auto _ : run) {
+        if (cold) {
+            run.PauseTiming();
+            f.store->derivedResults.clear();
+            readLists(query);
+            run.ResumeTiming();
+        }
+        auto built = SidebarContent::rows(SidebarInput::from(query, f.view));
+        rows = built.size();
+        benchmark::DoNotOptimize(built);
+    }
+    run.counters["rows"] = static_cast<double>(rows);
+}
+BENCHMARK(SidebarRebuild)->Arg(0)->Arg(1)->ArgNames({"cold"})->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -631,6 +631,121 @@ const std::vector<std::pair<std::string_view, Drawing>>& drawings() {
              arrows.addPath(polyline({{0.54, 0.86}, {0.86, 0.86}, {0.86, 0.54}}));
              d.stroke(arrows);
          }},
+        {"square.grid.2x2",
+         [](const Pen& d) {
+             QPainterPath tiles;
+             for (qreal x : {0.08, 0.56})
+                 for (qreal y : {0.08, 0.56})
+                     tiles.addRoundedRect(QRectF(x, y, 0.36, 0.36), 0.06, 0.06);
+             d.stroke(tiles);
+         }},
+        {"sparkle.magnifyingglass",
+         [](const Pen& d) {
+             QPainterPath glass;
+             glass.addEllipse(QRectF(0.08, 0.16, 0.6, 0.6));
+             glass.addPath(polyline({{0.6, 0.68}, {0.9, 0.94}}));
+             d.stroke(glass, 1.1);
+             QPainterPath sparkle;
+             sparkle.moveTo(0.38, 0.28);
+             sparkle.quadTo(0.4, 0.44, 0.54, 0.46);
+             sparkle.quadTo(0.4, 0.48, 0.38, 0.64);
+             sparkle.quadTo(0.36, 0.48, 0.22, 0.46);
+             sparkle.quadTo(0.36, 0.44, 0.38, 0.28);
+             d.fill(sparkle);
+         }},
+        {"photo.on.rectangle.angled",
+         [](const Pen& d) {
+             QPainterPath back;
+             back.moveTo(0.2, 0.3);
+             back.lineTo(0.74, 0.1);
+             back.lineTo(0.9, 0.56);
+             d.stroke(back);
+             QPainterPath photo;
+             photo.addRoundedRect(QRectF(0.08, 0.34, 0.68, 0.54), 0.06, 0.06);
+             photo.addPath(polyline({{0.12, 0.8}, {0.34, 0.58}, {0.5, 0.72}, {0.6, 0.64}, {0.72, 0.78}}));
+             d.stroke(photo);
+             QPainterPath sun;
+             sun.addEllipse(QPointF(0.58, 0.48), 0.05, 0.05);
+             d.fill(sun);
+         }},
+        {"power",
+         [](const Pen& d) {
+             QPainterPath ring;
+             // The gap at the top, where the stroke comes through.
+             ring.arcMoveTo(QRectF(0.12, 0.14, 0.76, 0.76), 120);
+             ring.arcTo(QRectF(0.12, 0.14, 0.76, 0.76), 120, 300);
+             ring.addPath(polyline({{0.5, 0.06}, {0.5, 0.46}}));
+             d.stroke(ring, 1.2);
+         }},
+        {"eye.slash",
+         [](const Pen& d) {
+             QPainterPath eye;
+             eye.moveTo(0.06, 0.5);
+             eye.quadTo(0.5, 0.02, 0.94, 0.5);
+             eye.quadTo(0.5, 0.98, 0.06, 0.5);
+             eye.addEllipse(QPointF(0.5, 0.5), 0.13, 0.13);
+             d.stroke(eye);
+             d.cut(polyline({{0.16, 0.12}, {0.84, 0.88}}), 2.6);
+             d.stroke(polyline({{0.16, 0.12}, {0.84, 0.88}}));
+         }},
+        {"banknote",
+         [](const Pen& d) {
+             QPainterPath note;
+             note.addRoundedRect(QRectF(0.04, 0.24, 0.92, 0.52), 0.06, 0.06);
+             note.addEllipse(QPointF(0.5, 0.5), 0.12, 0.12);
+             d.stroke(note);
+             QPainterPath dots;
+             dots.addEllipse(QPointF(0.2, 0.5), 0.035, 0.035);
+             dots.addEllipse(QPointF(0.8, 0.5), 0.035, 0.035);
+             d.fill(dots);
+         }},
+        {"externaldrive",
+         [](const Pen& d) {
+             QPainterPath drive;
+             drive.addRoundedRect(QRectF(0.06, 0.22, 0.88, 0.56), 0.12, 0.12);
+             drive.addPath(polyline({{0.06, 0.58}, {0.94, 0.58}}));
+             d.stroke(drive);
+             QPainterPath light;
+             light.addEllipse(QPointF(0.78, 0.68), 0.035, 0.035);
+             d.fill(light);
+         }},
+        {"archivebox",
+         [](const Pen& d) {
+             QPainterPath box;
+             box.addRoundedRect(QRectF(0.06, 0.12, 0.88, 0.22), 0.04, 0.04);
+             box.addPath(polyline({{0.12, 0.34}, {0.12, 0.88}, {0.88, 0.88}, {0.88, 0.34}}));
+             box.addPath(polyline({{0.38, 0.5}, {0.62, 0.5}}));
+             d.stroke(box);
+         }},
+        {"stethoscope",
+         [](const Pen& d) {
+             QPainterPath tube;
+             tube.moveTo(0.16, 0.08);
+             tube.lineTo(0.16, 0.36);
+             tube.quadTo(0.16, 0.6, 0.36, 0.6);
+             tube.quadTo(0.56, 0.6, 0.56, 0.36);
+             tube.lineTo(0.56, 0.08);
+             tube.moveTo(0.36, 0.6);
+             tube.lineTo(0.36, 0.74);
+             tube.quadTo(0.36, 0.92, 0.56, 0.92);
+             tube.quadTo(0.78, 0.92, 0.78, 0.72);
+             tube.lineTo(0.78, 0.58);
+             tube.addEllipse(QPointF(0.78, 0.5), 0.09, 0.09);
+             d.stroke(tube);
+         }},
+        {"folder",
+         [](const Pen& d) {
+             d.stroke(polyline({{0.06, 0.22}, {0.38, 0.22}, {0.46, 0.32}, {0.94, 0.32}, {0.94, 0.84}, {0.06, 0.84},
+                                {0.06, 0.22}}));
+         }},
+        {"folder.badge.plus",
+         [](const Pen& d) {
+             d.stroke(polyline({{0.62, 0.84}, {0.06, 0.84}, {0.06, 0.22}, {0.38, 0.22}, {0.46, 0.32}, {0.94, 0.32},
+                                {0.94, 0.52}}));
+             QPainterPath plus = polyline({{0.8, 0.6}, {0.8, 0.96}});
+             plus.addPath(polyline({{0.62, 0.78}, {0.98, 0.78}}));
+             d.stroke(plus, 1.1);
+         }},
     };
     return table;
 }
