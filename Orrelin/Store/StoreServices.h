@@ -9,12 +9,15 @@
 #include "Orrelin/Store/LocalArtworkData.h"
 #include "Orrelin/Store/ScanWalker.h"
 #include "PluginCore/Insert/DAWInsertError.h"
+#include "PluginCore/Insert/DAWTarget.h"
+#include "PluginCore/Insert/ProToolsInsertSlot.h"
 #include "PluginCore/Model/Plugin.h"
 #include "PluginCore/Research/PublicMetadataScope.h"
 #include "PluginCore/Support/Date.h"
 #include "PluginCore/Support/Uuid.h"
 #include "PluginCore/Web/URL.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -50,6 +53,30 @@ public:
     // Inserts the plug-ins (a family's listed members, say) into the DAW the controller picks now;
     // the outcome is the controller's own message. Without DAW bridges nothing is inserted.
     virtual void insert(const std::vector<Plugin>& plugins) { (void)plugins; }
+
+    // True while an insert runs.
+    virtual bool busy() const { return false; }
+
+    // Why that DAW cannot take the plug-in now; none when it can. Without DAW bridges no DAW runs.
+    virtual std::optional<std::string> unavailableReason(const Plugin& plugin,
+                                                         const std::vector<std::string>& categories,
+                                                         DAWTarget target) const {
+        (void)categories;
+        const std::vector<PluginFormat> formats = plugin.formats();
+        if (target == DAWTarget::proTools && std::ranges::find(formats, PluginFormat::aax) == formats.end())
+            return std::string("Keine AAX-Installation vorhanden");
+        return "Öffne " + daw::title(target) + ", um dieses Plugin einzusetzen.";
+    }
+
+    // Inserts one plug-in into that DAW, into the given Pro Tools slot when one is given; the
+    // outcome is the controller's own message. Without DAW bridges nothing is inserted.
+    virtual void insert(const Plugin& plugin, const std::vector<std::string>& categories, DAWTarget target,
+                        std::optional<ProToolsInsertSlot> proToolsSlot) {
+        (void)plugin;
+        (void)categories;
+        (void)target;
+        (void)proToolsSlot;
+    }
 
     // Reads the running Pro Tools' insert menu for these plug-ins, with the controller marked busy
     // meanwhile. Throws DAWInsertError (or the bridge's error) when Pro Tools cannot be asked.
