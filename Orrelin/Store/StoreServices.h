@@ -10,12 +10,14 @@
 #include "Orrelin/Store/ScanWalker.h"
 #include "PluginCore/Insert/DAWInsertError.h"
 #include "PluginCore/Insert/DAWTarget.h"
+#include "PluginCore/Insert/ProToolsInsertSlot.h"
 #include "PluginCore/Model/Plugin.h"
 #include "PluginCore/Research/PublicMetadataScope.h"
 #include "PluginCore/Support/Date.h"
 #include "PluginCore/Support/Uuid.h"
 #include "PluginCore/Web/URL.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -96,6 +98,19 @@ private:
     std::map<std::size_t, std::function<void()>> observers_;
 
 public:
+
+    // True while an insert runs.
+    virtual bool busy() const { return false; }
+
+    // Inserts one plug-in into that DAW, into the given Pro Tools slot when one is given; the
+    // outcome is the controller's own message. Without DAW bridges nothing is inserted.
+    virtual void insert(const Plugin& plugin, const std::vector<std::string>& categories, DAWTarget target,
+                        std::optional<ProToolsInsertSlot> proToolsSlot) {
+        (void)plugin;
+        (void)categories;
+        (void)target;
+        (void)proToolsSlot;
+    }
 
     // Reads the running Pro Tools' insert menu for these plug-ins, with the controller marked busy
     // meanwhile. Throws DAWInsertError (or the bridge's error) when Pro Tools cannot be asked.

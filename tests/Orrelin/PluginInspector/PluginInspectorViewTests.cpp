@@ -1,0 +1,171 @@
+// The whole inspector as a widget over a real store on a temporary library folder: editing notes,
+// tags, a category and a link reaches the library file, tab clicks scroll, and screenshots of
+// every tab in both schemes.
+
+#include "Orrelin/PluginInspector/InspectorTesting.h"
+#include "Orrelin/PluginInspector/PluginInspectorView.h"
+#include "Orrelin/StyleKit/StudioAppearance.h"
+#include "Orrelin/StyleKit/StyleKitTesting.h"
+#include "support/SimulatedSystemAppearance.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QScrollBar>
+
+using namespace qel;
+using namespace qel::test;
+using namespace std::chrono_literals;
+
+namespace {
+
+const char* schemeName(ColorScheme scheme) {
+    return scheme == ColorScheme::dark ? "dark" : "light";
+}
+
+void click(QWidget* target, QPointF at) {
+    const QPointF global = target->mapToGlobal(at);
+    QMouseEvent down(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &down);
+    QMouseEvent up(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &up);
+}
+
+void typeInto(QLineEdit* field, const QString& text) {
+    field->setFocus();
+    field->selectAll();
+    for (const QChar character : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(character));
+        QApplication::sendEvent(field, &press);
+    }
+}
+
+class InspectorViewTest : public InspectorTest {
+protected:
+    InspectorViewTest() : comp(makePlugin("Comp")) {
+        styleKitApplication();
+        userDefaults().remove(StudioAppearance::key);
+    }
+
+    std::unique_ptr<PluginInspectorView> build(int section = 0, bool reduceMotion = true) {
+        show(PluginInspectorInputs::fromDetailBrowser(comp, 800, section));
+        auto view = std::make_unique<PluginInspectorView>(*store, *inspector, PluginInspectorSlots{}, reduceMotion);
+        StudioAppearance::apply(view.get(), desktop);
+        view->resize(720, 900);
+        view->show();
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        return view;
+    }
+
+    Plugin comp;
+    SimulatedSystemAppearance desktop;
+};
+
+} // namespace
+
+TEST_F(InspectorViewTest, EditsInTheWidgetsReachTheLibraryFile) {
+    PluginDetails details;
+    details.categories = std::vector<std::string>{"Dynamik"};
+    Library library = libraryWith({comp});
+    library.details[comp.id] = details;
+    openWith(library);
+    auto view = build();
+
+    view->notesEditor()->setPlainText(QStringLiteral("Auf dem Mixbus"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view->notesState()->text().toStdString(), "Wird gespeichert …");
+    EXPECT_TRUE(view->saveNowButton()->isVisibleTo(view.get()));
+
+    typeInto(view->tagsField(), QStringLiteral("Vocals, Mixbus"));
+    typeInto(view->websiteField(), QStringLiteral("https://acme.example/comp"));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(view->websiteLink()->isVisibleTo(view.get()));
+    auto* delay = view->categoryCell("Delay");
+    ASSERT_TRUE(delay);
+    click(delay, QPointF(delay->rect().center()));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view->assignmentLabel()->text().toStdString(), "Eigene Zuordnung");
+
+    wait(650ms);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view->notesState()->text().toStdString(), "Gespeichert");
+    EXPECT_FALSE(view->saveNowButton()->isVisibleTo(view.get()));
+
+    view.reset();
+    inspector->disappeared();
+    inspector.reset();
+    settle();
+    openAt(folder);
+    const PluginDetails stored = store->details(comp.id);
+    EXPECT_EQ(stored.notes, "Auf dem Mixbus");
+    EXPECT_EQ(stored.tags, (std::vector<std::string>{"Vocals", "Mixbus"}));
+    EXPECT_EQ(stored.website, "https://acme.example/comp");
+    EXPECT_EQ(stored.categories, (std::vector<std::string>{"Dynamik", "Delay"}));
+}
+
+TEST_F(InspectorViewTest, TabClicksBringTheirSectionToTheTop) {
+    openWith(libraryWith({comp}));
+    auto view = build();
+    QScrollBar* bar = view->scrollArea()->verticalScrollBar();
+    InspectorTabBar* tabs = view->tabBar();
+    ASSERT_EQ(tabs->variant(), InspectorSections::TabBar::iconTabs);
+    click(tabs, tabs->tabRect(2).center());
+    EXPECT_EQ(inspector->tab(), 2);
+    EXPECT_EQ(bar->value(), std::min(view->anchorOffset("detail-2"), bar->maximum()));
+    click(tabs, tabs->tabRect(0).center());
+    EXPECT_EQ(bar->value(), 0);
+    EXPECT_EQ(inspector->tab(), 0);
+
+    view->resize(200, 600);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(tabs->variant(), InspectorSections::TabBar::picker);
+    tabs->pick(3);
+    EXPECT_EQ(inspector->tab(), 3);
+}
+
+TEST_F(InspectorViewTest, WithMotionATabClickGlides) {
+    openWith(libraryWith({comp}));
+    auto view = build(0, false);
+    click(view->tabBar(), view->tabBar()->tabRect(2).center());
+    EXPECT_TRUE(view->scrolling());
+}
+
+class InspectorScreenshots : public InspectorViewTest, public ::testing::WithParamInterface<ColorScheme> {};
+
+TEST_P(InspectorScreenshots, EveryTab) {
+    desktop.set(GetParam());
+    Plugin verb = makePlugin("Verb (Stereo)");
+    verb.installations.emplace_back("/Library/Audio/Plug-Ins/VST3/Verb.vst3", PluginFormat::vst3, "2.4.1", "com.acme.verb",
+                                    std::vector<std::string>{"arm64", "x86_64"}, "WaveShell-Zuordnung: WaveShell1");
+    comp = verb;
+    PluginDetails details;
+    details.rating = 4;
+    details.notes = "Sanft auf Vocals.";
+    details.tags = std::vector<std::string>{"Vocals", "Mixbus"};
+    details.productSummary = "A lush stereo reverb with a modulated tail.";
+    details.website = "https://acme.example/verb";
+    Library library = libraryWith({verb});
+    library.details[verb.id] = details;
+    openWith(library);
+    auto view = build();
+    ASSERT_EQ(StudioAppearance::scheme(view.get()), GetParam());
+    for (const InspectorSection& entry : InspectorSections::all) {
+        view->navigation().jump(entry.index);
+        QCoreApplication::processEvents();
+        const QString file = screenshotFolder() + QStringLiteral("/inspector-tab%1-%2.png")
+                                                      .arg(entry.index)
+                                                      .arg(QString::fromUtf8(schemeName(GetParam())));
+        EXPECT_TRUE(view->grab().save(file));
+        EXPECT_TRUE(QFileInfo::exists(file));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Schemes, InspectorScreenshots, ::testing::Values(ColorScheme::light, ColorScheme::dark),
+                         [](const auto& info) { return std::string(schemeName(info.param)); });
