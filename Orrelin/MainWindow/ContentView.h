@@ -1,0 +1,62 @@
+#pragma once
+// The library window's content: it owns the window's state (through its model) and the view
+// settings, builds the frame, runs the body's launch task, observers and reactions, and shows the
+// settings panel as the settings tool.
+
+#include "Orrelin/MainWindow/ContentViewModel.h"
+#include "Orrelin/MainWindow/MainWindowActions.h"
+#include "Orrelin/PreferencesView/GeneralSettingsModel.h"
+#include "Platform/WorkspaceEvents.h"
+
+#include <QWidget>
+
+class QSettings;
+
+namespace qel {
+
+class DirectUpdater;
+class MainWindowFrame;
+class PreferencesView;
+class Scheduler;
+class Store;
+class VaultSession;
+
+struct ContentViewContext {
+    Store& store;
+    QSettings& settings;
+    Scheduler& scheduler;
+    QString appName;
+    // Unset: no other application is ever seen coming to the front.
+    platform::WorkspaceEvents* workspaceEvents = nullptr;
+    // Unset: the vault's lock button never shows.
+    VaultSession* vault = nullptr;
+    DirectUpdater* updater = nullptr;
+    ContentViewServices services;
+    GeneralSettingsServices settingsServices;
+};
+
+class ContentView : public QWidget {
+    Q_OBJECT
+public:
+    explicit ContentView(ContentViewContext context, QWidget* parent = nullptr);
+    ~ContentView() override;
+
+    ContentViewModel& model() const { return *model_; }
+    MainWindowFrame& frame() const { return *frame_; }
+    PreferencesView& preferences() const { return *preferences_; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void refresh();
+    MainWindowActions actions();
+
+    ContentViewModel* model_;
+    VaultSession* vault_;
+    MainWindowFrame* frame_;
+    PreferencesView* preferences_;
+    platform::WorkspaceEvents::Subscription activations_;
+};
+
+} // namespace qel
