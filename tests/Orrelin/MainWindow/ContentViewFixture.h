@@ -20,6 +20,7 @@ protected:
         s.setMainWindowSize = [this](double w, double h) { resizes.emplace_back(w, h); };
         s.contentHeight = [] { return 640.0; };
         s.showInsertToast = [this](const std::string& text) { toasts.push_back(text); };
+        s.pasteboard = pasteboard;
         vm = std::make_unique<ContentViewModel>(*store, settings, scheduler, std::move(s));
         return *vm;
     }
@@ -36,6 +37,7 @@ protected:
 
     std::vector<std::pair<double, double>> resizes;
     std::vector<std::string> toasts;
+    Pasteboard* pasteboard = nullptr;
     std::unique_ptr<ContentViewModel> vm;
 };
 

@@ -125,20 +125,16 @@ TEST_F(ContentViewSelectionTest, AFamilyRowStandsForItsListedMembersUnlessTheLis
 }
 
 TEST_F(ContentViewSelectionTest, OnePluginGetsItsOwnEntries) {
-    auto& m = make();
-    RecordingPasteboard pasteboard;
-    ContentViewServices s;
-    s.pasteboard = &pasteboard;
-    vm = std::make_unique<ContentViewModel>(*store, settings, scheduler, std::move(s));
-    auto& v = *vm;
-    (void)m;
+    RecordingPasteboard copied;
+    pasteboard = &copied;
+    auto& v = make();
     const auto menu = v.selectionActions({compressor.id});
     EXPECT_EQ(titles(menu), (Titles{"Details öffnen", "Name kopieren", "Plugins dieses Herstellers anzeigen", "---",
                                     "In Ordner legen [Neuer Ordner mit diesem Plugin …]", "<PluginResearchActions 1>",
                                     "<PluginCleanupActions 1>", "<PluginPlacementActions 1>"}));
     EXPECT_TRUE(find(menu, "PluginCleanupActions")->showsGrouping);
     find(menu, "Name kopieren")->run();
-    EXPECT_EQ(pasteboard.text, "Smooth Compressor");
+    EXPECT_EQ(copied.text, "Smooth Compressor");
     find(menu, "Plugins dieses Herstellers anzeigen")->run();
     EXPECT_EQ(v.state.section, "maker:Acme");
     EXPECT_TRUE(v.selectionActions({"nothing"}).empty());
