@@ -5,6 +5,7 @@
 
 #include "Orrelin/MainWindow/ContentViewModel.h"
 #include "Orrelin/MainWindow/MainWindowActions.h"
+#include "Orrelin/MainWindow/PluginSearchInput.h"
 #include "Orrelin/PreferencesView/GeneralSettingsModel.h"
 #include "Platform/WorkspaceEvents.h"
 
@@ -15,7 +16,10 @@ class QSettings;
 namespace qel {
 
 class DirectUpdater;
+class FilterFieldsView;
 class MainWindowFrame;
+class PluginSearchInputField;
+class SortMenuButton;
 class PreferencesView;
 class Scheduler;
 class Store;
@@ -44,6 +48,8 @@ public:
     ContentViewModel& model() const { return *model_; }
     MainWindowFrame& frame() const { return *frame_; }
     PreferencesView& preferences() const { return *preferences_; }
+    // The browser slot's controls until the browser's own view takes the slot.
+    PluginSearchInputField& searchField() const { return *searchField_; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -51,11 +57,16 @@ protected:
 private:
     void refresh();
     MainWindowActions actions();
+    QWidget* browserControls(Scheduler& scheduler);
+    PluginSearchInput searchInput() const;
 
     ContentViewModel* model_;
     VaultSession* vault_;
     MainWindowFrame* frame_;
     PreferencesView* preferences_;
+    PluginSearchInputField* searchField_ = nullptr;
+    SortMenuButton* sortButton_ = nullptr;
+    FilterFieldsView* filterFields_ = nullptr;
     platform::WorkspaceEvents::Subscription activations_;
 };
 

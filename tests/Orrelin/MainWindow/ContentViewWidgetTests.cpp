@@ -8,6 +8,7 @@
 #include "Orrelin/MainWindow/MainWindowFrame.h"
 #include "Orrelin/MainWindow/MainWindowSlot.h"
 #include "Orrelin/MainWindow/MainWindowToolbar.h"
+#include "Orrelin/MainWindow/PluginSearchInputField.h"
 #include "Orrelin/MainWindow/ToolbarSymbolButton.h"
 #include "Orrelin/MainWindow/WorkspaceToolPanel.h"
 #include "Orrelin/PreferencesView/PreferencesView.h"
@@ -17,6 +18,7 @@
 #include "support/SimulatedWorkspaceEvents.h"
 
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <gtest/gtest.h>
 #include <memory>
@@ -101,6 +103,27 @@ TEST_F(ContentViewWidgetTest, TheHistoryButtonsAndTheWindowWidthFollowTheModel) 
     content->resize(760, 700);
     QCoreApplication::processEvents();
     EXPECT_EQ(view.model().windowWidth, 760);
+}
+
+TEST_F(ContentViewWidgetTest, TypingInTheBrowserSearchReachesTheQueriesAfterThePause) {
+    auto& view = shown();
+    auto& field = view.searchField();
+    EXPECT_EQ(field.objectName(), QStringLiteral("plugin-search-gallery"));
+    for (QChar typed : QStringLiteral("hal")) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(typed));
+        QCoreApplication::sendEvent(&field, &press);
+    }
+    EXPECT_EQ(view.model().state.search, "hal");
+    EXPECT_EQ(view.model().state.filteredSearch, "");
+    advance(0.16);
+    EXPECT_EQ(view.model().state.filteredSearch, "hal");
+    ASSERT_EQ(view.model().filtered().size(), 1u);
+    EXPECT_EQ(view.model().filtered().front()->id, hall.id);
+
+    // Text written elsewhere (a history step, a saved search) shows in the field.
+    view.model().state.search = "echo";
+    view.model().update();
+    EXPECT_EQ(field.text(), QStringLiteral("echo"));
 }
 
 class ContentViewScreenshot : public ContentViewWidgetTest, public ::testing::WithParamInterface<ColorScheme> {};
