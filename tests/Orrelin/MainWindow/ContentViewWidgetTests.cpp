@@ -70,6 +70,12 @@ TEST_F(ContentViewWidgetTest, TheSettingsToolShowsThePanelAndTheWayBackReturnsTo
     view.preferences().model().select(SettingsTab::updates);
     EXPECT_EQ(view.model().state.settingsTab, SettingsTab::updates);
 
+    // What the panel changed reaches the library when it closes.
+    view.model().settings().setSidebarFormats("AAX,VST3");
+    view.model().state.section = "format:VST3";
+    view.model().update();
+    view.model().settings().setSidebarFormats("AAX");
+
     const auto focus = store->searchFocusRequest();
     frame.toolPanel().backButton()->click();
     QCoreApplication::processEvents();
@@ -77,6 +83,7 @@ TEST_F(ContentViewWidgetTest, TheSettingsToolShowsThePanelAndTheWayBackReturnsTo
     EXPECT_NE(store->searchFocusRequest(), focus);
     EXPECT_FALSE(frame.toolPanel().isVisible());
     EXPECT_FALSE(view.preferences().isVisible());
+    EXPECT_EQ(view.model().state.section, "all");
 }
 
 TEST_F(ContentViewWidgetTest, TheHistoryButtonsAndTheWindowWidthFollowTheModel) {
