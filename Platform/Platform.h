@@ -15,6 +15,8 @@
 #include "Platform/UserActivity.h"
 #include "Platform/UserAuthentication.h"
 #include "Platform/SystemAppearance.h"
+// The workspace's application activations.
+#include "Platform/WorkspaceEvents.h"
 
 namespace qel::platform {
 
@@ -33,6 +35,8 @@ struct Platform {
     // The desktop facilities of the windowed application.
     SystemAppearance& systemAppearance;
     FileViewer& fileViewer;
+    // The workspace's application activations.
+    WorkspaceEvents& workspaceEvents;
 };
 
 } // namespace qel::platform

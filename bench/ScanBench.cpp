@@ -40,6 +40,11 @@ public:
 };
 
 // The shell's facilities, which a scan never uses.
+class NoWorkspace final : public platform::WorkspaceEvents {
+public:
+    Subscription observeActivations(Observer) override { return {}; }
+};
+
 class NoShell final : public platform::MainBundle,
                       public platform::RunningApplications,
                       public platform::ApplicationInstallation,
@@ -185,8 +190,9 @@ struct BenchPlatform {
     NoApplications applications;
     NoShell shell;
     NoVault vault;
+    NoWorkspace workspace;
     platform::Platform platform() {
-        return {clock, audioUnits, applications, shell, shell, shell, shell, vault, vault, vault, shell, shell};
+        return {clock, audioUnits, applications, shell, shell, shell, shell, vault, vault, vault, shell, shell, workspace};
     }
 };
 

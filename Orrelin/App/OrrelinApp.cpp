@@ -10,6 +10,7 @@
 #include "Orrelin/App/TerminationSignals.h"
 #include "Orrelin/AppIdentity/AboutPluginApp.h"
 #include "Orrelin/AppIdentity/AppIdentity.h"
+#include "Orrelin/MainWindow/ContentView.h"
 #include "Orrelin/Store/Store.h"
 #include "Orrelin/Store/StoreLocations.h"
 #include "Orrelin/StyleKit/Localized.h"
@@ -153,6 +154,20 @@ void OrrelinApp::createLibraryWindow() {
     menuBar_ = new AppMenuBar(library_->menuBar(), *commands_);
     library_->receiveDrop = [this](const QList<QUrl>& files) { return openProjectFiles(files); };
     connect(library_, &LibraryWindow::appeared, this, &OrrelinApp::startUp);
+
+    ContentViewServices services;
+    services.setMainWindowSize = [this](double width, double height) {
+        setMainContentSize(static_cast<int>(width), static_cast<int>(height));
+    };
+    services.contentHeight = [this]() -> double { return library_ ? library_->contentArea()->height() : 0; };
+    services.pasteboard = &pasteboard_;
+    GeneralSettingsServices settingsServices;
+    settingsServices.checkVaultIdle = [this] { vault_->session.checkIdle(); };
+    settingsServices.openFolder = [this](const fs::path& folder) { platform_.fileViewer.openFolder(folder); };
+    library_->setContent(new ContentView(ContentViewContext{*store_, preferences_, scheduler_, name_,
+                                                            &platform_.workspaceEvents, &vault_->session,
+                                                            updater_.get(), std::move(services),
+                                                            std::move(settingsServices)}));
 }
 
 void OrrelinApp::openWindow(std::string_view id) {

@@ -17,7 +17,8 @@ Platform LinuxPlatform::platform() {
                     userAuthentication_,
                     userActivity_,
                     systemAppearance_,
-                    fileViewer_};
+                    fileViewer_,
+                    workspaceEvents_};
 }
 
 PortalSystemAppearance& LinuxPlatform::DeferredAppearance::portal() const {

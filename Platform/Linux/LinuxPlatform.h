@@ -14,6 +14,8 @@
 #include "Platform/Linux/PolkitUserAuthentication.h"
 #include "Platform/Linux/SecretServiceKeychain.h"
 #include "Platform/Linux/SessionUserActivity.h"
+// The workspace's application activations.
+#include "Platform/Linux/SystemWorkspaceEvents.h"
 #include "Platform/Platform.h"
 
 #include <memory>
@@ -58,6 +60,8 @@ private:
     SessionUserActivity userActivity_;
     DeferredAppearance systemAppearance_;
     DesktopFileViewer fileViewer_;
+    // The workspace's application activations.
+    SystemWorkspaceEvents workspaceEvents_;
 };
 
 } // namespace qel::platform::linux_impl

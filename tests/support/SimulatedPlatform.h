@@ -16,6 +16,8 @@
 #include "support/SimulatedUserAuthentication.h"
 #include "support/SimulatedSystemAppearance.h"
 #include "support/SimulatedFileViewer.h"
+// The workspace's application activations.
+#include "support/SimulatedWorkspaceEvents.h"
 
 namespace qel::test {
 
@@ -37,7 +39,8 @@ public:
                                   userAuthentication,
                                   userActivity,
                                   systemAppearance,
-                                  fileViewer};
+                                  fileViewer,
+                                  workspaceEvents};
     }
 
     SimulatedClock clock;
@@ -53,6 +56,8 @@ public:
     SimulatedUserActivity userActivity{clock};
     SimulatedSystemAppearance systemAppearance;
     SimulatedFileViewer fileViewer;
+    // The workspace's application activations.
+    SimulatedWorkspaceEvents workspaceEvents;
 };
 
 } // namespace qel::test

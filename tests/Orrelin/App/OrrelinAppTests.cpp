@@ -8,6 +8,7 @@
 #include "Orrelin/App/SceneWindow.h"
 #include "Orrelin/AppIdentity/AboutPluginApp.h"
 #include "Orrelin/AppIdentity/AppIdentity.h"
+#include "Orrelin/MainWindow/ContentView.h"
 #include "Orrelin/Store/Store.h"
 #include "Orrelin/StyleKit/BrandLogo.h"
 #include "PluginCore/Model/LibraryFile.h"
@@ -75,7 +76,7 @@ protected:
 
 } // namespace
 
-TEST_F(OrrelinAppTest, TheLibraryWindowOpensWithItsTitleSizesAndEmptyContentAndRunsTheStartUpSteps) {
+TEST_F(OrrelinAppTest, TheLibraryWindowOpensWithItsTitleSizesAndTheLibraryContentAndRunsTheStartUpSteps) {
     start();
     int ready = 0;
     QObject::connect(app.get(), &OrrelinApp::libraryWindowReady, [&] { ++ready; });
@@ -86,7 +87,9 @@ TEST_F(OrrelinAppTest, TheLibraryWindowOpensWithItsTitleSizesAndEmptyContentAndR
     EXPECT_EQ(window->size(), QSize(1320, 840));
     EXPECT_EQ(window->contentArea()->minimumSize(), QSize(340, 440));
     ASSERT_NE(window->content(), nullptr);
-    EXPECT_TRUE(window->content()->children().isEmpty());
+    auto* content = qobject_cast<ContentView*>(window->content());
+    ASSERT_NE(content, nullptr) << "the library's own view";
+    EXPECT_EQ(&content->model().store(), &app->store());
     EXPECT_EQ(ready, 1);
     EXPECT_EQ(deck->log, (QStringList{QStringLiteral("attach"), QStringLiteral("updateStatusItem")}));
     EXPECT_TRUE(app->urlDelegate().isConnected());

@@ -1,4 +1,4 @@
-// Renders the library window (with its empty content), the about box and the menus in light and
+// Renders the library window (with the library's content), the about box and the menus in light and
 // dark and saves them for review under the build folder ("screenshots"); nothing is compared.
 
 #include "AppTesting.h"

@@ -277,7 +277,8 @@ TEST(QAInstanceLifecycle, AStoppedPauseEndsTheLaunchWithoutAMessage) {
                                  platform.userAuthentication,
                                  platform.userActivity,
                                  platform.systemAppearance,
-                                 platform.fileViewer};
+                                 platform.fileViewer,
+                                 platform.workspaceEvents};
     std::stop_source stop;
     QAInstanceLifecycle guard(stoppable, build.err, stop.get_token());
     QTimer::singleShot(20, [&stop] { stop.request_stop(); });

@@ -1,0 +1,158 @@
+// The library window's content drawn over a real store on a library in a temporary folder: the
+// settings tool opened through the store shows the settings panel bound to the window's state, the
+// way back returns to the library, the history buttons follow the history, and screenshots of the
+// whole content for review.
+
+#include "LibraryWindowFixture.h"
+#include "Orrelin/MainWindow/ContentView.h"
+#include "Orrelin/MainWindow/MainWindowFrame.h"
+#include "Orrelin/MainWindow/MainWindowSlot.h"
+#include "Orrelin/MainWindow/MainWindowToolbar.h"
+#include "Orrelin/MainWindow/PluginSearchInputField.h"
+#include "Orrelin/MainWindow/ToolbarSymbolButton.h"
+#include "Orrelin/MainWindow/WorkspaceToolPanel.h"
+#include "Orrelin/PreferencesView/PreferencesView.h"
+#include "Orrelin/StyleKit/StudioAppearance.h"
+#include "Orrelin/StyleKit/StyleKitTesting.h"
+#include "support/SimulatedSystemAppearance.h"
+#include "support/SimulatedWorkspaceEvents.h"
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <gtest/gtest.h>
+#include <memory>
+
+using namespace qel;
+using namespace qel::test;
+
+namespace {
+
+class ContentViewWidgetTest : public LibraryWindowTest {
+protected:
+    ContentView& shown(int width = 1320) {
+        openWith(library());
+        content = std::make_unique<ContentView>(ContentViewContext{
+            *store, settings, scheduler, QStringLiteral("QELOrrelin"), &workspace, nullptr, nullptr, {}, {}});
+        content->resize(width, 760);
+        content->show();
+        QCoreApplication::processEvents();
+        return *content;
+    }
+    ~ContentViewWidgetTest() override { content.reset(); }
+
+    void advance(double seconds) {
+        scheduler.advance(std::chrono::duration_cast<Scheduler::Duration>(std::chrono::duration<double>(seconds)));
+        QCoreApplication::processEvents();
+    }
+
+    SimulatedWorkspaceEvents workspace;
+    std::unique_ptr<ContentView> content;
+};
+
+} // namespace
+
+TEST_F(ContentViewWidgetTest, TheSettingsToolShowsThePanelAndTheWayBackReturnsToTheLibrary) {
+    auto& view = shown();
+    auto& frame = view.frame();
+    EXPECT_FALSE(frame.toolPanel().isVisible());
+    EXPECT_EQ(frame.tool(WorkspaceTool::settings).content(), &view.preferences());
+
+    store->setWorkspaceTool(WorkspaceTool::settings);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(frame.toolPanel().isVisible());
+    EXPECT_TRUE(view.preferences().isVisible());
+
+    // The panel's tab is the window's.
+    view.model().state.settingsTab = SettingsTab::scans;
+    view.model().update();
+    EXPECT_EQ(view.preferences().shownTab(), SettingsTab::scans);
+    view.preferences().model().select(SettingsTab::updates);
+    EXPECT_EQ(view.model().state.settingsTab, SettingsTab::updates);
+
+    // What the panel changed reaches the library when it closes.
+    view.model().settings().setSidebarFormats("AAX,VST3");
+    view.model().state.section = "format:VST3";
+    view.model().update();
+    view.model().settings().setSidebarFormats("AAX");
+
+    const auto focus = store->searchFocusRequest();
+    frame.toolPanel().backButton()->click();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(store->workspaceTool(), std::nullopt);
+    EXPECT_NE(store->searchFocusRequest(), focus);
+    EXPECT_FALSE(frame.toolPanel().isVisible());
+    EXPECT_FALSE(view.preferences().isVisible());
+    EXPECT_EQ(view.model().state.section, "all");
+}
+
+TEST_F(ContentViewWidgetTest, TheHistoryButtonsAndTheWindowWidthFollowTheModel) {
+    auto& view = shown();
+    auto& toolbar = view.frame().toolbar();
+    advance(0.1);
+    EXPECT_FALSE(toolbar.backButton()->isEnabled());
+    EXPECT_EQ(view.model().windowWidth, 1320);
+
+    view.model().state.section = "favorites";
+    view.model().update();
+    advance(0.05);
+    EXPECT_TRUE(toolbar.backButton()->isEnabled());
+    toolbar.backButton()->click();
+    advance(0.1);
+    EXPECT_EQ(view.model().state.section, "all");
+    EXPECT_TRUE(toolbar.forwardButton()->isEnabled());
+
+    // Another application in front: the window follows a DAW when asked to.
+    view.model().settings().setFollowActiveDAW(true);
+    workspace.activate(daw::bundleID(DAWTarget::logic));
+    EXPECT_EQ(view.model().state.section, "daw:logic");
+
+    content->resize(760, 700);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view.model().windowWidth, 760);
+}
+
+TEST_F(ContentViewWidgetTest, TypingInTheBrowserSearchReachesTheQueriesAfterThePause) {
+    auto& view = shown();
+    auto& field = view.searchField();
+    EXPECT_EQ(field.objectName(), QStringLiteral("plugin-search-gallery"));
+    for (QChar typed : QStringLiteral("hal")) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(typed));
+        QCoreApplication::sendEvent(&field, &press);
+    }
+    EXPECT_EQ(view.model().state.search, "hal");
+    EXPECT_EQ(view.model().state.filteredSearch, "");
+    advance(0.16);
+    EXPECT_EQ(view.model().state.filteredSearch, "hal");
+    ASSERT_EQ(view.model().filtered().size(), 1u);
+    EXPECT_EQ(view.model().filtered().front()->id, hall.id);
+
+    // Text written elsewhere (a history step, a saved search) shows in the field.
+    view.model().state.search = "echo";
+    view.model().update();
+    EXPECT_EQ(field.text(), QStringLiteral("echo"));
+}
+
+class ContentViewScreenshot : public ContentViewWidgetTest, public ::testing::WithParamInterface<ColorScheme> {};
+
+TEST_P(ContentViewScreenshot, SavesTheLibraryAndTheSettingsTool) {
+    userDefaults().remove(StudioAppearance::key);
+    SimulatedSystemAppearance desktop(GetParam());
+    auto& view = shown();
+    StudioAppearance::apply(&view, desktop);
+    const QString scheme = GetParam() == ColorScheme::dark ? QStringLiteral("dark") : QStringLiteral("light");
+    for (bool settingsTool : {false, true}) {
+        store->setWorkspaceTool(settingsTool ? std::optional(WorkspaceTool::settings) : std::nullopt);
+        QCoreApplication::processEvents();
+        const QString file = screenshotFolder() + QStringLiteral("/content-view-%1-%2.png")
+                                                      .arg(settingsTool ? QStringLiteral("settings")
+                                                                        : QStringLiteral("library"),
+                                                           scheme);
+        EXPECT_TRUE(view.grab().save(file)) << file.toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Schemes, ContentViewScreenshot, ::testing::Values(ColorScheme::light, ColorScheme::dark),
+                         [](const auto& info) {
+                             return std::string(info.param == ColorScheme::dark ? "dark" : "light");
+                         });
