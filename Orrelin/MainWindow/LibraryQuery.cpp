@@ -168,11 +168,12 @@ LibraryQuery::Plugins LibraryQuery::visiblePlugins() const {
     const bool showSystem = settings_.showSystem();
     return derived<PluginRefs>(store_, std::string("visible:") + boolText(showSystem), [&] {
         const Library& library = store_.library();
+        const LibraryLookup& lookup = store_.libraryLookup();
         PluginRefs visible;
         visible.reserve(library.plugins.size());
-        for (const auto& plugin : library.plugins)
-            if (library.showsInBrowser(plugin, showSystem))
-                visible.push_back(&plugin);
+        for (std::size_t i = 0; i < library.plugins.size(); ++i)
+            if (lookup.showsInBrowser(i, showSystem))
+                visible.push_back(&library.plugins[i]);
         return visible;
     });
 }
@@ -223,6 +224,15 @@ PluginRefs LibraryQuery::sortedForView(const PluginRefs& plugins) const {
         accessors.sortKey = [keys = sources_.sortKeys](const std::string& text) -> const std::string& {
             return keys->key(text);
         };
+    // The lists hold plug-ins of the store's library, whose names and makers are ranked once.
+    const LibraryLookup& lookup = store_.libraryLookup();
+    if (std::all_of(plugins.begin(), plugins.end(), [&](const Plugin* p) { return lookup.position(p).has_value(); })) {
+        const sortOrder::Ranks& ranks = store_.sortRanks();
+        accessors.ranks = [&ranks, &lookup](const Plugin& plugin) {
+            const std::size_t position = *lookup.position(&plugin);
+            return std::make_pair(ranks.names[position], ranks.makers[position]);
+        };
+    }
     return sortOrder::sortedReferences(sortOrder(), plugins, accessors);
 }
 
@@ -233,30 +243,31 @@ LibraryQuery::Plugins LibraryQuery::scoped() const {
         scopeQuery.categories.clear();
         scopeQuery.subtypes.reset();
         scopeQuery.manufacturerCategories.clear();
-        const auto ids = store_.matchingCriteria(scopeQuery, scopeCacheKey);
+        const auto matches = store_.matchingPositions(scopeQuery, scopeCacheKey);
 
         std::optional<std::unordered_set<std::string>> folderIDs;
         if (const auto* folder = sidebar::activeFolder(state_, store_.library()))
             folderIDs.emplace(folder->pluginIDs.begin(), folder->pluginIDs.end());
-        // The matching ids are all visible ones (the criteria apply the same visibility with the
-        // same setting), so walking the library gives the visible list's order without making it.
+        // The matching plug-ins are all visible ones (the criteria apply the same visibility with
+        // the same setting), so walking the library gives the visible list's order without making it.
+        const auto& plugins = store_.library().plugins;
         PluginRefs kept;
-        kept.reserve(ids.size());
-        for (const auto& plugin : store_.library().plugins)
-            if (ids.contains(plugin.id) && (!folderIDs || folderIDs->contains(plugin.id)))
-                kept.push_back(&plugin);
+        kept.reserve(static_cast<std::size_t>(std::count(matches->begin(), matches->end(), 1)));
+        for (std::size_t i = 0; i < plugins.size(); ++i)
+            if ((*matches)[i] && (!folderIDs || folderIDs->contains(plugins[i].id)))
+                kept.push_back(&plugins[i]);
         return sortedForView(kept);
     });
 }
 
 LibraryQuery::Plugins LibraryQuery::filtered() const {
     return derived<PluginRefs>(store_, "filtered:" + scopeKey() + recordSeparator + resultsScope(), [&] {
-        const auto ids = store_.matchingCriteria(criteria(state_.filteredSearch), filteredCacheKey);
+        const auto matches = store_.matchingPositions(criteria(state_.filteredSearch), filteredCacheKey);
         const auto inScope = scoped();
+        const LibraryLookup& lookup = store_.libraryLookup();
         PluginRefs results;
-        results.reserve(std::min(inScope->size(), ids.size()));
         for (const auto* plugin : *inScope)
-            if (ids.contains(plugin->id))
+            if (auto position = lookup.position(plugin); position && (*matches)[*position])
                 results.push_back(plugin);
         return results;
     });

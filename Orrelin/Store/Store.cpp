@@ -30,6 +30,18 @@ const ManufacturerCatalog& Store::manufacturerCatalog() {
     return *manufacturerCatalogCache_;
 }
 
+const LibraryLookup& Store::libraryLookup() {
+    if (!libraryLookup_)
+        libraryLookup_.emplace(library_);
+    return *libraryLookup_;
+}
+
+const sortOrder::Ranks& Store::sortRanks() {
+    if (!sortRanks_)
+        sortRanks_ = sortOrder::Ranks::of(library_.plugins);
+    return *sortRanks_;
+}
+
 const PluginSearchIndex& Store::currentSearchIndex() {
     if (!searchIndex_)
         searchIndex_.emplace(library_);

@@ -30,7 +30,9 @@
 #include "PluginCore/Scanning/DeferredPlugin.h"
 #include "PluginCore/Scanning/ScanOptions.h"
 #include "PluginCore/Search/PluginSearchCriteria.h"
+#include "PluginCore/Search/LibraryLookup.h"
 #include "PluginCore/Search/PluginSearchIndex.h"
+#include "PluginCore/Search/PluginSortOrder.h"
 #include "PluginCore/Search/PluginSubtype.h"
 #include "PluginCore/Search/PluginUsage.h"
 #include "PluginCore/Search/SavedPluginSearch.h"
@@ -326,6 +328,13 @@ public:
     const std::optional<FamilyMemo>& lastFamilies() const { return lastFamilies_; }
     // The maker catalogue of the current library, built on first use.
     const ManufacturerCatalog& manufacturerCatalog();
+    // Details and browser visibility per position of the current library, built on first use
+    // and dropped with every change of the library.
+    const LibraryLookup& libraryLookup();
+    // The Finder-order ranks of the plug-ins' names and makers, built on first use and kept
+    // until the plug-in list changes.
+    const sortOrder::Ranks& sortRanks();
+    const std::optional<sortOrder::Ranks>& sortRanksCache() const { return sortRanks_; }
     const std::optional<ManufacturerCatalog>& manufacturerCatalogCache() const {
         return manufacturerCatalogCache_;
     }
@@ -485,6 +494,10 @@ public:
     std::string website(const Plugin& plugin) const;
     // `cacheKey` names one filter stage of the caller; it memoises one criteria value.
     IDSet matchingCriteria(const PluginSearchCriteria& criteria, const std::string& cacheKey);
+    // The same as a flag per position of the library's plug-in list, memoised under its own key
+    // until the library or the host layouts change. Shared, so a reader keeps it past a change.
+    using PositionFlags = std::shared_ptr<const std::vector<char>>;
+    PositionFlags matchingPositions(const PluginSearchCriteria& criteria, const std::string& cacheKey);
     IDSet matchingPluginIDs(const std::string& query);
     std::vector<PluginSubtype> subtypes(const Plugin& plugin);
 
@@ -542,6 +555,8 @@ private:
     void loadLibrary();
     void readSideFiles();
     void libraryChanged(const Library& previous);
+    // Calls `match` with the host layouts and DSP ids the criteria need (none when they need none).
+    template <typename Match> auto withHostData(const PluginSearchCriteria& criteria, Match&& match);
     void automaticAUArtworkChanged(bool previous);
     void reportLoadFailure(const std::string& description);
     void cancelAUBatchForInsert();
@@ -613,6 +628,9 @@ private:
     std::optional<PluginSearchIndex> searchIndex_;
     std::optional<SearchMemo> searchResult_;
     std::map<std::string, std::pair<PluginSearchCriteria, IDSet>> criteriaResults_;
+    std::map<std::string, std::pair<PluginSearchCriteria, PositionFlags>> criteriaPositions_;
+    std::optional<LibraryLookup> libraryLookup_;
+    std::optional<sortOrder::Ranks> sortRanks_;
     std::optional<PluginFamilyIndex> familyIndex_;
     std::optional<FamilyMemo> lastFamilies_;
     std::optional<ManufacturerCatalog> manufacturerCatalogCache_;

@@ -73,6 +73,7 @@ QCoro::Task<> Store::readHostLayouts(std::vector<Plugin> plugins, TaskHandle tas
     setHostLayouts(std::move(data.layouts));
     setHostDSP(std::move(data.dsp));
     criteriaResults_.clear();
+    criteriaPositions_.clear();
     derivedResults.clear();
 }
 

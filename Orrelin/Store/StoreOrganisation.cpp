@@ -244,20 +244,40 @@ std::string Store::website(const Plugin& plugin) const {
     return "";
 }
 
-Store::IDSet Store::matchingCriteria(const PluginSearchCriteria& criteria, const std::string& cacheKey) {
-    if (auto memo = criteriaResults_.find(cacheKey);
-        memo != criteriaResults_.end() && memo->second.first == criteria)
-        return memo->second.second;
-    HostLayouts layouts;
+template <typename Match> auto Store::withHostData(const PluginSearchCriteria& criteria, Match&& match) {
+    static const HostLayouts noLayouts;
+    const HostLayouts* layouts = &noLayouts;
     if (criteria.channels) {
         if (hostLayouts_)
-            layouts = *hostLayouts_;
+            layouts = &*hostLayouts_;
         else
             refreshHostLayouts();
     }
     const std::set<std::string> dsp = criteria.engine ? proToolsDSPIDs() : std::set<std::string>{};
-    IDSet result = criteria.matchingIDs(library_, currentSearchIndex(), layouts, dsp);
+    return match(*layouts, dsp);
+}
+
+Store::IDSet Store::matchingCriteria(const PluginSearchCriteria& criteria, const std::string& cacheKey) {
+    if (auto memo = criteriaResults_.find(cacheKey);
+        memo != criteriaResults_.end() && memo->second.first == criteria)
+        return memo->second.second;
+    IDSet result = withHostData(criteria, [&](const HostLayouts& layouts, const std::set<std::string>& dsp) {
+        return criteria.matchingIDs(library_, currentSearchIndex(), layouts, dsp);
+    });
     criteriaResults_.insert_or_assign(cacheKey, std::make_pair(criteria, result));
+    return result;
+}
+
+Store::PositionFlags Store::matchingPositions(const PluginSearchCriteria& criteria, const std::string& cacheKey) {
+    if (auto memo = criteriaPositions_.find(cacheKey);
+        memo != criteriaPositions_.end() && memo->second.first == criteria)
+        return memo->second.second;
+    auto result = withHostData(criteria, [&](const HostLayouts& layouts, const std::set<std::string>& dsp) {
+        const auto& index = currentSearchIndex();
+        return std::make_shared<const std::vector<char>>(
+            criteria.matchingPositions(library_, index, layouts, dsp, libraryLookup()));
+    });
+    criteriaPositions_.insert_or_assign(cacheKey, std::make_pair(criteria, result));
     return result;
 }
 

@@ -32,6 +32,8 @@ bool Store::commit(Library changed, Library previous) {
 void Store::dropSearchMemo() {
     searchIndex_.reset();
     searchResult_.reset();
+    // Made with the index.
+    criteriaPositions_.clear();
 }
 
 bool Store::update(const std::string& pluginID, const PluginDetails& newDetails) {

@@ -202,8 +202,12 @@ void Store::readSideFiles() {
 
 void Store::libraryChanged(const Library& previous) {
     criteriaResults_.clear();
+    criteriaPositions_.clear();
     derivedResults.clear();
+    libraryLookup_.reset();
     const bool pluginsChanged = previous.plugins != library_.plugins;
+    if (pluginsChanged)
+        sortRanks_.reset();
     if (pluginsChanged || previous.manufacturerAliases != library_.manufacturerAliases) {
         searchIndex_.reset();
         searchResult_.reset();

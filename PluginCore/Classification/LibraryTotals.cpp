@@ -53,10 +53,15 @@ bool Library::showsInBrowser(const Plugin& plugin, bool includeSystemComponents)
 }
 
 bool Library::showsInBrowser(const Plugin& plugin, const PluginDetails* own, bool includeSystemComponents) const {
+    return showsInBrowser(plugin, own, makerVisibility(plugin), includeSystemComponents);
+}
+
+bool Library::showsInBrowser(const Plugin& plugin, const PluginDetails* own, LibraryVisibility makerSetting,
+                             bool includeSystemComponents) {
     // visibility() and isAutomaticallyHidden() with the details looked up once: the browser asks
     // this of every plug-in of the library.
     const std::optional<LibraryVisibility> setting = own ? own->visibility : std::nullopt;
-    if (combined(makerVisibility(plugin), setting.value_or(LibraryVisibility::active)) != LibraryVisibility::active)
+    if (combined(makerSetting, setting.value_or(LibraryVisibility::active)) != LibraryVisibility::active)
         return false;
     return includeSystemComponents || setting || !plugin.isSystemComponent();
 }

@@ -58,6 +58,9 @@ struct Library {
     bool showsInBrowser(const Plugin& plugin, bool includeSystemComponents) const;
     // The same with the plug-in's details already looked up (null: it has none).
     bool showsInBrowser(const Plugin& plugin, const PluginDetails* details, bool includeSystemComponents) const;
+    // The same with the maker's setting already looked up as well.
+    static bool showsInBrowser(const Plugin& plugin, const PluginDetails* details, LibraryVisibility makerSetting,
+                               bool includeSystemComponents);
     bool isHiddenInBrowser(const Plugin& plugin, bool includeSystemComponents) const;
 
     // Currency code -> exact sum: what the purchases cost.

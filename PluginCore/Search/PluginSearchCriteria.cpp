@@ -7,6 +7,7 @@
 #include "PluginCore/Classification/PluginCategory.h"
 #include "PluginCore/Classification/PluginChannels.h"
 #include "PluginCore/Model/Library.h"
+#include "PluginCore/Search/LibraryLookup.h"
 #include "PluginCore/Search/PluginSearchIndex.h"
 #include "PluginCore/Search/PluginSubtype.h"
 #include "PluginCore/Support/Text.h"
@@ -183,25 +184,29 @@ std::string PluginSearchCriteria::summary() const {
     return joinedWith(chips, " \u00B7 ");
 }
 
-std::unordered_set<std::string> PluginSearchCriteria::matchingIDs(const Library& library,
-                                                                  const PluginSearchIndex& index,
-                                                                  const HostLayouts& hostLayouts,
-                                                                  const std::set<std::string>& hostDSP) const {
+// Calls `pass` with the position of each plug-in that passes every filter, in list order; true
+// when the index gave the candidates by position (then every id of the list is unique).
+template <typename Pass>
+bool PluginSearchCriteria::forEachMatch(const Library& library, const PluginSearchIndex& index,
+                                        const HostLayouts& hostLayouts, const std::set<std::string>& hostDSP,
+                                        const LibraryLookup* lookup, Pass&& pass) const {
+    if (lookup && !lookup->fits(library)) lookup = nullptr;
     const Engine engineFilter = engine ? engineFromRaw(*engine).value_or(Engine::all) : Engine::all;
     const PluginChannels::Filter channelsWanted = channelFilter();
     // The index gives the hits as positions in the plug-in list when it was built from this very
     // list; otherwise every plug-in is looked up among the hits by id.
     const std::set<std::string> required(categories.begin(), categories.end());
-    std::vector<const Plugin*> candidates;
+    std::vector<std::size_t> candidates;
+    bool byPosition = false;
     if (auto positions = index.matchingPositions(library, query, required)) {
-        candidates.reserve(positions->size());
-        for (auto position : *positions) candidates.push_back(&library.plugins[position]);
+        candidates = std::move(*positions);
+        byPosition = true;
     } else {
         const std::unordered_set<std::string> ids = index.matching(query, required);
-        for (const auto& plugin : library.plugins)
-            if (ids.contains(plugin.id)) candidates.push_back(&plugin);
+        for (std::size_t position = 0; position < library.plugins.size(); ++position)
+            if (ids.contains(library.plugins[position].id)) candidates.push_back(position);
     }
-    if (candidates.empty()) return {};
+    if (candidates.empty()) return byPosition;
 
     const ManufacturerAliases aliases = library.manufacturerAliases.value_or(ManufacturerAliases{});
     std::unordered_map<std::string, std::string> keys;  // maker text -> maker key
@@ -230,10 +235,8 @@ std::unordered_set<std::string> PluginSearchCriteria::matchingIDs(const Library&
 
     const PluginDetails noDetails;
     const std::vector<std::string> noLayouts;
-    std::unordered_set<std::string> result;
-    result.reserve(candidates.size());
-    for (const Plugin* candidate : candidates) {
-        const Plugin& plugin = *candidate;
+    for (const std::size_t position : candidates) {
+        const Plugin& plugin = library.plugins[position];
         // Every test is a pure check, so the cheap ones that need no details go first.
         if (wantedMaker && makerKey(plugin.manufacturer) != *wantedMaker) continue;
         const unsigned formats = formatBits(plugin);
@@ -241,9 +244,15 @@ std::unordered_set<std::string> PluginSearchCriteria::matchingIDs(const Library&
         if (format && !(formats & formatBit(*format))) continue;
         if (sidebarFormat && !(formats & formatBit(*sidebarFormat))) continue;
         // Hidden and archived plug-ins, also those hidden with their maker, are left out.
-        auto stored = library.details.find(plugin.id);
-        const PluginDetails* own = stored == library.details.end() ? nullptr : &stored->second;
-        if (!library.showsInBrowser(plugin, own, includeSystemComponents)) continue;
+        const PluginDetails* own = nullptr;
+        if (lookup) {
+            if (!lookup->showsInBrowser(position, includeSystemComponents)) continue;
+            own = lookup->details(position);
+        } else {
+            auto stored = library.details.find(plugin.id);
+            own = stored == library.details.end() ? nullptr : &stored->second;
+            if (!library.showsInBrowser(plugin, own, includeSystemComponents)) continue;
+        }
         const PluginDetails& details = own ? *own : noDetails;
         if (scope == PluginSearchScope::rosetta && plugin.intelOnlyFormats().empty()) continue;
         if (scope == PluginSearchScope::favorites && !details.favorite) continue;
@@ -268,10 +277,38 @@ std::unordered_set<std::string> PluginSearchCriteria::matchingIDs(const Library&
                     continue;
             }
         }
-        result.insert(plugin.id);
+        pass(position);
     }
+    return byPosition;
+}
+
+std::unordered_set<std::string> PluginSearchCriteria::matchingIDs(const Library& library,
+                                                                  const PluginSearchIndex& index,
+                                                                  const HostLayouts& hostLayouts,
+                                                                  const std::set<std::string>& hostDSP) const {
+    std::unordered_set<std::string> result;
+    forEachMatch(library, index, hostLayouts, hostDSP, nullptr,
+                 [&](std::size_t position) { result.insert(library.plugins[position].id); });
     return result;
 }
+
+std::vector<char> PluginSearchCriteria::matchingPositions(const Library& library, const PluginSearchIndex& index,
+                                                          const HostLayouts& hostLayouts,
+                                                          const std::set<std::string>& hostDSP,
+                                                          const LibraryLookup& lookup) const {
+    std::vector<char> matches(library.plugins.size(), 0);
+    const bool byPosition = forEachMatch(library, index, hostLayouts, hostDSP, &lookup,
+                                         [&](std::size_t position) { matches[position] = 1; });
+    if (byPosition) return matches;
+    // An id held twice matches at every position once one of its plug-ins passes.
+    std::unordered_set<std::string> ids;
+    for (std::size_t position = 0; position < library.plugins.size(); ++position)
+        if (matches[position]) ids.insert(library.plugins[position].id);
+    for (std::size_t position = 0; position < library.plugins.size(); ++position)
+        if (!matches[position] && ids.contains(library.plugins[position].id)) matches[position] = 1;
+    return matches;
+}
+
 
 json::Value PluginSearchCriteria::toJson() const {
     json::Value o = json::Value::object();

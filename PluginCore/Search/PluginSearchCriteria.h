@@ -19,6 +19,7 @@
 
 namespace qel {
 
+class LibraryLookup;
 struct Library;
 struct Plugin;
 class PluginSearchIndex;
@@ -77,6 +78,11 @@ struct PluginSearchCriteria {
     std::unordered_set<std::string> matchingIDs(const Library& library, const PluginSearchIndex& index,
                                                 const HostLayouts& hostLayouts,
                                                 const std::set<std::string>& hostDSP) const;
+    // The same as a flag per position of `library.plugins`: set where the plug-in's id is among
+    // those ids. `lookup` made over the same library value spares the lookups by id.
+    std::vector<char> matchingPositions(const Library& library, const PluginSearchIndex& index,
+                                        const HostLayouts& hostLayouts, const std::set<std::string>& hostDSP,
+                                        const LibraryLookup& lookup) const;
 
     // Reading takes the values as stored: it neither sorts nor validates; unknown format,
     // DAW or scope texts fail.
@@ -84,6 +90,11 @@ struct PluginSearchCriteria {
     static PluginSearchCriteria fromJson(const json::Value& value);
 
     bool operator==(const PluginSearchCriteria&) const = default;
+
+private:
+    template <typename Pass>
+    bool forEachMatch(const Library& library, const PluginSearchIndex& index, const HostLayouts& hostLayouts,
+                      const std::set<std::string>& hostDSP, const LibraryLookup* lookup, Pass&& pass) const;
 };
 
 }  // namespace qel

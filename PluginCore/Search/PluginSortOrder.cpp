@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <deque>
 #include <numeric>
+#include <tuple>
 #include <unordered_map>
 
 #include "PluginCore/Support/Text.h"
@@ -35,15 +36,6 @@ const std::array<Row, 9>& rows() {
 
 const Row& rowOf(PluginSortOrder o) { return rows()[static_cast<std::size_t>(o)]; }
 
-// -1: a first, 1: b first, 0: undecided.
-int newer(const std::optional<Date>& a, const std::optional<Date>& b) {
-    if (!a && !b) return 0;
-    if (!a) return 1;
-    if (!b) return -1;
-    if (*a == *b) return 0;
-    return *a > *b ? -1 : 1;
-}
-
 // The value each plug-in sorts by, read once per plug-in; a repeated id keeps its first value.
 template <typename Value, typename Read>
 std::vector<Value> collect(const std::vector<const Plugin*>& plugins, Read&& read) {
@@ -57,6 +49,56 @@ std::vector<Value> collect(const std::vector<const Plugin*>& plugins, Read&& rea
     }
     return values;
 }
+
+// The sort keys of one sort: the caller's when it passes a memo, else made here once per text.
+// A deque keeps the keys in place.
+class SortKeys {
+public:
+    explicit SortKeys(const std::function<const std::string&(const std::string&)>& external) : external_(external) {}
+
+    const std::string& of(const std::string& text) {
+        if (external_) return external_(text);
+        auto [it, inserted] = made_.try_emplace(text, nullptr);
+        if (inserted) it->second = &keys_.emplace_back(text::finderSortKey(text));
+        return *it->second;
+    }
+
+private:
+    const std::function<const std::string&(const std::string&)>& external_;
+    std::unordered_map<std::string, const std::string*> made_;
+    std::deque<std::string> keys_;
+};
+
+// Equal keys share a rank; ranks grow with the keys.
+std::vector<std::uint32_t> ranksOf(const std::vector<const std::string*>& keys) {
+    std::vector<std::uint32_t> order(keys.size());
+    std::iota(order.begin(), order.end(), std::uint32_t{0});
+    std::sort(order.begin(), order.end(),
+              [&](std::uint32_t a, std::uint32_t b) { return keys[a] != keys[b] && *keys[a] < *keys[b]; });
+    std::vector<std::uint32_t> ranks(keys.size());
+    std::uint32_t rank = 0;
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        if (i > 0 && keys[order[i]] != keys[order[i - 1]] && *keys[order[i]] != *keys[order[i - 1]]) ++rank;
+        ranks[order[i]] = rank;
+    }
+    return ranks;
+}
+
+struct SortRow {
+    std::int64_t first;
+    double second;
+    std::uint32_t name;
+    std::uint32_t maker;
+    std::uint32_t index;
+
+    bool operator<(const SortRow& other) const {
+        if (first != other.first) return first < other.first;
+        if (second != other.second) return second < other.second;
+        if (name != other.name) return name < other.name;
+        if (maker != other.maker) return maker < other.maker;
+        return index < other.index;
+    }
+};
 
 }  // namespace
 
@@ -82,32 +124,29 @@ std::vector<const Plugin*> sortedReferences(PluginSortOrder order, const std::ve
                                             const Accessors& accessors) {
     if (plugins.empty()) return {};
     using O = PluginSortOrder;
+    const std::size_t count = plugins.size();
 
-    // Finder-order sort keys, made once per plug-in rather than per comparison.
-    // The keys live in the caller's memo when it passes one, else here; a deque keeps them in place.
-    std::deque<std::string> ownKeys;
-    auto sortKey = [&](const std::string& text) -> const std::string* {
-        if (accessors.sortKey) return &accessors.sortKey(text);
-        return &ownKeys.emplace_back(text::finderSortKey(text));
-    };
-    std::vector<const std::string*> names, makers;
-    names.reserve(plugins.size());
-    makers.reserve(plugins.size());
-    for (const auto* p : plugins) {
-        names.push_back(sortKey(p->name));
-        makers.push_back(sortKey(p->manufacturer));
+    // Finder-order sort keys, made once per text rather than per comparison.
+    // The keys live in the caller's memo when it passes one, else here.
+    SortKeys keys(accessors.sortKey);
+    std::vector<std::uint32_t> nameRanks(count), makerRanks(count);
+    if (accessors.ranks) {
+        for (std::size_t i = 0; i < count; ++i) std::tie(nameRanks[i], makerRanks[i]) = accessors.ranks(*plugins[i]);
+    } else {
+        std::vector<const std::string*> names, makers;
+        names.reserve(count);
+        makers.reserve(count);
+        for (const auto* p : plugins) {
+            names.push_back(&keys.of(p->name));
+            makers.push_back(&keys.of(p->manufacturer));
+        }
+        nameRanks = ranksOf(names);
+        makerRanks = ranksOf(makers);
     }
-    auto byName = [&](std::size_t a, std::size_t b) {
-        if (int c = names[a]->compare(*names[b]); c != 0) return c < 0;
-        return *makers[a] < *makers[b];
-    };
 
-    // The order's own key: negative when a comes first, positive when b does, 0 when undecided.
-    std::function<int(std::size_t, std::size_t)> key;
-    std::vector<std::string> labels;
-    std::vector<char> favorites;
-    std::vector<std::int64_t> numbers;
-    std::vector<std::optional<Date>> dates;
+    // The order's own key first, then name, maker and the place in the list (the sort is stable).
+    std::vector<SortRow> rows(count);
+    for (std::size_t i = 0; i < count; ++i) rows[i] = SortRow{0, 0, nameRanks[i], makerRanks[i], static_cast<std::uint32_t>(i)};
     auto usageOf = [&](const Plugin& p) {
         return accessors.usage ? accessors.usage(p.id) : std::optional<PluginUsage>();
     };
@@ -116,56 +155,73 @@ std::vector<const Plugin*> sortedReferences(PluginSortOrder order, const std::ve
     case O::name:
         break;
     case O::manufacturer:
-        key = [&](std::size_t a, std::size_t b) { return makers[a]->compare(*makers[b]); };
+        for (auto& row : rows) row.first = row.maker;
         break;
-    case O::category:
-        labels = collect<std::string>(plugins, [&](const Plugin& p) {
-            return *sortKey(accessors.category ? accessors.category(p) : std::string());
+    case O::category: {
+        const auto labels = collect<std::string>(plugins, [&](const Plugin& p) {
+            return keys.of(accessors.category ? accessors.category(p) : std::string());
         });
-        key = [&](std::size_t a, std::size_t b) { return labels[a].compare(labels[b]); };
+        std::vector<const std::string*> labelKeys;
+        labelKeys.reserve(count);
+        for (const auto& label : labels) labelKeys.push_back(&label);
+        const auto labelRanks = ranksOf(labelKeys);
+        for (std::size_t i = 0; i < count; ++i) rows[i].first = labelRanks[i];
         break;
-    case O::favorites:
-        favorites = collect<char>(plugins, [&](const Plugin& p) {
+    }
+    case O::favorites: {
+        const auto favorites = collect<char>(plugins, [&](const Plugin& p) {
             return static_cast<char>(accessors.favorite && accessors.favorite(p.id));
         });
-        key = [&](std::size_t a, std::size_t b) { return favorites[b] - favorites[a]; };
+        for (std::size_t i = 0; i < count; ++i) rows[i].first = -static_cast<std::int64_t>(favorites[i]);
         break;
+    }
     case O::rating:
-    case O::mostInserted:
-        numbers = collect<std::int64_t>(plugins, [&](const Plugin& p) -> std::int64_t {
+    case O::mostInserted: {
+        const auto numbers = collect<std::int64_t>(plugins, [&](const Plugin& p) -> std::int64_t {
             if (order == O::rating) return accessors.rating ? accessors.rating(p.id).value_or(0) : 0;
             auto usage = usageOf(p);
             return usage ? usage->insertCount : 0;
         });
-        key = [&](std::size_t a, std::size_t b) {
-            return numbers[a] == numbers[b] ? 0 : (numbers[a] > numbers[b] ? -1 : 1);
-        };
+        // Highest first; the complement turns the order round without overflowing.
+        for (std::size_t i = 0; i < count; ++i) rows[i].first = ~numbers[i];
         break;
+    }
     case O::recentlyAdded:
     case O::recentlyInserted:
-    case O::recentlyUsed:
-        dates = collect<std::optional<Date>>(plugins, [&](const Plugin& p) -> std::optional<Date> {
+    case O::recentlyUsed: {
+        const auto dates = collect<std::optional<Date>>(plugins, [&](const Plugin& p) -> std::optional<Date> {
             if (order == O::recentlyAdded) return accessors.added ? accessors.added(p) : std::nullopt;
             auto usage = usageOf(p);
             if (!usage) return std::nullopt;
             return order == O::recentlyInserted ? usage->lastInserted : usage->lastUsed;
         });
-        key = [&](std::size_t a, std::size_t b) { return newer(dates[a], dates[b]); };
+        // Newest first, undated last.
+        for (std::size_t i = 0; i < count; ++i) {
+            rows[i].first = dates[i] ? 0 : 1;
+            rows[i].second = dates[i] ? -dates[i]->secondsSinceReference : 0.0;
+        }
         break;
     }
+    }
 
-    std::vector<std::size_t> positions(plugins.size());
-    std::iota(positions.begin(), positions.end(), std::size_t{0});
-    std::stable_sort(positions.begin(), positions.end(), [&](std::size_t a, std::size_t b) {
-        if (key)
-            if (int c = key(a, b); c != 0) return c < 0;
-        return byName(a, b);
-    });
-
+    std::sort(rows.begin(), rows.end());
     std::vector<const Plugin*> out;
-    out.reserve(plugins.size());
-    for (auto i : positions) out.push_back(plugins[i]);
+    out.reserve(count);
+    for (const auto& row : rows) out.push_back(plugins[row.index]);
     return out;
+}
+
+Ranks Ranks::of(const std::vector<Plugin>& plugins,
+                const std::function<const std::string&(const std::string& text)>& sortKey) {
+    SortKeys keys(sortKey);
+    std::vector<const std::string*> names, makers;
+    names.reserve(plugins.size());
+    makers.reserve(plugins.size());
+    for (const auto& p : plugins) {
+        names.push_back(&keys.of(p.name));
+        makers.push_back(&keys.of(p.manufacturer));
+    }
+    return Ranks{ranksOf(names), ranksOf(makers)};
 }
 
 std::vector<Plugin> sorted(PluginSortOrder order, const std::vector<Plugin>& plugins, const Accessors& accessors) {

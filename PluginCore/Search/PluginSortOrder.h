@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "PluginCore/Model/Plugin.h"
@@ -64,6 +65,19 @@ struct Accessors {
     // Long lists pass a memo of their own.
     // The key must stay in place until the sort returns.
     std::function<const std::string&(const std::string& text)> sortKey;
+    // The plug-in's name and maker rank from Ranks; set, names and makers need no sort keys.
+    std::function<std::pair<std::uint32_t, std::uint32_t>(const Plugin&)> ranks;
+};
+
+// The Finder order of the names and of the makers of one plug-in list as numbers: equal texts
+// share a rank, and ranks grow with the texts' sort keys. A list that sorts often keeps them.
+struct Ranks {
+    std::vector<std::uint32_t> names;   // per position
+    std::vector<std::uint32_t> makers;  // per position
+
+    // `sortKey` as in Accessors; unset: text::finderSortKey.
+    static Ranks of(const std::vector<Plugin>& plugins,
+                    const std::function<const std::string&(const std::string& text)>& sortKey = {});
 };
 
 // A new list in the chosen order; stable, with name and then maker (Finder order) as the last

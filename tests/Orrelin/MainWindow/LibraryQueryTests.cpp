@@ -468,3 +468,29 @@ TEST_F(LibraryQueryTest, SavingTheCurrentSearchProposesTheTypedTextUnderAFreshId
     EXPECT_EQ(state.searchEditor->name, "Mix");
     EXPECT_NE(state.searchEditor->id, firstID);
 }
+
+TEST_F(LibraryQueryTest, VisibilityMatchesAndNameOrderFollowEveryChangeOfTheLibrary) {
+    openWith(library());
+    state.sort = "Name";
+    state.selectedCategories = {"Dynamik"};
+    EXPECT_EQ(names(*query().scoped()),
+              (Names{"Big Hall", "Brick Limiter", "Clean Parametric EQ", "Smooth Compressor", "Tape Echo"}));
+    EXPECT_EQ(names(*query().filtered()), (Names{"Brick Limiter", "Smooth Compressor"}));
+
+    // Hidden by hand, then with the maker: each a new library value.
+    store->setVisibility(LibraryVisibility::hidden, std::vector<Plugin>{compressor});
+    EXPECT_EQ(names(*query().scoped()), (Names{"Big Hall", "Brick Limiter", "Clean Parametric EQ", "Tape Echo"}));
+    EXPECT_EQ(names(*query().filtered()), (Names{"Brick Limiter"}));
+    store->setVisibility(LibraryVisibility::hidden, "Beta Audio");
+    EXPECT_EQ(names(*query().scoped()), (Names{"Brick Limiter", "Tape Echo"}));
+
+    // A renamed and an added plug-in sort by their new names; the flags cover the longer list.
+    Library changed = store->library();
+    for (auto& p : changed.plugins)
+        if (p.name == "Brick Limiter")
+            p.name = "Amp Limiter";
+    changed.plugins.push_back(pluginIn("Aardvark Gate", "Zeta", "Dynamik"));
+    store->setLibrary(changed);
+    EXPECT_EQ(names(*query().scoped()), (Names{"Aardvark Gate", "Amp Limiter", "Tape Echo"}));
+    EXPECT_EQ(names(*query().filtered()), (Names{"Aardvark Gate", "Amp Limiter"}));
+}

@@ -81,6 +81,24 @@ TEST_F(StoreHostLayouts, TheCacheFolderGivesLayoutsAndDSPOfTheActiveAAXPluginsOn
     EXPECT_FALSE(s.hostLayoutTask); // published data need no new refresh
 }
 
+TEST_F(StoreHostLayouts, PositionFlagsOfAChannelFilterAreMadeAgainWhenTheLayoutsArrive) {
+    writeCache("Verb", {{"Verb", 0}});
+    writeCache("Comp", {{"Comp", 1}});
+    Store& s = openWith(libraryWith({verb, comp}));
+    PluginSearchCriteria mono;
+    mono.channels = "mono";
+
+    const auto before = s.matchingPositions(mono, "browser.filtered");
+    EXPECT_EQ(s.matchingPositions(mono, "browser.filtered"), before) << "memoised";
+    ASSERT_TRUE(published(s));
+    const auto after = s.matchingPositions(mono, "browser.filtered");
+    EXPECT_NE(after, before) << "the memo of the time without layouts is gone";
+    const auto& plugins = s.library().plugins;
+    ASSERT_EQ(after->size(), plugins.size());
+    for (std::size_t i = 0; i < plugins.size(); ++i)
+        EXPECT_EQ((*after)[i] != 0, plugins[i].id == verb.id) << plugins[i].name;
+}
+
 TEST_F(StoreHostLayouts, APluginWithoutAAXGetsItsLayoutsFromDetailsAndName) {
     writeCache("Delay", {{"Delay", 6}});
     const Plugin mono = makePlugin("Delay Mono");

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "PluginCore/Model/Library.h"
+#include "PluginCore/Search/LibraryLookup.h"
 #include "PluginCore/Search/PluginSearchIndex.h"
 
 using namespace qel;
@@ -273,9 +274,15 @@ struct CriteriaLibrary : ::testing::Test {
         library.plugins.push_back(std::move(p));
     }
 
+    // Also checks that the flags per position, made with the per-library lookup, mark exactly
+    // the plug-ins whose ids match.
     IDs matching(const PluginSearchCriteria& c) const {
         PluginSearchIndex index(library);
         auto ids = c.matchingIDs(library, index, hostLayouts, hostDSP);
+        const auto flags = c.matchingPositions(library, index, hostLayouts, hostDSP, LibraryLookup(library));
+        EXPECT_EQ(flags.size(), library.plugins.size());
+        for (std::size_t i = 0; i < flags.size() && i < library.plugins.size(); ++i)
+            EXPECT_EQ(flags[i] != 0, ids.contains(library.plugins[i].id)) << "position " << i;
         return IDs(ids.begin(), ids.end());
     }
     IDs matching(std::function<void(PluginSearchCriteria&)> change) const { return matching(criteria(change)); }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <map>
 
 using namespace qel;
@@ -147,4 +148,64 @@ TEST(PluginSortOrder, RepeatedIdsKeepTheFirstValue) {
     };
     EXPECT_EQ(ids(sortOrder::sorted(O::recentlyAdded, plugins, accessors)), (Texts{"x", "x", "a"}));
     EXPECT_EQ(calls, 3);
+}
+
+TEST(PluginSortOrder, RanksGiveTheOrderOfTheSortKeysInEveryOrder) {
+    // Ties everywhere: equal names under other makers, case and accents that Finder order
+    // treats alike or not, numbers in names, a repeated id and an empty name.
+    const std::vector<Plugin> plugins{
+        plugin("a", "Comp 10", "Beta"), plugin("b", "comp 9", "alpha"), plugin("c", "Comp 9", "Alpha"),
+        plugin("d", "Écho", "Beta"),     plugin("e", "Echo", "Beta"),    plugin("a", "Comp 10", "Beta"),
+        plugin("f", "", "Zeta"),         plugin("g", "Comp 9", "Alpha"), plugin("h", "Delay", "")};
+    std::vector<const Plugin*> refs;
+    for (const auto& p : plugins) refs.push_back(&p);
+    const auto ranks = sortOrder::Ranks::of(plugins);
+
+    const std::map<std::string, int> score{{"a", 2}, {"c", 2}, {"e", 1}, {"g", 2}};
+    auto scoreOf = [&](const std::string& id) {
+        auto found = score.find(id);
+        return found == score.end() ? 0 : found->second;
+    };
+    sortOrder::Accessors accessors;
+    accessors.favorite = [&](const std::string& id) { return scoreOf(id) == 2; };
+    accessors.rating = [&](const std::string& id) -> std::optional<std::int64_t> {
+        if (id == "h") return std::numeric_limits<std::int64_t>::min();
+        return scoreOf(id);
+    };
+    accessors.category = [&](const Plugin& p) { return p.manufacturer == "Beta" ? "EQ" : "Dynamik"; };
+    accessors.added = [&](const Plugin& p) -> std::optional<Date> {
+        if (scoreOf(p.id) == 0) return std::nullopt;
+        return day(scoreOf(p.id));
+    };
+    accessors.usage = [&](const std::string& id) -> std::optional<PluginUsage> {
+        if (scoreOf(id) == 0) return std::nullopt;
+        PluginUsage u;
+        u.insertCount = scoreOf(id);
+        u.lastInserted = day(scoreOf(id));
+        u.lastUsed = day(-scoreOf(id));
+        return u;
+    };
+    sortOrder::Accessors ranked = accessors;
+    ranked.ranks = [&](const Plugin& p) {
+        const auto at = static_cast<std::size_t>(&p - plugins.data());
+        return std::make_pair(ranks.names[at], ranks.makers[at]);
+    };
+
+    auto idsOf = [](const std::vector<const Plugin*>& list) {
+        Texts out;
+        for (const auto* p : list) out.push_back(p->id);
+        return out;
+    };
+    // Highest first down to the lowest number there is.
+    EXPECT_EQ(idsOf(sortOrder::sortedReferences(O::rating, refs, ranked)),
+              (Texts{"c", "g", "a", "a", "e", "f", "b", "d", "h"}));
+
+    for (auto order : sortOrder::allCases) {
+        SCOPED_TRACE(rawValue(order));
+        const auto byKeys = sortOrder::sortedReferences(order, refs, accessors);
+        EXPECT_EQ(sortOrder::sortedReferences(order, refs, ranked), byKeys);
+        // A sub-list in list order sorts alike with the ranks of the whole list.
+        std::vector<const Plugin*> part{refs[0], refs[2], refs[4], refs[5], refs[7]};
+        EXPECT_EQ(sortOrder::sortedReferences(order, part, ranked), sortOrder::sortedReferences(order, part, accessors));
+    }
 }

@@ -1,0 +1,60 @@
+#include "PluginCore/Search/LibraryLookup.h"
+
+#include <algorithm>
+#include <numeric>
+#include <string>
+#include <unordered_map>
+
+#include "PluginCore/Model/Library.h"
+
+namespace qel {
+
+LibraryLookup::LibraryLookup(const Library& library)
+    : first_(library.plugins.data()), details_(library.plugins.size(), nullptr), shown_(library.plugins.size(), 0) {
+    const auto& plugins = library.plugins;
+    // The details by one walk over both lists in id order rather than one tree search per plug-in.
+    std::vector<std::size_t> byID(plugins.size());
+    std::iota(byID.begin(), byID.end(), std::size_t{0});
+    std::sort(byID.begin(), byID.end(), [&](std::size_t a, std::size_t b) { return plugins[a].id < plugins[b].id; });
+    auto stored = library.details.begin();
+    for (auto position : byID) {
+        const std::string& id = plugins[position].id;
+        while (stored != library.details.end() && stored->first < id)
+            ++stored;
+        if (stored != library.details.end() && stored->first == id)
+            details_[position] = &stored->second;
+    }
+
+    // The maker's setting is the same for every plug-in with the same maker text.
+    std::unordered_map<std::string, LibraryVisibility> makerSettings;
+    for (std::size_t position = 0; position < plugins.size(); ++position) {
+        const Plugin& plugin = plugins[position];
+        auto [setting, inserted] = makerSettings.try_emplace(plugin.manufacturer, LibraryVisibility::active);
+        if (inserted)
+            setting->second = library.makerVisibility(plugin);
+        const PluginDetails* own = details_[position];
+        if (!Library::showsInBrowser(plugin, own, setting->second, true))
+            continue;
+        shown_[position] = withSystem;
+        if (Library::showsInBrowser(plugin, own, setting->second, false))
+            shown_[position] |= withoutSystem;
+    }
+}
+
+bool LibraryLookup::fits(const Library& library) const {
+    return first_ == library.plugins.data() && details_.size() == library.plugins.size();
+}
+
+std::optional<std::size_t> LibraryLookup::position(const Plugin* plugin) const {
+    // Compared as addresses only: a pointer from elsewhere is never turned into an index.
+    const auto address = reinterpret_cast<std::uintptr_t>(plugin);
+    const auto start = reinterpret_cast<std::uintptr_t>(first_);
+    if (first_ == nullptr || address < start)
+        return std::nullopt;
+    const std::size_t offset = address - start;
+    if (offset % sizeof(Plugin) != 0 || offset / sizeof(Plugin) >= details_.size())
+        return std::nullopt;
+    return offset / sizeof(Plugin);
+}
+
+}  // namespace qel

@@ -1,0 +1,44 @@
+#pragma once
+// Per position in one library value's plug-in list: its details and whether the browser shows
+// it, with and without system components. Made once per library value, so that the passes of
+// the browser over every plug-in need no lookup by id. Holds pointers into that value: it is
+// valid only while the value stays unchanged in place.
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace qel {
+
+struct Library;
+struct Plugin;
+struct PluginDetails;
+
+class LibraryLookup {
+public:
+    LibraryLookup() = default;
+    explicit LibraryLookup(const Library& library);
+
+    // Built over this very list (same place, same length).
+    bool fits(const Library& library) const;
+    std::size_t size() const { return details_.size(); }
+
+    // The position of a plug-in of the list; absent for one held elsewhere.
+    std::optional<std::size_t> position(const Plugin* plugin) const;
+
+    const PluginDetails* details(std::size_t position) const { return details_[position]; }
+    bool showsInBrowser(std::size_t position, bool includeSystemComponents) const {
+        return (shown_[position] & (includeSystemComponents ? withSystem : withoutSystem)) != 0;
+    }
+
+private:
+    static constexpr std::uint8_t withSystem = 1;
+    static constexpr std::uint8_t withoutSystem = 2;
+
+    const Plugin* first_ = nullptr;
+    std::vector<const PluginDetails*> details_;
+    std::vector<std::uint8_t> shown_;
+};
+
+}  // namespace qel
