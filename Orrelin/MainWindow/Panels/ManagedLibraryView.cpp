@@ -7,6 +7,7 @@
 #include "Orrelin/StyleKit/StudioAppearance.h"
 #include "Orrelin/StyleKit/SymbolIcons.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPushButton>
@@ -86,12 +87,25 @@ bool ManagedLibraryView::showsDetail() const {
     return stack_->currentWidget() == detailPage_;
 }
 
-void ManagedLibraryView::refresh() {
+void ManagedLibraryView::restyle() {
     const auto scheme = StudioAppearance::scheme(this);
     back_->setIcon(SymbolIcons::icon(ManagedLibrary::backSymbol, Studio::accent.resolve(scheme)));
     auto palette = back_->palette();
+    if (palette.color(QPalette::ButtonText) == Studio::accent.resolve(scheme))
+        return;
     palette.setColor(QPalette::ButtonText, Studio::accent.resolve(scheme));
     back_->setPalette(palette);
+}
+
+void ManagedLibraryView::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    // The appearance arrives as a new palette on the root.
+    if (event->type() == QEvent::PaletteChange)
+        restyle();
+}
+
+void ManagedLibraryView::refresh() {
+    restyle();
 
     const auto items = model_->items();
     const auto shown = ManagedLibrary::shown(items, model_->selection());

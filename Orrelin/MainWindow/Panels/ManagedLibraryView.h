@@ -39,8 +39,11 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    void restyle();
+
     Store& store_;
     std::unique_ptr<ManagedLibrary> model_;
     InspectorFactory makeInspector_;
