@@ -308,6 +308,14 @@ const std::vector<std::pair<std::string_view, Drawing>>& drawings() {
              cross.addPath(polyline({{0.14, 0.5}, {0.86, 0.5}}));
              d.stroke(cross, 1.3);
          }},
+        {"plus.circle",
+         [](const Pen& d) {
+             QPainterPath path;
+             path.addEllipse(QRectF(0.06, 0.06, 0.88, 0.88));
+             path.addPath(polyline({{0.5, 0.28}, {0.5, 0.72}}));
+             path.addPath(polyline({{0.28, 0.5}, {0.72, 0.5}}));
+             d.stroke(path);
+         }},
         {"lock.open.fill",
          [](const Pen& d) {
              QPainterPath body;

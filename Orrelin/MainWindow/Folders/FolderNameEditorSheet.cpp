@@ -1,0 +1,180 @@
+#include "Orrelin/MainWindow/Folders/FolderNameEditorSheet.h"
+
+#include "Orrelin/StyleKit/Studio.h"
+#include "Orrelin/StyleKit/StudioAppearance.h"
+#include "Orrelin/StyleKit/StudioField.h"
+#include "Orrelin/StyleKit/StudioFieldChrome.h"
+#include "Orrelin/StyleKit/StudioPrimaryButtonStyle.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace qel {
+
+namespace {
+
+bool isReturn(const QKeyEvent& event) {
+    return (event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter) &&
+           (event.modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+}
+
+QLabel* wrappedLabel(const QFont& font, QWidget* parent) {
+    auto* label = new QLabel(parent);
+    label->setFont(font);
+    label->setWordWrap(true);
+    label->setTextInteractionFlags(Qt::NoTextInteraction);
+    return label;
+}
+
+void setTextColor(QLabel* label, const QColor& color) {
+    auto palette = label->palette();
+    if (palette.color(QPalette::WindowText) == color)
+        return;
+    palette.setColor(QPalette::WindowText, color);
+    label->setPalette(palette);
+}
+
+} // namespace
+
+FolderNameEditorSheet::FolderNameEditorSheet(Store& store, FolderEditorRequest request, Binding<QString> name,
+                                             std::function<void()> close, platform::SystemAppearance* appearance,
+                                             QWidget* parent)
+    : QDialog(parent), title_(new QLabel(this)), field_(new StudioTextField(false, this)),
+      hint_(wrappedLabel(Studio::font(12), this)), refusal_(wrappedLabel(Studio::caption(), this)),
+      cancel_(new QPushButton(this)), primary_(new StudioPrimaryButton(QString(), this)) {
+    editor_ = std::make_unique<FolderNameEditor>(store, std::move(request), std::move(name),
+                                                 [this, close = std::move(close)] {
+                                                     accept();
+                                                     if (close)
+                                                         close();
+                                                 });
+    setModal(true);
+    setFixedWidth(sheetWidth);
+    setWindowTitle(editor_->title());
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(padding, padding, padding, padding);
+    column->setSpacing(spacing);
+    column->setSizeConstraint(QLayout::SetFixedSize);
+
+    title_->setText(editor_->title());
+    title_->setFont(Studio::font(17, QFont::DemiBold));
+    column->addWidget(title_);
+
+    auto* line = field_->lineEdit();
+    line->setPlaceholderText(FolderNameEditor::placeholder());
+    line->setFont(StudioField::font());
+    line->setText(editor_->name());
+    line->installEventFilter(this);
+    connect(line, &QLineEdit::textChanged, this, [this](const QString& text) {
+        editor_->setName(text);
+        refresh();
+    });
+    field_->setFixedWidth(sheetWidth - 2 * padding);
+    column->addWidget(field_);
+
+    hint_->setText(editor_->hint());
+    hint_->setVisible(!editor_->hint().isEmpty());
+    column->addWidget(hint_);
+    // Why the store refused the name; hidden until it does.
+    refusal_->setObjectName(QStringLiteral("folder-name-refusal"));
+    column->addWidget(refusal_);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(8);
+    cancel_->setText(QStringLiteral("Abbrechen"));
+    primary_->setText(editor_->primaryTitle());
+    // The sheet decides what Return does; no button takes it on its own.
+    for (QPushButton* button : {cancel_, static_cast<QPushButton*>(primary_)}) {
+        button->setAutoDefault(false);
+        button->setDefault(false);
+    }
+    connect(cancel_, &QPushButton::clicked, this, [this] { editor_->cancel(); });
+    connect(primary_, &QPushButton::clicked, this, [this] { commit(); });
+    buttons->addWidget(cancel_, 0, Qt::AlignVCenter);
+    buttons->addStretch(1);
+    buttons->addWidget(primary_, 0, Qt::AlignVCenter);
+    column->addLayout(buttons);
+
+    if (appearance)
+        StudioAppearance::apply(this, *appearance);
+    restyle();
+    refresh();
+}
+
+QLineEdit* FolderNameEditorSheet::nameField() const {
+    return field_->lineEdit();
+}
+
+QPushButton* FolderNameEditorSheet::primaryButton() const {
+    return primary_;
+}
+
+void FolderNameEditorSheet::refresh() {
+    primary_->setEnabled(editor_->valid());
+    const auto& refusal = editor_->refusal();
+    refusal_->setVisible(refusal.has_value());
+    if (refusal)
+        refusal_->setText(refusal->message.isEmpty() ? refusal->title
+                                                     : refusal->title + QStringLiteral(": ") + refusal->message);
+}
+
+void FolderNameEditorSheet::commit() {
+    if (!editor_->commit())
+        refresh();
+}
+
+bool FolderNameEditorSheet::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == field_->lineEdit() && event->type() == QEvent::KeyPress &&
+        isReturn(*static_cast<QKeyEvent*>(event))) {
+        commit();
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void FolderNameEditorSheet::keyPressEvent(QKeyEvent* event) {
+    if (isReturn(*event)) {
+        commit();
+        event->accept();
+        return;
+    }
+    if (event->key() == Qt::Key_Escape) {
+        editor_->cancel();
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void FolderNameEditorSheet::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    field_->lineEdit()->setFocus(Qt::OtherFocusReason);
+}
+
+void FolderNameEditorSheet::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), Studio::canvas.resolve(StudioAppearance::scheme(this)));
+}
+
+bool FolderNameEditorSheet::event(QEvent* event) {
+    const bool handled = QDialog::event(event);
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::Show ||
+        event->type() == QEvent::DynamicPropertyChange)
+        restyle();
+    return handled;
+}
+
+void FolderNameEditorSheet::restyle() {
+    const auto scheme = StudioAppearance::scheme(this);
+    setTextColor(title_, Studio::primaryText.resolve(scheme));
+    setTextColor(hint_, Studio::muted.resolve(scheme));
+    setTextColor(refusal_, Studio::accent.resolve(scheme));
+}
+
+} // namespace qel
