@@ -1,0 +1,112 @@
+#include "Orrelin/MainWindow/Browser/CategoryChipRow.h"
+
+#include "Orrelin/StyleKit/CategoryBadge.h"
+#include "Orrelin/StyleKit/Localized.h"
+#include "Orrelin/StyleKit/Studio.h"
+#include "Orrelin/StyleKit/StudioAppearance.h"
+
+#include <QFontMetricsF>
+#include <QHelpEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QToolTip>
+
+namespace qel {
+
+namespace {
+
+QFont allFont() {
+    return Studio::font(11, QFont::Medium);
+}
+
+} // namespace
+
+CategoryChipRow::CategoryChipRow(QWidget* parent) : QWidget(parent) {
+    setFixedHeight(height);
+    setCursor(Qt::PointingHandCursor);
+}
+
+void CategoryChipRow::setRows(const BrowserControlsRows& rows) {
+    allActive_ = rows.allChipActive;
+    chips_ = rows.categoryChips;
+    setAccessibleName(localized(BrowserControls::allChipAccessibilityLabel));
+    updateGeometry();
+    update();
+}
+
+QSizeF CategoryChipRow::allChipSize() const {
+    return {QFontMetricsF(allFont()).horizontalAdvance(localized(QStringLiteral("Alle"))) + 24,
+            QFontMetricsF(allFont()).height() + 14};
+}
+
+QRectF CategoryChipRow::chipRect(int chip) const {
+    qreal x = BrowserControls::horizontalInset;
+    const QSizeF all = allChipSize();
+    if (chip < 0)
+        return {QPointF(x, (height - all.height()) / 2), all};
+    x += all.width() + spacing;
+    for (int i = 0; i < static_cast<int>(chips_.size()); ++i) {
+        const QSizeF size = CategoryBadge(chips_[static_cast<std::size_t>(i)].name, false, chips_[static_cast<std::size_t>(i)].active).size();
+        if (i == chip)
+            return {QPointF(x, (height - size.height()) / 2), size};
+        x += size.width() + spacing;
+    }
+    return {};
+}
+
+std::optional<int> CategoryChipRow::chipAt(const QPoint& point) const {
+    for (int i = -1; i < static_cast<int>(chips_.size()); ++i)
+        if (chipRect(i).contains(point))
+            return i;
+    return std::nullopt;
+}
+
+QSize CategoryChipRow::sizeHint() const {
+    const QRectF last = chipRect(static_cast<int>(chips_.size()) - 1);
+    return {static_cast<int>(last.right()) + BrowserControls::horizontalInset, height};
+}
+
+void CategoryChipRow::paintEvent(QPaintEvent*) {
+    const auto scheme = StudioAppearance::scheme(this);
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF all = chipRect(-1);
+    QPainterPath capsule;
+    capsule.addRoundedRect(all, all.height() / 2, all.height() / 2);
+    painter.fillPath(capsule, (allActive_ ? Studio::raised : Studio::surface).resolve(scheme));
+    painter.setFont(allFont());
+    painter.setPen((allActive_ ? Studio::primaryText : Studio::muted).resolve(scheme));
+    painter.drawText(all, Qt::AlignCenter, localized(QStringLiteral("Alle")));
+    for (int i = 0; i < static_cast<int>(chips_.size()); ++i) {
+        const auto& chip = chips_[static_cast<std::size_t>(i)];
+        CategoryBadge(chip.name, false, chip.active).paint(painter, chipRect(i).topLeft(), scheme);
+    }
+}
+
+void CategoryChipRow::mousePressEvent(QMouseEvent* event) {
+    const auto chip = chipAt(event->position().toPoint());
+    if (!chip)
+        return;
+    if (*chip < 0) {
+        if (showAll)
+            showAll();
+    } else if (toggle) {
+        toggle(chips_[static_cast<std::size_t>(*chip)].name);
+    }
+}
+
+bool CategoryChipRow::event(QEvent* event) {
+    if (event->type() == QEvent::ToolTip) {
+        auto* help = static_cast<QHelpEvent*>(event);
+        const auto chip = chipAt(help->pos());
+        if (chip && *chip >= 0)
+            QToolTip::showText(help->globalPos(), chips_[static_cast<std::size_t>(*chip)].help, this);
+        else
+            QToolTip::hideText();
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+} // namespace qel

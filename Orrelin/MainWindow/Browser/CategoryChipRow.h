@@ -1,0 +1,43 @@
+#pragma once
+// The browser's row of category chips: "Alle" on a capsule, then one category badge per category,
+// lit while chosen. Painted in one widget; a click finds its chip by position.
+
+#include "Orrelin/MainWindow/Browser/BrowserControls.h"
+
+#include <QWidget>
+#include <functional>
+#include <optional>
+
+namespace qel {
+
+class CategoryChipRow : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int spacing = 8;
+    static constexpr int height = 30;
+
+    explicit CategoryChipRow(QWidget* parent = nullptr);
+
+    void setRows(const BrowserControlsRows& rows);
+    // -1 is the "Alle" chip, else the index into the category chips.
+    std::optional<int> chipAt(const QPoint& point) const;
+    QRectF chipRect(int chip) const;
+
+    std::function<void()> showAll;
+    std::function<void(const std::string&)> toggle;
+
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    QSizeF allChipSize() const;
+
+    bool allActive_ = true;
+    std::vector<BrowserControlsRows::CategoryChip> chips_;
+};
+
+} // namespace qel

@@ -1,0 +1,113 @@
+#include "Orrelin/MainWindow/Browser/NarrowLibraryView.h"
+
+#include "Orrelin/MainWindow/Browser/FilterMenu.h"
+#include "Orrelin/MainWindow/Browser/FilterMenuFill.h"
+#include "Orrelin/MainWindow/Browser/MenuLabelButton.h"
+#include "Orrelin/MainWindow/MainWindowSlot.h"
+#include "Orrelin/StyleKit/Localized.h"
+#include "Orrelin/StyleKit/Studio.h"
+#include "Orrelin/StyleKit/StudioAppearance.h"
+#include "Orrelin/StyleKit/SymbolIcons.h"
+
+#include <QFontDatabase>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QPainter>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace qel {
+
+NarrowLibraryView::NarrowLibraryView(std::shared_ptr<NarrowLibrary> model, std::shared_ptr<FilterMenu> filterMenu,
+                                     QWidget* searchBox, QWidget* parent)
+    : QWidget(parent), model_(std::move(model)), filterMenu_(std::move(filterMenu)) {
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    notice_ = new MainWindowSlot(QStringLiteral("dawSetupNotice"), this);
+    column->addWidget(notice_);
+
+    auto* searchRow = new QHBoxLayout;
+    searchRow->setContentsMargins(10, 8, 10, 8);
+    searchRow->setSpacing(8);
+    if (searchBox)
+        searchRow->addWidget(searchBox, 1);
+    filter_ = new MenuLabelButton(FilterMenu::labelSymbol, [menu = filterMenu_](QMenu& target) {
+        if (menu)
+            fillFilterMenu(target, menu);
+    }, this);
+    filter_->setAccessibleName(localized(FilterMenu::accessibilityLabel));
+    searchRow->addWidget(filter_);
+    column->addLayout(searchRow);
+
+    auto* status = new QHBoxLayout;
+    status->setContentsMargins(12, 0, 12, 7);
+    status->setSpacing(8);
+    scope_ = new MenuLabelButton({}, [model = model_](QMenu& menu) {
+        const auto entries = model->scopeEntries();
+        for (std::size_t i = 0; i < entries.size(); ++i)
+            QObject::connect(menu.addAction(entries[i].title), &QAction::triggered, &menu,
+                             [model, i] { model->chooseScope(i); });
+    }, this);
+    scope_->setFontSize(11);
+    status->addWidget(scope_);
+    reset_ = new QToolButton(this);
+    reset_->setAutoRaise(true);
+    reset_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    reset_->setFont(Studio::font(11));
+    reset_->setToolTip(localized(NarrowLibrary::categoryResetHelp));
+    connect(reset_, &QToolButton::clicked, this, [this] { model_->resetCategories(); });
+    status->addWidget(reset_);
+    status->addStretch(1);
+    count_ = new QLabel(this);
+    // Monospaced digits, so the count does not jitter while it changes.
+    QFont digits = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    digits.setPointSizeF(11);
+    count_->setFont(digits);
+    status->addWidget(count_);
+    column->addLayout(status);
+
+    banner_ = new MainWindowSlot(QStringLiteral("insertBanner"), this);
+    column->addWidget(banner_);
+    divider_ = new QWidget(this);
+    divider_->setFixedHeight(1);
+    column->addWidget(divider_);
+
+    empty_ = new QLabel(this);
+    empty_->setAlignment(Qt::AlignCenter);
+    empty_->setFont(Studio::font(17, QFont::DemiBold));
+    column->addWidget(empty_, 1);
+    results_ = new MainWindowSlot(QStringLiteral("narrowResults"), this);
+    column->addWidget(results_, 1);
+    refresh();
+}
+
+void NarrowLibraryView::refresh() {
+    const auto scheme = StudioAppearance::scheme(this);
+    const QColor muted = Studio::muted.resolve(scheme);
+    filter_->setLabel(filterMenu_ ? filterMenu_->label() : localized(QStringLiteral("Filter")));
+    scope_->setLabel(model_->scopeLabel());
+    const auto reset = model_->categoryReset();
+    reset_->setVisible(reset.has_value());
+    reset_->setText(reset.value_or(QString()));
+    reset_->setIcon(SymbolIcons::icon("xmark.circle", Studio::accent.resolve(scheme)));
+    reset_->setStyleSheet(QStringLiteral("color: %1; border: none").arg(Studio::accent.resolve(scheme).name()));
+    count_->setText(model_->resultCount());
+    count_->setStyleSheet(QStringLiteral("color: %1").arg(muted.name()));
+    divider_->setStyleSheet(QStringLiteral("background: %1").arg(Studio::border.resolve(scheme).name()));
+    const bool none = model_->showsNoResults();
+    empty_->setVisible(none);
+    empty_->setText(localized(NarrowLibrary::noResultsTitle));
+    empty_->setStyleSheet(QStringLiteral("color: %1").arg(muted.name()));
+    results_->setVisible(!none);
+    update();
+}
+
+void NarrowLibraryView::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), Studio::canvas.resolve(StudioAppearance::scheme(this)));
+}
+
+} // namespace qel
