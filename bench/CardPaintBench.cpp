@@ -7,6 +7,8 @@
 #include "Orrelin/MainWindow/Cards/PluginRowDelegate.h"
 #include "Orrelin/MainWindow/Cards/PluginTileDelegate.h"
 #include "Orrelin/MainWindow/Cards/StorePluginArtwork.h"
+#include "Orrelin/MainWindow/Results/BrowserResultsModel.h"
+#include "Orrelin/MainWindow/Results/TileGridView.h"
 #include "Orrelin/Store/Store.h"
 #include "Orrelin/Support/Pasteboard.h"
 #include "Platform/Linux/SystemClock.h"
@@ -174,6 +176,42 @@ void BM_CardGridFrame(benchmark::State& state) {
     paintFrames(state, view, {0.5, 0.5004, 0.5008, 0.5012});
 }
 BENCHMARK(BM_CardGridFrame)->Arg(0)->Arg(1)->ArgName("compact")->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The results grid itself: its own layout, painting only the rows in view.
+void BM_ResultsGridFrame(benchmark::State& state) {
+    auto& f = fixture();
+    BrowserResultsModel model;
+    std::vector<GridItem> items;
+    items.reserve(f.cards.tiles.size());
+    for (const auto& tile : f.cards.tiles) {
+        GridItem item;
+        item.card = tile;
+        item.cardID = tile.plugin.id;
+        items.push_back(std::move(item));
+    }
+    model.setGrid(std::move(items));
+    PluginTileDelegate delegate({*f.store, *f.loader, *f.confirmations, f.pasteboard, model}, {});
+    TileGridView view(model, delegate);
+    view.setCompact(state.range(0) != 0);
+    view.resize(1320 - 260, 840 - 120);
+    view.show();
+    QCoreApplication::processEvents();
+    auto* bar = view.verticalScrollBar();
+    QImage frame(view.viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+    const std::vector<double> positions{0.5, 0.5004, 0.5008, 0.5012};
+    for (double position : positions) {
+        bar->setValue(static_cast<int>(bar->maximum() * position));
+        view.viewport()->render(&frame);
+        settle(*f.loader);
+    }
+    std::size_t next = 0;
+    for (auto _ : state) {
+        bar->setValue(static_cast<int>(bar->maximum() * positions[next++ % positions.size()]));
+        view.viewport()->render(&frame);
+        benchmark::DoNotOptimize(frame.constBits());
+    }
+}
+BENCHMARK(BM_ResultsGridFrame)->Arg(0)->Arg(1)->ArgName("compact")->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ListRowsFrame(benchmark::State& state) {
     auto& f = fixture();
