@@ -1,18 +1,21 @@
 #include "Orrelin/MainWindow/ContentView.h"
 
-#include "Orrelin/MainWindow/Browser/FilterFieldsView.h"
+#include "Orrelin/MainWindow/Browser/LibrarySearchBar.h"
 #include "Orrelin/MainWindow/Browser/SortMenuButton.h"
-#include "Orrelin/MainWindow/FilterBindings.h"
+#include "Orrelin/MainWindow/Cards/CardArtworkLoader.h"
+#include "Orrelin/MainWindow/Cards/InsertConfirmations.h"
+#include "Orrelin/MainWindow/Browser/FilterMenu.h"
+#include "Orrelin/MainWindow/Browser/ScanMenu.h"
 #include "Orrelin/MainWindow/MainWindowFrame.h"
-#include "Orrelin/MainWindow/PluginSearchInputField.h"
 #include "Orrelin/MainWindow/MainWindowSlot.h"
+#include "Orrelin/MainWindow/Sidebar/SidebarView.h"
+#include "Orrelin/Support/Pasteboard.h"
 #include "Orrelin/PreferencesView/PreferencesView.h"
 #include "Orrelin/Store/Store.h"
 #include "Orrelin/Vault/VaultSession.h"
 
 #include <QGuiApplication>
 #include <QShowEvent>
-#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 namespace qel {
@@ -49,7 +52,8 @@ ContentView::ContentView(ContentViewContext context, QWidget* parent)
     preferences_ = new PreferencesView(context.store, std::move(bindings), std::move(context.settingsServices),
                                        context.updater, {});
     frame_->tool(WorkspaceTool::settings).setContent(preferences_);
-    frame_->browser().setContent(browserControls(context.scheduler));
+    buildSidebar(context.scheduler);
+    buildBrowser(context.scheduler, model_->pasteboard());
 
     connect(model_, &ContentViewModel::stateChanged, this, &ContentView::refresh);
     connect(frame_, &MainWindowFrame::windowWidthChanged, this, [this](double width) {
@@ -76,73 +80,6 @@ ContentView::ContentView(ContentViewContext context, QWidget* parent)
 }
 
 ContentView::~ContentView() = default;
-
-PluginSearchInput ContentView::searchInput() const {
-    const auto& state = model_->state;
-    std::optional<Uuid> focus;
-    if (state.requestedSearchField == "gallery")
-        focus = model_->store().searchFocusRequest();
-    return PluginSearchInput::browser(
-        QStringLiteral("gallery"), QStringLiteral("Plugins, Hersteller oder Kategorien suchen"),
-        {[this] { return QString::fromStdString(model_->state.search); },
-         [this](const QString& text) {
-             filters::writeSearch(model_->state, text.toStdString());
-             model_->update();
-         }},
-        focus, {});
-}
-
-// A plain column over the browser: the search box, then the sort menu and the filter fields.
-QWidget* ContentView::browserControls(Scheduler& scheduler) {
-    auto* column = new QWidget;
-    auto* layout = new QVBoxLayout(column);
-    layout->setContentsMargins(16, 12, 16, 12);
-    layout->setSpacing(10);
-    searchField_ = new PluginSearchInputField(searchInput(), scheduler, column);
-    layout->addWidget(searchField_);
-
-    auto* row = new QWidget(column);
-    auto* rowLayout = new QHBoxLayout(row);
-    rowLayout->setContentsMargins(0, 0, 0, 0);
-    sortButton_ = new SortMenuButton(SortMenu({[this] { return model_->state.sort; },
-                                               [this](const std::string& sort) {
-                                                   model_->state.sort = sort;
-                                                   model_->update();
-                                               }}),
-                                     row);
-    rowLayout->addWidget(sortButton_);
-    FilterFieldsBindings bindings;
-    bindings.selectedCategories = {[this] { return model_->state.selectedCategories; },
-                                  [this](const std::set<std::string>& categories) {
-                                      model_->state.selectedCategories = categories;
-                                      model_->update();
-                                  }};
-    bindings.toggleCategory = [this](const std::string& category) {
-        filters::toggleCategory(model_->state, category);
-        model_->update();
-    };
-    bindings.format = {[this] { return model_->state.format; },
-                      [this](const std::string& format) {
-                          filters::writeFormat(model_->state, format);
-                          model_->update();
-                      }};
-    bindings.channels = {[this] { return model_->state.channels; },
-                        [this](const PluginChannels::Filter& channels) {
-                            filters::writeChannels(model_->state, channels);
-                            model_->update();
-                        }};
-    bindings.engine = {[this] { return model_->state.engine; },
-                      [this](const ProToolsDSP::Filter& engine) {
-                          filters::writeEngine(model_->state, engine);
-                          model_->update();
-                      }};
-    bindings.compatibleFormats = [this] { return model_->query().compatibleViewFormats(); };
-    filterFields_ = new FilterFieldsView(std::move(bindings), row);
-    rowLayout->addWidget(filterFields_, 1);
-    layout->addWidget(row);
-    layout->addStretch(1);
-    return column;
-}
 
 MainWindowActions ContentView::actions() {
     MainWindowActions a;
@@ -195,11 +132,17 @@ void ContentView::refresh() {
     view.canGoBack = model_->canGoBack();
     view.canGoForward = model_->canGoForward();
     frame_->setViewState(std::move(view));
-    if (searchField_) {
-        searchField_->update(searchInput());
-        sortButton_->refresh();
-        filterFields_->refresh();
-    }
+    // A view that writes the state while it redraws must not draw the others again half-way.
+    if (refreshing_)
+        return;
+    refreshing_ = true;
+    sidebar_->refresh();
+    gallerySearch_->refresh();
+    narrowSearch_->refresh();
+    sortButton_->refresh();
+    refreshBrowserParts();
+    refreshing_ = false;
+    syncSheets();
     if (preferences_->shownTab() != state.settingsTab)
         preferences_->syncTab();
 }

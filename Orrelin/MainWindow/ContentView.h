@@ -9,16 +9,33 @@
 #include "Orrelin/PreferencesView/GeneralSettingsModel.h"
 #include "Platform/WorkspaceEvents.h"
 
+#include <QDialog>
+#include <QPointer>
 #include <QWidget>
+#include <memory>
+#include <set>
+
 
 class QSettings;
 
 namespace qel {
 
+class BrowserControlsView;
+class BrowserFrameView;
+class BrowserResultsView;
+class CardArtworkLoader;
 class DirectUpdater;
-class FilterFieldsView;
+class FilterMenu;
+class FolderAddButton;
+class InsertConfirmations;
+class LibrarySearchBar;
 class MainWindowFrame;
+class NarrowLibraryView;
+class Pasteboard;
+class PluginArtworkStore;
 class PluginSearchInputField;
+class ScanMenu;
+class SidebarView;
 class SortMenuButton;
 class PreferencesView;
 class Scheduler;
@@ -48,8 +65,17 @@ public:
     ContentViewModel& model() const { return *model_; }
     MainWindowFrame& frame() const { return *frame_; }
     PreferencesView& preferences() const { return *preferences_; }
-    // The browser slot's controls until the browser's own view takes the slot.
-    PluginSearchInputField& searchField() const { return *searchField_; }
+    // The wide browser's search field.
+    PluginSearchInputField& searchField() const;
+    SidebarView& sidebar() const { return *sidebar_; }
+    BrowserFrameView& browser() const { return *browserFrame_; }
+    BrowserControlsView& browserControls() const { return *controls_; }
+    BrowserResultsView& results() const { return *results_; }
+    NarrowLibraryView& narrowLibrary() const { return *narrow_; }
+    BrowserResultsView& narrowResults() const { return *narrowResults_; }
+    // The sheets open now, if any.
+    QDialog* folderSheet() const { return folderSheet_; }
+    QDialog* searchSheet() const { return searchSheet_; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -57,16 +83,37 @@ protected:
 private:
     void refresh();
     MainWindowActions actions();
-    QWidget* browserControls(Scheduler& scheduler);
-    PluginSearchInput searchInput() const;
+    void buildSidebar(Scheduler& scheduler);
+    void buildBrowser(Scheduler& scheduler, Pasteboard* pasteboard);
+    BrowserResultsView* resultsView(QWidget* parent);
+    void showSelectionMenu(const std::set<std::string>& rowIDs, const QPoint& globalPosition);
+    void syncSheets();
+    void refreshBrowserParts();
 
     ContentViewModel* model_;
     VaultSession* vault_;
     MainWindowFrame* frame_;
     PreferencesView* preferences_;
-    PluginSearchInputField* searchField_ = nullptr;
+    std::unique_ptr<Pasteboard> ownPasteboard_;
+    Pasteboard* pasteboard_ = nullptr;
+    std::unique_ptr<PluginArtworkStore> artworkStore_;
+    std::unique_ptr<CardArtworkLoader> artwork_;
+    std::unique_ptr<InsertConfirmations> confirmations_;
+    std::shared_ptr<FilterMenu> filterMenu_;
+    std::unique_ptr<ScanMenu> scanMenu_;
+    SidebarView* sidebar_ = nullptr;
+    LibrarySearchBar* gallerySearch_ = nullptr;
+    LibrarySearchBar* narrowSearch_ = nullptr;
     SortMenuButton* sortButton_ = nullptr;
-    FilterFieldsView* filterFields_ = nullptr;
+    FolderAddButton* folderAdd_ = nullptr;
+    BrowserControlsView* controls_ = nullptr;
+    BrowserFrameView* browserFrame_ = nullptr;
+    BrowserResultsView* results_ = nullptr;
+    NarrowLibraryView* narrow_ = nullptr;
+    BrowserResultsView* narrowResults_ = nullptr;
+    QPointer<QDialog> folderSheet_;
+    QPointer<QDialog> searchSheet_;
+    bool refreshing_ = false;
     platform::WorkspaceEvents::Subscription activations_;
 };
 

@@ -73,6 +73,7 @@ public:
 
     Store& store() const { return store_; }
     ContentViewSettings& settings() { return settings_; }
+    Pasteboard* pasteboard() const { return services_.pasteboard; }
     LibraryQuery query() const;
     PluginRefs filtered() const;
 

@@ -1,0 +1,265 @@
+// The views the library window puts into its frame's slots: the sidebar list, the wide browser
+// (controls over the results), the narrow column, the scan menu and progress strip, and the
+// folder and saved-search sheets. Every view writes the window's state and then runs the model's
+// update(); the model's change redraws them all.
+
+#include "Orrelin/MainWindow/ContentView.h"
+
+#include "Orrelin/MainWindow/Browser/BrowserControls.h"
+#include "Orrelin/MainWindow/Browser/BrowserControlsView.h"
+#include "Orrelin/MainWindow/Browser/BrowserFrame.h"
+#include "Orrelin/MainWindow/Browser/FilterMenu.h"
+#include "Orrelin/MainWindow/Browser/LibrarySearchBar.h"
+#include "Orrelin/MainWindow/Browser/NarrowLibrary.h"
+#include "Orrelin/MainWindow/Browser/NarrowLibraryView.h"
+#include "Orrelin/MainWindow/Browser/ScanMenu.h"
+#include "Orrelin/MainWindow/Browser/SortMenuButton.h"
+#include "Orrelin/MainWindow/Cards/CardArtworkLoader.h"
+#include "Orrelin/MainWindow/Cards/InsertConfirmations.h"
+#include "Orrelin/MainWindow/Cards/StorePluginArtwork.h"
+#include "Orrelin/MainWindow/Folders/FolderAddButton.h"
+#include "Orrelin/MainWindow/Folders/FolderAddPopoverView.h"
+#include "Orrelin/MainWindow/Folders/FolderNameEditorSheet.h"
+#include "Orrelin/MainWindow/MainWindowFrame.h"
+#include "Orrelin/MainWindow/MainWindowSlot.h"
+#include "Orrelin/MainWindow/PluginSearchInputField.h"
+#include "Orrelin/MainWindow/Results/BrowserResultsView.h"
+#include "Orrelin/MainWindow/SavedSearchEditorSheet.h"
+#include "Orrelin/MainWindow/Sidebar/SidebarView.h"
+#include "Orrelin/ScanSetupView/ScanProgressHeader.h"
+#include "Orrelin/Store/Store.h"
+#include "Orrelin/Support/Pasteboard.h"
+
+#include <QDateTime>
+#include <QMenu>
+
+namespace qel {
+
+namespace {
+
+void fillSelectionMenu(QMenu& menu, const SelectionMenu& entries) {
+    for (const auto& entry : entries) {
+        const QString title = QString::fromStdString(entry.title);
+        switch (entry.kind) {
+        case SelectionMenuEntry::Kind::action: {
+            auto run = entry.run;
+            QObject::connect(menu.addAction(title), &QAction::triggered, &menu, [run] {
+                if (run)
+                    run();
+            });
+            break;
+        }
+        case SelectionMenuEntry::Kind::inactive:
+            menu.addAction(title)->setEnabled(false);
+            break;
+        case SelectionMenuEntry::Kind::separator:
+            menu.addSeparator();
+            break;
+        case SelectionMenuEntry::Kind::submenu:
+            fillSelectionMenu(*menu.addMenu(title), entry.children);
+            break;
+        case SelectionMenuEntry::Kind::group:
+            // The maintenance area's action sets bring their own menus; none is wired here yet.
+            break;
+        }
+    }
+}
+
+} // namespace
+
+PluginSearchInputField& ContentView::searchField() const {
+    return *gallerySearch_->input();
+}
+
+void ContentView::buildSidebar(Scheduler& scheduler) {
+    auto& store = model_->store();
+    SidebarActions a;
+    a.bindStore(store);
+    a.clearSearchForAll = [this] { model_->clearSearchForAll(); };
+    a.openFolderEditor = [this](std::optional<std::string> folderID, std::vector<std::string> pluginIDs,
+                                std::string name) {
+        model_->state.folderName = std::move(name);
+        model_->folderEditor = FolderEditorRequest{std::move(folderID), std::move(pluginIDs)};
+        model_->update();
+    };
+    a.editSavedSearch = [this](const SavedPluginSearch& search) {
+        model_->state.searchEditor = search;
+        model_->update();
+    };
+    a.currentCriteria = [this] { return model_->query().criteria(model_->state.search); };
+    a.dropOnFolder = [this](const std::string& folderID, const std::vector<std::string>& texts) {
+        const bool taken = model_->store().addToFolder(folderID, texts) > 0;
+        model_->update();
+        return taken;
+    };
+    sidebar_ = new SidebarView(
+        SidebarBindings::of(model_->state, store), std::move(a),
+        [this] { return SidebarInput::from(model_->query(), model_->settings()); }, scheduler);
+    sidebar_->follow(store);
+    connect(sidebar_, &SidebarView::activated, model_, [this] { model_->update(); });
+    frame_->sidebarList().setContent(sidebar_);
+}
+
+BrowserResultsView* ContentView::resultsView(QWidget* parent) {
+    BrowserResultsContext context{model_->store(), model_->state,   model_->settings(), *artwork_, *confirmations_,
+                                  *pasteboard_,    [] {
+                                      return Date::fromSecondsSince1970(
+                                          static_cast<double>(QDateTime::currentMSecsSinceEpoch()) / 1000.0);
+                                  }};
+    BrowserResultsActions a;
+    a.open = [this](const Plugin& plugin, int tab) { model_->open(plugin, tab); };
+    a.findImages = [this](const Plugin& plugin) { model_->findImages(plugin); };
+    a.browseManufacturer = [this](const std::string& maker) { model_->browseManufacturer(maker); };
+    a.browseCategory = [this](const std::string& category) { model_->browseCategory(category); };
+    a.selectionMenu = [this](const std::set<std::string>& rowIDs, const QPoint& at) { showSelectionMenu(rowIDs, at); };
+    a.changed = [this] { model_->update(); };
+    auto* view = new BrowserResultsView(std::move(context), std::move(a), parent);
+    return view;
+}
+
+void ContentView::buildBrowser(Scheduler& scheduler, Pasteboard* pasteboard) {
+    auto& store = model_->store();
+    pasteboard_ = pasteboard;
+    if (!pasteboard_) {
+        ownPasteboard_ = std::make_unique<SystemPasteboard>();
+        pasteboard_ = ownPasteboard_.get();
+    }
+    artworkStore_ = std::make_unique<StorePluginArtwork>(store);
+    artwork_ = std::make_unique<CardArtworkLoader>(*artworkStore_);
+    confirmations_ = std::make_unique<InsertConfirmations>(store.dawInsertion(), scheduler);
+
+    const BrowserContext context{model_->state, model_->settings(), store, [this] { model_->update(); }};
+    filterMenu_ = std::make_shared<FilterMenu>(
+        context, FilterMenu::Sources{[this] {
+                                         std::vector<std::string> names;
+                                         for (const auto& group : *model_->query().makers())
+                                             names.push_back(group.name);
+                                         return names;
+                                     },
+                                     [this] { return model_->query().compatibleViewFormats(); }});
+
+    BrowserControlsParts parts;
+    parts.controls = std::make_shared<BrowserControls>(
+        context, BrowserControls::Sources{[this](const std::set<std::string>& rows) {
+            return model_->selectedPlugins(rows).size();
+        }});
+    parts.filterMenu = filterMenu_;
+    sortButton_ = new SortMenuButton(SortMenu({[this] { return model_->state.sort; },
+                                               [this](const std::string& sort) {
+                                                   model_->state.sort = sort;
+                                                   model_->update();
+                                               }}));
+    parts.sortMenu = sortButton_;
+    gallerySearch_ = new LibrarySearchBar(context, scheduler, "gallery");
+    parts.searchBox = gallerySearch_;
+    parts.selectionSummary = [this] {
+        const auto n = model_->filtered().size();
+        return QString::number(n) + (n == 1 ? QStringLiteral(" Plugin") : QStringLiteral(" Plugins"));
+    };
+    parts.selectionActions = [this](QMenu& menu) {
+        fillSelectionMenu(menu, model_->selectionActions(model_->state.selectedRows));
+    };
+    controls_ = new BrowserControlsView(std::move(parts));
+    folderAdd_ = new FolderAddButton(store,
+                                     {[this] { return model_->state.addingToFolder; },
+                                      [this](const bool& adding) {
+                                          model_->state.addingToFolder = adding;
+                                          model_->update();
+                                      }},
+                                     [this] { return model_->settings().showSystem(); });
+    controls_->folderAddButton().setContent(folderAdd_);
+
+    browserFrame_ = new BrowserFrameView(controls_, [this](double height) {
+        if (model_->state.browserControlsHeight == height)
+            return;
+        model_->state.browserControlsHeight = height;
+        model_->update();
+    });
+    results_ = resultsView(browserFrame_);
+    browserFrame_->results().setContent(results_);
+    frame_->browser().setContent(browserFrame_);
+
+    auto narrowModel = std::make_shared<NarrowLibrary>(
+        context, NarrowLibrary::Sources{[this] { return model_->filtered().size(); },
+                                        [this](double width, double height) {
+                                            model_->windowWidth = width;
+                                            if (auto* w = window())
+                                                w->resize(static_cast<int>(width), std::max(w->height(),
+                                                                                             static_cast<int>(height)));
+                                        }});
+    narrowSearch_ = new LibrarySearchBar(context, scheduler, "narrow");
+    narrow_ = new NarrowLibraryView(std::move(narrowModel), filterMenu_, narrowSearch_);
+    narrowResults_ = resultsView(narrow_);
+    narrow_->results().setContent(narrowResults_);
+    frame_->narrowLibrary().setContent(narrow_);
+
+    scanMenu_ = std::make_unique<ScanMenu>(
+        context, ScanMenu::Sources{[this] {
+                                       std::vector<const Plugin*> plugins;
+                                       for (const auto* p : model_->filtered())
+                                           plugins.push_back(p);
+                                       return plugins;
+                                   },
+                                   [this] { return model_->windowWidth; }, {}});
+    if (auto* menu = frame_->scanMenu())
+        connect(menu, &QMenu::aboutToShow, this, [this, menu] { scanMenu_->fill(*menu); });
+
+    frame_->scanProgress().setContent(new ScanProgressHeaderView(store));
+}
+
+void ContentView::refreshBrowserParts() {
+    folderAdd_->setFolder(FolderAddButton::folderID(model_->state, model_->store().library()));
+    folderAdd_->refresh();
+    controls_->refresh();
+    browserFrame_->relayout();
+    results_->refresh();
+    narrow_->refresh();
+    narrowResults_->refresh();
+}
+
+void ContentView::showSelectionMenu(const std::set<std::string>& rowIDs, const QPoint& globalPosition) {
+    auto* menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    fillSelectionMenu(*menu, model_->selectionActions(rowIDs));
+    menu->popup(globalPosition);
+}
+
+// The sheets follow the model: a request opens one, its end (or a request cleared elsewhere)
+// closes it.
+void ContentView::syncSheets() {
+    auto& store = model_->store();
+    if (model_->folderEditor && !folderSheet_) {
+        auto* sheet = new FolderNameEditorSheet(
+            store, *model_->folderEditor,
+            {[this] { return QString::fromStdString(model_->state.folderName); },
+             [this](const QString& name) { model_->state.folderName = name.toStdString(); }},
+            [this] {
+                model_->folderEditor.reset();
+                model_->update();
+            },
+            nullptr, this);
+        sheet->setAttribute(Qt::WA_DeleteOnClose);
+        folderSheet_ = sheet;
+        sheet->open();
+    } else if (!model_->folderEditor && folderSheet_) {
+        folderSheet_->close();
+    }
+
+    if (model_->state.searchEditor && !searchSheet_) {
+        auto* sheet = new SavedSearchEditorSheet(
+            store, SavedSearchEditor::input(*model_->state.searchEditor, store.library()), nullptr, this);
+        sheet->setAttribute(Qt::WA_DeleteOnClose);
+        connect(sheet, &QDialog::finished, this, [this] {
+            if (!model_->state.searchEditor)
+                return;
+            model_->state.searchEditor.reset();
+            model_->update();
+        });
+        searchSheet_ = sheet;
+        sheet->open();
+    } else if (!model_->state.searchEditor && searchSheet_) {
+        searchSheet_->close();
+    }
+}
+
+} // namespace qel
