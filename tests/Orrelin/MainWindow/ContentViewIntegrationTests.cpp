@@ -1,0 +1,242 @@
+// The whole library window over a library scanned from real plug-in bundles in a temporary home:
+// the sidebar shows what the scan found, choosing its rows narrows the browser's results, "Alle
+// Plugins" brings every plug-in back, and screenshots of the window in light and dark.
+
+#include "Orrelin/MainWindow/Browser/BrowserFrame.h"
+#include "Orrelin/MainWindow/ContentView.h"
+#include "Orrelin/MainWindow/MainWindowFrame.h"
+#include "Orrelin/MainWindow/MainWindowSlot.h"
+#include "Orrelin/MainWindow/PluginSearchInputField.h"
+#include "Orrelin/MainWindow/Results/BrowserResultsView.h"
+#include "Orrelin/MainWindow/Sidebar/SidebarView.h"
+#include "Orrelin/ScanSetupView/ScanProgressHeader.h"
+#include "Orrelin/Store/ScanTesting.h"
+#include "Orrelin/Store/StoreFixture.h"
+#include "Orrelin/StyleKit/StudioAppearance.h"
+#include "Orrelin/StyleKit/StyleKitTesting.h"
+#include "support/PluginBundles.h"
+#include "support/SimulatedPlatform.h"
+#include "support/SimulatedSystemAppearance.h"
+
+#include <QApplication>
+#include <QMenu>
+#include <QMouseEvent>
+#include <gmock/gmock.h>
+
+namespace qel::test {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::UnorderedElementsAre;
+
+class ContentViewIntegrationTest : public StoreTest {
+protected:
+    void SetUp() override {
+        styleKitApplication();
+        const fs::path plugIns = home / "Library/Audio/Plug-Ins";
+        bundles::audioUnit(plugIns / "Components", "Alpha.component", "Acme", "Alpha");
+        bundles::vst3(plugIns / "VST3", "Alpha.vst3", "Acme", "Alpha");
+        bundles::audioUnit(plugIns / "Components", "Beta.component", "Acme", "Beta");
+        bundles::vst3(plugIns / "VST3", "Gamma.vst3", "Other", "Gamma");
+        bundles::audioUnit(plugIns / "Components", "Delta.component", "Zeta", "Delta");
+        services.scanWalker = std::make_shared<PluginScanWalker>(machine.platform());
+
+        Store& s = open();
+        s.startScan(ScanOptions(ScanMode::inventory));
+        ASSERT_TRUE(waitUntil([&] { return !s.scanning(); }, 10000));
+        ASSERT_EQ(s.library().plugins.size(), 4u);
+        auto folder = s.createFolder("Favoriten-Mix", {idOf("Gamma")});
+        ASSERT_TRUE(folder);
+        folderID = folder->id;
+        PluginSearchCriteria criteria;
+        criteria.query = "Alpha";
+        ASSERT_TRUE(s.saveSearch(std::nullopt, "Nur Alpha", criteria));
+        settle();
+        // The format rows the sidebar offers are the user's choice.
+        ContentViewSettings(settings).setSidebarFormats("AU,VST3,AAX");
+
+        content = std::make_unique<ContentView>(
+            ContentViewContext{s, settings, scheduler, QStringLiteral("QELOrrelin"), nullptr, nullptr, nullptr, {}, {}});
+        content->resize(1320, 800);
+        content->show();
+        settleWindow();
+    }
+    void TearDown() override { content.reset(); }
+
+    std::string idOf(const std::string& name) const {
+        for (const auto& plugin : store->library().plugins)
+            if (plugin.name == name)
+                return plugin.id;
+        return {};
+    }
+
+    void settleWindow() {
+        scheduler.advance(std::chrono::milliseconds(400));
+        QCoreApplication::processEvents();
+    }
+
+    SidebarView& sidebar() const { return content->sidebar(); }
+
+    const SidebarRow* row(const std::string& key) const {
+        for (const auto& r : sidebar().navigation().rows())
+            if (r.key == key)
+                return &r;
+        return nullptr;
+    }
+
+    // A click on the sidebar row with this key, as the user makes it.
+    void choose(const std::string& key) {
+        const int index = sidebar().rowOf(key);
+        ASSERT_GE(index, 0) << key;
+        sidebar().scrollTo(sidebar().listModel().index(index));
+        const QRect rect = sidebar().rowRect(index);
+        const QPointF at(rect.left() + 40, rect.center().y());
+        for (auto type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent event(type, at, sidebar().viewport()->mapToGlobal(at), Qt::LeftButton,
+                              type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(sidebar().viewport(), &event);
+        }
+        settleWindow();
+    }
+
+    // The plug-in names of the cards the browser's results show.
+    std::vector<std::string> shownNames() const {
+        std::vector<std::string> names;
+        auto& model = content->results().model();
+        for (int i = 0; i < model.rowCount(); ++i) {
+            const std::string id = model.rowID(i);
+            if (id.empty())
+                continue;
+            std::string name = "?" + id;
+            for (const auto& plugin : store->library().plugins)
+                if (plugin.id == id)
+                    name = plugin.name;
+            names.push_back(name);
+        }
+        return names;
+    }
+
+    SimulatedPlatform machine;
+    std::string folderID;
+    std::unique_ptr<ContentView> content;
+};
+
+TEST_F(ContentViewIntegrationTest, TheSlotsHoldTheLandedViews) {
+    auto& frame = content->frame();
+    EXPECT_EQ(frame.sidebarList().content(), &content->sidebar());
+    EXPECT_EQ(frame.browser().content(), &content->browser());
+    EXPECT_EQ(content->browser().results().content(), &content->results());
+    EXPECT_NE(dynamic_cast<ScanProgressHeaderView*>(frame.scanProgress().content()), nullptr);
+    ASSERT_NE(frame.scanMenu(), nullptr);
+    emit frame.scanMenu()->aboutToShow();
+    EXPECT_FALSE(frame.scanMenu()->actions().isEmpty()) << "the scan menu fills itself when it opens";
+}
+
+TEST_F(ContentViewIntegrationTest, TheSidebarShowsTheScannedLibrary) {
+    std::set<SidebarSection> headers;
+    for (const auto& r : sidebar().navigation().rows())
+        if (r.kind == SidebarRowKind::header)
+            headers.insert(r.section);
+    for (auto section : {SidebarSection::library, SidebarSection::folders, SidebarSection::savedSearches,
+                         SidebarSection::makers})
+        EXPECT_TRUE(headers.contains(section)) << static_cast<int>(section);
+
+    struct Case {
+        std::string key;
+        std::size_t count;
+    };
+    for (const auto& c : {Case{"all", 4}, Case{"format:AU", 3}, Case{"format:VST3", 2}, Case{"format:AAX", 0},
+                          Case{"maker:Acme", 2},
+                          Case{"maker:Other", 1}, Case{"maker:Zeta", 1}, Case{"folder:" + folderID, 1}}) {
+        const SidebarRow* r = row(c.key);
+        ASSERT_NE(r, nullptr) << c.key;
+        EXPECT_EQ(r->count, c.count) << c.key;
+    }
+    EXPECT_THAT(shownNames(), UnorderedElementsAre("Alpha", "Beta", "Gamma", "Delta"));
+}
+
+TEST_F(ContentViewIntegrationTest, ChoosingRowsNarrowsTheResultsAndAllPluginsClearsTheFilters) {
+    struct Case {
+        std::string key;
+        std::vector<std::string> names;
+    };
+    std::string savedKey;
+    for (const auto& r : sidebar().navigation().rows())
+        if (r.subject == SidebarRowSubject::savedSearch)
+            savedKey = *r.key;
+    ASSERT_FALSE(savedKey.empty());
+    for (const auto& c : {Case{"maker:Acme", {"Alpha", "Beta"}}, Case{"format:VST3", {"Alpha", "Gamma"}},
+                          Case{"folder:" + folderID, {"Gamma"}}, Case{"maker:Zeta", {"Delta"}},
+                          Case{savedKey, {"Alpha"}}}) {
+        choose(c.key);
+        EXPECT_EQ(content->model().state.section, c.key);
+        EXPECT_EQ(sidebar().navigation().selection(), c.key);
+        auto names = shownNames();
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(names, c.names) << c.key;
+    }
+
+    // A maker with a format filter and a search on top; "Alle Plugins" empties them all.
+    choose("maker:Acme");
+    auto& model = content->model();
+    model.state.search = "Bet";
+    model.state.filteredSearch = "Bet";
+    model.state.format = "AU";
+    model.update();
+    settleWindow();
+    EXPECT_EQ(shownNames(), std::vector<std::string>{"Beta"});
+    choose("all");
+    EXPECT_EQ(model.state.section, "all");
+    EXPECT_EQ(model.state.search, "");
+    EXPECT_EQ(model.state.format, ContentViewState::allFormats);
+    EXPECT_EQ(content->searchField().text(), QString());
+    EXPECT_THAT(shownNames(), UnorderedElementsAre("Alpha", "Beta", "Gamma", "Delta"));
+}
+
+TEST_F(ContentViewIntegrationTest, TheSidebarsEditorsOpenTheirSheetsAndDropsFillFolders) {
+    // Renaming a folder from its context menu opens the name sheet; cancelling ends the request.
+    auto menu = sidebar().contextMenuFor(sidebar().rowOf("folder:" + folderID));
+    ASSERT_NE(menu, nullptr);
+    QAction* rename = nullptr;
+    for (auto* action : menu->actions())
+        if (action->text().contains(QStringLiteral("Umbenennen")))
+            rename = action;
+    ASSERT_NE(rename, nullptr);
+    rename->trigger();
+    QCoreApplication::processEvents();
+    ASSERT_NE(content->folderSheet(), nullptr);
+    EXPECT_TRUE(content->model().folderEditor);
+    content->folderSheet()->reject();
+    content->model().folderEditor.reset();
+    content->model().update();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(content->folderSheet(), nullptr);
+
+    // Plug-in ids dropped on the folder row join the folder, and its count follows.
+    EXPECT_TRUE(sidebar().navigation().drop(static_cast<std::size_t>(sidebar().rowOf("folder:" + folderID)),
+                                            {idOf("Alpha")}));
+    settleWindow();
+    EXPECT_EQ(row("folder:" + folderID)->count, 2u);
+}
+
+class ContentViewIntegrationScreenshot : public ContentViewIntegrationTest,
+                                         public ::testing::WithParamInterface<ColorScheme> {};
+
+TEST_P(ContentViewIntegrationScreenshot, SavesTheLibraryWindow) {
+    userDefaults().remove(StudioAppearance::key);
+    SimulatedSystemAppearance desktop(GetParam());
+    StudioAppearance::apply(content.get(), desktop);
+    settleWindow();
+    const QString file = screenshotFolder() + QStringLiteral("/library-window-%1.png")
+                                                  .arg(GetParam() == ColorScheme::dark ? QStringLiteral("dark")
+                                                                                       : QStringLiteral("light"));
+    EXPECT_TRUE(content->grab().save(file)) << file.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Schemes, ContentViewIntegrationScreenshot,
+                         ::testing::Values(ColorScheme::light, ColorScheme::dark), [](const auto& info) {
+                             return std::string(info.param == ColorScheme::dark ? "dark" : "light");
+                         });
+
+} // namespace
+} // namespace qel::test
