@@ -426,4 +426,9 @@ QCoro::Task<> ContentViewModel::recordingTask(std::stop_token stop, std::shared_
     }
 }
 
+void ContentViewModel::resizeMainWindow(double width, double height) const {
+    if (services_.setMainWindowSize)
+        services_.setMainWindowSize(width, height);
+}
+
 } // namespace qel

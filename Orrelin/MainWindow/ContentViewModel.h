@@ -74,6 +74,8 @@ public:
     Store& store() const { return store_; }
     ContentViewSettings& settings() { return settings_; }
     Pasteboard* pasteboard() const { return services_.pasteboard; }
+    // Sets the main window's content size; does nothing without a main window.
+    void resizeMainWindow(double width, double height) const;
     LibraryQuery query() const;
     PluginRefs filtered() const;
 

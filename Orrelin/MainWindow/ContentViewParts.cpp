@@ -182,10 +182,7 @@ void ContentView::buildBrowser(Scheduler& scheduler, Pasteboard* pasteboard) {
     auto narrowModel = std::make_shared<NarrowLibrary>(
         context, NarrowLibrary::Sources{[this] { return model_->filtered().size(); },
                                         [this](double width, double height) {
-                                            model_->windowWidth = width;
-                                            if (auto* w = window())
-                                                w->resize(static_cast<int>(width), std::max(w->height(),
-                                                                                             static_cast<int>(height)));
+                                            model_->resizeMainWindow(width, height);
                                         }});
     narrowSearch_ = new LibrarySearchBar(context, scheduler, "narrow");
     narrow_ = new NarrowLibraryView(std::move(narrowModel), filterMenu_, narrowSearch_);
@@ -200,7 +197,8 @@ void ContentView::buildBrowser(Scheduler& scheduler, Pasteboard* pasteboard) {
                                            plugins.push_back(p);
                                        return plugins;
                                    },
-                                   [this] { return model_->windowWidth; }, {}});
+                                   [this] { return model_->windowWidth; },
+                                   [this](double width, double height) { model_->resizeMainWindow(width, height); }});
     if (auto* menu = frame_->scanMenu())
         connect(menu, &QMenu::aboutToShow, this, [this, menu] { scanMenu_->fill(*menu); });
 

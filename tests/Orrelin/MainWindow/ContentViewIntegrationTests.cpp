@@ -3,6 +3,7 @@
 // Plugins" brings every plug-in back, and screenshots of the window in light and dark.
 
 #include "Orrelin/MainWindow/Browser/BrowserFrame.h"
+#include "Orrelin/MainWindow/Browser/NarrowLibraryView.h"
 #include "Orrelin/MainWindow/ContentView.h"
 #include "Orrelin/MainWindow/MainWindowFrame.h"
 #include "Orrelin/MainWindow/MainWindowSlot.h"
@@ -19,6 +20,7 @@
 #include "support/SimulatedSystemAppearance.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
 #include <gmock/gmock.h>
@@ -100,9 +102,10 @@ protected:
     }
 
     // The plug-in names of the cards the browser's results show.
-    std::vector<std::string> shownNames() const {
+    std::vector<std::string> shownNames() const { return namesIn(content->results()); }
+    std::vector<std::string> namesIn(BrowserResultsView& results) const {
         std::vector<std::string> names;
-        auto& model = content->results().model();
+        auto& model = results.model();
         for (int i = 0; i < model.rowCount(); ++i) {
             const std::string id = model.rowID(i);
             if (id.empty())
@@ -217,6 +220,20 @@ TEST_F(ContentViewIntegrationTest, TheSidebarsEditorsOpenTheirSheetsAndDropsFill
                                             {idOf("Alpha")}));
     settleWindow();
     EXPECT_EQ(row("folder:" + folderID)->count, 2u);
+}
+
+TEST_F(ContentViewIntegrationTest, ANarrowWindowShowsTheNarrowColumnWithTheSameResults) {
+    choose("maker:Acme");
+    content->resize(700, 800);
+    settleWindow();
+    auto& narrow = content->narrowLibrary();
+    EXPECT_TRUE(narrow.isVisibleTo(content.get()));
+    EXPECT_EQ(content->frame().narrowLibrary().content(), &narrow);
+    EXPECT_EQ(narrow.results().content(), &content->narrowResults());
+    EXPECT_EQ(narrow.count()->text(), QStringLiteral("2"));
+    auto names = namesIn(content->narrowResults());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"Alpha", "Beta"}));
 }
 
 class ContentViewIntegrationScreenshot : public ContentViewIntegrationTest,
