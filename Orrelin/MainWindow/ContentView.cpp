@@ -4,6 +4,8 @@
 #include "Orrelin/MainWindow/Browser/SortMenuButton.h"
 #include "Orrelin/MainWindow/Cards/CardArtworkLoader.h"
 #include "Orrelin/MainWindow/Cards/InsertConfirmations.h"
+#include "Orrelin/MainWindow/Cards/ItemViewClickRegions.h"
+#include "Orrelin/MainWindow/Cards/PluginClickEvents.h"
 #include "Orrelin/MainWindow/Browser/FilterMenu.h"
 #include "Orrelin/MainWindow/Browser/ScanMenu.h"
 #include "Orrelin/MainWindow/MainWindowFrame.h"
@@ -17,6 +19,7 @@
 #include <QGuiApplication>
 #include <QShowEvent>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace qel {
 
@@ -79,7 +82,15 @@ ContentView::ContentView(ContentViewContext context, QWidget* parent)
     refresh();
 }
 
-ContentView::~ContentView() = default;
+ContentView::~ContentView() {
+    // The click regions and the views go before the loader, confirmations and pasteboard they use.
+    disconnect(model_, nullptr, this, nullptr);
+    clickRegions_.clear();
+    clickEvents_.reset();
+    delete std::exchange(frame_, nullptr);
+    for (QDialog* sheet : {folderSheet_.data(), searchSheet_.data()})
+        delete sheet;
+}
 
 MainWindowActions ContentView::actions() {
     MainWindowActions a;
@@ -120,6 +131,8 @@ MainWindowActions ContentView::actions() {
 }
 
 void ContentView::refresh() {
+    if (!frame_)
+        return;
     const auto& state = model_->state;
     MainWindowViewState view;
     view.section = state.section;

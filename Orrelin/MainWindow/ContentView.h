@@ -14,6 +14,7 @@
 #include <QWidget>
 #include <memory>
 #include <set>
+#include <vector>
 
 
 class QSettings;
@@ -28,11 +29,13 @@ class DirectUpdater;
 class FilterMenu;
 class FolderAddButton;
 class InsertConfirmations;
+class ItemViewClickRegions;
 class LibrarySearchBar;
 class MainWindowFrame;
 class NarrowLibraryView;
 class Pasteboard;
 class PluginArtworkStore;
+class PluginClickEvents;
 class PluginSearchInputField;
 class ScanMenu;
 class SidebarView;
@@ -76,6 +79,9 @@ public:
     // The sheets open now, if any.
     QDialog* folderSheet() const { return folderSheet_; }
     QDialog* searchSheet() const { return searchSheet_; }
+    // The double/triple click regions of the wide results' grid and list.
+    const ItemViewClickRegions& gridRegions() const { return *clickRegions_.at(0); }
+    const ItemViewClickRegions& listRegions() const { return *clickRegions_.at(1); }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -89,6 +95,7 @@ private:
     void showSelectionMenu(const std::set<std::string>& rowIDs, const QPoint& globalPosition);
     void syncSheets();
     void refreshBrowserParts();
+    void watchClicks(BrowserResultsView& results);
 
     ContentViewModel* model_;
     VaultSession* vault_;
@@ -100,6 +107,8 @@ private:
     std::unique_ptr<CardArtworkLoader> artwork_;
     std::unique_ptr<InsertConfirmations> confirmations_;
     std::shared_ptr<FilterMenu> filterMenu_;
+    std::unique_ptr<PluginClickEvents> clickEvents_;
+    std::vector<std::unique_ptr<ItemViewClickRegions>> clickRegions_;
     std::unique_ptr<ScanMenu> scanMenu_;
     SidebarView* sidebar_ = nullptr;
     LibrarySearchBar* gallerySearch_ = nullptr;

@@ -16,6 +16,7 @@
 #include "Orrelin/MainWindow/Browser/SortMenuButton.h"
 #include "Orrelin/MainWindow/Cards/CardArtworkLoader.h"
 #include "Orrelin/MainWindow/Cards/InsertConfirmations.h"
+#include "Orrelin/MainWindow/Cards/PluginClickEvents.h"
 #include "Orrelin/MainWindow/Cards/StorePluginArtwork.h"
 #include "Orrelin/MainWindow/Folders/FolderAddButton.h"
 #include "Orrelin/MainWindow/Folders/FolderAddPopoverView.h"
@@ -176,6 +177,8 @@ void ContentView::buildBrowser(Scheduler& scheduler, Pasteboard* pasteboard) {
         model_->update();
     });
     results_ = resultsView(browserFrame_);
+    clickEvents_ = std::make_unique<PluginClickEvents>(scheduler);
+    watchClicks(*results_);
     browserFrame_->results().setContent(results_);
     frame_->browser().setContent(browserFrame_);
 
@@ -188,6 +191,7 @@ void ContentView::buildBrowser(Scheduler& scheduler, Pasteboard* pasteboard) {
     narrow_ = new NarrowLibraryView(std::move(narrowModel), filterMenu_, narrowSearch_);
     narrowResults_ = resultsView(narrow_);
     narrow_->results().setContent(narrowResults_);
+    watchClicks(*narrowResults_);
     frame_->narrowLibrary().setContent(narrow_);
 
     scanMenu_ = std::make_unique<ScanMenu>(
@@ -203,6 +207,15 @@ void ContentView::buildBrowser(Scheduler& scheduler, Pasteboard* pasteboard) {
         connect(menu, &QMenu::aboutToShow, this, [this, menu] { scanMenu_->fill(*menu); });
 
     frame_->scanProgress().setContent(new ScanProgressHeaderView(store));
+}
+
+void ContentView::watchClicks(BrowserResultsView& results) {
+    clickRegions_.push_back(std::make_unique<ItemViewClickRegions>(
+        *clickEvents_, results.grid(),
+        [&results](const QModelIndex& index, const QRect& rect) { return results.gridRegion(index, rect); }));
+    clickRegions_.push_back(std::make_unique<ItemViewClickRegions>(
+        *clickEvents_, results.list(),
+        [&results](const QModelIndex& index, const QRect& rect) { return results.listRegion(index, rect); }));
 }
 
 void ContentView::refreshBrowserParts() {

@@ -234,4 +234,14 @@ void BrowserResultsView::refresh() {
     }
 }
 
+std::optional<ItemViewClickRegions::ItemRegion> BrowserResultsView::gridRegion(const QModelIndex& index,
+                                                                             const QRect& rect) const {
+    return tileDelegate_->clickRegion(index, rect);
+}
+
+std::optional<ItemViewClickRegions::ItemRegion> BrowserResultsView::listRegion(const QModelIndex& index,
+                                                                             const QRect& rect) const {
+    return rowDelegate_->clickRegion(index, rect);
+}
+
 } // namespace qel

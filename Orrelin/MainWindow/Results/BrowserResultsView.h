@@ -3,6 +3,7 @@
 // over the window's state. The window owns the state and tells the view to refresh after it
 // changed; every click writes the state and reports through `changed`.
 
+#include "Orrelin/MainWindow/Cards/ItemViewClickRegions.h"
 #include "Orrelin/MainWindow/Results/BrowserResultsModel.h"
 #include "Orrelin/MainWindow/Results/TileGridView.h"
 
@@ -56,6 +57,9 @@ public:
     TileGridView& grid() const { return *grid_; }
     QListView& list() const { return *list_; }
     BrowserResultsModel& model() { return model_; }
+    // The double/triple click regions of the grid's cards and the list's rows.
+    std::optional<ItemViewClickRegions::ItemRegion> gridRegion(const QModelIndex& index, const QRect& rect) const;
+    std::optional<ItemViewClickRegions::ItemRegion> listRegion(const QModelIndex& index, const QRect& rect) const;
     // The empty state shown, if any.
     std::optional<EmptyResults> emptyState() const { return empty_; }
 

@@ -4,6 +4,7 @@
 
 #include "Orrelin/MainWindow/Browser/BrowserFrame.h"
 #include "Orrelin/MainWindow/Browser/NarrowLibraryView.h"
+#include "Orrelin/MainWindow/Cards/ItemViewClickRegions.h"
 #include "Orrelin/MainWindow/ContentView.h"
 #include "Orrelin/MainWindow/MainWindowFrame.h"
 #include "Orrelin/MainWindow/MainWindowSlot.h"
@@ -220,6 +221,23 @@ TEST_F(ContentViewIntegrationTest, TheSidebarsEditorsOpenTheirSheetsAndDropsFill
                                             {idOf("Alpha")}));
     settleWindow();
     EXPECT_EQ(row("folder:" + folderID)->count, 2u);
+}
+
+TEST_F(ContentViewIntegrationTest, TheResultsCardsAreClickRegionsOfTheirPlugins) {
+    auto& grid = content->results().grid();
+    int card = -1;
+    for (int i = 0; i < content->results().model().rowCount() && card < 0; ++i)
+        if (!content->results().model().rowID(i).empty())
+            card = i;
+    ASSERT_GE(card, 0);
+    const QRect rect = grid.visualRect(content->results().model().index(card));
+    const QPoint inWindow = grid.viewport()->mapTo(grid.window(), rect.center());
+    const auto region = content->gridRegions().regionAt(ClickPoint{double(inWindow.x()), double(inWindow.y())});
+    ASSERT_TRUE(region);
+    EXPECT_EQ(region->pluginID, content->results().model().rowID(card));
+    EXPECT_TRUE(region->details) << "a double click opens the card's details";
+    EXPECT_TRUE(content->gridRegions().showsRegion(region->pluginID));
+    EXPECT_TRUE(content->listRegions().hidden()) << "the list is not shown while the grid is";
 }
 
 TEST_F(ContentViewIntegrationTest, ANarrowWindowShowsTheNarrowColumnWithTheSameResults) {
