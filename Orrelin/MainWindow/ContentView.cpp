@@ -59,6 +59,11 @@ ContentView::ContentView(ContentViewContext context, QWidget* parent)
     buildBrowser(context.scheduler, model_->pasteboard());
 
     connect(model_, &ContentViewModel::stateChanged, this, &ContentView::refresh);
+    // Only the column the layout shows is kept drawn; the other catches up when it comes back.
+    connect(frame_, &MainWindowFrame::layoutChanged, this, [this] {
+        if (!refreshing_)
+            refreshBrowserParts();
+    });
     connect(frame_, &MainWindowFrame::windowWidthChanged, this, [this](double width) {
         model_->windowWidth = width;
         model_->update();
@@ -145,15 +150,23 @@ void ContentView::refresh() {
     view.canGoBack = model_->canGoBack();
     view.canGoForward = model_->canGoForward();
     frame_->setViewState(std::move(view));
-    // A view that writes the state while it redraws must not draw the others again half-way.
-    if (refreshing_)
+    // A view that writes the state while it redraws asks for another pass rather than drawing the
+    // others again half-way.
+    if (refreshing_) {
+        refreshAgain_ = true;
         return;
+    }
     refreshing_ = true;
-    sidebar_->refresh();
-    gallerySearch_->refresh();
-    narrowSearch_->refresh();
-    sortButton_->refresh();
-    refreshBrowserParts();
+    for (int pass = 0; pass < 3; ++pass) {
+        refreshAgain_ = false;
+        sidebar_->refresh();
+        gallerySearch_->refresh();
+        narrowSearch_->refresh();
+        sortButton_->refresh();
+        refreshBrowserParts();
+        if (!refreshAgain_)
+            break;
+    }
     refreshing_ = false;
     syncSheets();
     if (preferences_->shownTab() != state.settingsTab)

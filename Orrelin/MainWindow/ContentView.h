@@ -123,6 +123,7 @@ private:
     QPointer<QDialog> folderSheet_;
     QPointer<QDialog> searchSheet_;
     bool refreshing_ = false;
+    bool refreshAgain_ = false;
     platform::WorkspaceEvents::Subscription activations_;
 };
 

@@ -219,13 +219,18 @@ void ContentView::watchClicks(BrowserResultsView& results) {
 }
 
 void ContentView::refreshBrowserParts() {
-    folderAdd_->setFolder(FolderAddButton::folderID(model_->state, model_->store().library()));
-    folderAdd_->refresh();
-    controls_->refresh();
-    browserFrame_->relayout();
-    results_->refresh();
-    narrow_->refresh();
-    narrowResults_->refresh();
+    if (!narrowResults_)
+        return;
+    if (frame_->currentLayout().wide) {
+        folderAdd_->setFolder(FolderAddButton::folderID(model_->state, model_->store().library()));
+        folderAdd_->refresh();
+        controls_->refresh();
+        browserFrame_->relayout();
+        results_->refresh();
+    } else {
+        narrow_->refresh();
+        narrowResults_->refresh();
+    }
 }
 
 void ContentView::showSelectionMenu(const std::set<std::string>& rowIDs, const QPoint& globalPosition) {

@@ -252,6 +252,14 @@ TEST_F(ContentViewIntegrationTest, ANarrowWindowShowsTheNarrowColumnWithTheSameR
     auto names = namesIn(content->narrowResults());
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"Alpha", "Beta"}));
+
+    // What changed while the window was narrow shows once it is wide again.
+    content->model().state.section = "maker:Zeta";
+    content->model().update();
+    content->resize(1320, 800);
+    settleWindow();
+    EXPECT_EQ(shownNames(), std::vector<std::string>{"Delta"});
+    EXPECT_EQ(sidebar().navigation().selection(), "maker:Zeta");
 }
 
 class ContentViewIntegrationScreenshot : public ContentViewIntegrationTest,
