@@ -104,7 +104,7 @@ DetailListView::DetailListView(BrowserContext context, DetailListServices servic
     column->addWidget(search_);
 
     // 3. Maker.
-    maker_ = new StudioSelectWidget(nullptr, this);
+    maker_ = new StudioSelectWidget(makerSelect(), this);
     column->addWidget(maker_);
 
     // 4, 5. Filter fields.
@@ -244,6 +244,17 @@ PluginCardActions DetailListView::rowActions() {
     return a;
 }
 
+std::shared_ptr<StudioSelectModel> DetailListView::makerSelect() {
+    std::vector<StudioSelectChoice<std::string>> makers;
+    for (const auto& name : model_.makerOptions())
+        makers.push_back({name, QString::fromStdString(name)});
+    return std::make_shared<StudioSelect<std::string>>(
+        StudioSelectModel::makerTitle,
+        Binding<std::string>{[this] { return model_.context().state.manufacturer; },
+                             [this](const std::string& value) { model_.chooseMaker(value); }},
+        QString::fromStdString(model_.context().state.manufacturer), std::move(makers));
+}
+
 void DetailListView::refresh() {
     const ColorScheme scheme = StudioAppearance::scheme(this);
     const QColor accent = Studio::accent.resolve(scheme);
@@ -256,15 +267,7 @@ void DetailListView::refresh() {
 
     search_->refresh();
     const auto& state = model_.context().state;
-    std::vector<StudioSelectChoice<std::string>> makers;
-    for (const auto& name : model_.makerOptions())
-        makers.push_back({name, QString::fromStdString(name)});
-    auto maker = std::make_shared<StudioSelect<std::string>>(
-        StudioSelectModel::makerTitle,
-        Binding<std::string>{[this] { return model_.context().state.manufacturer; },
-                             [this](const std::string& value) { model_.chooseMaker(value); }},
-        QString::fromStdString(state.manufacturer), std::move(makers));
-    maker_->setModel(std::move(maker));
+    maker_->setModel(makerSelect());
     filters_->refresh();
 
     const auto chips = model_.chips();

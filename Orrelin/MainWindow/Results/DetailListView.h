@@ -24,6 +24,7 @@ class LibrarySearchBar;
 class Pasteboard;
 class Scheduler;
 class SortMenuButton;
+class StudioSelectModel;
 class StudioSelectWidget;
 
 struct DetailListServices {
@@ -61,6 +62,7 @@ public:
 private:
     PluginCardActions rowActions();
     void scheduleScroll();
+    std::shared_ptr<StudioSelectModel> makerSelect();
 
     DetailList model_;
     DetailListServices services_;
