@@ -204,8 +204,9 @@ TEST_P(DetailBrowserScreenshot, SavesTheDetailBrowserWithTheInspector) {
     build();
     StudioAppearance::apply(window.get(), simulated.systemAppearance);
     pick(compressor);
-    QCoreApplication::processEvents();
     list->refresh();
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     const QString file = screenshotFolder() + QStringLiteral("/detail-browser-%1.png")
                                                   .arg(GetParam() == ColorScheme::dark ? "dark" : "light");
     EXPECT_TRUE(window->grab().save(file)) << file.toStdString();
