@@ -17,6 +17,7 @@
 
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
@@ -297,6 +298,12 @@ void DetailListView::refresh() {
         items.push_back({std::nullopt, std::move(row)});
     }
     rows_.setList(std::move(items));
+    // The list only shows the window's row selection; clicks write it through the row actions.
+    QItemSelection selection;
+    for (int row = 0; row < rows_.rowCount(); ++row)
+        if (state.selectedRows.contains(rows_.rowID(row)))
+            selection.select(rows_.index(row), rows_.index(row));
+    list_->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
     list_->verticalScrollBar()->setValue(freshScope ? 0 : position);
     list_->viewport()->update();
     empty_->setVisible(model_.showsNoResults());

@@ -129,6 +129,10 @@ TEST_F(DetailBrowserViewTest, PickingAnotherPluginSavesTheNotesOfTheFirst) {
     pick(compressor);
     ASSERT_EQ(vm->state.selected, compressor.id);
     EXPECT_FALSE(vm->state.selectionFromList) << "the list's own click does not scroll it";
+    EXPECT_TRUE(list->lastScrollTarget().empty());
+    const auto selected = list->list().selectionModel()->selectedIndexes();
+    ASSERT_EQ(selected.size(), 1);
+    EXPECT_EQ(list->rows().rowID(selected.front().row()), compressor.id);
     auto* first = shownInspector();
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->inspector().plugin().id, compressor.id);
@@ -147,6 +151,17 @@ TEST_F(DetailBrowserViewTest, PickingAnotherPluginSavesTheNotesOfTheFirst) {
     open();
     EXPECT_EQ(store->details(compressor.id).notes, "Sanft auf dem Bus");
     EXPECT_TRUE(store->details(hall.id).notes.empty());
+}
+
+TEST_F(DetailBrowserViewTest, ASelectionFromElsewhereScrollsItsRowToTheMiddle) {
+    build();
+    list->resize(344, 300);
+    vm->state.selected = compressor.id;
+    vm->state.selectedRows = {compressor.id};
+    vm->update();
+    list->refresh();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(list->lastScrollTarget(), compressor.id);
 }
 
 TEST_F(DetailBrowserViewTest, AnotherTabRebuildsTheInspectorAndALostPluginShowsThePlaceholder) {
