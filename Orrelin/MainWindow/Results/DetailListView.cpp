@@ -5,6 +5,7 @@
 #include "Orrelin/MainWindow/Browser/SortMenuButton.h"
 #include "Orrelin/MainWindow/FilterBindings.h"
 #include "Orrelin/MainWindow/LibraryQuery.h"
+#include "Orrelin/MainWindow/MainWindowSlot.h"
 #include "Orrelin/MainWindow/Results/CardOrder.h"
 #include "Orrelin/Store/Store.h"
 #include "Orrelin/StyleKit/CategoryBadge.h"
@@ -155,6 +156,10 @@ DetailListView::DetailListView(BrowserContext context, DetailListServices servic
         ++index;
     }
     column->addLayout(chipGrid);
+
+    // 7. The window's sub-type chips, which the window puts here.
+    subtypes_ = new MainWindowSlot(QStringLiteral("detailSubtypeChips"), this);
+    column->addWidget(subtypes_);
 
     // 8. The category summary.
     summaryRow_ = new QWidget(this);

@@ -21,6 +21,7 @@ namespace qel {
 class CardArtworkLoader;
 class FilterFieldsView;
 class LibrarySearchBar;
+class MainWindowSlot;
 class Pasteboard;
 class Scheduler;
 class SortMenuButton;
@@ -56,6 +57,8 @@ public:
     QWidget* summaryRow() const { return summaryRow_; }
     QPushButton* resetButton() const { return reset_; }
     const std::vector<QPushButton*>& chipButtons() const { return chips_; }
+    // Where the window places its sub-type chips of the current scope.
+    MainWindowSlot& subtypeChips() const { return *subtypes_; }
     // The row the scroll task centred last, for tests.
     const std::string& lastScrollTarget() const { return lastScroll_; }
 
@@ -74,6 +77,7 @@ private:
     StudioSelectWidget* maker_ = nullptr;
     FilterFieldsView* filters_ = nullptr;
     std::vector<QPushButton*> chips_;
+    MainWindowSlot* subtypes_ = nullptr;
     QWidget* summaryRow_ = nullptr;
     QLabel* summary_ = nullptr;
     QPushButton* reset_ = nullptr;
