@@ -1,5 +1,6 @@
 #include "Orrelin/App/OrrelinApp.h"
 
+#include "Orrelin/MainWindow/Results/DetailBrowserInspector.h"
 #include "Orrelin/Store/ScanWalker.h"
 #include "Orrelin/Vault/VaultLifetime.h"
 
@@ -164,10 +165,14 @@ void OrrelinApp::createLibraryWindow() {
     GeneralSettingsServices settingsServices;
     settingsServices.checkVaultIdle = [this] { vault_->session.checkIdle(); };
     settingsServices.openFolder = [this](const fs::path& folder) { platform_.fileViewer.openFolder(folder); };
-    library_->setContent(new ContentView(ContentViewContext{*store_, preferences_, scheduler_, name_,
-                                                            &platform_.workspaceEvents, &vault_->session,
-                                                            updater_.get(), std::move(services),
-                                                            std::move(settingsServices)}));
+    auto* content = new ContentView(ContentViewContext{*store_, preferences_, scheduler_, name_,
+                                                       &platform_.workspaceEvents, &vault_->session,
+                                                       updater_.get(), std::move(services),
+                                                       std::move(settingsServices)});
+    library_->setContent(content);
+    content->setInspectorFactory(
+        makeInspector(DetailBrowserInspectorServices{*store_, scheduler_, preferences_, *vault_, platform_,
+                                                     pasteboard_, {}}));
 }
 
 void OrrelinApp::openWindow(std::string_view id) {

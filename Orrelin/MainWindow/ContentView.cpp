@@ -92,6 +92,8 @@ ContentView::~ContentView() {
     disconnect(model_, nullptr, this, nullptr);
     clickRegions_.clear();
     clickEvents_.reset();
+    // The inspector goes with the frame, saving its draft while the model is still there.
+    detailBrowser_ = nullptr;
     delete std::exchange(frame_, nullptr);
     for (QDialog* sheet : {folderSheet_.data(), searchSheet_.data()})
         delete sheet;
@@ -135,6 +137,19 @@ MainWindowActions ContentView::actions() {
     return a;
 }
 
+void ContentView::setInspectorFactory(DetailBrowserView::InspectorFactory makeInspector) {
+    DetailBrowserActions actions;
+    actions.browseManufacturer = [this](const std::string& name) { model_->browseManufacturer(name); };
+    actions.browseCategory = [this](const std::string& category) { model_->browseCategory(category); };
+    actions.retakeArtwork = [this](ScanMode mode, const std::vector<std::string>& ids) {
+        model_->retakeArtwork(mode, ids);
+    };
+    detailBrowser_ = new DetailBrowserView(DetailBrowser(model_->state, model_->store(), std::move(actions)),
+                                           std::move(makeInspector));
+    frame_->inspector().setContent(detailBrowser_);
+    refresh();
+}
+
 void ContentView::refresh() {
     if (!frame_)
         return;
@@ -164,6 +179,8 @@ void ContentView::refresh() {
         narrowSearch_->refresh();
         sortButton_->refresh();
         refreshBrowserParts();
+        if (detailBrowser_)
+            detailBrowser_->refresh();
         if (!refreshAgain_)
             break;
     }

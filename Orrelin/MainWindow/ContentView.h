@@ -3,6 +3,7 @@
 // settings, builds the frame, runs the body's launch task, observers and reactions, and shows the
 // settings panel as the settings tool.
 
+#include "Orrelin/MainWindow/Results/DetailBrowserView.h"
 #include "Orrelin/MainWindow/ContentViewModel.h"
 #include "Orrelin/MainWindow/MainWindowActions.h"
 #include "Orrelin/MainWindow/PluginSearchInput.h"
@@ -83,6 +84,11 @@ public:
     const ItemViewClickRegions& gridRegions() const { return *clickRegions_.at(0); }
     const ItemViewClickRegions& listRegions() const { return *clickRegions_.at(1); }
 
+    // Shows the selected plug-in's inspector beside the results; the factory makes one inspector per
+    // identity (plug-in id and section).
+    void setInspectorFactory(DetailBrowserView::InspectorFactory makeInspector);
+    DetailBrowserView* detailBrowser() const { return detailBrowser_; }
+
 protected:
     void showEvent(QShowEvent* event) override;
 
@@ -98,6 +104,7 @@ private:
     void watchClicks(BrowserResultsView& results);
 
     ContentViewModel* model_;
+    DetailBrowserView* detailBrowser_ = nullptr;
     VaultSession* vault_;
     MainWindowFrame* frame_;
     PreferencesView* preferences_;

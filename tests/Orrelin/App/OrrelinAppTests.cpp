@@ -9,6 +9,8 @@
 #include "Orrelin/AppIdentity/AboutPluginApp.h"
 #include "Orrelin/AppIdentity/AppIdentity.h"
 #include "Orrelin/MainWindow/ContentView.h"
+#include "Orrelin/MainWindow/Results/DetailBrowserInspector.h"
+#include "Orrelin/MainWindow/Results/DetailBrowserView.h"
 #include "Orrelin/Store/Store.h"
 #include "Orrelin/StyleKit/BrandLogo.h"
 #include "PluginCore/Model/LibraryFile.h"
@@ -384,4 +386,40 @@ TEST_F(OrrelinAppTest, TheRealMenuItemsFollowTheStoreAsItChanges) {
     app->commands().setComparisonSearchAction([] {});
     app->menuBar()->refresh();
     EXPECT_EQ(find->text(), QStringLiteral("Ergebnis durchsuchen"));
+}
+
+TEST_F(OrrelinAppTest, AnOpenedPlugInShowsItsInspectorWhoseEditsAreSavedWhenItGoes) {
+    start();
+    app->openWindow(AppWindows::mainID);
+    auto* content = qobject_cast<ContentView*>(app->libraryWindow()->content());
+    ASSERT_NE(content, nullptr);
+    ASSERT_NE(content->detailBrowser(), nullptr);
+
+    Plugin plugin;
+    plugin.id = Plugin::identity("Room Verb", "Acme");
+    plugin.name = "Room Verb";
+    plugin.manufacturer = "Acme";
+    plugin.installations.emplace_back("/Library/Audio/Plug-Ins/Components/Room Verb.component", PluginFormat::au,
+                                      "1.0", "com.acme.roomverb", std::vector<std::string>{"arm64"});
+    Library library = app->store().library();
+    library.plugins.push_back(plugin);
+    app->store().setLibrary(library);
+    ASSERT_TRUE(app->store().save());
+
+    content->model().open(plugin, 0);
+    QCoreApplication::processEvents();
+    auto* shown = qobject_cast<DetailBrowserInspector*>(content->detailBrowser()->inspector());
+    ASSERT_NE(shown, nullptr) << "the detail browser hosts the plug-in's inspector";
+    EXPECT_EQ(shown->inspector().plugin().id, plugin.id);
+
+    PluginDetails draft = shown->inspector().draft();
+    draft.notes = "Gut für Vocals";
+    shown->inspector().setDraft(draft);
+    // Closing the window's content ends the inspector, which saves what was typed.
+    app.reset();
+    LibraryWriter::shared().flush();
+    const auto stored = LibraryFile::load(env.library());
+    ASSERT_TRUE(stored.has_value());
+    ASSERT_TRUE(stored->details.contains(plugin.id));
+    EXPECT_EQ(stored->details.at(plugin.id).notes, "Gut für Vocals");
 }
