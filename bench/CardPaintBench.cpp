@@ -6,7 +6,7 @@
 #include "Orrelin/MainWindow/Cards/PluginListRows.h"
 #include "Orrelin/MainWindow/Cards/PluginRowDelegate.h"
 #include "Orrelin/MainWindow/Cards/PluginTileDelegate.h"
-#include "Orrelin/MainWindow/Cards/StorePluginArtwork.h"
+#include "Orrelin/Store/StoreArtworkSource.h"
 #include "Orrelin/MainWindow/Results/BrowserResultsModel.h"
 #include "Orrelin/MainWindow/Results/TileGridView.h"
 #include "Orrelin/Store/Store.h"
@@ -103,7 +103,7 @@ struct Fixture {
         LibraryFile::save(folder, syntheticLibrary(folder));
         store = std::make_unique<Store>(StoreContext{clock, scheduler, LibraryWriter::shared(), {}}, folder, settings,
                                         true);
-        artwork = std::make_unique<StorePluginArtwork>(*store);
+        artwork = std::make_unique<StoreArtworkSource>(*store);
         loader = std::make_unique<CardArtworkLoader>(*artwork);
         confirmations = std::make_unique<InsertConfirmations>(store->dawInsertion(), scheduler);
         for (const auto& plugin : store->library().plugins)
@@ -118,7 +118,7 @@ struct Fixture {
     QtScheduler scheduler;
     NoPasteboard pasteboard;
     std::unique_ptr<Store> store;
-    std::unique_ptr<StorePluginArtwork> artwork;
+    std::unique_ptr<StoreArtworkSource> artwork;
     std::unique_ptr<CardArtworkLoader> loader;
     std::unique_ptr<InsertConfirmations> confirmations;
     Cards cards;

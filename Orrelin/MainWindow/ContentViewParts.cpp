@@ -17,7 +17,7 @@
 #include "Orrelin/MainWindow/Cards/CardArtworkLoader.h"
 #include "Orrelin/MainWindow/Cards/InsertConfirmations.h"
 #include "Orrelin/MainWindow/Cards/PluginClickEvents.h"
-#include "Orrelin/MainWindow/Cards/StorePluginArtwork.h"
+#include "Orrelin/Store/StoreArtworkSource.h"
 #include "Orrelin/MainWindow/Folders/FolderAddButton.h"
 #include "Orrelin/MainWindow/Folders/FolderAddPopoverView.h"
 #include "Orrelin/MainWindow/Folders/FolderNameEditorSheet.h"
@@ -125,7 +125,7 @@ void ContentView::buildBrowser(Scheduler& scheduler, Pasteboard* pasteboard) {
         ownPasteboard_ = std::make_unique<SystemPasteboard>();
         pasteboard_ = ownPasteboard_.get();
     }
-    artworkStore_ = std::make_unique<StorePluginArtwork>(store);
+    artworkStore_ = std::make_unique<StoreArtworkSource>(store);
     artwork_ = std::make_unique<CardArtworkLoader>(*artworkStore_);
     confirmations_ = std::make_unique<InsertConfirmations>(store.dawInsertion(), scheduler);
 

@@ -1,6 +1,5 @@
 #include "Orrelin/MainWindow/Cards/PluginTile.h"
 
-#include "Orrelin/MainWindow/Cards/StorePluginArtwork.h"
 #include "Orrelin/Store/Store.h"
 #include "Orrelin/StyleKit/Localized.h"
 #include "Orrelin/StyleKit/Studio.h"
@@ -86,7 +85,7 @@ bool PluginTile::showsPendingDot() const {
 
 bool PluginTile::showsFindImages() const {
     // The file check runs only for the hovered card.
-    return state_.hovered && !StorePluginArtwork::hasArtwork(store_, store_.details(item_.plugin.id));
+    return state_.hovered && !store_.hasArtwork(store_.details(item_.plugin.id));
 }
 
 PluginTile::Status PluginTile::status() const {

@@ -7,7 +7,7 @@
 #include "Orrelin/MainWindow/Cards/InsertConfirmations.h"
 #include "Orrelin/MainWindow/Cards/PluginRowDelegate.h"
 #include "Orrelin/MainWindow/Cards/PluginTileDelegate.h"
-#include "Orrelin/MainWindow/Cards/StorePluginArtwork.h"
+#include "Orrelin/Store/StoreArtworkSource.h"
 
 #include <QAbstractListModel>
 #include <QListView>
@@ -87,7 +87,7 @@ class CardViewTest : public CardsTest {
 protected:
     void build(const Library& library) {
         auto& opened = openWith(library);
-        artworkStore = std::make_unique<StorePluginArtwork>(opened);
+        artworkStore = std::make_unique<StoreArtworkSource>(opened);
         loader = std::make_unique<CardArtworkLoader>(*artworkStore);
         confirmations = std::make_unique<InsertConfirmations>(opened.dawInsertion(), scheduler);
         tileDelegate = std::make_unique<PluginTileDelegate>(
@@ -106,7 +106,7 @@ protected:
 
     CardModel model;
     CardLog log;
-    std::unique_ptr<StorePluginArtwork> artworkStore;
+    std::unique_ptr<StoreArtworkSource> artworkStore;
     std::unique_ptr<CardArtworkLoader> loader;
     std::unique_ptr<InsertConfirmations> confirmations;
     std::unique_ptr<PluginTileDelegate> tileDelegate;

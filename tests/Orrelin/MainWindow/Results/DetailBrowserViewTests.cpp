@@ -3,7 +3,7 @@
 // the one left behind saved; screenshots in light and dark.
 
 #include "Orrelin/MainWindow/Cards/CardArtworkLoader.h"
-#include "Orrelin/MainWindow/Cards/StorePluginArtwork.h"
+#include "Orrelin/Store/StoreArtworkSource.h"
 #include "Orrelin/MainWindow/Results/DetailBrowserInspector.h"
 #include "Orrelin/MainWindow/Results/DetailBrowserView.h"
 #include "Orrelin/MainWindow/Results/DetailListView.h"
@@ -55,7 +55,7 @@ protected:
         vm->state.sort = "Name";
         vm->state.inspector = true;
         vm->update();
-        artworkStore = std::make_unique<StorePluginArtwork>(*store);
+        artworkStore = std::make_unique<StoreArtworkSource>(*store);
         loader = std::make_unique<CardArtworkLoader>(*artworkStore);
         vault = std::make_unique<ApplicationVault>(platform, scheduler, memoryPasteboard, settings);
 
@@ -113,7 +113,7 @@ protected:
     SimulatedPlatform simulated;
     platform::Platform platform = simulated.platform();
     MemoryPasteboard memoryPasteboard;
-    std::unique_ptr<StorePluginArtwork> artworkStore;
+    std::unique_ptr<StoreArtworkSource> artworkStore;
     std::unique_ptr<CardArtworkLoader> loader;
     std::unique_ptr<ApplicationVault> vault;
     std::unique_ptr<Window> window;

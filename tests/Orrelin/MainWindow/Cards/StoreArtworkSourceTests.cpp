@@ -2,7 +2,7 @@
 // and the picture shown when the cover cannot be read.
 
 #include "CardsFixture.h"
-#include "Orrelin/MainWindow/Cards/StorePluginArtwork.h"
+#include "Orrelin/Store/StoreArtworkSource.h"
 #include "Orrelin/Store/StoreAwait.h"
 
 #include <gtest/gtest.h>
@@ -12,12 +12,12 @@ using namespace qel::test;
 
 namespace {
 
-class StorePluginArtworkTest : public CardsTest {};
+class StoreArtworkSourceTest : public CardsTest {};
 
-TEST_F(StorePluginArtworkTest, CacheIsSharedWithTheStoreUnderTheTrimFlag) {
+TEST_F(StoreArtworkSourceTest, CacheIsSharedWithTheStoreUnderTheTrimFlag) {
     writePicture("capture.png", QColor(20, 160, 90));
     auto& store = openWith(libraryWith({}));
-    StorePluginArtwork artwork(store);
+    StoreArtworkSource artwork(store);
     const PluginImage trimmed("capture.png", std::string(Store::automaticAAXCaptureSource) + " in Pro Tools");
     EXPECT_TRUE(artwork.cachedImage("capture.png", 300, true).isNull());
     ASSERT_FALSE(finish(artwork.loadImage(trimmed, 300)).isNull());
@@ -26,11 +26,11 @@ TEST_F(StorePluginArtworkTest, CacheIsSharedWithTheStoreUnderTheTrimFlag) {
     EXPECT_TRUE(artwork.cachedImage("capture.png", 200, true).isNull());
 }
 
-TEST_F(StorePluginArtworkTest, ShownPictureSkipsWarnedAndUnreadablePictures) {
+TEST_F(StoreArtworkSourceTest, ShownPictureSkipsWarnedAndUnreadablePictures) {
     writePicture("second.png", QColor(200, 60, 60), QSize(300, 150));
     writePicture("warned.png", QColor(60, 60, 200));
     auto& store = openWith(libraryWith({}));
-    StorePluginArtwork artwork(store);
+    StoreArtworkSource artwork(store);
     PluginDetails details;
     details.addImage(PluginImage("missing.png", "Web"));
     PluginImage warned("warned.png", "Web");
@@ -40,12 +40,12 @@ TEST_F(StorePluginArtworkTest, ShownPictureSkipsWarnedAndUnreadablePictures) {
     const QImage shown = artwork.displayedArtwork(details, 200);
     ASSERT_FALSE(shown.isNull());
     EXPECT_EQ(shown.size(), QSize(200, 100));
-    EXPECT_TRUE(StorePluginArtwork::hasArtwork(store, details));
+    EXPECT_TRUE(store.hasArtwork(details));
 
     PluginDetails nothing;
     nothing.addImage(PluginImage("missing.png", "Web"));
     EXPECT_TRUE(artwork.displayedArtwork(nothing, 200).isNull());
-    EXPECT_FALSE(StorePluginArtwork::hasArtwork(store, nothing));
+    EXPECT_FALSE(store.hasArtwork(nothing));
 }
 
 } // namespace
