@@ -18,11 +18,6 @@ namespace qel {
 
 namespace {
 
-bool isReturn(const QKeyEvent& event) {
-    return (event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter) &&
-           (event.modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
-}
-
 QLabel* mutedLabel(const QString& text, const QFont& font, QWidget* parent) {
     auto* label = new QLabel(text, parent);
     label->setFont(font);
@@ -35,7 +30,7 @@ QLabel* mutedLabel(const QString& text, const QFont& font, QWidget* parent) {
 
 SavedSearchEditorSheet::SavedSearchEditorSheet(Store& store, SavedSearchEditor::Input input,
                                                platform::SystemAppearance* appearance, QWidget* parent)
-    : QDialog(parent), title_(new QLabel(this)), field_(new StudioTextField(false, this)),
+    : StudioSheet(parent), title_(new QLabel(this)), field_(new StudioTextField(false, this)),
       summary_(nullptr), note_(nullptr), refusal_(nullptr), cancel_(new QPushButton(this)),
       save_(new StudioPrimaryButton(QString(), this)) {
     editor_ = std::make_unique<SavedSearchEditor>(store, std::move(input), [this](bool saved) { done(saved ? Accepted : Rejected); });
@@ -124,7 +119,7 @@ bool SavedSearchEditorSheet::eventFilter(QObject* watched, QEvent* event) {
         submit();
         return true;
     }
-    return QDialog::eventFilter(watched, event);
+    return StudioSheet::eventFilter(watched, event);
 }
 
 void SavedSearchEditorSheet::keyPressEvent(QKeyEvent* event) {
@@ -139,42 +134,20 @@ void SavedSearchEditorSheet::keyPressEvent(QKeyEvent* event) {
         event->accept();
         return;
     }
-    QDialog::keyPressEvent(event);
+    StudioSheet::keyPressEvent(event);
 }
 
 void SavedSearchEditorSheet::showEvent(QShowEvent* event) {
-    QDialog::showEvent(event);
+    StudioSheet::showEvent(event);
     field_->lineEdit()->setFocus(Qt::OtherFocusReason);
-}
-
-void SavedSearchEditorSheet::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    painter.fillRect(rect(), Studio::canvas.resolve(StudioAppearance::scheme(this)));
-}
-
-bool SavedSearchEditorSheet::event(QEvent* event) {
-    const bool handled = QDialog::event(event);
-    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::Show ||
-        event->type() == QEvent::DynamicPropertyChange)
-        restyle();
-    return handled;
 }
 
 void SavedSearchEditorSheet::restyle() {
     const auto scheme = StudioAppearance::scheme(this);
-    auto setColor = [](QLabel* label, const QColor& color) {
-        if (!label)
-            return;
-        auto palette = label->palette();
-        if (palette.color(QPalette::WindowText) == color)
-            return;
-        palette.setColor(QPalette::WindowText, color);
-        label->setPalette(palette);
-    };
-    setColor(title_, Studio::primaryText.resolve(scheme));
-    setColor(summary_, Studio::muted.resolve(scheme));
-    setColor(note_, Studio::muted.resolve(scheme));
-    setColor(refusal_, Studio::accent.resolve(scheme));
+    setTextColor(title_, Studio::primaryText.resolve(scheme));
+    setTextColor(summary_, Studio::muted.resolve(scheme));
+    setTextColor(note_, Studio::muted.resolve(scheme));
+    setTextColor(refusal_, Studio::accent.resolve(scheme));
 }
 
 } // namespace qel

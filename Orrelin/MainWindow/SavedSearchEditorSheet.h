@@ -5,7 +5,8 @@
 
 #include "Orrelin/MainWindow/SavedSearchEditor.h"
 
-#include <QDialog>
+#include "Orrelin/StyleKit/StudioSheet.h"
+
 #include <memory>
 
 class QLabel;
@@ -20,7 +21,7 @@ class SystemAppearance;
 class StudioPrimaryButton;
 class StudioTextField;
 
-class SavedSearchEditorSheet : public QDialog {
+class SavedSearchEditorSheet : public StudioSheet {
     Q_OBJECT
 public:
     // With the desktop's appearance the sheet applies the appearance setting itself, as sheets do.
@@ -44,13 +45,11 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
-    bool event(QEvent* event) override;
 
 private:
     void submit();
     void refresh();
-    void restyle();
+    void restyle() override;
 
     std::unique_ptr<SavedSearchEditor> editor_;
     QLabel* title_;

@@ -18,11 +18,6 @@ namespace qel {
 
 namespace {
 
-bool isReturn(const QKeyEvent& event) {
-    return (event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter) &&
-           (event.modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
-}
-
 QLabel* wrappedLabel(const QFont& font, QWidget* parent) {
     auto* label = new QLabel(parent);
     label->setFont(font);
@@ -31,20 +26,12 @@ QLabel* wrappedLabel(const QFont& font, QWidget* parent) {
     return label;
 }
 
-void setTextColor(QLabel* label, const QColor& color) {
-    auto palette = label->palette();
-    if (palette.color(QPalette::WindowText) == color)
-        return;
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-}
-
 } // namespace
 
 FolderNameEditorSheet::FolderNameEditorSheet(Store& store, FolderEditorRequest request, Binding<QString> name,
                                              std::function<void()> close, platform::SystemAppearance* appearance,
                                              QWidget* parent)
-    : QDialog(parent), title_(new QLabel(this)), field_(new StudioTextField(false, this)),
+    : StudioSheet(parent), title_(new QLabel(this)), field_(new StudioTextField(false, this)),
       hint_(wrappedLabel(Studio::font(12), this)), refusal_(wrappedLabel(Studio::caption(), this)),
       cancel_(new QPushButton(this)), primary_(new StudioPrimaryButton(QString(), this)) {
     editor_ = std::make_unique<FolderNameEditor>(store, std::move(request), std::move(name),
@@ -135,7 +122,7 @@ bool FolderNameEditorSheet::eventFilter(QObject* watched, QEvent* event) {
         commit();
         return true;
     }
-    return QDialog::eventFilter(watched, event);
+    return StudioSheet::eventFilter(watched, event);
 }
 
 void FolderNameEditorSheet::keyPressEvent(QKeyEvent* event) {
@@ -149,25 +136,12 @@ void FolderNameEditorSheet::keyPressEvent(QKeyEvent* event) {
         event->accept();
         return;
     }
-    QDialog::keyPressEvent(event);
+    StudioSheet::keyPressEvent(event);
 }
 
 void FolderNameEditorSheet::showEvent(QShowEvent* event) {
-    QDialog::showEvent(event);
+    StudioSheet::showEvent(event);
     field_->lineEdit()->setFocus(Qt::OtherFocusReason);
-}
-
-void FolderNameEditorSheet::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    painter.fillRect(rect(), Studio::canvas.resolve(StudioAppearance::scheme(this)));
-}
-
-bool FolderNameEditorSheet::event(QEvent* event) {
-    const bool handled = QDialog::event(event);
-    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::Show ||
-        event->type() == QEvent::DynamicPropertyChange)
-        restyle();
-    return handled;
 }
 
 void FolderNameEditorSheet::restyle() {

@@ -5,7 +5,8 @@
 
 #include "Orrelin/MainWindow/Folders/FolderNameEditor.h"
 
-#include <QDialog>
+#include "Orrelin/StyleKit/StudioSheet.h"
+
 #include <memory>
 
 class QLabel;
@@ -20,7 +21,7 @@ class SystemAppearance;
 class StudioPrimaryButton;
 class StudioTextField;
 
-class FolderNameEditorSheet : public QDialog {
+class FolderNameEditorSheet : public StudioSheet {
     Q_OBJECT
 public:
     // `close` is the host's: it clears the request (and so ends the sheet). With the desktop's
@@ -45,13 +46,11 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
-    bool event(QEvent* event) override;
 
 private:
     void commit();
     void refresh();
-    void restyle();
+    void restyle() override;
 
     std::unique_ptr<FolderNameEditor> editor_;
     QLabel* title_;
