@@ -4,6 +4,7 @@
 #include "Orrelin/Support/CancellationError.h"
 #include "PluginCore/Support/Files.h"
 #include "PluginCore/Web/PageError.h"
+#include "ScanTesting.h"
 #include "StoreFixture.h"
 
 #include <QBuffer>
@@ -43,29 +44,6 @@ QImage filled(int width, int height, QImage::Format format = QImage::Format_RGB3
     QImage image(width, height, format);
     image.fill(Qt::darkCyan);
     return image;
-}
-
-// Runs the task to its end on a nested event loop and hands on its result or its exception.
-template <typename T> T wait(QCoro::Task<T> task) {
-    std::optional<T> result;
-    std::exception_ptr error;
-    bool done = false;
-    QEventLoop loop;
-    auto run = [&]() -> QCoro::Task<> {
-        try {
-            result = co_await std::move(task);
-        } catch (...) {
-            error = std::current_exception();
-        }
-        done = true;
-        loop.quit();
-    };
-    auto running = run();
-    if (!done)
-        loop.exec();
-    if (error)
-        std::rethrow_exception(error);
-    return std::move(*result);
 }
 
 QSize sizeOfFile(const fs::path& file) {
@@ -124,7 +102,7 @@ TEST_F(StoreImages, AMissingOrBrokenFileGivesNothingAndIsTriedAgainLater) {
     Store& store = open();
     const PluginImage picture("late.png");
     EXPECT_TRUE(store.image(picture.file, 128, false).isNull());
-    EXPECT_TRUE(wait(store.loadImage(picture, 128)).isNull());
+    EXPECT_TRUE(finish(store.loadImage(picture, 128)).isNull());
     EXPECT_EQ(store.imageCache().count(), 0u);
 
     place("broken.png", encoded(filled(300, 300), "png").substr(0, 60));
@@ -135,7 +113,7 @@ TEST_F(StoreImages, AMissingOrBrokenFileGivesNothingAndIsTriedAgainLater) {
 
     place("late.png", encoded(filled(300, 200), "png"));
     EXPECT_TRUE(store.cachedImage(picture, 128).isNull());
-    EXPECT_EQ(wait(store.loadImage(picture, 128)).size(), QSize(128, 85));
+    EXPECT_EQ(finish(store.loadImage(picture, 128)).size(), QSize(128, 85));
     EXPECT_EQ(store.cachedImage(picture, 128).size(), QSize(128, 85));
     EXPECT_TRUE(store.cachedImage(picture, 64).isNull());
 }
@@ -159,8 +137,8 @@ TEST_F(StoreImages, OnlyAutomaticAAXCapturesAreTrimmed) {
     QPainter(&capture).fillRect(0, 0, 120, 60, Qt::red);
     place("cap.png", encoded(capture, "png"));
     Store& store = open();
-    EXPECT_EQ(wait(store.loadImage(PluginImage("cap.png", source), 400)).size(), QSize(120, 60));
-    EXPECT_EQ(wait(store.loadImage(PluginImage("cap.png", "Web"), 400)).size(), QSize(200, 100));
+    EXPECT_EQ(finish(store.loadImage(PluginImage("cap.png", source), 400)).size(), QSize(120, 60));
+    EXPECT_EQ(finish(store.loadImage(PluginImage("cap.png", "Web"), 400)).size(), QSize(200, 100));
     EXPECT_EQ(store.image("cap.png", 400, true).size(), QSize(120, 60));
 }
 
@@ -273,27 +251,27 @@ TEST_F(StorePreviews, APreviewIsAtMost640PixelsAndCachedUnderTheTextAsGiven) {
     EXPECT_EQ(store.previewCache().totalCostLimit(), 0u);
     const std::string address = "https://example.com/shots/eq.jpg";
 
-    const QImage preview = wait(store.imagePreview(address));
+    const QImage preview = finish(store.imagePreview(address));
     EXPECT_EQ(preview.size(), QSize(640, 320));
     EXPECT_EQ(store.previewCache().totalCostLimit(), 33'554'432u);
     EXPECT_EQ(store.previewCache().totalCost(), 640u * 320 * 4);
 
-    EXPECT_EQ(wait(store.imagePreview(address)).size(), QSize(640, 320));
+    EXPECT_EQ(finish(store.imagePreview(address)).size(), QSize(640, 320));
     EXPECT_EQ(requested.size(), 1u);
-    wait(store.imagePreview("  " + address + " "));
-    wait(store.imagePreview("HTTPS://example.com/shots/eq.jpg"));
+    finish(store.imagePreview("  " + address + " "));
+    finish(store.imagePreview("HTTPS://example.com/shots/eq.jpg"));
     EXPECT_EQ(requested.size(), 3u);
     EXPECT_EQ(store.previewCache().count(), 3u);
 
     body = encoded(filled(300, 200), "png");
-    EXPECT_EQ(wait(store.imagePreview("https://example.com/small.png")).size(), QSize(300, 200));
+    EXPECT_EQ(finish(store.imagePreview("https://example.com/small.png")).size(), QSize(300, 200));
 }
 
 TEST_F(StorePreviews, FailuresOfThePreviewAreThrownAndNothingIsCached) {
     Store& store = open();
     const auto failure = [&](const std::string& address) -> std::optional<PageError> {
         try {
-            wait(store.imagePreview(address));
+            finish(store.imagePreview(address));
         } catch (const PageError& error) {
             return error;
         }
@@ -317,7 +295,7 @@ TEST_F(StorePreviews, ACancelledPreviewDropsTheDownload) {
     Store& store = open();
     std::stop_source stop;
     onDownload = [&] { stop.request_stop(); };
-    EXPECT_THROW(wait(store.imagePreview("https://example.com/a.jpg", stop.get_token())), CancellationError);
+    EXPECT_THROW(finish(store.imagePreview("https://example.com/a.jpg", stop.get_token())), CancellationError);
     EXPECT_EQ(store.previewCache().count(), 0u);
 }
 
