@@ -41,6 +41,8 @@ class PluginSearchInputField;
 class ScanMenu;
 class SidebarView;
 class SortMenuButton;
+class SubtypeChipRowView;
+class MainWindowSlot;
 class PreferencesView;
 class Scheduler;
 class Store;
@@ -84,6 +86,12 @@ public:
     const ItemViewClickRegions& gridRegions() const { return *clickRegions_.at(0); }
     const ItemViewClickRegions& listRegions() const { return *clickRegions_.at(1); }
 
+    // The browser's sub-type chip row.
+    SubtypeChipRowView& subtypeChips() const { return *subtypeChips_; }
+    // Puts a sub-type chip row of the window's state into the slot (the detail list's, for one);
+    // the window keeps it drawn while it lives.
+    SubtypeChipRowView& fillSubtypeChips(MainWindowSlot& slot);
+
     // Shows the selected plug-in's inspector beside the results; the factory makes one inspector per
     // identity (plug-in id and section).
     void setInspectorFactory(DetailBrowserView::InspectorFactory makeInspector);
@@ -123,6 +131,8 @@ private:
     SortMenuButton* sortButton_ = nullptr;
     FolderAddButton* folderAdd_ = nullptr;
     BrowserControlsView* controls_ = nullptr;
+    SubtypeChipRowView* subtypeChips_ = nullptr;
+    std::vector<QPointer<SubtypeChipRowView>> subtypeRows_;
     BrowserFrameView* browserFrame_ = nullptr;
     BrowserResultsView* results_ = nullptr;
     NarrowLibraryView* narrow_ = nullptr;

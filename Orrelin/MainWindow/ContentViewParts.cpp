@@ -25,8 +25,10 @@
 #include "Orrelin/MainWindow/MainWindowSlot.h"
 #include "Orrelin/MainWindow/PluginSearchInputField.h"
 #include "Orrelin/MainWindow/Results/BrowserResultsView.h"
+#include "Orrelin/MainWindow/FilterBindings.h"
 #include "Orrelin/MainWindow/SavedSearchEditorSheet.h"
 #include "Orrelin/MainWindow/Sidebar/SidebarView.h"
+#include "Orrelin/MainWindow/SubtypeChipRowView.h"
 #include "Orrelin/ScanSetupView/ScanProgressHeader.h"
 #include "Orrelin/Store/Store.h"
 #include "Orrelin/Support/Pasteboard.h"
@@ -169,6 +171,7 @@ void ContentView::buildBrowser(Scheduler& scheduler, Pasteboard* pasteboard) {
                                       }},
                                      [this] { return model_->settings().showSystem(); });
     controls_->folderAddButton().setContent(folderAdd_);
+    subtypeChips_ = &fillSubtypeChips(controls_->subtypeChips());
 
     browserFrame_ = new BrowserFrameView(controls_, [this](double height) {
         if (model_->state.browserControlsHeight == height)
@@ -218,9 +221,31 @@ void ContentView::watchClicks(BrowserResultsView& results) {
         [&results](const QModelIndex& index, const QRect& rect) { return results.listRegion(index, rect); }));
 }
 
+SubtypeChipRowView& ContentView::fillSubtypeChips(MainWindowSlot& slot) {
+    auto* row = new SubtypeChipRowView(
+        {[this] { return SubtypeChipRow::make(subtypesInScope(model_->query()), model_->state); },
+         [this](PluginSubtype subtype) {
+             filters::toggleSubtype(model_->state, subtype);
+             model_->update();
+         },
+         [this] {
+             filters::resetSubtypes(model_->state);
+             model_->update();
+         }});
+    slot.setContent(row);
+    row->refresh();
+    std::erase_if(subtypeRows_, [](const QPointer<SubtypeChipRowView>& r) { return r.isNull(); });
+    subtypeRows_.emplace_back(row);
+    return *row;
+}
+
 void ContentView::refreshBrowserParts() {
     if (!narrowResults_)
         return;
+    // Before the controls, which take the row's height.
+    for (const auto& row : subtypeRows_)
+        if (row)
+            row->refresh();
     if (frame_->currentLayout().wide) {
         folderAdd_->setFolder(FolderAddButton::folderID(model_->state, model_->store().library()));
         folderAdd_->refresh();

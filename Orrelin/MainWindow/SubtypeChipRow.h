@@ -33,6 +33,7 @@ struct SubtypeChipRow {
 
     std::vector<Chip> chips;
     bool showsReset = false;
+    bool operator==(const SubtypeChipRow&) const = default;
 
     // No chips means the row is not shown.
     bool visible() const { return !chips.empty(); }

@@ -571,6 +571,12 @@ const std::vector<std::pair<std::string_view, Drawing>>& drawings() {
              box.addPath(polyline({{0.29, 0.16}, {0.71, 0.36}}));
              d.stroke(box);
          }},
+        {"arrow.turn.down.right",
+         [](const Pen& d) {
+             QPainterPath path = polyline({{0.2, 0.08}, {0.2, 0.62}, {0.86, 0.62}});
+             path.addPath(polyline({{0.62, 0.38}, {0.86, 0.62}, {0.62, 0.86}}));
+             d.stroke(path);
+         }},
         {"arrow.down.to.line",
          [](const Pen& d) {
              QPainterPath path = polyline({{0.5, 0.06}, {0.5, 0.7}});

@@ -200,7 +200,7 @@ void BrowserControlsView::refresh() {
     selectionSummary_->setStyleSheet(QStringLiteral("color: %1").arg(muted));
     chips_->setRows(rows_);
     chips_->resize(chips_->sizeHint());
-    subtypes_->setVisible(subtypes_->content() != nullptr);
+    subtypes_->setVisible(subtypes_->content() && !subtypes_->content()->isHidden());
     summary_->setVisible(rows_.categorySummary.has_value());
     summary_->setText(rows_.categorySummary.value_or(QString()));
     summary_->setStyleSheet(QStringLiteral("color: %1").arg(muted));

@@ -238,7 +238,8 @@ TEST_F(StudioControls, EverySymbolTheKitNamesIsDrawn) {
                            "music.note.list",
                            "headphones",
                            "chart.bar.xaxis",
-                           "gearshape"};
+                           "gearshape",
+                           "arrow.turn.down.right"};
     for (auto* name : names) {
         ASSERT_TRUE(SymbolIcons::has(name)) << name;
         QImage image = SymbolIcons::image(name, 24, Qt::black);
