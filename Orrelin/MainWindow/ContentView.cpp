@@ -57,6 +57,7 @@ ContentView::ContentView(ContentViewContext context, QWidget* parent)
     frame_->tool(WorkspaceTool::settings).setContent(preferences_);
     buildSidebar(context.scheduler);
     buildBrowser(context.scheduler, model_->pasteboard());
+    buildWorkspace(context.scheduler);
 
     connect(model_, &ContentViewModel::stateChanged, this, &ContentView::refresh);
     // Only the column the layout shows is kept drawn; the other catches up when it comes back.
@@ -137,19 +138,6 @@ MainWindowActions ContentView::actions() {
     return a;
 }
 
-void ContentView::setInspectorFactory(DetailBrowserView::InspectorFactory makeInspector) {
-    DetailBrowserActions actions;
-    actions.browseManufacturer = [this](const std::string& name) { model_->browseManufacturer(name); };
-    actions.browseCategory = [this](const std::string& category) { model_->browseCategory(category); };
-    actions.retakeArtwork = [this](ScanMode mode, const std::vector<std::string>& ids) {
-        model_->retakeArtwork(mode, ids);
-    };
-    detailBrowser_ = new DetailBrowserView(DetailBrowser(model_->state, model_->store(), std::move(actions)),
-                                           std::move(makeInspector));
-    frame_->inspector().setContent(detailBrowser_);
-    refresh();
-}
-
 void ContentView::refresh() {
     if (!frame_)
         return;
@@ -179,8 +167,6 @@ void ContentView::refresh() {
         narrowSearch_->refresh();
         sortButton_->refresh();
         refreshBrowserParts();
-        if (detailBrowser_)
-            detailBrowser_->refresh();
         if (!refreshAgain_)
             break;
     }

@@ -6,6 +6,8 @@
 #include "Orrelin/MainWindow/Results/DetailBrowserView.h"
 #include "Orrelin/MainWindow/ContentViewModel.h"
 #include "Orrelin/MainWindow/MainWindowActions.h"
+#include "Orrelin/MainWindow/Panels/ManagedLibrary.h"
+#include "Orrelin/MainWindow/WorkspacePanels.h"
 #include "Orrelin/MainWindow/PluginSearchInput.h"
 #include "Orrelin/PreferencesView/GeneralSettingsModel.h"
 #include "Platform/WorkspaceEvents.h"
@@ -26,6 +28,9 @@ class BrowserControlsView;
 class BrowserFrameView;
 class BrowserResultsView;
 class CardArtworkLoader;
+class DetailListView;
+class ListDetailView;
+class ManagedLibraryView;
 class DirectUpdater;
 class FilterMenu;
 class FolderAddButton;
@@ -92,10 +97,20 @@ public:
     // the window keeps it drawn while it lives.
     SubtypeChipRowView& fillSubtypeChips(MainWindowSlot& slot);
 
-    // Shows the selected plug-in's inspector beside the results; the factory makes one inspector per
-    // identity (plug-in id and section).
+    // The inspectors of the detail browser and of the managed libraries; the factory makes one
+    // inspector per identity.
     void setInspectorFactory(DetailBrowserView::InspectorFactory makeInspector);
+    // One detail browser, in the list-and-detail layout while the window is wide and filling the
+    // column while it is narrow.
     DetailBrowserView* detailBrowser() const { return detailBrowser_; }
+
+    // The workspace panel of the library sections while the details are open.
+    ListDetailView& listDetail() const { return *listDetail_; }
+    DetailListView& detailList() const { return *detailList_; }
+    // The panels of "disabledPlugins" and "hiddenPlugins".
+    ManagedLibraryView& managedLibrary(ManagedPluginKind kind) const;
+    // The later panels; each is built when its section first shows and then kept.
+    void setWorkspacePanels(WorkspacePanelFactories factories);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -110,9 +125,18 @@ private:
     void syncSheets();
     void refreshBrowserParts();
     void watchClicks(BrowserResultsView& results);
+    void buildWorkspace(Scheduler& scheduler);
+    void refreshWorkspace();
+    QWidget* makePanel(const std::string& section);
 
     ContentViewModel* model_;
     DetailBrowserView* detailBrowser_ = nullptr;
+    DetailBrowserView::InspectorFactory inspectorFactory_;
+    WorkspacePanelFactories panelFactories_;
+    ListDetailView* listDetail_ = nullptr;
+    DetailListView* detailList_ = nullptr;
+    ManagedLibraryView* disabled_ = nullptr;
+    ManagedLibraryView* hidden_ = nullptr;
     VaultSession* vault_;
     MainWindowFrame* frame_;
     PreferencesView* preferences_;

@@ -256,6 +256,7 @@ void ContentView::refreshBrowserParts() {
         narrow_->refresh();
         narrowResults_->refresh();
     }
+    refreshWorkspace();
 }
 
 void ContentView::showSelectionMenu(const std::set<std::string>& rowIDs, const QPoint& globalPosition) {

@@ -117,17 +117,13 @@ MainWindowFrame::MainWindowFrame(Store& store, QSettings& settings, MainWindowAc
     }
     libraryStack_->addWidget(panelStack_);
 
-    browserPage_ = new QWidget(libraryStack_);
-    auto* browserRow = new QHBoxLayout(browserPage_);
-    browserRow->setContentsMargins(0, 0, 0, 0);
-    browserRow->setSpacing(0);
-    browser_ = new MainWindowSlot(QStringLiteral("browser"), browserPage_);
-    inspector_ = new MainWindowSlot(QStringLiteral("inspector"), browserPage_);
-    browserRow->addWidget(browser_, 1);
-    inspectorDivider_ = new Divider(Qt::Vertical, browserPage_);
-    browserRow->addWidget(inspectorDivider_);
-    browserRow->addWidget(inspector_, 1);
-    libraryStack_->addWidget(browserPage_);
+    browser_ = new MainWindowSlot(QStringLiteral("browser"), libraryStack_);
+    listDetail_ = new MainWindowSlot(QStringLiteral("listDetail"), libraryStack_);
+    // The detail's minimum width holds the list back, never the window: narrowing the window
+    // below it leads into the narrow layout.
+    listDetail_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    libraryStack_->addWidget(browser_);
+    libraryStack_->addWidget(listDetail_);
 
     narrowLibrary_ = new MainWindowSlot(QStringLiteral("narrowLibrary"), libraryStack_);
     detailBrowser_ = new MainWindowSlot(QStringLiteral("detailBrowser"), libraryStack_);
@@ -205,15 +201,12 @@ void MainWindowFrame::apply(const MainWindowLayout& layout) {
         contentStack_->setCurrentWidget(library_);
         break;
     case MainWindowContent::browser:
-    case MainWindowContent::browserWithInspector: {
-        const bool withInspector = layout.content == MainWindowContent::browserWithInspector;
-        if (layout.wide) {
-            inspector_->setVisible(withInspector);
-            inspectorDivider_->setVisible(withInspector);
-            libraryStack_->setCurrentWidget(browserPage_);
-        } else {
-            libraryStack_->setCurrentWidget(withInspector ? detailBrowser_ : narrowLibrary_);
-        }
+    case MainWindowContent::listAndDetail: {
+        const bool detail = layout.content == MainWindowContent::listAndDetail;
+        if (layout.wide)
+            libraryStack_->setCurrentWidget(detail ? listDetail_ : browser_);
+        else
+            libraryStack_->setCurrentWidget(detail ? detailBrowser_ : narrowLibrary_);
         contentStack_->setCurrentWidget(library_);
         break;
     }

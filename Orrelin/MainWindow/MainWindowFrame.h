@@ -2,7 +2,8 @@
 // The library window's frame: the toolbar over either the wide layout (sidebar column, divider,
 // content column) or the narrow one (content column alone). The content column shows the scan
 // progress strip, then a workspace tool, a panel section, or the library with the DAW setup
-// notice and the insert banner above the browser and the inspector. Every view inside is a slot
+// notice and the insert banner above the browser or, while the details are open, the plug-in list
+// beside the detail browser. Every view inside is a slot
 // that its own feature fills; the frame only arranges them from the layout rules.
 
 #include "Orrelin/MainWindow/DAWSetupNotice.h"
@@ -76,8 +77,10 @@ public:
     // The slots.
     MainWindowSlot& sidebarList() const;
     MainWindowSlot& browser() const { return *browser_; }
-    MainWindowSlot& inspector() const { return *inspector_; }
+    // The wide layout's plug-in list beside the detail browser, in place of the browser.
+    MainWindowSlot& listDetail() const { return *listDetail_; }
     MainWindowSlot& narrowLibrary() const { return *narrowLibrary_; }
+    // The narrow layout's detail browser, filling the column.
     MainWindowSlot& detailBrowser() const { return *detailBrowser_; }
     MainWindowSlot& tool(WorkspaceTool tool) const;
     // `section` is one of the six panel sections.
@@ -127,10 +130,8 @@ private:
     QStackedWidget* libraryStack_;
     QStackedWidget* panelStack_;
     std::map<std::string, MainWindowSlot*, std::less<>> panels_;
-    QWidget* browserPage_;
     MainWindowSlot* browser_;
-    MainWindowSlot* inspector_;
-    QWidget* inspectorDivider_;
+    MainWindowSlot* listDetail_;
     MainWindowSlot* narrowLibrary_;
     MainWindowSlot* detailBrowser_;
     MainWindowSlot* resizeHandle_;

@@ -62,7 +62,7 @@ MainWindowLayout::MainWindowLayout(const MainWindowLayoutInput& input) {
         content = MainWindowContent::panel;
         panel = input.section;
     } else {
-        content = input.inspector ? MainWindowContent::browserWithInspector : MainWindowContent::browser;
+        content = input.inspector ? MainWindowContent::listAndDetail : MainWindowContent::browser;
     }
 
     const bool library = !input.tool && !panelSection;

@@ -38,7 +38,7 @@ enum class MainWindowContent {
     tool,                 // a workspace tool in place of the library
     panel,                // one of the six panel sections
     browser,              // the plug-in browser alone
-    browserWithInspector, // the browser beside the inspector
+    listAndDetail,        // the plug-in list beside the detail browser
 };
 
 enum class CenterAction { purchase, scanMenu, vaultLock };

@@ -23,4 +23,12 @@ void MainWindowSlot::setContent(QWidget* content) {
     }
 }
 
+QWidget* MainWindowSlot::takeContent() {
+    QWidget* content = content_;
+    content_ = nullptr;
+    if (content)
+        layout()->removeWidget(content);
+    return content;
+}
+
 } // namespace qel

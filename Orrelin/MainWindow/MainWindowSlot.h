@@ -14,6 +14,8 @@ public:
     // Takes the view over; the previous one is deleted.
     void setContent(QWidget* content);
     QWidget* content() const { return content_; }
+    // Hands the view back without deleting it, for a view that moves to another slot.
+    QWidget* takeContent();
 
 private:
     QPointer<QWidget> content_;

@@ -38,7 +38,22 @@ bool DetailBrowserView::showsPlaceholder() const {
     return stack_->currentWidget() == placeholder_;
 }
 
+void DetailBrowserView::setActive(bool active) {
+    if (active_ == active)
+        return;
+    active_ = active;
+    if (active) {
+        refresh();
+        return;
+    }
+    identity_.clear();
+    delete inspector_;
+    stack_->setCurrentWidget(placeholder_);
+}
+
 void DetailBrowserView::refresh() {
+    if (!active_)
+        return;
     const double height = this->height() > 0 ? this->height() : 800;
     const auto inputs = model_.inputs(height);
     const std::string identity = inputs ? inputs->identity : std::string();

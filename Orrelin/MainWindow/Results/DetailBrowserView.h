@@ -23,6 +23,10 @@ public:
     ~DetailBrowserView() override;
 
     void refresh();
+    // While the detail view is closed no inspector lives: the one shown goes, saving its draft,
+    // and the next opening starts a fresh one.
+    void setActive(bool active);
+    bool active() const { return active_; }
 
     // The inspector shown, if any, and its identity.
     QWidget* inspector() const { return inspector_; }
@@ -44,6 +48,7 @@ private:
     QLabel* title_;
     QPointer<QWidget> inspector_;
     std::string identity_;
+    bool active_ = true;
 };
 
 } // namespace qel

@@ -74,7 +74,7 @@ TEST_F(MainWindowFrameTest, SwitchesToTheWideLayoutAt830) {
     EXPECT_TRUE(narrow.sidebar().isVisible());
     EXPECT_EQ(narrow.sidebar().width(), 240); // 830 minus the reserve of 650 is below the minimum
     EXPECT_TRUE(narrow.browser().isVisible());
-    EXPECT_FALSE(narrow.inspector().isVisible());
+    EXPECT_FALSE(narrow.listDetail().isVisible());
     ASSERT_TRUE(narrow.resizeHandle().isVisible());
     EXPECT_EQ(narrow.resizeHandle().geometry().x(), 236);
     EXPECT_EQ(narrow.resizeHandle().width(), 8);
@@ -146,8 +146,8 @@ TEST_F(MainWindowFrameTest, PanelSectionsAndTheInspectorTakeTheContentColumn) {
 
     state.section = "all";
     wide.setViewState(state);
-    EXPECT_TRUE(wide.browser().isVisible());
-    EXPECT_TRUE(wide.inspector().isVisible());
+    EXPECT_FALSE(wide.browser().isVisible()) << "the list and the detail take the browser's place";
+    EXPECT_TRUE(wide.listDetail().isVisible());
     EXPECT_TRUE(wide.insertBanner().isVisible());
     EXPECT_EQ(wide.sidebar().width(), 240);
     EXPECT_TRUE(wide.toolbar().detailsToggle()->isEnabled());

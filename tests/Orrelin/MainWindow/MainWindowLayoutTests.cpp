@@ -101,7 +101,7 @@ TEST(MainWindowLayout, ContentColumnShowsToolPanelOrBrowser) {
          {"all", "favorites", "format:AU", "saved:x", "maker:Purchases", "purchases2"}) {
         EXPECT_EQ(MainWindowLayout(window(1320, section)).content, MainWindowContent::browser) << section;
         EXPECT_EQ(MainWindowLayout(window(1320, section, true)).content,
-                  MainWindowContent::browserWithInspector)
+                  MainWindowContent::listAndDetail)
             << section;
     }
 }
