@@ -112,7 +112,8 @@ QWidget* ContentView::makePanel(const std::string& section) {
 void ContentView::refreshWorkspace() {
     if (!listDetail_)
         return;
-    const auto& layout = frame_->currentLayout();
+    // A copy: an inspector that goes saves, and the store's change lays the frame out anew.
+    const MainWindowLayout layout = frame_->currentLayout();
     // The one detail browser moves to where the layout shows it, keeping its inspector.
     MainWindowSlot& home = layout.wide ? listDetail_->detailBrowser() : frame_->detailBrowser();
     if (home.content() != detailBrowser_) {
@@ -120,6 +121,15 @@ void ContentView::refreshWorkspace() {
         away.takeContent();
         home.setContent(detailBrowser_);
     }
+    // A managed detail left behind goes as its selection is cleared, saving its inspector's draft.
+    for (auto kind : {ManagedPluginKind::disabled, ManagedPluginKind::hidden}) {
+        auto& managed = managedLibrary(kind);
+        const bool shown = layout.content == MainWindowContent::panel &&
+                           layout.panel == (kind == ManagedPluginKind::disabled ? "disabledPlugins" : "hiddenPlugins");
+        if (shown || managed.showsDetail())
+            managed.refresh();
+    }
+
     const bool detailOpen = layout.content == MainWindowContent::listAndDetail;
     detailBrowser_->setActive(detailOpen);
     if (detailOpen) {
@@ -130,13 +140,8 @@ void ContentView::refreshWorkspace() {
         detailBrowser_->refresh();
         return;
     }
-    if (layout.content != MainWindowContent::panel)
+    if (layout.content != MainWindowContent::panel || !MainWindowLayout::isPanelSection(layout.panel))
         return;
-    if (layout.panel == "disabledPlugins" || layout.panel == "hiddenPlugins") {
-        managedLibrary(layout.panel == "disabledPlugins" ? ManagedPluginKind::disabled : ManagedPluginKind::hidden)
-            .refresh();
-        return;
-    }
     auto& slot = frame_->panel(layout.panel);
     if (!slot.content())
         if (QWidget* panel = makePanel(layout.panel))

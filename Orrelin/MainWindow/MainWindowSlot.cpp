@@ -14,13 +14,15 @@ MainWindowSlot::MainWindowSlot(const QString& name, QWidget* parent) : QWidget(p
 void MainWindowSlot::setContent(QWidget* content) {
     if (content_ == content)
         return;
-    delete content_.data();
+    // Out of the slot before it goes: a view that saves as it goes may bring a refresh back here.
+    QWidget* previous = content_.data();
     content_ = content;
     if (content) {
         layout()->addWidget(content);
         // A view put into a slot that is already on screen shows at once, not on a later turn.
         content->show();
     }
+    delete previous;
 }
 
 QWidget* MainWindowSlot::takeContent() {

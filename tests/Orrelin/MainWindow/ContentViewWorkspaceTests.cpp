@@ -1,0 +1,356 @@
+// The library window's centre over a real store on a library in a temporary folder, with the real
+// inspector: which panel each section shows, the plug-in list beside the detail browser while the
+// details are open and the way back, the one detail browser moving between the wide and the narrow
+// layout, the managed libraries listing and opening their plug-ins, the list width in resized
+// windows, and screenshots for review.
+
+#include "LibraryWindowFixture.h"
+#include "Orrelin/MainWindow/ContentView.h"
+#include "Orrelin/MainWindow/MainWindowFrame.h"
+#include "Orrelin/MainWindow/MainWindowSlot.h"
+#include "Orrelin/MainWindow/Panels/ListDetailLayout.h"
+#include "Orrelin/MainWindow/Panels/ManagedLibraryView.h"
+#include "Orrelin/MainWindow/Panels/ManagedPluginList.h"
+#include "Orrelin/MainWindow/Results/DetailBrowserInspector.h"
+#include "Orrelin/MainWindow/Results/DetailListView.h"
+#include "Orrelin/MainWindow/SubtypeChipRowView.h"
+#include "Orrelin/PluginInspector/PluginInspectorView.h"
+#include "Orrelin/StyleKit/StudioAppearance.h"
+#include "Orrelin/StyleKit/StyleKitTesting.h"
+#include "Orrelin/Vault/ApplicationVault.h"
+#include "support/SimulatedPlatform.h"
+#include "support/SimulatedSystemAppearance.h"
+#include "tests/Orrelin/MainWindow/Cards/CardsFixture.h"
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace qel::test {
+namespace {
+
+class ContentViewWorkspaceTest : public LibraryWindowTest {
+protected:
+    Plugin chorus = pluginIn("Old Chorus", "Zeta", "Modulation");
+
+    Library libraryWithDeactivated() const {
+        Library l = library();
+        l.disabledPlugins = std::vector<Plugin>{chorus};
+        return l;
+    }
+
+    ContentView& shown(int width = 1320, int height = 760) {
+        openWith(libraryWithDeactivated());
+        vault = std::make_unique<ApplicationVault>(platform, scheduler, pasteboard, settings);
+        ContentViewServices services;
+        services.pasteboard = &pasteboard;
+        services.setMainWindowSize = [this](double w, double h) { content->resize(int(w), int(h)); };
+        content = std::make_unique<ContentView>(ContentViewContext{
+            *store, settings, scheduler, QStringLiteral("QELOrrelin"), nullptr, nullptr, nullptr, std::move(services), {}});
+        content->setInspectorFactory(
+            makeInspector({*store, scheduler, settings, *vault, platform, pasteboard, [](const std::string&) {}}));
+        content->resize(width, height);
+        content->show();
+        settleWindow();
+        return *content;
+    }
+
+    void TearDown() override {
+        content.reset();
+        vault.reset();
+    }
+
+    void settleWindow() {
+        scheduler.advance(std::chrono::milliseconds(400));
+        QCoreApplication::processEvents();
+    }
+
+    void resize(int width, int height = 760) {
+        content->resize(width, height);
+        settleWindow();
+    }
+
+    void choose(const std::string& section) {
+        content->model().state.section = section;
+        content->model().update();
+        settleWindow();
+    }
+
+    MainWindowFrame& frame() const { return content->frame(); }
+
+    DetailBrowserInspector* shownInspector() const {
+        return qobject_cast<DetailBrowserInspector*>(content->detailBrowser()->inspector());
+    }
+
+    SimulatedPlatform simulated;
+    platform::Platform platform = simulated.platform();
+    MemoryPasteboard pasteboard;
+    std::unique_ptr<ApplicationVault> vault;
+    std::unique_ptr<ContentView> content;
+};
+
+// A later panel: a label named after its section.
+QWidget* labelled(const char* name) {
+    auto* label = new QLabel(QString::fromUtf8(name));
+    label->setObjectName(QString::fromUtf8(name));
+    return label;
+}
+
+TEST_F(ContentViewWorkspaceTest, EachSectionShowsItsPanel) {
+    auto& view = shown();
+    std::optional<ArtworkSourcesPanelActions> handed;
+    view.setWorkspacePanels({[&](ArtworkSourcesPanelActions actions) {
+                                 handed = std::move(actions);
+                                 return labelled("artworkSources");
+                             },
+                             [] { return labelled("purchases"); }, [] { return labelled("backup"); },
+                             [] { return labelled("cleanup"); }});
+
+    enum class Shows { panel, browser, listDetail };
+    struct Case {
+        const char* section;
+        bool inspector;
+        Shows shows;
+    };
+    const std::vector<Case> cases{
+        {"purchases", false, Shows::panel},       {"backup", false, Shows::panel},
+        {"cleanup", false, Shows::panel},         {"artworkSources", false, Shows::panel},
+        {"disabledPlugins", false, Shows::panel}, {"hiddenPlugins", false, Shows::panel},
+        {"all", false, Shows::browser},           {"favorites", false, Shows::browser},
+        {"maker:Acme", true, Shows::listDetail},  {"format:AU", true, Shows::listDetail},
+    };
+    for (const auto& c : cases) {
+        choose(c.section);
+        view.model().state.inspector = c.inspector;
+        view.model().update();
+        settleWindow();
+        const std::string section = c.section;
+        EXPECT_EQ(frame().browser().isVisible(), c.shows == Shows::browser) << section;
+        EXPECT_EQ(frame().listDetail().isVisible(), c.shows == Shows::listDetail) << section;
+        for (const auto panel : MainWindowLayout::panelSections)
+            EXPECT_EQ(frame().panel(std::string(panel)).isVisible(), panel == section) << section << " " << panel;
+        if (c.shows != Shows::panel)
+            continue;
+        QWidget* shownPanel = frame().panel(section).content();
+        ASSERT_NE(shownPanel, nullptr) << section;
+        EXPECT_TRUE(shownPanel->isVisible()) << section;
+        if (section == "disabledPlugins")
+            EXPECT_EQ(shownPanel, &view.managedLibrary(ManagedPluginKind::disabled));
+        else if (section == "hiddenPlugins")
+            EXPECT_EQ(shownPanel, &view.managedLibrary(ManagedPluginKind::hidden));
+        else
+            EXPECT_EQ(shownPanel->objectName().toStdString(), section);
+    }
+
+    // A panel is built once and kept across visits.
+    QPointer<QWidget> backup = frame().panel("backup").content();
+    choose("all");
+    choose("backup");
+    EXPECT_EQ(frame().panel("backup").content(), backup.data());
+
+    // The image sources' two actions lead to the window.
+    ASSERT_TRUE(handed);
+    handed->retryMissing({});
+    EXPECT_FALSE(view.model().state.scanPresentation) << "no ids, no scan";
+    handed->retryMissing({hall.id});
+    ASSERT_TRUE(view.model().state.scanPresentation);
+    EXPECT_EQ(view.model().state.scanPresentation->selectionIDs, std::vector<std::string>{hall.id});
+    view.model().state.scanPresentation.reset();
+    choose("artworkSources");
+    handed->openPlugin(hall);
+    settleWindow();
+    EXPECT_EQ(view.model().state.section, "all");
+    EXPECT_EQ(view.model().state.selected, hall.id);
+    EXPECT_EQ(view.model().state.detailTab, 1);
+    EXPECT_TRUE(frame().listDetail().isVisible());
+}
+
+TEST_F(ContentViewWorkspaceTest, UnsetFactoriesLeaveTheirPanelsEmpty) {
+    shown();
+    for (const char* section : {"artworkSources", "purchases", "backup", "cleanup"}) {
+        choose(section);
+        EXPECT_TRUE(frame().panel(section).isVisible()) << section;
+        EXPECT_EQ(frame().panel(section).content(), nullptr) << section;
+    }
+}
+
+TEST_F(ContentViewWorkspaceTest, OpeningAPluginShowsTheListBesideTheDetailAndTheWayBackReturnsToTheBrowser) {
+    auto& view = shown();
+    EXPECT_TRUE(frame().browser().isVisible());
+    EXPECT_FALSE(view.detailBrowser()->isVisible());
+    EXPECT_EQ(view.detailBrowser()->inspector(), nullptr) << "no inspector while the details are closed";
+
+    view.model().open(compressor, 0);
+    settleWindow();
+    EXPECT_FALSE(frame().browser().isVisible());
+    ASSERT_TRUE(frame().listDetail().isVisible());
+    EXPECT_EQ(frame().listDetail().content(), &view.listDetail());
+    EXPECT_EQ(view.listDetail().list().content(), &view.detailList());
+    EXPECT_EQ(view.listDetail().detailBrowser().content(), view.detailBrowser());
+    EXPECT_TRUE(view.detailList().isVisible());
+    EXPECT_NE(dynamic_cast<SubtypeChipRowView*>(view.detailList().subtypeChips().content()), nullptr);
+    ASSERT_NE(shownInspector(), nullptr);
+    EXPECT_EQ(shownInspector()->inspector().plugin().id, compressor.id);
+    EXPECT_GE(view.detailBrowser()->width(), 490) << "the detail keeps its minimum in a wide window";
+
+    // What was typed is saved as the inspector goes with the details.
+    shownInspector()->view().notesEditor()->setPlainText(QStringLiteral("Sanft auf dem Bus"));
+    QPointer<QWidget> inspector = shownInspector();
+    QPushButton* back = view.detailList().backButton();
+    EXPECT_EQ(back->accessibleName(), QStringLiteral("Zurück zur Pluginübersicht"));
+    back->click();
+    settleWindow();
+    EXPECT_FALSE(view.model().state.inspector);
+    EXPECT_TRUE(frame().browser().isVisible());
+    EXPECT_FALSE(frame().listDetail().isVisible());
+    EXPECT_FALSE(inspector) << "the closed detail keeps no inspector";
+    EXPECT_EQ(store->details(compressor.id).notes, "Sanft auf dem Bus");
+
+    // Opening again starts a fresh inspector over what was saved.
+    view.model().open(compressor, 0);
+    settleWindow();
+    ASSERT_NE(shownInspector(), nullptr);
+    EXPECT_EQ(shownInspector()->inspector().draft().notes, "Sanft auf dem Bus");
+}
+
+TEST_F(ContentViewWorkspaceTest, OneDetailBrowserMovesBetweenTheWideAndTheNarrowLayout) {
+    auto& view = shown();
+    view.model().open(hall, 0);
+    settleWindow();
+    DetailBrowserView* detail = view.detailBrowser();
+    QPointer<QWidget> inspector = detail->inspector();
+    ASSERT_TRUE(inspector);
+    auto* editor = shownInspector()->view().notesEditor();
+    editor->setPlainText(QStringLiteral("Lang"));
+
+    resize(760);
+    EXPECT_FALSE(frame().currentLayout().wide);
+    EXPECT_EQ(frame().detailBrowser().content(), detail);
+    EXPECT_EQ(view.listDetail().detailBrowser().content(), nullptr);
+    EXPECT_TRUE(detail->isVisible()) << "the detail fills the narrow column";
+    EXPECT_EQ(detail->inspector(), inspector.data()) << "the inspector and its draft survive the move";
+    EXPECT_EQ(editor->toPlainText(), QStringLiteral("Lang"));
+
+    resize(1320);
+    EXPECT_EQ(view.listDetail().detailBrowser().content(), detail);
+    EXPECT_EQ(frame().detailBrowser().content(), nullptr);
+    EXPECT_TRUE(detail->isVisible());
+    EXPECT_EQ(detail->inspector(), inspector.data());
+
+    // A panel section closes the details, and the inspector goes.
+    choose("backup");
+    EXPECT_FALSE(view.model().state.inspector);
+    EXPECT_FALSE(inspector);
+    EXPECT_EQ(store->details(hall.id).notes, "Lang");
+}
+
+TEST_F(ContentViewWorkspaceTest, TheManagedLibrariesListTheirPluginsAndOpenOne) {
+    auto& view = shown();
+    choose("disabledPlugins");
+    auto& disabled = view.managedLibrary(ManagedPluginKind::disabled);
+    ASSERT_TRUE(disabled.isVisible());
+    EXPECT_FALSE(disabled.showsDetail());
+    ASSERT_NE(disabled.list(), nullptr);
+    auto rows = disabled.list()->model().rows();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows.front()->name, "Old Chorus");
+
+    disabled.list()->model().open(chorus.id);
+    settleWindow();
+    EXPECT_EQ(view.model().state.selectedDisabled, chorus.id);
+    ASSERT_TRUE(disabled.showsDetail());
+    EXPECT_EQ(disabled.inspectorIdentity(), chorus.id);
+    auto* inspector = qobject_cast<DetailBrowserInspector*>(disabled.inspectorSlot().content());
+    ASSERT_NE(inspector, nullptr) << "the window's inspector factory builds the managed detail too";
+    EXPECT_EQ(inspector->inspector().plugin().id, chorus.id);
+    EXPECT_EQ(disabled.backButton()->text(), QStringLiteral("Deaktivierte Plugins"));
+
+    disabled.backButton()->click();
+    settleWindow();
+    EXPECT_EQ(view.model().state.selectedDisabled, std::nullopt);
+    EXPECT_FALSE(disabled.showsDetail());
+
+    // The hidden list: the user's hidden plug-in, never the archived one.
+    choose("hiddenPlugins");
+    auto& hiddenList = view.managedLibrary(ManagedPluginKind::hidden);
+    ASSERT_TRUE(hiddenList.isVisible());
+    std::vector<std::string> names;
+    for (const auto* plugin : hiddenList.list()->model().rows())
+        names.push_back(plugin->name);
+    EXPECT_NE(std::find(names.begin(), names.end(), "Hidden Verb"), names.end());
+    EXPECT_EQ(std::find(names.begin(), names.end(), "Archived Drive"), names.end());
+    hiddenList.list()->model().open(hidden.id);
+    settleWindow();
+    ASSERT_TRUE(hiddenList.showsDetail());
+    EXPECT_EQ(hiddenList.backButton()->text(), QStringLiteral("Ausgeblendete Plugins"));
+    auto* hiddenInspector = qobject_cast<DetailBrowserInspector*>(hiddenList.inspectorSlot().content());
+    ASSERT_NE(hiddenInspector, nullptr);
+    hiddenInspector->view().notesEditor()->setPlainText(QStringLiteral("Nur für Demos"));
+
+    // Leaving the section forgets the selection, and the inspector goes saving what was typed;
+    // coming back shows the list.
+    choose("all");
+    EXPECT_EQ(view.model().state.selectedHidden, std::nullopt);
+    EXPECT_EQ(store->details(hidden.id).notes, "Nur für Demos");
+    choose("hiddenPlugins");
+    EXPECT_FALSE(hiddenList.showsDetail());
+}
+
+TEST_F(ContentViewWorkspaceTest, TheListWidthFollowsTheWindowWithoutRewritingTheStoredWidth) {
+    settings.setValue("librarySidebarWidth", 280.0);
+    auto& view = shown(1400);
+    view.model().open(compressor, 0);
+    settleWindow();
+    struct Case {
+        int window;
+        double stored, shown;
+    };
+    // 1400 − 280 − 490 = 630 caps at 560; at 900 the window leaves less than the 240 minimum.
+    const std::vector<Case> cases{{1400, 420, 420}, {1400, 700, 560}, {1400, 100, 240}, {900, 420, 240},
+                                  {900, 700, 240},  {1200, 560, 430}};
+    for (const auto& c : cases) {
+        settings.setValue("detailPluginListWidth", c.stored);
+        resize(c.window);
+        view.model().update();
+        settleWindow();
+        auto& layout = view.listDetail();
+        EXPECT_DOUBLE_EQ(layout.listWidth(), c.shown) << c.window << " " << c.stored;
+        EXPECT_EQ(layout.list().parentWidget()->width(), int(c.shown)) << c.window << " " << c.stored;
+        EXPECT_EQ(settings.value("detailPluginListWidth").toDouble(), c.stored) << "only the handle writes it";
+    }
+}
+
+class ContentViewWorkspaceScreenshot : public ContentViewWorkspaceTest,
+                                       public ::testing::WithParamInterface<ColorScheme> {};
+
+TEST_P(ContentViewWorkspaceScreenshot, SavesTheListBesideTheDetailAndAManagedLibrary) {
+    userDefaults().remove(StudioAppearance::key);
+    SimulatedSystemAppearance desktop(GetParam());
+    auto& view = shown(1320, 820);
+    StudioAppearance::apply(&view, desktop);
+    const QString scheme = GetParam() == ColorScheme::dark ? QStringLiteral("dark") : QStringLiteral("light");
+
+    view.model().state.sort = "Name";
+    view.model().open(hall, 0);
+    settleWindow();
+    EXPECT_TRUE(view.grab().save(screenshotFolder() + QStringLiteral("/workspace-list-detail-%1.png").arg(scheme)));
+
+    choose("disabledPlugins");
+    EXPECT_TRUE(view.grab().save(screenshotFolder() + QStringLiteral("/workspace-managed-list-%1.png").arg(scheme)));
+    view.managedLibrary(ManagedPluginKind::disabled).list()->model().open(chorus.id);
+    settleWindow();
+    EXPECT_TRUE(
+        view.grab().save(screenshotFolder() + QStringLiteral("/workspace-managed-detail-%1.png").arg(scheme)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Schemes, ContentViewWorkspaceScreenshot,
+                         ::testing::Values(ColorScheme::light, ColorScheme::dark), [](const auto& info) {
+                             return std::string(info.param == ColorScheme::dark ? "dark" : "light");
+                         });
+
+} // namespace
+} // namespace qel::test
