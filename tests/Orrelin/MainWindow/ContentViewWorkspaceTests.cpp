@@ -300,6 +300,22 @@ TEST_F(ContentViewWorkspaceTest, TheManagedLibrariesListTheirPluginsAndOpenOne) 
     EXPECT_FALSE(hiddenList.showsDetail());
 }
 
+TEST_F(ContentViewWorkspaceTest, ANarrowWindowShowsTheManagedLibraryBelowTheScanStrip) {
+    auto& view = shown(700);
+    choose("disabledPlugins");
+    store->setLookingUp(true);
+    settleWindow();
+    auto& disabled = view.managedLibrary(ManagedPluginKind::disabled);
+    ASSERT_TRUE(disabled.isVisible()) << "a management section shows its panel in the narrow layout too";
+    ASSERT_TRUE(frame().scanProgress().isVisible());
+    const int stripBottom = frame().scanProgress().mapTo(&view, QPoint(0, frame().scanProgress().height())).y();
+    EXPECT_LE(stripBottom, disabled.mapTo(&view, QPoint(0, 0)).y());
+    store->setLookingUp(false);
+    settleWindow();
+    EXPECT_FALSE(frame().scanProgress().isVisible());
+    EXPECT_TRUE(disabled.isVisible());
+}
+
 TEST_F(ContentViewWorkspaceTest, TheListWidthFollowsTheWindowWithoutRewritingTheStoredWidth) {
     settings.setValue("librarySidebarWidth", 280.0);
     auto& view = shown(1400);
