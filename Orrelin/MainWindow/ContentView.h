@@ -27,6 +27,7 @@ class BrowserFrameView;
 class BrowserResultsView;
 class CardArtworkLoader;
 class DirectUpdater;
+class DropNoticeToast;
 class FilterMenu;
 class FolderAddButton;
 class InsertConfirmations;
@@ -88,6 +89,8 @@ public:
     // identity (plug-in id and section).
     void setInspectorFactory(DetailBrowserView::InspectorFactory makeInspector);
     DetailBrowserView* detailBrowser() const { return detailBrowser_; }
+    // The notice of the last organising drop, over the bottom edge.
+    DropNoticeToast& dropNoticeToast() const { return *dropNoticeToast_; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -132,6 +135,7 @@ private:
     bool refreshing_ = false;
     bool refreshAgain_ = false;
     platform::WorkspaceEvents::Subscription activations_;
+    DropNoticeToast* dropNoticeToast_ = nullptr;
 };
 
 } // namespace qel

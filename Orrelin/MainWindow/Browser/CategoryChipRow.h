@@ -10,6 +10,10 @@
 
 namespace qel {
 
+class ChipDragDrop;
+class Scheduler;
+class Store;
+
 class CategoryChipRow : public QWidget {
     Q_OBJECT
 public:
@@ -22,6 +26,10 @@ public:
     // -1 is the "Alle" chip, else the index into the category chips.
     std::optional<int> chipAt(const QPoint& point) const;
     QRectF chipRect(int chip) const;
+
+    // The category chips become drag sources of their category and drop targets for plug-ins.
+    void enableDragAndDrop(Store& store, Scheduler& scheduler, std::function<void()> dropped);
+    ChipDragDrop* dragDrop() const { return drops_; }
 
     std::function<void()> showAll;
     std::function<void(const std::string&)> toggle;
@@ -36,6 +44,7 @@ protected:
 private:
     QSizeF allChipSize() const;
 
+    ChipDragDrop* drops_ = nullptr;
     bool allActive_ = true;
     std::vector<BrowserControlsRows::CategoryChip> chips_;
 };
