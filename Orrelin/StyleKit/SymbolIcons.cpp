@@ -464,9 +464,9 @@ const std::vector<std::pair<std::string_view, Drawing>>& drawings() {
          [](const Pen& d) {
              // A square body with a knob on top and on the right.
              QPainterPath piece;
-             piece.addRoundedRect(QRectF(0.1, 0.3, 0.56, 0.6), 0.06, 0.06);
-             piece.addEllipse(QRectF(0.26, 0.1, 0.24, 0.24));
-             piece.addEllipse(QRectF(0.56, 0.48, 0.24, 0.24));
+             piece.addRoundedRect(QRectF(0.06, 0.3, 0.62, 0.64), 0.08, 0.08);
+             piece.addEllipse(QRectF(0.23, 0.04, 0.3, 0.3));
+             piece.addEllipse(QRectF(0.64, 0.47, 0.3, 0.3));
              d.fill(piece.simplified());
          }},
         {"checkmark.circle.fill",

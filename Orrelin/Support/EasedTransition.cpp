@@ -40,11 +40,13 @@ void EasedTransition::restart(double from, double target) {
 void EasedTransition::scheduleFrame() {
     if (timer_)
         return;
-    timer_ = scheduler_.schedule(frameInterval, [this](bool fired) {
+    // The last frame lands on the end, so the transition takes its time exactly.
+    const auto step = std::min<std::chrono::nanoseconds>(frameInterval, duration_ - elapsed_);
+    timer_ = scheduler_.schedule(step, [this, step](bool fired) {
         timer_.reset();
         if (!fired)
             return;
-        elapsed_ = std::min(elapsed_ + std::chrono::nanoseconds(frameInterval), duration_);
+        elapsed_ = std::min(elapsed_ + step, duration_);
         if (frame_)
             frame_();
         if (elapsed_ < duration_)

@@ -106,8 +106,15 @@ void CategoryChipRow::paintEvent(QPaintEvent*) {
 }
 
 void CategoryChipRow::mousePressEvent(QMouseEvent* event) {
+    pressedChip_ = chipAt(event->position().toPoint());
+}
+
+// A chip acts when released over it, as a button does, so a chip dragged away filters nothing.
+void CategoryChipRow::mouseReleaseEvent(QMouseEvent* event) {
     const auto chip = chipAt(event->position().toPoint());
-    if (!chip)
+    const bool same = chip && chip == pressedChip_;
+    pressedChip_.reset();
+    if (!same)
         return;
     if (*chip < 0) {
         if (showAll)

@@ -39,12 +39,14 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     bool event(QEvent* event) override;
 
 private:
     QSizeF allChipSize() const;
 
     ChipDragDrop* drops_ = nullptr;
+    std::optional<int> pressedChip_;
     bool allActive_ = true;
     std::vector<BrowserControlsRows::CategoryChip> chips_;
 };

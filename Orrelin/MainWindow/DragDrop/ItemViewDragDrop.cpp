@@ -32,12 +32,9 @@ std::optional<std::pair<QModelIndex, ItemViewDragDrop::Item>> ItemViewDragDrop::
     return std::make_pair(index, std::move(*item));
 }
 
-void ItemViewDragDrop::startDrag(const QModelIndex& index) {
-    const auto item = itemAt_(index);
-    if (!item)
-        return;
-    const auto ids = item->ids ? item->ids() : std::vector<std::string>{};
-    const QPixmap preview = dragPreview::plugins(ids, item->title, StudioAppearance::scheme(&view_),
+void ItemViewDragDrop::startDrag(const Item& item) {
+    const auto ids = item.ids ? item.ids() : std::vector<std::string>{};
+    const QPixmap preview = dragPreview::plugins(ids, item.title, StudioAppearance::scheme(&view_),
                                                  view_.devicePixelRatioF());
     lastDrag_ = startTextDrag(&view_, QString::fromStdString(PluginDragPayload::ofPlugins(ids).text()), preview);
 }
@@ -52,25 +49,27 @@ bool ItemViewDragDrop::eventFilter(QObject* watched, QEvent* event) {
         auto* mouse = static_cast<QMouseEvent*>(event);
         if (mouse->button() == Qt::LeftButton) {
             pressedAt_ = mouse->position().toPoint();
-            pressed_ = view_.indexAt(*pressedAt_);
+            // Taken now: the press may select the item and rebuild the model under it.
+            const QModelIndex index = view_.indexAt(*pressedAt_);
+            pressed_ = index.isValid() ? itemAt_(index) : std::nullopt;
         }
         return false;
     }
     case QEvent::MouseMove: {
         auto* mouse = static_cast<QMouseEvent*>(event);
-        if (!pressedAt_ || !(mouse->buttons() & Qt::LeftButton) || !pressed_.isValid())
+        if (!pressedAt_ || !(mouse->buttons() & Qt::LeftButton) || !pressed_)
             return false;
         if ((mouse->position().toPoint() - *pressedAt_).manhattanLength() < QApplication::startDragDistance())
             return false;
-        const QModelIndex index = pressed_;
+        const Item item = std::move(*pressed_);
         pressedAt_.reset();
-        pressed_ = QPersistentModelIndex();
-        startDrag(index);
+        pressed_.reset();
+        startDrag(item);
         return true;
     }
     case QEvent::MouseButtonRelease:
         pressedAt_.reset();
-        pressed_ = QPersistentModelIndex();
+        pressed_.reset();
         return false;
     case QEvent::DragEnter:
     case QEvent::DragMove: {

@@ -8,7 +8,6 @@
 
 #include <QModelIndex>
 #include <QObject>
-#include <QPersistentModelIndex>
 #include <QPoint>
 #include <functional>
 #include <optional>
@@ -43,7 +42,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void startDrag(const QModelIndex& index);
+    void startDrag(const Item& item);
     // The target under the point that takes these texts.
     std::optional<std::pair<QModelIndex, Item>> target(const QPoint& point, const DropTexts& texts) const;
 
@@ -54,7 +53,7 @@ private:
     DropHighlight* highlight_;
     QObject* viewport_;
     std::optional<QPoint> pressedAt_;
-    QPersistentModelIndex pressed_;
+    std::optional<Item> pressed_;
     std::optional<StartedDrag> lastDrag_;
 };
 
