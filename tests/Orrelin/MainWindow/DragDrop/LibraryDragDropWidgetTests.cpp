@@ -71,9 +71,10 @@ Delivered deliver(QWidget* target, QPoint at, const QString& text, std::function
 
 class LibraryDragDropTest : public LibraryWindowTest {
 protected:
-    ContentView& shown() {
+    ContentView& shown(std::optional<std::vector<PluginGroup>> groups = std::nullopt) {
         Library l = library();
         l.folders = std::vector<PluginFolder>{PluginFolder("vocals", "Vocals", {})};
+        l.pluginGroups = std::move(groups);
         openWith(l);
         content = std::make_unique<ContentView>(ContentViewContext{
             *store, settings, scheduler, QStringLiteral("QELOrrelin"), &workspace, nullptr, nullptr, {}, {}});
@@ -91,10 +92,11 @@ protected:
 
     BrowserResultsView& results() { return content->results(); }
     // The card of a plug-in and its centre in the grid's viewport.
-    QModelIndex card(const Plugin& plugin) {
+    QModelIndex card(const Plugin& plugin) { return cardOf(plugin.id); }
+    QModelIndex cardOf(const std::string& rowID) {
         auto& model = results().model();
         for (int i = 0; i < model.rowCount(); ++i)
-            if (model.rowID(i) == plugin.id)
+            if (model.rowID(i) == rowID)
                 return model.index(i);
         return {};
     }
@@ -200,6 +202,24 @@ TEST_F(LibraryDragDropTest, AChipDraggedOntoACardGivesItsPluginTheCategory) {
     const auto refused = deliver(grid, centre(card(hall)), QString::fromStdString(
                                                               PluginDragPayload::ofPlugins({echo.id}).text()));
     EXPECT_FALSE(refused.dropAccepted);
+}
+
+// Only a user group's card takes plug-ins; they join the group and the notice names it.
+TEST_F(LibraryDragDropTest, PluginsDroppedOnAUserGroupsCardJoinTheGroup) {
+    shown(std::vector<PluginGroup>{PluginGroup("g1", "Dynamik-Set", {compressor.id, limiter.id})});
+    const QModelIndex group = cardOf("manual:g1");
+    ASSERT_TRUE(group.isValid());
+    auto* grid = results().grid().viewport();
+    const QString both = QString::fromStdString(PluginDragPayload::ofPlugins({limiter.id, hall.id}).text());
+    EXPECT_TRUE(deliver(grid, centre(group), both).dropAccepted);
+    EXPECT_EQ(store->dropNotice(), "1 Plugin in die Gruppe «Dynamik-Set» gelegt");
+    const auto members = saved().pluginGroups->front().pluginIDs;
+    EXPECT_NE(std::find(members.begin(), members.end(), hall.id), members.end());
+
+    const QModelIndex again = cardOf("manual:g1");
+    ASSERT_TRUE(again.isValid());
+    EXPECT_TRUE(deliver(grid, centre(again), both).dropAccepted);
+    EXPECT_EQ(store->dropNotice(), "Schon in «Dynamik-Set»");
 }
 
 TEST_F(LibraryDragDropTest, AChipADragIsOverGrowsAndShrinksBackInATenthAndAHalf) {
