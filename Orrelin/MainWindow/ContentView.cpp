@@ -1,5 +1,7 @@
 #include "Orrelin/MainWindow/ContentView.h"
 
+#include "Orrelin/MainWindow/DragDrop/DropNoticeToast.h"
+
 #include "Orrelin/MainWindow/Browser/LibrarySearchBar.h"
 #include "Orrelin/MainWindow/Browser/SortMenuButton.h"
 #include "Orrelin/MainWindow/Cards/CardArtworkLoader.h"
@@ -58,6 +60,8 @@ ContentView::ContentView(ContentViewContext context, QWidget* parent)
     buildSidebar(context.scheduler);
     buildBrowser(context.scheduler, model_->pasteboard());
     buildWorkspace(context.scheduler);
+    // Over everything else, at the bottom of the whole window's content.
+    dropNoticeToast_ = new DropNoticeToast(context.store, context.scheduler, this);
 
     connect(model_, &ContentViewModel::stateChanged, this, &ContentView::refresh);
     // Only the column the layout shows is kept drawn; the other catches up when it comes back.

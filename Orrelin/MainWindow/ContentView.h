@@ -32,6 +32,7 @@ class DetailListView;
 class ListDetailView;
 class ManagedLibraryView;
 class DirectUpdater;
+class DropNoticeToast;
 class FilterMenu;
 class FolderAddButton;
 class InsertConfirmations;
@@ -103,6 +104,8 @@ public:
     // One detail browser, in the list-and-detail layout while the window is wide and filling the
     // column while it is narrow.
     DetailBrowserView* detailBrowser() const { return detailBrowser_; }
+    // The notice of the last organising drop, over the bottom edge.
+    DropNoticeToast& dropNoticeToast() const { return *dropNoticeToast_; }
 
     // The workspace panel of the library sections while the details are open.
     ListDetailView& listDetail() const { return *listDetail_; }
@@ -166,6 +169,7 @@ private:
     bool refreshing_ = false;
     bool refreshAgain_ = false;
     platform::WorkspaceEvents::Subscription activations_;
+    DropNoticeToast* dropNoticeToast_ = nullptr;
 };
 
 } // namespace qel

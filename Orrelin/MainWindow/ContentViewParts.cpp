@@ -8,6 +8,7 @@
 #include "Orrelin/MainWindow/Browser/BrowserControls.h"
 #include "Orrelin/MainWindow/Browser/BrowserControlsView.h"
 #include "Orrelin/MainWindow/Browser/BrowserFrame.h"
+#include "Orrelin/MainWindow/Browser/CategoryChipRow.h"
 #include "Orrelin/MainWindow/Browser/FilterMenu.h"
 #include "Orrelin/MainWindow/Browser/LibrarySearchBar.h"
 #include "Orrelin/MainWindow/Browser/NarrowLibrary.h"
@@ -17,6 +18,7 @@
 #include "Orrelin/MainWindow/Cards/CardArtworkLoader.h"
 #include "Orrelin/MainWindow/Cards/InsertConfirmations.h"
 #include "Orrelin/MainWindow/Cards/PluginClickEvents.h"
+#include "Orrelin/MainWindow/DragDrop/LibraryDropTargets.h"
 #include "Orrelin/Store/StoreArtworkSource.h"
 #include "Orrelin/MainWindow/Folders/FolderAddButton.h"
 #include "Orrelin/MainWindow/Folders/FolderAddPopoverView.h"
@@ -34,6 +36,7 @@
 #include "Orrelin/Support/Pasteboard.h"
 
 #include <QDateTime>
+#include <algorithm>
 #include <QMenu>
 
 namespace qel {
@@ -91,7 +94,14 @@ void ContentView::buildSidebar(Scheduler& scheduler) {
     };
     a.currentCriteria = [this] { return model_->query().criteria(model_->state.search); };
     a.dropOnFolder = [this](const std::string& folderID, const std::vector<std::string>& texts) {
-        const bool taken = model_->store().addToFolder(folderID, texts) > 0;
+        const auto& folders = model_->store().library().folders;
+        if (!folders)
+            return false;
+        auto folder = std::find_if(folders->begin(), folders->end(),
+                                   [&](const PluginFolder& f) { return f.id == folderID; });
+        if (folder == folders->end())
+            return false;
+        const bool taken = FolderDropTarget{*folder}.drop(model_->store(), texts);
         model_->update();
         return taken;
     };
@@ -163,6 +173,7 @@ void ContentView::buildBrowser(Scheduler& scheduler, Pasteboard* pasteboard) {
         fillSelectionMenu(menu, model_->selectionActions(model_->state.selectedRows));
     };
     controls_ = new BrowserControlsView(std::move(parts));
+    controls_->chips()->enableDragAndDrop(store, scheduler, [this] { model_->update(); });
     folderAdd_ = new FolderAddButton(store,
                                      {[this] { return model_->state.addingToFolder; },
                                       [this](const bool& adding) {

@@ -29,10 +29,6 @@ std::vector<Plugin> copies(const PluginRefs& refs) {
     return plugins;
 }
 
-std::string pluginCount(std::size_t n) {
-    return n == 1 ? "1 Plugin" : std::to_string(n) + " Plugins";
-}
-
 } // namespace
 
 bool ContentViewModel::flatGrouping() const {
@@ -146,14 +142,8 @@ SelectionMenu ContentViewModel::folderActions(const std::vector<Plugin>& plugins
     const auto& folders = store_.library().folders;
     if (folders) {
         for (const auto& folder : *folders)
-            inFolder.push_back(SelectionMenuEntry::action(folder.name, [this, folder, ids] {
-                const auto added = store_.addToFolder(folder.id, ids);
-                if (added >= 1)
-                    store_.showDropNotice(pluginCount(static_cast<std::size_t>(added)) + " in «" + folder.name +
-                                          "» gelegt");
-                else
-                    store_.showDropNotice("Schon in «" + folder.name + "»");
-            }));
+            inFolder.push_back(SelectionMenuEntry::action(
+                folder.name, [this, folder, ids] { store_.announceFolder(folder, ids); }));
         if (!folders->empty())
             inFolder.push_back(SelectionMenuEntry::separator());
     }

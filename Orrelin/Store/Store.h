@@ -184,6 +184,12 @@ public:
     void setCopiedID(std::optional<std::string> v) { assign(copiedID_, std::move(v), Property::copiedID); }
     // Shows the text as the drop notice and clears it 2.6 s later unless another text replaced it.
     void showDropNotice(const std::string& text);
+    // The organising drops: each makes its change and confirms it with a notice, also when nothing
+    // was new ("Schon …"). A refused save shows its problem and no notice.
+    void announceCategory(const std::string& category, const std::vector<std::string>& pluginIDs);
+    void announceFolder(const PluginFolder& folder, const std::vector<std::string>& pluginIDs);
+    void announceGroup(const std::string& familyID, const std::string& groupName,
+                       const std::vector<std::string>& pluginIDs);
 
     // --- Scan state ---
     bool scanning() const { return scanning_; }
@@ -567,6 +573,10 @@ private:
     // (and nothing done) without such a folder.
     std::optional<bool> changeFolder(const std::string& folderID,
                                      const std::function<void(PluginFolder&)>& change);
+    // The counts of addToFolder, addCategory and addToGroup; absent when saving was refused.
+    std::optional<int> addingToFolder(const std::string& folderID, const std::vector<std::string>& pluginIDs);
+    std::optional<int> addingCategory(const std::string& category, const std::vector<std::string>& pluginIDs);
+    std::optional<int> addingToGroup(const std::string& familyID, const std::vector<std::string>& pluginIDs);
     void dropSearchMemo();
 
     static std::string imageKey(const std::string& reference, int maxPixelSize, bool trim);

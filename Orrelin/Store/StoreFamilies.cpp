@@ -38,6 +38,10 @@ bool Store::saveGroup(const std::optional<std::string>& id, const std::string& n
 }
 
 int Store::addToGroup(const std::string& familyID, const std::vector<std::string>& pluginIDs) {
+    return addingToGroup(familyID, pluginIDs).value_or(0);
+}
+
+std::optional<int> Store::addingToGroup(const std::string& familyID, const std::vector<std::string>& pluginIDs) {
     if (!text::startsWith(familyID, manualPrefix) || !library_.pluginGroups)
         return 0;
     Library changed = library_;
@@ -61,7 +65,7 @@ int Store::addToGroup(const std::string& familyID, const std::vector<std::string
     target->pluginIDs.assign(members.begin(), members.end());
     std::erase_if(groups, [](const PluginGroup& group) { return group.pluginIDs.size() < 2; });
     if (!commit(std::move(changed), library_))
-        return 0;
+        return std::nullopt;
     return static_cast<int>(added.size());
 }
 

@@ -87,9 +87,17 @@ void Store::deleteFolder(const std::string& folderID) {
 }
 
 std::ptrdiff_t Store::addToFolder(const std::string& folderID, const std::vector<std::string>& pluginIDs) {
+    return addingToFolder(folderID, pluginIDs).value_or(0);
+}
+
+std::optional<int> Store::addingToFolder(const std::string& folderID, const std::vector<std::string>& pluginIDs) {
     std::ptrdiff_t gained = 0;
     const auto saved = changeFolder(folderID, [&](PluginFolder& folder) { gained = folder.add(pluginIDs); });
-    return saved.value_or(false) ? gained : 0;
+    if (!saved)
+        return 0; // no such folder: nothing changed
+    if (!*saved)
+        return std::nullopt;
+    return static_cast<int>(gained);
 }
 
 void Store::removeFromFolder(const std::string& folderID, const std::set<std::string>& pluginIDs) {
@@ -184,6 +192,10 @@ void Store::setVisibility(LibraryVisibility visibility, const std::vector<Plugin
 }
 
 int Store::addCategory(const std::string& category, const std::vector<std::string>& pluginIDs) {
+    return addingCategory(category, pluginIDs).value_or(0);
+}
+
+std::optional<int> Store::addingCategory(const std::string& category, const std::vector<std::string>& pluginIDs) {
     Library previous = library_;
     Library changed = library_;
     std::set<std::string> counted;
@@ -210,7 +222,7 @@ int Store::addCategory(const std::string& category, const std::vector<std::strin
     if (!save()) {
         setLibrary(std::move(previous));
         dropSearchMemo();
-        return 0;
+        return std::nullopt;
     }
     return static_cast<int>(counted.size());
 }

@@ -460,6 +460,15 @@ const std::vector<std::pair<std::string_view, Drawing>>& drawings() {
          }},
         {"checkmark",
          [](const Pen& d) { d.stroke(polyline({{0.14, 0.52}, {0.4, 0.78}, {0.88, 0.24}}), 1.4); }},
+        {"puzzlepiece.extension",
+         [](const Pen& d) {
+             // A square body with a knob on top and on the right.
+             QPainterPath piece;
+             piece.addRoundedRect(QRectF(0.06, 0.3, 0.62, 0.64), 0.08, 0.08);
+             piece.addEllipse(QRectF(0.23, 0.04, 0.3, 0.3));
+             piece.addEllipse(QRectF(0.64, 0.47, 0.3, 0.3));
+             d.fill(piece.simplified());
+         }},
         {"checkmark.circle.fill",
          [](const Pen& d) {
              QPainterPath circle;

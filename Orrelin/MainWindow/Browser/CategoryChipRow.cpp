@@ -1,5 +1,6 @@
 #include "Orrelin/MainWindow/Browser/CategoryChipRow.h"
 
+#include "Orrelin/MainWindow/DragDrop/ChipDragDrop.h"
 #include "Orrelin/StyleKit/CategoryBadge.h"
 #include "Orrelin/StyleKit/Localized.h"
 #include "Orrelin/StyleKit/Studio.h"
@@ -25,6 +26,18 @@ QFont allFont() {
 CategoryChipRow::CategoryChipRow(QWidget* parent) : QWidget(parent) {
     setFixedHeight(height);
     setCursor(Qt::PointingHandCursor);
+}
+
+void CategoryChipRow::enableDragAndDrop(Store& store, Scheduler& scheduler, std::function<void()> dropped) {
+    drops_ = new ChipDragDrop(
+        *this, store, scheduler,
+        [this](const QPoint& point) -> std::optional<std::string> {
+            const auto chip = chipAt(point);
+            if (!chip || *chip < 0)
+                return std::nullopt;
+            return chips_[static_cast<std::size_t>(*chip)].name;
+        },
+        std::move(dropped));
 }
 
 void CategoryChipRow::setRows(const BrowserControlsRows& rows) {
@@ -80,13 +93,28 @@ void CategoryChipRow::paintEvent(QPaintEvent*) {
     painter.drawText(all, Qt::AlignCenter, localized(QStringLiteral("Alle")));
     for (int i = 0; i < static_cast<int>(chips_.size()); ++i) {
         const auto& chip = chips_[static_cast<std::size_t>(i)];
-        CategoryBadge(chip.name, false, chip.active).paint(painter, chipRect(i).topLeft(), scheme);
+        const QRectF box = chipRect(i);
+        // A drag over the chip grows it about its centre.
+        const double scale = drops_ ? drops_->scale(chip.name) : 1.0;
+        painter.save();
+        painter.translate(box.center());
+        painter.scale(scale, scale);
+        painter.translate(-box.center());
+        CategoryBadge(chip.name, false, chip.active).paint(painter, box.topLeft(), scheme);
+        painter.restore();
     }
 }
 
 void CategoryChipRow::mousePressEvent(QMouseEvent* event) {
+    pressedChip_ = chipAt(event->position().toPoint());
+}
+
+// A chip acts when released over it, as a button does, so a chip dragged away filters nothing.
+void CategoryChipRow::mouseReleaseEvent(QMouseEvent* event) {
     const auto chip = chipAt(event->position().toPoint());
-    if (!chip)
+    const bool same = chip && chip == pressedChip_;
+    pressedChip_.reset();
+    if (!same)
         return;
     if (*chip < 0) {
         if (showAll)

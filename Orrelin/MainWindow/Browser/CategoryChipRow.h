@@ -10,6 +10,10 @@
 
 namespace qel {
 
+class ChipDragDrop;
+class Scheduler;
+class Store;
+
 class CategoryChipRow : public QWidget {
     Q_OBJECT
 public:
@@ -23,6 +27,10 @@ public:
     std::optional<int> chipAt(const QPoint& point) const;
     QRectF chipRect(int chip) const;
 
+    // The category chips become drag sources of their category and drop targets for plug-ins.
+    void enableDragAndDrop(Store& store, Scheduler& scheduler, std::function<void()> dropped);
+    ChipDragDrop* dragDrop() const { return drops_; }
+
     std::function<void()> showAll;
     std::function<void(const std::string&)> toggle;
 
@@ -31,11 +39,14 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     bool event(QEvent* event) override;
 
 private:
     QSizeF allChipSize() const;
 
+    ChipDragDrop* drops_ = nullptr;
+    std::optional<int> pressedChip_;
     bool allActive_ = true;
     std::vector<BrowserControlsRows::CategoryChip> chips_;
 };

@@ -1,6 +1,7 @@
 #include "Orrelin/MainWindow/Results/BrowserResults.h"
 
 #include "Orrelin/MainWindow/SidebarSelection.h"
+#include "Orrelin/Store/DropNoticeText.h"
 #include "Orrelin/Store/Store.h"
 
 namespace qel {
@@ -136,10 +137,7 @@ std::size_t BrowserResults::cardCount() const {
 }
 
 std::string groupDropNotice(int added, const std::string& groupName) {
-    if (added <= 0)
-        return "Schon in «" + groupName + "»";
-    return (added == 1 ? std::string("1 Plugin") : std::to_string(added) + " Plugins") + " in die Gruppe «" +
-           groupName + "» gelegt";
+    return dropNotice::group(added > 0 ? static_cast<std::size_t>(added) : 0, groupName);
 }
 
 } // namespace qel

@@ -89,10 +89,6 @@ BrowserResultsView::BrowserResultsView(BrowserResultsContext context, BrowserRes
                 actions_.changed();
         },
     });
-    grid_->setDragIDs([this](const GridItem& item) {
-        LibraryQuery query(context_.state, context_.settings, context_.store);
-        return CardOrder(query, context_.settings).dragIDs(item.cardID, item.card.plugin.id);
-    });
     list_ = new QListView(this);
     list_->setModel(&model_);
     list_->setItemDelegate(listDelegate_.get());
@@ -101,6 +97,7 @@ BrowserResultsView::BrowserResultsView(BrowserResultsContext context, BrowserRes
     list_->setFrameShape(QFrame::NoFrame);
     list_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     list_->viewport()->setAutoFillBackground(false);
+    setUpDragAndDrop();
 
     emptyPage_ = new QWidget(this);
     auto* column = new QVBoxLayout(emptyPage_);
@@ -125,6 +122,63 @@ BrowserResultsView::~BrowserResultsView() {
     // The views paint through the delegates: they go first.
     delete grid_;
     delete list_;
+}
+
+std::vector<std::string> BrowserResultsView::dragIDs(const std::string& rowID, const std::string& own) const {
+    LibraryQuery query(context_.state, context_.settings, context_.store);
+    return CardOrder(query, context_.settings).dragIDs(rowID, own);
+}
+
+void BrowserResultsView::setUpDragAndDrop() {
+    auto changed = [this] {
+        if (actions_.changed)
+            actions_.changed();
+    };
+    // Cards: plug-ins dropped on a user group's card join the group.
+    gridDrops_ = new ItemViewDragDrop(
+        *grid_, context_.store,
+        [this](const QModelIndex& index) -> std::optional<ItemViewDragDrop::Item> {
+            const auto* item = model_.gridItem(index.row());
+            if (!item || item->kind != GridItem::Kind::card)
+                return std::nullopt;
+            const std::string rowID = item->cardID;
+            const std::string own = item->card.plugin.id;
+            ItemViewDragDrop::Item drag{[this, rowID, own] { return dragIDs(rowID, own); },
+                                        item->card.family ? item->card.family->name : item->card.plugin.name,
+                                        PluginTile::cornerRadius, {}};
+            if (item->card.family && !item->card.family->automatic) {
+                const std::string familyID = item->card.family->id;
+                const std::string name = item->card.family->name;
+                drag.takePlugins = [this, familyID, name](const std::vector<std::string>& ids) {
+                    context_.store.announceGroup(familyID, name, ids);
+                };
+            }
+            return drag;
+        },
+        changed);
+    listDrops_ = new ItemViewDragDrop(
+        *list_, context_.store,
+        [this](const QModelIndex& index) -> std::optional<ItemViewDragDrop::Item> {
+            const auto* item = model_.listItem(index.row());
+            if (!item || item->heading)
+                return std::nullopt;
+            return listDragItem(item->row, [this](const std::string& rowID, const std::string& own) {
+                return dragIDs(rowID, own);
+            });
+        },
+        changed);
+}
+
+ItemViewDragDrop::Item BrowserResultsView::listDragItem(const PluginListEntry& row, DragIDs dragIDs) {
+    const auto& family = row.family;
+    if (row.kind == PluginListEntry::Kind::family && family) {
+        const std::string own = family->members.empty() ? family->id : family->members.front().id;
+        const std::string rowID = row.rowID;
+        return {[dragIDs, rowID, own] { return dragIDs(rowID, own); }, family->name, listRowCornerRadius, {}};
+    }
+    const std::string id = row.plugin ? row.plugin->id : row.rowID;
+    return {[dragIDs, id] { return dragIDs(id, id); }, row.plugin ? row.plugin->name : std::string(),
+            listRowCornerRadius, {}};
 }
 
 PluginCardActions BrowserResultsView::cardActions() {

@@ -4,6 +4,7 @@
 // changed; every click writes the state and reports through `changed`.
 
 #include "Orrelin/MainWindow/Cards/ItemViewClickRegions.h"
+#include "Orrelin/MainWindow/DragDrop/ItemViewDragDrop.h"
 #include "Orrelin/MainWindow/Results/BrowserResultsModel.h"
 #include "Orrelin/MainWindow/Results/TileGridView.h"
 
@@ -62,9 +63,18 @@ public:
     std::optional<ItemViewClickRegions::ItemRegion> listRegion(const QModelIndex& index, const QRect& rect) const;
     // The empty state shown, if any.
     std::optional<EmptyResults> emptyState() const { return empty_; }
+    // Cards and rows as drag sources and drop targets.
+    const ItemViewDragDrop& gridDrops() const { return *gridDrops_; }
+    const ItemViewDragDrop& listDrops() const { return *listDrops_; }
+    static constexpr qreal listRowCornerRadius = 6;
+    using DragIDs = std::function<std::vector<std::string>(const std::string& rowID, const std::string& own)>;
+    // A list row as a drag source: its plug-ins, its name, and categories only as drops.
+    static ItemViewDragDrop::Item listDragItem(const PluginListEntry& row, DragIDs dragIDs);
 
 private:
     PluginCardActions cardActions();
+    void setUpDragAndDrop();
+    std::vector<std::string> dragIDs(const std::string& rowID, const std::string& own) const;
     void select(const std::string& rowID, bool command, bool shift);
     void contextMenu(const std::string& rowID, const QPoint& position);
 
@@ -76,6 +86,8 @@ private:
     std::unique_ptr<QStyledItemDelegate> listDelegate_;
     TileGridView* grid_ = nullptr;
     QListView* list_ = nullptr;
+    ItemViewDragDrop* gridDrops_ = nullptr;
+    ItemViewDragDrop* listDrops_ = nullptr;
     QWidget* emptyPage_ = nullptr;
     QLabel* emptyTitle_ = nullptr;
     QLabel* emptySymbol_ = nullptr;

@@ -6,6 +6,8 @@
 #include "Orrelin/MainWindow/FilterBindings.h"
 #include "Orrelin/MainWindow/LibraryQuery.h"
 #include "Orrelin/MainWindow/MainWindowSlot.h"
+#include "Orrelin/MainWindow/DragDrop/ChipDragDrop.h"
+#include "Orrelin/MainWindow/Results/BrowserResultsView.h"
 #include "Orrelin/MainWindow/Results/CardOrder.h"
 #include "Orrelin/Store/Store.h"
 #include "Orrelin/StyleKit/CategoryBadge.h"
@@ -46,8 +48,17 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         const CategoryBadge badge(category_, false, isChecked(), false);
-        badge.paint(painter, QPointF(0, 1), StudioAppearance::scheme(this));
+        const QRectF box(QPointF(0, 1), badge.size());
+        // A drag over the chip grows it about its centre.
+        const double scale = drops ? drops->scale(category_) : 1.0;
+        painter.translate(box.center());
+        painter.scale(scale, scale);
+        painter.translate(-box.center());
+        badge.paint(painter, box.topLeft(), StudioAppearance::scheme(this));
     }
+
+public:
+    ChipDragDrop* drops = nullptr;
 
 private:
     std::string category_;
@@ -150,6 +161,10 @@ DetailListView::DetailListView(BrowserContext context, DetailListServices servic
     for (const auto& chip : model_.chips()) {
         auto* button = new ChipButton(chip.category, this);
         button->setAccessibleName(chip.accessibleName);
+        button->drops = new ChipDragDrop(
+            *button, context.store, services_.scheduler,
+            [category = chip.category](const QPoint&) -> std::optional<std::string> { return category; },
+            [this] { model_.context().notify(); });
         connect(button, &QPushButton::clicked, this, [this, category = chip.category] { model_.toggle(category); });
         chipGrid->addWidget(button, index / 3, index % 3);
         chips_.push_back(button);
@@ -204,6 +219,20 @@ DetailListView::DetailListView(BrowserContext context, DetailListServices servic
     list_->viewport()->setAutoFillBackground(false);
     list_->setAutoFillBackground(false);
     column->addWidget(list_, 1);
+    listDrops_ = new ItemViewDragDrop(
+        *list_, context.store,
+        [this](const QModelIndex& index) -> std::optional<ItemViewDragDrop::Item> {
+            const auto* item = rows_.listItem(index.row());
+            if (!item || item->heading)
+                return std::nullopt;
+            return BrowserResultsView::listDragItem(item->row, [this](const std::string& rowID,
+                                                                      const std::string& own) {
+                const auto& c = model_.context();
+                LibraryQuery query(c.state, c.settings, c.store);
+                return CardOrder(query, c.settings).dragIDs(rowID, own);
+            });
+        },
+        [this] { model_.context().notify(); });
     empty_ = new QLabel(DetailList::noResults, list_);
     empty_->setAlignment(Qt::AlignCenter);
     empty_->setAttribute(Qt::WA_TransparentForMouseEvents);

@@ -3,6 +3,7 @@
 // category chips with their summary, the count and sort row and the compact rows of the results.
 // The window owns the state and calls refresh() after it changed.
 
+#include "Orrelin/MainWindow/DragDrop/ItemViewDragDrop.h"
 #include "Orrelin/MainWindow/Results/BrowserResultsModel.h"
 #include "Orrelin/MainWindow/Results/DetailList.h"
 
@@ -59,6 +60,7 @@ public:
     const std::vector<QPushButton*>& chipButtons() const { return chips_; }
     // Where the window places its sub-type chips of the current scope.
     MainWindowSlot& subtypeChips() const { return *subtypes_; }
+    const ItemViewDragDrop& listDrops() const { return *listDrops_; }
     // The row the scroll task centred last, for tests.
     const std::string& lastScrollTarget() const { return lastScroll_; }
 
@@ -84,6 +86,7 @@ private:
     QLabel* count_ = nullptr;
     SortMenuButton* sort_ = nullptr;
     QListView* list_ = nullptr;
+    ItemViewDragDrop* listDrops_ = nullptr;
     QLabel* empty_ = nullptr;
     std::vector<std::string> order_;
     std::string shownScope_;

@@ -3,12 +3,9 @@
 #include "Orrelin/StyleKit/CategoryBadge.h"
 #include "Orrelin/StyleKit/Studio.h"
 #include "Orrelin/StyleKit/StudioAppearance.h"
-#include "PluginCore/Model/PluginDragPayload.h"
 
-#include <QDrag>
 #include <QFontMetrics>
 #include <QKeyEvent>
-#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -68,8 +65,7 @@ TileGridView::TileGridView(BrowserResultsModel& model, PluginTileDelegate& deleg
     setSelectionMode(NoSelection);
     setEditTriggers(NoEditTriggers);
     setMouseTracking(true);
-    setDragEnabled(true);
-    setDragDropMode(DragOnly);
+    // Drags and drops of the cards are handled by their drag-and-drop helper on the viewport.
     setVerticalScrollMode(ScrollPerPixel);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -311,20 +307,6 @@ void TileGridView::keyPressEvent(QKeyEvent* event) {
                         event->modifiers().testFlag(Qt::ShiftModifier));
     viewport()->update();
     event->accept();
-}
-
-void TileGridView::startDrag(Qt::DropActions) {
-    const auto* item = currentIndex().isValid() ? model_.gridItem(currentIndex().row()) : nullptr;
-    if (!item || item->kind != GridItem::Kind::card || !dragIDs_)
-        return;
-    auto ids = dragIDs_(*item);
-    if (ids.empty())
-        return;
-    auto* mime = new QMimeData;
-    mime->setText(QString::fromStdString(PluginDragPayload::ofPlugins(std::move(ids)).text()));
-    auto* drag = new QDrag(this);
-    drag->setMimeData(mime);
-    drag->exec(Qt::CopyAction);
 }
 
 } // namespace qel

@@ -31,8 +31,6 @@ public:
     void setKeyboardSelect(std::function<void(const std::string& cardID, bool command, bool shift)> select) {
         keyboardSelect_ = std::move(select);
     }
-    // The plug-in ids a drag from a card carries.
-    void setDragIDs(std::function<std::vector<std::string>(const GridItem&)> dragIDs) { dragIDs_ = std::move(dragIDs); }
 
     const TileGridLayout& gridLayout() const { return layout_; }
     void relayout();
@@ -65,7 +63,6 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void leaveEvent(QEvent* event) override;
-    void startDrag(Qt::DropActions supportedActions) override;
 
 private:
     void paintHeader(QPainter& painter, const GridItem& item, const QRect& rect) const;
@@ -78,7 +75,6 @@ private:
     QPersistentModelIndex hovered_;
     HeaderActions headerActions_;
     std::function<void(const std::string&, bool, bool)> keyboardSelect_;
-    std::function<std::vector<std::string>(const GridItem&)> dragIDs_;
 };
 
 } // namespace qel

@@ -107,9 +107,10 @@ void SidebarDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
         style.paintBackground(*painter, rect);
         if (view_.dropRow() == index.row()) {
             QPainterPath outline;
-            outline.addRoundedRect(rect.adjusted(SidebarSelectionStyle::horizontalInset + 1, 1,
-                                                 -SidebarSelectionStyle::horizontalInset - 1, -1),
-                                   SidebarSelectionStyle::cornerRadius, SidebarSelectionStyle::cornerRadius);
+            // 6 points beyond the row's content on either side, stroked inside that border.
+            const qreal outset = contentInset - dropOutlineOutset + 1;
+            outline.addRoundedRect(QRectF(rect).adjusted(outset, 1, -outset, -1), dropOutlineRadius - 1,
+                                   dropOutlineRadius - 1);
             painter->strokePath(outline, QPen(Studio::brandOrange.resolve(scheme), 2));
         }
         double right = rect.right() - contentInset;

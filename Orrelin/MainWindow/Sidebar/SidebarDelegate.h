@@ -22,6 +22,9 @@ public:
     static constexpr int noteHeight = 24;
     // The row content starts inside the selection's inset.
     static constexpr double contentInset = 16;
+    // The outline of a folder row a drag is over.
+    static constexpr double dropOutlineOutset = 6;
+    static constexpr double dropOutlineRadius = 6;
     static constexpr double starSize = 13;
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;

@@ -178,6 +178,10 @@ bool SidebarNavigation::acceptsDrop(std::size_t index) const {
            (row.kind == SidebarRowKind::item && row.subject == SidebarRowSubject::folder);
 }
 
+bool SidebarNavigation::acceptsDrop(std::size_t index, const std::vector<std::string>& texts) const {
+    return acceptsDrop(index) && !PluginDragPayload::pluginIDs(texts).empty();
+}
+
 bool SidebarNavigation::drop(std::size_t index, const std::vector<std::string>& texts) {
     if (!acceptsDrop(index))
         return false;

@@ -101,6 +101,8 @@ public:
 
     // Drops: texts of plain-text drag items.
     bool acceptsDrop(std::size_t index) const;
+    // Whether the row takes these dragged texts: only some plug-ins.
+    bool acceptsDrop(std::size_t index, const std::vector<std::string>& texts) const;
     bool drop(std::size_t index, const std::vector<std::string>& texts);
 
     // The maker row at `index` as the view draws it; none for other rows.

@@ -280,7 +280,8 @@ void SidebarView::dragEnterEvent(QDragEnterEvent* event) {
 
 void SidebarView::dragMoveEvent(QDragMoveEvent* event) {
     const int row = indexAt(event->position().toPoint()).row();
-    if (row >= 0 && event->mimeData()->hasText() && navigation_.acceptsDrop(static_cast<std::size_t>(row))) {
+    if (row >= 0 && event->mimeData()->hasText() &&
+        navigation_.acceptsDrop(static_cast<std::size_t>(row), {event->mimeData()->text().toStdString()})) {
         // Folder rows light up; the new-folder button shows nothing while a drag is over it.
         const auto* r = model_->row(row);
         setDropRow(r && r->kind == SidebarRowKind::item ? row : -1);

@@ -16,6 +16,7 @@
 #include "Orrelin/Store/StoreFixture.h"
 #include "Orrelin/StyleKit/StudioAppearance.h"
 #include "Orrelin/StyleKit/StyleKitTesting.h"
+#include "PluginCore/Model/PluginDragPayload.h"
 #include "support/PluginBundles.h"
 #include "support/SimulatedPlatform.h"
 #include "support/SimulatedSystemAppearance.h"
@@ -216,9 +217,11 @@ TEST_F(ContentViewIntegrationTest, TheSidebarsEditorsOpenTheirSheetsAndDropsFill
     QCoreApplication::processEvents();
     EXPECT_EQ(content->folderSheet(), nullptr);
 
-    // Plug-in ids dropped on the folder row join the folder, and its count follows.
-    EXPECT_TRUE(sidebar().navigation().drop(static_cast<std::size_t>(sidebar().rowOf("folder:" + folderID)),
-                                            {idOf("Alpha")}));
+    // Dragged plug-ins dropped on the folder row join the folder, and its count follows; a bare id
+    // is no drag payload and is refused.
+    const auto folderRow = static_cast<std::size_t>(sidebar().rowOf("folder:" + folderID));
+    EXPECT_FALSE(sidebar().navigation().drop(folderRow, {idOf("Alpha")}));
+    EXPECT_TRUE(sidebar().navigation().drop(folderRow, {PluginDragPayload::ofPlugins({idOf("Alpha")}).text()}));
     settleWindow();
     EXPECT_EQ(row("folder:" + folderID)->count, 2u);
 }

@@ -19,6 +19,8 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMimeData>
+#include <QDropEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -209,6 +211,55 @@ TEST_F(DetailBrowserViewTest, EmptyResultsShowTheOverlayAndTheSummaryRowFollowsT
     list->refresh();
     EXPECT_TRUE(list->noResults()->isVisible());
     EXPECT_EQ(list->count()->text(), QStringLiteral("0 Produkte"));
+}
+
+// A row of the detail list dragged onto one of its category chips: the chip grows while the drag
+// is over it, the plug-in gets the category, and the chip neither stays pressed nor filters.
+TEST_F(DetailBrowserViewTest, ARowDraggedOntoAChipGetsTheChipsCategory) {
+    build();
+    auto& rows = list->rows();
+    int row = -1;
+    for (int r = 0; r < rows.rowCount() && row < 0; ++r)
+        if (rows.rowID(r) == parametric.id)
+            row = r;
+    ASSERT_GE(row, 0);
+    const QRect rect = list->list().visualRect(rows.index(row));
+    const QPoint from(rect.left() + 20, rect.center().y());
+    QMouseEvent press(QEvent::MouseButtonPress, from, list->list().viewport()->mapToGlobal(from), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(list->list().viewport(), &press);
+    const QPoint to = from + QPoint(QApplication::startDragDistance() + 4, 0);
+    QMouseEvent move(QEvent::MouseMove, to, list->list().viewport()->mapToGlobal(to), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(list->list().viewport(), &move);
+    ASSERT_TRUE(list->listDrops().lastDrag());
+
+    QPushButton* reverb = list->chipButtons().at(4); // EQ, Dynamik, Harmonics, Distortion, Reverb
+    QMimeData data;
+    data.setText(list->listDrops().lastDrag()->text);
+    const QPoint at = reverb->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(reverb, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    scheduler.advance(std::chrono::milliseconds(120));
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(reverb, &drop);
+    EXPECT_TRUE(drop.isAccepted());
+    EXPECT_EQ(store->dropNotice(), "1 Plugin unter «Reverb» abgelegt");
+    const auto categories = store->categories(parametric);
+    EXPECT_NE(std::find(categories.begin(), categories.end(), "Reverb"), categories.end());
+    EXPECT_FALSE(reverb->isChecked());
+    EXPECT_TRUE(vm->state.selectedCategories.empty());
+
+    // The chip itself drags its category.
+    QMouseEvent chipPress(QEvent::MouseButtonPress, at, reverb->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+    QApplication::sendEvent(reverb, &chipPress);
+    const QPoint away = at + QPoint(QApplication::startDragDistance() + 4, 0);
+    QMouseEvent chipMove(QEvent::MouseMove, away, reverb->mapToGlobal(away), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
+    QApplication::sendEvent(reverb, &chipMove);
+    EXPECT_FALSE(reverb->isDown()) << "the drag took the release";
 }
 
 class DetailBrowserScreenshot : public DetailBrowserViewTest, public ::testing::WithParamInterface<ColorScheme> {};

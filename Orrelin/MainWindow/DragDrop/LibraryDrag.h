@@ -1,0 +1,45 @@
+#pragma once
+// Starting a drag of the library window: one plain-text item (the drag payload) with its preview
+// under the pointer; and the outline that marks a drop target while a drag hovers over it.
+
+#include <QPixmap>
+#include <QString>
+#include <QWidget>
+#include <string>
+#include <vector>
+
+class QMimeData;
+
+namespace qel {
+
+// What a drag source handed over last; views keep it for tests, as an offscreen screen has no drags.
+struct StartedDrag {
+    QString text;
+    QPixmap preview;
+};
+
+// Runs a copy drag until it ends.
+StartedDrag startTextDrag(QWidget* source, const QString& text, const QPixmap& preview);
+
+// Dragged texts as the drop targets read them.
+std::vector<std::string> dropTexts(const QMimeData* data);
+
+// A rounded outline in brand orange laid over a target; it never takes the pointer.
+class DropHighlight final : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr qreal lineWidth = 2;
+
+    explicit DropHighlight(QWidget* parent);
+    // Shows the outline over the rectangle (in the parent's coordinates); an empty one hides it.
+    void showOver(const QRect& rect, qreal cornerRadius);
+    qreal cornerRadius() const { return radius_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    qreal radius_ = 6;
+};
+
+} // namespace qel
