@@ -4,7 +4,7 @@
 
 namespace qel {
 
-std::optional<PluginFormat> PluginFilePlacement::format(const std::filesystem::path& folder) {
+std::optional<PluginFormat> PluginFilePlacement::formatFor(const std::filesystem::path& folder) {
     std::string_view path = folder.native();
     // "/x/VST3/" names the folder VST3 as well.
     while (path.size() > 1 && path.ends_with('/')) path.remove_suffix(1);
@@ -18,3 +18,17 @@ std::optional<PluginFormat> PluginFilePlacement::format(const std::filesystem::p
 }
 
 }  // namespace qel
+
+std::size_t std::hash<qel::PluginFilePlacement>::operator()(const qel::PluginFilePlacement& placement) const noexcept {
+    std::size_t seed = 0;
+    auto mix = [&seed](std::size_t value) { seed ^= value + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2); };
+    const std::hash<std::string> text;
+    mix(text(placement.activeRoot.native()));
+    mix(text(placement.disabledRoot.native()));
+    mix(text(placement.active.native()));
+    mix(text(placement.disabled.native()));
+    // The format by its raw value, like everywhere else a format is hashed.
+    mix(text(qel::rawValue(placement.format)));
+    mix(std::hash<bool>{}(placement.isDisabled));
+    return seed;
+}
