@@ -30,7 +30,8 @@ QCoro::Task<bool> ContentViewModel::confirmPlacement(PluginPlacementRequest requ
     return movePlacement(std::move(request), alive_);
 }
 
-QCoro::Task<bool> ContentViewModel::movePlacement(PluginPlacementRequest request, std::shared_ptr<bool> alive) {
+QCoro::Task<bool> ContentViewModel::movePlacement(PluginPlacementRequest request,
+                                                  std::shared_ptr<bool> alive) {
     auto move = store_.movePlacement(request.placement, request.memberIDs, request.name);
     const bool moved = co_await std::move(move);
     // The store has said why it did not move; the selection stays as it is.
@@ -48,7 +49,8 @@ void ContentViewModel::repairSelectionAfterMove(const PluginPlacementRequest& re
         if (state.selectedDisabled && !holds(disabled, *state.selectedDisabled))
             state.selectedDisabled.reset();
     } else {
-        if (state.selected && request.memberIDs.contains(*state.selected) && !holds(library.plugins, *state.selected)) {
+        if (state.selected && request.memberIDs.contains(*state.selected) &&
+            !holds(library.plugins, *state.selected)) {
             const PluginRefs results = filtered();
             state.selected = results.empty() ? std::nullopt : std::optional<std::string>(results.front()->id);
         }

@@ -14,8 +14,8 @@ PlacementAlert PlacementAlert::of(const std::optional<PluginPlacementRequest>& r
     }
     alert.title = QString::fromStdString(request->title());
     alert.message = QString::fromStdString(request->message());
-    alert.confirmTitle =
-        localized(request->placement.isDisabled ? QStringLiteral("Aktivieren") : QStringLiteral("Deaktivieren"));
+    alert.confirmTitle = localized(request->placement.isDisabled ? QStringLiteral("Aktivieren")
+                                                                 : QStringLiteral("Deaktivieren"));
     return alert;
 }
 

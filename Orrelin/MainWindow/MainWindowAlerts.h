@@ -27,7 +27,8 @@ struct PlacementAlert {
 struct ProblemAlert {
     // The one problem that offers the way to the scan settings.
     static constexpr const char* unreachableFolderMessage =
-        "Ein Plugin-Ordner ist nicht erreichbar. Prüfe die Laufwerke und Zugriffsrechte. Bisherige Einträge bleiben "
+        "Ein Plugin-Ordner ist nicht erreichbar. Prüfe die Laufwerke und Zugriffsrechte. Bisherige Einträge "
+        "bleiben "
         "erhalten.";
 
     // Title and message through the string table, the text itself as key and fallback.

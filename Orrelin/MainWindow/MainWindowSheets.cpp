@@ -44,7 +44,7 @@ std::size_t index(MainWindowSheets::Sheet which) {
 
 MainWindowSheets::MainWindowSheets(ContentViewModel& model, Scheduler& scheduler, QWidget& host,
                                    MainWindowSheetServices services)
-    : QObject(&host), model_(model), scheduler_(scheduler), host_(host), services_(std::move(services)) {
+    : model_(model), scheduler_(scheduler), host_(host), services_(std::move(services)) {
     connect(&model_, &ContentViewModel::stateChanged, this, &MainWindowSheets::sync);
     connect(&model_.store(), &Store::changed, this, [this](Store::Property property) {
         using P = Store::Property;
@@ -151,8 +151,9 @@ void MainWindowSheets::syncOnce() {
     present(
         Sheet::manufacturerEditor, flag(store.editingManufacturer().has_value()),
         [&]() -> QDialog* {
-            return factories.manufacturerEditor ? factories.manufacturerEditor(*store.editingManufacturer(), &host_)
-                                                : nullptr;
+            return factories.manufacturerEditor
+                       ? factories.manufacturerEditor(*store.editingManufacturer(), &host_)
+                       : nullptr;
         },
         [this] { model_.store().setEditingManufacturer(std::nullopt); });
 
@@ -160,7 +161,8 @@ void MainWindowSheets::syncOnce() {
     present(
         Sheet::firstRunScanSetup, flag(store.firstRunCaptureNotice()),
         [&]() -> QDialog* {
-            return new ScanSetupView(store, ScanSetup::Input{store.defaultScanOptions(), true, std::nullopt, false},
+            return new ScanSetupView(store,
+                                     ScanSetup::Input{store.defaultScanOptions(), true, std::nullopt, false},
                                      services_.proTools, appearance, &host_);
         },
         [this] { model_.store().setFirstRunCaptureNotice(false); });
@@ -170,8 +172,8 @@ void MainWindowSheets::syncOnce() {
         Sheet::savedSearchEditor,
         state.searchEditor ? std::optional<std::string>(state.searchEditor->id) : std::nullopt,
         [&]() -> QDialog* {
-            return new SavedSearchEditorSheet(store, SavedSearchEditor::input(*state.searchEditor, store.library()),
-                                              appearance, &host_);
+            return new SavedSearchEditorSheet(
+                store, SavedSearchEditor::input(*state.searchEditor, store.library()), appearance, &host_);
         },
         [this] {
             model_.state.searchEditor.reset();
@@ -181,10 +183,12 @@ void MainWindowSheets::syncOnce() {
     // 4. The scan setup, one per presentation.
     present(
         Sheet::scanSetup,
-        state.scanPresentation ? std::optional<std::string>(state.scanPresentation->id.string()) : std::nullopt,
+        state.scanPresentation ? std::optional<std::string>(state.scanPresentation->id.string())
+                               : std::nullopt,
         [&]() -> QDialog* {
             const ScanPresentation& p = *state.scanPresentation;
-            return new ScanSetupView(store, ScanSetup::Input{p.options, false, p.selectionIDs, p.fixedSelection},
+            return new ScanSetupView(store,
+                                     ScanSetup::Input{p.options, false, p.selectionIDs, p.fixedSelection},
                                      services_.proTools, appearance, &host_);
         },
         [this] {
@@ -196,7 +200,8 @@ void MainWindowSheets::syncOnce() {
     present(
         Sheet::deferredPlugins, flag(state.showDeferred),
         [&]() -> QDialog* {
-            return new DeferredPluginsView(store, [this] { model_.retryDeferred(); }, appearance, &host_);
+            return new DeferredPluginsView(
+                store, [this] { model_.retryDeferred(); }, appearance, &host_);
         },
         [this] {
             model_.state.showDeferred = false;
@@ -207,7 +212,8 @@ void MainWindowSheets::syncOnce() {
     present(
         Sheet::purchaseEditor, flag(state.purchaseSheet),
         [&]() -> QDialog* {
-            return factories.purchaseEditor ? factories.purchaseEditor(state.selected, std::nullopt, &host_) : nullptr;
+            return factories.purchaseEditor ? factories.purchaseEditor(state.selected, std::nullopt, &host_)
+                                            : nullptr;
         },
         [this] {
             model_.state.purchaseSheet = false;
@@ -216,9 +222,11 @@ void MainWindowSheets::syncOnce() {
 
     // 7. The variant-group editor, one per plug-in.
     present(
-        Sheet::groupEditor, store.groupingPlugin() ? std::optional<std::string>(store.groupingPlugin()->id) : std::nullopt,
+        Sheet::groupEditor,
+        store.groupingPlugin() ? std::optional<std::string>(store.groupingPlugin()->id) : std::nullopt,
         [&]() -> QDialog* {
-            return new PluginGroupEditor(store, scheduler_, this->appearance(), *store.groupingPlugin(), &host_);
+            return new PluginGroupEditor(store, scheduler_, this->appearance(), *store.groupingPlugin(),
+                                         &host_);
         },
         [this] { model_.store().setGroupingPlugin(std::nullopt); });
 
@@ -228,7 +236,9 @@ void MainWindowSheets::syncOnce() {
     };
     present(
         Sheet::auBatchReport, flag(state.showAUBatchReport),
-        [&]() -> QDialog* { return factories.auBatchReport ? factories.auBatchReport(openPlugin, &host_) : nullptr; },
+        [&]() -> QDialog* {
+            return factories.auBatchReport ? factories.auBatchReport(openPlugin, &host_) : nullptr;
+        },
         [this] {
             model_.state.showAUBatchReport = false;
             model_.update();
@@ -266,17 +276,26 @@ void MainWindowSheets::syncOnce() {
     syncProblemAlert();
 }
 
-QMessageBox* MainWindowSheets::alert(const QString& name, const QString& title, const QString& message) {
+QMessageBox* MainWindowSheets::alert(const QString& name, QMessageBox::Icon icon, const QString& title,
+                                     const QString& message) {
     auto* box = new QMessageBox(&host_);
     box->setObjectName(name);
-    box->setIcon(QMessageBox::Warning);
+    box->setIcon(icon);
     box->setWindowTitle(title);
     // Names of plug-ins, folders and makers are shown as they are, never as markup.
     box->setTextFormat(Qt::PlainText);
     box->setText(title);
     box->setInformativeText(message);
-    if (auto* informative = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel")))
+    if (auto* heading = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
+        QFont bold = heading->font();
+        bold.setBold(true);
+        heading->setFont(bold);
+    }
+    if (auto* informative = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel"))) {
         informative->setTextFormat(Qt::PlainText);
+        // Long messages read as a paragraph rather than a narrow column.
+        informative->setMinimumWidth(alertTextWidth);
+    }
     if (services_.appearance)
         StudioAppearance::apply(box, *services_.appearance);
     return box;
@@ -294,7 +313,8 @@ void MainWindowSheets::syncPlacementAlert() {
     if (!request || placementAlert_)
         return;
     const PlacementAlert shown = PlacementAlert::of(request);
-    auto* box = alert(QStringLiteral("placement-confirmation"), shown.title, shown.message);
+    auto* box =
+        alert(QStringLiteral("placement-confirmation"), QMessageBox::Question, shown.title, shown.message);
     QPushButton* cancel = box->addButton(PlacementAlert::cancelTitle(), QMessageBox::RejectRole);
     QPushButton* confirm = box->addButton(shown.confirmTitle, QMessageBox::AcceptRole);
     box->setEscapeButton(cancel);
@@ -328,7 +348,7 @@ void MainWindowSheets::syncProblemAlert() {
     if (!problem || problemAlert_)
         return;
     const ProblemAlert shown = ProblemAlert::of(model_.store());
-    auto* box = alert(QStringLiteral("problem-alert"), shown.title, shown.message);
+    auto* box = alert(QStringLiteral("problem-alert"), QMessageBox::Warning, shown.title, shown.message);
     QPushButton* scanHints = nullptr;
     if (shown.offersScanHints)
         scanHints = box->addButton(ProblemAlert::scanHintsTitle(), QMessageBox::ActionRole);

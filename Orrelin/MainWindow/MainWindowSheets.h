@@ -37,8 +37,8 @@ struct MainWindowSheetFactories {
     using OpenPlugin = std::function<void(const std::string& pluginID)>;
 
     std::function<QDialog*(const std::string& manufacturer, QWidget* parent)> manufacturerEditor;
-    std::function<QDialog*(const std::optional<std::string>& initialProduct, const std::optional<Purchase>& existing,
-                           QWidget* parent)>
+    std::function<QDialog*(const std::optional<std::string>& initialProduct,
+                           const std::optional<Purchase>& existing, QWidget* parent)>
         purchaseEditor;
     std::function<QDialog*(OpenPlugin openPlugin, QWidget* parent)> auBatchReport;
     std::function<QDialog*(OpenPlugin openPlugin, QWidget* parent)> imageLookupReport;
@@ -69,6 +69,7 @@ public:
         folderNameEditor,
     };
     static constexpr std::size_t sheetCount = 10;
+    static constexpr int alertTextWidth = 340;
 
     // The sheets and alerts go over `host`; they follow the model's and the store's changes.
     MainWindowSheets(ContentViewModel& model, Scheduler& scheduler, QWidget& host,
@@ -93,11 +94,12 @@ private:
 
     void syncOnce();
     // Opens the slot's sheet for `identity`, or ends it; `reset` sets the presenting value back.
-    void present(Sheet which, const std::optional<std::string>& identity, const std::function<QDialog*()>& make,
-                 std::function<void()> reset);
+    void present(Sheet which, const std::optional<std::string>& identity,
+                 const std::function<QDialog*()>& make, std::function<void()> reset);
     void syncPlacementAlert();
     void syncProblemAlert();
-    QMessageBox* alert(const QString& name, const QString& title, const QString& message);
+    QMessageBox* alert(const QString& name, QMessageBox::Icon icon, const QString& title,
+                       const QString& message);
     // Ends a sheet or alert whose value went away or changed, without setting anything back.
     static void dismiss(QDialog* dialog);
     platform::SystemAppearance& appearance() const;

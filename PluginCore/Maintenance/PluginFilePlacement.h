@@ -2,13 +2,13 @@
 // One movable plug-in bundle: the standard folder it belongs to, that folder's " (Unused)" twin,
 // the bundle's path on each side, its format and the side it lies on now.
 
+#include "PluginCore/Model/PluginFormat.h"
+
 #include <cstddef>
 #include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
-
-#include "PluginCore/Model/PluginFormat.h"
 
 namespace qel {
 
@@ -33,7 +33,7 @@ struct PluginFilePlacement {
     static std::optional<PluginFormat> formatFor(const std::filesystem::path& folder);
 };
 
-}  // namespace qel
+} // namespace qel
 
 template <> struct std::hash<qel::PluginFilePlacement> {
     std::size_t operator()(const qel::PluginFilePlacement& placement) const noexcept;

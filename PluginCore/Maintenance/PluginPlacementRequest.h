@@ -29,4 +29,4 @@ struct PluginPlacementRequest {
     bool operator==(const PluginPlacementRequest&) const = default;
 };
 
-}  // namespace qel
+} // namespace qel

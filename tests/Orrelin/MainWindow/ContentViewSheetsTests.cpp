@@ -2,9 +2,9 @@
 // file move (through a stand-in move that changes the library as the real one would), the retry of
 // the deferred plug-ins, the problem alert's texts and its way to the scan settings.
 
-#include "ContentViewFixture.h"
 #include "Orrelin/MainWindow/MainWindowAlerts.h"
 #include "Orrelin/Store/StoreAwait.h"
+#include "SheetsFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -13,71 +13,7 @@ using namespace qel::test;
 
 namespace {
 
-struct RecordedMove {
-    PluginFilePlacement placement;
-    std::set<std::string> expecting;
-    std::string name;
-};
-
-class ContentViewSheetsTest : public ContentViewTest {
-protected:
-    Plugin oldVerb = pluginIn("Old Verb", "Legacy", "Reverb");
-    Plugin oldComp = pluginIn("Old Comp", "Legacy", "Dynamik");
-
-    // The stand-in move: it moves the plug-in of the request's name between the plug-in list and
-    // the deactivated list, unless told to refuse or to keep it.
-    void fakeMoves() {
-        services.movePlacement = [this](Store& s, PluginFilePlacement placement, std::set<std::string> expecting,
-                                        std::string name) -> QCoro::Task<bool> {
-            moves.push_back({placement, expecting, name});
-            if (refuse) {
-                s.setError("Die Datei liegt nicht mehr am erwarteten Ort.");
-                co_return false;
-            }
-            if (keepPlugin)
-                co_return true;
-            Library l = s.library();
-            auto disabled = l.disabledPlugins.value_or(std::vector<Plugin>{});
-            auto& from = placement.isDisabled ? disabled : l.plugins;
-            auto& to = placement.isDisabled ? l.plugins : disabled;
-            const auto found = std::find_if(from.begin(), from.end(), [&](const Plugin& p) { return p.name == name; });
-            if (found != from.end()) {
-                to.push_back(*found);
-                from.erase(found);
-            }
-            l.disabledPlugins = disabled;
-            s.setLibrary(l);
-            co_return true;
-        };
-    }
-
-    ContentViewModel& shown() {
-        fakeMoves();
-        Library l = library();
-        l.disabledPlugins = std::vector<Plugin>{oldVerb, oldComp};
-        auto& m = make(l);
-        m.appear();
-        advance(0.1);
-        return m;
-    }
-
-    static PluginPlacementRequest request(const Plugin& plugin, bool disabled) {
-        PluginPlacementRequest r;
-        r.memberIDs = {plugin.id};
-        r.memberNames = {plugin.name};
-        r.name = plugin.name;
-        r.placement.activeRoot = "/Library/Audio/Plug-Ins/Components";
-        r.placement.disabledRoot = "/Library/Audio/Plug-Ins/Components (Unused)";
-        r.placement.active = r.placement.activeRoot / (plugin.name + ".component");
-        r.placement.disabled = r.placement.disabledRoot / (plugin.name + ".component");
-        r.placement.isDisabled = disabled;
-        return r;
-    }
-
-    std::vector<RecordedMove> moves;
-    bool refuse = false;
-    bool keepPlugin = false;
-};
+class ContentViewSheetsTest : public SheetsTest {};
 
 } // namespace
 
@@ -137,15 +73,13 @@ TEST_F(ContentViewSheetsTest, AConfirmedMoveRepairsTheSelectionAsTheLibraryNowSt
              s.section = "disabledPlugins";
              s.selectedDisabled = oldVerb.id;
          },
-         request(oldVerb, true), false,
-         [](auto& m) { EXPECT_EQ(m.state.selectedDisabled, std::nullopt); }},
+         request(oldVerb, true), false, [](auto& m) { EXPECT_EQ(m.state.selectedDisabled, std::nullopt); }},
         {"activating another one leaves the opened one open",
          [this](auto& s) {
              s.section = "disabledPlugins";
              s.selectedDisabled = oldComp.id;
          },
-         request(oldVerb, true), false,
-         [this](auto& m) { EXPECT_EQ(m.state.selectedDisabled, oldComp.id); }},
+         request(oldVerb, true), false, [this](auto& m) { EXPECT_EQ(m.state.selectedDisabled, oldComp.id); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -260,8 +194,8 @@ TEST_F(ContentViewSheetsTest, TheProblemAlertOffersTheScanHintsOnlyForTheUnreach
          QString::fromUtf8(ProblemAlert::unreachableFolderMessage), true},
         {StoreProblem{"Scan unvollständig", std::string(ProblemAlert::unreachableFolderMessage) + " "},
          "Scan unvollständig", QString::fromUtf8(ProblemAlert::unreachableFolderMessage) + " ", false},
-        {StoreProblem{"Ordnername ungültig", "Gib einen Namen mit höchstens 80 Zeichen ein."}, "Ordnername ungültig",
-         "Gib einen Namen mit höchstens 80 Zeichen ein.", false},
+        {StoreProblem{"Ordnername ungültig", "Gib einen Namen mit höchstens 80 Zeichen ein."},
+         "Ordnername ungültig", "Gib einen Namen mit höchstens 80 Zeichen ein.", false},
     };
     for (const auto& c : cases) {
         store->setProblem(c.problem);

@@ -50,16 +50,30 @@ TEST(PluginPlacementRequest, TitleAndMessageFollowTheSideAndTheMembers) {
         std::string title;
         std::string message;
     } cases[] = {
-        {"one plug-in deactivated", false, {"Echo"}, "Echo · VST3 deaktivieren?",
-         "Die Datei wird nach «VST3 (Unused)» verschoben. Schliesse laufende DAWs vor dem Verschieben. Nach dem "
+        {"one plug-in deactivated",
+         false,
+         {"Echo"},
+         "Echo · VST3 deaktivieren?",
+         "Die Datei wird nach «VST3 (Unused)» verschoben. Schliesse laufende DAWs vor dem Verschieben. Nach "
+         "dem "
          "Neustart der DAW fehlt dieses Format auch in älteren Projekten."},
-        {"one plug-in activated", true, {"Echo"}, "Echo · VST3 aktivieren?",
+        {"one plug-in activated",
+         true,
+         {"Echo"},
+         "Echo · VST3 aktivieren?",
          "Die Datei wird zurück nach «VST3» verschoben. Beim nächsten Start der DAW kann der Lizenzdialog "
          "erscheinen."},
-        {"no member", false, {}, "Echo · VST3 deaktivieren?",
-         "Die Datei wird nach «VST3 (Unused)» verschoben. Schliesse laufende DAWs vor dem Verschieben. Nach dem "
+        {"no member",
+         false,
+         {},
+         "Echo · VST3 deaktivieren?",
+         "Die Datei wird nach «VST3 (Unused)» verschoben. Schliesse laufende DAWs vor dem Verschieben. Nach "
+         "dem "
          "Neustart der DAW fehlt dieses Format auch in älteren Projekten."},
-        {"a shared bundle", true, {"Echo A", "Echo B"}, "Echo · VST3 aktivieren?",
+        {"a shared bundle",
+         true,
+         {"Echo A", "Echo B"},
+         "Echo · VST3 aktivieren?",
          "Die Datei wird zurück nach «VST3» verschoben. Beim nächsten Start der DAW kann der Lizenzdialog "
          "erscheinen. Diese Datei gehört zu: Echo A, Echo B."},
     };
