@@ -15,6 +15,16 @@ namespace {
 
 class ContentViewSheetsTest : public SheetsTest {};
 
+// The move's result once it has ended. (Not the store tests' `finish`: other test headers define
+// templates of that name too, and a second instantiation for bool would replace theirs.)
+bool moved(QCoro::Task<bool> task) {
+    auto outcome = begin(std::move(task));
+    EXPECT_TRUE(settleUntil([&] { return outcome->done; }));
+    if (outcome->error)
+        std::rethrow_exception(outcome->error);
+    return outcome->value.value_or(false);
+}
+
 } // namespace
 
 TEST_F(ContentViewSheetsTest, AConfirmedMoveRepairsTheSelectionAsTheLibraryNowStands) {
@@ -89,7 +99,7 @@ TEST_F(ContentViewSheetsTest, AConfirmedMoveRepairsTheSelectionAsTheLibraryNowSt
         change([&](auto& s) { c.before(s); });
         keepPlugin = c.keepPlugin;
         const auto& r = c.confirm;
-        EXPECT_TRUE(finish(m.confirmPlacement(r)));
+        EXPECT_TRUE(moved(m.confirmPlacement(r)));
         ASSERT_EQ(moves.size(), 1u);
         EXPECT_EQ(moves[0].placement, r.placement);
         EXPECT_EQ(moves[0].expecting, r.memberIDs);
@@ -105,7 +115,7 @@ TEST_F(ContentViewSheetsTest, ARefusedMoveChangesNoSelectionAndTheStoreSaysWhy) 
         s.selected = compressor.id;
         s.inspector = true;
     });
-    EXPECT_FALSE(finish(m.confirmPlacement(request(compressor, false))));
+    EXPECT_FALSE(moved(m.confirmPlacement(request(compressor, false))));
     EXPECT_EQ(m.state.selected, compressor.id);
     EXPECT_TRUE(m.state.inspector);
     ASSERT_TRUE(store->problem());
@@ -118,7 +128,7 @@ TEST_F(ContentViewSheetsTest, WithoutTheMaintenanceServicesNothingMovesAndThePro
         s.selected = compressor.id;
         s.inspector = true;
     });
-    EXPECT_FALSE(finish(m.confirmPlacement(request(compressor, false))));
+    EXPECT_FALSE(moved(m.confirmPlacement(request(compressor, false))));
     ASSERT_TRUE(store->problem());
     EXPECT_EQ(store->problemTitle(), "Aktion nicht möglich");
     EXPECT_FALSE(store->problem()->message.empty());
