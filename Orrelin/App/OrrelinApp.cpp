@@ -165,10 +165,11 @@ void OrrelinApp::createLibraryWindow() {
     GeneralSettingsServices settingsServices;
     settingsServices.checkVaultIdle = [this] { vault_->session.checkIdle(); };
     settingsServices.openFolder = [this](const fs::path& folder) { platform_.fileViewer.openFolder(folder); };
-    auto* content = new ContentView(ContentViewContext{*store_, preferences_, scheduler_, name_,
-                                                       &platform_.workspaceEvents, &vault_->session,
-                                                       updater_.get(), std::move(services),
-                                                       std::move(settingsServices)});
+    ContentViewContext context{*store_, preferences_, scheduler_, name_, &platform_.workspaceEvents,
+                               &vault_->session, updater_.get(), std::move(services),
+                               std::move(settingsServices)};
+    context.sheets.appearance = &platform_.systemAppearance;
+    auto* content = new ContentView(std::move(context));
     library_->setContent(content);
     content->setInspectorFactory(
         makeInspector(DetailBrowserInspectorServices{*store_, scheduler_, preferences_, *vault_, platform_,

@@ -62,6 +62,7 @@ ContentView::ContentView(ContentViewContext context, QWidget* parent)
     buildWorkspace(context.scheduler);
     // Over everything else, at the bottom of the whole window's content.
     dropNoticeToast_ = new DropNoticeToast(context.store, context.scheduler, this);
+    sheets_ = std::make_unique<MainWindowSheets>(*model_, context.scheduler, *this, std::move(context.sheets));
 
     connect(model_, &ContentViewModel::stateChanged, this, &ContentView::refresh);
     // Only the column the layout shows is kept drawn; the other catches up when it comes back.
@@ -100,8 +101,7 @@ ContentView::~ContentView() {
     // The inspector goes with the frame, saving its draft while the model is still there.
     detailBrowser_ = nullptr;
     delete std::exchange(frame_, nullptr);
-    for (QDialog* sheet : {folderSheet_.data(), searchSheet_.data()})
-        delete sheet;
+    sheets_.reset();
 }
 
 MainWindowActions ContentView::actions() {
@@ -175,7 +175,7 @@ void ContentView::refresh() {
             break;
     }
     refreshing_ = false;
-    syncSheets();
+    sheets_->sync();
     if (preferences_->shownTab() != state.settingsTab)
         preferences_->syncTab();
 }

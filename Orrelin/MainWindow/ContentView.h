@@ -6,6 +6,7 @@
 #include "Orrelin/MainWindow/Results/DetailBrowserView.h"
 #include "Orrelin/MainWindow/ContentViewModel.h"
 #include "Orrelin/MainWindow/MainWindowActions.h"
+#include "Orrelin/MainWindow/MainWindowSheets.h"
 #include "Orrelin/MainWindow/Panels/ManagedLibrary.h"
 #include "Orrelin/MainWindow/WorkspacePanels.h"
 #include "Orrelin/MainWindow/PluginSearchInput.h"
@@ -66,6 +67,7 @@ struct ContentViewContext {
     DirectUpdater* updater = nullptr;
     ContentViewServices services;
     GeneralSettingsServices settingsServices;
+    MainWindowSheetServices sheets = {};
 };
 
 class ContentView : public QWidget {
@@ -85,9 +87,10 @@ public:
     BrowserResultsView& results() const { return *results_; }
     NarrowLibraryView& narrowLibrary() const { return *narrow_; }
     BrowserResultsView& narrowResults() const { return *narrowResults_; }
-    // The sheets open now, if any.
-    QDialog* folderSheet() const { return folderSheet_; }
-    QDialog* searchSheet() const { return searchSheet_; }
+    // The window's sheets and alerts; the folder and saved-search sheets open now, if any.
+    MainWindowSheets& sheets() const { return *sheets_; }
+    QDialog* folderSheet() const { return sheets_->sheet(MainWindowSheets::Sheet::folderNameEditor); }
+    QDialog* searchSheet() const { return sheets_->sheet(MainWindowSheets::Sheet::savedSearchEditor); }
     // The double/triple click regions of the wide results' grid and list.
     const ItemViewClickRegions& gridRegions() const { return *clickRegions_.at(0); }
     const ItemViewClickRegions& listRegions() const { return *clickRegions_.at(1); }
@@ -125,7 +128,6 @@ private:
     void buildBrowser(Scheduler& scheduler, Pasteboard* pasteboard);
     BrowserResultsView* resultsView(QWidget* parent);
     void showSelectionMenu(const std::set<std::string>& rowIDs, const QPoint& globalPosition);
-    void syncSheets();
     void refreshBrowserParts();
     void watchClicks(BrowserResultsView& results);
     void buildWorkspace(Scheduler& scheduler);
@@ -164,8 +166,7 @@ private:
     BrowserResultsView* results_ = nullptr;
     NarrowLibraryView* narrow_ = nullptr;
     BrowserResultsView* narrowResults_ = nullptr;
-    QPointer<QDialog> folderSheet_;
-    QPointer<QDialog> searchSheet_;
+    std::unique_ptr<MainWindowSheets> sheets_;
     bool refreshing_ = false;
     bool refreshAgain_ = false;
     platform::WorkspaceEvents::Subscription activations_;

@@ -5,7 +5,8 @@
 //
 // The members are split by area: ContentViewSelection.cpp (selection, folder and plug-in
 // actions), ContentViewNavigation.cpp (history, requested plug-ins, back to the search) and
-// ContentViewModel.cpp (the body: launch task, keyed tasks and the reactions).
+// ContentViewSheets.cpp (what the sheets and alerts ask of the window) and ContentViewModel.cpp
+// (the body: launch task, keyed tasks and the reactions).
 
 #include "Orrelin/MainWindow/ContentViewSettings.h"
 #include "Orrelin/MainWindow/ContentViewState.h"
@@ -107,6 +108,22 @@ public:
     void openRequestedPlugin(const std::string& pluginID, int tab);
     void backToSearch();
 
+    // --- Sheets and alerts (ContentViewSheets.cpp) ---
+    // The deferred plug-ins' "retry": the scan setup over the current results with the default
+    // options for a hybrid scan of the deferred plug-ins that waits for licence dialogs.
+    void retryDeferred();
+    // A plug-in chosen in the capture batch or image lookup report: its details at tab 1.
+    void openFromReport(const std::string& pluginID) { openRequestedPlugin(pluginID, 1); }
+    // The problem alert's way to the scan tab of the settings tool.
+    void showScanHints();
+    // Moves the confirmed file and, when it moved, repairs the selection as it stands then. The
+    // task does not wait for the alert and may end after the window has moved on.
+    QCoro::Task<bool> confirmPlacement(PluginPlacementRequest request);
+    // After a move of the request's file: an activated plug-in leaves the deactivated list's detail
+    // once it is no longer listed there; a deactivated selected plug-in gives way to the first
+    // result, and without one the inspector closes.
+    void repairSelectionAfterMove(const PluginPlacementRequest& request);
+
     // --- The body ---
     // The window came on screen: the launch task, the appearance actions and the first runs of the
     // keyed tasks and of the reactions that run on first appearance.
@@ -144,6 +161,7 @@ private:
     QCoro::Task<> settleRestoration(Uuid token, std::shared_ptr<bool> alive);
     QCoro::Task<> launchTask(std::shared_ptr<bool> alive);
     QCoro::Task<> prefetch(std::vector<PluginImage> images, std::shared_ptr<bool> alive);
+    QCoro::Task<bool> movePlacement(PluginPlacementRequest request, std::shared_ptr<bool> alive);
 
     Store& store_;
     ContentViewSettings settings_;

@@ -1,7 +1,7 @@
 // The views the library window puts into its frame's slots: the sidebar list, the wide browser
-// (controls over the results), the narrow column, the scan menu and progress strip, and the
-// folder and saved-search sheets. Every view writes the window's state and then runs the model's
-// update(); the model's change redraws them all.
+// (controls over the results), the narrow column and the scan menu and progress strip. Every view
+// writes the window's state and then runs the model's update(); the model's change redraws them
+// all.
 
 #include "Orrelin/MainWindow/ContentView.h"
 
@@ -22,13 +22,11 @@
 #include "Orrelin/Store/StoreArtworkSource.h"
 #include "Orrelin/MainWindow/Folders/FolderAddButton.h"
 #include "Orrelin/MainWindow/Folders/FolderAddPopoverView.h"
-#include "Orrelin/MainWindow/Folders/FolderNameEditorSheet.h"
 #include "Orrelin/MainWindow/MainWindowFrame.h"
 #include "Orrelin/MainWindow/MainWindowSlot.h"
 #include "Orrelin/MainWindow/PluginSearchInputField.h"
 #include "Orrelin/MainWindow/Results/BrowserResultsView.h"
 #include "Orrelin/MainWindow/FilterBindings.h"
-#include "Orrelin/MainWindow/SavedSearchEditorSheet.h"
 #include "Orrelin/MainWindow/Sidebar/SidebarView.h"
 #include "Orrelin/MainWindow/SubtypeChipRowView.h"
 #include "Orrelin/ScanSetupView/ScanProgressHeader.h"
@@ -275,44 +273,6 @@ void ContentView::showSelectionMenu(const std::set<std::string>& rowIDs, const Q
     menu->setAttribute(Qt::WA_DeleteOnClose);
     fillSelectionMenu(*menu, model_->selectionActions(rowIDs));
     menu->popup(globalPosition);
-}
-
-// The sheets follow the model: a request opens one, its end (or a request cleared elsewhere)
-// closes it.
-void ContentView::syncSheets() {
-    auto& store = model_->store();
-    if (model_->folderEditor && !folderSheet_) {
-        auto* sheet = new FolderNameEditorSheet(
-            store, *model_->folderEditor,
-            {[this] { return QString::fromStdString(model_->state.folderName); },
-             [this](const QString& name) { model_->state.folderName = name.toStdString(); }},
-            [this] {
-                model_->folderEditor.reset();
-                model_->update();
-            },
-            nullptr, this);
-        sheet->setAttribute(Qt::WA_DeleteOnClose);
-        folderSheet_ = sheet;
-        sheet->open();
-    } else if (!model_->folderEditor && folderSheet_) {
-        folderSheet_->close();
-    }
-
-    if (model_->state.searchEditor && !searchSheet_) {
-        auto* sheet = new SavedSearchEditorSheet(
-            store, SavedSearchEditor::input(*model_->state.searchEditor, store.library()), nullptr, this);
-        sheet->setAttribute(Qt::WA_DeleteOnClose);
-        connect(sheet, &QDialog::finished, this, [this] {
-            if (!model_->state.searchEditor)
-                return;
-            model_->state.searchEditor.reset();
-            model_->update();
-        });
-        searchSheet_ = sheet;
-        sheet->open();
-    } else if (!model_->state.searchEditor && searchSheet_) {
-        searchSheet_->close();
-    }
 }
 
 } // namespace qel

@@ -7,7 +7,8 @@
 // (saving and the details readers), StoreGates.cpp (busy and insert gates, deferred plug-ins),
 // StoreCapture.cpp (automatic-capture state and batch cancel), StoreUsage.cpp (usage records),
 // StoreOrganisation.cpp (folders, searches, makers, visibility, categories, memoised queries) and
-// StoreFamilies.cpp (plug-in groups and families) and StoreResearch.cpp (the product overview).
+// StoreFamilies.cpp (plug-in groups and families), StoreResearch.cpp (the product overview) and
+// StorePlacement.cpp (the move of a confirmed file placement).
 
 #include "Orrelin/Store/AUCaptureBatchReport.h"
 #include "Orrelin/Store/AutomaticAUArtworkState.h"
@@ -260,6 +261,9 @@ public:
     void setPlacementConfirmation(std::optional<PluginPlacementRequest> v) {
         assign(placementConfirmation_, std::move(v), Property::placementConfirmation);
     }
+    // Moves the bundle between its plug-in folder and the " (Unused)" twin, provided the plug-ins
+    // at it are still `expecting`; true when moved, otherwise the reason is in `problem`.
+    QCoro::Task<bool> movePlacement(PluginFilePlacement placement, std::set<std::string> expecting, std::string name);
     bool importingProToolsCategories() const { return importingProToolsCategories_; }
     void setImportingProToolsCategories(bool v) {
         assign(importingProToolsCategories_, v, Property::importingProToolsCategories);

@@ -11,6 +11,7 @@
 #include "PluginCore/Insert/DAWInsertError.h"
 #include "PluginCore/Insert/DAWTarget.h"
 #include "PluginCore/Insert/ProToolsInsertSlot.h"
+#include "PluginCore/Maintenance/PluginPlacementRequest.h"
 #include "PluginCore/Model/Plugin.h"
 #include "PluginCore/Research/PublicMetadataScope.h"
 #include "PluginCore/Support/Date.h"
@@ -26,6 +27,7 @@
 #include <memory>
 #include <optional>
 #include <qcoro/qcorotask.h>
+#include <set>
 #include <stop_token>
 #include <string>
 #include <vector>
@@ -161,16 +163,6 @@ public:
     virtual ~ProductResearchResult() = default;
 };
 
-// A file move that waits for the user's confirmation.
-struct PluginPlacementRequest {
-    std::vector<std::string> memberIDs;
-    std::vector<std::string> memberNames;
-    std::string name;
-    std::string placement;
-
-    bool operator==(const PluginPlacementRequest&) const = default;
-};
-
 // Project files the application was asked to open; the project check takes them.
 struct ProjectFileRequest {
     Uuid id;
@@ -245,6 +237,12 @@ struct StoreServices {
     // The one-line German summaries of the last capture batch and of the last image lookup.
     std::function<std::string(const AUCaptureBatchReport& report)> batchReportSummary;
     std::function<std::string(const ImageLookupReport& report)> lookupReportSummary;
+    // Moves a confirmed placement's bundle to its other side and brings the library up to date:
+    // true when moved; a refusal reports its own reason through the store's problem. Unset, no
+    // file is ever moved.
+    std::function<QCoro::Task<bool>(Store& store, PluginFilePlacement placement, std::set<std::string> expecting,
+                                    std::string name)>
+        movePlacement;
 };
 
 } // namespace qel

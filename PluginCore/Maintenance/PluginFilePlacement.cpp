@@ -4,17 +4,39 @@
 
 namespace qel {
 
-std::optional<PluginFormat> PluginFilePlacement::format(const std::filesystem::path& folder) {
+std::optional<PluginFormat> PluginFilePlacement::formatFor(const std::filesystem::path& folder) {
     std::string_view path = folder.native();
     // "/x/VST3/" names the folder VST3 as well.
-    while (path.size() > 1 && path.ends_with('/')) path.remove_suffix(1);
+    while (path.size() > 1 && path.ends_with('/'))
+        path.remove_suffix(1);
     std::size_t slash = path.rfind('/');
     std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
-    if (name == "Components") return PluginFormat::au;
-    if (name == "VST") return PluginFormat::vst;
-    if (name == "VST3") return PluginFormat::vst3;
-    if (name == "Plug-Ins") return PluginFormat::aax;
+    if (name == "Components")
+        return PluginFormat::au;
+    if (name == "VST")
+        return PluginFormat::vst;
+    if (name == "VST3")
+        return PluginFormat::vst3;
+    if (name == "Plug-Ins")
+        return PluginFormat::aax;
     return std::nullopt;
 }
 
-}  // namespace qel
+} // namespace qel
+
+std::size_t
+std::hash<qel::PluginFilePlacement>::operator()(const qel::PluginFilePlacement& placement) const noexcept {
+    std::size_t seed = 0;
+    auto mix = [&seed](std::size_t value) {
+        seed ^= value + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2);
+    };
+    const std::hash<std::string> text;
+    mix(text(placement.activeRoot.native()));
+    mix(text(placement.disabledRoot.native()));
+    mix(text(placement.active.native()));
+    mix(text(placement.disabled.native()));
+    // The format by its raw value, like everywhere else a format is hashed.
+    mix(text(qel::rawValue(placement.format)));
+    mix(std::hash<bool>{}(placement.isDisabled));
+    return seed;
+}

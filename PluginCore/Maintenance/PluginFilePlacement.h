@@ -1,16 +1,40 @@
 #pragma once
-// Where plug-in files belong. For now which format a plug-in folder holds.
-
-#include <filesystem>
-#include <optional>
+// One movable plug-in bundle: the standard folder it belongs to, that folder's " (Unused)" twin,
+// the bundle's path on each side, its format and the side it lies on now.
 
 #include "PluginCore/Model/PluginFormat.h"
+
+#include <cstddef>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
 
 namespace qel {
 
 struct PluginFilePlacement {
-    // By the folder's own name, with case: "Components" AU, "VST" VST, "VST3" VST3, "Plug-Ins" AAX.
-    static std::optional<PluginFormat> format(const std::filesystem::path& folder);
+    std::filesystem::path activeRoot;
+    std::filesystem::path disabledRoot;
+    std::filesystem::path active;
+    std::filesystem::path disabled;
+    PluginFormat format = PluginFormat::au;
+    bool isDisabled = false;
+
+    // Where the bundle is now, and where a move puts it.
+    const std::filesystem::path& source() const { return isDisabled ? disabled : active; }
+    const std::filesystem::path& destination() const { return isDisabled ? active : disabled; }
+    // The source path; names the placement in lists and menus.
+    std::string id() const { return source().string(); }
+
+    bool operator==(const PluginFilePlacement&) const = default;
+
+    // The format of a plug-in folder (`format(for:)`; the field takes the plain name here), by the
+    // folder's own name, with case: "Components" AU, "VST" VST, "VST3" VST3, "Plug-Ins" AAX.
+    static std::optional<PluginFormat> formatFor(const std::filesystem::path& folder);
 };
 
-}  // namespace qel
+} // namespace qel
+
+template <> struct std::hash<qel::PluginFilePlacement> {
+    std::size_t operator()(const qel::PluginFilePlacement& placement) const noexcept;
+};

@@ -221,7 +221,7 @@ ScanReport PluginScanner::scan(const std::vector<fs::path>& roots, bool inactive
             std::string name = root.filename().string();
             if (name.size() >= unusedSuffixLength)
                 name.resize(name.size() - unusedSuffixLength);
-            activeFormat = PluginFilePlacement::format(root.parent_path() / name);
+            activeFormat = PluginFilePlacement::formatFor(root.parent_path() / name);
         }
 
         while (!stop.stop_requested()) {

@@ -19,6 +19,7 @@
 
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QMessageBox>
 #include <QPushButton>
 #include <gtest/gtest.h>
 #include <memory>
@@ -156,3 +157,16 @@ INSTANTIATE_TEST_SUITE_P(Schemes, ContentViewScreenshot, ::testing::Values(Color
                          [](const auto& info) {
                              return std::string(info.param == ColorScheme::dark ? "dark" : "light");
                          });
+
+TEST_F(ContentViewWidgetTest, TheWindowShowsTheStoresProblemOverItself) {
+    auto& view = shown();
+    store->setProblem(StoreProblem{"Aktion nicht möglich", "Die Bibliothek ist gesperrt."});
+    QMessageBox* alert = view.sheets().problemAlert();
+    ASSERT_NE(alert, nullptr);
+    EXPECT_TRUE(alert->isVisible());
+    EXPECT_EQ(alert->parentWidget(), &view);
+    alert->buttons().front()->click();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(store->problem(), std::nullopt);
+    EXPECT_EQ(view.sheets().problemAlert(), nullptr);
+}

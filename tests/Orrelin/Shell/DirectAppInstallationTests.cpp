@@ -93,7 +93,7 @@ struct Mac : EventLoopApplication {
 
     bool install() {
         DirectAppInstallation installation(simulated.platform(), prompt, arguments);
-        return finish(installation.installFromDownloads("Vellumo"));
+        return serveUntilFinished(installation.installFromDownloads("Vellumo"));
     }
 
     std::vector<std::string> applicationsContents() const {
@@ -497,11 +497,11 @@ TEST(WidgetRelocationPrompt, WithoutAWidgetApplicationNothingIsAskedAndNothingIs
     if (qobject_cast<QApplication*>(QCoreApplication::instance()))
         GTEST_SKIP() << "a widget application runs";
     WidgetRelocationPrompt prompt;
-    EXPECT_EQ(finish(prompt.alert(question)), std::nullopt);
-    EXPECT_EQ(finish(prompt.chooseApplication({mac.downloads, "Wähle", "App auswählen"})), std::nullopt);
+    EXPECT_EQ(serveUntilFinished(prompt.alert(question)), std::nullopt);
+    EXPECT_EQ(serveUntilFinished(prompt.chooseApplication({mac.downloads, "Wähle", "App auswählen"})), std::nullopt);
 
     DirectAppInstallation installation(mac.simulated.platform(), prompt, mac.arguments);
-    EXPECT_FALSE(finish(installation.installFromDownloads("Vellumo")));
+    EXPECT_FALSE(serveUntilFinished(installation.installFromDownloads("Vellumo")));
     EXPECT_TRUE(mac.applicationsContents().empty());
     EXPECT_TRUE(fs::exists(mac.download));
 }

@@ -39,7 +39,7 @@ inline bool serveEventsUntil(const std::function<bool()>& done) {
 
 // Runs the flow to its end. A flow that never ends would leave a paused frame pointing into the
 // test, so the program stops there.
-template <typename T> T finish(QCoro::Task<T> task) {
+template <typename T> T serveUntilFinished(QCoro::Task<T> task) {
     std::optional<T> result;
     std::exception_ptr failure;
     bool done = false;

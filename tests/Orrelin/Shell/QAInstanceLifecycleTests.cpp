@@ -57,7 +57,7 @@ struct TestBuild : EventLoopApplication {
 
     bool prepare(std::stop_token stop = {}) {
         QAInstanceLifecycle guard(simulated.platform(), err, stop);
-        return finish(guard.prepare());
+        return serveUntilFinished(guard.prepare());
     }
 };
 
@@ -282,7 +282,7 @@ TEST(QAInstanceLifecycle, AStoppedPauseEndsTheLaunchWithoutAMessage) {
     std::stop_source stop;
     QAInstanceLifecycle guard(stoppable, build.err, stop.get_token());
     QTimer::singleShot(20, [&stop] { stop.request_stop(); });
-    EXPECT_FALSE(finish(guard.prepare()));
+    EXPECT_FALSE(serveUntilFinished(guard.prepare()));
     EXPECT_EQ(build.err.str(), "");
 
     // Stopped before it starts: no pause at all.

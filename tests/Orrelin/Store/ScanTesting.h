@@ -22,7 +22,7 @@
 namespace qel::test {
 
 // Runs the task to its end on a nested event loop and hands on its result.
-template <typename T> T finish(QCoro::Task<T> task) {
+template <typename T> T finishOnNestedLoop(QCoro::Task<T> task) {
     std::optional<T> result;
     std::exception_ptr error;
     bool done = false;

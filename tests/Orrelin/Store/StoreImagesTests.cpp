@@ -102,7 +102,7 @@ TEST_F(StoreImages, AMissingOrBrokenFileGivesNothingAndIsTriedAgainLater) {
     Store& store = open();
     const PluginImage picture("late.png");
     EXPECT_TRUE(store.image(picture.file, 128, false).isNull());
-    EXPECT_TRUE(finish(store.loadImage(picture, 128)).isNull());
+    EXPECT_TRUE(finishOnNestedLoop(store.loadImage(picture, 128)).isNull());
     EXPECT_EQ(store.imageCache().count(), 0u);
 
     place("broken.png", encoded(filled(300, 300), "png").substr(0, 60));
@@ -113,7 +113,7 @@ TEST_F(StoreImages, AMissingOrBrokenFileGivesNothingAndIsTriedAgainLater) {
 
     place("late.png", encoded(filled(300, 200), "png"));
     EXPECT_TRUE(store.cachedImage(picture, 128).isNull());
-    EXPECT_EQ(finish(store.loadImage(picture, 128)).size(), QSize(128, 85));
+    EXPECT_EQ(finishOnNestedLoop(store.loadImage(picture, 128)).size(), QSize(128, 85));
     EXPECT_EQ(store.cachedImage(picture, 128).size(), QSize(128, 85));
     EXPECT_TRUE(store.cachedImage(picture, 64).isNull());
 }
@@ -137,8 +137,8 @@ TEST_F(StoreImages, OnlyAutomaticAAXCapturesAreTrimmed) {
     QPainter(&capture).fillRect(0, 0, 120, 60, Qt::red);
     place("cap.png", encoded(capture, "png"));
     Store& store = open();
-    EXPECT_EQ(finish(store.loadImage(PluginImage("cap.png", source), 400)).size(), QSize(120, 60));
-    EXPECT_EQ(finish(store.loadImage(PluginImage("cap.png", "Web"), 400)).size(), QSize(200, 100));
+    EXPECT_EQ(finishOnNestedLoop(store.loadImage(PluginImage("cap.png", source), 400)).size(), QSize(120, 60));
+    EXPECT_EQ(finishOnNestedLoop(store.loadImage(PluginImage("cap.png", "Web"), 400)).size(), QSize(200, 100));
     EXPECT_EQ(store.image("cap.png", 400, true).size(), QSize(120, 60));
 }
 
@@ -251,27 +251,27 @@ TEST_F(StorePreviews, APreviewIsAtMost640PixelsAndCachedUnderTheTextAsGiven) {
     EXPECT_EQ(store.previewCache().totalCostLimit(), 0u);
     const std::string address = "https://example.com/shots/eq.jpg";
 
-    const QImage preview = finish(store.imagePreview(address));
+    const QImage preview = finishOnNestedLoop(store.imagePreview(address));
     EXPECT_EQ(preview.size(), QSize(640, 320));
     EXPECT_EQ(store.previewCache().totalCostLimit(), 33'554'432u);
     EXPECT_EQ(store.previewCache().totalCost(), 640u * 320 * 4);
 
-    EXPECT_EQ(finish(store.imagePreview(address)).size(), QSize(640, 320));
+    EXPECT_EQ(finishOnNestedLoop(store.imagePreview(address)).size(), QSize(640, 320));
     EXPECT_EQ(requested.size(), 1u);
-    finish(store.imagePreview("  " + address + " "));
-    finish(store.imagePreview("HTTPS://example.com/shots/eq.jpg"));
+    finishOnNestedLoop(store.imagePreview("  " + address + " "));
+    finishOnNestedLoop(store.imagePreview("HTTPS://example.com/shots/eq.jpg"));
     EXPECT_EQ(requested.size(), 3u);
     EXPECT_EQ(store.previewCache().count(), 3u);
 
     body = encoded(filled(300, 200), "png");
-    EXPECT_EQ(finish(store.imagePreview("https://example.com/small.png")).size(), QSize(300, 200));
+    EXPECT_EQ(finishOnNestedLoop(store.imagePreview("https://example.com/small.png")).size(), QSize(300, 200));
 }
 
 TEST_F(StorePreviews, FailuresOfThePreviewAreThrownAndNothingIsCached) {
     Store& store = open();
     const auto failure = [&](const std::string& address) -> std::optional<PageError> {
         try {
-            finish(store.imagePreview(address));
+            finishOnNestedLoop(store.imagePreview(address));
         } catch (const PageError& error) {
             return error;
         }
@@ -295,7 +295,7 @@ TEST_F(StorePreviews, ACancelledPreviewDropsTheDownload) {
     Store& store = open();
     std::stop_source stop;
     onDownload = [&] { stop.request_stop(); };
-    EXPECT_THROW(finish(store.imagePreview("https://example.com/a.jpg", stop.get_token())), CancellationError);
+    EXPECT_THROW(finishOnNestedLoop(store.imagePreview("https://example.com/a.jpg", stop.get_token())), CancellationError);
     EXPECT_EQ(store.previewCache().count(), 0u);
 }
 

@@ -49,7 +49,7 @@ protected:
             if (property == Store::Property::library && previewing)
                 ++assignments;
         });
-        EXPECT_TRUE(finish(s.scan({}, 20)));
+        EXPECT_TRUE(finishOnNestedLoop(s.scan({}, 20)));
         return s;
     }
 

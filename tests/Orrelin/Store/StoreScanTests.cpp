@@ -264,7 +264,7 @@ TEST_F(StoreScanTest, AnAudioUnitInUseAndItsVST3SetAsideAreListedOnceEach) {
     bundles::vst3(plugIns() / "VST3 (Unused)", "Alpha.vst3", "Acme", "Alpha");
     useScanner();
     Store& s = open();
-    ASSERT_TRUE(finish(s.scan(roots(), 20)));
+    ASSERT_TRUE(finishOnNestedLoop(s.scan(roots(), 20)));
 
     const Plugin* active = find(s.library().plugins, "Alpha");
     const Plugin* deactivated = find(s.library().disabledPlugins, "Alpha");
@@ -288,7 +288,7 @@ TEST_F(StoreScanTest, AnUnreadableUnusedFolderKeepsTheKnownDeactivatedPluginsAnd
     walker->deactivated.issues = {"Verzeichnis nicht lesbar: /Library/Audio/Plug-Ins/Components (Unused)"};
     Store& s = open();
 
-    EXPECT_TRUE(finish(s.scan(roots(), 20)));
+    EXPECT_TRUE(finishOnNestedLoop(s.scan(roots(), 20)));
     ASSERT_TRUE(s.library().disabledPlugins);
     ASSERT_EQ(s.library().disabledPlugins->size(), 1u);
     EXPECT_EQ((*s.library().disabledPlugins)[0].id, old.id);
@@ -316,7 +316,7 @@ TEST_F(StoreScanTest, CompletedRunTidiesIdListsCountsSharedPathsOnceAndStoresOrR
     walker->signature = std::nullopt;
     Store& s = open();
 
-    EXPECT_TRUE(finish(s.scan(roots(), 20)));
+    EXPECT_TRUE(finishOnNestedLoop(s.scan(roots(), 20)));
     const std::vector<std::string> sorted = std::min(one.id, two.id) == one.id
                                                 ? std::vector<std::string>{one.id, two.id}
                                                 : std::vector<std::string>{two.id, one.id};
@@ -340,7 +340,7 @@ TEST_F(StoreScanTest, PartialResultsThatArriveAfterTheActiveWalkChangeNothing) {
         if (property == Store::Property::scanProgress)
             progress.push_back(s.scanProgress());
     });
-    EXPECT_TRUE(finish(s.scan(roots(), 20)));
+    EXPECT_TRUE(finishOnNestedLoop(s.scan(roots(), 20)));
     QCoreApplication::processEvents();
     EXPECT_EQ(find(s.library().plugins, "Late"), nullptr);
     // No partial result: from the first progress text straight to the previews and the save.
@@ -364,14 +364,14 @@ TEST_F(StoreScanTest, RunIsRefusedWhileTheStoreIsBusyOrMayNotSave) {
         makeBusy(s);
         const Library before = s.library();
         const std::string status = s.status();
-        EXPECT_FALSE(finish(s.scan(roots(), 20)));
+        EXPECT_FALSE(finishOnNestedLoop(s.scan(roots(), 20)));
         EXPECT_EQ(s.library().encoded(), before.encoded());
         EXPECT_EQ(s.status(), status);
         EXPECT_FALSE(s.scanning());
         EXPECT_EQ(s.scanProgress(), "");
     }
     Store& readOnly = open(true);
-    EXPECT_FALSE(finish(readOnly.scan(roots(), 20)));
+    EXPECT_FALSE(finishOnNestedLoop(readOnly.scan(roots(), 20)));
     EXPECT_FALSE(readOnly.problem());
     EXPECT_EQ(walker->walks, 0);
 }

@@ -216,7 +216,7 @@ TEST(VaultSession, AnUnlockWithoutALockMeanwhileSucceeds) {
     EventLoopApplication application;
     SessionRig rig;
     const Uuid token = rig.session.generation();
-    finish([&]() -> QCoro::Task<bool> {
+    serveUntilFinished([&]() -> QCoro::Task<bool> {
         co_await rig.session.authenticate(false);
         co_return true;
     }());

@@ -151,7 +151,7 @@ Outcome authenticate(VaultRig& rig, bool preferTouchID, std::stop_token stop = {
     EventLoopApplication application;
     Outcome outcome;
     try {
-        finish([&]() -> QCoro::Task<bool> {
+        serveUntilFinished([&]() -> QCoro::Task<bool> {
             co_await rig.vault.authenticate(preferTouchID, stop);
             co_return true;
         }());

@@ -21,5 +21,5 @@ TEST(PluginFilePlacement, FormatOfAFolderByItsName) {
         {"/", std::nullopt},
         {"", std::nullopt},
     };
-    for (const auto& c : cases) EXPECT_EQ(PluginFilePlacement::format(c.folder), c.format) << c.folder;
+    for (const auto& c : cases) EXPECT_EQ(PluginFilePlacement::formatFor(c.folder), c.format) << c.folder;
 }
