@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QTransform>
 #include <QtMath>
 #include <functional>
 #include <map>
@@ -768,6 +769,132 @@ const std::vector<std::pair<std::string_view, Drawing>>& drawings() {
              QPainterPath plus = polyline({{0.8, 0.6}, {0.8, 0.96}});
              plus.addPath(polyline({{0.62, 0.78}, {0.98, 0.78}}));
              d.stroke(plus, 1.1);
+         }},
+        // The browser controls, the narrow library and the inspector.
+        {"xmark.circle",
+         [](const Pen& d) {
+             QPainterPath path;
+             path.addEllipse(QRectF(0.06, 0.06, 0.88, 0.88));
+             path.addPath(polyline({{0.35, 0.35}, {0.65, 0.65}}));
+             path.addPath(polyline({{0.65, 0.35}, {0.35, 0.65}}));
+             d.stroke(path);
+         }},
+        {"list.bullet",
+         [](const Pen& d) {
+             QPainterPath lines;
+             QPainterPath bullets;
+             for (qreal y : {0.22, 0.5, 0.78}) {
+                 lines.addPath(polyline({{0.34, y}, {0.94, y}}));
+                 bullets.addEllipse(QPointF(0.12, y), 0.075, 0.075);
+             }
+             d.stroke(lines);
+             d.fill(bullets);
+         }},
+        {"line.3.horizontal.decrease",
+         [](const Pen& d) {
+             QPainterPath lines = polyline({{0.06, 0.24}, {0.94, 0.24}});
+             lines.addPath(polyline({{0.22, 0.5}, {0.78, 0.5}}));
+             lines.addPath(polyline({{0.38, 0.76}, {0.62, 0.76}}));
+             d.stroke(lines, 1.1);
+         }},
+        {"arrow.left.and.right",
+         [](const Pen& d) {
+             QPainterPath path = polyline({{0.08, 0.5}, {0.92, 0.5}});
+             path.addPath(polyline({{0.3, 0.28}, {0.08, 0.5}, {0.3, 0.72}}));
+             path.addPath(polyline({{0.7, 0.28}, {0.92, 0.5}, {0.7, 0.72}}));
+             d.stroke(path);
+         }},
+        {"wrench.and.screwdriver",
+         [](const Pen& d) {
+             // Both tools are drawn upright about the centre and turned onto the two diagonals.
+             const auto turned = [](const QPainterPath& path, qreal degrees) {
+                 return QTransform().translate(0.5, 0.5).rotate(degrees).translate(-0.5, -0.5).map(path);
+             };
+             QPainterPath shaft = polyline({{0.5, 0.06}, {0.5, 0.56}});
+             QPainterPath handle;
+             handle.addRoundedRect(QRectF(0.41, 0.54, 0.18, 0.4), 0.07, 0.07);
+             d.stroke(turned(shaft, 45));
+             d.fill(turned(handle, 45));
+
+             QPainterPath head;
+             head.addEllipse(QPointF(0.5, 0.2), 0.16, 0.16);
+             QPainterPath jaw;
+             jaw.addRect(QRectF(0.44, 0.0, 0.12, 0.2));
+             QPainterPath grip;
+             grip.addRoundedRect(QRectF(0.44, 0.26, 0.12, 0.68), 0.06, 0.06);
+             const QPainterPath wrench = turned(head.subtracted(jaw).united(grip), -45);
+             // A thin gap where the wrench lies over the screwdriver.
+             d.cut(wrench, 1.2);
+             d.fill(wrench);
+         }},
+        {"checkmark.seal",
+         [](const Pen& d) {
+             QPainterPath seal;
+             const int steps = 96;
+             for (int i = 0; i <= steps; ++i) {
+                 const qreal angle = i * 2 * M_PI / steps;
+                 const qreal radius = 0.41 + 0.045 * std::cos(12 * angle);
+                 QPointF point(0.5 + radius * std::cos(angle), 0.5 + radius * std::sin(angle));
+                 if (i == 0)
+                     seal.moveTo(point);
+                 else
+                     seal.lineTo(point);
+             }
+             seal.closeSubpath();
+             seal.addPath(polyline({{0.32, 0.52}, {0.45, 0.65}, {0.69, 0.38}}));
+             d.stroke(seal);
+         }},
+        {"cpu.fill",
+         [](const Pen& d) {
+             QPainterPath body;
+             body.addRoundedRect(QRectF(0.2, 0.2, 0.6, 0.6), 0.08, 0.08);
+             d.fill(body);
+             QPainterPath core;
+             core.addRect(QRectF(0.38, 0.38, 0.24, 0.24));
+             d.cut(core);
+             QPainterPath pins;
+             for (qreal x : {0.35, 0.5, 0.65}) {
+                 pins.addPath(polyline({{x, 0.04}, {x, 0.2}}));
+                 pins.addPath(polyline({{x, 0.8}, {x, 0.96}}));
+                 pins.addPath(polyline({{0.04, x}, {0.2, x}}));
+                 pins.addPath(polyline({{0.8, x}, {0.96, x}}));
+             }
+             d.stroke(pins);
+         }},
+        {"speaker.wave.2",
+         [](const Pen& d) {
+             QPainterPath speaker = polyline({{0.06, 0.38}, {0.2, 0.38}, {0.42, 0.18}, {0.42, 0.82}, {0.2, 0.62},
+                                              {0.06, 0.62}});
+             speaker.closeSubpath();
+             d.stroke(speaker);
+             QPainterPath waves;
+             for (qreal radius : {0.2, 0.38}) {
+                 const QRectF box(0.44 - radius, 0.5 - radius, 2 * radius, 2 * radius);
+                 waves.arcMoveTo(box, 45);
+                 waves.arcTo(box, 45, -90);
+             }
+             d.stroke(waves);
+         }},
+        {"hifispeaker.2.fill",
+         [](const Pen& d) {
+             QPainterPath cabinets;
+             QPainterPath drivers;
+             for (qreal x : {0.04, 0.54}) {
+                 cabinets.addRoundedRect(QRectF(x, 0.1, 0.42, 0.8), 0.08, 0.08);
+                 drivers.addEllipse(QPointF(x + 0.21, 0.3), 0.065, 0.065);
+                 drivers.addEllipse(QPointF(x + 0.21, 0.63), 0.12, 0.12);
+             }
+             d.fill(cabinets);
+             d.cut(drivers, 0.8);
+         }},
+        {"square.and.pencil",
+         [](const Pen& d) {
+             d.stroke(polyline({{0.5, 0.14}, {0.14, 0.14}, {0.14, 0.86}, {0.86, 0.86}, {0.86, 0.5}}));
+             // The pencil lies on the diagonal, its point resting inside the square.
+             QPainterPath pencil = polyline({{0.38, 0.62}, {0.41, 0.5}, {0.78, 0.13}, {0.87, 0.22}, {0.5, 0.59}});
+             pencil.closeSubpath();
+             d.fill(pencil);
+             d.stroke(pencil, 0.5);
          }},
     };
     return table;

@@ -17,6 +17,7 @@
 #include <QMenu>
 #include <gtest/gtest.h>
 #include <memory>
+#include <utility>
 
 using namespace qel;
 
@@ -40,6 +41,15 @@ std::vector<StudioSelectChoice<QString>> choices(std::initializer_list<const cha
     for (auto* title : titles)
         list.push_back({QString::fromUtf8(title), QString::fromUtf8(title)});
     return list;
+}
+
+// Pixels covered more than `threshold` of the way.
+int inkedPixels(const QImage& image, int threshold = 0) {
+    int inked = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            inked += qAlpha(image.pixel(x, y)) > threshold;
+    return inked;
 }
 
 class StudioControls : public ::testing::Test {
@@ -221,33 +231,32 @@ TEST_F(StudioControls, HoverFadesUnlessMotionIsReduced) {
 }
 
 TEST_F(StudioControls, EverySymbolTheKitNamesIsDrawn) {
-    const char* names[] = {"chevron.down",
-                           "xmark.circle.fill",
-                           "magnifyingglass",
-                           "star",
-                           "star.fill",
-                           "cpu",
-                           "slider.horizontal.3",
-                           "dial.medium",
-                           "waveform.path",
-                           "bolt",
-                           "water.waves",
-                           "repeat",
-                           "waveform",
-                           "pianokeys",
-                           "music.note.list",
-                           "headphones",
-                           "chart.bar.xaxis",
-                           "gearshape",
-                           "arrow.turn.down.right"};
-    for (auto* name : names) {
-        ASSERT_TRUE(SymbolIcons::has(name)) << name;
-        QImage image = SymbolIcons::image(name, 24, Qt::black);
-        int inked = 0;
-        for (int y = 0; y < image.height(); ++y)
-            for (int x = 0; x < image.width(); ++x)
-                inked += qAlpha(image.pixel(x, y)) > 0;
-        EXPECT_GT(inked, 20) << name;
-    }
+    const char* names[] = {"chevron.down", "xmark.circle.fill", "magnifyingglass", "star", "star.fill", "cpu",
+                           "slider.horizontal.3", "dial.medium", "waveform.path", "bolt", "water.waves",
+                           "repeat", "waveform", "pianokeys", "music.note.list", "headphones",
+                           "chart.bar.xaxis", "gearshape", "arrow.turn.down.right",
+                           // Named by the browser controls, the narrow library and the inspector.
+                           "arrow.left.and.right", "checkmark.seal", "cpu.fill", "hifispeaker.2.fill",
+                           "line.3.horizontal.decrease", "list.bullet", "speaker.wave.2", "square.and.pencil",
+                           "wrench.and.screwdriver", "xmark.circle"};
+    for (auto* name : names)
+        EXPECT_TRUE(SymbolIcons::has(name)) << name;
+    // Every drawing in the table leaves ink, not only the ones listed above.
+    for (const QString& name : SymbolIcons::names())
+        EXPECT_GT(inkedPixels(SymbolIcons::image(name.toStdString(), 24, Qt::black)), 20)
+            << name.toStdString();
     EXPECT_FALSE(SymbolIcons::has("no.such.symbol"));
+}
+
+TEST_F(StudioControls, FilledSymbolsCarryMoreInkThanTheirOutlines) {
+    const std::pair<const char*, const char*> pairs[] = {{"cpu", "cpu.fill"},
+                                                         {"xmark.circle", "xmark.circle.fill"},
+                                                         {"checkmark.circle", "checkmark.circle.fill"},
+                                                         {"plus.circle", "plus.circle.fill"},
+                                                         {"lock.open", "lock.open.fill"}};
+    for (const auto& [outline, filled] : pairs) {
+        const int lined = inkedPixels(SymbolIcons::image(outline, 24, Qt::black), 128);
+        const int solid = inkedPixels(SymbolIcons::image(filled, 24, Qt::black), 128);
+        EXPECT_GT(solid, lined) << filled;
+    }
 }

@@ -1,4 +1,4 @@
-// Renders the kit's controls, badges and artwork in both schemes and saves them for review under
+// Renders the kit's controls, badges, artwork and symbols in both schemes and saves them for review under
 // the build folder ("screenshots"); nothing is compared pixel by pixel.
 
 #include "FakeArtworkStore.h"
@@ -10,6 +10,7 @@
 #include "Orrelin/StyleKit/PluginArtworkPlaceholder.h"
 #include "Orrelin/StyleKit/PluginListArtwork.h"
 #include "Orrelin/StyleKit/StarRating.h"
+#include "Orrelin/StyleKit/Studio.h"
 #include "Orrelin/StyleKit/StudioAppearance.h"
 #include "Orrelin/StyleKit/StudioFieldChrome.h"
 #include "Orrelin/StyleKit/StudioMenuField.h"
@@ -18,6 +19,7 @@
 #include "Orrelin/StyleKit/StudioSegmentedPicker.h"
 #include "Orrelin/StyleKit/StudioSelect.h"
 #include "Orrelin/StyleKit/SubtypeChip.h"
+#include "Orrelin/StyleKit/SymbolIcons.h"
 #include "StyleKitTesting.h"
 #include "support/SimulatedSystemAppearance.h"
 #include "support/TempDir.h"
@@ -25,8 +27,10 @@
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPainter>
 #include <QPixmap>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
@@ -223,6 +227,49 @@ TEST_P(Screenshots, Artwork) {
     EXPECT_TRUE(backdrop->rendered().drawsBackdrop);
     EXPECT_EQ(placeholderLarge->rendered().content, PluginArtwork::Content::placeholder);
     EXPECT_TRUE(QFileInfo::exists(file));
+}
+
+// Every symbol the table draws, at the size cards use and at a large size, each above its name.
+TEST_P(Screenshots, Symbols) {
+    QWidget page;
+    auto* grid = new QGridLayout(&page);
+    grid->setContentsMargins(20, 20, 20, 20);
+    grid->setHorizontalSpacing(10);
+    grid->setVerticalSpacing(14);
+    const QColor ink = Studio::primaryText.resolve(GetParam());
+    const QColor muted = Studio::muted.resolve(GetParam());
+    const int columns = 6;
+    const QStringList names = SymbolIcons::names();
+    for (int i = 0; i < names.size(); ++i) {
+        const std::string name = names[i].toStdString();
+        auto* cell = new QWidget;
+        auto* stack = new QVBoxLayout(cell);
+        stack->setContentsMargins(0, 0, 0, 0);
+        stack->setSpacing(4);
+        auto* symbols = new QLabel;
+        QPixmap pair(QSize(80, 40) * 2);
+        pair.setDevicePixelRatio(2);
+        pair.fill(Qt::transparent);
+        {
+            QPainter painter(&pair);
+            painter.setRenderHint(QPainter::Antialiasing);
+            SymbolIcons::paint(painter, QRectF(8, 12, 16, 16), name, ink);
+            SymbolIcons::paint(painter, QRectF(36, 2, 36, 36), name, ink, QFont::DemiBold);
+        }
+        symbols->setPixmap(pair);
+        symbols->setAlignment(Qt::AlignCenter);
+        // A break may follow each dot, so long names wrap instead of being cut off.
+        auto* label = new QLabel(QString(names[i]).replace(QChar(u'.'), QStringLiteral(".\u200B")));
+        label->setFont(Studio::font(10));
+        label->setStyleSheet(QStringLiteral("color: %1").arg(muted.name()));
+        label->setAlignment(Qt::AlignCenter);
+        label->setFixedWidth(150);
+        label->setWordWrap(true);
+        stack->addWidget(symbols);
+        stack->addWidget(label);
+        grid->addWidget(cell, i / columns, i % columns);
+    }
+    EXPECT_TRUE(QFileInfo::exists(save(page, "symbols")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Schemes, Screenshots, ::testing::Values(ColorScheme::light, ColorScheme::dark),
