@@ -8,8 +8,6 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QDragMoveEvent>
-#include <QDropEvent>
 #include <QMouseEvent>
 
 namespace qel {
@@ -72,9 +70,9 @@ bool ChipDragDrop::eventFilter(QObject* watched, QEvent* event) {
         const std::string category = *pressedChip_;
         pressedAt_.reset();
         pressedChip_.reset();
-        lastDrag_ = startTextDrag(&widget_, QString::fromStdString(PluginDragPayload::ofCategory(category).text()),
-                                  dragPreview::category(category, StudioAppearance::scheme(&widget_),
-                                                        widget_.devicePixelRatioF()));
+        lastDrag_ = startTextDrag(
+            &widget_, QString::fromStdString(PluginDragPayload::ofCategory(category).text()),
+            dragPreview::category(category, StudioAppearance::scheme(&widget_), widget_.devicePixelRatioF()));
         // The drag took the release: a button must not stay pressed.
         if (auto* button = qobject_cast<QAbstractButton*>(&widget_))
             button->setDown(false);
@@ -84,40 +82,20 @@ bool ChipDragDrop::eventFilter(QObject* watched, QEvent* event) {
         pressedAt_.reset();
         pressedChip_.reset();
         return false;
-    case QEvent::DragEnter:
-    case QEvent::DragMove: {
-        auto* drag = static_cast<QDragMoveEvent*>(event);
-        const auto chip = chipAt_(drag->position().toPoint());
-        if (!chip || !CategoryDropTarget{*chip}.accepts(dropTexts(drag->mimeData()))) {
-            target(std::nullopt);
-            drag->ignore();
-            return true;
-        }
-        target(chip);
-        drag->setDropAction(Qt::CopyAction);
-        drag->accept();
-        return true;
-    }
-    case QEvent::DragLeave:
-        target(std::nullopt);
-        event->accept();
-        return true;
-    case QEvent::Drop: {
-        auto* drop = static_cast<QDropEvent*>(event);
-        target(std::nullopt);
-        const auto chip = chipAt_(drop->position().toPoint());
-        if (!chip || !CategoryDropTarget{*chip}.drop(store_, dropTexts(drop->mimeData()))) {
-            drop->ignore();
-            return true;
-        }
-        drop->setDropAction(Qt::CopyAction);
-        drop->accept();
-        if (dropped_)
-            dropped_();
-        return true;
-    }
     default:
-        return false;
+        return handleDropEvent(event, {[this](const QPoint& position, const std::vector<std::string>& texts) {
+                                           const auto chip = chipAt_(position);
+                                           const bool offered =
+                                               chip && CategoryDropTarget{*chip}.accepts(texts);
+                                           target(offered ? chip : std::nullopt);
+                                           return offered;
+                                       },
+                                       [this] { target(std::nullopt); },
+                                       [this](const QPoint& position, const std::vector<std::string>& texts) {
+                                           const auto chip = chipAt_(position);
+                                           return chip && CategoryDropTarget{*chip}.drop(store_, texts);
+                                       },
+                                       dropped_});
     }
 }
 

@@ -6,8 +6,6 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
-#include <QDragMoveEvent>
-#include <QDropEvent>
 #include <QMimeData>
 #include <QMouseEvent>
 
@@ -21,8 +19,8 @@ ItemViewDragDrop::ItemViewDragDrop(QAbstractItemView& view, Store& store, ItemAt
     view_.viewport()->installEventFilter(this);
 }
 
-std::optional<std::pair<QModelIndex, ItemViewDragDrop::Item>> ItemViewDragDrop::target(const QPoint& point,
-                                                                                      const DropTexts& texts) const {
+std::optional<std::pair<QModelIndex, ItemViewDragDrop::Item>>
+ItemViewDragDrop::target(const QPoint& point, const DropTexts& texts) const {
     const QModelIndex index = view_.indexAt(point);
     if (!index.isValid())
         return std::nullopt;
@@ -34,9 +32,10 @@ std::optional<std::pair<QModelIndex, ItemViewDragDrop::Item>> ItemViewDragDrop::
 
 void ItemViewDragDrop::startDrag(const Item& item) {
     const auto ids = item.ids ? item.ids() : std::vector<std::string>{};
-    const QPixmap preview = dragPreview::plugins(ids, item.title, StudioAppearance::scheme(&view_),
-                                                 view_.devicePixelRatioF());
-    lastDrag_ = startTextDrag(&view_, QString::fromStdString(PluginDragPayload::ofPlugins(ids).text()), preview);
+    const QPixmap preview =
+        dragPreview::plugins(ids, item.title, StudioAppearance::scheme(&view_), view_.devicePixelRatioF());
+    lastDrag_ =
+        startTextDrag(&view_, QString::fromStdString(PluginDragPayload::ofPlugins(ids).text()), preview);
 }
 
 bool ItemViewDragDrop::eventFilter(QObject* watched, QEvent* event) {
@@ -71,41 +70,24 @@ bool ItemViewDragDrop::eventFilter(QObject* watched, QEvent* event) {
         pressedAt_.reset();
         pressed_.reset();
         return false;
-    case QEvent::DragEnter:
-    case QEvent::DragMove: {
-        auto* drag = static_cast<QDragMoveEvent*>(event);
-        const auto found = target(drag->position().toPoint(), dropTexts(drag->mimeData()));
-        if (!found) {
-            highlight_->hide();
-            drag->ignore();
-            return true;
-        }
-        highlight_->showOver(view_.visualRect(found->first), found->second.cornerRadius);
-        drag->setDropAction(Qt::CopyAction);
-        drag->accept();
-        return true;
-    }
-    case QEvent::DragLeave:
-        highlight_->hide();
-        event->accept();
-        return true;
-    case QEvent::Drop: {
-        auto* drop = static_cast<QDropEvent*>(event);
-        highlight_->hide();
-        const DropTexts texts = dropTexts(drop->mimeData());
-        const auto found = target(drop->position().toPoint(), texts);
-        if (!found || !PluginDropTarget{found->second.ids, found->second.takePlugins}.drop(store_, texts)) {
-            drop->ignore();
-            return true;
-        }
-        drop->setDropAction(Qt::CopyAction);
-        drop->accept();
-        if (dropped_)
-            dropped_();
-        return true;
-    }
     default:
-        return false;
+        return handleDropEvent(
+            event, {[this](const QPoint& position, const DropTexts& texts) {
+                        const auto found = target(position, texts);
+                        if (!found) {
+                            highlight_->hide();
+                            return false;
+                        }
+                        highlight_->showOver(view_.visualRect(found->first), found->second.cornerRadius);
+                        return true;
+                    },
+                    [this] { highlight_->hide(); },
+                    [this](const QPoint& position, const DropTexts& texts) {
+                        const auto found = target(position, texts);
+                        return found && PluginDropTarget{found->second.ids, found->second.takePlugins}.drop(
+                                            store_, texts);
+                    },
+                    dropped_});
     }
 }
 

@@ -4,6 +4,8 @@
 #include "Orrelin/StyleKit/StudioAppearance.h"
 
 #include <QDrag>
+#include <QDragMoveEvent>
+#include <QDropEvent>
 #include <QMimeData>
 #include <QPainter>
 #include <QPainterPath>
@@ -32,6 +34,41 @@ std::vector<std::string> dropTexts(const QMimeData* data) {
     return {data->text().toStdString()};
 }
 
+bool handleDropEvent(QEvent* event, const DropEvents& events) {
+    switch (event->type()) {
+    case QEvent::DragEnter:
+    case QEvent::DragMove: {
+        auto* drag = static_cast<QDragMoveEvent*>(event);
+        if (!events.hover(drag->position().toPoint(), dropTexts(drag->mimeData()))) {
+            drag->ignore();
+            return true;
+        }
+        drag->setDropAction(Qt::CopyAction);
+        drag->accept();
+        return true;
+    }
+    case QEvent::DragLeave:
+        events.leave();
+        event->accept();
+        return true;
+    case QEvent::Drop: {
+        auto* drop = static_cast<QDropEvent*>(event);
+        events.leave();
+        if (!events.take(drop->position().toPoint(), dropTexts(drop->mimeData()))) {
+            drop->ignore();
+            return true;
+        }
+        drop->setDropAction(Qt::CopyAction);
+        drop->accept();
+        if (events.dropped)
+            events.dropped();
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
 DropHighlight::DropHighlight(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_NoSystemBackground);
@@ -56,7 +93,8 @@ void DropHighlight::paintEvent(QPaintEvent*) {
     // Stroked inside the border, so the outline's outer edge is the target's.
     const qreal inset = lineWidth / 2;
     QPainterPath outline;
-    outline.addRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset), radius_ - inset, radius_ - inset);
+    outline.addRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset), radius_ - inset,
+                           radius_ - inset);
     painter.strokePath(outline, QPen(Studio::brandOrange.resolve(StudioAppearance::scheme(this)), lineWidth));
 }
 

@@ -5,9 +5,11 @@
 #include <QPixmap>
 #include <QString>
 #include <QWidget>
+#include <functional>
 #include <string>
 #include <vector>
 
+class QEvent;
 class QMimeData;
 
 namespace qel {
@@ -23,6 +25,17 @@ StartedDrag startTextDrag(QWidget* source, const QString& text, const QPixmap& p
 
 // Dragged texts as the drop targets read them.
 std::vector<std::string> dropTexts(const QMimeData* data);
+
+// The drag events of one drop target: a hovering drag is offered a copy while `hover` takes it
+// (and marks the target), `leave` unmarks, a drop is accepted when `take` took it, and `dropped`
+// follows an accepted drop. False for every other event.
+struct DropEvents {
+    std::function<bool(const QPoint& position, const std::vector<std::string>& texts)> hover;
+    std::function<void()> leave;
+    std::function<bool(const QPoint& position, const std::vector<std::string>& texts)> take;
+    std::function<void()> dropped;
+};
+bool handleDropEvent(QEvent* event, const DropEvents& events);
 
 // A rounded outline in brand orange laid over a target; it never takes the pointer.
 class DropHighlight final : public QWidget {
