@@ -68,21 +68,9 @@ SavedSearchEditorSheet::SavedSearchEditorSheet(Store& store, SavedSearchEditor::
     refusal_->setObjectName(QStringLiteral("saved-search-refusal"));
     column->addWidget(refusal_);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->setSpacing(8);
-    cancel_->setText(QStringLiteral("Abbrechen"));
-    save_->setText(QStringLiteral("Speichern"));
-    // The sheet decides what Return does; no button takes it on its own.
-    for (QPushButton* button : {cancel_, static_cast<QPushButton*>(save_)}) {
-        button->setAutoDefault(false);
-        button->setDefault(false);
-    }
     connect(cancel_, &QPushButton::clicked, this, [this] { editor_->cancel(); });
     connect(save_, &QPushButton::clicked, this, [this] { submit(); });
-    buttons->addWidget(cancel_, 0, Qt::AlignVCenter);
-    buttons->addStretch(1);
-    buttons->addWidget(save_, 0, Qt::AlignVCenter);
-    column->addLayout(buttons);
+    column->addLayout(buttonRow(cancel_, save_, QStringLiteral("Speichern")));
 
     if (appearance)
         StudioAppearance::apply(this, *appearance);
@@ -100,11 +88,7 @@ QPushButton* SavedSearchEditorSheet::saveButton() const {
 
 void SavedSearchEditorSheet::refresh() {
     save_->setEnabled(editor_->canSave());
-    const auto& refusal = editor_->refusal();
-    refusal_->setVisible(refusal.has_value());
-    if (refusal)
-        refusal_->setText(refusal->message.isEmpty() ? refusal->title : refusal->title + QStringLiteral(": ") +
-                                                                           refusal->message);
+    showRefusal(refusal_, editor_->refusal());
 }
 
 void SavedSearchEditorSheet::submit() {

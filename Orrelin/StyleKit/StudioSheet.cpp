@@ -3,9 +3,10 @@
 #include "Orrelin/StyleKit/Studio.h"
 #include "Orrelin/StyleKit/StudioAppearance.h"
 
+#include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QPainter>
+#include <QPushButton>
 
 namespace qel {
 
@@ -22,6 +23,21 @@ void StudioSheet::setTextColor(QLabel* label, const QColor& color) {
         return;
     palette.setColor(QPalette::WindowText, color);
     label->setPalette(palette);
+}
+
+QHBoxLayout* StudioSheet::buttonRow(QPushButton* cancel, QPushButton* primary, const QString& primaryTitle) {
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(8);
+    cancel->setText(QStringLiteral("Abbrechen"));
+    primary->setText(primaryTitle);
+    for (QPushButton* button : {cancel, primary}) {
+        button->setAutoDefault(false);
+        button->setDefault(false);
+    }
+    buttons->addWidget(cancel, 0, Qt::AlignVCenter);
+    buttons->addStretch(1);
+    buttons->addWidget(primary, 0, Qt::AlignVCenter);
+    return buttons;
 }
 
 void StudioSheet::paintEvent(QPaintEvent*) {

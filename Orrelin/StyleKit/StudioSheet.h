@@ -3,9 +3,13 @@
 // whenever the appearance changes or it comes on screen.
 
 #include <QDialog>
+#include <QLabel>
+#include <QString>
+#include <optional>
 
+class QHBoxLayout;
 class QKeyEvent;
-class QLabel;
+class QPushButton;
 
 namespace qel {
 
@@ -18,6 +22,16 @@ public:
     static bool isReturn(const QKeyEvent& event);
     // Sets the label's text colour; nothing when there is no label or it already has that colour.
     static void setTextColor(QLabel* label, const QColor& color);
+    // "Abbrechen" on the left, the primary button on the right; neither takes Return on its own,
+    // the sheet decides what Return does.
+    static QHBoxLayout* buttonRow(QPushButton* cancel, QPushButton* primary, const QString& primaryTitle);
+    // Why the store refused: "title: message" (or the title alone), hidden without a refusal.
+    template <typename Refusal> static void showRefusal(QLabel* label, const std::optional<Refusal>& refusal) {
+        label->setVisible(refusal.has_value());
+        if (refusal)
+            label->setText(refusal->message.isEmpty() ? refusal->title
+                                                      : refusal->title + QStringLiteral(": ") + refusal->message);
+    }
 
 protected:
     // Applies the current scheme's colours to the sheet's labels.

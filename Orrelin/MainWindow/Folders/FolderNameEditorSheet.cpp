@@ -72,21 +72,9 @@ FolderNameEditorSheet::FolderNameEditorSheet(Store& store, FolderEditorRequest r
     refusal_->setObjectName(QStringLiteral("folder-name-refusal"));
     column->addWidget(refusal_);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->setSpacing(8);
-    cancel_->setText(QStringLiteral("Abbrechen"));
-    primary_->setText(editor_->primaryTitle());
-    // The sheet decides what Return does; no button takes it on its own.
-    for (QPushButton* button : {cancel_, static_cast<QPushButton*>(primary_)}) {
-        button->setAutoDefault(false);
-        button->setDefault(false);
-    }
     connect(cancel_, &QPushButton::clicked, this, [this] { editor_->cancel(); });
     connect(primary_, &QPushButton::clicked, this, [this] { commit(); });
-    buttons->addWidget(cancel_, 0, Qt::AlignVCenter);
-    buttons->addStretch(1);
-    buttons->addWidget(primary_, 0, Qt::AlignVCenter);
-    column->addLayout(buttons);
+    column->addLayout(buttonRow(cancel_, primary_, editor_->primaryTitle()));
 
     if (appearance)
         StudioAppearance::apply(this, *appearance);
@@ -104,11 +92,7 @@ QPushButton* FolderNameEditorSheet::primaryButton() const {
 
 void FolderNameEditorSheet::refresh() {
     primary_->setEnabled(editor_->valid());
-    const auto& refusal = editor_->refusal();
-    refusal_->setVisible(refusal.has_value());
-    if (refusal)
-        refusal_->setText(refusal->message.isEmpty() ? refusal->title
-                                                     : refusal->title + QStringLiteral(": ") + refusal->message);
+    showRefusal(refusal_, editor_->refusal());
 }
 
 void FolderNameEditorSheet::commit() {
