@@ -24,6 +24,8 @@
 #include "Orrelin/MainWindow/Folders/FolderAddPopoverView.h"
 #include "Orrelin/MainWindow/MainWindowFrame.h"
 #include "Orrelin/MainWindow/MainWindowSlot.h"
+#include "Orrelin/MainWindow/MainWindowToolbar.h"
+#include "Orrelin/MainWindow/ToolbarSymbolButton.h"
 #include "Orrelin/MainWindow/PluginSearchInputField.h"
 #include "Orrelin/MainWindow/Results/BrowserResultsView.h"
 #include "Orrelin/MainWindow/FilterBindings.h"
@@ -199,6 +201,14 @@ void ContentView::buildBrowser(Scheduler& scheduler, Pasteboard* pasteboard) {
                                         [this](double width, double height) {
                                             model_->resizeMainWindow(width, height);
                                         }});
+    // The toolbar's tools menu and widen button belong to the narrow column; the frame shows them
+    // only while the column does.
+    auto& toolbar = frame_->toolbar();
+    for (const auto& entry : NarrowLibrary::toolEntries())
+        connect(toolbar.toolsMenu()->addAction(entry.title), &QAction::triggered, this,
+                [narrowModel, tool = entry.tool] { narrowModel->chooseTool(tool); });
+    connect(toolbar.widenButton(), &QAbstractButton::clicked, this,
+            [narrowModel] { narrowModel->widenWindow(); });
     narrowSearch_ = new LibrarySearchBar(context, scheduler, "narrow");
     narrow_ = new NarrowLibraryView(std::move(narrowModel), filterMenu_, narrowSearch_);
     narrowResults_ = resultsView(narrow_);

@@ -79,6 +79,7 @@ MainWindowLayout::MainWindowLayout(const MainWindowLayoutInput& input) {
     // An open tool takes the details toggle away and locks saving the search in the wide layout.
     showsDetailsToggle = wide && !input.tool;
     showsSidebarToggle = wide;
+    showsNarrowLibraryItems = !wide && content == MainWindowContent::browser;
     detailsToggleEnabled = detailsToggleEnabledFor(input);
     saveSearchEnabled = !input.tool;
     footer = footerText(input.usesTestLibrary);

@@ -91,8 +91,10 @@ struct MainWindowLayout {
     std::optional<std::string> insertBannerExcludedID;
 
     std::vector<CenterAction> actions;
-    // The narrow layout's toolbar holds only the history buttons and the centre actions.
+    // The narrow layout's toolbar holds the history buttons and the centre actions, and while the
+    // library column shows also the tools menu and the way back to the wide window.
     bool showsSidebarToggle = true;
+    bool showsNarrowLibraryItems = false;
     bool showsDetailsToggle = false;
     bool detailsToggleEnabled = false;
     bool saveSearchEnabled = true;

@@ -1,5 +1,6 @@
 #include "Orrelin/MainWindow/MainWindowToolbar.h"
 
+#include "Orrelin/MainWindow/Browser/NarrowLibrary.h"
 #include "Orrelin/MainWindow/ToolbarSymbolButton.h"
 #include "Orrelin/MainWindow/VaultLockButton.h"
 #include "Orrelin/MainWindow/WorkspaceToolbarLayout.h"
@@ -57,6 +58,14 @@ MainWindowToolbar::MainWindowToolbar(MainWindowActions actions, QWidget* parent)
     const QString detailsLabel = localized(QStringLiteral("Details ein-/ausblenden"));
     details_ = new ToolbarSymbolButton("sidebar.right", detailsLabel, detailsLabel, {32, 28}, this);
 
+    const QString toolsLabel = localized(NarrowLibrary::toolsTitle);
+    tools_ = new ToolbarSymbolButton(NarrowLibrary::toolsSymbol, toolsLabel, toolsLabel, {30, 28}, this);
+    toolsMenu_ = new QMenu(tools_);
+    const QString widenLabel = localized(NarrowLibrary::widenTitle);
+    widen_ = new ToolbarSymbolButton(NarrowLibrary::widenSymbol, widenLabel, widenLabel, {30, 28}, this);
+    tools_->hide();
+    widen_->hide();
+
     connect(sidebar_, &QAbstractButton::clicked, this, [this] { run(actions_.toggleSidebar); });
     connect(back_, &QAbstractButton::clicked, this, [this] { run(actions_.navigateBack); });
     connect(forward_, &QAbstractButton::clicked, this, [this] { run(actions_.navigateForward); });
@@ -65,6 +74,8 @@ MainWindowToolbar::MainWindowToolbar(MainWindowActions actions, QWidget* parent)
             [this] { scanMenu_->popup(scan_->mapToGlobal(QPoint(0, scan_->height()))); });
     connect(vaultLock_, &QAbstractButton::clicked, this, [this] { run(actions_.lockVault); });
     connect(details_, &QAbstractButton::clicked, this, [this] { run(actions_.toggleDetails); });
+    connect(tools_, &QAbstractButton::clicked, this,
+            [this] { toolsMenu_->popup(tools_->mapToGlobal(QPoint(0, tools_->height()))); });
 }
 
 void MainWindowToolbar::apply(const MainWindowLayout& layout, bool canGoBack, bool canGoForward) {
@@ -80,6 +91,8 @@ void MainWindowToolbar::apply(const MainWindowLayout& layout, bool canGoBack, bo
     vaultLock_->setVisible(shows(CenterAction::vaultLock));
     details_->setVisible(layout.showsDetailsToggle);
     details_->setEnabled(layout.detailsToggleEnabled);
+    tools_->setVisible(layout.showsNarrowLibraryItems);
+    widen_->setVisible(layout.showsNarrowLibraryItems);
     place();
 }
 
@@ -95,6 +108,9 @@ void MainWindowToolbar::place() {
     const double centreX = geometry.actionsX + (WorkspaceToolbarLayout::actionsWidth - centre_->width()) / 2;
     centre_->move(static_cast<int>(std::lround(centreX)), (height - centre_->height()) / 2);
     details_->move(width() - 10 - details_->width(), middle(details_));
+    // Only in the narrow layout, where the details toggle is away.
+    widen_->move(width() - 10 - widen_->width(), middle(widen_));
+    tools_->move(widen_->x() - 4 - tools_->width(), middle(tools_));
 }
 
 void MainWindowToolbar::paintEvent(QPaintEvent*) {

@@ -1,7 +1,7 @@
 #pragma once
 // The library window's toolbar row: sidebar toggle, back and forward, the centre actions
 // (purchase, scan menu, vault lock) and the details toggle, placed for the window and sidebar
-// widths.
+// widths. The narrow library column adds the tools menu and the widen button at the trailing end.
 
 #include "Orrelin/MainWindow/MainWindowActions.h"
 #include "Orrelin/MainWindow/MainWindowLayout.h"
@@ -30,6 +30,8 @@ public:
 
     // The scan menu's entries are the browser's; it is empty until they are added.
     QMenu* scanMenu() const { return scanMenu_; }
+    // The tools menu's entries are the narrow library's, as is what the widen button does.
+    QMenu* toolsMenu() const { return toolsMenu_; }
 
     ToolbarSymbolButton* sidebarToggle() const { return sidebar_; }
     ToolbarSymbolButton* backButton() const { return back_; }
@@ -38,6 +40,8 @@ public:
     ToolbarSymbolButton* scanButton() const { return scan_; }
     VaultLockButton* vaultLockButton() const { return vaultLock_; }
     ToolbarSymbolButton* detailsToggle() const { return details_; }
+    ToolbarSymbolButton* toolsButton() const { return tools_; }
+    ToolbarSymbolButton* widenButton() const { return widen_; }
 
     QSize sizeHint() const override { return {800, height}; }
 
@@ -58,6 +62,9 @@ private:
     QMenu* scanMenu_;
     VaultLockButton* vaultLock_;
     ToolbarSymbolButton* details_;
+    ToolbarSymbolButton* tools_;
+    QMenu* toolsMenu_;
+    ToolbarSymbolButton* widen_;
     double sidebarWidth_ = 0;
 };
 

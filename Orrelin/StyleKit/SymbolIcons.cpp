@@ -887,6 +887,15 @@ const std::vector<std::pair<std::string_view, Drawing>>& drawings() {
              d.fill(cabinets);
              d.cut(drivers, 0.8);
          }},
+        {"link",
+         [](const Pen& d) {
+             // Two rounded links, drawn upright and turned onto the rising diagonal; they overlap by
+             // a third so they read as one chain.
+             QPainterPath links;
+             links.addRoundedRect(QRectF(0.37, 0.02, 0.26, 0.54), 0.13, 0.13);
+             links.addRoundedRect(QRectF(0.37, 0.44, 0.26, 0.54), 0.13, 0.13);
+             d.stroke(QTransform().translate(0.5, 0.5).rotate(45).translate(-0.5, -0.5).map(links), 1.1);
+         }},
         {"square.and.pencil",
          [](const Pen& d) {
              d.stroke(polyline({{0.5, 0.14}, {0.14, 0.14}, {0.14, 0.86}, {0.86, 0.86}, {0.86, 0.5}}));

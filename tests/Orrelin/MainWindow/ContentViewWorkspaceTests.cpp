@@ -5,15 +5,19 @@
 // windows, and screenshots for review.
 
 #include "LibraryWindowFixture.h"
+#include "Orrelin/MainWindow/Browser/BrowserFrame.h"
+#include "Orrelin/MainWindow/Browser/NarrowLibraryView.h"
 #include "Orrelin/MainWindow/ContentView.h"
 #include "Orrelin/MainWindow/MainWindowFrame.h"
 #include "Orrelin/MainWindow/MainWindowSlot.h"
+#include "Orrelin/MainWindow/MainWindowToolbar.h"
 #include "Orrelin/MainWindow/Panels/ListDetailLayout.h"
 #include "Orrelin/MainWindow/Panels/ManagedLibraryView.h"
 #include "Orrelin/MainWindow/Panels/ManagedPluginList.h"
 #include "Orrelin/MainWindow/Results/DetailBrowserInspector.h"
 #include "Orrelin/MainWindow/Results/DetailListView.h"
 #include "Orrelin/MainWindow/SubtypeChipRowView.h"
+#include "Orrelin/MainWindow/ToolbarSymbolButton.h"
 #include "Orrelin/PluginInspector/PluginInspectorView.h"
 #include "Orrelin/StyleKit/StudioAppearance.h"
 #include "Orrelin/StyleKit/StyleKitTesting.h"
@@ -23,7 +27,9 @@
 #include "tests/Orrelin/MainWindow/Cards/CardsFixture.h"
 
 #include <QCoreApplication>
+#include <QAction>
 #include <QLabel>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -314,6 +320,84 @@ TEST_F(ContentViewWorkspaceTest, ANarrowWindowShowsTheManagedLibraryBelowTheScan
     settleWindow();
     EXPECT_FALSE(frame().scanProgress().isVisible());
     EXPECT_TRUE(disabled.isVisible());
+}
+
+TEST_F(ContentViewWorkspaceTest, TheNarrowLibraryColumnBringsTheToolsMenuAndTheWayBackToTheWideWindow) {
+    auto& view = shown(760);
+    auto& toolbar = frame().toolbar();
+    auto* tools = toolbar.toolsButton();
+    auto* widen = toolbar.widenButton();
+    ASSERT_TRUE(tools->isVisible());
+    ASSERT_TRUE(widen->isVisible());
+    EXPECT_EQ(tools->symbol(), "wrench.and.screwdriver");
+    EXPECT_EQ(tools->accessibleName(), QStringLiteral("Werkzeuge"));
+    EXPECT_EQ(widen->symbol(), "arrow.left.and.right");
+    EXPECT_EQ(widen->accessibleName(), QStringLiteral("Breite Bibliothek"));
+    // Both inside the row, at its trailing end, clear of the centre actions.
+    auto* scan = toolbar.scanButton();
+    EXPECT_LE(widen->geometry().right(), toolbar.width());
+    EXPECT_LT(tools->geometry().right(), widen->geometry().left());
+    EXPECT_GT(tools->geometry().left(), scan->mapTo(&toolbar, QPoint(scan->width(), 0)).x());
+    QStringList titles;
+    for (auto* action : toolbar.toolsMenu()->actions())
+        titles << action->text();
+    EXPECT_EQ(titles, (QStringList{QStringLiteral("Projektcheck"), QStringLiteral("Macs vergleichen")}));
+
+    // Only the library column carries them: not the wide window, a panel, the details or a tool.
+    struct Case {
+        const char* name;
+        int width;
+        std::string section;
+        bool inspector;
+        std::optional<WorkspaceTool> tool;
+        MainWindowContent content;
+    };
+    for (const auto& c :
+         {Case{"wide", 1320, "all", false, {}, MainWindowContent::browser},
+          Case{"panel", 760, "disabledPlugins", false, {}, MainWindowContent::panel},
+          Case{"details", 760, "all", true, {}, MainWindowContent::listAndDetail},
+          Case{"tool over a library scope", 760, "favorites", false, WorkspaceTool::settings, MainWindowContent::tool}}) {
+        choose(c.section);
+        // Opening the details widens the window first.
+        if (c.inspector)
+            view.model().open(hall, 0);
+        resize(c.width);
+        store->setWorkspaceTool(c.tool);
+        settleWindow();
+        ASSERT_EQ(frame().currentLayout().content, c.content) << c.name;
+        ASSERT_EQ(frame().currentLayout().wide, c.width >= 830) << c.name;
+        EXPECT_FALSE(tools->isVisible()) << c.name;
+        EXPECT_FALSE(widen->isVisible()) << c.name;
+
+        store->setWorkspaceTool(std::nullopt);
+        view.model().state.inspector = false;
+        choose("all");
+        resize(760);
+        EXPECT_TRUE(tools->isVisible()) << "after " << c.name;
+        EXPECT_TRUE(widen->isVisible()) << "after " << c.name;
+    }
+
+    // A chosen tool takes the column's place, and the items go with the column.
+    toolbar.toolsMenu()->actions().at(0)->trigger();
+    settleWindow();
+    EXPECT_EQ(store->workspaceTool(), WorkspaceTool::project);
+    EXPECT_EQ(frame().currentLayout().content, MainWindowContent::tool);
+    EXPECT_FALSE(view.narrowLibrary().isVisible());
+    EXPECT_FALSE(tools->isVisible());
+    toolbar.toolsMenu()->actions().at(1)->trigger();
+    settleWindow();
+    EXPECT_EQ(store->workspaceTool(), WorkspaceTool::compare);
+
+    store->setWorkspaceTool(std::nullopt);
+    settleWindow();
+    ASSERT_TRUE(widen->isVisible());
+    widen->click();
+    settleWindow();
+    EXPECT_EQ(view.size(), QSize(1080, 700));
+    EXPECT_TRUE(frame().currentLayout().wide);
+    EXPECT_TRUE(view.browser().isVisible());
+    EXPECT_FALSE(tools->isVisible());
+    EXPECT_FALSE(widen->isVisible());
 }
 
 TEST_F(ContentViewWorkspaceTest, TheListWidthFollowsTheWindowWithoutRewritingTheStoredWidth) {
