@@ -51,7 +51,7 @@ SavedSearchEditorSheet::SavedSearchEditorSheet(Store& store, SavedSearchEditor::
     line->setPlaceholderText(SavedSearchEditor::placeholder());
     line->setFont(StudioField::font());
     line->setText(editor_->name());
-    line->installEventFilter(this);
+    setReturnField(line);
     connect(line, &QLineEdit::textChanged, this, [this](const QString& text) {
         editor_->setName(text);
         refresh();
@@ -96,34 +96,14 @@ void SavedSearchEditorSheet::submit() {
         refresh();
 }
 
-bool SavedSearchEditorSheet::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == field_->lineEdit() && event->type() == QEvent::KeyPress &&
-        isReturn(*static_cast<QKeyEvent*>(event))) {
-        // Return in the field saves even a name the button refuses; the store judges it.
+void SavedSearchEditorSheet::returnPressed(bool inField) {
+    // Return in the field saves even a name the button refuses; the store judges it.
+    if (inField || editor_->canSave())
         submit();
-        return true;
-    }
-    return StudioSheet::eventFilter(watched, event);
 }
 
-void SavedSearchEditorSheet::keyPressEvent(QKeyEvent* event) {
-    if (isReturn(*event)) {
-        if (editor_->canSave())
-            submit();
-        event->accept();
-        return;
-    }
-    if (event->key() == Qt::Key_Escape) {
-        editor_->cancel();
-        event->accept();
-        return;
-    }
-    StudioSheet::keyPressEvent(event);
-}
-
-void SavedSearchEditorSheet::showEvent(QShowEvent* event) {
-    StudioSheet::showEvent(event);
-    field_->lineEdit()->setFocus(Qt::OtherFocusReason);
+void SavedSearchEditorSheet::escapePressed() {
+    editor_->cancel();
 }
 
 void SavedSearchEditorSheet::restyle() {

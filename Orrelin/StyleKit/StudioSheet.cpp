@@ -5,6 +5,7 @@
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
 
@@ -51,6 +52,40 @@ bool StudioSheet::event(QEvent* event) {
         event->type() == QEvent::DynamicPropertyChange)
         restyle();
     return handled;
+}
+
+void StudioSheet::setReturnField(QLineEdit* field) {
+    returnField_ = field;
+    field->installEventFilter(this);
+}
+
+bool StudioSheet::eventFilter(QObject* watched, QEvent* event) {
+    if (returnField_ && watched == returnField_ && event->type() == QEvent::KeyPress &&
+        isReturn(*static_cast<QKeyEvent*>(event))) {
+        returnPressed(true);
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void StudioSheet::keyPressEvent(QKeyEvent* event) {
+    if (isReturn(*event)) {
+        returnPressed(false);
+        event->accept();
+        return;
+    }
+    if (event->key() == Qt::Key_Escape) {
+        escapePressed();
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void StudioSheet::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (returnField_)
+        returnField_->setFocus(Qt::OtherFocusReason);
 }
 
 } // namespace qel

@@ -9,6 +9,7 @@
 
 class QHBoxLayout;
 class QKeyEvent;
+class QLineEdit;
 class QPushButton;
 
 namespace qel {
@@ -37,8 +38,20 @@ protected:
     // Applies the current scheme's colours to the sheet's labels.
     virtual void restyle() = 0;
 
+    // The sheet's one text field: it takes the focus when the sheet shows, and Return in it calls
+    // returnPressed(true); Return elsewhere calls returnPressed(false), Escape escapePressed().
+    void setReturnField(QLineEdit* field);
+    virtual void returnPressed(bool inField) { (void)inField; }
+    virtual void escapePressed() { reject(); }
+
     void paintEvent(QPaintEvent* event) override;
     bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    QLineEdit* returnField_ = nullptr;
 };
 
 } // namespace qel

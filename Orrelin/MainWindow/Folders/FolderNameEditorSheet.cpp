@@ -57,7 +57,7 @@ FolderNameEditorSheet::FolderNameEditorSheet(Store& store, FolderEditorRequest r
     line->setPlaceholderText(FolderNameEditor::placeholder());
     line->setFont(StudioField::font());
     line->setText(editor_->name());
-    line->installEventFilter(this);
+    setReturnField(line);
     connect(line, &QLineEdit::textChanged, this, [this](const QString& text) {
         editor_->setName(text);
         refresh();
@@ -100,32 +100,12 @@ void FolderNameEditorSheet::commit() {
         refresh();
 }
 
-bool FolderNameEditorSheet::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == field_->lineEdit() && event->type() == QEvent::KeyPress &&
-        isReturn(*static_cast<QKeyEvent*>(event))) {
-        commit();
-        return true;
-    }
-    return StudioSheet::eventFilter(watched, event);
+void FolderNameEditorSheet::returnPressed(bool) {
+    commit();
 }
 
-void FolderNameEditorSheet::keyPressEvent(QKeyEvent* event) {
-    if (isReturn(*event)) {
-        commit();
-        event->accept();
-        return;
-    }
-    if (event->key() == Qt::Key_Escape) {
-        editor_->cancel();
-        event->accept();
-        return;
-    }
-    StudioSheet::keyPressEvent(event);
-}
-
-void FolderNameEditorSheet::showEvent(QShowEvent* event) {
-    StudioSheet::showEvent(event);
-    field_->lineEdit()->setFocus(Qt::OtherFocusReason);
+void FolderNameEditorSheet::escapePressed() {
+    editor_->cancel();
 }
 
 void FolderNameEditorSheet::restyle() {

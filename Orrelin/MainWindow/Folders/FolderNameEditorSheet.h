@@ -43,9 +43,8 @@ public:
     static constexpr int spacing = 18;
 
 protected:
-    void keyPressEvent(QKeyEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    void showEvent(QShowEvent* event) override;
+    void returnPressed(bool inField) override;
+    void escapePressed() override;
 
 private:
     void commit();
