@@ -1,0 +1,37 @@
+#pragma once
+// The platform's standard file errors (Cocoa error domain) for callers that only tell a corrupt
+// input from an oversized one; the calling view supplies its own wording where it has one.
+
+#include <stdexcept>
+#include <string>
+
+namespace qel {
+
+class CocoaFileError : public std::runtime_error {
+public:
+    // The Cocoa error codes, kept so that callers can compare them as the platform does.
+    enum class Code : int {
+        fileReadCorruptFile = 259,
+        fileReadTooLarge = 263,
+    };
+
+    explicit CocoaFileError(Code code) : std::runtime_error(defaultText(code)), code_(code) {}
+    Code code() const { return code_; }
+    bool operator==(const CocoaFileError& other) const { return code_ == other.code_; }
+
+    // The platform's default German description.
+    static std::string defaultText(Code code) {
+        switch (code) {
+        case Code::fileReadCorruptFile:
+            return "Die Datei konnte nicht geöffnet werden, da sie nicht das richtige Format hat.";
+        case Code::fileReadTooLarge:
+            return "Die Datei konnte nicht geöffnet werden, da sie zu gross ist.";
+        }
+        return {};
+    }
+
+private:
+    Code code_;
+};
+
+} // namespace qel
