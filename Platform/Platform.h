@@ -8,6 +8,7 @@
 #include "Platform/Clock.h"
 #include "Platform/FileViewer.h"
 #include "Platform/MainBundle.h"
+#include "Platform/MidiPorts.h"
 #include "Platform/RunningApplications.h"
 #include "Platform/SoftwareUpdater.h"
 // The credentials vault's facilities.
@@ -37,6 +38,8 @@ struct Platform {
     FileViewer& fileViewer;
     // The workspace's application activations.
     WorkspaceEvents& workspaceEvents;
+    // Virtual MIDI ports of the MIDI-bridged DAWs.
+    MidiPorts& midiPorts;
 };
 
 } // namespace qel::platform

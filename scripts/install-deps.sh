@@ -9,6 +9,7 @@ packages=(
   libplist-dev libpugixml-dev
   qt6-base-dev qcoro-qt6-dev dbus-daemon
   libsecret-1-dev gnome-keyring libsecret-tools
+  jackd2 libjack-jackd2-dev
 )
 
 sudo_cmd=()

@@ -18,7 +18,8 @@ Platform LinuxPlatform::platform() {
                     userActivity_,
                     systemAppearance_,
                     fileViewer_,
-                    workspaceEvents_};
+                    workspaceEvents_,
+                    midiPorts_};
 }
 
 PortalSystemAppearance& LinuxPlatform::DeferredAppearance::portal() const {

@@ -2,6 +2,7 @@
 // The facilities of this machine, owned in one place for the life of the process.
 
 #include "Platform/Linux/DesktopFileViewer.h"
+#include "Platform/Linux/JackMidiPorts.h"
 #include "Platform/Linux/PortalSystemAppearance.h"
 #include "Platform/Linux/SystemApplicationInstallation.h"
 #include "Platform/Linux/SystemApplicationLocator.h"
@@ -62,6 +63,7 @@ private:
     DesktopFileViewer fileViewer_;
     // The workspace's application activations.
     SystemWorkspaceEvents workspaceEvents_;
+    JackMidiPorts midiPorts_;
 };
 
 } // namespace qel::platform::linux_impl

@@ -8,6 +8,7 @@
 #include "support/SimulatedAudioUnitRegistry.h"
 #include "support/SimulatedClock.h"
 #include "support/SimulatedMainBundle.h"
+#include "support/SimulatedMidiNetwork.h"
 #include "support/SimulatedRunningApplications.h"
 #include "support/SimulatedSoftwareUpdater.h"
 // The credentials vault's facilities.
@@ -40,7 +41,8 @@ public:
                                   userActivity,
                                   systemAppearance,
                                   fileViewer,
-                                  workspaceEvents};
+                                  workspaceEvents,
+                                  midiNetwork};
     }
 
     SimulatedClock clock;
@@ -58,6 +60,8 @@ public:
     SimulatedFileViewer fileViewer;
     // The workspace's application activations.
     SimulatedWorkspaceEvents workspaceEvents;
+    // Virtual MIDI ports with a DAW-side peer.
+    SimulatedMidiNetwork midiNetwork{clock};
 };
 
 } // namespace qel::test

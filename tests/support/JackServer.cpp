@@ -1,0 +1,162 @@
+#include "support/JackServer.h"
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <csignal>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <jack/jack.h>
+#include <jack/metadata.h>
+#include <mutex>
+#include <poll.h>
+#include <random>
+#include <spawn.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace qel::test {
+
+namespace {
+
+constexpr int readinessTries = 200;
+constexpr auto tryPause = std::chrono::milliseconds(50);
+
+void quiet(const char*) {}
+
+// Paces retries; waits on a condition nobody signals, so the pause is a bound, not a criterion.
+void pause() {
+    static std::mutex mutex;
+    static std::condition_variable never;
+    std::unique_lock lock(mutex);
+    never.wait_for(lock, tryPause);
+}
+
+std::string uniqueName() {
+    static std::atomic<int> counter{0};
+    std::random_device random;
+    return "qel-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + "-" +
+           std::to_string(random() % 1000000);
+}
+
+jack_client_t* openObserver(const std::string& server) {
+    jack_status_t status{};
+    auto options = static_cast<jack_options_t>(JackNoStartServer | JackServerName);
+    return jack_client_open("qel-test-observer", options, &status, server.c_str());
+}
+
+bool exited(pid_t pid) {
+    int status = 0;
+    return ::waitpid(pid, &status, WNOHANG) == pid;
+}
+
+} // namespace
+
+JackServer::JackServer() : name_(uniqueName()) {
+    jack_set_error_function(quiet);
+    jack_set_info_function(quiet);
+    // A shared ("promiscuous") server folder would mix this server with other users' servers.
+    ::unsetenv("JACK_PROMISCUOUS_SERVER");
+
+    std::string logPath = (folder_ / "jackd.log").string();
+    std::vector<std::string> texts{"jackd", "-n", name_, "--no-realtime", "-d", "dummy", "-p", "2048"};
+    std::vector<char*> argv;
+    for (auto& text : texts)
+        argv.push_back(text.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0600);
+    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    int result = posix_spawnp(&pid_, "jackd", &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (result != 0) {
+        pid_ = -1;
+        ADD_FAILURE() << "jackd cannot be started (is jackd2 installed?)";
+        return;
+    }
+    for (int attempt = 0; attempt < readinessTries; ++attempt) {
+        if (jack_client_t* client = openObserver(name_)) {
+            jack_client_close(client);
+            ready_ = true;
+            return;
+        }
+        if (exited(pid_)) {
+            pid_ = -1;
+            ADD_FAILURE() << "jackd ended before it served clients:\n" << log();
+            return;
+        }
+        pause();
+    }
+    ADD_FAILURE() << "jackd did not serve clients in time:\n" << log();
+}
+
+JackServer::~JackServer() {
+    if (pid_ <= 0)
+        return;
+    ::kill(pid_, SIGTERM);
+    int handle = static_cast<int>(::syscall(SYS_pidfd_open, pid_, 0));
+    if (handle >= 0) {
+        pollfd ended{handle, POLLIN, 0};
+        ::poll(&ended, 1, 10000);
+        ::close(handle);
+    }
+    if (!exited(pid_)) {
+        ::kill(pid_, SIGKILL);
+        ::waitpid(pid_, nullptr, 0);
+    }
+}
+
+std::string JackServer::log() const {
+    return readFile(folder_ / "jackd.log");
+}
+
+std::vector<JackPortInfo> JackServer::waitForPorts(const std::string& pattern, std::size_t atLeast,
+                                                   const std::string& property) {
+    std::vector<JackPortInfo> found;
+    jack_client_t* client = openObserver(name_);
+    if (!client) {
+        ADD_FAILURE() << "no client on the test's JACK server";
+        return found;
+    }
+    for (int attempt = 0; attempt < readinessTries && found.size() < atLeast; ++attempt) {
+        if (attempt > 0)
+            pause();
+        found.clear();
+        const char** names = jack_get_ports(client, pattern.c_str(), nullptr, 0);
+        for (const char** name = names; name && *name; ++name) {
+            jack_port_t* port = jack_port_by_name(client, *name);
+            if (!port)
+                continue;
+            JackPortInfo info{*name,
+                              (jack_port_flags(port) & JackPortIsOutput) != 0,
+                              std::string(jack_port_type(port)) == JACK_DEFAULT_MIDI_TYPE,
+                              {},
+                              {}};
+            jack_uuid_t uuid = jack_port_uuid(port);
+            char* value = nullptr;
+            char* type = nullptr;
+            if (jack_get_property(uuid, JACK_METADATA_PRETTY_NAME, &value, &type) == 0) {
+                info.prettyName = value;
+                jack_free(value);
+                jack_free(type);
+            }
+            if (jack_get_property(uuid, property.c_str(), &value, &type) == 0) {
+                info.property = value;
+                jack_free(value);
+                jack_free(type);
+            }
+            found.push_back(std::move(info));
+        }
+        jack_free(names);
+    }
+    jack_client_close(client);
+    return found;
+}
+
+} // namespace qel::test

@@ -1,0 +1,49 @@
+#pragma once
+// A JACK server of the test's own: "jackd -n <unique name> -r -d dummy -p 2048", started by the
+// fixture, awaited until clients can connect, and ended with it. No hardware, no real-time rights.
+
+#include "support/TempDir.h"
+
+#include <filesystem>
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+namespace qel::test {
+
+struct JackPortInfo {
+    std::string name;
+    bool isOutput = false;
+    bool isMidi = false;
+    std::string prettyName; // empty when the port has none
+    std::string property;   // the value of the asked property, empty when absent
+};
+
+class JackServer {
+public:
+    // Fails the calling test (gtest fatal failure) when jackd cannot be started or never answers;
+    // check started() afterwards.
+    JackServer();
+    ~JackServer();
+    JackServer(const JackServer&) = delete;
+    JackServer& operator=(const JackServer&) = delete;
+
+    bool started() const { return ready_; }
+    const std::string& name() const { return name_; }
+    // What the server printed so far, for failure messages.
+    std::string log() const;
+
+    // The ports whose full names match the pattern (a JACK regular expression), with their
+    // pretty name and the value of `property`. Waits, with a bounded number of tries, until at
+    // least `atLeast` of them exist.
+    std::vector<JackPortInfo> waitForPorts(const std::string& pattern, std::size_t atLeast,
+                                           const std::string& property);
+
+private:
+    TempDir folder_;
+    std::string name_;
+    pid_t pid_ = -1;
+    bool ready_ = false;
+};
+
+} // namespace qel::test
