@@ -12,6 +12,7 @@
 #include <poll.h>
 #include <random>
 #include <spawn.h>
+#include <sys/file.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -56,13 +57,20 @@ bool exited(pid_t pid) {
 } // namespace
 
 JackServer::JackServer() : name_(uniqueName()) {
+    // JACK servers of one user share a registry of shared memory, and servers started side by
+    // side disturb each other's clients; tests on one machine take turns.
+    std::string turn = "/tmp/qel-jack-tests-" + std::to_string(::geteuid()) + ".lock";
+    turn_ = ::open(turn.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (turn_ >= 0)
+        ::flock(turn_, LOCK_EX);
     jack_set_error_function(quiet);
     jack_set_info_function(quiet);
     // A shared ("promiscuous") server folder would mix this server with other users' servers.
     ::unsetenv("JACK_PROMISCUOUS_SERVER");
 
     std::string logPath = (folder_ / "jackd.log").string();
-    std::vector<std::string> texts{"jackd", "-n", name_, "--no-realtime", "-d", "dummy", "-p", "2048"};
+    std::vector<std::string> texts{"jackd", "-n",    name_, "--no-realtime", "-t", "20000",
+                                   "-d",    "dummy", "-p",  "2048"};
     std::vector<char*> argv;
     for (auto& text : texts)
         argv.push_back(text.data());
@@ -97,6 +105,12 @@ JackServer::JackServer() : name_(uniqueName()) {
 }
 
 JackServer::~JackServer() {
+    stop();
+    if (turn_ >= 0)
+        ::close(turn_);
+}
+
+void JackServer::stop() {
     if (pid_ <= 0)
         return;
     ::kill(pid_, SIGTERM);

@@ -1,6 +1,7 @@
 #pragma once
 // A JACK server of the test's own: "jackd -n <unique name> -r -d dummy -p 2048", started by the
 // fixture, awaited until clients can connect, and ended with it. No hardware, no real-time rights.
+// Servers on one machine take turns (a lock file), so a test holds at most one at a time.
 
 #include "support/TempDir.h"
 
@@ -42,6 +43,9 @@ public:
 private:
     TempDir folder_;
     std::string name_;
+    void stop();
+
+    int turn_ = -1;
     pid_t pid_ = -1;
     bool ready_ = false;
 };
