@@ -111,7 +111,9 @@ int DAWInsertion::chainStart(const DAWTrackSnapshot& snapshot, int count, int li
     for (size_t i = 0; i < slots.size(); ++i)
         if (!slots[i].isEmpty())
             start = static_cast<int>(i) + 1;
-    if (static_cast<size_t>(start) >= slots.size() || start > limit - count)
+    // The whole chain must fit into the slots read, not only its first effect.
+    const int room = std::min(limit, static_cast<int>(slots.size()));
+    if (static_cast<size_t>(start) >= slots.size() || start > room - count)
         throw Error(Error::Kind::noFreeSlot);
     return start;
 }
