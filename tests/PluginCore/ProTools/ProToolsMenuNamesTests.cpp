@@ -197,6 +197,8 @@ TEST(ProToolsMenuNames, MenuNameCandidates) {
                                         {"com.bluecataudio.bc-late-replies-aax-mono-"});
     const Plugin stereoComponent = plugin("Blue Cat's Late Replies (Stereo)", "Blue Cat Audio",
                                           {"com.bluecataudio.bc-late-replies-aax-stereo-"});
+    const Plugin wavesShell = plugin("CLA-76 Stereo", "Waves", {"com.WavesAudio.WaveShell1-AAX.14.0"});
+    const Plugin wavesMono = plugin("C4 (m)", "Waves Audio", {"com.WavesAudio.WaveShell1-AAX.14.0"});
     const auto gain = [](DAWChannel channel) {
         return plan("Blue Cat's Gain 3", "Blue Cat's Gain 3", "Blue Cat Audio", std::move(channel));
     };
@@ -288,6 +290,18 @@ TEST(ProToolsMenuNames, MenuNameCandidates) {
          V::native,
          false,
          {"H-Delay"}},
+        {"Waves shell plug-in on a stereo track",
+         plan("CLA-76", "CLA-76 Stereo", "Waves", DAWChannel::stereo()),
+         &wavesShell,
+         V::native,
+         false,
+         {"CLA-76"}},
+        {"Waves mono build on a mono track",
+         plan("C4", "C4 (m)", "Waves Audio", DAWChannel::mono()),
+         &wavesMono,
+         V::native,
+         true,
+         {"C4"}},
         {"a Waves name that is only the suffix stays",
          plan("Stereo", "C4 (s)", "Waves", DAWChannel::stereo()),
          nullptr,
