@@ -137,22 +137,23 @@ TEST(ProToolsDSP, TrackModeFromControls) {
 
     const auto mode = DSP::trackMode({
         {"Solo", V{1.0}, ""},
-        {"Track Record\nEnable", V{}, "Record"},              // undecided: only a raw line
-        {"Track Record Enable", V{0.0}, ""},                  // off
         {"Track Record Enable", V{std::string("armed")}, ""}, // on: any on wins
+        {"Track Record Enable", V{0.0}, ""},                  // off
+        {"Track Record\nEnable", V{}, "Record"},              // undecided: only a raw line
         {"DSP Mode", V{0.0}, ""},
         {"Native Mode", V{1.0}, "button"},
     });
     EXPECT_EQ(mode.recordArmed, true);
     EXPECT_EQ(mode.dspMode, false);
     EXPECT_FALSE(mode.runsOnCard());
-    EXPECT_EQ(mode.raw, (Strings{"Track Record | Enable = – (Record)", "Track Record Enable = 0",
-                                 "Track Record Enable = armed", "DSP Mode = 0", "Native Mode = 1 (button)"}));
+    EXPECT_EQ(mode.raw,
+              (Strings{"Track Record Enable = armed", "Track Record Enable = 0",
+                       "Track Record | Enable = – (Record)", "DSP Mode = 0", "Native Mode = 1 (button)"}));
 
     const auto onlyUndecided = DSP::trackMode({{"Track Record Enable", V{}, "Record"}});
     EXPECT_EQ(onlyUndecided.recordArmed, std::nullopt);
     EXPECT_EQ(onlyUndecided.raw, Strings{"Track Record Enable = – (Record)"});
-    EXPECT_TRUE(DSP::trackMode({{"DSP Mode", V{1.0}, ""}}).runsOnCard());
+    EXPECT_TRUE(DSP::trackMode({{"DSP Mode", V{1.0}, ""}, {"Native Mode", V{}, ""}}).runsOnCard());
 }
 
 TEST(ProToolsDSP, BlockedMessages) {
