@@ -16,8 +16,11 @@ struct DAWTrackSnapshot {
     std::string trackName;
     int selectedTrackCount = 0;
     DAWChannel channel = DAWChannel::hostManaged();
-    // In DAW order, slot 0 first.
+    // In DAW order, slot 0 first. Qt defines `slots` as a keyword macro; the field keeps its name.
+#pragma push_macro("slots")
+#undef slots
     std::vector<DAWSlotState> slots;
+#pragma pop_macro("slots")
 
     bool operator==(const DAWTrackSnapshot&) const = default;
 };

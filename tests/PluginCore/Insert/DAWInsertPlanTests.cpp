@@ -106,6 +106,8 @@ TEST(DAWInsertPlan, ChainDestinationSpansItsSlots) {
     EXPECT_EQ(planAt(DAWTarget::digitalPerformer, 27).confirmedChainDestination(3),
               "Lead Vox · Inserts Z–28");
     EXPECT_EQ(planAt(DAWTarget::logic, 2).confirmedChainDestination(3), "Lead Vox · Inserts 1–3");
+    // The chain's own Pro Tools limit: its first slot is a letter only within A to J.
+    EXPECT_EQ(planAt(DAWTarget::proTools, 12).confirmedChainDestination(2), "Lead Vox · Inserts 12–M");
     // One effect, or more effects than slots before the last, read as the single destination.
     EXPECT_EQ(planAt(DAWTarget::reaper, 4).confirmedChainDestination(1), "Lead Vox · Insert 5 · Stereo");
     EXPECT_EQ(planAt(DAWTarget::proTools, 1).confirmedChainDestination(3), "Lead Vox · Insert B · Stereo");
