@@ -9,8 +9,9 @@ namespace qel {
 
 struct CommandLineModes {
     // Scans the standard plug-in folders and prints the plug-ins in the library document's form,
-    // pretty-printed with sorted keys, and a line feed. Issues are not printed.
-    static void scanJSON(const platform::Platform& platform, std::ostream& out);
+    // pretty-printed with sorted keys, and a line feed. The scan's problems go to `err`, one line
+    // each, so that a list missing a folder never passes for a whole one.
+    static void scanJSON(const platform::Platform& platform, std::ostream& out, std::ostream& err);
 };
 
 } // namespace qel

@@ -95,7 +95,7 @@ void Launcher::main(const std::vector<std::string>& arguments, const platform::P
         return;
     }
     if (position(arguments, "--scan-json")) {
-        CommandLineModes::scanJSON(platform, out);
+        CommandLineModes::scanJSON(platform, out, err);
         return;
     }
     if (auto k = withValues(arguments, "--inspect-page", 1)) {

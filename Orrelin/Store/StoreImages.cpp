@@ -32,6 +32,7 @@ constexpr const char* imageFolderName = "Images";
 constexpr std::size_t maximumDownloadBytes = 5'000'000;
 constexpr double maximumPixels = 40'000'000;
 constexpr int storedPixelSize = 1600;
+constexpr std::uintmax_t maximumStoredImageBytes = 256 * 1024 * 1024;
 constexpr int previewPixelSize = 640;
 constexpr std::size_t previewCostLimit = 33'554'432;
 // Above the pool's default, as the user waits for the picture.
@@ -111,7 +112,18 @@ QImage Store::decode(const fs::path& file, int maxPixelSize, bool trim) {
     if (maxPixelSize < 1)
         return {};
     raiseAllocationLimit();
-    QImageReader reader(QString::fromStdString(file.string()));
+    // Through the bounded reader: a FIFO or device in a picture's place must not block a worker.
+    std::string bytes;
+    try {
+        bytes = files::readBounded(file, {.maxBytes = maximumStoredImageBytes, .refuseSymbolicLinks = false});
+    } catch (const files::FileError&) {
+        return {};
+    }
+    QByteArray data = QByteArray::fromRawData(bytes.data(), qsizetype(bytes.size()));
+    QBuffer input(&data);
+    if (!input.open(QIODevice::ReadOnly))
+        return {};
+    QImageReader reader(&input);
     // The pixels as the file stores them: orientation is applied when a picture is stored.
     reader.setAutoTransform(false);
     QImage bitmap = readBounded(reader, maxPixelSize);

@@ -122,6 +122,9 @@ void Store::prepareFolder(bool readOnly) {
         }
     }
     writer_.flush();
+    // No save of this process is under way now; the companion never writes, so it leaves them.
+    if (!readOnly)
+        LibraryFile::removeAbandonedTemporaries(directory_);
     loadLibrary();
 }
 

@@ -45,4 +45,9 @@ void LibraryFile::save(const fs::path& folder, const Library& library) {
     }
 }
 
+void LibraryFile::removeAbandonedTemporaries(const fs::path& folder) {
+    files::removeAbandonedTemporaries(folder / fileName);
+    files::removeAbandonedTemporaries(folder / previousFileName);
+}
+
 }  // namespace qel

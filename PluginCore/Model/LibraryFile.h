@@ -31,6 +31,10 @@ struct LibraryFile {
     // Keeps the current file as "library.previous.json" (0600), then replaces "library.json"
     // atomically (0600) in a 0700 folder. On any failure "library.json" stays as it was.
     static void save(const std::filesystem::path& folder, const Library& library);
+
+    // Removes the temporary files of saves that were killed before their rename. Only for the one
+    // writer of the folder, while none of its saves is under way.
+    static void removeAbandonedTemporaries(const std::filesystem::path& folder);
 };
 
 }  // namespace qel

@@ -25,6 +25,12 @@ namespace {
 
 const std::string unreachableAAX = "AAX-Ordner nicht erreichbar. Prüfe das Laufwerk und die Verknüpfung zu ";
 const std::string unreadableFolder = "Verzeichnis nicht lesbar: ";
+const std::string unrepresentablePath = "Plugin übersprungen, sein Pfad ist kein gültiger UTF-8-Text: ";
+
+// Paths come from the file system as bytes; the report and the library hold UTF-8 only.
+std::string shown(const fs::path& path) {
+    return text::replacingInvalidUTF8(path.native());
+}
 constexpr std::size_t unusedSuffixLength = std::string_view(" (Unused)").size();
 
 fs::path withoutTrailingSlashes(const fs::path& path) {
@@ -188,7 +194,7 @@ ScanReport PluginScanner::scan(const std::vector<fs::path>& roots, bool inactive
             break;
         const auto walked = enumerationRoot(givenRoot, inactive);
         if (!walked) {
-            report.issues.push_back(unreachableAAX + givenRoot.string());
+            report.issues.push_back(unreachableAAX + shown(givenRoot));
             continue;
         }
         if (!existsAt(givenRoot))
@@ -202,15 +208,15 @@ ScanReport PluginScanner::scan(const std::vector<fs::path>& roots, bool inactive
         } else if (isExcluded(root) || (resolvedRoot && isExcluded(*resolvedRoot))) {
             continue;
         }
-        report.checkedRoots.push_back(givenRoot.string());
+        report.checkedRoots.push_back(shown(givenRoot));
 
         std::optional<files::DirectoryWalk> walk;
         try {
             walk.emplace(*walked, [&issues = report.issues](const fs::path& item, std::error_code error) {
-                issues.push_back(item.filename().string() + ": " + error.message());
+                issues.push_back(shown(item.filename()) + ": " + error.message());
             });
         } catch (const files::FileError&) {
-            report.issues.push_back(unreadableFolder + givenRoot.string());
+            report.issues.push_back(unreadableFolder + shown(givenRoot));
             continue;
         }
         // Only real folders are entered, so an item's resolved path is that of the walked folder
@@ -249,8 +255,13 @@ ScanReport PluginScanner::scan(const std::vector<fs::path>& roots, bool inactive
                 continue;
 
             // A linked AAX folder keeps the link's location in the library, not the drive's.
-            std::vector<Plugin> found = inspect(fs::path(joined(root, item->relative)), *format,
-                                                hostCache ? &*hostCache : nullptr, suites);
+            const fs::path location(joined(root, item->relative));
+            // Its path is the installation's key; a repaired copy would name no file.
+            if (!text::isValidUTF8(location.native())) {
+                report.issues.push_back(unrepresentablePath + shown(location));
+                continue;
+            }
+            std::vector<Plugin> found = inspect(location, *format, hostCache ? &*hostCache : nullptr, suites);
 
             const auto now = platform_.clock.now();
             if (now - lastReport >= interval) {

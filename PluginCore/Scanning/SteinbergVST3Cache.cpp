@@ -27,7 +27,7 @@ pugi::xml_node onlyChild(pugi::xml_node parent, const char* name) {
     return found;
 }
 
-// All text below the element, in document order.
+// All text below the element, in document order, as valid UTF-8.
 std::string stringValue(pugi::xml_node element) {
     std::string out;
     pugi::xml_node node = element.first_child();
@@ -41,7 +41,8 @@ std::string stringValue(pugi::xml_node element) {
         if (node == element) break;
         node = node.next_sibling();
     }
-    return out;
+    // The parser passes bytes through; names taken from here end up in the library.
+    return text::replacingInvalidUTF8(out);
 }
 
 std::optional<std::string> childText(pugi::xml_node parent, const char* name) {

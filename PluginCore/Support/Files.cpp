@@ -113,6 +113,53 @@ void writeAtomically(const fs::path& target, std::string_view bytes) {
         ::unlink(temporary.c_str());
         fail(target, error);
     }
+    // The new name lives in the folder: until the folder reaches the disk, a power loss can bring
+    // back the old file. File systems that cannot sync a folder say so with EINVAL; that is no
+    // failure of the save.
+    int folderDescriptor = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folderDescriptor >= 0) {
+        int synced = ::fsync(folderDescriptor);
+        int error = errno;
+        ::close(folderDescriptor);
+        if (synced != 0 && error == EIO)
+            fail(target, error);
+    }
+}
+
+bool isAbandonedTemporary(std::string_view name, std::string_view target) {
+    // "." + target + "." + twelve characters + ".tmp", as writeAtomically names them.
+    constexpr std::size_t suffixLength = 12;
+    const std::size_t expected = 1 + target.size() + 1 + suffixLength + 4;
+    if (name.size() != expected || !name.starts_with('.') || !name.ends_with(".tmp"))
+        return false;
+    if (name.substr(1, target.size()) != target || name[1 + target.size()] != '.')
+        return false;
+    for (char c : name.substr(2 + target.size(), suffixLength))
+        if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')))
+            return false;
+    return true;
+}
+
+void removeAbandonedTemporaries(const fs::path& target) {
+    fs::path folder = target.parent_path();
+    if (folder.empty())
+        folder = ".";
+    const std::string name = target.filename().string();
+    DIR* listing = ::opendir(folder.c_str());
+    if (!listing)
+        return;
+    std::vector<std::string> found;
+    while (const dirent* entry = ::readdir(listing))
+        if (isAbandonedTemporary(entry->d_name, name))
+            found.emplace_back(entry->d_name);
+    const int descriptor = ::dirfd(listing);
+    for (const std::string& item : found) {
+        // Only regular files of ours: never a link's target, never a folder.
+        struct stat info {};
+        if (::fstatat(descriptor, item.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode))
+            ::unlinkat(descriptor, item.c_str(), 0);
+    }
+    ::closedir(listing);
 }
 
 namespace {
@@ -198,9 +245,9 @@ std::optional<fs::path> resolvedPath(const fs::path& path) {
 }
 
 std::string readWhole(const fs::path& path) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) fail(path, errno);
-    return readAll(fd, path, UINTMAX_MAX);
+    // A FIFO or device in a file's place would block the reader for ever.
+    return readBounded(path,
+                       {.maxBytes = UINTMAX_MAX, .refuseSymbolicLinks = false, .regularFilesOnly = true});
 }
 
 namespace {

@@ -29,8 +29,10 @@ private:
 void createPrivateDirectories(const std::filesystem::path& folder);
 
 // Writes the bytes to `target`: a temporary file created 0600 in the same folder, flushed to
-// disk, then renamed over the target. A reader sees the old or the new file, never a mixture.
-// Missing parent folders are created 0700. Throws FileError; the target is then unchanged.
+// disk, then renamed over the target, and the folder synced so that the new name survives a
+// power loss. A reader sees the old or the new file, never a mixture.
+// Missing parent folders are created 0700. Throws FileError; the target is then unchanged,
+// except when only the sync of the folder failed.
 void writeAtomically(const std::filesystem::path& target, std::string_view bytes);
 
 struct ReadLimits {
@@ -54,8 +56,15 @@ std::filesystem::path homeFolder();
 // the existing part cannot be resolved (a loop of links, a folder that cannot be searched).
 std::optional<std::filesystem::path> resolvedPath(const std::filesystem::path& path);
 
-// Reads a whole file of our own, without a size cap. Throws FileError.
+// Reads a whole file of our own, without a size cap; it is opened without blocking and must be a
+// regular file (a link to one is followed). Throws FileError.
 std::string readWhole(const std::filesystem::path& path);
+
+// True for the name of a temporary file that writeAtomically made for `target` (a file name).
+bool isAbandonedTemporary(std::string_view name, std::string_view target);
+// Removes the temporary files that a write of `target` left behind when its process was killed.
+// Only for a caller that knows no write of the target is under way. Errors are ignored.
+void removeAbandonedTemporaries(const std::filesystem::path& target);
 
 // A walk through everything below a folder from outside: each folder before its items, the items of
 // a folder in byte order of their names. Hidden items (names beginning with ".") are left out, and

@@ -1,9 +1,10 @@
 #include "PluginCore/Support/Json.h"
 
+#include "PluginCore/Support/Text.h"
+
 #include <charconv>
 #include <cmath>
 #include <limits>
-
 #include <nlohmann/json.hpp>
 
 namespace qel::json {
@@ -63,6 +64,8 @@ public:
     static constexpr std::size_t maxDepth = 512;
     Value result;
 
+    explicit Builder(DuplicateKeys duplicates) : duplicates_(duplicates) {}
+
     bool null() override { return add(Value()); }
     bool boolean(bool v) override { return add(Value(v)); }
     bool number_integer(number_integer_t v) override { return add(Value(static_cast<std::int64_t>(v))); }
@@ -101,6 +104,7 @@ public:
     }
 
 private:
+    DuplicateKeys duplicates_;
     std::vector<Value*> stack_;
     std::string key_;
     Value* last_ = nullptr;
@@ -125,16 +129,25 @@ private:
             last_ = &a.back();
         } else {
             auto& o = parent->asObject();
-            // A repeated key keeps its last value, as common decoders do.
-            auto& slot = o[key_];
-            slot = std::move(v);
-            last_ = &slot;
+            auto [slot, fresh] = o.try_emplace(key_);
+            // Keeping one of two values would drop the other without a word.
+            if (!fresh && duplicates_ == DuplicateKeys::refuse)
+                throw JsonError("JSON object holds the key \"" + key_ + "\" twice");
+            slot->second = std::move(v);
+            last_ = &slot->second;
         }
         return true;
     }
 };
 
-void writeString(std::string& out, std::string_view s) {
+void writeString(std::string& out, std::string_view text) {
+    // A reader refuses the whole document for one bad byte; the writer never produces one.
+    std::string repaired;
+    std::string_view s = text;
+    if (!text::isValidUTF8(text)) {
+        repaired = text::replacingInvalidUTF8(text);
+        s = repaired;
+    }
     out.push_back('"');
     size_t run = 0;  // start of the pending run of characters written as they are
     for (size_t i = 0; i < s.size(); ++i) {
@@ -339,8 +352,8 @@ Value& Value::push(Value value) {
     return a.back();
 }
 
-Value parse(std::string_view text) {
-    Builder builder;
+Value parse(std::string_view text, DuplicateKeys duplicates) {
+    Builder builder(duplicates);
     bool ok = false;
     try {
         ok = nlohmann::json::sax_parse(text.begin(), text.end(), &builder, nlohmann::json::input_format_t::json, true);

@@ -89,11 +89,16 @@ private:
     std::variant<std::nullptr_t, bool, Number, std::string, Array, Object> data_;
 };
 
+// What an object that names one key twice means: our own documents refuse it; files of other
+// programs may keep the last value, as common decoders do.
+enum class DuplicateKeys { refuse, keepLast };
+
 // Parses a whole JSON text. Throws JsonError on malformed input or trailing garbage.
-Value parse(std::string_view text);
+Value parse(std::string_view text, DuplicateKeys duplicates = DuplicateKeys::refuse);
 
 enum class Style { pretty, compact };
-// Writes members sorted by key at every level; "/" is written as "\/".
+// Writes members sorted by key at every level; "/" is written as "\/". Ill-formed UTF-8 in a
+// text or key is written as U+FFFD, so the output is always valid UTF-8.
 std::string write(const Value& value, Style style = Style::pretty);
 
 // Reading helpers for records: a missing or null required key, or a wrong type, throws JsonError

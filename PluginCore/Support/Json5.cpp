@@ -412,6 +412,9 @@ private:
 
 std::string toJson(std::string_view text) { return Converter(text).run(); }
 
-json::Value parse(std::string_view text) { return json::parse(toJson(text)); }
+// Files of other programs: a repeated key keeps its last value, as the platform parser does.
+json::Value parse(std::string_view text) {
+    return json::parse(toJson(text), json::DuplicateKeys::keepLast);
+}
 
 }  // namespace qel::json5

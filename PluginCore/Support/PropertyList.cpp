@@ -1,10 +1,13 @@
 #include "PluginCore/Support/PropertyList.h"
 
-#include <plist/plist.h>
+#include "PluginCore/Support/Text.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <limits>
 #include <memory>
+#include <optional>
+#include <plist/plist.h>
 
 namespace qel::plist {
 
@@ -91,6 +94,8 @@ private:
                 fail("container runs past the objects of a binary property list");
             for (std::uint64_t i = 0; i < refCount; ++i) {
                 std::uint64_t child = readUnsigned(refs + i * refSize_, refSize_);
+                if (kind == 0xD && i < count)
+                    checkKey(child);
                 values += visit(child, depth + 1);
                 if (values > maxValues) fail("property list holds too many values");
             }
@@ -100,6 +105,34 @@ private:
         state.done = true;
         state.values = values;
         return values;
+    }
+
+    // libplist's key getter asserts on a NUL inside a key, and there is no getter that takes a
+    // length. An ASCII key is cut at the NUL while parsing; a UTF-16 one keeps it, so it refuses.
+    void checkKey(std::uint64_t index) const {
+        if (index >= objectCount_)
+            return; // visit reports it
+        std::uint64_t offset = readUnsigned(tableStart_ + index * offsetSize_, offsetSize_);
+        if (offset < binarySignature.size() || offset >= tableStart_)
+            return;
+        unsigned marker = byteAt(offset);
+        if ((marker >> 4) != 0x6)
+            return;
+        std::uint64_t units = marker & 0x0F;
+        std::uint64_t at = offset + 1;
+        if (units == 0x0F) {
+            unsigned intMarker = byteAt(at);
+            if ((intMarker >> 4) != 0x1 || (intMarker & 0x0F) > 3)
+                fail("bad text size in binary property list");
+            unsigned width = 1u << (intMarker & 0x0F);
+            units = readUnsigned(at + 1, width);
+            at += 1 + width;
+        }
+        if (units > (tableStart_ - std::min(at, tableStart_)) / 2)
+            fail("text runs past the objects of a binary property list");
+        for (std::uint64_t i = 0; i < units; ++i)
+            if (readUnsigned(at + 2 * i, 2) == 0)
+                fail("property list key holds a NUL");
     }
 
     std::string_view bytes_;
@@ -162,8 +195,9 @@ struct MallocText {
     ~MallocText() { std::free(text); }
 };
 
-// `depth` counts the containers around the node.
-Value convert(plist_t node, std::size_t depth) {
+// `depth` counts the containers around the node. Absent for a text holding a NUL: readers treat it
+// as a value that cannot be read, so it is left out of its container.
+std::optional<Value> convert(plist_t node, std::size_t depth) {
     auto enterContainer = [&] {
         if (depth + 1 > maxDepth) throw PropertyListError("property list nested too deeply");
     };
@@ -191,9 +225,13 @@ Value convert(plist_t node, std::size_t depth) {
             return Value(v);
         }
         case PLIST_STRING: {
-            MallocText s;
-            plist_get_string_val(node, &s.text);
-            return Value(std::string(s.text ? s.text : ""));
+            // The getter that copies asserts on a NUL inside the text; this one takes a length.
+            std::uint64_t length = 0;
+            const char* text = plist_get_string_ptr(node, &length);
+            std::string_view bytes(text ? text : "", text ? static_cast<std::size_t>(length) : 0);
+            if (bytes.find('\0') != std::string_view::npos)
+                return std::nullopt;
+            return Value(text::replacingInvalidUTF8(bytes));
         }
         case PLIST_DATA: {
             MallocText d;
@@ -212,7 +250,9 @@ Value convert(plist_t node, std::size_t depth) {
             Array items;
             std::uint32_t count = plist_array_get_size(node);
             items.reserve(count);
-            for (std::uint32_t i = 0; i < count; ++i) items.push_back(convert(plist_array_get_item(node, i), depth + 1));
+            for (std::uint32_t i = 0; i < count; ++i)
+                if (auto item = convert(plist_array_get_item(node, i), depth + 1))
+                    items.push_back(std::move(*item));
             return Value(std::move(items));
         }
         case PLIST_DICT: {
@@ -226,7 +266,9 @@ Value convert(plist_t node, std::size_t depth) {
                 plist_t item = nullptr;
                 plist_dict_next_item(node, iter, &key.text, &item);
                 if (!item) break;
-                members.insert_or_assign(std::string(key.text ? key.text : ""), convert(item, depth + 1));
+                if (auto member = convert(item, depth + 1))
+                    members.insert_or_assign(text::replacingInvalidUTF8(key.text ? key.text : ""),
+                                             std::move(*member));
             }
             return Value(std::move(members));
         }
@@ -261,7 +303,10 @@ Value parse(std::string_view bytes) {
     plist_from_memory(bytes.data(), static_cast<std::uint32_t>(bytes.size()), &raw);
     if (!raw) throw PropertyListError("no property list");
     Node root(raw);
-    return convert(raw, 0);
+    auto value = convert(raw, 0);
+    if (!value)
+        throw PropertyListError("property list text holds a NUL");
+    return std::move(*value);
 }
 
 const Value* find(const Dictionary& dictionary, std::string_view key) {

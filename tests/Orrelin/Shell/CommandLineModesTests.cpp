@@ -72,9 +72,9 @@ struct Home {
     }
 };
 
-json::Array printedList(const ChildResult& result) {
+json::Array printedList(const ChildResult& result, const std::string& problems = "") {
     EXPECT_EQ(result.exitStatus, 0);
-    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.err, problems);
     EXPECT_TRUE(result.out.ends_with("]\n")) << result.out;
     json::Value value = json::parse(result.out);
     return value.asArray();
@@ -142,7 +142,22 @@ TEST(ScanJSONMode, AnUnreadableFolderLeavesTheOthersInTheList) {
                               : h.scan();
     if (result.exitStatus == 126 || result.exitStatus == 127)
         GTEST_SKIP() << "cannot run the program as another user";
-    EXPECT_EQ(names(printedList(result)),
+    // The list alone would pass for the whole inventory: the problem goes to standard error.
+    EXPECT_EQ(names(printedList(
+                  result, "Locked: " + std::error_code(EACCES, std::system_category()).message() + "\n")),
+              (Names{"Channel EQ", "Equalizer", "Limiter", "ReaEQ", "Reverb", "Tape Echo"}));
+}
+
+TEST(ScanJSONMode, EachProblemOfTheScanIsOneLineOnStandardError) {
+    Home h;
+    // A bundle whose path is no UTF-8 text, and one whose name holds a line break.
+    bundles::plain(h.plugIns / "VST", "Caf\xE9.vst", "com.acme.cafe", "Cafe");
+    bundles::plain(h.plugIns / "VST", "Two\nLines\xFF.vst", "com.acme.two", "Two");
+    ChildResult result = h.scan();
+    const std::string skipped = "Plugin übersprungen, sein Pfad ist kein gültiger UTF-8-Text: ";
+    EXPECT_EQ(names(printedList(result, skipped + (h.plugIns / "VST/Caf\xEF\xBF\xBD.vst").string() + "\n" +
+                                            skipped + (h.plugIns / "VST/Two Lines\xEF\xBF\xBD.vst").string() +
+                                            "\n")),
               (Names{"Channel EQ", "Equalizer", "Limiter", "ReaEQ", "Reverb", "Tape Echo"}));
 }
 

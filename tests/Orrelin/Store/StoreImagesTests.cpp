@@ -14,6 +14,7 @@
 #include <QPainter>
 #include <exception>
 #include <regex>
+#include <sys/stat.h>
 
 namespace qel::test {
 namespace {
@@ -107,8 +108,11 @@ TEST_F(StoreImages, AMissingOrBrokenFileGivesNothingAndIsTriedAgainLater) {
 
     place("broken.png", encoded(filled(300, 300), "png").substr(0, 60));
     place("text.png", "not a picture at all");
+    // A FIFO without a writer would hold a plain reader for ever.
+    ASSERT_EQ(::mkfifo((images() / "fifo.png").c_str(), 0600), 0);
     EXPECT_TRUE(store.image("broken.png", 128, false).isNull());
     EXPECT_TRUE(store.image("text.png", 128, false).isNull());
+    EXPECT_TRUE(store.image("fifo.png", 128, false).isNull());
     EXPECT_EQ(store.imageCache().count(), 0u);
 
     place("late.png", encoded(filled(300, 200), "png"));

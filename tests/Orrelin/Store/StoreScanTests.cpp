@@ -5,6 +5,7 @@
 #include "Orrelin/Store/ScanTesting.h"
 #include "Orrelin/Store/StoreFixture.h"
 #include "PluginCore/Support/Files.h"
+#include "PluginCore/Support/Text.h"
 #include "support/PluginBundles.h"
 #include "support/SimulatedPlatform.h"
 
@@ -388,6 +389,30 @@ TEST_F(StoreScanTest, CancelDuringABatchPausesTheAutomaticCapturesAndOtherwiseWr
     EXPECT_TRUE(batch.isCancelled());
     EXPECT_TRUE(s.automaticArtworkPaused());
     EXPECT_THAT(fileText(folder / "automatic-au-artwork.json"), HasSubstr("\"paused\":true"));
+}
+
+TEST_F(StoreScanTest, ForeignTextFromBundlesIsSavedAsValidUTF8AndTheLibraryLoadsAgain) {
+    // Names in Latin-1 from a maker's Info.plist and its components.
+    bundles::audioUnit(components(), "Hall.component", "M\xFCller", "Hall \xC4ther");
+    bundles::vst3(vst3(), "Clean.vst3", "Acme", "Clean");
+    useScanner();
+
+    Store& first = open();
+    scanInventory(first);
+    ASSERT_TRUE(first.scanIssues().empty());
+    const Plugin* hall = find(first.library().plugins, "Hall \xEF\xBF\xBDther");
+    ASSERT_NE(hall, nullptr);
+    EXPECT_EQ(hall->manufacturer, "M\xEF\xBF\xBDller");
+    settle();
+    const std::string written = fileText(folder / "library.json");
+    EXPECT_TRUE(text::isValidUTF8(written));
+
+    // Quit and start again: the library loads and saving stays allowed.
+    Store& again = open();
+    EXPECT_FALSE(again.problem());
+    EXPECT_TRUE(again.maySave());
+    EXPECT_EQ(again.library().encoded(), written);
+    EXPECT_NE(find(again.library().plugins, "Clean"), nullptr);
 }
 
 } // namespace

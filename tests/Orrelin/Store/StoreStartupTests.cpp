@@ -2,6 +2,7 @@
 #include "Orrelin/Store/StoreLocations.h"
 
 #include <QVariant>
+#include <sys/stat.h>
 
 using namespace qel;
 using namespace qel::test;
@@ -77,6 +78,8 @@ TEST_F(StoreStartup, DamagedLibraryFilesAreReportedAndNeverReplacedByTheBackup) 
          "Die Daten konnten nicht gelesen werden, da sie nicht das korrekte Format haben."},
         {R"({"schemaVersion":0,"plugins":[],"details":{},"purchases":[]})",
          "Die Datei „library.json“ konnte nicht geöffnet werden, da sie nicht das richtige Format hat."},
+        {R"({"schemaVersion":1,"plugins":[],"details":{},"purchases":[],"purchases":[]})",
+         "Die Daten konnten nicht gelesen werden, da sie nicht das korrekte Format haben."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.content);
@@ -275,4 +278,44 @@ TEST_F(StoreStartup, TheMirroredSettingsAreReadAsBooleansAndWrittenOnChange) {
     Store& later = openAt(folder);
     EXPECT_TRUE(later.replaceWebArtwork());
     EXPECT_FALSE(later.automaticAUArtwork());
+}
+
+TEST_F(StoreStartup, FilesThatAreNoRegularFilesAreReadFailuresAndNeverBlockTheStart) {
+    fs::create_directories(folder);
+    // FIFOs without a writer: a plain open would wait for one for ever.
+    for (const char* name : {"library.json", "deferred-plugins.json", "last-au-capture.json",
+                             "last-image-lookup.json", "automatic-au-artwork.json"})
+        ASSERT_EQ(::mkfifo((folder / name).c_str(), 0600), 0) << name;
+    Store& s = open();
+    ASSERT_TRUE(s.problem());
+    EXPECT_EQ(s.problem()->title, "Bibliothek konnte nicht geladen werden");
+    EXPECT_EQ(s.problem()->message,
+              "Die Datei bleibt unverändert. Die Datei „library.json“ konnte nicht geöffnet werden.");
+    EXPECT_FALSE(s.maySave());
+    EXPECT_TRUE(s.deferredPlugins().empty());
+    EXPECT_FALSE(s.auBatchReport());
+    EXPECT_FALSE(s.imageLookupReport());
+    EXPECT_TRUE(s.automaticArtworkPaused());
+    EXPECT_TRUE(fs::is_fifo(folder / "library.json"));
+}
+
+TEST_F(StoreStartup, TheStartRemovesWhatKilledSavesLeftBehind) {
+    writeLibrary(libraryWith({makePlugin("Comp")}));
+    const std::vector<std::string> abandoned{".library.json.k1ll3dsav3xx.tmp",
+                                             ".library.previous.json.k1ll3dsav3xx.tmp"};
+    for (const auto& name : abandoned)
+        home.write("library/" + name, "{\"schemaVersion\":1,");
+    home.write("library/.plugin-usage.json.k1ll3dsav3xx.tmp", "not ours to judge");
+
+    // The companion never writes, and a save of the application may be under way: it leaves them.
+    openAt(folder, true);
+    for (const auto& name : abandoned)
+        EXPECT_TRUE(fs::exists(folder / name)) << name;
+
+    Store& s = open();
+    EXPECT_FALSE(s.problem());
+    EXPECT_EQ(s.library().plugins.size(), 1u);
+    for (const auto& name : abandoned)
+        EXPECT_FALSE(fs::exists(folder / name)) << name;
+    EXPECT_TRUE(fs::exists(folder / ".plugin-usage.json.k1ll3dsav3xx.tmp"));
 }

@@ -2,6 +2,7 @@
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using namespace qel;
 using qel::test::TempDir;
@@ -78,6 +79,9 @@ TEST(Library, RefusesDamagedDocuments) {
             "details": {}, "purchases": []})",
         R"([1, 2])",
         "not json",
+        // A key named twice would lose one of its values without a word.
+        R"({"schemaVersion": 1, "plugins": [], "plugins": [], "details": {}, "purchases": []})",
+        R"({"schemaVersion": 1, "plugins": [], "details": {"a": {"notes": "x", "notes": "y"}}, "purchases": []})",
     };
     for (auto text : refused) EXPECT_THROW(Library::decode(text), json::JsonError) << text;
 }
@@ -154,4 +158,25 @@ TEST(LibraryFile, RefusedFileIsReportedAndLeftUntouched) {
     EXPECT_EQ(test::readFile(file), R"({"schemaVersion": 2, "plugins": [], "details": {}, "purchases": []})");
     dir.write("ok/library.json", minimalDocument);
     EXPECT_TRUE(LibraryFile::load(dir / "ok")->plugins.empty());
+}
+
+TEST(LibraryFile, AFifoInTheLibrarysPlaceIsRefusedWithoutWaiting) {
+    TempDir dir;
+    auto folder = dir / "QELOrrelin";
+    fs::create_directories(folder);
+    ASSERT_EQ(::mkfifo((folder / "library.json").c_str(), 0600), 0);
+    try {
+        LibraryFile::load(folder);
+        FAIL();
+    } catch (const LibraryFileError& e) {
+        EXPECT_EQ(e.kind(), LibraryFileError::Kind::unreadable);
+    }
+    // The backup copy cannot read it either: the save fails and the FIFO stays.
+    try {
+        LibraryFile::save(folder, Library());
+        FAIL();
+    } catch (const LibraryFileError& e) {
+        EXPECT_EQ(e.kind(), LibraryFileError::Kind::saveFailed);
+    }
+    EXPECT_TRUE(fs::is_fifo(folder / "library.json"));
 }

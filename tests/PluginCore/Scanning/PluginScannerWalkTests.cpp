@@ -1,4 +1,6 @@
 #include "PluginCore/Scanning/PluginScanner.h"
+#include "PluginCore/Support/Json.h"
+#include "PluginCore/Support/Text.h"
 #include "support/ChildProcess.h"
 #include "support/PluginBundles.h"
 #include "support/ScopedEnvironment.h"
@@ -12,6 +14,7 @@ using namespace qel::test;
 namespace fs = std::filesystem;
 using Names = std::vector<std::string>;
 using Paths = std::vector<fs::path>;
+using namespace std::string_literals;
 
 namespace {
 
@@ -305,4 +308,33 @@ TEST(PluginScannerWalk, ScanDisabledReadsTheDeactivationFoldersOfTheirFormat) {
     fs::create_symlink(t.dir / "Real/VST3 (Unused)", t.dir / "Linked/VST3 (Unused)");
     EXPECT_EQ(t.scanner.scanDisabled({t.dir / "Linked/VST3"}), ScanReport{});
     EXPECT_EQ(names(t.scanner.scanDisabled({t.dir / "Real/VST3"}).plugins), Names{"Off"});
+}
+
+TEST(PluginScannerWalk, ForeignBytesInBundlesNeverReachTheRecordsAndTheScanGoesOn) {
+    Scan s;
+    const fs::path vst = s.folder("VST");
+    const std::string latin1 = "M\xFCller"; // "Müller" in Latin-1, not UTF-8
+    // Names and maker from an Info.plist in a foreign encoding.
+    bundles::writeFile(vst / "Foreign.vst/Contents/Info.plist",
+                       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+                       "<key>CFBundleIdentifier</key><string>com.mueller.foreign</string>"
+                       "<key>CFBundleName</key><string>" +
+                           latin1 + " Verb</string></dict></plist>\n");
+    // A NUL inside a text: the text counts as unreadable, the bundle as one without that value.
+    bundles::writeFile(vst / "Nul.vst/Contents/Info.plist",
+                       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+                       "<key>CFBundleIdentifier</key><string>com.acme.nul</string>"
+                       "<key>CFBundleName</key><string>Bad\0Name</string></dict></plist>\n"s);
+    // A bundle whose own path is not UTF-8 cannot be stored: its path is what names the file.
+    const std::string foreignFile = "Caf\xE9.vst";
+    bundles::plain(vst, foreignFile, "com.acme.cafe", "Cafe");
+    bundles::plain(vst, "Plain.vst", "com.acme.plain", "Plain");
+
+    ScanReport report = s.run({vst});
+    EXPECT_EQ(report.issues, Names{"Plugin übersprungen, sein Pfad ist kein gültiger UTF-8-Text: " +
+                                   (vst / "Caf\xEF\xBF\xBD.vst").string()});
+    EXPECT_EQ(names(report.plugins), (Names{"M\xEF\xBF\xBDller Verb", "Nul", "Plain"}));
+    for (const Plugin& plugin : report.plugins)
+        EXPECT_TRUE(text::isValidUTF8(json::write(plugin.toJson()))) << plugin.name;
+    EXPECT_EQ(named(report.plugins, "Nul")->installations.at(0).bundleID, "com.acme.nul");
 }

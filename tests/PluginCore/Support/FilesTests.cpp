@@ -163,3 +163,55 @@ TEST(DirectoryWalk, UnreadableRootsThrowAndUnreadableFoldersGoToTheHandler) {
     });
     EXPECT_EQ(outcome, "locked\nerror locked " + std::to_string(EACCES) + "\nopen\nopen/file\n");
 }
+
+TEST(Files, OurOwnFilesAreReadOnlyWhenTheyAreRegularFiles) {
+    TempDir dir;
+    auto file = dir.write("library.json", "{}");
+    fs::create_symlink(file, dir / "linked.json");
+    EXPECT_EQ(files::readWhole(dir / "linked.json"), "{}");
+    // A FIFO without a writer would block a plain open for ever; /dev/zero would never end.
+    ASSERT_EQ(::mkfifo((dir / "fifo.json").c_str(), 0600), 0);
+    fs::create_directory(dir / "folder.json");
+    for (const fs::path& path : {dir / "fifo.json", dir / "folder.json", fs::path("/dev/zero")}) {
+        try {
+            files::readWhole(path);
+            ADD_FAILURE() << path;
+        } catch (const files::FileError& e) {
+            EXPECT_EQ(e.reason(), files::FileError::Reason::notRegularFile) << path;
+        }
+    }
+    try {
+        files::readWhole(dir / "missing.json");
+        ADD_FAILURE();
+    } catch (const files::FileError& e) {
+        EXPECT_EQ(e.reason(), files::FileError::Reason::notFound);
+    }
+}
+
+TEST(Files, OnlyTheTemporariesOfAKilledWriteOfThatFileAreRemoved) {
+    TempDir dir;
+    const std::vector<std::string> ours{".library.json.abcdefghij12.tmp", ".library.json.000000000000.tmp"};
+    const std::vector<std::string> kept{".library.json.short.tmp",
+                                        ".library.json.abcdefghij12.tmpx",
+                                        ".library.previous.json.abcdefghij12.tmp",
+                                        "library.json",
+                                        ".other.json.abcdefghij12.tmp",
+                                        ".library.json.ABCDEFGHIJ12.tmp"};
+    for (const auto& name : ours)
+        dir.write(name, "partial");
+    for (const auto& name : kept)
+        dir.write(name, "keep");
+    // A folder or a link of that name is nothing we wrote; a link's target stays too.
+    fs::create_directory(dir / ".library.json.folder000000.tmp");
+    auto outside = dir.write("outside/target", "elsewhere");
+    fs::create_symlink(outside, dir / ".library.json.link00000000.tmp");
+
+    files::removeAbandonedTemporaries(dir / "library.json");
+    for (const auto& name : ours)
+        EXPECT_FALSE(fs::exists(dir / name)) << name;
+    for (const auto& name : kept)
+        EXPECT_TRUE(fs::exists(dir / name)) << name;
+    EXPECT_TRUE(fs::is_directory(dir / ".library.json.folder000000.tmp"));
+    EXPECT_TRUE(fs::is_symlink(dir / ".library.json.link00000000.tmp"));
+    EXPECT_EQ(test::readFile(outside), "elsewhere");
+}

@@ -86,3 +86,21 @@ TEST(Json, RefusesNestingDeeperThan512Levels) {
     std::string deep = std::string(1000000, '[') + std::string(1000000, ']');
     EXPECT_THROW(parse(deep), JsonError);
 }
+
+TEST(Json, AKeyNamedTwiceRefusesTheDocumentUnlessTheCallerKeepsTheLast) {
+    for (const char* twice :
+         {R"({"a":1,"a":2})", R"({"x":{"b":[],"c":0,"b":[1]}})", R"([{"k":"1","k":"1"}])"})
+        EXPECT_THROW(parse(twice), JsonError) << twice;
+    EXPECT_EQ(parse(R"({"a":1,"a":2})", DuplicateKeys::keepLast).at("a").asInt64(), 2);
+    // The same key in sibling objects is no repetition.
+    EXPECT_NO_THROW(parse(R"([{"a":1},{"a":2}])"));
+}
+
+TEST(Json, TheWriterNeverWritesIllFormedUTF8) {
+    Value v = Value::object();
+    v.set("Caf\xE9", "M\xFCller \xC3\x28 \xF0\x9F\x8E\x9B \xED\xA0\x80");
+    const std::string text = write(v, Style::compact);
+    EXPECT_EQ(text, "{\"Caf\xEF\xBF\xBD\":\"M\xEF\xBF\xBDller \xEF\xBF\xBD( \xF0\x9F\x8E\x9B "
+                    "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\"}");
+    EXPECT_NO_THROW(parse(text));
+}

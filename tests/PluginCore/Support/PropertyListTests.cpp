@@ -1,9 +1,9 @@
 #include "PluginCore/Support/PropertyList.h"
+#include "support/PropertyListBuilder.h"
 #include "support/PropertyListWriter.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdint>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
@@ -135,4 +135,38 @@ TEST(PropertyList, RefusesSharedReferencesThatExpandBeyondTheLimit) {
     ASSERT_NE(shared.array(), nullptr);
     EXPECT_EQ(shared.array()->size(), 1000u);
     EXPECT_EQ(*shared.array()->back().string(), "x");
+}
+
+TEST(PropertyList, ATextWithANulIsLeftOutAndForeignBytesBecomeReplacementCharacters) {
+    using namespace std::string_literals;
+    const std::string head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">";
+    // The binary form stores texts outside ASCII as UTF-16, so "Ä\0x" keeps its U+0000 there.
+    plist::Dictionary withNul{
+        {"bad", "\xC3\x84\0x"s}, {"good", "ok"}, {"list", plist::Array{"a", "\xC3\x84\0"s, "b"}}};
+    struct Case {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"XML", head + "<dict><key>bad</key><string>A\0x</string><key>good</key><string>ok</string>"
+                       "<key>list</key><array><string>a</string><string>\0</string><string>b</string></array>"
+                       "</dict></plist>"s},
+        {"binary", test::plistfile::binary(withNul)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        plist::Value read = plist::parse(c.bytes);
+        const auto& d = *read.dictionary();
+        EXPECT_EQ(plist::find(d, "bad"), nullptr);
+        EXPECT_EQ(*plist::findString(d, "good"), "ok");
+        EXPECT_EQ(*plist::find(d, "list"), plist::Value(plist::Array{"a", "b"}));
+    }
+    // A key cannot be left out alone; a list with a NUL in a key is unreadable as a whole.
+    EXPECT_THROW(plist::parse(test::plistfile::binary(plist::Dictionary{{"\xC3\x84\0"s, 1}})),
+                 plist::PropertyListError);
+    EXPECT_THROW(plist::parse(head + "<string>A\0</string></plist>"s), plist::PropertyListError);
+
+    plist::Value foreign = plist::parse(
+        head + "<dict><key>K\xE9y</key><string>M\xFCller \xF0\x9F\x8E\x9B</string></dict></plist>");
+    EXPECT_EQ(foreign,
+              plist::Value(plist::Dictionary{{"K\xEF\xBF\xBDy", "M\xEF\xBF\xBDller \xF0\x9F\x8E\x9B"}}));
 }
