@@ -3,7 +3,9 @@
 // every tab in both schemes.
 
 #include "Orrelin/PluginInspector/InspectorTesting.h"
+#include "Orrelin/PluginInspector/InspectorTitleRow.h"
 #include "Orrelin/PluginInspector/PluginInspectorView.h"
+#include "Orrelin/StyleKit/FormatLabel.h"
 #include "Orrelin/StyleKit/StudioAppearance.h"
 #include "Orrelin/StyleKit/StyleKitTesting.h"
 #include "support/SimulatedSystemAppearance.h"
@@ -169,3 +171,72 @@ TEST_P(InspectorScreenshots, EveryTab) {
 
 INSTANTIATE_TEST_SUITE_P(Schemes, InspectorScreenshots, ::testing::Values(ColorScheme::light, ColorScheme::dark),
                          [](const auto& info) { return std::string(schemeName(info.param)); });
+
+namespace {
+
+// The whole of a label's text, wrapped at its width, fits into the label.
+bool showsAllOf(const QLabel* label) {
+    const QRect room = label->contentsRect();
+    const QRect needed = QFontMetrics(label->font())
+                             .boundingRect(QRect(0, 0, room.width(), 100000),
+                                           Qt::TextWordWrap | static_cast<int>(label->alignment()), label->text());
+    return needed.width() <= room.width() && needed.height() <= room.height();
+}
+
+// A widget's rectangle in the view's coordinates lies inside the view.
+bool insideView(const QWidget* widget, const QWidget* view) {
+    const QRect frame(widget->mapTo(view, QPoint(0, 0)), widget->size());
+    return widget->isVisible() && view->rect().contains(frame);
+}
+
+} // namespace
+
+TEST_F(InspectorViewTest, ALongNameStacksTheTitleRowAndALongPathKeepsItsFileName) {
+    Plugin plugin = makePlugin("Ultra Vintage Console Channel Strip Collection Deluxe Edition (Stereo)");
+    plugin.installations.front().path =
+        "/Library/Audio/Plug-Ins/Components/Vendor Collection 2024/Ultra Vintage Console Channel Strip "
+        "Collection Deluxe Edition.component";
+    plugin.installations.emplace_back("/Library/Application Support/Avid/Audio/Plug-Ins/UltraVintageConsoleChannel"
+                                      "StripCollectionDeluxeEdition.aaxplugin",
+                                      PluginFormat::aax, "2.0", "com.acme.ultra",
+                                      std::vector<std::string>{"arm64", "x86_64"});
+    comp = plugin;
+    openWith(libraryWith({plugin}));
+    auto view = build();
+    auto* row = view->findChild<InspectorTitleRow*>(QStringLiteral("title-row"));
+    ASSERT_NE(row, nullptr);
+    auto* insert = view->findChild<QWidget*>(QStringLiteral("insert"));
+    ASSERT_NE(insert, nullptr);
+
+    // Wide only from the width the heading, the gap and the actions need together.
+    for (const int width : {row->wideWidth() + 80, 560}) {
+        view->resize(width + 80, 900);
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        SCOPED_TRACE(width);
+        EXPECT_EQ(row->stacked(), row->width() < row->wideWidth());
+        EXPECT_TRUE(insideView(insert, view.get()));
+        for (auto* label : view->findChildren<QLabel*>())
+            if (label->isVisible() && label->text() == QString::fromStdString(plugin.name))
+                EXPECT_TRUE(showsAllOf(label)) << label->size().width() << "x" << label->size().height();
+        // The format labels and the architectures at the ends of their rows stay in sight.
+        for (auto* format : view->findChildren<FormatLabel*>())
+            if (format->isVisible())
+                EXPECT_TRUE(insideView(format, view.get()));
+        for (const auto& installation : plugin.installations) {
+            const QString path = QString::fromStdString(installation.path);
+            QLabel* shown = nullptr;
+            for (auto* label : view->findChildren<QLabel*>())
+                if (label->text() == path)
+                    shown = label;
+            ASSERT_NE(shown, nullptr) << installation.path;
+            EXPECT_TRUE(showsAllOf(shown)) << installation.path << " in " << shown->width() << " px";
+            EXPECT_GT(shown->width(), view->width() / 2);
+        }
+        const QString file = screenshotFolder() + QStringLiteral("/inspector-long-name-%1.png").arg(width);
+        EXPECT_TRUE(view->grab().save(file));
+    }
+    EXPECT_TRUE(row->stacked());
+    EXPECT_TRUE(InspectorTitleRow::fitsWide(300, 200, 300 + 200 + 2 * 14 + 12));
+    EXPECT_FALSE(InspectorTitleRow::fitsWide(300, 200, 300 + 200 + 2 * 14 + 11));
+}
