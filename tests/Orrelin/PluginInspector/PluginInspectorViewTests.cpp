@@ -216,13 +216,17 @@ TEST_F(InspectorViewTest, ALongNameStacksTheTitleRowAndALongPathKeepsItsFileName
         SCOPED_TRACE(width);
         EXPECT_EQ(row->stacked(), row->width() < row->wideWidth());
         EXPECT_TRUE(insideView(insert, view.get()));
-        for (auto* label : view->findChildren<QLabel*>())
-            if (label->isVisible() && label->text() == QString::fromStdString(plugin.name))
+        for (auto* label : view->findChildren<QLabel*>()) {
+            if (label->isVisible() && label->text() == QString::fromStdString(plugin.name)) {
                 EXPECT_TRUE(showsAllOf(label)) << label->size().width() << "x" << label->size().height();
+            }
+        }
         // The format labels and the architectures at the ends of their rows stay in sight.
-        for (auto* format : view->findChildren<FormatLabel*>())
-            if (format->isVisible())
+        for (auto* format : view->findChildren<FormatLabel*>()) {
+            if (format->isVisible()) {
                 EXPECT_TRUE(insideView(format, view.get()));
+            }
+        }
         for (const auto& installation : plugin.installations) {
             const QString path = QString::fromStdString(installation.path);
             QLabel* shown = nullptr;

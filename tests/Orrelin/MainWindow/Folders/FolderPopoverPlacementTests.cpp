@@ -5,6 +5,7 @@
 #include "Orrelin/MainWindow/Folders/FolderAddPopoverView.h"
 #include "Orrelin/MainWindow/LibraryWindowFixture.h"
 #include "Orrelin/StyleKit/StudioAppearance.h"
+#include "Orrelin/StyleKit/StudioPrimaryButtonStyle.h"
 #include "Orrelin/StyleKit/StyleKitTesting.h"
 #include "support/SimulatedSystemAppearance.h"
 
