@@ -11,23 +11,20 @@ namespace qel {
 namespace {
 
 // "<bundle>/Contents/Resources" for an executable in "<bundle>/Contents/MacOS"; none otherwise.
+// Read from the path alone: the folders need not exist yet to be named.
 std::optional<QString> resourceFolderOf(const QFileInfo& executable) {
-    const QDir folder = executable.absoluteDir();
-    QDir contents = folder;
-    if (folder.dirName() != QStringLiteral("MacOS") || !contents.cdUp() ||
-        contents.dirName() != QStringLiteral("Contents"))
+    const QFileInfo macOS(executable.absolutePath());
+    const QFileInfo contents(macOS.absolutePath());
+    if (macOS.fileName() != QStringLiteral("MacOS") || contents.fileName() != QStringLiteral("Contents"))
         return std::nullopt;
-    return contents.filePath(QStringLiteral("Resources"));
+    return contents.absoluteFilePath() + QStringLiteral("/Resources");
 }
 
 // The bundle an executable belongs to: "<x>.app" above "Contents/MacOS", else its own folder.
 QString bundleFolderOf(const QFileInfo& executable) {
-    QDir folder = executable.absoluteDir();
-    if (resourceFolderOf(executable)) {
-        folder.cdUp();
-        folder.cdUp();
-    }
-    return folder.absolutePath();
+    if (resourceFolderOf(executable))
+        return QFileInfo(QFileInfo(executable.absolutePath()).absolutePath()).absolutePath();
+    return executable.absolutePath();
 }
 
 } // namespace

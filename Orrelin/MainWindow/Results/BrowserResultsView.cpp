@@ -26,9 +26,10 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override {
-        const int side = std::max(minimumMargin, (width() - columnWidth) / 2);
+        const int left = std::max(minimumMargin, (width() - columnWidth) / 2);
+        const int right = std::max(minimumMargin, width() - columnWidth - left);
         if (layout())
-            layout()->setContentsMargins(side, minimumMargin, side, minimumMargin);
+            layout()->setContentsMargins(left, minimumMargin, right, minimumMargin);
         QWidget::resizeEvent(event);
     }
 };

@@ -39,7 +39,7 @@ TEST(MenuText, TheScanModesShowTheirAmpersands) {
     bool anyMnemonic = false;
     collect(menu, shown, anyMnemonic);
     EXPECT_FALSE(anyMnemonic);
-    EXPECT_TRUE(shown.contains(QStringLiteral("Bilder & Infos im Web suchen")))
+    EXPECT_TRUE(shown.contains(QStringLiteral("Bilder & Infos im Web suchen …")))
         << shown.join('|').toStdString();
 }
 

@@ -17,11 +17,11 @@ namespace {
 class CardSubtypeText : public CardsTest {};
 
 TEST_F(CardSubtypeText, ALongTextEndsInAnEllipsisInsideItsRoomAndAShortOneStaysWhole) {
-    const auto plugin = pluginWith("Channel", {PluginFormat::au, PluginFormat::vst3, PluginFormat::aax});
+    const auto plugin = pluginWith("Channel", {PluginFormat::au});
     auto& store = openWith(libraryWith({plugin}));
     InsertConfirmations confirmations(store.dawInsertion(), scheduler);
     const PluginTile tile(store, PluginCardItem{plugin, std::nullopt, std::nullopt}, {});
-    const QRectF bounds(0, 0, 240, PluginTileLayout::cardHeight(140));
+    const QRectF bounds(0, 0, 300, PluginTileLayout::cardHeight(140));
     struct Case {
         std::string detail;
         bool cut;

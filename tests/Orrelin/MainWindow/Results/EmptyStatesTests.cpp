@@ -41,14 +41,15 @@ TEST_F(EmptyStates, TheDescriptionShowsWholeInsideItsPage) {
     struct Case {
         const char* name;
         std::string section;
-        std::string search;
+        std::string format;
         EmptyResults::Kind kind;
     };
-    for (const Case& c : {Case{"all-native", "rosetta", "", EmptyResults::Kind::allNative},
-                          Case{"empty-folder", "folder:f1", "", EmptyResults::Kind::emptyFolder},
-                          Case{"no-results", "all", "zzz", EmptyResults::Kind::noResults}}) {
+    for (const Case& c :
+         {Case{"all-native", "rosetta", ContentViewState::allFormats, EmptyResults::Kind::allNative},
+          Case{"empty-folder", "folder:f1", ContentViewState::allFormats, EmptyResults::Kind::emptyFolder},
+          Case{"no-results", "all", "AAX", EmptyResults::Kind::noResults}}) {
         state.section = c.section;
-        state.search = c.search;
+        state.format = c.format;
         for (const auto scheme : {ColorScheme::light, ColorScheme::dark}) {
             desktop.set(scheme);
             StudioAppearance::apply(view.get(), desktop);
