@@ -8,6 +8,7 @@
 namespace qel {
 
 class InspectorTitleRow final : public QWidget {
+    Q_OBJECT
 public:
     static constexpr int wideSpacing = 14;
     static constexpr int minimumGap = 12; // the flexible space between heading and actions

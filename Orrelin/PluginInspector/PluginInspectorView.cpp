@@ -620,7 +620,9 @@ void PluginInspectorView::rebuildHeader() {
         actions->addWidget(insert, 0, Qt::AlignTop);
     }
     auto* titleRow = new InspectorTitleRow(headingBody, actionsBody, [name, makerRowBody] {
-        return std::max(QFontMetrics(name->font()).horizontalAdvance(name->text()) + 1,
+        // The label lays its text out with its own metrics: a little room keeps it on one line.
+        const QFontMetrics metrics(name->font());
+        return std::max(std::max(metrics.horizontalAdvance(name->text()), metrics.boundingRect(name->text()).width()) + 4,
                         makerRowBody->sizeHint().width());
     });
     titleRow->setObjectName(QStringLiteral("title-row"));

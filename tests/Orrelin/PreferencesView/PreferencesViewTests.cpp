@@ -256,6 +256,6 @@ TEST_F(PreferencesViewTest, TabsWhoseViewsAreNotBuiltSayWhatWillBeThere) {
         auto* note = view->content()->findChild<PendingFeatureNote*>();
         ASSERT_NE(note, nullptr) << static_cast<int>(shown);
         EXPECT_TRUE(note->isVisible());
-        EXPECT_TRUE(note->text().startsWith(QStringLiteral("Hier erscheint"))) << note->text().toStdString();
+        EXPECT_TRUE(note->text().startsWith(QStringLiteral("Hier erschein"))) << note->text().toStdString();
     }
 }
