@@ -7,6 +7,7 @@
 #include "Orrelin/MainWindow/Results/DetailList.h"
 #include "Orrelin/MainWindow/WorkspaceHeader.h"
 #include "Orrelin/ScanSetupView/ScanModeMenu.h"
+#include "Orrelin/StyleKit/StyleKitTesting.h"
 
 #include <QKeySequence>
 #include <QMenu>
@@ -41,6 +42,8 @@ TEST(MenuText, TheScanModesShowTheirAmpersands) {
     EXPECT_FALSE(anyMnemonic);
     EXPECT_TRUE(shown.contains(QStringLiteral("Bilder & Infos im Web suchen …")))
         << shown.join('|').toStdString();
+    menu.adjustSize();
+    EXPECT_TRUE(menu.grab().save(screenshotFolder() + QStringLiteral("/menu-scan-modes.png")));
 }
 
 class FilterMenuText : public LibraryWindowTest {};
@@ -59,6 +62,14 @@ TEST_F(FilterMenuText, AMakerWithAnAmpersandShowsAsWritten) {
     EXPECT_FALSE(anyMnemonic);
     EXPECT_TRUE(shown.contains(QStringLiteral("Brainworx & Plugin Alliance")))
         << shown.join('|').toStdString();
+    // The maker choices, in their submenu where the menu has one.
+    QMenu* shownMenu = &menu;
+    for (QAction* action : menu.actions())
+        if (action->menu() && action->menu()->actions().size() > 1 &&
+            action->menu()->actions().at(1)->text().contains(QStringLiteral("&&")))
+            shownMenu = action->menu();
+    shownMenu->adjustSize();
+    EXPECT_TRUE(shownMenu->grab().save(screenshotFolder() + QStringLiteral("/menu-filter-makers.png")));
 }
 
 TEST(KeyHints, NameTheControlKey) {
