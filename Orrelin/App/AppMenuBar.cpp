@@ -1,4 +1,5 @@
 #include "Orrelin/App/AppMenuBar.h"
+#include "Orrelin/StyleKit/MenuText.h"
 
 #include "Orrelin/Store/Store.h"
 #include "Orrelin/Updates/DirectUpdater.h"
@@ -61,8 +62,7 @@ QAction* AppMenuBar::action(const QString& title) const {
 }
 
 QString AppMenuBar::actionText(const QString& title) {
-    QString text = title;
-    return text.replace(QLatin1Char('&'), QStringLiteral("&&"));
+    return menuText(title);
 }
 
 } // namespace qel

@@ -15,6 +15,8 @@
 #include "Orrelin/Store/Store.h"
 #include "Orrelin/Store/StoreLocations.h"
 #include "Orrelin/StyleKit/Localized.h"
+#include "Orrelin/StyleKit/PendingFeatureNote.h"
+#include "Orrelin/StyleKit/StudioControlStyle.h"
 #include "Orrelin/StyleKit/StudioAppearance.h"
 #include "Orrelin/Updates/DirectUpdater.h"
 #include "PluginCore/ProjectCheck/ProjectPluginReader.h"
@@ -76,6 +78,9 @@ OrrelinApp::OrrelinApp(Context context, QObject* parent)
     commands_ = std::make_unique<AppCommands>(AppCommands::Context{
         *store_, *this, *quickDeck_, platform_.fileViewer, updater_.get(), name_, store_->directory()});
     quickDeck_->onSettingsChanged([this] { openRequestedQuickDeckDetail(); });
+    // Plain controls and menus draw in the studio palette of their window's scheme.
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()))
+        QApplication::setStyle(&StudioControlStyle::shared());
     if (auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
         // Every way of quitting passes here before the event loop returns.
         connect(application, &QCoreApplication::aboutToQuit, this, [this] { delegate_->willTerminate(); });
@@ -194,8 +199,8 @@ void OrrelinApp::openWindow(std::string_view id) {
     } else if (id == libraryHealthID) {
         if (!health_) {
             health_ = new SceneWindow(localized(QString::fromUtf8("Kompatibilität & Aufräumen")));
-            // The library health view goes here.
-            health_->setContent(new QWidget);
+            // Until the library health view is built, the window says what it will hold.
+            health_->setContent(new PendingFeatureNote(PendingFeatureNote::libraryHealth()));
             health_->resize(840, 640);
             StudioAppearance::apply(health_, platform_.systemAppearance);
         }

@@ -4,6 +4,7 @@
 // all.
 
 #include "Orrelin/MainWindow/ContentView.h"
+#include "Orrelin/StyleKit/MenuText.h"
 
 #include "Orrelin/MainWindow/Browser/BrowserControls.h"
 #include "Orrelin/MainWindow/Browser/BrowserControlsView.h"
@@ -49,20 +50,20 @@ void fillSelectionMenu(QMenu& menu, const SelectionMenu& entries) {
         switch (entry.kind) {
         case SelectionMenuEntry::Kind::action: {
             auto run = entry.run;
-            QObject::connect(menu.addAction(title), &QAction::triggered, &menu, [run] {
+            QObject::connect(menu.addAction(menuText(title)), &QAction::triggered, &menu, [run] {
                 if (run)
                     run();
             });
             break;
         }
         case SelectionMenuEntry::Kind::inactive:
-            menu.addAction(title)->setEnabled(false);
+            menu.addAction(menuText(title))->setEnabled(false);
             break;
         case SelectionMenuEntry::Kind::separator:
             menu.addSeparator();
             break;
         case SelectionMenuEntry::Kind::submenu:
-            fillSelectionMenu(*menu.addMenu(title), entry.children);
+            fillSelectionMenu(*menu.addMenu(menuText(title)), entry.children);
             break;
         case SelectionMenuEntry::Kind::group:
             // The maintenance area's action sets bring their own menus; none is wired here yet.
@@ -205,7 +206,7 @@ void ContentView::buildBrowser(Scheduler& scheduler, Pasteboard* pasteboard) {
     // only while the column does.
     auto& toolbar = frame_->toolbar();
     for (const auto& entry : NarrowLibrary::toolEntries())
-        connect(toolbar.toolsMenu()->addAction(entry.title), &QAction::triggered, this,
+        connect(toolbar.toolsMenu()->addAction(menuText(entry.title)), &QAction::triggered, this,
                 [narrowModel, tool = entry.tool] { narrowModel->chooseTool(tool); });
     connect(toolbar.widenButton(), &QAbstractButton::clicked, this,
             [narrowModel] { narrowModel->widenWindow(); });

@@ -1,4 +1,5 @@
 #include "Orrelin/MainWindow/DAWSetupNoticeView.h"
+#include "Orrelin/StyleKit/MenuText.h"
 
 #include "Orrelin/MainWindow/DAWSetupNotice.h"
 #include "Orrelin/StyleKit/Localized.h"
@@ -69,7 +70,7 @@ DAWSetupNoticeView::DAWSetupNoticeView(std::vector<DAWTarget> hosts, std::functi
     } else {
         menu_ = new QMenu(setup);
         for (const auto target : hosts_)
-            menu_->addAction(QString::fromStdString(daw::title(target)), this, [open, target] {
+            menu_->addAction(menuText(QString::fromStdString(daw::title(target))), this, [open, target] {
                 if (open)
                     open(target);
             });

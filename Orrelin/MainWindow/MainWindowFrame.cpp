@@ -6,6 +6,7 @@
 #include "Orrelin/MainWindow/SidebarColumn.h"
 #include "Orrelin/MainWindow/WorkspaceToolPanel.h"
 #include "Orrelin/Store/Store.h"
+#include "Orrelin/StyleKit/PendingFeatureNote.h"
 #include "Orrelin/StyleKit/Studio.h"
 #include "Orrelin/StyleKit/StudioAppearance.h"
 #include "PluginCore/Support/Uuid.h"
@@ -112,6 +113,7 @@ MainWindowFrame::MainWindowFrame(Store& store, QSettings& settings, MainWindowAc
     for (const auto section : MainWindowLayout::panelSections) {
         auto* slot = new MainWindowSlot(
             QString::fromUtf8(section.data(), static_cast<qsizetype>(section.size())), panelStack_);
+        slot->setPendingText(PendingFeatureNote::panel(section));
         panels_.emplace(std::string(section), slot);
         panelStack_->addWidget(slot);
     }

@@ -1,5 +1,7 @@
 #include "Orrelin/MainWindow/MainWindowSlot.h"
 
+#include "Orrelin/StyleKit/PendingFeatureNote.h"
+
 #include <QVBoxLayout>
 
 namespace qel {
@@ -17,6 +19,7 @@ void MainWindowSlot::setContent(QWidget* content) {
     // Out of the slot before it goes: a view that saves as it goes may bring a refresh back here.
     QWidget* previous = content_.data();
     content_ = content;
+    showPending();
     if (content) {
         layout()->addWidget(content);
         // A view put into a slot that is already on screen shows at once, not on a later turn.
@@ -30,7 +33,23 @@ QWidget* MainWindowSlot::takeContent() {
     content_ = nullptr;
     if (content)
         layout()->removeWidget(content);
+    showPending();
     return content;
+}
+
+void MainWindowSlot::setPendingText(const QString& text) {
+    delete pending_;
+    pending_ = nullptr;
+    if (!text.isEmpty()) {
+        pending_ = new PendingFeatureNote(text, this);
+        layout()->addWidget(pending_);
+    }
+    showPending();
+}
+
+void MainWindowSlot::showPending() {
+    if (pending_)
+        pending_->setVisible(!content_);
 }
 
 } // namespace qel

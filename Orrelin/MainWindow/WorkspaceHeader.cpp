@@ -80,7 +80,7 @@ double WorkspaceHeader::backWidth(bool wide) const {
     using M = WorkspaceHeaderModel;
     if (wide)
         return 2 * M::backPadding + M::queryWidth + M::backSpacing +
-               QFontMetricsF(captionFont()).horizontalAdvance(QStringLiteral("⌘1")) + M::backSpacing + M::symbolSize;
+               QFontMetricsF(captionFont()).horizontalAdvance(M::backKey) + M::backSpacing + M::symbolSize;
     return 2 * M::backPadding + M::symbolSize + 6 +
            QFontMetricsF(backFont()).horizontalAdvance(localized(M::narrowBackText()));
 }
@@ -174,9 +174,9 @@ void WorkspaceHeader::paintEvent(QPaintEvent*) {
         painter.drawText(QRectF(bx, back.top(), M::queryWidth, back.height()), Qt::AlignVCenter | Qt::AlignLeft, query);
         bx += M::queryWidth + M::backSpacing;
         painter.setFont(captionFont());
-        const qreal keyWidth = QFontMetricsF(captionFont()).horizontalAdvance(QStringLiteral("⌘1"));
+        const qreal keyWidth = QFontMetricsF(captionFont()).horizontalAdvance(M::backKey);
         painter.drawText(QRectF(bx, back.top(), keyWidth + 1, back.height()), Qt::AlignVCenter | Qt::AlignLeft,
-                         QStringLiteral("⌘1"));
+                         M::backKey);
         bx += keyWidth + M::backSpacing;
         SymbolIcons::paint(painter, QRectF(bx, by - M::symbolSize / 2.0, M::symbolSize, M::symbolSize),
                            "magnifyingglass", muted, QFont::Medium);

@@ -22,7 +22,9 @@ public:
     static constexpr int queryWidth = 158;
     static constexpr int symbolSize = 13;
     static inline const QString backAccessibilityLabel = QStringLiteral("Zurück zur Pluginsuche");
-    static inline const QString backHelp = QStringLiteral("Pluginübersicht öffnen und Suche fokussieren (⌘1)");
+    // The key that brings the overview back, as this desktop names it.
+    static inline const QString backKey = QStringLiteral("Ctrl+1");
+    static inline const QString backHelp = QStringLiteral("Pluginübersicht öffnen und Suche fokussieren (Ctrl+1)");
 
     struct Layout {
         bool titleWithSymbol = true;

@@ -2,6 +2,7 @@
 
 #include "Orrelin/MainWindow/MainWindowSlot.h"
 #include "Orrelin/MainWindow/WorkspaceToolInfo.h"
+#include "Orrelin/StyleKit/PendingFeatureNote.h"
 #include "Orrelin/StyleKit/Localized.h"
 #include "Orrelin/StyleKit/Studio.h"
 #include "Orrelin/StyleKit/StudioAppearance.h"
@@ -38,7 +39,7 @@ WorkspaceToolPanel::WorkspaceToolPanel(std::function<void()> back, QWidget* pare
     back_ = new QPushButton(header);
     back_->setFlat(true);
     back_->setAccessibleName(localized(QStringLiteral("Zurück zur Pluginsuche")));
-    back_->setToolTip(localized(QStringLiteral("Pluginübersicht öffnen und Suche fokussieren (⌘1)")));
+    back_->setToolTip(localized(QStringLiteral("Pluginübersicht öffnen und Suche fokussieren (Ctrl+1)")));
     connect(back_, &QPushButton::clicked, this, [back = std::move(back)] {
         if (back)
             back();
@@ -57,6 +58,8 @@ WorkspaceToolPanel::WorkspaceToolPanel(std::function<void()> back, QWidget* pare
     stack_ = new QStackedWidget(this);
     for (const auto tool : allWorkspaceTools) {
         auto* slot = new MainWindowSlot(QString::fromUtf8(WorkspaceToolInfo::rawValue(tool).data()), stack_);
+        if (tool != WorkspaceTool::settings)
+            slot->setPendingText(PendingFeatureNote::tool(WorkspaceToolInfo::rawValue(tool)));
         slots_[tool] = slot;
         stack_->addWidget(slot);
     }

@@ -4,6 +4,7 @@
 #include "Orrelin/PluginInspector/DetailBlock.h"
 #include "Orrelin/PluginInspector/DetailField.h"
 #include "Orrelin/PluginInspector/InspectorHeader.h"
+#include "Orrelin/PluginInspector/InspectorTitleRow.h"
 #include "Orrelin/PluginInspector/InstallationBlock.h"
 #include "Orrelin/PluginInspector/LinksBlock.h"
 #include "Orrelin/PluginInspector/PluginInspector.h"
@@ -13,6 +14,7 @@
 #include "Orrelin/StyleKit/FormatLabel.h"
 #include "Orrelin/StyleKit/InlineSection.h"
 #include "Orrelin/StyleKit/Localized.h"
+#include "Orrelin/StyleKit/PendingFeatureNote.h"
 #include "Orrelin/StyleKit/StarRating.h"
 #include "Orrelin/StyleKit/Studio.h"
 #include "Orrelin/StyleKit/StudioAppearance.h"
@@ -42,6 +44,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
+#include <algorithm>
 
 namespace qel {
 
@@ -386,8 +389,11 @@ PluginInspectorView::PluginInspectorView(Store& store, PluginInspector& inspecto
     installationsColumn_ = new QVBoxLayout(installations_);
     installationsColumn_->setContentsMargins(16, 16, 16, 16);
     installationsColumn_->setSpacing(InlineSection::spacing);
-    QWidget* contents[4] = {installations_, slots_.catalogue ? slots_.catalogue : new QWidget, buildLinks(),
-                            slots_.credentials ? slots_.credentials : new QWidget};
+    QWidget* contents[4] = {
+        installations_,
+        slots_.catalogue ? slots_.catalogue : new PendingFeatureNote(PendingFeatureNote::catalogue()),
+        buildLinks(),
+        slots_.credentials ? slots_.credentials : new PendingFeatureNote(PendingFeatureNote::credentials())};
     for (const InspectorSection& entry : InspectorSections::all) {
         auto* section = new QWidget;
         section->setObjectName(q(InspectorSections::anchor(entry.index)));
@@ -569,13 +575,20 @@ void PluginInspectorView::rebuildHeader() {
     const Plugin plugin = inspector_.plugin();
 
     // Title row: the heading and the primary actions.
-    auto* heading = new QVBoxLayout;
+    auto* headingBody = new QWidget;
+    headingBody->setObjectName(QStringLiteral("heading"));
+    auto* heading = new QVBoxLayout(headingBody);
+    heading->setContentsMargins(0, 0, 0, 0);
     heading->setSpacing(6);
     QLabel* name = label(q(header.heading.name), Studio::font(26, QFont::Bold));
     name->setTextInteractionFlags(Qt::TextSelectableByMouse);
     name->setObjectName(QStringLiteral("heading-name"));
+    // A name wider than the inspector wraps once the actions have gone below it.
+    name->setWordWrap(true);
     heading->addWidget(name);
+    auto* makerRowBody = new QWidget;
     auto* makerRow = row(12);
+    makerRowBody->setLayout(makerRow);
     makerRow->addWidget(new ManufacturerCollectionLink(q(header.heading.manufacturer), inspector_.inputs().browseManufacturer));
     Store* store = &store_;
     auto* stars = new StarRatingWidget(StarRating(header.heading.rating, 13, true, [store, plugin](int n) {
@@ -585,11 +598,11 @@ void PluginInspectorView::rebuildHeader() {
     stars->setObjectName(QStringLiteral("rating"));
     makerRow->addWidget(stars);
     makerRow->addStretch(1);
-    heading->addLayout(makerRow);
-    auto* titleRow = row(14);
-    titleRow->addLayout(heading);
-    titleRow->addStretch(1);
+    heading->addWidget(makerRowBody);
+    auto* actionsBody = new QWidget;
+    actionsBody->setObjectName(QStringLiteral("primary-actions"));
     auto* actions = row(8);
+    actionsBody->setLayout(actions);
     auto* favorite = new SmallButton(header.favorite ? lz("Favorit") : lz("Als Favorit"));
     favorite->setObjectName(QStringLiteral("favorite"));
     connect(favorite, &QPushButton::clicked, this, [store, plugin] { InspectorHeader::toggleFavorite(*store, plugin); });
@@ -606,8 +619,14 @@ void PluginInspectorView::rebuildHeader() {
         connect(insert, &QPushButton::clicked, this, [store, plugin] { store->dawInsertion().insert({plugin}); });
         actions->addWidget(insert, 0, Qt::AlignTop);
     }
-    titleRow->addLayout(actions);
-    headerColumn_->addLayout(titleRow);
+    auto* titleRow = new InspectorTitleRow(headingBody, actionsBody, [name, makerRowBody] {
+        // The label lays its text out with its own metrics: a little room keeps it on one line.
+        const QFontMetrics metrics(name->font());
+        return std::max(std::max(metrics.horizontalAdvance(name->text()), metrics.boundingRect(name->text()).width()) + 4,
+                        makerRowBody->sizeHint().width());
+    });
+    titleRow->setObjectName(QStringLiteral("title-row"));
+    headerColumn_->addWidget(titleRow);
 
     // Categories and formats.
     auto* categories = row(10);

@@ -123,7 +123,7 @@ public:
         static inline const QString library =
             QStringLiteral("Hier liegen deine Bilder, Notizen und der Plugin-Katalog.");
         static inline const QString openLibrary = QStringLiteral("Bibliotheksordner öffnen");
-        static inline const QString keychainNote = QStringLiteral("Zugangsdaten bleiben im macOS-Schlüsselbund.");
+        static inline const QString keychainNote = QStringLiteral("Zugangsdaten bleiben im Schlüsselbund des Desktops (Secret Service).");
     };
 
 private:

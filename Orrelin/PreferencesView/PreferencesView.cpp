@@ -4,6 +4,7 @@
 #include "Orrelin/PreferencesView/ScansSettingsView.h"
 #include "Orrelin/PreferencesView/SettingsForm.h"
 #include "Orrelin/PreferencesView/SettingsTabBar.h"
+#include "Orrelin/StyleKit/PendingFeatureNote.h"
 #include "Orrelin/StyleKit/Studio.h"
 #include "Orrelin/StyleKit/StudioAppearance.h"
 #include "Orrelin/Updates/DirectUpdateSettingsView.h"
@@ -26,13 +27,12 @@ protected:
     }
 };
 
-// A place the guide or another area fills; empty until it does.
-QWidget* frame(QWidget* filling) {
+// A place the guide or another area fills; until it does, the line saying what will be there.
+QWidget* frame(QWidget* filling, const QString& pending) {
     auto* holder = new QWidget;
     auto* layout = new QVBoxLayout(holder);
     layout->setContentsMargins(0, 0, 0, 0);
-    if (filling)
-        layout->addWidget(filling);
+    layout->addWidget(filling ? filling : new PendingFeatureNote(pending));
     return holder;
 }
 
@@ -65,7 +65,8 @@ void PreferencesView::build() {
         content_->hide();
     }
     if (PreferencesModel::content(shown_) == PreferencesModel::Content::guide) {
-        content_ = frame(parts_.connectionView ? parts_.connectionView(model_.bindings()) : nullptr);
+        content_ = frame(parts_.connectionView ? parts_.connectionView(model_.bindings()) : nullptr,
+                         PendingFeatureNote::setupGuide());
     } else {
         auto* scroll = new QScrollArea;
         scroll->setFrameShape(QFrame::NoFrame);
@@ -89,9 +90,10 @@ QWidget* PreferencesView::makeForm(SettingsTab tab) {
     case SettingsTab::scans:
         return new ScansSettingsView(store_, parts_.windowCapturePermissionView);
     case SettingsTab::quick:
-        return frame(parts_.quickDeckPreferences ? parts_.quickDeckPreferences() : nullptr);
+        return frame(parts_.quickDeckPreferences ? parts_.quickDeckPreferences() : nullptr,
+                     PendingFeatureNote::quickDeckSettings());
     case SettingsTab::setup:
-        return frame(nullptr);
+        return frame(nullptr, PendingFeatureNote::setupGuide());
     case SettingsTab::updates: {
         auto* form = new SettingsForm;
         auto* section = form->addSection(PreferencesModel::updatesSection);

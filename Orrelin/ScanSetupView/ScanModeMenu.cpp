@@ -1,4 +1,5 @@
 #include "Orrelin/ScanSetupView/ScanModeMenu.h"
+#include "Orrelin/StyleKit/MenuText.h"
 
 #include "Orrelin/StyleKit/Localized.h"
 
@@ -41,7 +42,7 @@ void ScanModeMenu::fill(QMenu& menu) const {
             target.addSeparator();
             break;
         case Entry::Kind::submenu: {
-            QMenu* sub = target.addMenu(entry.title);
+            QMenu* sub = target.addMenu(menuText(entry.title));
             for (const Entry& child : entry.children)
                 self(*sub, child, self);
             break;
@@ -49,7 +50,7 @@ void ScanModeMenu::fill(QMenu& menu) const {
         case Entry::Kind::button: {
             const ScanMode mode = *entry.mode;
             const auto choose = choose_;
-            QObject::connect(target.addAction(entry.title), &QAction::triggered, &target, [choose, mode] {
+            QObject::connect(target.addAction(menuText(entry.title)), &QAction::triggered, &target, [choose, mode] {
                 if (choose)
                     choose(mode);
             });

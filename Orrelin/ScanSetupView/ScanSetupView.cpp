@@ -11,6 +11,8 @@
 #include "Orrelin/StyleKit/SymbolIcons.h"
 
 #include <QButtonGroup>
+#include "Orrelin/StyleKit/StudioControlStyle.h"
+
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QFileDialog>
@@ -219,6 +221,7 @@ QWidget* ScanSetupView::build(const Item& item) {
     }
     case Item::Kind::toggle: {
         auto* box = new QCheckBox(item.text, content_);
+        box->setStyle(&StudioControlStyle::shared());
         box->setChecked(item.checked);
         box->setEnabled(item.enabled);
         box->setFont(fontOf(item.font));
@@ -235,6 +238,7 @@ QWidget* ScanSetupView::build(const Item& item) {
         const auto choices = setup_->licenseChoices();
         for (std::size_t i = 0; i < choices.size(); ++i) {
             auto* radio = new QRadioButton(choices[i].title, group);
+            radio->setStyle(&StudioControlStyle::shared());
             radio->setChecked(choices[i].selected);
             buttons->addButton(radio, static_cast<int>(i));
             layout->addWidget(radio);

@@ -25,7 +25,8 @@ InlineSection::InlineSection(const QString& heading, QWidget* content, QWidget* 
     column->addWidget(heading_);
     if (content_)
         column->addWidget(content_);
-    column->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // Top only: aligned sideways the column would shrink to its hint and squeeze wrapped lines.
+    column->setAlignment(Qt::AlignTop);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
 }
 

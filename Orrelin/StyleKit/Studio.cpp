@@ -1,5 +1,7 @@
 #include "Orrelin/StyleKit/Studio.h"
 
+#include "Orrelin/App/ResourceBundle.h"
+
 #include <QPainter>
 #include <QPainterPath>
 
@@ -28,7 +30,7 @@ std::optional<QImage> Studio::loadBrandLogo(const QString& bundleFolder) {
 QString Studio::resourceBundleFolder() {
     if (!QCoreApplication::instance())
         return {};
-    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("QELOrrelin_Orrelin.bundle"));
+    return ResourceBundle::module();
 }
 
 std::string Studio::symbol(std::string_view category) {

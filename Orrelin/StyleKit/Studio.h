@@ -55,7 +55,7 @@ struct Studio {
     static const std::optional<QImage>& brandLogo();
     // The logo as found in one bundle folder ("QELAppIcon.png").
     static std::optional<QImage> loadBrandLogo(const QString& bundleFolder);
-    // The folder "QELOrrelin_Orrelin.bundle" beside the executable.
+    // The application's resource bundle; empty without an application object.
     static QString resourceBundleFolder();
 
     // The system symbol of a category raw value; every text without an entry of its own gives "waveform".

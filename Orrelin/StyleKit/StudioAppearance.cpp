@@ -64,6 +64,11 @@ QPalette StudioAppearance::palette(ColorScheme scheme) {
         p.setColor(group, QPalette::ToolTipText, text);
         p.setColor(group, QPalette::PlaceholderText, muted);
         p.setColor(group, QPalette::Mid, Studio::border.resolve(scheme));
+        // The bevel roles plain controls draw their edges with, in this scheme rather than the desktop's.
+        p.setColor(group, QPalette::Light, Studio::raised.resolve(scheme));
+        p.setColor(group, QPalette::Midlight, Studio::raised.resolve(scheme));
+        p.setColor(group, QPalette::Dark, Studio::border.resolve(scheme));
+        p.setColor(group, QPalette::Shadow, Studio::muted.resolve(scheme, 0.5));
         p.setColor(group, QPalette::Highlight, Studio::controlAccent.resolve(scheme));
         p.setColor(group, QPalette::HighlightedText, QColor(Qt::white));
         p.setColor(group, QPalette::Link, Studio::controlAccent.resolve(scheme));

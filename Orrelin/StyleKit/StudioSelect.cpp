@@ -1,4 +1,6 @@
 #include "Orrelin/StyleKit/StudioSelect.h"
+#include "Orrelin/StyleKit/MenuText.h"
+#include "Orrelin/StyleKit/StudioAppearance.h"
 
 #include "Orrelin/StyleKit/Localized.h"
 #include "Orrelin/StyleKit/StudioField.h"
@@ -68,9 +70,11 @@ void StudioSelectWidget::refresh() {
 
 QMenu* StudioSelectWidget::buildMenu() {
     auto* menu = new QMenu(this);
+    // A menu is a window of its own: it takes the scheme of the field it opens from.
+    menu->setPalette(StudioAppearance::palette(StudioAppearance::scheme(this)));
     const auto items = model_->items();
     for (std::size_t i = 0; i < items.size(); ++i) {
-        auto* action = menu->addAction(items[i].label);
+        auto* action = menu->addAction(menuText(items[i].label));
         action->setCheckable(true);
         action->setChecked(items[i].checked);
         connect(action, &QAction::triggered, this, [this, i, model = model_] {

@@ -31,6 +31,8 @@ std::optional<std::string> SystemMainBundle::bundleIdentifier() const {
 
 std::optional<std::string> SystemMainBundle::infoString(std::string_view key) const {
     const char* value = std::getenv(std::string(key).c_str());
+    if (!value && key == "CFBundleShortVersionString")
+        return std::string(QEL_APP_VERSION);
     if (!value)
         return std::nullopt;
     return std::string(value);

@@ -1,7 +1,8 @@
 #pragma once
 // This process's bundle, found from its executable as the system finds a bundle: an executable in
 // "<bundle>/Contents/MacOS/" belongs to that bundle, any other one to its own folder. There is no
-// information dictionary here; its keys are read from the environment variables of the same name.
+// information dictionary here; its keys are read from the environment variables of the same name,
+// and the short version without one is the build's.
 
 #include "Platform/MainBundle.h"
 

@@ -1,4 +1,5 @@
 #include "Orrelin/MainWindow/Browser/FilterFieldsView.h"
+#include "Orrelin/StyleKit/MenuText.h"
 
 #include "Orrelin/StyleKit/StudioMenuField.h"
 #include "Orrelin/StyleKit/StudioSelect.h"
@@ -62,7 +63,7 @@ void FilterFieldsView::fillFunctionMenu() {
     functionMenu_->clear();
     const auto entries = fields_.function().entries();
     for (std::size_t i = 0; i < entries.size(); ++i) {
-        auto* action = functionMenu_->addAction(entries[i].title);
+        auto* action = functionMenu_->addAction(menuText(entries[i].title));
         if (entries[i].checkable) {
             action->setCheckable(true);
             action->setChecked(entries[i].checked);

@@ -1,4 +1,5 @@
 #include "Orrelin/MainWindow/Browser/FilterMenuFill.h"
+#include "Orrelin/StyleKit/MenuText.h"
 
 #include "Orrelin/MainWindow/Browser/FilterMenu.h"
 
@@ -14,15 +15,15 @@ void fillFilterMenu(QMenu& menu, const std::shared_ptr<FilterMenu>& model) {
         QMenu* target = &menu;
         QActionGroup* group = nullptr;
         if (item.submenu) {
-            target = menu.addMenu(item.title);
+            target = menu.addMenu(menuText(item.title));
         } else {
-            menu.addSection(item.title);
+            menu.addSection(menuText(item.title));
             group = new QActionGroup(&menu);
             group->setExclusive(true);
         }
         for (std::size_t c = 0; c < item.choices.size(); ++c) {
             const auto& choice = item.choices[c];
-            QAction* action = target->addAction(choice.title);
+            QAction* action = target->addAction(menuText(choice.title));
             action->setCheckable(choice.checkable);
             action->setChecked(choice.checked);
             if (group)

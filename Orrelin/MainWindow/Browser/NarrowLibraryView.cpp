@@ -1,4 +1,5 @@
 #include "Orrelin/MainWindow/Browser/NarrowLibraryView.h"
+#include "Orrelin/StyleKit/MenuText.h"
 
 #include "Orrelin/MainWindow/Browser/FilterMenu.h"
 #include "Orrelin/MainWindow/Browser/FilterMenuFill.h"
@@ -48,7 +49,7 @@ NarrowLibraryView::NarrowLibraryView(std::shared_ptr<NarrowLibrary> model, std::
     scope_ = new MenuLabelButton({}, [model = model_](QMenu& menu) {
         const auto entries = model->scopeEntries();
         for (std::size_t i = 0; i < entries.size(); ++i)
-            QObject::connect(menu.addAction(entries[i].title), &QAction::triggered, &menu,
+            QObject::connect(menu.addAction(menuText(entries[i].title)), &QAction::triggered, &menu,
                              [model, i] { model->chooseScope(i); });
     }, this);
     scope_->setFontSize(11);

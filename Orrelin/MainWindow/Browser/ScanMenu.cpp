@@ -1,4 +1,5 @@
 #include "Orrelin/MainWindow/Browser/ScanMenu.h"
+#include "Orrelin/StyleKit/MenuText.h"
 
 #include "Orrelin/MainWindow/MainWindowLayout.h"
 #include "Orrelin/Store/Store.h"
@@ -159,7 +160,7 @@ void ScanMenu::fill(QMenu& menu) {
             break;
         }
         default: {
-            QAction* action = menu.addAction(item.title);
+            QAction* action = menu.addAction(menuText(item.title));
             action->setEnabled(item.enabled);
             QObject::connect(action, &QAction::triggered, &menu, [this, kind = item.kind] { activate(kind); });
             break;

@@ -1,4 +1,5 @@
 #include "Orrelin/MainWindow/Browser/SortMenuButton.h"
+#include "Orrelin/StyleKit/MenuText.h"
 
 #include "Orrelin/StyleKit/Studio.h"
 #include "Orrelin/StyleKit/StudioAppearance.h"
@@ -56,12 +57,12 @@ QMenu* SortMenuButton::buildMenu(QWidget* parent) {
     const auto scheme = StudioAppearance::scheme(this);
     const QColor iconColor = Studio::primaryText.resolve(scheme);
     for (const auto& group : model_.groups()) {
-        menu->addSection(group.title);
+        menu->addSection(menuText(group.title));
         // One exclusive group per picker; with no entry checked none shows a mark.
         auto* exclusive = new QActionGroup(menu);
         exclusive->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
         for (const auto& entry : group.entries) {
-            auto* action = menu->addAction(SymbolIcons::icon(entry.symbol, iconColor), entry.title);
+            auto* action = menu->addAction(SymbolIcons::icon(entry.symbol, iconColor), menuText(entry.title));
             action->setCheckable(true);
             action->setChecked(entry.checked);
             action->setData(QString::fromStdString(entry.tag));

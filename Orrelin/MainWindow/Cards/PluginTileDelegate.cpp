@@ -175,13 +175,11 @@ void PluginTileDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     const auto all = categoryBadges.badges(l.categories.width());
     for (std::size_t i = 0; i < all.size() && i < l.categoryLayout.badges.size(); ++i)
         all[i].paint(*painter, l.categories.topLeft() + l.categoryLayout.badges[i].topLeft(), scheme);
-    if (l.categoryLayout.detail) {
-        if (auto text = categoryBadges.detailText()) {
-            painter->setFont(CategoryBadges::detailFont());
-            painter->setPen(Studio::muted.resolve(scheme));
-            painter->drawText(l.categoryLayout.detail->translated(l.categories.topLeft()),
-                              Qt::AlignLeft | Qt::AlignVCenter, *text);
-        }
+    if (l.categoryLayout.detail && !l.detailText.isEmpty()) {
+        painter->setFont(CategoryBadges::detailFont());
+        painter->setPen(Studio::muted.resolve(scheme));
+        painter->drawText(l.categoryLayout.detail->translated(l.categories.topLeft()),
+                          Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, l.detailText);
     }
     painter->restore();
     const auto formats = tile.displayFormats();

@@ -80,6 +80,15 @@ PluginTileLayout PluginTileLayout::make(const PluginTile& tile, const ArtworkIns
         trailing += 6 + 5;
     const qreal categoryWidth = std::max<qreal>(0, info.width() - trailing);
     l.categoryLayout = badges.layout(categoryWidth);
+    if (auto& detail = l.categoryLayout.detail; detail && badges.detailText()) {
+        const qreal room = std::max<qreal>(0, categoryWidth - detail->left());
+        l.detailText = QFontMetricsF(CategoryBadges::detailFont())
+                           .elidedText(*badges.detailText(), Qt::ElideRight, room);
+        if (detail->width() > room) {
+            detail->setWidth(room);
+            l.categoryLayout.rowWidth = categoryWidth;
+        }
+    }
     const qreal usedCategories = std::min(categoryWidth, l.categoryLayout.rowWidth);
     l.categories = QRectF(info.left(), y, usedCategories, CategoryBadges::height);
     qreal x = info.left() + usedCategories + (usedCategories > 0 ? 5 : 0);

@@ -45,6 +45,8 @@ struct PluginTileLayout {
     std::optional<QRectF> familySymbol;
     QRectF badgeRow;
     CategoryBadges::Layout categoryLayout;
+    // The sub-type text as it fits after the badges, cut with "…" when it is longer.
+    QString detailText;
     QRectF categories;
     std::vector<QRectF> formats;
     std::optional<QRectF> pendingDot;

@@ -9,6 +9,8 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QScreen>
+#include <algorithm>
 
 namespace qel {
 
@@ -68,11 +70,23 @@ void FolderAddButton::openPopover() {
     // A window of its own takes no palette from its parent; the scheme it finds through the parent.
     popover_->setPalette(StudioAppearance::palette(StudioAppearance::scheme(this)));
     popover_->adjustSize();
-    // Above the button with its arrow at the bottom edge, centred on it.
-    const QPoint anchor = button_->mapToGlobal(QPoint(button_->width() / 2, 0));
-    popover_->move(anchor.x() - popover_->width() / 2, anchor.y() - popover_->height() - 6);
+    const QRect buttonOnScreen(button_->mapToGlobal(QPoint(0, 0)), button_->size());
+    const QScreen* screen = button_->screen();
+    popover_->move(popoverPosition(buttonOnScreen, popover_->size(),
+                                   screen ? screen->availableGeometry() : QRect(buttonOnScreen.topLeft(), popover_->size())));
     popover_->show();
     popover_->queryField()->setFocus(Qt::PopupFocusReason);
+}
+
+QPoint FolderAddButton::popoverPosition(const QRect& buttonOnScreen, const QSize& popover, const QRect& screen) {
+    int x = buttonOnScreen.center().x() + 1 - popover.width() / 2;
+    int y = buttonOnScreen.top() - popoverGap - popover.height();
+    if (y < screen.top())
+        y = buttonOnScreen.bottom() + 1 + popoverGap;
+    // A popover taller than the room on either side keeps its top edge on the screen.
+    y = std::max(screen.top(), std::min(y, screen.bottom() + 1 - popover.height()));
+    x = std::max(screen.left(), std::min(x, screen.right() + 1 - popover.width()));
+    return {x, y};
 }
 
 void FolderAddButton::closePopover() {

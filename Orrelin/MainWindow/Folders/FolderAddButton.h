@@ -36,6 +36,11 @@ public:
     // Shows or closes the popover after the adding state was written elsewhere.
     void refresh();
 
+    // Where the popover's top-left goes: centred above the button, below it when the screen has no
+    // room above, and moved sideways and up or down so it stays on the screen.
+    static QPoint popoverPosition(const QRect& buttonOnScreen, const QSize& popover, const QRect& screen);
+    static constexpr int popoverGap = 6;
+
     StudioPrimaryButton* button() const { return button_; }
     FolderAddPopoverView* popover() const { return popover_; }
 

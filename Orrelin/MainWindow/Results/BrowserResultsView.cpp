@@ -6,14 +6,34 @@
 #include "Orrelin/StyleKit/SymbolIcons.h"
 
 #include <QLabel>
+#include <QResizeEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStackedLayout>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace qel {
 
 namespace {
+
+// The empty state's column: at most 460 wide and centred, by the margins of its layout.
+class EmptyResultsPage final : public QWidget {
+public:
+    using QWidget::QWidget;
+    static constexpr int columnWidth = 460;
+    static constexpr int minimumMargin = 24;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override {
+        const int left = std::max(minimumMargin, (width() - columnWidth) / 2);
+        const int right = std::max(minimumMargin, width() - columnWidth - left);
+        if (layout())
+            layout()->setContentsMargins(left, minimumMargin, right, minimumMargin);
+        QWidget::resizeEvent(event);
+    }
+};
+
 
 // The list's rows through the row delegate; a maker's heading painted here.
 class ListItemDelegate final : public QStyledItemDelegate {
@@ -99,18 +119,20 @@ BrowserResultsView::BrowserResultsView(BrowserResultsContext context, BrowserRes
     list_->viewport()->setAutoFillBackground(false);
     setUpDragAndDrop();
 
-    emptyPage_ = new QWidget(this);
+    emptyPage_ = new EmptyResultsPage(this);
     auto* column = new QVBoxLayout(emptyPage_);
     column->addStretch();
     emptySymbol_ = new QLabel(emptyPage_);
     emptyTitle_ = new QLabel(emptyPage_);
     emptyTitle_->setFont(Studio::font(20, QFont::DemiBold));
+    emptyTitle_->setWordWrap(true);
     emptyDescription_ = new QLabel(emptyPage_);
     emptyDescription_->setWordWrap(true);
-    emptyDescription_->setMaximumWidth(460);
+    emptyDescription_->setObjectName(QStringLiteral("empty-description"));
+    // The labels fill the column, so the wrapped lines get the height of the width they have.
     for (auto* label : {emptySymbol_, emptyTitle_, emptyDescription_}) {
         label->setAlignment(Qt::AlignCenter);
-        column->addWidget(label, 0, Qt::AlignHCenter);
+        column->addWidget(label);
     }
     column->addStretch();
     stack_->addWidget(emptyPage_);

@@ -24,7 +24,7 @@ public:
     };
 
     static inline const QString backTitle = QStringLiteral("Zurück zur Übersicht");
-    static inline const QString backHelp = QStringLiteral("Zur Pluginübersicht (⌘⎋)");
+    static inline const QString backHelp = QStringLiteral("Zur Pluginübersicht (Ctrl+Escape)");
     static inline const QString backAccessibleName = QStringLiteral("Zurück zur Pluginübersicht");
     static inline const std::string backChevron = "chevron.left";
     static inline const QString noResults = QStringLiteral("Keine Treffer. Filter anpassen.");

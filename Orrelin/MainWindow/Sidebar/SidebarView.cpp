@@ -1,4 +1,5 @@
 #include "Orrelin/MainWindow/Sidebar/SidebarView.h"
+#include "Orrelin/StyleKit/MenuText.h"
 
 #include "Orrelin/MainWindow/PluginSearchInputField.h"
 #include "Orrelin/MainWindow/Sidebar/SidebarDelegate.h"
@@ -228,7 +229,7 @@ std::unique_ptr<QMenu> SidebarView::contextMenuFor(int row) {
             menu->addSeparator();
             continue;
         }
-        QAction* action = menu->addAction(localized(QString::fromStdString(item.title)));
+        QAction* action = menu->addAction(menuText(localized(QString::fromStdString(item.title))));
         action->setProperty("destructive", item.destructive);
         auto run = item.run;
         connect(action, &QAction::triggered, this, [this, run] {

@@ -3,7 +3,9 @@
 // every tab in both schemes.
 
 #include "Orrelin/PluginInspector/InspectorTesting.h"
+#include "Orrelin/PluginInspector/InspectorTitleRow.h"
 #include "Orrelin/PluginInspector/PluginInspectorView.h"
+#include "Orrelin/StyleKit/FormatLabel.h"
 #include "Orrelin/StyleKit/StudioAppearance.h"
 #include "Orrelin/StyleKit/StyleKitTesting.h"
 #include "support/SimulatedSystemAppearance.h"
@@ -13,9 +15,9 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 
@@ -55,7 +57,8 @@ protected:
 
     std::unique_ptr<PluginInspectorView> build(int section = 0, bool reduceMotion = true) {
         show(PluginInspectorInputs::fromDetailBrowser(comp, 800, section));
-        auto view = std::make_unique<PluginInspectorView>(*store, *inspector, PluginInspectorSlots{}, reduceMotion);
+        auto view =
+            std::make_unique<PluginInspectorView>(*store, *inspector, PluginInspectorSlots{}, reduceMotion);
         StudioAppearance::apply(view.get(), desktop);
         view->resize(720, 900);
         view->show();
@@ -142,8 +145,9 @@ class InspectorScreenshots : public InspectorViewTest, public ::testing::WithPar
 TEST_P(InspectorScreenshots, EveryTab) {
     desktop.set(GetParam());
     Plugin verb = makePlugin("Verb (Stereo)");
-    verb.installations.emplace_back("/Library/Audio/Plug-Ins/VST3/Verb.vst3", PluginFormat::vst3, "2.4.1", "com.acme.verb",
-                                    std::vector<std::string>{"arm64", "x86_64"}, "WaveShell-Zuordnung: WaveShell1");
+    verb.installations.emplace_back("/Library/Audio/Plug-Ins/VST3/Verb.vst3", PluginFormat::vst3, "2.4.1",
+                                    "com.acme.verb", std::vector<std::string>{"arm64", "x86_64"},
+                                    "WaveShell-Zuordnung: WaveShell1");
     comp = verb;
     PluginDetails details;
     details.rating = 4;
@@ -167,5 +171,96 @@ TEST_P(InspectorScreenshots, EveryTab) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Schemes, InspectorScreenshots, ::testing::Values(ColorScheme::light, ColorScheme::dark),
+INSTANTIATE_TEST_SUITE_P(Schemes, InspectorScreenshots,
+                         ::testing::Values(ColorScheme::light, ColorScheme::dark),
                          [](const auto& info) { return std::string(schemeName(info.param)); });
+
+namespace {
+
+// The whole of a label's text, wrapped at its width, fits into the label.
+bool showsAllOf(const QLabel* label) {
+    const QRect room = label->contentsRect();
+    const QRect needed =
+        QFontMetrics(label->font())
+            .boundingRect(QRect(0, 0, room.width(), 100000), Qt::TextWordWrap, label->text());
+    // Wrapped at the label's width, every line gets its height.
+    return needed.height() <= room.height();
+}
+
+// A widget's rectangle in the view's coordinates lies inside the view.
+bool insideView(const QWidget* widget, const QWidget* view) {
+    const QRect frame(widget->mapTo(view, QPoint(0, 0)), widget->size());
+    return widget->isVisible() && view->rect().contains(frame);
+}
+
+} // namespace
+
+TEST_F(InspectorViewTest, ALongNameStacksTheTitleRowAndALongPathKeepsItsFileName) {
+    Plugin plugin = makePlugin("Ultra Vintage Console Channel Strip Collection Deluxe Edition (Stereo)");
+    plugin.installations.front().path =
+        "/Library/Audio/Plug-Ins/Components/Vendor Collection 2024/Ultra Vintage Console Channel Strip "
+        "Collection Deluxe Edition.component";
+    plugin.installations.emplace_back(
+        "/Library/Application Support/Avid/Audio/Plug-Ins/UltraVintageConsoleChannel"
+        "StripCollectionDeluxeEdition.aaxplugin",
+        PluginFormat::aax, "2.0", "com.acme.ultra", std::vector<std::string>{"arm64", "x86_64"});
+    comp = plugin;
+    openWith(libraryWith({plugin}));
+    auto view = build();
+    // The header is rebuilt on changes: the row and its buttons are looked up afresh each time.
+    auto shown = [&view](const QString& name) -> QWidget* {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+        for (auto* widget : view->findChildren<QWidget*>(name))
+            if (widget->isVisible())
+                return widget;
+        return nullptr;
+    };
+    auto* first = qobject_cast<InspectorTitleRow*>(shown(QStringLiteral("title-row")));
+    ASSERT_NE(first, nullptr);
+    const int wide = first->wideWidth();
+
+    // Wide only from the width the heading, the gap and the actions need together.
+    for (const int width : {wide + 120, 640}) {
+        view->resize(width, 900);
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        SCOPED_TRACE(width);
+        auto* row = qobject_cast<InspectorTitleRow*>(shown(QStringLiteral("title-row")));
+        ASSERT_NE(row, nullptr);
+        QWidget* insert = shown(QStringLiteral("insert"));
+        ASSERT_NE(insert, nullptr);
+        EXPECT_EQ(row->stacked(), row->width() < row->wideWidth());
+        EXPECT_TRUE(insideView(insert, view.get()));
+        for (auto* label : view->findChildren<QLabel*>()) {
+            if (label->isVisible() && label->text() == QString::fromStdString(plugin.name)) {
+                const QRect needed = QFontMetrics(label->font())
+                                         .boundingRect(QRect(0, 0, label->contentsRect().width(), 100000),
+                                                       Qt::TextWordWrap, label->text());
+                EXPECT_TRUE(showsAllOf(label)) << label->size().width() << "x" << label->size().height()
+                                               << " needs " << needed.width() << "x" << needed.height();
+            }
+        }
+        // The format labels and the architectures at the ends of their rows stay in sight.
+        for (auto* format : view->findChildren<FormatLabel*>()) {
+            if (format->isVisible()) {
+                EXPECT_TRUE(insideView(format, view.get()));
+            }
+        }
+        for (const auto& installation : plugin.installations) {
+            const QString path = QString::fromStdString(installation.path);
+            QLabel* shown = nullptr;
+            for (auto* label : view->findChildren<QLabel*>())
+                if (label->text() == path)
+                    shown = label;
+            ASSERT_NE(shown, nullptr) << installation.path;
+            EXPECT_TRUE(showsAllOf(shown)) << installation.path << " in " << shown->width() << " px";
+            EXPECT_GT(shown->width(), view->width() / 2);
+        }
+        EXPECT_EQ(row->stacked(), width == 640);
+        const QString file = screenshotFolder() + QStringLiteral("/inspector-long-name-%1.png").arg(width);
+        EXPECT_TRUE(view->grab().save(file));
+    }
+    EXPECT_TRUE(InspectorTitleRow::fitsWide(300, 200, 300 + 200 + 2 * 14 + 12));
+    EXPECT_FALSE(InspectorTitleRow::fitsWide(300, 200, 300 + 200 + 2 * 14 + 11));
+}

@@ -4,6 +4,7 @@
 #include "../Store/StoreFixture.h"
 #include "Orrelin/PreferencesView/GeneralSettingsModel.h"
 #include "Orrelin/PreferencesView/PreferencesView.h"
+#include "Orrelin/StyleKit/PendingFeatureNote.h"
 #include "Orrelin/PreferencesView/ScansSettingsModel.h"
 #include "Orrelin/PreferencesView/SettingsForm.h"
 #include "Orrelin/PreferencesView/SettingsTabBar.h"
@@ -42,8 +43,21 @@ protected:
                 [this] { ++backToLibrary; }};
     }
 
-    std::unique_ptr<PreferencesView> makeView() {
+    std::unique_ptr<PreferencesView> makeView(bool withParts = true) {
         PreferencesParts parts;
+        if (withParts)
+            addParts(parts);
+        auto view = std::make_unique<PreferencesView>(*store, bindings(),
+                                                      GeneralSettingsServices{{}, [] { return std::set<DAWTarget>{}; },
+                                                                              [](const std::filesystem::path&) {}, {}},
+                                                      &updater, parts);
+        view->resize(860, 700);
+        view->show();
+        QCoreApplication::processEvents();
+        return view;
+    }
+
+    void addParts(PreferencesParts& parts) {
         parts.connectionView = [this](const SettingsBindings& given) {
             guideBindings = given;
             auto* guide = new QLabel(QStringLiteral("guide"));
@@ -55,14 +69,6 @@ protected:
             quick->setObjectName(QStringLiteral("quick"));
             return quick;
         };
-        auto view = std::make_unique<PreferencesView>(*store, bindings(),
-                                                      GeneralSettingsServices{{}, [] { return std::set<DAWTarget>{}; },
-                                                                              [](const std::filesystem::path&) {}, {}},
-                                                      &updater, parts);
-        view->resize(860, 700);
-        view->show();
-        QCoreApplication::processEvents();
-        return view;
     }
 
     static void clickTab(PreferencesView& view, SettingsTab tab) {
@@ -242,3 +248,14 @@ INSTANTIATE_TEST_SUITE_P(Schemes, PreferencesScreenshots, ::testing::Values(Colo
                          [](const auto& info) { return info.param == ColorScheme::dark ? "dark" : "light"; });
 
 } // namespace
+
+TEST_F(PreferencesViewTest, TabsWhoseViewsAreNotBuiltSayWhatWillBeThere) {
+    auto view = makeView(false);
+    for (const SettingsTab shown : {SettingsTab::quick, SettingsTab::setup}) {
+        clickTab(*view, shown);
+        auto* note = view->content()->findChild<PendingFeatureNote*>();
+        ASSERT_NE(note, nullptr) << static_cast<int>(shown);
+        EXPECT_TRUE(note->isVisible());
+        EXPECT_TRUE(note->text().startsWith(QStringLiteral("Hier erschein"))) << note->text().toStdString();
+    }
+}

@@ -322,6 +322,11 @@ struct ProgramInQAFolder {
         const fs::path replacement = executable.parent_path() / "QELOrrelin.new";
         fs::copy_file(QEL_ORRELIN_EXECUTABLE, replacement);
         fs::rename(replacement, executable);
+        // The program brings its resource bundle along, as an installed application has it.
+        const fs::path resources = executable.parent_path().parent_path() / "Resources" / "QELOrrelin_Orrelin.bundle";
+        fs::create_directories(resources);
+        fs::copy(fs::path(QEL_ORRELIN_EXECUTABLE).parent_path() / "QELOrrelin_Orrelin.bundle", resources,
+                 fs::copy_options::recursive);
     }
 
     ChildResult startNewer() {

@@ -132,6 +132,7 @@ TEST(StudioPalette, TheLogoIsReadFromTheBundleFolderOrIsAbsent) {
     auto logo = Studio::loadBrandLogo(path);
     ASSERT_TRUE(logo.has_value());
     EXPECT_EQ(logo->size(), QSize(8, 4));
-    // The test program has no bundle beside it.
-    EXPECT_FALSE(Studio::brandLogo().has_value());
+    // The test program has the shipped bundle beside it, found through the application's lookup.
+    ASSERT_TRUE(Studio::brandLogo().has_value());
+    EXPECT_FALSE(Studio::brandLogo()->isNull());
 }
