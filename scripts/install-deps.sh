@@ -9,6 +9,8 @@ packages=(
   libplist-dev libpugixml-dev
   qt6-base-dev qcoro-qt6-dev dbus-daemon
   libsecret-1-dev gnome-keyring libsecret-tools
+  libx11-dev libxrandr-dev libxcomposite-dev xvfb
+  libtesseract-dev tesseract-ocr-eng tesseract-ocr-deu
 )
 
 sudo_cmd=()

@@ -18,7 +18,10 @@ Platform LinuxPlatform::platform() {
                     userActivity_,
                     systemAppearance_,
                     fileViewer_,
-                    workspaceEvents_};
+                    workspaceEvents_,
+                    uiScene_,
+                    textRecognizer_,
+                    permissions_};
 }
 
 PortalSystemAppearance& LinuxPlatform::DeferredAppearance::portal() const {
