@@ -14,4 +14,4 @@ public:
     virtual std::vector<std::filesystem::path> applications(std::string_view bundleIdentifier) const = 0;
 };
 
-} // namespace qel::platform
+}  // namespace qel::platform
