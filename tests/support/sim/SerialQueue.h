@@ -7,7 +7,6 @@
 #include <deque>
 #include <functional>
 #include <string>
-#include <thread>
 
 namespace qel::test::sim {
 
@@ -29,7 +28,7 @@ private:
     std::deque<std::function<void()>> work_; // guarded by the time's lock
     bool stopping_ = false;
     std::stop_source stop_;
-    std::thread worker_;
+    VirtualTime::Thread worker_;
 };
 
 } // namespace qel::test::sim

@@ -33,7 +33,8 @@ VirtualTime::~VirtualTime() {
     if (timerThread_.joinable())
         timerThread_.join();
     std::lock_guard lock(mutex_);
-    removeLocked(pumpId_);
+    if (participants_.count(pumpId_))
+        removeLocked(pumpId_);
     std::erase_if(registrations, [this](const Registration& r) { return r.time == this; });
 }
 
@@ -96,13 +97,27 @@ VirtualTime::Participation::~Participation() {
     std::erase_if(registrations, [this](const Registration& r) { return r.time == time_ && r.id == id_; });
 }
 
-std::thread VirtualTime::startThread(std::string name, std::function<void()> body) {
+VirtualTime::Thread::~Thread() {
+    if (thread_.joinable())
+        join();
+}
+
+void VirtualTime::Thread::join() {
+    // Waiting for the end lets the thread take its turns.
+    time_->waitUntil("the end of a thread", [this] { return time_->participants_.count(id_) == 0; });
+    thread_.join();
+}
+
+VirtualTime::Thread VirtualTime::startThread(std::string name, std::function<void()> body) {
     int id;
     {
         std::lock_guard lock(mutex_);
         id = addLocked(std::move(name), false);
     }
-    return std::thread([this, id, body = std::move(body)] {
+    Thread t;
+    t.time_ = this;
+    t.id_ = id;
+    t.thread_ = std::thread([this, id, body = std::move(body)] {
         registrations.push_back({this, id});
         body();
         std::lock_guard lock(mutex_);
@@ -110,6 +125,7 @@ std::thread VirtualTime::startThread(std::string name, std::function<void()> bod
         std::erase_if(registrations,
                       [this, id](const Registration& r) { return r.time == this && r.id == id; });
     });
+    return t;
 }
 
 VirtualTime::Wake VirtualTime::waitLocked(std::unique_lock<std::mutex>& lock, int id) {
@@ -126,13 +142,8 @@ VirtualTime::Wake VirtualTime::waitLocked(std::unique_lock<std::mutex>& lock, in
     auto seenChanges = changes_;
     Wake result;
     for (;;) {
-        if (p.ready && p.ready()) {
-            result = Wake::ready;
-            break;
-        }
-        auto d = p.deadline ? p.deadline() : std::nullopt;
-        if ((d && now_ >= *d) || (p.limit && now_ >= *p.limit)) {
-            result = Wake::deadline;
+        if (canMoveLocked(p) && myTurnLocked(id)) {
+            result = p.ready && p.ready() ? Wake::ready : Wake::deadline;
             break;
         }
         if (tryAdvanceLocked())
@@ -149,6 +160,27 @@ VirtualTime::Wake VirtualTime::waitLocked(std::unique_lock<std::mutex>& lock, in
     }
     p.waiting = false;
     return result;
+}
+
+bool VirtualTime::canMoveLocked(const Participant& p) const {
+    if (p.ready && p.ready())
+        return true;
+    auto d = p.deadline ? p.deadline() : std::nullopt;
+    return (d && now_ >= *d) || (p.limit && now_ >= *p.limit);
+}
+
+bool VirtualTime::myTurnLocked(int id) const {
+    const Participant& me = participants_.at(id);
+    for (const auto& [other, q] : participants_) {
+        if (other == id)
+            continue;
+        if (!q.waiting)
+            return false;
+        bool before = q.first != me.first ? q.first : other < id;
+        if (before && canMoveLocked(q))
+            return false;
+    }
+    return true;
 }
 
 bool VirtualTime::tryAdvanceLocked() {
@@ -262,8 +294,11 @@ void VirtualTime::scheduleAt(MonotonicTime at, std::string what, std::function<v
         start = !timerThread_.joinable();
         cv_.notify_all();
     }
-    if (start)
+    if (start) {
         timerThread_ = startThread("the applications' run loop", [this] { runTimers(); });
+        std::lock_guard lock(mutex_);
+        participants_.at(timerThread_.id_).first = true;
+    }
 }
 
 void VirtualTime::runTimers() {
@@ -346,7 +381,10 @@ void VirtualTime::runTimers() {
         p.limit = limitAt;
         Wake w = waitLocked(lock, id);
         bool dead = deadlocked_ && changes_ == seen;
+        // The dump shows the pump as it waited.
+        p.waiting = true;
         std::string state = dead || w == Wake::stopped ? dumpLocked() : std::string();
+        p.waiting = false;
         p.ready = nullptr;
         p.deadline = nullptr;
         p.limit.reset();

@@ -1,8 +1,10 @@
 #pragma once
 // Virtual time shared by every thread of a simulation. It moves only when each participant (the test's UI
 // pump, serial queues, the simulated applications' run loop, registered threads) waits, and then jumps to the
-// earliest deadline, so long polls cost nothing and run the same way every time. A wait that nothing can end
-// is a deadlock: `runUntil` fails with what each participant waits for.
+// earliest deadline, so long polls cost nothing. Participants take turns: one runs at a time, and a wake-up
+// goes to the first that can move (the applications' run loop, then in the order of joining), so a run goes
+// the same way every time. A wait that nothing can end is a deadlock: `runUntil` fails with what each
+// participant waits for.
 
 #include "Platform/Clock.h"
 
@@ -53,7 +55,23 @@ public:
     [[nodiscard]] Participation participate(std::string name);
 
     // A participant thread, counted as running from this call on, so no time passes before it first waits.
-    std::thread startThread(std::string name, std::function<void()> body);
+    // `join` waits as a participant for its end.
+    class Thread {
+    public:
+        Thread() = default;
+        Thread(Thread&&) = default;
+        Thread& operator=(Thread&&) = default;
+        ~Thread();
+        bool joinable() const { return thread_.joinable(); }
+        void join();
+
+    private:
+        friend class VirtualTime;
+        VirtualTime* time_ = nullptr;
+        int id_ = 0;
+        std::thread thread_;
+    };
+    Thread startThread(std::string name, std::function<void()> body);
 
     // Blocks the calling participant until `ready` holds (checked under the time's lock, so it may only read
     // state changed through `change`), the deadline passes or the stop token fires. True when ready.
@@ -80,6 +98,7 @@ private:
         std::string name;
         bool waiting = false;
         bool pump = false;
+        bool first = false; // runs before the others when both can move
         std::string what;
         std::function<bool()> ready;
         std::function<std::optional<MonotonicTime>()> deadline;
@@ -97,6 +116,8 @@ private:
     enum class Wake { ready, deadline, stopped };
     Wake waitLocked(std::unique_lock<std::mutex>& lock, int id);
     bool tryAdvanceLocked();
+    bool canMoveLocked(const Participant& p) const;
+    bool myTurnLocked(int id) const;
     std::string dumpLocked() const;
     std::string at(MonotonicTime t) const;
     void runTimers();
@@ -115,7 +136,7 @@ private:
     std::map<Key, Timed> uiTasks_;
     std::map<Key, Timed> timers_;
     bool stopping_ = false;
-    std::thread timerThread_;
+    Thread timerThread_;
 };
 
 } // namespace qel::test::sim
