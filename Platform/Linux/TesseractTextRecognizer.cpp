@@ -47,7 +47,7 @@ TesseractTextRecognizer::recognize(const Image& source, const TextRequest& reque
         throw Cancelled();
     if (source.isNull())
         return {};
-    int factor = source.height() < upscaleBelowHeight ? 3 : 1;
+    int factor = source.height() < upscaleBelowHeight ? 2 : 1;
     Image image = factor > 1 ? source.scaled(source.width() * factor, source.height() * factor) : source;
 
     tesseract::TessBaseAPI api;
@@ -55,7 +55,7 @@ TesseractTextRecognizer::recognize(const Image& source, const TextRequest& reque
     if (!request.languageCorrection) {
         // The word lists steer recognition towards dictionary words; without correction they stay off.
         for (const char* dawg : {"load_system_dawg", "load_freq_dawg", "load_punc_dawg", "load_number_dawg",
-                                 "load_unambig_dawg", "load_bigram_dawg", "load_fixed_length_dawgs"}) {
+                                 "load_unambig_dawg", "load_bigram_dawg"}) {
             names.emplace_back(dawg);
             values.emplace_back("0");
         }
