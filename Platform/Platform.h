@@ -13,11 +13,15 @@
 #include "Platform/SoftwareUpdater.h"
 // The credentials vault's facilities.
 #include "Platform/Keychain.h"
+#include "Platform/SystemAppearance.h"
 #include "Platform/UserActivity.h"
 #include "Platform/UserAuthentication.h"
-#include "Platform/SystemAppearance.h"
 // The workspace's application activations.
 #include "Platform/WorkspaceEvents.h"
+// The UI-automation scene of the DAW bridges.
+#include "Platform/Permissions.h"
+#include "Platform/TextRecognizer.h"
+#include "Platform/UiScene.h"
 
 namespace qel::platform {
 
@@ -40,6 +44,10 @@ struct Platform {
     WorkspaceEvents& workspaceEvents;
     // Virtual MIDI ports of the MIDI-bridged DAWs.
     MidiPorts& midiPorts;
+    // The UI-automation scene of the DAW bridges.
+    UiScene& uiScene;
+    TextRecognizer& textRecognizer;
+    Permissions& permissions;
 };
 
 } // namespace qel::platform

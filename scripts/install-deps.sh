@@ -10,6 +10,8 @@ packages=(
   qt6-base-dev qcoro-qt6-dev dbus-daemon
   libsecret-1-dev gnome-keyring libsecret-tools
   jackd2 libjack-jackd2-dev
+  libx11-dev libxrandr-dev libxcomposite-dev xvfb
+  libtesseract-dev tesseract-ocr-eng tesseract-ocr-deu
 )
 
 sudo_cmd=()

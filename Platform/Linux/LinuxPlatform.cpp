@@ -19,7 +19,10 @@ Platform LinuxPlatform::platform() {
                     systemAppearance_,
                     fileViewer_,
                     workspaceEvents_,
-                    midiPorts_};
+                    midiPorts_,
+                    uiScene_,
+                    textRecognizer_,
+                    permissions_};
 }
 
 PortalSystemAppearance& LinuxPlatform::DeferredAppearance::portal() const {

@@ -17,6 +17,10 @@
 #include "Platform/Linux/SessionUserActivity.h"
 // The workspace's application activations.
 #include "Platform/Linux/SystemWorkspaceEvents.h"
+// The UI-automation scene of the DAW bridges.
+#include "Platform/Linux/TesseractTextRecognizer.h"
+#include "Platform/Linux/X11Permissions.h"
+#include "Platform/Linux/X11UiScene.h"
 #include "Platform/Platform.h"
 
 #include <memory>
@@ -64,6 +68,10 @@ private:
     // The workspace's application activations.
     SystemWorkspaceEvents workspaceEvents_;
     JackMidiPorts midiPorts_;
+    // The UI-automation scene of the DAW bridges.
+    X11UiScene uiScene_;
+    TesseractTextRecognizer textRecognizer_;
+    X11Permissions permissions_;
 };
 
 } // namespace qel::platform::linux_impl

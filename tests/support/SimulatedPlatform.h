@@ -12,13 +12,18 @@
 #include "support/SimulatedRunningApplications.h"
 #include "support/SimulatedSoftwareUpdater.h"
 // The credentials vault's facilities.
+#include "support/SimulatedFileViewer.h"
 #include "support/SimulatedKeychain.h"
+#include "support/SimulatedSystemAppearance.h"
 #include "support/SimulatedUserActivity.h"
 #include "support/SimulatedUserAuthentication.h"
-#include "support/SimulatedSystemAppearance.h"
-#include "support/SimulatedFileViewer.h"
 // The workspace's application activations.
 #include "support/SimulatedWorkspaceEvents.h"
+// The UI-automation scene of the DAW bridges.
+#include "support/SimulatedPermissions.h"
+#include "support/sim/SimulatedTextRecognizer.h"
+#include "support/sim/SimulatedUiScene.h"
+#include "support/sim/VirtualTime.h"
 
 namespace qel::test {
 
@@ -28,21 +33,18 @@ public:
     SimulatedPlatform(const SimulatedPlatform&) = delete;
     SimulatedPlatform& operator=(const SimulatedPlatform&) = delete;
 
-    platform::Platform platform() {
-        return platform::Platform{clock,
-                                  audioUnitRegistry,
-                                  applicationLocator,
-                                  mainBundle,
-                                  runningApplications,
-                                  applicationInstallation,
-                                  softwareUpdater,
-                                  keychain,
-                                  userAuthentication,
-                                  userActivity,
-                                  systemAppearance,
-                                  fileViewer,
-                                  workspaceEvents,
-                                  midiNetwork};
+    platform::Platform platform() { return platform(clock); }
+    // The bridges' tests run on virtual time shared by every participant: `platform(time)`.
+    platform::Platform platform(platform::Clock& withClock) {
+        return platform::Platform{withClock,           audioUnitRegistry,
+                                  applicationLocator,  mainBundle,
+                                  runningApplications, applicationInstallation,
+                                  softwareUpdater,     keychain,
+                                  userAuthentication,  userActivity,
+                                  systemAppearance,    fileViewer,
+                                  workspaceEvents,     midiNetwork,
+                                  uiScene,
+                                  textRecognizer,      permissions};
     }
 
     SimulatedClock clock;
@@ -62,6 +64,11 @@ public:
     SimulatedWorkspaceEvents workspaceEvents;
     // Virtual MIDI ports with a DAW-side peer.
     SimulatedMidiNetwork midiNetwork{clock};
+    // The UI-automation scene of the DAW bridges, in virtual time.
+    sim::VirtualTime time;
+    sim::SimulatedUiScene uiScene{time};
+    sim::SimulatedTextRecognizer textRecognizer;
+    SimulatedPermissions permissions{time};
 };
 
 } // namespace qel::test

@@ -1,0 +1,17 @@
+#pragma once
+// The privacy permissions the DAW bridges depend on.
+
+namespace qel::platform {
+
+class Permissions {
+public:
+    virtual ~Permissions() = default;
+    // Whether this process may read and drive other applications' interfaces.
+    virtual bool accessibilityTrusted() = 0;
+    // Whether window and display capture is granted now, without asking.
+    virtual bool screenCapturePreflight() = 0;
+    // Asks for capture where the system asks; answers whether it is granted.
+    virtual bool screenCaptureRequest() = 0;
+};
+
+} // namespace qel::platform
