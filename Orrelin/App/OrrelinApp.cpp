@@ -67,6 +67,9 @@ OrrelinApp::OrrelinApp(Context context, QObject* parent)
     : QObject(parent), platform_(context.platform), scheduler_(context.scheduler), writer_(context.writer),
       preferences_(context.preferences), name_(AppIdentity::name(context.platform.mainBundle)),
       quickDeck_(context.quickDeck ? std::move(context.quickDeck) : std::make_unique<PassiveQuickDeck>()) {
+    // Scans walk the plug-in folders of the platform unless the caller brings its own walker.
+    if (!context.services.scanWalker)
+        context.services.scanWalker = std::make_shared<PluginScanWalker>(platform_);
     store_ = std::make_unique<Store>(
         StoreContext{platform_.clock, scheduler_, writer_, std::move(context.services)}, context.directory,
         preferences_, false);
@@ -111,10 +114,8 @@ void OrrelinApp::main(const platform::Platform& platform, const std::vector<std:
     QtScheduler scheduler;
     auto preferences = StoreLocations::standardPreferences();
     {
-        StoreServices services;
-        services.scanWalker = std::make_shared<PluginScanWalker>(platform);
-        OrrelinApp app(Context{platform, scheduler, LibraryWriter::shared(), *preferences, std::nullopt,
-                               std::move(services), nullptr});
+        OrrelinApp app(
+            Context{platform, scheduler, LibraryWriter::shared(), *preferences, std::nullopt, {}, nullptr});
         TerminationSignals termination;
         QObject::connect(&termination, &TerminationSignals::received, &app, [&app](int) { app.quit(); });
         app.urlDelegate().open(filesToOpen(arguments));
@@ -167,6 +168,12 @@ void OrrelinApp::createLibraryWindow() {
     };
     services.contentHeight = [this]() -> double { return library_ ? library_->contentArea()->height() : 0; };
     services.pasteboard = &pasteboard_;
+    // The store keeps the library in step with the installed plug-ins: prepared once per launch,
+    // checked again whenever the application comes to the front.
+    services.prepareLibrary = [this] { return store_->prepareLibrary(PluginScanner::defaultRoots(), true); };
+    services.checkForPluginChanges = [this] {
+        return store_->checkForPluginChanges(PluginScanner::defaultRoots(), true);
+    };
     GeneralSettingsServices settingsServices;
     settingsServices.checkVaultIdle = [this] { vault_->session.checkIdle(); };
     settingsServices.openFolder = [this](const fs::path& folder) { platform_.fileViewer.openFolder(folder); };

@@ -28,7 +28,9 @@
 #include "Orrelin/MainWindow/MainWindowToolbar.h"
 #include "Orrelin/MainWindow/ToolbarSymbolButton.h"
 #include "Orrelin/MainWindow/PluginSearchInputField.h"
+#include "Orrelin/MainWindow/Results/BrowserResults.h"
 #include "Orrelin/MainWindow/Results/BrowserResultsView.h"
+#include "Orrelin/MainWindow/Results/CardOrder.h"
 #include "Orrelin/MainWindow/FilterBindings.h"
 #include "Orrelin/MainWindow/Sidebar/SidebarView.h"
 #include "Orrelin/MainWindow/SubtypeChipRowView.h"
@@ -166,9 +168,11 @@ void ContentView::buildBrowser(Scheduler& scheduler, Pasteboard* pasteboard) {
     parts.sortMenu = sortButton_;
     gallerySearch_ = new LibrarySearchBar(context, scheduler, "gallery");
     parts.searchBox = gallerySearch_;
+    // Counts cards, so a family is one product.
     parts.selectionSummary = [this] {
-        const auto n = model_->filtered().size();
-        return QString::number(n) + (n == 1 ? QStringLiteral(" Plugin") : QStringLiteral(" Plugins"));
+        const LibraryQuery query = model_->query();
+        const CardOrder order(query, model_->settings());
+        return BrowserResults(order, model_->settings(), {model_->store().usage(), {}, {}}).selectionSummary();
     };
     parts.selectionActions = [this](QMenu& menu) {
         fillSelectionMenu(menu, model_->selectionActions(model_->state.selectedRows));

@@ -13,6 +13,7 @@
 #include <QButtonGroup>
 #include "Orrelin/StyleKit/StudioControlStyle.h"
 
+#include <QCoreApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QFileDialog>
@@ -91,6 +92,8 @@ ScanSetupView::ScanSetupView(Store& store, ScanSetup::Input input, ProToolsScanS
     setup_ = std::make_unique<ScanSetup>(
         store, std::move(input), std::move(proTools), [this] { done(Accepted); }, [this] { refresh(); });
     setModal(true);
+    if (auto* application = QCoreApplication::instance())
+        application->installEventFilter(this);
     setWindowTitle(setup_->title());
     openSessionPanel = [](ScanSetupView& view) {
         auto* panel = new QFileDialog(&view, localized(QStringLiteral("PTX wählen und Kopie öffnen …")));
@@ -323,13 +326,19 @@ void ScanSetupView::act(const Item& item, bool checked) {
 
 void ScanSetupView::reject() {
     // The first-run setup ends only through its start button.
-    if (setup_->firstRun())
+    if (setup_->firstRun() && !quitting_)
         return;
     QDialog::reject();
 }
 
+bool ScanSetupView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == QCoreApplication::instance() && event->type() == QEvent::Quit)
+        quitting_ = true;
+    return QDialog::eventFilter(watched, event);
+}
+
 void ScanSetupView::closeEvent(QCloseEvent* event) {
-    if (setup_->firstRun() && result() != Accepted) {
+    if (setup_->firstRun() && result() != Accepted && !quitting_) {
         event->ignore();
         return;
     }

@@ -46,8 +46,11 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Quitting the application closes every window; the first-run setup gives way to it.
+    bool quitting_ = false;
     void refresh();
     void rebuild();
     QWidget* build(const ScanSetupItem& item);

@@ -4,7 +4,10 @@
 
 namespace qel {
 
-Store::~Store() = default;
+Store::~Store() {
+    // A walk still under way has nobody left to hand its report to.
+    scanStop_.request_stop();
+}
 
 void Store::setLibrary(Library library) {
     Library previous = std::exchange(library_, std::move(library));

@@ -244,8 +244,23 @@ public:
     bool persistAutomaticArtworkState();
     // Pauses an automatic batch for good, then stops the batch task and its running capture.
     void cancelAUBatch();
-    // Starts the automatic captures when they are switched on and not paused.
-    void startAutomaticAUBatch();
+    // Starts the automatic captures when they are switched on and not paused: by the default scan
+    // options a metadata scan, a capture batch or nothing; `pluginIDs` absent means all plug-ins.
+    void startAutomaticAUBatch(std::optional<std::vector<std::string>> pluginIDs = std::nullopt);
+    // The digest of the installations an automatic capture depends on: those of the Audio Unit
+    // format when the plug-in has one, else of VST3; 64 lower-case hexadecimal digits.
+    static std::string automaticArtworkFingerprint(const Plugin& plugin, bool windowCapture);
+
+    // --- Start-up preparation and plug-in change check (StorePreparation.cpp) ---
+    // Once per launch, after the first-run introduction was seen: the Pro Tools categories, a scan
+    // when the library was never scanned or its inventory is out of date, else the change check,
+    // then the automatic captures. `stop` is the calling task's cancellation.
+    QCoro::Task<> prepareLibrary(std::vector<std::filesystem::path> roots, bool showNotice,
+                                 std::stop_token stop = {});
+    // Rescans when the signature of the plug-in folders differs from the one stored after the last
+    // scan; with `completeArtwork` then captures the plug-ins whose installations are new.
+    QCoro::Task<> checkForPluginChanges(std::vector<std::filesystem::path> roots, bool completeArtwork,
+                                        std::stop_token stop = {});
 
     // --- Maintenance, placement and DAW state ---
     InsertController& dawInsertion() const { return *dawInsertion_; }
@@ -356,6 +371,9 @@ public:
     // --- Pictures (StoreImages.cpp) ---
     // Where a stored picture lives: the last component of the reference in the "Images" folder.
     std::filesystem::path imageURL(const std::string& reference) const;
+    // Whether the reference names a picture file in the "Images" folder; "", "." and ".." name
+    // the folder itself or its parent, never a picture.
+    bool storedImageExists(const std::string& reference) const;
     // From the cache, else decoded at once on the calling thread and cached; null when there is no
     // reference or the file cannot be decoded.
     QImage image(const std::optional<std::string>& reference, int maxPixelSize, bool trimWindowPadding);
@@ -451,7 +469,8 @@ public:
     // inventory is in the library and the save was accepted; an incomplete, cancelled or refused
     // run leaves the plug-in lists as they were before it.
     QCoro::Task<bool> scan(std::vector<std::filesystem::path> roots, double refreshInterval);
-    // Stops the scan's walk, the scan task, the capture batch and the lookup.
+    // Stops the scan task, the capture batch and the lookup; a scan run that has begun finishes
+    // its walk, merge and save.
     void cancelCurrentScan();
     // The plug-in with only the installations at those paths; absent when none remains.
     static std::optional<Plugin> plugin(const Plugin& plugin, const std::set<std::string>& retaining);
@@ -477,6 +496,7 @@ private:
                          const Uuid& generation);
     bool hasStoredCover(const Library& library, const std::string& pluginID) const;
 
+    // Stops a walk only when the store goes away; the scan cancel lets it finish.
     std::stop_source scanStop_;
     // The plug-in list from before the walk, kept while partial results stand in for it.
     std::optional<std::vector<Plugin>> scanListedPlugins_;

@@ -2,8 +2,6 @@
 
 #include "Orrelin/Store/Store.h"
 
-#include <system_error>
-
 namespace qel {
 
 QImage Store::displayedArtwork(const PluginDetails& details, int maxPixelSize) {
@@ -20,8 +18,7 @@ bool Store::hasArtwork(const PluginDetails& details) const {
     for (const auto& picture : details.gallery()) {
         if (picture.reviewWarning)
             continue;
-        std::error_code error;
-        if (std::filesystem::exists(imageURL(picture.file), error))
+        if (storedImageExists(picture.file))
             return true;
     }
     return false;

@@ -41,7 +41,8 @@ int Store::addToGroup(const std::string& familyID, const std::vector<std::string
     return addingToGroup(familyID, pluginIDs).value_or(0);
 }
 
-std::optional<int> Store::addingToGroup(const std::string& familyID, const std::vector<std::string>& pluginIDs) {
+std::optional<int> Store::addingToGroup(const std::string& familyID,
+                                        const std::vector<std::string>& pluginIDs) {
     if (!text::startsWith(familyID, manualPrefix) || !library_.pluginGroups)
         return 0;
     Library changed = library_;
@@ -81,6 +82,10 @@ void Store::dissolveGroup(const PluginFamily& family) {
     std::set<std::string> disabled;
     if (changed.disabledAutoGroups)
         disabled.insert(changed.disabledAutoGroups->begin(), changed.disabledAutoGroups->end());
+    // An automatic family is switched off by its own id: a product in several entries has no
+    // family id of its members' own.
+    if (family.automatic)
+        disabled.insert(family.id);
     const std::set<std::string> members(family.allMemberIDs.begin(), family.allMemberIDs.end());
     for (const auto& plugin : changed.plugins)
         if (members.contains(plugin.id))

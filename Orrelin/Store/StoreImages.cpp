@@ -104,6 +104,14 @@ fs::path Store::imageURL(const std::string& reference) const {
     return directory_ / imageFolderName / lastPathComponent(reference);
 }
 
+bool Store::storedImageExists(const std::string& reference) const {
+    const std::string name = lastPathComponent(reference);
+    if (name.empty() || name == "." || name == ".." || name == "/")
+        return false;
+    std::error_code error;
+    return fs::is_regular_file(imageURL(reference), error);
+}
+
 std::string Store::imageKey(const std::string& reference, int maxPixelSize, bool trim) {
     return std::to_string(maxPixelSize) + ":" + (trim ? "true" : "false") + ":" + reference;
 }

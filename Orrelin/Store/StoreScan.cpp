@@ -192,10 +192,6 @@ QCoro::Task<bool> Store::runScan(std::vector<fs::path> roots, double refreshInte
                                  std::stop_token stop) {
     QPointer<Store> self(this);
     const std::shared_ptr<ScanWalker> walker = services_.scanWalker;
-    const auto cancelled = [this] {
-        dropScanPartials();
-        setStatus("Scan abgebrochen – bestehende Einträge beibehalten");
-    };
 
     if (services_.restoreAvailableArtwork) {
         auto restoring = services_.restoreAvailableArtwork(*this);
@@ -232,10 +228,6 @@ QCoro::Task<bool> Store::runScan(std::vector<fs::path> roots, double refreshInte
     if (!self)
         co_return false;
     scanMetadataRunning = false;
-    if (stop.stop_requested()) {
-        cancelled();
-        co_return false;
-    }
 
     auto walkingDeactivated = inBackground([walker, roots] { return walker->scanDisabled(roots); });
     const ScanReport deactivated = co_await walkingDeactivated;
@@ -251,10 +243,6 @@ QCoro::Task<bool> Store::runScan(std::vector<fs::path> roots, double refreshInte
             StoreProblem{"Scan unvollständig",
                          "Ein Plugin-Ordner ist nicht erreichbar. Prüfe die Laufwerke und Zugriffsrechte. "
                          "Bisherige Einträge bleiben erhalten."});
-        co_return false;
-    }
-    if (stop.stop_requested()) {
-        cancelled();
         co_return false;
     }
 
@@ -281,10 +269,6 @@ QCoro::Task<bool> Store::runScan(std::vector<fs::path> roots, double refreshInte
     const PluginGrouping::InventoryReplacement replacement = co_await merging;
     if (!self)
         co_return false;
-    if (stop.stop_requested()) {
-        cancelled();
-        co_return false;
-    }
 
     const Library beforeMerge = library_;
     Library merged = library_;
@@ -419,8 +403,9 @@ std::optional<Plugin> Store::plugin(const Plugin& plugin, const std::set<std::st
     return kept;
 }
 
+// A walk, merge and save that have begun run to their end, so the inventory is kept; only what
+// the waiting tasks would do after them is stopped.
 void Store::cancelCurrentScan() {
-    scanStop_.request_stop();
     if (startupTask)
         startupTask->cancel();
     if (auBatchTask)

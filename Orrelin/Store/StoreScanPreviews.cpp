@@ -31,10 +31,8 @@ std::string fileURL(const fs::path& path) {
 
 bool Store::hasStoredCover(const Library& library, const std::string& pluginID) const {
     auto found = library.details.find(pluginID);
-    if (found == library.details.end() || !found->second.imageFile || found->second.imageFile->empty())
-        return false;
-    std::error_code error;
-    return fs::exists(imageURL(*found->second.imageFile), error);
+    return found != library.details.end() && found->second.imageFile &&
+           storedImageExists(*found->second.imageFile);
 }
 
 QCoro::Task<std::vector<LocalScanPhoto>> Store::previewStep(double refreshInterval, Uuid generation,

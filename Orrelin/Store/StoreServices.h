@@ -202,9 +202,6 @@ struct StoreServices {
     std::function<std::map<std::string, PluginUsage>(const std::filesystem::path& folder,
                                                      const std::vector<Plugin>& plugins)>
         seedUsage;
-    // Starts the automatic captures once the store has found that they may run: by the default
-    // scan options a metadata scan or an automatic capture batch.
-    std::function<void(Store& store)> startAutomaticAUBatch;
     // Replaces the store's own refresh of the host track layouts and Pro Tools DSP ids, which
     // reads Pro Tools' AAX plug-in cache on a worker thread.
     std::function<void(Store& store)> refreshHostLayouts;

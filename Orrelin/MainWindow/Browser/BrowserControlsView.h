@@ -47,6 +47,7 @@ public:
     MainWindowSlot& subtypeChips() const { return *subtypes_; }
     QLabel* heading() const { return heading_; }
     QLabel* caption() const { return caption_; }
+    QLabel* selectionSummary() const { return selectionSummary_; }
     QLabel* categorySummary() const { return summary_; }
     CategoryChipRow* chips() const { return chips_; }
     MenuLabelButton* filterButton() const { return filter_; }

@@ -4,6 +4,7 @@
 // whole content for review.
 
 #include "LibraryWindowFixture.h"
+#include "Orrelin/MainWindow/Browser/BrowserControlsView.h"
 #include "Orrelin/MainWindow/ContentView.h"
 #include "Orrelin/MainWindow/MainWindowFrame.h"
 #include "Orrelin/MainWindow/MainWindowSlot.h"
@@ -19,6 +20,7 @@
 
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <gtest/gtest.h>
@@ -31,8 +33,9 @@ namespace {
 
 class ContentViewWidgetTest : public LibraryWindowTest {
 protected:
-    ContentView& shown(int width = 1320) {
-        openWith(library());
+    ContentView& shown(int width = 1320) { return shown(library(), width); }
+    ContentView& shown(const Library& l, int width = 1320) {
+        openWith(l);
         content = std::make_unique<ContentView>(ContentViewContext{
             *store, settings, scheduler, QStringLiteral("QELOrrelin"), &workspace, nullptr, nullptr, {}, {}});
         content->resize(width, 760);
@@ -169,4 +172,27 @@ TEST_F(ContentViewWidgetTest, TheWindowShowsTheStoresProblemOverItself) {
     QCoreApplication::processEvents();
     EXPECT_EQ(store->problem(), std::nullopt);
     EXPECT_EQ(view.sheets().problemAlert(), nullptr);
+}
+
+TEST_F(ContentViewWidgetTest, TheBrowserControlsCountCardsAsProducts) {
+    // Two channel variants of one plate make one family card beside the singles.
+    Library l = library();
+    l.plugins.push_back(pluginIn("Plate Verb Mono", "Beta Audio", "Reverb"));
+    l.plugins.push_back(pluginIn("Plate Verb Stereo", "Beta Audio", "Reverb"));
+    auto& view = shown(l);
+    view.model().state.sort = "Name";
+    view.model().update();
+    QCoreApplication::processEvents();
+    QLabel* summary = view.browserControls().selectionSummary();
+    EXPECT_EQ(summary->text(), "6 Produkte");
+
+    view.model().settings().setGrouping("Einzeln");
+    view.model().update();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(summary->text(), "7 Produkte");
+
+    view.model().state.search = view.model().state.filteredSearch = "Brick";
+    view.model().update();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(summary->text(), "1 Produkt");
 }

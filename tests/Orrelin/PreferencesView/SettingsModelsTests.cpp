@@ -289,7 +289,7 @@ TEST(GeneralSettingsLanguage, NamesTheFirstLocalisationOrSaysDeutsch) {
 class ScansSettings : public StoreTest {
 protected:
     ScansSettings() {
-        services.startAutomaticAUBatch = [this](Store&) { ++batches; };
+        services.startAUBatch = [this](Store&, const AUBatchRequest& request) { batches += request.automatic; };
     }
     ScansSettingsModel model() { return ScansSettingsModel(store ? *store : open()); }
 

@@ -189,7 +189,7 @@ TEST_F(ScanProgressHeaderTest, MoreEntriesThanPlannedFillTheBarButTheCounterTell
     s.setAUBatchRunning(false);
 }
 
-TEST_F(ScanProgressHeaderTest, StoppingDuringTheWalkAsksOnceAndKeepsTheOldLibrary) {
+TEST_F(ScanProgressHeaderTest, StoppingDuringTheWalkAsksOnceKeepsTheInventoryAndSkipsTheCapture) {
     const Plugin gamma = makePlugin("Gamma");
     walker->active.plugins = {alpha, beta, gamma};
     ScanReport partial;
@@ -223,11 +223,12 @@ TEST_F(ScanProgressHeaderTest, StoppingDuringTheWalkAsksOnceAndKeepsTheOldLibrar
     walker->gate.release();
     ASSERT_TRUE(waitUntil([&] { return !s.scanBusy(); }));
     QCoreApplication::processEvents();
-    EXPECT_EQ(s.library().plugins, before.plugins);
+    // "After the inventory": the walk's inventory is merged and saved, only the capture is skipped.
+    EXPECT_NE(s.library().plugins, before.plugins);
     std::vector<std::string> onDisk;
     for (const Plugin& plugin : saved().plugins)
         onDisk.push_back(plugin.id);
-    EXPECT_THAT(onDisk, ::testing::ElementsAre(alpha.id, beta.id));
+    EXPECT_THAT(onDisk, ::testing::UnorderedElementsAre(alpha.id, beta.id, gamma.id));
     EXPECT_TRUE(batches.empty());
 }
 

@@ -138,6 +138,25 @@ TEST_F(StoreFamilies, DissolvingAnAutomaticFamilyLeavesTheGroupsAlone) {
     EXPECT_TRUE(s.families({mono, stereo}).families.empty());
 }
 
+TEST_F(StoreFamilies, DissolvingAProductInSeveralEntriesRecordsTheFamilysOwnID) {
+    // Two entries of one product: their family id is none of their own automatic ids.
+    Plugin au = makePlugin("Wide Chorus");
+    Plugin vst3 = au;
+    vst3.id = "wide-chorus-vst3";
+    ASSERT_FALSE(PluginFamily::autoID(au));
+    Store& s = openWith(libraryWith({au, vst3, a}));
+    const auto split = s.families(s.library().plugins);
+    ASSERT_EQ(split.families.size(), 1u);
+    const PluginFamily family = split.families[0];
+    ASSERT_TRUE(family.automatic);
+    ASSERT_TRUE(family.id.starts_with("auto:formats:"));
+
+    s.dissolveGroup(family);
+    EXPECT_EQ(s.library().disabledAutoGroups, IDs{family.id});
+    EXPECT_EQ(saved().disabledAutoGroups, IDs{family.id});
+    EXPECT_TRUE(s.families(s.library().plugins).families.empty()) << "the entries are singles now";
+}
+
 TEST_F(StoreFamilies, ARefusedSaveBringsTheDissolvedGroupBack) {
     Store& s = openWith(grouped({PluginGroup("G1", "Echoes", {mono.id, stereo.id})}), true);
     const std::string before = s.library().encoded();

@@ -105,6 +105,31 @@ TEST_F(StoreScanPreviewsTest, OnlyActivePluginsWithoutAStoredCoverGetTheirBundle
     EXPECT_EQ(saved().details.at(plain.id).imageFile, details.imageFile);
 }
 
+TEST_F(StoreScanPreviewsTest, ACoverNamingTheImagesFolderOrItsParentIsNoStoredCover) {
+    // The folder exists, so each of these references names something that is there, but no picture.
+    fs::create_directories(folder / "Images");
+    std::vector<Plugin> plugins;
+    Library library;
+    for (const std::string reference : {"", ".", "..", "/", "Images/"}) {
+        plugins.push_back(makePlugin("Ref " + std::to_string(plugins.size())));
+        library.details[plugins.back().id].imageFile = reference;
+    }
+    const std::vector<Plugin> listed = plugins;
+    library.plugins = listed;
+
+    Store& s = scanOver(library);
+
+    EXPECT_EQ(read.size(), listed.size());
+    for (const Plugin& plugin : listed) {
+        const auto file = s.details(plugin.id).imageFile;
+        ASSERT_TRUE(file) << plugin.name;
+        EXPECT_TRUE(file->starts_with(plugin.id + "-")) << plugin.name;
+    }
+    PluginDetails details;
+    details.images = std::vector<PluginImage>{PluginImage(""), PluginImage("."), PluginImage("..")};
+    EXPECT_FALSE(s.hasArtwork(details));
+}
+
 TEST_F(StoreScanPreviewsTest, AStepShorterThanTheIntervalAppliesEverythingOnceAtTheEnd) {
     secondsPerRead = 1;
     Library library;

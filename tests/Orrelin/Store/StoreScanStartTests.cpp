@@ -219,19 +219,24 @@ TEST_F(StoreScanStartTest, ABusyStoreStartsNothingAndSaysNothing) {
     EXPECT_EQ(walker->walks, 0);
 }
 
-TEST_F(StoreScanStartTest, ACancelledScanTaskStopsBeforeItsFollowUp) {
+TEST_F(StoreScanStartTest, StoppingAfterTheInventoryKeepsTheInventoryAndSkipsTheFollowUp) {
     walker->hold = true;
+    walker->active.plugins = {makePlugin("Found")};
     Store& s = openScanned(std::nullopt);
     s.startScan(ScanOptions(ScanMode::web));
     ASSERT_TRUE(s.startupTask);
     ASSERT_TRUE(waitUntil([&] { return walker->walks == 1; }));
+    EXPECT_TRUE(s.canStopAfterInventory);
     s.cancelCurrentScan();
     walker->gate.release();
     ASSERT_TRUE(waitUntil([&] { return !s.scanning(); }));
     QCoreApplication::processEvents();
     EXPECT_TRUE(s.startupTask->isCancelled());
     EXPECT_TRUE(batches.empty());
-    EXPECT_EQ(s.status(), "Scan abgebrochen – bestehende Einträge beibehalten");
+    EXPECT_EQ(s.status(), "1 Produkte · 1 Installationen · Scan abgeschlossen");
+    ASSERT_EQ(saved().plugins.size(), 1u);
+    EXPECT_EQ(saved().plugins[0].name, "Found");
+    EXPECT_EQ(settings.value("staticInventoryRevision").toInt(), PluginScanner::inventoryRevision);
 }
 
 TEST_F(StoreScanStartTest, DefaultOptionsRoundTripAndCarryTheStoresPictureSwitch) {

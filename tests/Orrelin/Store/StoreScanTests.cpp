@@ -163,7 +163,7 @@ TEST_F(StoreScanTest, FirstStartScansAndARescanKeepsWhatTheLibraryKnewByProductK
     EXPECT_NE(storedSignature(), signature);
 }
 
-TEST_F(StoreScanTest, CancelInTheMiddleOfTheWalkKeepsTheLibraryFileByteForByte) {
+TEST_F(StoreScanTest, CancelInTheMiddleOfTheWalkLetsTheWalkMergeAndSaveFinish) {
     for (const char* name : {"Alpha", "Beta", "Gamma", "Delta"})
         bundles::audioUnit(components(), std::string(name) + ".component", "Acme", name);
     // The library knows the products from older installations, so any partial result shows.
@@ -176,16 +176,14 @@ TEST_F(StoreScanTest, CancelInTheMiddleOfTheWalkKeepsTheLibraryFileByteForByte) 
     known.lastScan = Date{1000};
     writeLibrary(known);
     settings.setValue("installedPluginSignature", "before");
-    const std::string bytesBefore = fileText(folder / "library.json");
 
     auto walker = std::make_shared<HeldWalker>(machine.platform());
     services.scanWalker = walker;
     Store& s = open();
-    const Library before = s.library();
 
     // A zero refresh interval reports after every bundle.
     bool finished = false;
-    bool result = true;
+    bool result = false;
     auto run = [&]() -> QCoro::Task<> {
         auto scanning = s.scan(roots(), 0);
         result = co_await std::move(scanning);
@@ -197,20 +195,20 @@ TEST_F(StoreScanTest, CancelInTheMiddleOfTheWalkKeepsTheLibraryFileByteForByte) 
         return s.scanProgress().ends_with("Zwischenstand") &&
                !s.scanProgress().starts_with("Verzeichnisse prüfen · 0 ");
     }));
-    EXPECT_NE(stored(s.library().plugins), stored(before.plugins));
 
     s.cancelCurrentScan();
     walker->gate.release();
     ASSERT_TRUE(waitUntil([&] { return finished; }));
 
-    EXPECT_FALSE(result);
-    EXPECT_EQ(s.library().encoded(), before.encoded());
+    // The stop asked for is "after the inventory": the inventory itself is kept.
+    EXPECT_TRUE(result);
     EXPECT_FALSE(s.scanning());
-    EXPECT_EQ(s.scanProgress(), "");
-    EXPECT_EQ(s.status(), "Scan abgebrochen – bestehende Einträge beibehalten");
-    settle();
-    EXPECT_EQ(fileText(folder / "library.json"), bytesBefore);
-    EXPECT_EQ(storedSignature(), "before");
+    EXPECT_EQ(s.status(), "4 Produkte · 4 Installationen · Scan abgeschlossen");
+    const Library stored = saved();
+    ASSERT_EQ(stored.plugins.size(), 4u);
+    for (const Plugin& plugin : stored.plugins)
+        EXPECT_TRUE(plugin.installations[0].path.starts_with(components().string())) << plugin.name;
+    EXPECT_NE(storedSignature(), "before");
 }
 
 TEST_F(StoreScanTest, AnIncompleteWalkDropsItsPartialResultsAlsoFromSavesMadeDuringIt) {

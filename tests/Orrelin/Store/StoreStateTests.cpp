@@ -149,7 +149,7 @@ TEST_F(StoreState, SwitchingAutomaticCapturesOffStopsAnAutomaticBatchForGood) {
 
 TEST_F(StoreState, SwitchingAutomaticCapturesOnStartsThemOnlyAfterTheLaunchPreparation) {
     int starts = 0;
-    services.startAutomaticAUBatch = [&](Store&) { ++starts; };
+    services.startAUBatch = [&](Store&, const AUBatchRequest& request) { starts += request.automatic; };
     settings.setValue("automaticAUArtwork", false);
     home.write("library/automatic-au-artwork.json", R"({"attempts":{},"paused":true})");
     Store& s = open();
@@ -176,7 +176,7 @@ TEST_F(StoreState, SwitchingAutomaticCapturesOnStartsThemOnlyAfterTheLaunchPrepa
 
 TEST_F(StoreState, AStateThatCannotBeWrittenKeepsTheCapturesPaused) {
     int starts = 0;
-    services.startAutomaticAUBatch = [&](Store&) { ++starts; };
+    services.startAUBatch = [&](Store&, const AUBatchRequest& request) { starts += request.automatic; };
     settings.setValue("automaticAUArtwork", false);
     Store& s = open();
     fs::create_directories(folder / "automatic-au-artwork.json" / "blocker");
