@@ -108,9 +108,9 @@ Library variedLibrary(int count) {
     l.pendingArtworkRetakes = std::map<std::string, std::vector<PluginFormat>>{
         {l.plugins[0].id, {PluginFormat::au, PluginFormat::vst3}}, {"b", {}}};
     l.savedSearches = std::vector<SavedPluginSearch>{SavedPluginSearch{"s1", "Meine Suche", {}}};
-    l.folders = std::vector<PluginFolder>{PluginFolder("F1", "Mixing / Bus", {l.plugins[1].id})};
+    l.folders = std::vector<PluginFolder>{PluginFolder("F1", "Mixing / Bus", {l.plugins.back().id})};
     l.pluginGroups =
-        std::vector<PluginGroup>{PluginGroup("G1", "Gruppe", {l.plugins[0].id, l.plugins[1].id})};
+        std::vector<PluginGroup>{PluginGroup("G1", "Gruppe", {l.plugins[0].id, l.plugins.back().id})};
     l.disabledAutoGroups = std::vector<std::string>{};
     l.manufacturerAliases = std::map<std::string, std::string>{{"acme", "acmeaudio"}, {"b/c", "d"}};
     l.manufacturerVisibility =
@@ -141,8 +141,10 @@ TEST(LibraryStreaming, WritesAndReadsTheFormerBytesExactly) {
         const Library back = Library::decode(text);
         EXPECT_EQ(back.encoded(), text);
         EXPECT_EQ(referenceEncoded(Library::fromJson(json::parse(text))), text);
-        EXPECT_EQ(back.plugins, l.plugins);
-        EXPECT_TRUE(back.details == Library::fromJson(json::parse(text)).details);
+        // Ill-formed UTF-8 comes back repaired, so the records are held against the former reader.
+        const Library reference = Library::fromJson(json::parse(text));
+        EXPECT_TRUE(back.plugins == reference.plugins);
+        EXPECT_TRUE(back.details == reference.details);
     }
     // Empty containers and the smallest document.
     EXPECT_EQ(Library().encoded(), referenceEncoded(Library()));
