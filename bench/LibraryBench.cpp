@@ -1,60 +1,98 @@
 #include "PluginCore/Model/LibraryFile.h"
+#include "bench/SyntheticLibrary.h"
 
 #include <benchmark/benchmark.h>
-#include <cstdlib>
 #include <filesystem>
+#include <nlohmann/json.hpp>
+#include <unistd.h>
 
 namespace {
 
-// A library the size of a large real one: 20,000 plug-ins, each with details.
-qel::Library syntheticLibrary() {
-    using namespace qel;
-    Library l;
-    for (int i = 0; i < 20000; ++i) {
-        Plugin p;
-        p.name = "Plugin " + std::to_string(i);
-        p.manufacturer = "Maker " + std::to_string(i % 300);
-        p.id = Plugin::identity(p.name, p.manufacturer);
-        for (auto f : {PluginFormat::au, PluginFormat::vst3, PluginFormat::aax})
-            p.installations.emplace_back("/Library/Audio/Plug-Ins/" + rawValue(f) + "/" + p.name, f, "1.0." + std::to_string(i),
-                                         "com.maker.plugin" + std::to_string(i),
-                                         std::vector<std::string>{"x86_64", "arm64"});
-        p.category = "EQ";
-        PluginDetails d;
-        d.favorite = i % 7 == 0;
-        d.notes = "Notizen zu " + p.name;
-        d.tags = std::vector<std::string>{"mix", "bus"};
-        d.quote = MarketQuote(Money(*Decimal::parse("49.90"), "CHF"), "https://maker.example/p", p.name,
-                              Date{700000000.0 + i});
-        d.addImage(PluginImage(p.id + "-cover.png", std::string("capture"), std::nullopt));
-        l.details[p.id] = d;
-        l.plugins.push_back(std::move(p));
-    }
-    return l;
+const std::string& encodedLibrary() {
+    static const std::string text = qel::bench::syntheticLibrary().encoded();
+    return text;
 }
 
 void BM_LibraryEncode(benchmark::State& state) {
-    auto library = syntheticLibrary();
-    for (auto _ : state) benchmark::DoNotOptimize(library.encoded());
+    auto library = qel::bench::syntheticLibrary();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(library.encoded());
 }
 BENCHMARK(BM_LibraryEncode)->Unit(benchmark::kMillisecond);
 
+// The former way: the whole document as a tree, then written.
+void BM_LibraryEncodeViaTree(benchmark::State& state) {
+    auto library = qel::bench::syntheticLibrary();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(qel::json::write(library.toJson(), qel::json::Style::pretty));
+}
+BENCHMARK(BM_LibraryEncodeViaTree)->Unit(benchmark::kMillisecond);
+
 void BM_LibraryDecode(benchmark::State& state) {
-    auto text = syntheticLibrary().encoded();
+    const auto& text = encodedLibrary();
     state.counters["bytes"] = static_cast<double>(text.size());
-    for (auto _ : state) benchmark::DoNotOptimize(qel::Library::decode(text));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(qel::Library::decode(text));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }
 BENCHMARK(BM_LibraryDecode)->Unit(benchmark::kMillisecond);
 
+// The former way: a tree of the whole document, then read.
+void BM_LibraryDecodeViaTree(benchmark::State& state) {
+    const auto& text = encodedLibrary();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(qel::Library::fromJson(qel::json::parse(text)));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_LibraryDecodeViaTree)->Unit(benchmark::kMillisecond);
+
+// The JSON library alone on the same bytes: checking them, and building its own tree.
+void BM_JsonLibraryAccept(benchmark::State& state) {
+    const auto& text = encodedLibrary();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(nlohmann::json::accept(text));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_JsonLibraryAccept)->Unit(benchmark::kMillisecond);
+
+void BM_JsonLibraryParse(benchmark::State& state) {
+    const auto& text = encodedLibrary();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(nlohmann::json::parse(text));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_JsonLibraryParse)->Unit(benchmark::kMillisecond);
+
+struct BenchFolder {
+    std::filesystem::path path =
+        std::filesystem::temp_directory_path() / ("qel-bench-" + std::to_string(::getpid()));
+    ~BenchFolder() { std::filesystem::remove_all(path); }
+};
+
+void BM_LibrarySave(benchmark::State& state) {
+    auto library = qel::bench::syntheticLibrary();
+    BenchFolder folder;
+    for (auto _ : state)
+        qel::LibraryFile::save(folder.path, library);
+}
+BENCHMARK(BM_LibrarySave)->Unit(benchmark::kMillisecond);
+
+void BM_LibraryLoad(benchmark::State& state) {
+    BenchFolder folder;
+    qel::LibraryFile::save(folder.path, qel::bench::syntheticLibrary());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(qel::LibraryFile::load(folder.path));
+}
+BENCHMARK(BM_LibraryLoad)->Unit(benchmark::kMillisecond);
+
 void BM_LibrarySaveAndLoad(benchmark::State& state) {
-    auto library = syntheticLibrary();
-    auto folder = std::filesystem::temp_directory_path() / ("qel-bench-" + std::to_string(::getpid()));
+    auto library = qel::bench::syntheticLibrary();
+    BenchFolder folder;
     for (auto _ : state) {
-        qel::LibraryFile::save(folder, library);
-        benchmark::DoNotOptimize(qel::LibraryFile::load(folder));
+        qel::LibraryFile::save(folder.path, library);
+        benchmark::DoNotOptimize(qel::LibraryFile::load(folder.path));
     }
-    std::filesystem::remove_all(folder);
 }
 BENCHMARK(BM_LibrarySaveAndLoad)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+} // namespace

@@ -7,6 +7,8 @@
 #include "PluginCore/Support/Files.h"
 
 #include <QVariant>
+#include <new>
+#include <stdexcept>
 #include <system_error>
 
 namespace qel {
@@ -133,26 +135,25 @@ void Store::loadLibrary() {
     std::error_code error;
     if (!fs::exists(fs::symlink_status(file, error)))
         return; // a first start: the first save creates the file
-    std::string text;
+    Library loaded;
     try {
-        text = files::readWhole(file);
+        const std::string text = files::readWhole(file);
+        loaded = Library::decode(text);
     } catch (const files::FileError&) {
         reportLoadFailure(unreadableFile(file));
         return;
-    }
-    Library loaded;
-    try {
-        const json::Value document = json::parse(text);
-        if (document.isObject()) {
-            const json::Value* version = document.find("schemaVersion");
-            if (version && version->isNumber() && version->asNumber().text != "1") {
-                reportLoadFailure(corruptFile(file));
-                return;
-            }
-        }
-        loaded = Library::fromJson(document);
+    } catch (const UnsupportedSchemaVersion&) {
+        reportLoadFailure(corruptFile(file));
+        return;
     } catch (const json::JsonError&) {
         reportLoadFailure(corruptData);
+        return;
+    } catch (const std::bad_alloc&) {
+        // Too large for the memory left: refused like any unreadable file, and the program goes on.
+        reportLoadFailure(unreadableFile(file));
+        return;
+    } catch (const std::length_error&) {
+        reportLoadFailure(unreadableFile(file));
         return;
     }
     setLibrary(loaded);

@@ -64,6 +64,27 @@ json::Value Installation::toJson() const {
     return o;
 }
 
+void Installation::writeJson(json::Writer& w) const {
+    // Keys in ascending byte order, as toJson's object holds them.
+    w.startObject();
+    w.member("architectures", architectures);
+    w.member("bundleID", bundleID);
+    if (bundledHost_) w.member("bundledHost", rawValue(*bundledHost_));
+    w.member("componentManufacturer", componentManufacturer);
+    w.member("componentName", componentName);
+    w.member("componentSubType", componentSubType);
+    w.member("componentType", componentType);
+    w.member("componentVersion", componentVersion);
+    w.member("format", rawValue(storedFormat_));
+    w.member("isBundleReference", isBundleReference);
+    w.member("path", path);
+    w.member("processorCID", processorCID);
+    w.member("reaperVSTID", reaperVSTID);
+    w.member("version", version);
+    w.member("warning", warning);
+    w.endObject();
+}
+
 Installation Installation::fromJson(const json::Value& v) {
     Installation i;
     auto formatText = json::requiredString(v, "format");

@@ -59,6 +59,8 @@ public:
     std::optional<DAWTarget> bundledHost() const { return bundledHost_; }
 
     json::Value toJson() const;
+    // The same as toJson, written straight out.
+    void writeJson(json::Writer& out) const;
     static Installation fromJson(const json::Value& value);
 
     bool operator==(const Installation&) const = default;

@@ -18,6 +18,12 @@
 
 namespace qel {
 
+// A library document whose schemaVersion is a number other than 1: written by another version.
+class UnsupportedSchemaVersion : public json::JsonError {
+public:
+    using json::JsonError::JsonError;
+};
+
 struct Library {
     static constexpr int currentSchemaVersion = 1;
 
@@ -41,8 +47,12 @@ struct Library {
     // than 1 refuses the whole document (json::JsonError).
     static Library fromJson(const json::Value& value);
 
-    // The file form: pretty-printed, keys sorted at every level.
+    // The file form: pretty-printed, keys sorted at every level. Written straight from the
+    // records, byte for byte what json::write(toJson()) gives.
     std::string encoded() const;
+    // Reads the file form record by record, without a tree of the whole document, as strictly as
+    // fromJson(json::parse(text)). A schemaVersion that is a number other than 1 throws
+    // UnsupportedSchemaVersion when the text is well-formed, whatever else is wrong with it.
     static Library decode(std::string_view text);
 
     // Visibility and totals; they need the classification rules, so they live in

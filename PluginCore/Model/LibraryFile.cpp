@@ -2,6 +2,9 @@
 
 #include <sys/stat.h>
 
+#include <new>
+#include <stdexcept>
+
 #include "PluginCore/Support/Files.h"
 
 namespace qel {
@@ -9,17 +12,22 @@ namespace qel {
 namespace fs = std::filesystem;
 
 std::optional<Library> LibraryFile::load(const fs::path& folder) {
-    std::string text;
     try {
-        text = files::readWhole(folder / fileName);
-    } catch (const files::FileError& e) {
-        if (e.reason() == files::FileError::Reason::notFound) return std::nullopt;
-        throw LibraryFileError(LibraryFileError::Kind::unreadable, e.what());
-    }
-    try {
+        std::string text;
+        try {
+            text = files::readWhole(folder / fileName);
+        } catch (const files::FileError& e) {
+            if (e.reason() == files::FileError::Reason::notFound) return std::nullopt;
+            throw LibraryFileError(LibraryFileError::Kind::unreadable, e.what());
+        }
         return Library::decode(text);
     } catch (const json::JsonError& e) {
         throw LibraryFileError(LibraryFileError::Kind::unreadable, e.what());
+    } catch (const std::bad_alloc&) {
+        // A library too large for the memory left is unreadable here, not the end of the program.
+        throw LibraryFileError(LibraryFileError::Kind::unreadable, "not enough memory to read the library");
+    } catch (const std::length_error&) {
+        throw LibraryFileError(LibraryFileError::Kind::unreadable, "not enough memory to read the library");
     }
 }
 

@@ -17,6 +17,16 @@ json::Value MarketQuote::toJson() const {
     return v;
 }
 
+void MarketQuote::writeJson(json::Writer& w) const {
+    w.startObject();
+    w.member("checkedAt", checkedAt.secondsSinceReference);
+    w.key("money");
+    money.writeJson(w);
+    w.member("productName", productName);
+    w.member("source", source);
+    w.endObject();
+}
+
 MarketQuote MarketQuote::fromJson(const json::Value& value) {
     auto money = json::withKey("money", [&] { return Money::fromJson(value.at("money")); });
     auto source = json::requiredString(value, "source");
@@ -30,6 +40,13 @@ json::Value FreeOffer::toJson() const {
     v.set("source", source);
     v.set("checkedAt", json::Value(checkedAt.secondsSinceReference));
     return v;
+}
+
+void FreeOffer::writeJson(json::Writer& w) const {
+    w.startObject();
+    w.member("checkedAt", checkedAt.secondsSinceReference);
+    w.member("source", source);
+    w.endObject();
 }
 
 FreeOffer FreeOffer::fromJson(const json::Value& value) {

@@ -22,6 +22,8 @@ struct MarketQuote {
     MarketQuote(Money money, std::string source, std::string productName, Date checkedAt);
 
     json::Value toJson() const;
+    // The same as toJson, written straight out.
+    void writeJson(json::Writer& out) const;
     static MarketQuote fromJson(const json::Value& value);
 
     bool operator==(const MarketQuote&) const = default;
@@ -32,6 +34,8 @@ struct FreeOffer {
     Date checkedAt;
 
     json::Value toJson() const;
+    // The same as toJson, written straight out.
+    void writeJson(json::Writer& out) const;
     static FreeOffer fromJson(const json::Value& value);
 
     bool operator==(const FreeOffer&) const = default;

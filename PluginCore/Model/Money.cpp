@@ -73,6 +73,13 @@ json::Value Money::toJson() const {
     return v;
 }
 
+void Money::writeJson(json::Writer& w) const {
+    w.startObject();
+    w.member("amount", json::Value::numberFromText(amount.text()));
+    w.member("currency", currency);
+    w.endObject();
+}
+
 Money Money::fromJson(const json::Value& value) {
     Money m;
     m.amount = json::withKey("amount", [&] {

@@ -33,6 +33,8 @@ struct Money {
     static const std::set<std::string>& commonCurrencyCodes();
 
     json::Value toJson() const;
+    // The same as toJson, written straight out.
+    void writeJson(json::Writer& out) const;
     // Keeps the currency text as stored (no change of letter case).
     static Money fromJson(const json::Value& value);
 

@@ -125,6 +125,22 @@ json::Value Plugin::toJson() const {
     return o;
 }
 
+void Plugin::writeJson(json::Writer& w) const {
+    w.startObject();
+    w.member("categories", categories);
+    w.member("category", category);
+    w.member("id", id);
+    w.member("includedIn", includedIn);
+    w.key("installations");
+    w.startArray();
+    for (const auto& i : installations) i.writeJson(w);
+    w.endArray();
+    w.member("manufacturer", manufacturer);
+    w.member("manufacturerWebsite", manufacturerWebsite);
+    w.member("name", name);
+    w.endObject();
+}
+
 Plugin Plugin::fromJson(const json::Value& v) {
     Plugin p;
     p.id = json::requiredString(v, "id");

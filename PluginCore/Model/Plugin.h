@@ -36,6 +36,8 @@ struct Plugin {
     bool needsRosetta() const { return !intelOnlyFormats().empty(); }
 
     json::Value toJson() const;
+    // The same as toJson, written straight out.
+    void writeJson(json::Writer& out) const;
     static Plugin fromJson(const json::Value& value);
 
     bool operator==(const Plugin&) const = default;

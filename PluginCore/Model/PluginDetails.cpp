@@ -134,6 +134,45 @@ json::Value PluginDetails::toJson() const {
     return v;
 }
 
+void PluginDetails::writeJson(json::Writer& w) const {
+    w.startObject();
+    w.member("categories", categories);
+    w.member("category", category);
+    w.member("favorite", favorite);
+    if (freeOffer) {
+        w.key("freeOffer");
+        freeOffer->writeJson(w);
+    }
+    w.member("imageFile", imageFile);
+    w.member("imagePageSource", imagePageSource);
+    w.member("imageSource", imageSource);
+    if (images) {
+        w.key("images");
+        w.startArray();
+        for (const auto& image : *images) image.writeJson(w);
+        w.endArray();
+    }
+    w.member("licenseReference", licenseReference);
+    w.member("manualDSP", manualDSP);
+    w.member("manualMultichannel", manualMultichannel);
+    w.member("notes", notes);
+    w.member("proToolsCategories", proToolsCategories);
+    w.member("productSummary", productSummary);
+    if (quote) {
+        w.key("quote");
+        quote->writeJson(w);
+    }
+    w.member("rating", rating);
+    if (summaryCheckedAt) w.member("summaryCheckedAt", summaryCheckedAt->secondsSinceReference);
+    w.member("summarySource", summarySource);
+    w.member("tags", tags);
+    w.member("trackFormats", trackFormats);
+    w.member("updateURL", updateURL);
+    if (visibility) w.member("visibility", rawValue(*visibility));
+    w.member("website", website);
+    w.endObject();
+}
+
 PluginDetails PluginDetails::fromJson(const json::Value& value) {
     PluginDetails d;
     if (auto raw = json::optionalString(value, "visibility")) {

@@ -59,6 +59,8 @@ struct PluginDetails {
     std::optional<std::string> publicOfferLabel() const;
 
     json::Value toJson() const;
+    // The same as toJson, written straight out.
+    void writeJson(json::Writer& out) const;
     static PluginDetails fromJson(const json::Value& value);
 
     bool operator==(const PluginDetails&) const = default;

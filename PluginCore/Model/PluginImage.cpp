@@ -16,6 +16,15 @@ json::Value PluginImage::toJson() const {
     return v;
 }
 
+void PluginImage::writeJson(json::Writer& w) const {
+    w.startObject();
+    w.member("file", file);
+    w.member("page", page);
+    w.member("reviewWarning", reviewWarning);
+    w.member("source", source);
+    w.endObject();
+}
+
 PluginImage PluginImage::fromJson(const json::Value& value) {
     PluginImage image(json::requiredString(value, "file"), json::optionalString(value, "source"),
                       json::optionalString(value, "page"));

@@ -22,6 +22,8 @@ struct PluginImage {
     const std::string& id() const { return file; }
 
     json::Value toJson() const;
+    // The same as toJson, written straight out.
+    void writeJson(json::Writer& out) const;
     static PluginImage fromJson(const json::Value& value);
 
     bool operator==(const PluginImage&) const = default;

@@ -21,6 +21,17 @@ json::Value Purchase::toJson() const {
     return v;
 }
 
+void Purchase::writeJson(json::Writer& w) const {
+    w.startObject();
+    w.member("date", date.secondsSinceReference);
+    w.member("id", id.string());
+    w.key("money");
+    money.writeJson(w);
+    w.member("productIDs", productIDs);
+    w.member("title", title);
+    w.endObject();
+}
+
 Purchase Purchase::fromJson(const json::Value& value) {
     Purchase p;
     std::string idText = json::requiredString(value, "id");

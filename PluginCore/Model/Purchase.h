@@ -25,6 +25,8 @@ struct Purchase {
     Purchase(std::string title, Money money, Date date, std::vector<std::string> productIDs);
 
     json::Value toJson() const;
+    // The same as toJson, written straight out.
+    void writeJson(json::Writer& out) const;
     // Keeps the stored product ids exactly, duplicates included.
     static Purchase fromJson(const json::Value& value);
 

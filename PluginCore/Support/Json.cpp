@@ -58,45 +58,56 @@ const char* typeName(Type t) {
     throw JsonError(std::string("expected ") + typeName(expected) + ", found " + typeName(actual));
 }
 
-// Builds our Value tree from nlohmann's SAX events, keeping the text of every number.
-class Builder : public nlohmann::json_sax<nlohmann::json> {
+// Hands nlohmann's SAX events on, keeping the text of every number.
+class SaxAdaptor : public nlohmann::json_sax<nlohmann::json> {
 public:
-    static constexpr std::size_t maxDepth = 512;
-    Value result;
+    explicit SaxAdaptor(Events& events) : events_(events) {}
 
-    explicit Builder(DuplicateKeys duplicates) : duplicates_(duplicates) {}
-
-    bool null() override { return add(Value()); }
-    bool boolean(bool v) override { return add(Value(v)); }
-    bool number_integer(number_integer_t v) override { return add(Value(static_cast<std::int64_t>(v))); }
-    bool number_unsigned(number_unsigned_t v) override { return add(Value(static_cast<std::uint64_t>(v))); }
+    bool null() override {
+        events_.null();
+        return true;
+    }
+    bool boolean(bool v) override {
+        events_.boolean(v);
+        return true;
+    }
+    bool number_integer(number_integer_t v) override {
+        events_.number(Number{std::to_string(v), true});
+        return true;
+    }
+    bool number_unsigned(number_unsigned_t v) override {
+        events_.number(Number{std::to_string(v), true});
+        return true;
+    }
     bool number_float(number_float_t, const string_t& s) override {
         bool isInteger = false;
         isValidNumberText(s, isInteger);
-        return add(Value(Number{s, isInteger}));
+        events_.number(Number{s, isInteger});
+        return true;
     }
-    bool string(string_t& v) override { return add(Value(std::move(v))); }
+    bool string(string_t& v) override {
+        events_.string(std::move(v));
+        return true;
+    }
     bool binary(binary_t&) override { return false; }
     bool start_object(std::size_t) override {
-        enter();
-        stack_.push_back(add(Value::object()) ? current() : nullptr);
+        events_.startObject();
         return true;
     }
     bool key(string_t& k) override {
-        key_ = std::move(k);
+        events_.key(std::move(k));
         return true;
     }
     bool end_object() override {
-        stack_.pop_back();
+        events_.endObject();
         return true;
     }
     bool start_array(std::size_t) override {
-        enter();
-        stack_.push_back(add(Value::array()) ? current() : nullptr);
+        events_.startArray();
         return true;
     }
     bool end_array() override {
-        stack_.pop_back();
+        events_.endArray();
         return true;
     }
     bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception& ex) override {
@@ -104,40 +115,7 @@ public:
     }
 
 private:
-    DuplicateKeys duplicates_;
-    std::vector<Value*> stack_;
-    std::string key_;
-    Value* last_ = nullptr;
-
-    Value* current() { return last_; }
-
-    // Values are destroyed recursively; deep nesting from outside must not exhaust the stack.
-    void enter() {
-        if (stack_.size() >= maxDepth) throw JsonError("JSON nested deeper than " + std::to_string(maxDepth) + " levels");
-    }
-
-    bool add(Value v) {
-        if (stack_.empty()) {
-            result = std::move(v);
-            last_ = &result;
-            return true;
-        }
-        Value* parent = stack_.back();
-        if (parent->isArray()) {
-            auto& a = parent->asArray();
-            a.push_back(std::move(v));
-            last_ = &a.back();
-        } else {
-            auto& o = parent->asObject();
-            auto [slot, fresh] = o.try_emplace(key_);
-            // Keeping one of two values would drop the other without a word.
-            if (!fresh && duplicates_ == DuplicateKeys::refuse)
-                throw JsonError("JSON object holds the key \"" + key_ + "\" twice");
-            slot->second = std::move(v);
-            last_ = &slot->second;
-        }
-        return true;
-    }
+    Events& events_;
 };
 
 void writeString(std::string& out, std::string_view text) {
@@ -234,7 +212,7 @@ void writeValue(std::string& out, const Value& v, Style style, int depth) {
 Value::Value(std::int64_t v) : data_(Number{std::to_string(v), true}) {}
 Value::Value(std::uint64_t v) : data_(Number{std::to_string(v), true}) {}
 
-Value::Value(double v) {
+std::string numberText(double v) {
     if (!std::isfinite(v)) throw JsonError("a JSON number must be finite");
     char buffer[64];
     // The shortest text that reads back exactly; plain digits in the usual range of dates and prices.
@@ -248,6 +226,13 @@ Value::Value(double v) {
         // to_chars may write "1e+20"; JSON accepts that. Anything else would be a library fault.
         throw JsonError("unexpected number text " + text);
     }
+    return text;
+}
+
+Value::Value(double v) {
+    std::string text = numberText(v);
+    bool isInteger = false;
+    isValidNumberText(text, isInteger);
     data_ = Number{std::move(text), isInteger};
 }
 
@@ -352,22 +337,153 @@ Value& Value::push(Value value) {
     return a.back();
 }
 
-Value parse(std::string_view text, DuplicateKeys duplicates) {
-    Builder builder(duplicates);
+void parseEvents(std::string_view text, Events& events) {
+    SaxAdaptor adaptor(events);
     bool ok = false;
     try {
-        ok = nlohmann::json::sax_parse(text.begin(), text.end(), &builder, nlohmann::json::input_format_t::json, true);
+        ok = nlohmann::json::sax_parse(text.begin(), text.end(), &adaptor, nlohmann::json::input_format_t::json, true);
     } catch (const nlohmann::json::exception& e) {
         throw JsonError(std::string("JSON parse error: ") + e.what());
     }
     if (!ok) throw JsonError("JSON parse error");
-    return std::move(builder.result);
+}
+
+Value parse(std::string_view text, DuplicateKeys duplicates) {
+    TreeBuilder builder(duplicates);
+    parseEvents(text, builder);
+    return builder.take();
+}
+
+void TreeBuilder::enter() {
+    // Values are destroyed recursively; deep nesting from outside must not exhaust the stack.
+    if (outerDepth_ + stack_.size() >= maxDepth)
+        throw JsonError("JSON nested deeper than " + std::to_string(maxDepth) + " levels");
+}
+
+void TreeBuilder::startObject() {
+    enter();
+    stack_.push_back(add(Value::object()));
+}
+
+void TreeBuilder::startArray() {
+    enter();
+    stack_.push_back(add(Value::array()));
+}
+
+Value* TreeBuilder::add(Value v) {
+    if (stack_.empty()) {
+        started_ = true;
+        result_ = std::move(v);
+        return &result_;
+    }
+    Value* parent = stack_.back();
+    if (parent->isArray()) {
+        auto& a = parent->asArray();
+        a.push_back(std::move(v));
+        return &a.back();
+    }
+    auto& o = parent->asObject();
+    auto [slot, fresh] = o.try_emplace(std::move(key_));
+    // Keeping one of two values would drop the other without a word.
+    if (!fresh && duplicates_ == DuplicateKeys::refuse)
+        throw JsonError("JSON object holds the key \"" + slot->first + "\" twice");
+    slot->second = std::move(v);
+    return &slot->second;
+}
+
+Value TreeBuilder::take() {
+    started_ = false;
+    stack_.clear();
+    return std::move(result_);
 }
 
 std::string write(const Value& value, Style style) {
     std::string out;
     writeValue(out, value, style, 0);
     return out;
+}
+
+void Writer::newline(std::size_t depth) {
+    if (style_ == Style::pretty) {
+        out_.push_back('\n');
+        out_.append(depth * 2, ' ');
+    }
+}
+
+void Writer::beforeItem() {
+    if (afterKey_) {
+        afterKey_ = false;
+        return;
+    }
+    if (empty_.empty()) return;
+    if (!empty_.back()) out_.push_back(',');
+    empty_.back() = false;
+    newline(empty_.size());
+}
+
+void Writer::key(std::string_view key) {
+    beforeItem();
+    writeString(out_, key);
+    out_.append(style_ == Style::pretty ? " : " : ":");
+    afterKey_ = true;
+}
+
+void Writer::open(char bracket) {
+    beforeItem();
+    out_.push_back(bracket);
+    empty_.push_back(true);
+}
+
+void Writer::close(char bracket) {
+    const bool wasEmpty = empty_.back();
+    empty_.pop_back();
+    if (!wasEmpty) newline(empty_.size());
+    out_.push_back(bracket);
+}
+
+void Writer::string(std::string_view text) {
+    beforeItem();
+    writeString(out_, text);
+}
+
+void Writer::integer(std::int64_t v) {
+    char buffer[24];
+    auto res = std::to_chars(buffer, buffer + sizeof buffer, v);
+    item(std::string_view(buffer, static_cast<std::size_t>(res.ptr - buffer)));
+}
+
+void Writer::unsignedInteger(std::uint64_t v) {
+    char buffer[24];
+    auto res = std::to_chars(buffer, buffer + sizeof buffer, v);
+    item(std::string_view(buffer, static_cast<std::size_t>(res.ptr - buffer)));
+}
+
+void Writer::value(const Value& v) {
+    switch (v.type()) {
+    case Type::null: null(); break;
+    case Type::boolean: boolean(v.asBool()); break;
+    case Type::number: numberLiteral(v.asNumber().text); break;
+    case Type::string: string(v.asString()); break;
+    case Type::array:
+        startArray();
+        for (const auto& item : v.asArray()) value(item);
+        endArray();
+        break;
+    case Type::object:
+        startObject();
+        for (const auto& [k, item] : v.asObject()) {
+            key(k);
+            value(item);
+        }
+        endObject();
+        break;
+    }
+}
+
+void Writer::stringArray(const std::vector<std::string>& items) {
+    startArray();
+    for (const auto& s : items) string(s);
+    endArray();
 }
 
 std::string requiredString(const Value& o, std::string_view key) {

@@ -96,7 +96,126 @@ enum class DuplicateKeys { refuse, keepLast };
 // Parses a whole JSON text. Throws JsonError on malformed input or trailing garbage.
 Value parse(std::string_view text, DuplicateKeys duplicates = DuplicateKeys::refuse);
 
+// Receives the events of a JSON text in order; numbers come with their exact text. Lets a large
+// document be read a piece at a time instead of as one tree.
+class Events {
+public:
+    virtual ~Events() = default;
+    virtual void null() = 0;
+    virtual void boolean(bool value) = 0;
+    virtual void number(Number&& value) = 0;
+    virtual void string(std::string&& value) = 0;
+    virtual void startObject() = 0;
+    virtual void key(std::string&& key) = 0;
+    virtual void endObject() = 0;
+    virtual void startArray() = 0;
+    virtual void endArray() = 0;
+};
+
+// Checks the whole text as `parse` does and hands each event over. Throws JsonError on malformed
+// input or trailing garbage; the handler may throw as well.
+void parseEvents(std::string_view text, Events& events);
+
+// Builds one Value from events, with the duplicate and depth rules of `parse`. `outerDepth`
+// counts the containers around the value in its document.
+class TreeBuilder final : public Events {
+public:
+    static constexpr std::size_t maxDepth = 512;
+
+    explicit TreeBuilder(DuplicateKeys duplicates = DuplicateKeys::refuse, std::size_t outerDepth = 0)
+        : duplicates_(duplicates), outerDepth_(outerDepth) {}
+
+    void null() override { add(Value()); }
+    void boolean(bool v) override { add(Value(v)); }
+    void number(Number&& v) override { add(Value(std::move(v))); }
+    void string(std::string&& v) override { add(Value(std::move(v))); }
+    void startObject() override;
+    void key(std::string&& k) override { key_ = std::move(k); }
+    void endObject() override { stack_.pop_back(); }
+    void startArray() override;
+    void endArray() override { stack_.pop_back(); }
+
+    // A value has been started and closed.
+    bool done() const { return started_ && stack_.empty(); }
+    // The built value; the builder is then ready for the next one.
+    Value take();
+
+private:
+    DuplicateKeys duplicates_;
+    std::size_t outerDepth_;
+    bool started_ = false;
+    Value result_;
+    std::vector<Value*> stack_;
+    std::string key_;
+
+    void enter();
+    Value* add(Value v);
+};
+
 enum class Style { pretty, compact };
+
+// The text `Value(double)` writes for a finite double. Throws JsonError for NaN and infinities.
+std::string numberText(double value);
+
+// Writes a document straight from records, by the rules of `write` (which uses it). The caller
+// names the members of each object in ascending byte order of their keys.
+class Writer {
+public:
+    explicit Writer(std::string& out, Style style = Style::pretty) : out_(out), style_(style) {}
+
+    void startObject() { open('{'); }
+    void endObject() { close('}'); }
+    void startArray() { open('['); }
+    void endArray() { close(']'); }
+    void key(std::string_view key);
+
+    void null() { item("null"); }
+    void boolean(bool v) { item(v ? "true" : "false"); }
+    void string(std::string_view text);
+    void integer(std::int64_t v);
+    void unsignedInteger(std::uint64_t v);
+    void real(double v) { item(json::numberText(v)); }
+    void numberLiteral(std::string_view text) { item(text); }  // text known to be a valid JSON number
+    void value(const Value& v);
+    void stringArray(const std::vector<std::string>& items);
+
+    // A member: its key, then the value; an absent optional writes nothing.
+    template <typename T>
+    void member(std::string_view k, const T& v) {
+        key(k);
+        put(v);
+    }
+    template <typename T>
+    void member(std::string_view k, const std::optional<T>& v) {
+        if (v) member(k, *v);
+    }
+
+private:
+    std::string& out_;
+    Style style_;
+    std::vector<bool> empty_;  // per open container: nothing written into it yet
+    bool afterKey_ = false;
+
+    void put(bool v) { boolean(v); }
+    void put(std::string_view v) { string(v); }
+    void put(const std::string& v) { string(v); }
+    void put(const char* v) { string(v); }
+    void put(std::int64_t v) { integer(v); }
+    void put(int v) { integer(v); }
+    void put(std::uint32_t v) { unsignedInteger(v); }
+    void put(double v) { real(v); }
+    void put(const std::vector<std::string>& v) { stringArray(v); }
+    void put(const Value& v) { value(v); }
+
+    void newline(std::size_t depth);
+    void beforeItem();
+    void item(std::string_view text) {
+        beforeItem();
+        out_.append(text);
+    }
+    void open(char bracket);
+    void close(char bracket);
+};
 // Writes members sorted by key at every level; "/" is written as "\/". Ill-formed UTF-8 in a
 // text or key is written as U+FFFD, so the output is always valid UTF-8.
 std::string write(const Value& value, Style style = Style::pretty);
