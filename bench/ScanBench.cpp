@@ -2,6 +2,10 @@
 // into a temporary folder. The files stay in the page cache, so what is left is the cost of the
 // system calls and of our own code.
 
+#include "Platform/Linux/JackMidiPorts.h"
+#include "Platform/Linux/TesseractTextRecognizer.h"
+#include "Platform/Linux/X11Permissions.h"
+#include "Platform/Linux/X11UiScene.h"
 #include "PluginCore/Scanning/PluginScanner.h"
 
 #include <benchmark/benchmark.h>
@@ -191,8 +195,15 @@ struct BenchPlatform {
     NoShell shell;
     NoVault vault;
     NoWorkspace workspace;
+    // The scan touches none of the DAW facilities; the Linux ones stand in, idle.
+    platform::linux_impl::JackMidiPorts midi;
+    platform::linux_impl::X11UiScene scene;
+    platform::linux_impl::TesseractTextRecognizer recognizer;
+    platform::linux_impl::X11Permissions permissions;
     platform::Platform platform() {
-        return {clock, audioUnits, applications, shell, shell, shell, shell, vault, vault, vault, shell, shell, workspace};
+        return {clock, audioUnits, applications, shell,     shell,      shell,      shell,      vault,
+                vault, vault,      shell,        shell,     workspace,  midi,       scene,      recognizer,
+                permissions};
     }
 };
 
