@@ -5,10 +5,12 @@
 #include "Orrelin/StyleKit/StyleKitTesting.h"
 #include "PluginCore/Model/LibraryFile.h"
 #include "RunningProgram.h"
+#include "support/ChildProcess.h"
 #include "support/TempDir.h"
 
 #include <csignal>
 #include <gtest/gtest.h>
+#include <string_view>
 
 using namespace qel;
 using namespace qel::test;
@@ -44,6 +46,23 @@ TEST(WindowedApplication, EndsInOrderWithStatusZeroOnSIGTERMAndSIGINT) {
         ASSERT_TRUE(library->folders);
         EXPECT_EQ(library->folders->front().name, "Mastering");
     }
+}
+
+TEST(WindowedApplication, WithoutADisplayItSaysSoAndEndsWithStatusOne) {
+    TempDir home;
+    // X11 with no server to reach, as in a shell without a graphical session.
+    ChildResult result = runChild(QEL_ORRELIN_EXECUTABLE, {},
+                                  {.environment = {{"HOME", home.path().string()},
+                                                   {"XDG_CONFIG_HOME", (home / ".config").string()},
+                                                   {"QT_QPA_PLATFORM", "xcb"},
+                                                   {"DISPLAY", ":qel-no-display"},
+                                                   {"WAYLAND_DISPLAY", ""}},
+                                   .user = std::nullopt});
+    EXPECT_EQ(result.exitStatus, 1) << result.err;
+    EXPECT_EQ(result.out, "");
+    EXPECT_TRUE(result.err.ends_with(
+        "QELOrrelin: Das Programm braucht eine grafische Sitzung; es wurde kein Bildschirm gefunden.\n"))
+        << result.err;
 }
 
 TEST(TerminationSignals, ASignalReachesTheEventLoopAndTheEarlierHandlerComesBack) {
