@@ -137,10 +137,7 @@ void OrrelinApp::main(const platform::Platform& platform, const std::vector<std:
     QtScheduler scheduler;
     auto preferences = StoreLocations::standardPreferences();
     {
-        StoreServices services;
-        services.scanWalker = std::make_shared<PluginScanWalker>(platform);
-        OrrelinApp app(Context{platform, scheduler, LibraryWriter::shared(), *preferences, std::nullopt,
-                               std::move(services), nullptr});
+        OrrelinApp app(assemble(platform, scheduler, LibraryWriter::shared(), *preferences));
         TerminationSignals termination;
         QObject::connect(&termination, &TerminationSignals::received, &app, [&app](int) { app.quit(); });
         app.urlDelegate().open(filesToOpen(arguments));
@@ -149,6 +146,14 @@ void OrrelinApp::main(const platform::Platform& platform, const std::vector<std:
     }
     // Whatever the store handed over while it went away is written before the process ends.
     LibraryWriter::shared().flush();
+}
+
+OrrelinApp::Context OrrelinApp::assemble(const platform::Platform& platform, Scheduler& scheduler,
+                                         LibraryWriter& writer, QSettings& preferences,
+                                         std::optional<fs::path> directory) {
+    StoreServices services;
+    services.scanWalker = std::make_shared<PluginScanWalker>(platform);
+    return Context{platform, scheduler, writer, preferences, std::move(directory), std::move(services), nullptr};
 }
 
 int OrrelinApp::run() {

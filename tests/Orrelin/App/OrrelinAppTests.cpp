@@ -17,6 +17,7 @@
 #include "Orrelin/Store/Store.h"
 #include "Orrelin/StyleKit/BrandLogo.h"
 #include "PluginCore/Model/LibraryFile.h"
+#include "support/PluginBundles.h"
 
 #include <QAction>
 #include <QDragEnterEvent>
@@ -59,13 +60,11 @@ protected:
     OrrelinApp& start(LibraryWriter& writer = LibraryWriter::shared()) {
         auto recording = std::make_unique<RecordingQuickDeck>();
         deck = recording.get();
-        app = std::make_unique<OrrelinApp>(OrrelinApp::Context{env.simulated.platform(),
-                                                               env.scheduler,
-                                                               writer,
-                                                               env.settings,
-                                                               env.library(),
-                                                               {},
-                                                               std::move(recording)});
+        // As `main` assembles it; only the Quick Deck, which is not built yet, is watched.
+        auto context = OrrelinApp::assemble(env.simulated.platform(), env.scheduler, writer, env.settings,
+                                            env.library());
+        context.quickDeck = std::move(recording);
+        app = std::make_unique<OrrelinApp>(std::move(context));
         return *app;
     }
 
@@ -467,4 +466,15 @@ TEST_F(OrrelinAppTest, AJumpToASectionDropsAPendingUnlockSoThatALateConfirmation
         QCoreApplication::processEvents();
         EXPECT_EQ(session.unlocked(), !jumped) << jumped;
     }
+}
+
+TEST_F(OrrelinAppTest, TheAssembledApplicationScansThePlugInsOfTheHomeFolder) {
+    bundles::audioUnit(env.home / "Library/Audio/Plug-Ins/Components", "Alpha.component", "Acme", "Alpha");
+    start();
+    Store& store = app->store();
+    store.startScan(ScanOptions(ScanMode::inventory));
+    ASSERT_TRUE(waitUntil([&] { return !store.scanning(); }));
+    const auto& plugins = store.library().plugins;
+    ASSERT_EQ(plugins.size(), 1u);
+    EXPECT_EQ(plugins.front().name, "Alpha");
 }

@@ -10,6 +10,7 @@
 #include "Orrelin/StyleKit/PluginListArtwork.h"
 #include "Orrelin/StyleKit/StudioAppearance.h"
 #include "Orrelin/StyleKit/StudioPrimaryButtonStyle.h"
+#include "Orrelin/StyleKit/ScreenshotChecks.h"
 #include "Orrelin/StyleKit/StyleKitTesting.h"
 #include "support/SimulatedSystemAppearance.h"
 
@@ -102,7 +103,7 @@ protected:
         return false;
     }
 
-    QString screenshot(QWidget& widget, const std::string& name, ColorScheme scheme) {
+    QString screenshot(QWidget& widget, const std::string& name, ColorScheme scheme, const QStringList& texts) {
         test::waitUntil([&] {
             for (auto* view : widget.findChildren<PluginArtworkView*>())
                 if (view->loading())
@@ -113,7 +114,7 @@ protected:
         const QString file = screenshotFolder() +
                              QStringLiteral("/%1-%2.png")
                                  .arg(QString::fromStdString(name), QString::fromUtf8(schemeName(scheme)));
-        EXPECT_TRUE(widget.grab().save(file));
+        EXPECT_TRUE(saveScreenshot(widget, file, texts));
         return file;
     }
 
@@ -236,7 +237,7 @@ TEST_P(GroupEditorScreenshots, Editor) {
     ASSERT_FALSE(editor->warningBox()->isHidden());
     EXPECT_EQ(StudioAppearance::scheme(editor.get()), GetParam());
     EXPECT_EQ(editor->size(), QSize(PluginGroupEditor::sheetWidth, PluginGroupEditor::sheetHeight));
-    EXPECT_TRUE(QFileInfo::exists(screenshot(*editor, "group-editor", GetParam())));
+    EXPECT_TRUE(QFileInfo::exists(screenshot(*editor, "group-editor", GetParam(), {QString::fromUtf8("Plugin-Gruppe"), QString::fromUtf8("3 Plugins ausgewählt"), QString::fromUtf8("Gruppe speichern")})));
 }
 
 TEST_P(GroupEditorScreenshots, FamilyLabels) {
@@ -272,7 +273,7 @@ TEST_P(GroupEditorScreenshots, FamilyLabels) {
     page.setAutoFillBackground(true);
     page.adjustSize();
     page.show();
-    EXPECT_TRUE(QFileInfo::exists(screenshot(page, "family-labels", GetParam())));
+    EXPECT_TRUE(QFileInfo::exists(screenshot(page, "family-labels", GetParam(), {QString::fromUtf8("3 Varianten"), QString::fromUtf8("2 / 3 Varianten"), QString::fromUtf8("Mono · Mono → Stereo")})));
 }
 
 INSTANTIATE_TEST_SUITE_P(Schemes, GroupEditorScreenshots,

@@ -29,6 +29,9 @@ Library libraryWithOneFolder() {
 } // namespace
 
 TEST(WindowedApplication, EndsInOrderWithStatusZeroOnSIGTERMAndSIGINT) {
+    // Only a test build says when its window is up, and only it opens the test library.
+    if (!std::string_view(QEL_APP_IDENTIFIER).ends_with(".qa"))
+        GTEST_SKIP() << "needs a test build (an application identifier ending in \".qa\")";
     for (int signal : {SIGTERM, SIGINT}) {
         TempDir home;
         std::filesystem::create_directories(home / "library");
