@@ -46,11 +46,13 @@ void press(QWidget* target, Qt::Key key) {
     QApplication::sendEvent(target, &down);
 }
 
-void click(QWidget* target, QPoint at, int times = 1) {
+// Presses `times` times, 100 ms of event time apart from `milliseconds` on.
+void click(QWidget* target, QPoint at, int times = 1, quint64 milliseconds = 0) {
     for (int i = 0; i < times; ++i) {
         const QPointF global = target->mapToGlobal(QPointF(at));
         QMouseEvent down(i == 1 ? QEvent::MouseButtonDblClick : QEvent::MouseButtonPress, QPointF(at), global,
                          Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        down.setTimestamp(milliseconds + 100 * quint64(i));
         QApplication::sendEvent(target, &down);
         QMouseEvent up(QEvent::MouseButtonRelease, QPointF(at), global, Qt::LeftButton, Qt::NoButton,
                        Qt::NoModifier);
@@ -219,10 +221,14 @@ TEST_F(GroupEditorWidget, TheFamilyLabelRunsItsActions) {
     EXPECT_EQ(label.artworkWidget()->model().clickID(), family.id);
 
     const QPoint centre = label.nameRegion()->rect().center();
-    click(label.nameRegion(), centre, 2);
+    click(label.nameRegion(), centre, 2, 10'000);
     EXPECT_EQ(opened, 1);
-    click(label.nameRegion(), centre, 1);
+    click(label.nameRegion(), centre, 1, 10'200);
     EXPECT_EQ(inserted, 1) << "the third click of the run inserts";
+    // After a pause longer than the double-click interval a new run begins.
+    click(label.nameRegion(), centre, 2, 20'000);
+    EXPECT_EQ(opened, 2);
+    EXPECT_EQ(inserted, 1);
     label.manufacturerLink()->click();
     EXPECT_EQ(browsed, 1);
 }
