@@ -25,6 +25,8 @@
 #include <QLayout>
 #include <QScreen>
 #include <QWindow>
+#include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <system_error>
 
@@ -51,6 +53,33 @@ bool isTestBuild(const platform::MainBundle& bundle) {
     const auto identifier = bundle.bundleIdentifier();
     return identifier && identifier->ends_with(".qa");
 }
+
+// While the application object connects to the display: Qt ends a process without one by an abort
+// (status 134), which tells the user nothing. A fatal message in that time means no session.
+class DisplayConnection {
+public:
+    DisplayConnection() { earlier_ = qInstallMessageHandler(&DisplayConnection::handle); }
+    ~DisplayConnection() { qInstallMessageHandler(earlier_); }
+    DisplayConnection(const DisplayConnection&) = delete;
+    DisplayConnection& operator=(const DisplayConnection&) = delete;
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+        if (type == QtFatalMsg) {
+            std::fputs("QELOrrelin: Das Programm braucht eine grafische Sitzung; es wurde kein Bildschirm "
+                       "gefunden.\n",
+                       stderr);
+            std::fflush(stderr);
+            std::_Exit(1);
+        }
+        if (earlier_)
+            earlier_(type, context, message);
+        else
+            std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
+    }
+
+    static inline QtMessageHandler earlier_ = nullptr;
+};
 
 void bringForward(QWidget* window) {
     if (window->isMinimized())
@@ -110,12 +139,13 @@ void OrrelinApp::main(const platform::Platform& platform, const std::vector<std:
     argv.push_back(nullptr);
     int argc = static_cast<int>(storage.size());
 
+    std::optional<DisplayConnection> connecting(std::in_place);
     QApplication application(argc, argv.data());
+    connecting.reset();
     QtScheduler scheduler;
     auto preferences = StoreLocations::standardPreferences();
     {
-        OrrelinApp app(
-            Context{platform, scheduler, LibraryWriter::shared(), *preferences, std::nullopt, {}, nullptr});
+        OrrelinApp app(assemble(platform, scheduler, LibraryWriter::shared(), *preferences));
         TerminationSignals termination;
         QObject::connect(&termination, &TerminationSignals::received, &app, [&app](int) { app.quit(); });
         app.urlDelegate().open(filesToOpen(arguments));
@@ -124,6 +154,14 @@ void OrrelinApp::main(const platform::Platform& platform, const std::vector<std:
     }
     // Whatever the store handed over while it went away is written before the process ends.
     LibraryWriter::shared().flush();
+}
+
+OrrelinApp::Context OrrelinApp::assemble(const platform::Platform& platform, Scheduler& scheduler,
+                                         LibraryWriter& writer, QSettings& preferences,
+                                         std::optional<fs::path> directory) {
+    StoreServices services;
+    services.scanWalker = std::make_shared<PluginScanWalker>(platform);
+    return Context{platform, scheduler, writer, preferences, std::move(directory), std::move(services), nullptr};
 }
 
 int OrrelinApp::run() {

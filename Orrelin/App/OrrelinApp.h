@@ -52,6 +52,13 @@ public:
     // The user-defaults key under which the menu-bar companion leaves a plug-in detail request.
     static constexpr const char* requestedPluginDetailKey = "quickDeckRequestedPluginDetail";
 
+    // The application's parts as `main` puts them together over a platform: the store's services
+    // and the passive Quick Deck. Tests assemble it the same way over the simulated platform, so
+    // that a part `main` leaves out is missing in the tests too.
+    static Context assemble(const platform::Platform& platform, Scheduler& scheduler, LibraryWriter& writer,
+                            QSettings& preferences,
+                            std::optional<std::filesystem::path> directory = std::nullopt);
+
     explicit OrrelinApp(Context context, QObject* parent = nullptr);
     ~OrrelinApp() override;
 

@@ -14,6 +14,7 @@
 #include <QPainter>
 #include <QStyleHints>
 #include <QVBoxLayout>
+#include <optional>
 
 namespace qel {
 
@@ -61,29 +62,31 @@ protected:
 
     void mousePressEvent(QMouseEvent* event) override {
         if (event->button() == Qt::LeftButton)
-            counted(event->position().toPoint(), event->modifiers());
+            counted(event->position().toPoint(), event->timestamp(), event->modifiers());
     }
 
     // Qt reports the second press of a run as a double click; it counts like any press.
     void mouseDoubleClickEvent(QMouseEvent* event) override {
         if (event->button() == Qt::LeftButton)
-            counted(event->position().toPoint(), event->modifiers());
+            counted(event->position().toPoint(), event->timestamp(), event->modifiers());
     }
 
 private:
-    void counted(const QPoint& position, Qt::KeyboardModifiers modifiers) {
+    // A run is measured in the events' own times, not in the time they take to reach us.
+    void counted(const QPoint& position, quint64 timestamp, Qt::KeyboardModifiers modifiers) {
         const int interval = QGuiApplication::styleHints()->mouseDoubleClickInterval();
         const int distance = QGuiApplication::styleHints()->mouseDoubleClickDistance();
-        const bool inRun = lastClick_.isValid() && lastClick_.elapsed() <= interval &&
+        const bool inRun = lastClick_ && timestamp >= *lastClick_ &&
+                           timestamp - *lastClick_ <= static_cast<quint64>(interval) &&
                            (position - lastPosition_).manhattanLength() <= distance;
         count_ = inRun ? count_ + 1 : 1;
-        lastClick_.start();
+        lastClick_ = timestamp;
         lastPosition_ = position;
         label_.nameClicked(count_, modifiers);
     }
 
     const PluginFamilyLabel& label_;
-    QElapsedTimer lastClick_;
+    std::optional<quint64> lastClick_;
     QPoint lastPosition_;
     int count_ = 0;
 };

@@ -75,53 +75,50 @@ std::optional<std::size_t> Launcher::withValues(const std::vector<std::string>& 
     return at;
 }
 
-void Launcher::main(const std::vector<std::string>& arguments, const platform::Platform& platform,
-                    std::ostream& out, std::ostream& err, const WindowedApplication& windowed) {
+std::string Launcher::unavailable(std::string_view option) {
+    return "QELOrrelin: Der Modus „" + std::string(option) +
+           "“ ist in dieser Version nicht verfügbar.\n";
+}
+
+int Launcher::main(const std::vector<std::string>& arguments, const platform::Platform& platform,
+                   std::ostream& out, std::ostream& err, const WindowedApplication& windowed) {
     // The companion looks at no switch at all.
     if (isCompanion()) {
         runCompanion();
-        return;
+        return 0;
     }
-    if (position(arguments, "--fl-midi-probe")) {
-        runFLMIDIProbe(arguments, out, err);
-        return;
-    }
-    if (auto k = withValues(arguments, "--pt-probe", 1)) {
-        runProToolsProbe(arguments[*k + 1]);
-        return;
-    }
-    if (position(arguments, "--artwork-sources-json")) {
-        printArtworkSources(out);
-        return;
-    }
+    // The modes in their fixed order; each takes the process when its switch has its values.
+    // Those not built yet say so and end with their own status.
+    const auto notBuilt = [&](std::string_view option) {
+        err << unavailable(option) << std::flush;
+        return unavailableStatus;
+    };
+    if (position(arguments, "--fl-midi-probe"))
+        return notBuilt("--fl-midi-probe");
+    if (withValues(arguments, "--pt-probe", 1))
+        return notBuilt("--pt-probe");
+    if (position(arguments, "--artwork-sources-json"))
+        return notBuilt("--artwork-sources-json");
     if (position(arguments, "--scan-json")) {
         CommandLineModes::scanJSON(platform, out, err);
-        return;
+        return 0;
     }
-    if (auto k = withValues(arguments, "--inspect-page", 1)) {
-        std::optional<std::string> expectedName;
-        if (*k + 2 < arguments.size())
-            expectedName = arguments[*k + 2];
-        inspectPage(arguments[*k + 1], expectedName, out);
-        return;
-    }
-    if (auto k = withValues(arguments, "--research", 3)) {
-        research(arguments[*k + 1], arguments[*k + 2], arguments[*k + 3], out);
-        return;
-    }
+    if (withValues(arguments, "--inspect-page", 1))
+        return notBuilt("--inspect-page");
+    if (withValues(arguments, "--research", 3))
+        return notBuilt("--research");
     if (auto k = withValues(arguments, "--discover-product", 2);
-        k && ProductPage::publicURL(arguments[*k + 1])) {
-        discoverProduct(arguments[*k + 1], arguments[*k + 2], out);
-        return;
-    }
+        k && ProductPage::publicURL(arguments[*k + 1]))
+        return notBuilt("--discover-product");
     if (!prepareTestInstance(platform, err))
-        return;
+        return 0;
     if (installFromDownloads("Vellumo", arguments, platform))
-        return;
+        return 0;
     if (windowed)
         windowed(platform, arguments);
     else
         OrrelinApp::main(platform, arguments);
+    return 0;
 }
 
 bool Launcher::isCompanion() {
@@ -129,18 +126,6 @@ bool Launcher::isCompanion() {
 }
 
 void Launcher::runCompanion() {}
-
-void Launcher::runFLMIDIProbe(const std::vector<std::string>&, std::ostream&, std::ostream&) {}
-
-void Launcher::runProToolsProbe(const std::string&) {}
-
-void Launcher::printArtworkSources(std::ostream&) {}
-
-void Launcher::inspectPage(const std::string&, const std::optional<std::string>&, std::ostream&) {}
-
-void Launcher::research(const std::string&, const std::string&, const std::string&, std::ostream&) {}
-
-void Launcher::discoverProduct(const std::string&, const std::string&, std::ostream&) {}
 
 bool Launcher::prepareTestInstance(const platform::Platform& platform, std::ostream& err) {
     StartLoop loop;

@@ -1,4 +1,5 @@
 #include "Orrelin/Store/StoreLocations.h"
+#include "Orrelin/Support/PrivateSettings.h"
 
 #include "PluginCore/Support/Files.h"
 #include "PluginCore/Support/Text.h"
@@ -31,8 +32,10 @@ std::optional<fs::path> StoreLocations::testFolder() {
 }
 
 std::unique_ptr<QSettings> StoreLocations::standardPreferences() {
-    return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
-                                       QStringLiteral("qelmedia"), QStringLiteral(QEL_APP_IDENTIFIER));
+    auto settings = std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
+                                                QStringLiteral("qelmedia"), QStringLiteral(QEL_APP_IDENTIFIER));
+    keepSettingsPrivate(*settings);
+    return settings;
 }
 
 } // namespace qel

@@ -49,26 +49,28 @@ PluginListArtworkWidget::PluginListArtworkWidget(PluginArtworkStore& store, Plug
     setToolTip(PluginListArtwork::help());
 }
 
-void PluginListArtworkWidget::counted(const QPoint& position, Qt::KeyboardModifiers modifiers) {
+// A run is measured in the events' own times, not in the time they take to reach us.
+void PluginListArtworkWidget::counted(const QPoint& position, quint64 timestamp, Qt::KeyboardModifiers modifiers) {
     const int interval = QGuiApplication::styleHints()->mouseDoubleClickInterval();
     const int distance = QGuiApplication::styleHints()->mouseDoubleClickDistance();
-    const bool inRun = lastClick_.isValid() && lastClick_.elapsed() <= interval &&
+    const bool inRun = lastClick_ && timestamp >= *lastClick_ &&
+                       timestamp - *lastClick_ <= static_cast<quint64>(interval) &&
                        (position - lastPosition_).manhattanLength() <= distance;
     count_ = inRun ? count_ + 1 : 1;
-    lastClick_.start();
+    lastClick_ = timestamp;
     lastPosition_ = position;
     model_.click(count_, modifiers);
 }
 
 void PluginListArtworkWidget::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton)
-        counted(event->position().toPoint(), event->modifiers());
+        counted(event->position().toPoint(), event->timestamp(), event->modifiers());
 }
 
 void PluginListArtworkWidget::mouseDoubleClickEvent(QMouseEvent* event) {
     // Qt reports the second press of a run as a double click; it counts like any press.
     if (event->button() == Qt::LeftButton)
-        counted(event->position().toPoint(), event->modifiers());
+        counted(event->position().toPoint(), event->timestamp(), event->modifiers());
 }
 
 } // namespace qel

@@ -4,7 +4,6 @@
 
 #include "Orrelin/StyleKit/PluginArtwork.h"
 
-#include <QElapsedTimer>
 #include <QPoint>
 #include <QWidget>
 #include <functional>
@@ -54,11 +53,11 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
-    void counted(const QPoint& position, Qt::KeyboardModifiers modifiers);
+    void counted(const QPoint& position, quint64 timestamp, Qt::KeyboardModifiers modifiers);
 
     PluginListArtwork model_;
     PluginArtworkView* view_;
-    QElapsedTimer lastClick_;
+    std::optional<quint64> lastClick_;
     QPoint lastPosition_;
     int count_ = 0;
 };

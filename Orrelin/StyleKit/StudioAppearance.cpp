@@ -2,28 +2,33 @@
 
 #include "Orrelin/StyleKit/Studio.h"
 #include "Orrelin/StyleKit/StudioAppearanceModifier.h"
+#include "Orrelin/Support/PrivateSettings.h"
 
 #include <QSettings>
 #include <QWidget>
+#include <memory>
 
 namespace qel {
 
 namespace {
 
-QSettings userDefaults() {
-    return QSettings(QStringLiteral("qelmedia"), QStringLiteral(QEL_APP_IDENTIFIER));
+// The process's user defaults, private to the user like the store's.
+std::unique_ptr<QSettings> userDefaults() {
+    auto settings = std::make_unique<QSettings>(QStringLiteral("qelmedia"), QStringLiteral(QEL_APP_IDENTIFIER));
+    keepSettingsPrivate(*settings);
+    return settings;
 }
 
 } // namespace
 
 QString StudioAppearance::setting() {
-    return userDefaults().value(key, system).toString();
+    return userDefaults()->value(key, system).toString();
 }
 
 void StudioAppearance::setSetting(const QString& value) {
     {
         auto defaults = userDefaults();
-        defaults.setValue(key, value);
+        defaults->setValue(key, value);
     }
     emit StudioAppearanceSettingNotifier::shared().changed();
 }

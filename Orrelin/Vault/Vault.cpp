@@ -106,7 +106,12 @@ VaultEntry Vault::read(const std::string& id) const {
         throw VaultError::status(result.status, keychain_);
     if (!result.value)
         throw VaultError::invalidData();
-    return VaultEntry::fromJson(*result.value);
+    try {
+        return VaultEntry::fromJson(*result.value);
+    } catch (const std::exception&) {
+        // The decoder's message may quote the item, which holds secrets.
+        throw VaultError::invalidData();
+    }
 }
 
 void Vault::save(const VaultEntry& entry, const std::string& id, const std::string& name) const {

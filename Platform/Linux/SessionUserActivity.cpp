@@ -3,12 +3,14 @@
 #include <QCoreApplication>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
+#include <QDBusPendingCallWatcher>
 #include <QDBusVariant>
 #include <QEvent>
 #include <QObject>
 
 #include <algorithm>
 #include <chrono>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <unistd.h>
@@ -20,6 +22,7 @@ namespace {
 using Steady = std::chrono::steady_clock;
 
 // The session's idle time is asked at most this often; one check asks nine event ages at once.
+// The answer comes later, so a check uses the one before it.
 constexpr auto idleCacheTime = std::chrono::milliseconds(250);
 constexpr int idleCallTimeout = 200; // milliseconds
 
@@ -83,8 +86,6 @@ struct SessionUserActivity::Impl {
     SessionSignals receiver;
     std::map<InputEventType, Steady::time_point> lastOwnInput;
     Steady::time_point started = Steady::now();
-    mutable std::optional<double> sessionIdle;
-    mutable Steady::time_point sessionIdleAskedAt{};
     std::map<std::size_t, Observer> observers;
     std::size_t nextObserver = 0;
     // Subscriptions may outlive the activity.
@@ -93,23 +94,69 @@ struct SessionUserActivity::Impl {
     Impl(QDBusConnection session, QDBusConnection system)
         : sessionBus(std::move(session)), systemBus(std::move(system)) {}
 
-    // The session's idle seconds, or absent when no service of the desktop tells them.
-    std::optional<double> askSessionIdle() const {
-        if (!sessionBus.isConnected())
+    // The session's idle seconds as last answered, and when; absent when no service of the desktop
+    // tells them. Asked without blocking: the UI thread runs the idle check.
+    std::optional<double> sessionIdle;
+    Steady::time_point answeredAt{};
+    Steady::time_point askedAt{};
+    bool asking = false;
+
+    struct IdleService {
+        const char* service;
+        const char* path;
+        const char* interface;
+        const char* method;
+    };
+    static constexpr IdleService idleServices[] = {
+        {"org.freedesktop.ScreenSaver", "/org/freedesktop/ScreenSaver", "org.freedesktop.ScreenSaver",
+         "GetSessionIdleTime"},
+        {"org.gnome.Mutter.IdleMonitor", "/org/gnome/Mutter/IdleMonitor/Core", "org.gnome.Mutter.IdleMonitor",
+         "GetIdletime"},
+    };
+
+    // Asks the services in turn, each after the previous one had no answer.
+    void askSessionIdle(std::size_t service = 0) {
+        if (service >= std::size(idleServices) || !sessionBus.isConnected()) {
+            sessionIdle.reset();
+            asking = false;
+            return;
+        }
+        asking = true;
+        const auto& s = idleServices[service];
+        auto call = QDBusMessage::createMethodCall(QString::fromLatin1(s.service), QString::fromLatin1(s.path),
+                                                   QString::fromLatin1(s.interface), QString::fromLatin1(s.method));
+        auto* watcher = new QDBusPendingCallWatcher(sessionBus.asyncCall(call, idleCallTimeout), &receiver);
+        QObject::connect(watcher, &QDBusPendingCallWatcher::finished, &receiver,
+                         [this, service](QDBusPendingCallWatcher* finished) {
+                             finished->deleteLater();
+                             const QDBusMessage reply = finished->reply();
+                             if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
+                                 askSessionIdle(service + 1);
+                                 return;
+                             }
+                             sessionIdle = reply.arguments().constFirst().toULongLong() / 1000.0;
+                             answeredAt = Steady::now();
+                             asking = false;
+                         });
+    }
+
+    // The last answer, aged by the time since it came.
+    std::optional<double> knownSessionIdle(Steady::time_point now) {
+        if ((askedAt == Steady::time_point{} || now - askedAt >= idleCacheTime) && !asking) {
+            askedAt = now;
+            askSessionIdle();
+        }
+        if (!sessionIdle)
             return std::nullopt;
-        auto freedesktop = QDBusMessage::createMethodCall(
-            QStringLiteral("org.freedesktop.ScreenSaver"), QStringLiteral("/org/freedesktop/ScreenSaver"),
-            QStringLiteral("org.freedesktop.ScreenSaver"), QStringLiteral("GetSessionIdleTime"));
-        auto reply = sessionBus.call(freedesktop, QDBus::Block, idleCallTimeout);
-        if (reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty())
-            return reply.arguments().constFirst().toULongLong() / 1000.0;
-        auto gnome = QDBusMessage::createMethodCall(
-            QStringLiteral("org.gnome.Mutter.IdleMonitor"), QStringLiteral("/org/gnome/Mutter/IdleMonitor/Core"),
-            QStringLiteral("org.gnome.Mutter.IdleMonitor"), QStringLiteral("GetIdletime"));
-        reply = sessionBus.call(gnome, QDBus::Block, idleCallTimeout);
-        if (reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty())
-            return reply.arguments().constFirst().toULongLong() / 1000.0;
-        return std::nullopt;
+        return *sessionIdle + std::chrono::duration<double>(now - answeredAt).count();
+    }
+
+    void connectSession(const QString& path) {
+        systemBus.connect(login1, path, QStringLiteral("org.freedesktop.login1.Session"), QStringLiteral("Lock"),
+                          &receiver, SLOT(sessionLocked()));
+        systemBus.connect(login1, path, QStringLiteral("org.freedesktop.DBus.Properties"),
+                          QStringLiteral("PropertiesChanged"), &receiver,
+                          SLOT(sessionPropertiesChanged(QString, QVariantMap, QStringList)));
     }
 
     void connectSignals() {
@@ -121,15 +168,14 @@ struct SessionUserActivity::Impl {
                                                        QStringLiteral("org.freedesktop.login1.Manager"),
                                                        QStringLiteral("GetSessionByPID"));
             call << quint32(::getpid());
-            auto reply = systemBus.call(call, QDBus::Block, 1000);
-            if (reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty()) {
-                const QString path = reply.arguments().constFirst().value<QDBusObjectPath>().path();
-                systemBus.connect(login1, path, QStringLiteral("org.freedesktop.login1.Session"),
-                                  QStringLiteral("Lock"), &receiver, SLOT(sessionLocked()));
-                systemBus.connect(login1, path, QStringLiteral("org.freedesktop.DBus.Properties"),
-                                  QStringLiteral("PropertiesChanged"), &receiver,
-                                  SLOT(sessionPropertiesChanged(QString, QVariantMap, QStringList)));
-            }
+            auto* watcher = new QDBusPendingCallWatcher(systemBus.asyncCall(call, 1000), &receiver);
+            QObject::connect(watcher, &QDBusPendingCallWatcher::finished, &receiver,
+                             [this](QDBusPendingCallWatcher* finished) {
+                                 finished->deleteLater();
+                                 const QDBusMessage reply = finished->reply();
+                                 if (reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty())
+                                     connectSession(reply.arguments().constFirst().value<QDBusObjectPath>().path());
+                             });
         }
         if (sessionBus.isConnected()) {
             for (const auto& name : {QStringLiteral("org.freedesktop.ScreenSaver"), QStringLiteral("org.gnome.ScreenSaver")})
@@ -182,12 +228,8 @@ double SessionUserActivity::secondsSinceLastEvent(InputEventType type) const {
     // still ages.
     const auto since = own == state.lastOwnInput.end() ? state.started : own->second;
     double seconds = std::chrono::duration<double>(now - since).count();
-    if (now - state.sessionIdleAskedAt >= idleCacheTime || state.sessionIdleAskedAt == Steady::time_point{}) {
-        state.sessionIdle = state.askSessionIdle();
-        state.sessionIdleAskedAt = now;
-    }
-    if (state.sessionIdle)
-        seconds = std::min(seconds, *state.sessionIdle);
+    if (const auto idle = state.knownSessionIdle(now))
+        seconds = std::min(seconds, *idle);
     return seconds;
 }
 

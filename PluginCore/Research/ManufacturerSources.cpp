@@ -125,9 +125,6 @@ const Table& ManufacturerSources::aliases() {
         {"talsoftware", "tal"},
         {"antares", "antarestech"},
         {"antarestaudiotechnologies", "antarestech"},
-        // The makers' full names as their plug-ins spell them, so they reach the rows above.
-        {"antaresaudiotechnologies", "antarestech"},
-        {"blacksaltaudio", "blacksaudio"},
         {"softubeab", "softube"},
         {"wavesaudio", "waves"},
     };

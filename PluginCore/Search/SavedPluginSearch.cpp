@@ -22,9 +22,9 @@ PluginSearchCriteria withReaperAsVST(PluginSearchCriteria c) {
     if (isReaper(c.sidebarFormat)) c.sidebarFormat = PluginFormat::vst;
     if (c.compatibleFormats) {
         auto& formats = *c.compatibleFormats;
-        auto removed = std::erase(formats, PluginFormat::reaper);
-        // Only a list that held REAPER stands for VST now; others keep their meaning.
-        if (removed > 0 && std::find(formats.begin(), formats.end(), PluginFormat::vst) == formats.end())
+        std::erase(formats, PluginFormat::reaper);
+        // The copy is made only for criteria that name REAPER somewhere, and there REAPER stands for VST.
+        if (std::find(formats.begin(), formats.end(), PluginFormat::vst) == formats.end())
             formats.push_back(PluginFormat::vst);
     }
     return c;

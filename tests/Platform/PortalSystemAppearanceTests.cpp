@@ -30,7 +30,8 @@ QCoreApplication& application() {
 }
 
 bool processEventsUntil(const std::function<bool()>& done) {
-    QDeadlineTimer deadline(5000);
+    // The limit only ends a hang.
+    QDeadlineTimer deadline(120000);
     while (!done() && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     return done();

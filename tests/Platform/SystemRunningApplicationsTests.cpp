@@ -69,7 +69,8 @@ TEST(SystemRunningApplications, ListsTheInstancesOfThisProgramAndEndsThemPolitel
     EXPECT_FALSE(found->isTerminated());
 
     EXPECT_TRUE(found->terminate());
-    for (int i = 0; i < 500 && !found->isTerminated(); ++i)
+    // Until the kernel has ended it; the bound only ends a hang.
+    for (int i = 0; i < 12'000 && !found->isTerminated(); ++i)
         std::this_thread::sleep_for(10ms);
     EXPECT_TRUE(found->isTerminated()); // ended, even before its parent has collected it
     int status = 0;

@@ -56,6 +56,8 @@ DetailBrowserInspector::DetailBrowserInspector(const DetailBrowserInspectorServi
     parts.gallery = gallery_;
     parts.credentials = credentials_->makeView();
     parts.openAddress = open;
+    // A late confirmation of a request dropped by a jump must not unlock.
+    parts.dropVaultUnlock = [&vault] { vault.setVaultUnlock(std::nullopt); };
     view_ = new PluginInspectorView(services.store, model, std::move(parts), false, this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -11,9 +11,13 @@
 #include "Orrelin/MainWindow/ContentView.h"
 #include "Orrelin/MainWindow/Results/DetailBrowserInspector.h"
 #include "Orrelin/MainWindow/Results/DetailBrowserView.h"
+#include "Orrelin/PluginInspector/InspectorCredentials.h"
+#include "Orrelin/PluginInspector/PluginInspectorView.h"
+#include "Orrelin/Vault/ApplicationVault.h"
 #include "Orrelin/Store/Store.h"
 #include "Orrelin/StyleKit/BrandLogo.h"
 #include "PluginCore/Model/LibraryFile.h"
+#include "support/PluginBundles.h"
 
 #include <QAction>
 #include <QDragEnterEvent>
@@ -56,13 +60,11 @@ protected:
     OrrelinApp& start(LibraryWriter& writer = LibraryWriter::shared()) {
         auto recording = std::make_unique<RecordingQuickDeck>();
         deck = recording.get();
-        app = std::make_unique<OrrelinApp>(OrrelinApp::Context{env.simulated.platform(),
-                                                               env.scheduler,
-                                                               writer,
-                                                               env.settings,
-                                                               env.library(),
-                                                               {},
-                                                               std::move(recording)});
+        // As `main` assembles it; only the Quick Deck, which is not built yet, is watched.
+        auto context = OrrelinApp::assemble(env.simulated.platform(), env.scheduler, writer, env.settings,
+                                            env.library());
+        context.quickDeck = std::move(recording);
+        app = std::make_unique<OrrelinApp>(std::move(context));
         return *app;
     }
 
@@ -422,4 +424,57 @@ TEST_F(OrrelinAppTest, AnOpenedPlugInShowsItsInspectorWhoseEditsAreSavedWhenItGo
     ASSERT_TRUE(stored.has_value());
     ASSERT_TRUE(stored->details.contains(plugin.id));
     EXPECT_EQ(stored->details.at(plugin.id).notes, "Gut für Vocals");
+}
+
+TEST_F(OrrelinAppTest, AJumpToASectionDropsAPendingUnlockSoThatALateConfirmationUnlocksNothing) {
+    start();
+    app->openWindow(AppWindows::mainID);
+    auto* window = app->libraryWindow();
+    auto* content = qobject_cast<ContentView*>(window->content());
+    ASSERT_NE(content, nullptr);
+    Plugin plugin;
+    plugin.id = Plugin::identity("Room Verb", "Acme");
+    plugin.name = "Room Verb";
+    plugin.manufacturer = "Acme";
+    plugin.installations.emplace_back("/Library/Audio/Plug-Ins/Components/Room Verb.component", PluginFormat::au,
+                                      "1.0", "com.acme.roomverb", std::vector<std::string>{"arm64"});
+    Library library = app->store().library();
+    library.plugins.push_back(plugin);
+    app->store().setLibrary(library);
+    content->model().open(plugin, 0);
+    QCoreApplication::processEvents();
+    auto* shown = qobject_cast<DetailBrowserInspector*>(content->detailBrowser()->inspector());
+    ASSERT_NE(shown, nullptr);
+    auto* credentials = dynamic_cast<InspectorVault<VaultEntry>*>(&shown->inspector().credentials());
+    ASSERT_NE(credentials, nullptr);
+    window->activateWindow();
+    ASSERT_TRUE(waitUntil([&] { return window->isActiveWindow(); }));
+
+    auto& authentication = env.simulated.userAuthentication;
+    authentication.holdPrompts(true);
+    VaultSession& session = app->vault().session;
+    // Without a jump the confirmation unlocks; after one it is void.
+    for (bool jumped : {false, true}) {
+        session.lock();
+        credentials->setVaultUnlock(VaultUnlock{});
+        ASSERT_TRUE(waitUntil([&] { return authentication.promptOpen(); })) << jumped;
+        if (jumped)
+            shown->view().navigation().jump(1);
+        EXPECT_EQ(credentials->vaultUnlock().has_value(), !jumped);
+        ASSERT_TRUE(authentication.answer(platform::AuthenticationReply{true, std::nullopt}));
+        EXPECT_TRUE(waitUntil([&] { return !credentials->vaultUnlock(); })) << jumped;
+        QCoreApplication::processEvents();
+        EXPECT_EQ(session.unlocked(), !jumped) << jumped;
+    }
+}
+
+TEST_F(OrrelinAppTest, TheAssembledApplicationScansThePlugInsOfTheHomeFolder) {
+    bundles::audioUnit(env.home / "Library/Audio/Plug-Ins/Components", "Alpha.component", "Acme", "Alpha");
+    start();
+    Store& store = app->store();
+    store.startScan(ScanOptions(ScanMode::inventory));
+    ASSERT_TRUE(waitUntil([&] { return !store.scanning(); }));
+    const auto& plugins = store.library().plugins;
+    ASSERT_EQ(plugins.size(), 1u);
+    EXPECT_EQ(plugins.front().name, "Alpha");
 }

@@ -1,7 +1,9 @@
 // Renders the library window (with the library's content), the about box and the menus in light and
-// dark and saves them for review under the build folder ("screenshots"); nothing is compared.
+// dark, checks that each picture shows its texts whole and saves it for review under the build
+// folder ("screenshots").
 
 #include "AppTesting.h"
+#include "Orrelin/StyleKit/ScreenshotChecks.h"
 #include "Orrelin/App/AppMenuBar.h"
 #include "Orrelin/App/LibraryWindow.h"
 #include "Orrelin/App/OrrelinApp.h"
@@ -23,27 +25,19 @@ protected:
         userDefaults().remove(StudioAppearance::key);
         env.simulated.systemAppearance.set(GetParam());
         env.simulated.mainBundle.info["CFBundleShortVersionString"] = "1.0";
-        app = std::make_unique<OrrelinApp>(OrrelinApp::Context{env.simulated.platform(),
-                                                               env.scheduler,
-                                                               LibraryWriter::shared(),
-                                                               env.settings,
-                                                               env.library(),
-                                                               {},
-                                                               nullptr});
+        app = std::make_unique<OrrelinApp>(OrrelinApp::assemble(env.simulated.platform(), env.scheduler,
+                                                                LibraryWriter::shared(), env.settings,
+                                                                env.library()));
     }
     void TearDown() override {
         app.reset();
         LibraryWriter::shared().flush();
     }
 
-    QString save(const QPixmap& picture, const char* name) {
-        const QString file =
-            screenshotFolder() +
-            QStringLiteral("/shell-%1-%2.png")
-                .arg(QString::fromUtf8(name), GetParam() == ColorScheme::dark ? "dark" : "light");
-        EXPECT_FALSE(picture.isNull());
-        EXPECT_TRUE(picture.save(file));
-        return file;
+    QString file(const char* name) const {
+        return screenshotFolder() +
+               QStringLiteral("/shell-%1-%2.png")
+                   .arg(QString::fromUtf8(name), GetParam() == ColorScheme::dark ? "dark" : "light");
     }
 
     AppHome env;
@@ -58,7 +52,7 @@ TEST_P(ShellScreenshots, LibraryWindow) {
     QCoreApplication::processEvents();
     EXPECT_EQ(StudioAppearance::scheme(window), GetParam());
     EXPECT_EQ(StudioAppearance::scheme(window->content()), GetParam());
-    save(window->grab(), "library-window");
+    EXPECT_TRUE(saveScreenshot(window, file("library-window"), {QString::fromUtf8("Vellumo"), QString::fromUtf8("Keine Plugins in dieser Auswahl"), QString::fromUtf8("0 Plugins")}));
 }
 
 TEST_P(ShellScreenshots, AboutWindow) {
@@ -68,7 +62,7 @@ TEST_P(ShellScreenshots, AboutWindow) {
     EXPECT_EQ(StudioAppearance::scheme(window->content()), GetParam());
     // The box is as large as its content.
     EXPECT_EQ(window->size(), window->content()->size());
-    save(window->grab(), "about-window");
+    EXPECT_TRUE(saveScreenshot(window, file("about-window"), {QStringLiteral("Vellumo"), QStringLiteral("Version 1.0")}));
 }
 
 TEST_P(ShellScreenshots, Menus) {
@@ -82,6 +76,17 @@ TEST_P(ShellScreenshots, Menus) {
         EXPECT_EQ(menu->palette().color(QPalette::Window),
                   StudioAppearance::palette(GetParam()).color(QPalette::Window));
         pictures.push_back(menu->grab());
+        expectPictureOf(*menu, pictures.back());
+        // Every item lies inside the menu, wide enough for its title.
+        const QFontMetrics metrics(menu->font());
+        for (QAction* action : menu->actions()) {
+            if (action->isSeparator() || !action->isVisible())
+                continue;
+            const QRect item = menu->actionGeometry(action);
+            const QString title = QString(action->text()).remove(QLatin1Char('&'));
+            EXPECT_TRUE(menu->rect().contains(item)) << title.toStdString();
+            EXPECT_LE(metrics.horizontalAdvance(title), item.width()) << title.toStdString();
+        }
         menu->hide();
     }
     int width = 0, height = 0;
@@ -100,7 +105,7 @@ TEST_P(ShellScreenshots, Menus) {
         x += p.width() + 12;
     }
     painter.end();
-    save(sheet, "menus");
+    EXPECT_TRUE(sheet.save(file("menus")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Schemes, ShellScreenshots, ::testing::Values(ColorScheme::light, ColorScheme::dark),

@@ -9,6 +9,7 @@
 #include "Orrelin/StyleKit/Studio.h"
 #include "Orrelin/StyleKit/StudioAppearance.h"
 #include "Orrelin/StyleKit/StudioSearchField.h"
+#include "Orrelin/StyleKit/ScreenshotChecks.h"
 #include "Orrelin/StyleKit/StyleKitTesting.h"
 #include "support/SimulatedSystemAppearance.h"
 
@@ -88,7 +89,7 @@ TEST_P(BrowserControlsScreenshot, SavesTheControlsAndTheSheet) {
     StudioAppearance::apply(&panel, desktop);
     panel.show();
     QCoreApplication::processEvents();
-    EXPECT_TRUE(panel.grab().save(file("browser-controls"))) << file("browser-controls").toStdString();
+    EXPECT_TRUE(test::saveScreenshot(panel, file("browser-controls"), {QString::fromUtf8("comp")})) << file("browser-controls").toStdString();
 
     PluginSearchCriteria criteria;
     criteria.query = "comp";
@@ -96,7 +97,7 @@ TEST_P(BrowserControlsScreenshot, SavesTheControlsAndTheSheet) {
     SavedSearchEditorSheet sheet(*store, {std::nullopt, "EQ + DYN für Pro Tools", criteria}, &desktop);
     sheet.show();
     QCoreApplication::processEvents();
-    EXPECT_TRUE(sheet.grab().save(file("saved-search-editor"))) << file("saved-search-editor").toStdString();
+    EXPECT_TRUE(test::saveScreenshot(sheet, file("saved-search-editor"), {QString::fromUtf8("Suche speichern"), QString::fromUtf8("EQ + DYN für Pro Tools"), QString::fromUtf8("Speichern")})) << file("saved-search-editor").toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Schemes, BrowserControlsScreenshot,

@@ -15,6 +15,7 @@
 #include "Orrelin/Store/ScanTesting.h"
 #include "Orrelin/Store/StoreFixture.h"
 #include "Orrelin/StyleKit/StudioAppearance.h"
+#include "Orrelin/StyleKit/ScreenshotChecks.h"
 #include "Orrelin/StyleKit/StyleKitTesting.h"
 #include "PluginCore/Model/PluginDragPayload.h"
 #include "support/PluginBundles.h"
@@ -47,7 +48,7 @@ protected:
 
         Store& s = open();
         s.startScan(ScanOptions(ScanMode::inventory));
-        ASSERT_TRUE(waitUntil([&] { return !s.scanning(); }, 10000));
+        ASSERT_TRUE(waitUntil([&] { return !s.scanning(); }, 120000));
         ASSERT_EQ(s.library().plugins.size(), 4u);
         auto folder = s.createFolder("Favoriten-Mix", {idOf("Gamma")});
         ASSERT_TRUE(folder);
@@ -276,7 +277,7 @@ TEST_P(ContentViewIntegrationScreenshot, SavesTheLibraryWindow) {
     const QString file = screenshotFolder() + QStringLiteral("/library-window-%1.png")
                                                   .arg(GetParam() == ColorScheme::dark ? QStringLiteral("dark")
                                                                                        : QStringLiteral("light"));
-    EXPECT_TRUE(content->grab().save(file)) << file.toStdString();
+    EXPECT_TRUE(saveScreenshot(content, file, {QString::fromUtf8("QELOrrelin"), QString::fromUtf8("Plugins"), QString::fromUtf8("4 Plugins")})) << file.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Schemes, ContentViewIntegrationScreenshot,

@@ -14,6 +14,7 @@
 #include "Orrelin/MainWindow/WorkspaceToolPanel.h"
 #include "Orrelin/PreferencesView/PreferencesView.h"
 #include "Orrelin/StyleKit/StudioAppearance.h"
+#include "Orrelin/StyleKit/ScreenshotChecks.h"
 #include "Orrelin/StyleKit/StyleKitTesting.h"
 #include "support/SimulatedSystemAppearance.h"
 #include "support/SimulatedWorkspaceEvents.h"
@@ -152,7 +153,9 @@ TEST_P(ContentViewScreenshot, SavesTheLibraryAndTheSettingsTool) {
                                                       .arg(settingsTool ? QStringLiteral("settings")
                                                                         : QStringLiteral("library"),
                                                            scheme);
-        EXPECT_TRUE(view.grab().save(file)) << file.toStdString();
+        EXPECT_TRUE(saveScreenshot(view, file,
+                                   settingsTool ? QStringList{QString::fromUtf8("Einstellungen"), QString::fromUtf8("Darstellung"), QString::fromUtf8("Tresor"), QString::fromUtf8("Sperren nach Inaktivität")}
+                                                : QStringList{QString::fromUtf8("QELOrrelin"), QString::fromUtf8("Plugins"), QString::fromUtf8("5 Plugins")})) << file.toStdString();
     }
 }
 

@@ -20,6 +20,7 @@
 #include "Orrelin/MainWindow/ToolbarSymbolButton.h"
 #include "Orrelin/PluginInspector/PluginInspectorView.h"
 #include "Orrelin/StyleKit/StudioAppearance.h"
+#include "Orrelin/StyleKit/ScreenshotChecks.h"
 #include "Orrelin/StyleKit/StyleKitTesting.h"
 #include "Orrelin/Vault/ApplicationVault.h"
 #include "support/SimulatedPlatform.h"
@@ -437,14 +438,17 @@ TEST_P(ContentViewWorkspaceScreenshot, SavesTheListBesideTheDetailAndAManagedLib
     view.model().state.sort = "Name";
     view.model().open(hall, 0);
     settleWindow();
-    EXPECT_TRUE(view.grab().save(screenshotFolder() + QStringLiteral("/workspace-list-detail-%1.png").arg(scheme)));
+    EXPECT_TRUE(saveScreenshot(view, screenshotFolder() + QStringLiteral("/workspace-list-detail-%1.png").arg(scheme),
+                                {QString::fromUtf8("Zurück zur Übersicht"), QString::fromUtf8("5 Produkte")}));
 
     choose("disabledPlugins");
-    EXPECT_TRUE(view.grab().save(screenshotFolder() + QStringLiteral("/workspace-managed-list-%1.png").arg(scheme)));
+    EXPECT_TRUE(saveScreenshot(view, screenshotFolder() + QStringLiteral("/workspace-managed-list-%1.png").arg(scheme),
+                                {QString::fromUtf8("Deaktivierte Plugins"), QString::fromUtf8("Plugin oder Hersteller")}));
     view.managedLibrary(ManagedPluginKind::disabled).list()->model().open(chorus.id);
     settleWindow();
     EXPECT_TRUE(
-        view.grab().save(screenshotFolder() + QStringLiteral("/workspace-managed-detail-%1.png").arg(scheme)));
+        saveScreenshot(view, screenshotFolder() + QStringLiteral("/workspace-managed-detail-%1.png").arg(scheme),
+                       {QString::fromUtf8("Deaktivierte Plugins"), QString::fromUtf8("Old Chorus"), QString::fromUtf8("Aktivieren")}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Schemes, ContentViewWorkspaceScreenshot,

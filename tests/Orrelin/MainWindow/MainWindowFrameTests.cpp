@@ -11,6 +11,7 @@
 #include "Orrelin/MainWindow/WorkspaceToolPanel.h"
 #include "Orrelin/Store/StoreFixture.h"
 #include "Orrelin/StyleKit/StudioAppearance.h"
+#include "Orrelin/StyleKit/ScreenshotChecks.h"
 #include "Orrelin/StyleKit/StyleKitTesting.h"
 #include "support/SimulatedSystemAppearance.h"
 
@@ -296,7 +297,7 @@ TEST_P(FrameScreenshot, SavesTheEmptyFrame) {
             QStringLiteral("/main-window-%1-%2.png")
                 .arg(width >= 830 ? QStringLiteral("wide") : QStringLiteral("narrow"),
                      GetParam() == ColorScheme::dark ? QStringLiteral("dark") : QStringLiteral("light"));
-        EXPECT_TRUE(shown.grab().save(file)) << file.toStdString();
+        EXPECT_TRUE(test::saveScreenshot(shown, file, {QString::fromUtf8("DAWs auf diesem Mac erkannt"), QString::fromUtf8("Logic Pro, REAPER"), QString::fromUtf8("DAW einrichten"), QString::fromUtf8("Später")})) << file.toStdString();
     }
 }
 

@@ -9,6 +9,7 @@
 #include "Orrelin/PluginGroupEditor/PluginGroupEditor.h"
 #include "Orrelin/ScanSetupView/ScanSetupView.h"
 #include "Orrelin/StyleKit/StudioAppearance.h"
+#include "Orrelin/StyleKit/ScreenshotChecks.h"
 #include "Orrelin/StyleKit/StyleKitTesting.h"
 #include "SheetsFixture.h"
 #include "support/SimulatedSystemAppearance.h"
@@ -524,21 +525,21 @@ TEST_P(AlertScreenshot, SavesTheProblemAndThePlacementAlert) {
     services.appearance = &desktop;
     auto& s = present(std::move(services));
     const QString scheme = GetParam() == platform::ColorScheme::dark ? "dark" : "light";
-    auto save = [&](QMessageBox* box, const QString& name) {
+    auto save = [&](QMessageBox* box, const QString& name, const QStringList& texts) {
         ASSERT_NE(box, nullptr);
         QCoreApplication::processEvents();
         const QString file = screenshotFolder() + QStringLiteral("/%1-%2.png").arg(name, scheme);
-        EXPECT_TRUE(box->grab().save(file)) << file.toStdString();
+        EXPECT_TRUE(saveScreenshot(box, file, texts)) << file.toStdString();
     };
     store->setProblem(StoreProblem{"Scan unvollständig", ProblemAlert::unreachableFolderMessage});
-    save(s.problemAlert(), "main-window-problem-alert");
+    save(s.problemAlert(), "main-window-problem-alert", {QString::fromUtf8("Scan unvollständig"), QString::fromUtf8("Scan-Hinweise anzeigen"), QString::fromUtf8("OK")});
     EXPECT_EQ(StudioAppearance::scheme(s.problemAlert()), GetParam());
     s.problemAlert()->reject();
 
     auto r = request(compressor, false);
     r.memberNames = {"Smooth Compressor", "Smooth Compressor Mono"};
     store->setPlacementConfirmation(r);
-    save(s.placementAlert(), "main-window-placement-alert");
+    save(s.placementAlert(), "main-window-placement-alert", {QString::fromUtf8("Smooth Compressor · AU deaktivieren?"), QString::fromUtf8("Abbrechen"), QString::fromUtf8("Deaktivieren")});
     s.placementAlert()->reject();
     flush();
 }

@@ -12,6 +12,7 @@
 #include "Orrelin/MainWindow/SubtypeChipRowView.h"
 #include "Orrelin/Store/StoreArtworkSource.h"
 #include "Orrelin/StyleKit/StudioAppearance.h"
+#include "Orrelin/StyleKit/ScreenshotChecks.h"
 #include "Orrelin/StyleKit/StyleKitTesting.h"
 #include "Orrelin/StyleKit/SubtypeChip.h"
 #include "tests/Orrelin/MainWindow/Cards/CardsFixture.h"
@@ -220,7 +221,7 @@ TEST_P(SubtypeChipRowScreenshot, SavesTheBrowserControlsWithTheRow) {
     ASSERT_TRUE(row().isVisibleTo(content.get()));
     const QString file = screenshotFolder() + QStringLiteral("/subtype-chips-%1.png")
                                                   .arg(GetParam() == ColorScheme::dark ? "dark" : "light");
-    EXPECT_TRUE(content->browserControls().grab().save(file)) << file.toStdString();
+    EXPECT_TRUE(saveScreenshot(content->browserControls(), file, {QString::fromUtf8("Plugins"), QString::fromUtf8("0 Plugins"), QString::fromUtf8("Typen zurücksetzen")})) << file.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Schemes, SubtypeChipRowScreenshot, ::testing::Values(ColorScheme::light, ColorScheme::dark),

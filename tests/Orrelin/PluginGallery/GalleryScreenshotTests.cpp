@@ -2,6 +2,7 @@
 // pictures, on a picture with a review warning, without pictures, and the enlarged sheet. Nothing
 // is compared pixel by pixel.
 
+#include "Orrelin/StyleKit/ScreenshotChecks.h"
 #include "GalleryTesting.h"
 #include "Orrelin/PluginGallery/GalleryEnlargedSheet.h"
 #include "Orrelin/PluginGallery/PluginGalleryView.h"
@@ -71,14 +72,14 @@ protected:
         return gallery;
     }
 
-    QString save(QWidget& widget, const char* name) {
+    QString save(QWidget& widget, const char* name, const QStringList& texts) {
         widget.show();
         QCoreApplication::processEvents();
         const QString file =
             screenshotFolder() +
             QStringLiteral("/Gallery%1-%2.png")
                 .arg(QString::fromUtf8(name), GetParam() == ColorScheme::dark ? "dark" : "light");
-        EXPECT_TRUE(widget.grab().save(file));
+        EXPECT_TRUE(saveScreenshot(widget, file, texts));
         return file;
     }
 
@@ -109,7 +110,7 @@ TEST_P(GalleryScreenshots, InspectorGalleries) {
         return std::none_of(galleries.begin(), galleries.end(),
                             [](auto& g) { return g->gallery().loading(); });
     }));
-    const QString file = save(page, "Inspector");
+    const QString file = save(page, "Inspector", {QString::fromUtf8("1 / 3"), QString::fromUtf8("2 / 3"), QString::fromUtf8("Als Titelbild")});
     EXPECT_GT(QFileInfo(file).size(), 0);
     galleries.clear();
 }
@@ -124,7 +125,7 @@ TEST_P(GalleryScreenshots, EnlargedSheet) {
     gallery->gallery().openEnlarged();
     ASSERT_TRUE(gallery->enlargedSheet());
     ASSERT_TRUE(waitUntil([&] { return !gallery->gallery().loading(); }));
-    const QString file = save(*gallery->enlargedSheet(), "Enlarged");
+    const QString file = save(*gallery->enlargedSheet(), "Enlarged", {QString::fromUtf8("Comp 3"), QString::fromUtf8("Schliessen"), QString::fromUtf8("Herstellerquelle öffnen")});
     EXPECT_GT(QFileInfo(file).size(), 0);
     gallery.reset();
 }

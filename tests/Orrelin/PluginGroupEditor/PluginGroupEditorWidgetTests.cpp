@@ -10,6 +10,7 @@
 #include "Orrelin/StyleKit/PluginListArtwork.h"
 #include "Orrelin/StyleKit/StudioAppearance.h"
 #include "Orrelin/StyleKit/StudioPrimaryButtonStyle.h"
+#include "Orrelin/StyleKit/ScreenshotChecks.h"
 #include "Orrelin/StyleKit/StyleKitTesting.h"
 #include "support/SimulatedSystemAppearance.h"
 
@@ -45,11 +46,13 @@ void press(QWidget* target, Qt::Key key) {
     QApplication::sendEvent(target, &down);
 }
 
-void click(QWidget* target, QPoint at, int times = 1) {
+// Presses `times` times, 100 ms of event time apart from `milliseconds` on.
+void click(QWidget* target, QPoint at, int times = 1, quint64 milliseconds = 0) {
     for (int i = 0; i < times; ++i) {
         const QPointF global = target->mapToGlobal(QPointF(at));
         QMouseEvent down(i == 1 ? QEvent::MouseButtonDblClick : QEvent::MouseButtonPress, QPointF(at), global,
                          Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        down.setTimestamp(milliseconds + 100 * quint64(i));
         QApplication::sendEvent(target, &down);
         QMouseEvent up(QEvent::MouseButtonRelease, QPointF(at), global, Qt::LeftButton, Qt::NoButton,
                        Qt::NoModifier);
@@ -102,7 +105,7 @@ protected:
         return false;
     }
 
-    QString screenshot(QWidget& widget, const std::string& name, ColorScheme scheme) {
+    QString screenshot(QWidget& widget, const std::string& name, ColorScheme scheme, const QStringList& texts) {
         test::waitUntil([&] {
             for (auto* view : widget.findChildren<PluginArtworkView*>())
                 if (view->loading())
@@ -113,7 +116,7 @@ protected:
         const QString file = screenshotFolder() +
                              QStringLiteral("/%1-%2.png")
                                  .arg(QString::fromStdString(name), QString::fromUtf8(schemeName(scheme)));
-        EXPECT_TRUE(widget.grab().save(file));
+        EXPECT_TRUE(saveScreenshot(widget, file, texts));
         return file;
     }
 
@@ -218,10 +221,14 @@ TEST_F(GroupEditorWidget, TheFamilyLabelRunsItsActions) {
     EXPECT_EQ(label.artworkWidget()->model().clickID(), family.id);
 
     const QPoint centre = label.nameRegion()->rect().center();
-    click(label.nameRegion(), centre, 2);
+    click(label.nameRegion(), centre, 2, 10'000);
     EXPECT_EQ(opened, 1);
-    click(label.nameRegion(), centre, 1);
+    click(label.nameRegion(), centre, 1, 10'200);
     EXPECT_EQ(inserted, 1) << "the third click of the run inserts";
+    // After a pause longer than the double-click interval a new run begins.
+    click(label.nameRegion(), centre, 2, 20'000);
+    EXPECT_EQ(opened, 2);
+    EXPECT_EQ(inserted, 1);
     label.manufacturerLink()->click();
     EXPECT_EQ(browsed, 1);
 }
@@ -236,7 +243,7 @@ TEST_P(GroupEditorScreenshots, Editor) {
     ASSERT_FALSE(editor->warningBox()->isHidden());
     EXPECT_EQ(StudioAppearance::scheme(editor.get()), GetParam());
     EXPECT_EQ(editor->size(), QSize(PluginGroupEditor::sheetWidth, PluginGroupEditor::sheetHeight));
-    EXPECT_TRUE(QFileInfo::exists(screenshot(*editor, "group-editor", GetParam())));
+    EXPECT_TRUE(QFileInfo::exists(screenshot(*editor, "group-editor", GetParam(), {QString::fromUtf8("Plugin-Gruppe"), QString::fromUtf8("3 Plugins ausgewählt"), QString::fromUtf8("Gruppe speichern")})));
 }
 
 TEST_P(GroupEditorScreenshots, FamilyLabels) {
@@ -272,7 +279,7 @@ TEST_P(GroupEditorScreenshots, FamilyLabels) {
     page.setAutoFillBackground(true);
     page.adjustSize();
     page.show();
-    EXPECT_TRUE(QFileInfo::exists(screenshot(page, "family-labels", GetParam())));
+    EXPECT_TRUE(QFileInfo::exists(screenshot(page, "family-labels", GetParam(), {QString::fromUtf8("3 Varianten"), QString::fromUtf8("2 / 3 Varianten"), QString::fromUtf8("Mono · Mono → Stereo")})));
 }
 
 INSTANTIATE_TEST_SUITE_P(Schemes, GroupEditorScreenshots,

@@ -7,6 +7,7 @@
 #include "Orrelin/PluginInspector/PluginInspectorView.h"
 #include "Orrelin/StyleKit/FormatLabel.h"
 #include "Orrelin/StyleKit/StudioAppearance.h"
+#include "Orrelin/StyleKit/ScreenshotChecks.h"
 #include "Orrelin/StyleKit/StyleKitTesting.h"
 #include "support/SimulatedSystemAppearance.h"
 
@@ -166,7 +167,9 @@ TEST_P(InspectorScreenshots, EveryTab) {
         const QString file = screenshotFolder() + QStringLiteral("/inspector-tab%1-%2.png")
                                                       .arg(entry.index)
                                                       .arg(QString::fromUtf8(schemeName(GetParam())));
-        EXPECT_TRUE(view->grab().save(file));
+        // The section the tab jumps to heads the picture.
+        static const QStringList shown[] = {{QString::fromUtf8("Verb (Stereo)"), QString::fromUtf8("Versionen, Spurformate und Dateien")}, {QString::fromUtf8("Notizen & Organisation"), QString::fromUtf8("Deine Arbeitsnotizen")}, {QString::fromUtf8("Hersteller, Updates und Lizenzreferenz"), QString::fromUtf8("Produktseite")}, {QString::fromUtf8("Tresor")}};
+        EXPECT_TRUE(saveScreenshot(view, file, shown[entry.index]));
         EXPECT_TRUE(QFileInfo::exists(file));
     }
 }

@@ -6,6 +6,7 @@
 #include "Orrelin/PluginInspector/VaultSectionView.h"
 #include "Orrelin/StyleKit/StudioAppearance.h"
 #include "Orrelin/StyleKit/StudioPrimaryButtonStyle.h"
+#include "Orrelin/StyleKit/ScreenshotChecks.h"
 #include "Orrelin/StyleKit/StyleKitTesting.h"
 #include "support/SimulatedSystemAppearance.h"
 
@@ -62,7 +63,7 @@ protected:
         }
     }
 
-    QString save(const char* name, ColorScheme scheme) {
+    QString save(const char* name, ColorScheme scheme, const QStringList& texts) {
         for (int i = 0; i < 2; ++i) {
             events();
             page->adjustSize();
@@ -71,7 +72,7 @@ protected:
                                                       QString::fromUtf8(name),
                                                       scheme == ColorScheme::dark ? QStringLiteral("dark")
                                                                                   : QStringLiteral("light"));
-        EXPECT_TRUE(page->grab().save(file));
+        EXPECT_TRUE(saveScreenshot(page, file, texts));
         return file;
     }
 
@@ -175,7 +176,7 @@ TEST_F(VaultSectionViewTest, Screenshots) {
         authentication.setBiometry(platform::BiometryType::touchID);
         show(comp);
         showCard(scheme);
-        EXPECT_TRUE(QFileInfo::exists(save("vault-locked", scheme)));
+        EXPECT_TRUE(QFileInfo::exists(save("vault-locked", scheme, {QString::fromUtf8("Zugangsdaten geschützt auf diesem Mac"), QString::fromUtf8("Mit Touch ID entsperren"), QString::fromUtf8("Andere Anmeldeoptionen")})));
 
         VaultEntry entry;
         entry.accountURL = "https://www.acme-audio.example/account";
@@ -191,6 +192,6 @@ TEST_F(VaultSectionViewTest, Screenshots) {
         unlock();
         showCard(scheme);
         EXPECT_EQ(field("Passwort")->text(), "geheim");
-        EXPECT_TRUE(QFileInfo::exists(save("vault-unlocked", scheme)));
+        EXPECT_TRUE(QFileInfo::exists(save("vault-unlocked", scheme, {QString::fromUtf8("Tresor sperren"), QString::fromUtf8("Benutzername oder E-Mail"), QString::fromUtf8("anna@example.com"), QString::fromUtf8("ACME-1234-5678")})));
     }
 }

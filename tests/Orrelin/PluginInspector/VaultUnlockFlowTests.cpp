@@ -254,11 +254,16 @@ TEST_F(VaultUnlockTest, AFailedReadOffersARetryThatClearsTheNotice) {
 }
 
 TEST_F(VaultUnlockTest, AnUndecodableItemIsALoadFailure) {
-    keychain.put(Vault::query(comp.id), SimulatedKeychain::Item{"QEL Rec. · Comp", {}, std::nullopt});
-    show(comp);
-    unlock();
-    EXPECT_EQ(section().state(), VaultSection::State::loadFailed);
-    EXPECT_EQ(section().notice(), "Der Schlüsselbund-Eintrag konnte nicht gelesen werden.");
+    // No data, and data that are no entry: the notice never quotes what the item holds.
+    for (const std::optional<std::string>& value :
+         {std::optional<std::string>(), std::optional<std::string>(R"({"username":"anna","password":"Geheim-4711)")}) {
+        keychain.put(Vault::query(comp.id), SimulatedKeychain::Item{"QEL Rec. · Comp", {}, value});
+        show(comp);
+        unlock();
+        EXPECT_EQ(section().state(), VaultSection::State::loadFailed);
+        EXPECT_EQ(section().notice(), "Der Schlüsselbund-Eintrag konnte nicht gelesen werden.");
+        session.lock();
+    }
 }
 
 TEST_F(VaultUnlockTest, APlugInWithoutAnItemOpensAnEmptyEditorThatCannotSaveYet) {

@@ -9,6 +9,7 @@
 #include "Orrelin/PreferencesView/SettingsForm.h"
 #include "Orrelin/PreferencesView/SettingsTabBar.h"
 #include "Orrelin/StyleKit/StudioAppearance.h"
+#include "Orrelin/StyleKit/ScreenshotChecks.h"
 #include "Orrelin/StyleKit/StyleKitTesting.h"
 #include "Orrelin/Updates/DirectUpdateSettings.h"
 #include "Orrelin/Updates/DirectUpdater.h"
@@ -231,7 +232,9 @@ TEST_P(PreferencesScreenshots, EveryTab) {
         const QString file = screenshotFolder() + QStringLiteral("/settings-%1-%2.png")
                                                       .arg(static_cast<int>(each))
                                                       .arg(QString::fromUtf8(scheme));
-        EXPECT_TRUE(view->grab().save(file)) << file.toStdString();
+        // Each built tab's headings and rows (the guide and Quick Deck tabs come later).
+        static const QStringList shown[] = {{QString::fromUtf8("Darstellung"), QString::fromUtf8("Tresor"), QString::fromUtf8("Sperren nach Inaktivität")}, {}, {}, {QString::fromUtf8("Scan-Hinweise"), QString::fromUtf8("Automatische Scans"), QString::fromUtf8("Bilder und Hersteller")}, {QString::fromUtf8("Softwareupdates"), QString::fromUtf8("Nach Updates suchen …")}};
+        EXPECT_TRUE(saveScreenshot(view, file, shown[static_cast<int>(each)])) << file.toStdString();
     }
     // The narrow bar with the picker.
     tab = SettingsTab::general;
@@ -240,8 +243,9 @@ TEST_P(PreferencesScreenshots, EveryTab) {
     view->setAutoFillBackground(true);
     view->resize(300, 400);
     QCoreApplication::processEvents();
-    EXPECT_TRUE(view->grab().save(screenshotFolder() +
-                                  QStringLiteral("/settings-narrow-%1.png").arg(QString::fromUtf8(scheme))));
+    EXPECT_TRUE(saveScreenshot(view, screenshotFolder() +
+                                         QStringLiteral("/settings-narrow-%1.png").arg(QString::fromUtf8(scheme)),
+                               {QString::fromUtf8("App-Sprache"), QString::fromUtf8("5 Min."), QString::fromUtf8("Sperren nach Inaktivität")}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Schemes, PreferencesScreenshots, ::testing::Values(ColorScheme::light, ColorScheme::dark),

@@ -1,11 +1,12 @@
 // Screenshots for review of the scan setup sheet, the progress header and the deferred plug-ins
-// sheet, light and dark.
+// sheet, light and dark; each shows its key texts whole.
 
 #include "Orrelin/ScanSetupView/DeferredPluginsView.h"
 #include "Orrelin/ScanSetupView/ScanProgressHeader.h"
 #include "Orrelin/ScanSetupView/ScanSetupFixture.h"
 #include "Orrelin/ScanSetupView/ScanSetupView.h"
 #include "Orrelin/StyleKit/StudioAppearance.h"
+#include "Orrelin/StyleKit/ScreenshotChecks.h"
 #include "Orrelin/StyleKit/StyleKitTesting.h"
 #include "support/SimulatedSystemAppearance.h"
 
@@ -19,11 +20,11 @@ protected:
     QString file(const QString& name) const {
         return screenshotFolder() + QStringLiteral("/%1-%2.png").arg(name, GetParam() == ColorScheme::dark ? "dark" : "light");
     }
-    void save(QWidget& widget, const QString& name) {
+    void save(QWidget& widget, const QString& name, const QStringList& texts) {
         widget.show();
         QCoreApplication::processEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        EXPECT_TRUE(widget.grab().save(file(name))) << file(name).toStdString();
+        EXPECT_TRUE(saveScreenshot(widget, file(name), texts)) << file(name).toStdString();
     }
 };
 
@@ -37,13 +38,13 @@ TEST_P(ScanSetupScreenshot, SavesTheSheetsAndTheHeader) {
 
     {
         ScanSetupView first(s, ScanSetup::firstRunInput(s), {}, &desktop);
-        save(first, "scan-setup-first-run");
+        save(first, "scan-setup-first-run", {QString::fromUtf8("Plugin-Sammlung einrichten"), QString::fromUtf8("Lizenz- und Anmeldedialoge"), QString::fromUtf8("Vorhandene Bilder")});
     }
     {
         ScanSetupView hits(s, {ScanOptions(ScanMode::plugins), false, std::vector<std::string>{alpha.id, beta.id}, false},
                            {}, &desktop);
         hits.setup().setLicenseInteraction(LicenseInteraction::wait);
-        save(hits, "scan-setup-plugins");
+        save(hits, "scan-setup-plugins", {QString::fromUtf8("Scan einrichten"), QString::fromUtf8("Nur aktuelle Treffer (2)"), QString::fromUtf8("Ich bin dabei · bis zu 10 Minuten warten")});
     }
     {
         ScanOptions options(ScanMode::aax);
@@ -54,11 +55,11 @@ TEST_P(ScanSetupScreenshot, SavesTheSheetsAndTheHeader) {
         };
         ScanSetupView aax(s, {options, false, options.pluginIDs, true}, proTools, &desktop);
         aax.setup().finishSessionPanel(home / "Mix.ptx");
-        save(aax, "scan-setup-aax");
+        save(aax, "scan-setup-aax", {QString::fromUtf8("Separate Pro-Tools-Testsession erforderlich"), QString::fromUtf8("QEL AAX 3f2a.ptx"), QString::fromUtf8("Aufnahme starten")});
     }
     {
         ScanSetupView web(s, {ScanOptions(ScanMode::web), false, std::nullopt, false}, {}, &desktop);
-        save(web, "scan-setup-web");
+        save(web, "scan-setup-web", {QString::fromUtf8("Ohne Plugin-Fenster und Lizenzabfragen"), QString::fromUtf8("Recherche starten"), QString::fromUtf8("Abbrechen")});
     }
 
     AUCaptureBatchReport report;
@@ -77,19 +78,19 @@ TEST_P(ScanSetupScreenshot, SavesTheSheetsAndTheHeader) {
     StudioAppearance::apply(&strip, desktop);
     strip.adjustSize();
     strip.resize(760, strip.sizeHint().height());
-    save(strip, "scan-progress-header");
+    save(strip, "scan-progress-header", {QString::fromUtf8("12 / 80"), QString::fromUtf8("Plugin-Bilder ergänzen"), QString::fromUtf8("FabFilter Pro-Q 3")});
 
     s.setAUBatchRunning(false);
     s.setScanning(true);
     s.setScanProgress("Plugins werden gesucht … 214 gefunden");
     s.canStopAfterInventory = true;
     QCoreApplication::processEvents();
-    save(strip, "scan-progress-header-scan");
+    save(strip, "scan-progress-header-scan", {QString::fromUtf8("Plugins werden gesucht … 214 gefunden")});
     s.setScanning(false);
     s.canStopAfterInventory = false;
 
     DeferredPluginsView deferred(s, [] {}, &desktop);
-    save(deferred, "deferred-plugins");
+    save(deferred, "deferred-plugins", {QString::fromUtf8("Zurückgestellte Plugins"), QString::fromUtf8("Aufnahmen nachholen …")});
 }
 
 INSTANTIATE_TEST_SUITE_P(Schemes, ScanSetupScreenshot, ::testing::Values(ColorScheme::light, ColorScheme::dark),

@@ -169,3 +169,12 @@ TEST(ScanJSONMode, AFreshHomeFolderGivesAnEmptyList) {
     EXPECT_EQ(result.out, "[]\n");
     EXPECT_EQ(result.err, "");
 }
+
+TEST(CommandLineModes, AModeThisVersionLacksSaysSoAndFails) {
+    TempDir home;
+    ChildResult result = runChild(program, {"--artwork-sources-json"},
+                                  {.environment = {{"HOME", home.path().string()}}, .user = std::nullopt});
+    EXPECT_EQ(result.exitStatus, 2);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, "QELOrrelin: Der Modus „--artwork-sources-json“ ist in dieser Version nicht verfügbar.\n");
+}

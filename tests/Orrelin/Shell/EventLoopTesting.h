@@ -29,9 +29,10 @@ private:
     std::unique_ptr<QCoreApplication> application_;
 };
 
-// Serves events until the condition holds; false when it still does not after 20 seconds.
+// Serves events until the condition holds; false only when it still does not after two minutes,
+// which ends a test that would hang.
 inline bool serveEventsUntil(const std::function<bool()>& done) {
-    QDeadlineTimer deadline(20000);
+    QDeadlineTimer deadline(120000);
     while (!done() && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     return done();

@@ -19,6 +19,7 @@ struct Launch {
     std::string out;
     std::string err;
     bool windowed = false;
+    int status = -1;
 };
 
 Launch launch(Arguments arguments) {
@@ -28,36 +29,43 @@ Launch launch(Arguments arguments) {
     std::ostringstream out, err;
     arguments.insert(arguments.begin(), "/Applications/QELOrrelin.app/Contents/MacOS/QELOrrelin");
     bool windowed = false;
-    Launcher::main(arguments, platform.platform(), out, err,
-                   [&](const platform::Platform&, const Arguments&) { windowed = true; });
-    return {out.str(), err.str(), windowed};
+    const int status = Launcher::main(arguments, platform.platform(), out, err,
+                                      [&](const platform::Platform&, const Arguments&) { windowed = true; });
+    return {out.str(), err.str(), windowed, status};
 }
 
 } // namespace
 
 TEST(Launcher, TheFirstModeInTheFixedOrderWins) {
     const std::string scanned = "[]\n"; // no plug-in folders in an empty home folder
+    // A mode this version lacks says so on standard error and ends with its own status.
+    const auto missing = [](const char* option) { return Launcher::unavailable(option); };
     struct Case {
         Arguments arguments;
         std::string printed;
+        std::string complained;
         bool windowed = false;
     } cases[] = {
-        {{"--scan-json"}, scanned},
-        {{"--verbose", "--scan-json", "extra"}, scanned},
-        {{}, "", true},
-        {{"--scan-JSON"}, "", true},
-        {{"-scan-json"}, "", true},
-        // An earlier mode takes the process, though it prints nothing yet.
-        {{"--scan-json", "--fl-midi-probe"}, ""},
-        {{"--artwork-sources-json", "--scan-json"}, ""},
+        {{"--scan-json"}, scanned, ""},
+        {{"--verbose", "--scan-json", "extra"}, scanned, ""},
+        {{}, "", "", true},
+        {{"--scan-JSON"}, "", "", true},
+        {{"-scan-json"}, "", "", true},
+        // An earlier mode takes the process, though it is not built yet.
+        {{"--scan-json", "--fl-midi-probe"}, "", missing("--fl-midi-probe")},
+        {{"--artwork-sources-json", "--scan-json"}, "", missing("--artwork-sources-json")},
         // "--pt-probe" takes the next argument verbatim as its folder ...
-        {{"--pt-probe", "--scan-json"}, ""},
+        {{"--pt-probe", "--scan-json"}, "", missing("--pt-probe")},
         // ... and without one it is no mode at all.
-        {{"--scan-json", "--pt-probe"}, scanned},
+        {{"--scan-json", "--pt-probe"}, scanned, ""},
         // Later modes lose to the scan, whether or not their values are there.
-        {{"--inspect-page", "https://example.com", "--scan-json"}, scanned},
-        {{"--research", "a", "b", "c", "--scan-json"}, scanned},
-        {{"--discover-product", "https://example.com", "Name", "--scan-json"}, scanned},
+        {{"--inspect-page", "https://example.com", "--scan-json"}, scanned, ""},
+        {{"--research", "a", "b", "c", "--scan-json"}, scanned, ""},
+        {{"--discover-product", "https://example.com", "Name", "--scan-json"}, scanned, ""},
+        // Alone, with their values, they take the process.
+        {{"--inspect-page", "https://example.com"}, "", missing("--inspect-page")},
+        {{"--research", "a", "b", "c"}, "", missing("--research")},
+        {{"--discover-product", "https://example.com", "Name"}, "", missing("--discover-product")},
     };
     for (const auto& c : cases) {
         Launch result = launch(c.arguments);
@@ -65,8 +73,9 @@ TEST(Launcher, TheFirstModeInTheFixedOrderWins) {
         for (const auto& a : c.arguments)
             line += a + " ";
         EXPECT_EQ(result.out, c.printed) << line;
-        EXPECT_EQ(result.err, "") << line;
+        EXPECT_EQ(result.err, c.complained) << line;
         EXPECT_EQ(result.windowed, c.windowed) << line;
+        EXPECT_EQ(result.status, c.complained.empty() ? 0 : Launcher::unavailableStatus) << line;
     }
 }
 

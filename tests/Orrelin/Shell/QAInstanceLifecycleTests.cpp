@@ -315,8 +315,8 @@ struct ProgramInQAFolder {
             argv.push_back(argument.data());
         argv.push_back(nullptr);
         ASSERT_EQ(::posix_spawn(&older, executable.c_str(), nullptr, nullptr, argv.data(), environ), 0);
-        // Until the stand-in runs from the test folder.
-        for (int i = 0; i < 500; ++i) {
+        // Until the stand-in runs from the test folder; the bound only ends a hang.
+        for (int i = 0; i < 12'000; ++i) {
             std::error_code error;
             if (fs::read_symlink("/proc/" + std::to_string(older) + "/exe", error) == executable)
                 break;

@@ -5,10 +5,12 @@
 #include "Orrelin/StyleKit/StyleKitTesting.h"
 #include "PluginCore/Model/LibraryFile.h"
 #include "RunningProgram.h"
+#include "support/ChildProcess.h"
 #include "support/TempDir.h"
 
 #include <csignal>
 #include <gtest/gtest.h>
+#include <string_view>
 
 using namespace qel;
 using namespace qel::test;
@@ -27,6 +29,9 @@ Library libraryWithOneFolder() {
 } // namespace
 
 TEST(WindowedApplication, EndsInOrderWithStatusZeroOnSIGTERMAndSIGINT) {
+    // Only a test build says when its window is up, and only it opens the test library.
+    if (!std::string_view(QEL_APP_IDENTIFIER).ends_with(".qa"))
+        GTEST_SKIP() << "needs a test build (an application identifier ending in \".qa\")";
     for (int signal : {SIGTERM, SIGINT}) {
         TempDir home;
         std::filesystem::create_directories(home / "library");
@@ -44,6 +49,23 @@ TEST(WindowedApplication, EndsInOrderWithStatusZeroOnSIGTERMAndSIGINT) {
         ASSERT_TRUE(library->folders);
         EXPECT_EQ(library->folders->front().name, "Mastering");
     }
+}
+
+TEST(WindowedApplication, WithoutADisplayItSaysSoAndEndsWithStatusOne) {
+    TempDir home;
+    // X11 with no server to reach, as in a shell without a graphical session.
+    ChildResult result = runChild(QEL_ORRELIN_EXECUTABLE, {},
+                                  {.environment = {{"HOME", home.path().string()},
+                                                   {"XDG_CONFIG_HOME", (home / ".config").string()},
+                                                   {"QT_QPA_PLATFORM", "xcb"},
+                                                   {"DISPLAY", ":qel-no-display"},
+                                                   {"WAYLAND_DISPLAY", ""}},
+                                   .user = std::nullopt});
+    EXPECT_EQ(result.exitStatus, 1) << result.err;
+    EXPECT_EQ(result.out, "");
+    EXPECT_TRUE(result.err.ends_with(
+        "QELOrrelin: Das Programm braucht eine grafische Sitzung; es wurde kein Bildschirm gefunden.\n"))
+        << result.err;
 }
 
 TEST(TerminationSignals, ASignalReachesTheEventLoopAndTheEarlierHandlerComesBack) {

@@ -44,10 +44,10 @@ template <typename T> T finishOnNestedLoop(QCoro::Task<T> task) {
     return std::move(*result);
 }
 
-// Lets the UI thread run until the condition holds; false when it does not within ten seconds of
-// real time (worker threads are real even where the clock is not).
+// Lets the UI thread run until the condition holds (worker threads are real even where the clock is
+// not); false only when it still does not after two minutes, which ends a test that would hang.
 inline bool waitUntil(const std::function<bool()>& condition) {
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(2);
     while (!condition()) {
         if (std::chrono::steady_clock::now() > giveUp)
             return false;

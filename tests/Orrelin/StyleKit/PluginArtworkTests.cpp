@@ -294,15 +294,22 @@ TEST_F(Artwork, DoubleClicksOpenDetailsAndTripleClicksInsert) {
 
     PluginListArtworkWidget widget(store, row);
     widget.show();
-    auto press = [&](QEvent::Type type) {
+    // At the event's own time in milliseconds.
+    auto press = [&](QEvent::Type type, quint64 at) {
         QMouseEvent event(type, QPointF(10, 10), widget.mapToGlobal(QPointF(10, 10)), Qt::LeftButton,
                           Qt::LeftButton, Qt::NoModifier);
+        event.setTimestamp(at);
         QApplication::sendEvent(&widget, &event);
     };
     // Qt reports press, double click, press for a quick run of three.
-    press(QEvent::MouseButtonPress);
-    press(QEvent::MouseButtonDblClick);
+    press(QEvent::MouseButtonPress, 5'000);
+    press(QEvent::MouseButtonDblClick, 5'100);
     EXPECT_EQ(details, 2);
-    press(QEvent::MouseButtonPress);
+    press(QEvent::MouseButtonPress, 5'200);
+    EXPECT_EQ(inserts, 2);
+    // A press after the double-click interval starts a new run, however fast it arrives.
+    press(QEvent::MouseButtonPress, 9'000);
+    press(QEvent::MouseButtonDblClick, 9'100);
+    EXPECT_EQ(details, 3);
     EXPECT_EQ(inserts, 2);
 }

@@ -1,6 +1,7 @@
 // Renders the kit's controls, badges, artwork and symbols in both schemes and saves them for review under
 // the build folder ("screenshots"); nothing is compared pixel by pixel.
 
+#include "Orrelin/StyleKit/ScreenshotChecks.h"
 #include "FakeArtworkStore.h"
 #include "Orrelin/StyleKit/CategoryBadge.h"
 #include "Orrelin/StyleKit/CategoryBadges.h"
@@ -63,7 +64,7 @@ protected:
     }
 
     // Lays the page out, lets loads finish and saves it; returns the saved file.
-    QString save(QWidget& page, const char* name) {
+    QString save(QWidget& page, const char* name, const QStringList& texts = {}) {
         desktop.set(GetParam());
         StudioAppearance::apply(&page, desktop);
         page.setAutoFillBackground(true);
@@ -79,7 +80,7 @@ protected:
         const QString file = test::screenshotFolder() +
                              QStringLiteral("/%1-%2.png")
                                  .arg(QString::fromUtf8(name), QString::fromUtf8(schemeName(GetParam())));
-        EXPECT_TRUE(page.grab().save(file));
+        EXPECT_TRUE(test::saveScreenshot(page, file, texts));
         return file;
     }
 
@@ -134,7 +135,7 @@ TEST_P(Screenshots, FormControls) {
     auto* body = new QLabel(QStringLiteral("Die Ordner dieser Bibliothek."));
     column->addWidget(new InlineSection(QStringLiteral("Ordner"), 3, body));
     page.resize(520, 10);
-    EXPECT_TRUE(QFileInfo::exists(save(page, "controls")));
+    EXPECT_TRUE(QFileInfo::exists(save(page, "controls", {QString::fromUtf8("Scan starten"), QString::fromUtf8("Mastering-Kette"), QString::fromUtf8("Einfügen")})));
 }
 
 TEST_P(Screenshots, BadgesChipsAndRatings) {
@@ -269,7 +270,7 @@ TEST_P(Screenshots, Symbols) {
         stack->addWidget(label);
         grid->addWidget(cell, i / columns, i % columns);
     }
-    EXPECT_TRUE(QFileInfo::exists(save(page, "symbols")));
+    EXPECT_TRUE(QFileInfo::exists(save(page, "symbols", {QString::fromUtf8("cpu"), QString::fromUtf8("bolt"), QString::fromUtf8("key"), QString::fromUtf8("waveform")})));
 }
 
 INSTANTIATE_TEST_SUITE_P(Schemes, Screenshots, ::testing::Values(ColorScheme::light, ColorScheme::dark),

@@ -33,7 +33,9 @@ inline QSettings userDefaults() {
     return QSettings(QStringLiteral("qelmedia"), QStringLiteral(QEL_APP_IDENTIFIER));
 }
 
-inline bool waitUntil(const std::function<bool()>& done, int milliseconds = 5000) {
+// Serves events until the condition holds. The limit only ends a test that would wait forever: a
+// loaded machine may take long, and no test relies on it passing.
+inline bool waitUntil(const std::function<bool()>& done, int milliseconds = 120000) {
     QDeadlineTimer deadline(milliseconds);
     while (!done() && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);

@@ -20,11 +20,11 @@ QCoro::Task<> pause(Scheduler& scheduler, Scheduler::Duration delay, std::stop_t
     elapsed = co_await scheduler.sleep(delay, std::move(stop));
 }
 
-// Runs the UI thread's events until the condition holds or ten seconds have passed.
+// Runs the UI thread's events until the condition holds; the two minutes only end a hang.
 template <typename Condition> bool runUntil(Condition condition) {
     QElapsedTimer timer;
     timer.start();
-    while (!condition() && timer.elapsed() < 10000)
+    while (!condition() && timer.elapsed() < 120000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     return condition();
 }

@@ -132,11 +132,22 @@ TEST(Vault, UnreadableItemsFailWithoutBeingRepaired) {
         EXPECT_STREQ(error.what(), "Der Schlüsselbund-Eintrag konnte nicht gelesen werden.");
     }
 
-    const std::string withoutPassword = R"({"username":"a","license":"","privateNotes":""})";
-    rig.keychain.put(Vault::query(pluginID), {"QEL Rec. · X", {}, withoutPassword});
-    EXPECT_THROW(rig.vault.read(pluginID), json::JsonError);
-    EXPECT_EQ(rig.keychain.item(Vault::query(pluginID))->value, withoutPassword);
-    EXPECT_EQ(rig.keychain.calls(), (std::vector<Operation>{Operation::copyMatching, Operation::copyMatching}));
+    // A malformed item fails the same way: its content (a secret) never reaches the notice.
+    const std::string withoutPassword = R"({"username":"a","license":"Geheim-4711","privateNotes":""})";
+    const std::string truncated = R"({"username":"a","password":"Geheim-4711)";
+    const std::string wrongType = R"({"username":"a","password":4711,"license":"","privateNotes":""})";
+    for (const auto& value : {withoutPassword, truncated, wrongType}) {
+        rig.keychain.put(Vault::query(pluginID), {"QEL Rec. · X", {}, value});
+        try {
+            rig.vault.read(pluginID);
+            ADD_FAILURE() << "no error: " << value;
+        } catch (const VaultError& error) {
+            EXPECT_EQ(error.errorCase(), VaultError::Case::invalidData) << value;
+            EXPECT_STREQ(error.what(), "Der Schlüsselbund-Eintrag konnte nicht gelesen werden.");
+        }
+        EXPECT_EQ(rig.keychain.item(Vault::query(pluginID))->value, value);
+    }
+    EXPECT_EQ(rig.keychain.calls(), std::vector<Operation>(4, Operation::copyMatching));
 }
 
 namespace {

@@ -43,8 +43,10 @@ TEST(ManufacturerSources, CanonicalKeyFollowsOneAliasHop) {
         {"Valhalla DSP, LLC", "valhalladspllc"},  // not an alias: the plain normalised name
         {"Valhalla DSP", "valhalla"},
         {"Waves Audio", "waves"},
-        {"Antares Audio Technologies", "antarestech"},
-        {"Black Salt Audio", "blacksaudio"},
+        {"Antares", "antarestech"},
+        // Rows the table does not hold: the plain normalised names.
+        {"Antares Audio Technologies", "antaresaudiotechnologies"},
+        {"Black Salt Audio", "blacksaltaudio"},
         {"FabFilter", "fabfilter"},
         {"Sonnox Oxford", "sonnoxoxford"},
         {"Crème Audio", "cremeaudio"},

@@ -38,9 +38,11 @@ TEST(SavedPluginSearch, ReaperCriteriaTravelAsHostCriteriaWithAVSTCopy) {
          std::nullopt, std::nullopt, Texts{"VST", "AU"}},
         {"format REAPER", withFormats(F::reaper, std::nullopt, std::nullopt), "VST", std::nullopt, std::nullopt},
         {"sidebar REAPER, format AU", withFormats(F::au, F::reaper, std::nullopt), "AU", "VST", std::nullopt},
-        // A list without REAPER keeps its meaning in the copy.
+        // REAPER named elsewhere: the list gains VST too, once.
         {"format REAPER, compatible AU", withFormats(F::reaper, std::nullopt, Formats{F::au}), "VST", std::nullopt,
-         Texts{"AU"}},
+         Texts{"AU", "VST"}},
+        {"sidebar REAPER, compatible VST3, VST", withFormats(std::nullopt, F::reaper, Formats{F::vst3, F::vst}),
+         std::nullopt, "VST", Texts{"VST3", "VST"}},
     };
     for (const auto& c : cases) {
         SavedPluginSearch saved{"S1", "Host FX", c.criteria};

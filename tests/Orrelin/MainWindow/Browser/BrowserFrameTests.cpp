@@ -22,6 +22,7 @@
 #include "Orrelin/Store/StoreFixture.h"
 #include "Orrelin/StyleKit/StudioAppearance.h"
 #include "Orrelin/StyleKit/StudioSegmentedPicker.h"
+#include "Orrelin/StyleKit/ScreenshotChecks.h"
 #include "Orrelin/StyleKit/StyleKitTesting.h"
 #include "support/SimulatedSystemAppearance.h"
 
@@ -685,7 +686,8 @@ TEST_P(BrowserScreenshots, SavesTheBrowserHeaderNarrowColumnAndToolHeader) {
         view.resize(1000, view.sizeHint().height());
         view.show();
         QCoreApplication::processEvents();
-        EXPECT_TRUE(view.grab().save(file(grid ? "browser-controls-grid" : "browser-controls-list")));
+        EXPECT_TRUE(test::saveScreenshot(view, file(grid ? "browser-controls-grid" : "browser-controls-list"),
+                                         {QString::fromUtf8("12 Plugins"), QString::fromUtf8("EQ + DYN · alle Funktionen"), QString::fromUtf8("5 ausgewählt"), QString::fromUtf8("Auswahl aufheben")}));
     }
 
     store->setInstalledDAWs({DAWTarget::logic});
@@ -695,14 +697,14 @@ TEST_P(BrowserScreenshots, SavesTheBrowserHeaderNarrowColumnAndToolHeader) {
     column.resize(600, 360);
     column.show();
     QCoreApplication::processEvents();
-    EXPECT_TRUE(column.grab().save(file("narrow-library")));
+    EXPECT_TRUE(test::saveScreenshot(column, file("narrow-library"), {QString::fromUtf8("EQ + DYN"), QString::fromUtf8("Keine Treffer")}));
 
     for (const int width : {900, 360}) {
         WorkspaceHeader header(WorkspaceTool::project, {}, [] {});
         header.resize(width, header.sizeHint().height());
         header.show();
         QCoreApplication::processEvents();
-        EXPECT_TRUE(header.grab().save(file(width > 400 ? "workspace-header-wide" : "workspace-header-narrow")));
+        EXPECT_TRUE(test::saveScreenshot(header, file(width > 400 ? "workspace-header-wide" : "workspace-header-narrow")));
     }
 }
 

@@ -2,6 +2,7 @@
 // hovered and selected states, light and dark, saved for review under the build folder
 // ("screenshots"); nothing is compared pixel by pixel.
 
+#include "Orrelin/StyleKit/ScreenshotChecks.h"
 #include "CardViewFixture.h"
 #include "Orrelin/StyleKit/StudioAppearance.h"
 #include "Orrelin/StyleKit/Studio.h"
@@ -82,6 +83,7 @@ protected:
     }
 
     QString save(const QImage& image, const char* name) {
+        expectPainted(image);
         const QString file = screenshotFolder() + QStringLiteral("/%1-%2.png").arg(
                                                       QString::fromUtf8(name),
                                                       GetParam() == ColorScheme::dark ? "dark" : "light");

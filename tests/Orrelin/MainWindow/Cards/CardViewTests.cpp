@@ -39,7 +39,7 @@ protected:
         view->resize(900, 700);
         view->show();
         view->activateWindow();
-        waitUntil([&] { return view->windowHandle() && view->windowHandle()->isActive(); }, 2000);
+        EXPECT_TRUE(waitUntil([&] { return view->windowHandle() && view->windowHandle()->isActive(); }));
         events = std::make_unique<PluginClickEvents>(scheduler);
         regions = std::make_unique<ItemViewClickRegions>(*events, *view, [this](const QModelIndex& i, const QRect& r) {
             return tileDelegate->clickRegion(i, r);
@@ -115,7 +115,7 @@ TEST_F(CardViews, NoDoubleClickWhileTheWindowHasASheet) {
     sheet.setWindowModality(Qt::WindowModal);
     sheet.resize(200, 100);
     sheet.show();
-    waitUntil([&] { return sheet.windowHandle() && sheet.windowHandle()->isVisible(); }, 2000);
+    ASSERT_TRUE(waitUntil([&] { return sheet.windowHandle() && sheet.windowHandle()->isVisible(); }));
     ASSERT_TRUE(events->hasSheet(events->number(view->windowHandle())));
     click(centreOf(0), 70'000);
     click(centreOf(0), 70'150);
@@ -169,7 +169,7 @@ TEST_F(CardViews, RowNameTakesDoubleAndTripleClicksAndTheRestOnlySelects) {
     view->resize(1000, 400);
     view->show();
     view->activateWindow();
-    waitUntil([&] { return view->windowHandle() && view->windowHandle()->isActive(); }, 2000);
+    EXPECT_TRUE(waitUntil([&] { return view->windowHandle() && view->windowHandle()->isActive(); }));
     events = std::make_unique<PluginClickEvents>(scheduler);
     regions = std::make_unique<ItemViewClickRegions>(*events, *view, [this](const QModelIndex& i, const QRect& r) {
         return rowDelegate->clickRegion(i, r);

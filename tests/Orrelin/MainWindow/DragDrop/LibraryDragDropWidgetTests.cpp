@@ -14,6 +14,7 @@
 #include "Orrelin/MainWindow/Sidebar/SidebarView.h"
 #include "Orrelin/Store/Store.h"
 #include "Orrelin/StyleKit/StudioAppearance.h"
+#include "Orrelin/StyleKit/ScreenshotChecks.h"
 #include "Orrelin/StyleKit/StyleKitTesting.h"
 #include "PluginCore/Model/PluginDragPayload.h"
 #include "support/SimulatedSystemAppearance.h"
@@ -328,13 +329,21 @@ TEST_P(DragDropScreenshot, SavesTheDragPreviewsAndTheToast) {
     auto& view = shown();
     StudioAppearance::apply(&view, desktop);
     const auto scheme = GetParam();
-    EXPECT_TRUE(dragPreview::plugins({hall.id}, hall.name, scheme, 2).save(file("drag-preview-plugin")));
-    EXPECT_TRUE(dragPreview::plugins({hall.id, echo.id, limiter.id}, hall.name, scheme, 2)
-                    .save(file("drag-preview-plugins")));
-    EXPECT_TRUE(dragPreview::category("Dynamik", scheme, 2).save(file("drag-preview-category")));
+    const struct {
+        QPixmap picture;
+        const char* name;
+    } previews[] = {
+        {dragPreview::plugins({hall.id}, hall.name, scheme, 2), "drag-preview-plugin"},
+        {dragPreview::plugins({hall.id, echo.id, limiter.id}, hall.name, scheme, 2), "drag-preview-plugins"},
+        {dragPreview::category("Dynamik", scheme, 2), "drag-preview-category"},
+    };
+    for (const auto& preview : previews) {
+        test::expectPainted(preview.picture.toImage());
+        EXPECT_TRUE(preview.picture.save(file(QString::fromUtf8(preview.name))));
+    }
     store->showDropNotice("3 Plugins in «Vocals» gelegt");
     advance(200ms);
-    EXPECT_TRUE(view.grab().save(file("drop-notice-toast")));
+    EXPECT_TRUE(saveScreenshot(view, file("drop-notice-toast"), {QString::fromUtf8("QELOrrelin"), QString::fromUtf8("5 Plugins")}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Schemes, DragDropScreenshot, ::testing::Values(ColorScheme::light, ColorScheme::dark),

@@ -8,6 +8,7 @@
 #include "Orrelin/MainWindow/Panels/ManagedLibraryView.h"
 #include "Orrelin/Store/StoreFixture.h"
 #include "Orrelin/StyleKit/StudioAppearance.h"
+#include "Orrelin/StyleKit/ScreenshotChecks.h"
 #include "Orrelin/StyleKit/StyleKitTesting.h"
 #include "support/SimulatedSystemAppearance.h"
 
@@ -35,10 +36,10 @@ protected:
     QString file(const QString& name) const {
         return screenshotFolder() + QStringLiteral("/%1-%2.png").arg(name, GetParam() == ColorScheme::dark ? "dark" : "light");
     }
-    void save(QWidget& widget, const QString& name) {
+    void save(QWidget& widget, const QString& name, const QStringList& texts) {
         widget.show();
         QCoreApplication::processEvents();
-        EXPECT_TRUE(widget.grab().save(file(name))) << file(name).toStdString();
+        EXPECT_TRUE(saveScreenshot(widget, file(name), texts)) << file(name).toStdString();
     }
 };
 
@@ -48,13 +49,13 @@ TEST_P(FolderPanelsScreenshot, SavesTheFolderEditorsAndTheManagedLibrary) {
     {
         FolderNameEditorSheet sheet(*store, {std::nullopt, {"a", "b", "c"}}, name, {}, &desktop);
         sheet.nameField()->setText("Meine Delays");
-        save(sheet, "folder-name-new");
+        save(sheet, "folder-name-new", {QString::fromUtf8("Neuer Ordner"), QString::fromUtf8("Meine Delays"), QString::fromUtf8("3 Plugins kommen gleich hinein."), QString::fromUtf8("Anlegen")});
     }
     {
         FolderNameEditorSheet sheet(*store, {std::string("folder-1"), {}}, name, {}, &desktop);
         sheet.nameField()->setText(QString(90, QChar('x')));
         sheet.primaryButton()->click();
-        save(sheet, "folder-name-refused");
+        save(sheet, "folder-name-refused", {QString::fromUtf8("Ordner umbenennen"), QString::fromUtf8("Sichern")});
     }
     {
         QWidget root;
@@ -65,7 +66,7 @@ TEST_P(FolderPanelsScreenshot, SavesTheFolderEditorsAndTheManagedLibrary) {
         StudioAppearance::apply(&root, desktop);
         popover->queryField()->setText("echo");
         root.adjustSize();
-        save(root, "folder-add-popover");
+        save(root, "folder-add-popover", {QString::fromUtf8("Plugins in «Delays» legen")});
     }
     std::optional<std::string> selection;
     auto managed = [&] {
@@ -79,7 +80,7 @@ TEST_P(FolderPanelsScreenshot, SavesTheFolderEditorsAndTheManagedLibrary) {
         ManagedLibraryView view(*store, managed(), {});
         StudioAppearance::apply(&view, desktop);
         view.resize(720, 420);
-        save(view, "managed-library-list");
+        save(view, "managed-library-list", {QString::fromUtf8("Deaktivierte Plugins"), QString::fromUtf8("Plugin oder Hersteller")});
     }
     {
         selection = store->library().disabledPlugins->at(0).id;
@@ -90,7 +91,7 @@ TEST_P(FolderPanelsScreenshot, SavesTheFolderEditorsAndTheManagedLibrary) {
         });
         StudioAppearance::apply(&view, desktop);
         view.resize(720, 420);
-        save(view, "managed-library-detail");
+        save(view, "managed-library-detail", {QString::fromUtf8("Deaktivierte Plugins"), QString::fromUtf8("Old Reverb")});
     }
     {
         double stored = 420;
@@ -99,7 +100,7 @@ TEST_P(FolderPanelsScreenshot, SavesTheFolderEditorsAndTheManagedLibrary) {
         view.detailBrowser().setContent(new QLabel(QStringLiteral("Details")));
         StudioAppearance::apply(&view, desktop);
         view.resize(1120, 500);
-        save(view, "list-and-detail");
+        save(view, "list-and-detail", {QString::fromUtf8("Liste"), QString::fromUtf8("Details")});
     }
 }
 

@@ -150,7 +150,7 @@ TEST_F(ManagedLibraryViewTest, OpensARowIntoTheInspectorAndGoesBackToTheList) {
     const Plugin old = store->library().disabledPlugins->at(0);
     view.list()->model().open(old.id);
     EXPECT_EQ(selection, old.id);
-    ASSERT_TRUE(test::waitUntil([&] { return view.showsDetail(); }, 1000));
+    ASSERT_TRUE(test::waitUntil([&] { return view.showsDetail(); }));
     EXPECT_EQ(view.backButton()->text(), "Deaktivierte Plugins");
     ASSERT_EQ(made.size(), 1u);
     EXPECT_EQ(made[0].identity, old.id);

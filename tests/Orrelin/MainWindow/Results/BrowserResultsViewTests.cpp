@@ -1,6 +1,8 @@
 // The results view over a real store with a few hundred plug-ins: the grid scrolls, clicks select
 // through the card order; screenshots of the grid and the list in light and dark.
 
+#include "Orrelin/StyleKit/ScreenshotChecks.h"
+#include "Orrelin/StyleKit/StyleKitTesting.h"
 #include "Orrelin/MainWindow/Results/BrowserResultsView.h"
 #include "Orrelin/StyleKit/StudioAppearance.h"
 #include "support/SimulatedSystemAppearance.h"
@@ -50,10 +52,9 @@ protected:
     }
 
     void shoot(const QString& name) {
-        for (int i = 0; i < 20 && loader->loading(); ++i)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        EXPECT_TRUE(test::waitUntil([&] { return !loader->loading(); }));
         QDir().mkpath(QStringLiteral("screenshots"));
-        view->grab().save(QStringLiteral("screenshots/") + name + QStringLiteral(".png"));
+        saveScreenshot(view, QStringLiteral("screenshots/") + name + QStringLiteral(".png"));
     }
 
     ContentViewState state;

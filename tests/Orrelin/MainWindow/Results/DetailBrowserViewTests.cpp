@@ -10,6 +10,7 @@
 #include "Orrelin/PluginInspector/PluginInspectorView.h"
 #include "Orrelin/StyleKit/Studio.h"
 #include "Orrelin/StyleKit/StudioAppearance.h"
+#include "Orrelin/StyleKit/ScreenshotChecks.h"
 #include "Orrelin/StyleKit/StyleKitTesting.h"
 #include "Orrelin/Vault/ApplicationVault.h"
 #include "support/SimulatedPlatform.h"
@@ -275,7 +276,7 @@ TEST_P(DetailBrowserScreenshot, SavesTheDetailBrowserWithTheInspector) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     const QString file = screenshotFolder() + QStringLiteral("/detail-browser-%1.png")
                                                   .arg(GetParam() == ColorScheme::dark ? "dark" : "light");
-    EXPECT_TRUE(window->grab().save(file)) << file.toStdString();
+    EXPECT_TRUE(saveScreenshot(window, file, {QString::fromUtf8("Zurück zur Übersicht"), QString::fromUtf8("Smooth Compressor"), QString::fromUtf8("Acme"), QString::fromUtf8("Einsetzen")})) << file.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Schemes, DetailBrowserScreenshot, ::testing::Values(ColorScheme::light, ColorScheme::dark),

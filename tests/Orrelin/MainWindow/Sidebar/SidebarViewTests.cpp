@@ -12,6 +12,7 @@
 #include "Orrelin/MainWindow/SidebarColumn.h"
 #include "Orrelin/StyleKit/StudioAppearance.h"
 #include "Orrelin/StyleKit/StudioSearchField.h"
+#include "Orrelin/StyleKit/ScreenshotChecks.h"
 #include "Orrelin/StyleKit/StyleKitTesting.h"
 #include "Orrelin/StyleKit/SymbolIcons.h"
 #include "PluginCore/Model/PluginDragPayload.h"
@@ -320,13 +321,13 @@ TEST_P(SidebarScreenshot, SavesTheColumnWithASelectedMakerAndAHoveredRow) {
 
     const QString file = test::screenshotFolder() +
                          QStringLiteral("/sidebar-%1.png").arg(GetParam() == ColorScheme::dark ? "dark" : "light");
-    EXPECT_TRUE(column.grab().save(file)) << file.toStdString();
+    EXPECT_TRUE(saveScreenshot(column, file, {QString::fromUtf8("QELOrrelin"), QString::fromUtf8("Hersteller filtern …")})) << file.toStdString();
 
     tool = WorkspaceTool::compare;
     list->refresh();
     const QString toolFile = test::screenshotFolder() + QStringLiteral("/sidebar-tool-open-%1.png")
                                                             .arg(GetParam() == ColorScheme::dark ? "dark" : "light");
-    EXPECT_TRUE(column.grab().save(toolFile)) << toolFile.toStdString();
+    EXPECT_TRUE(saveScreenshot(column, toolFile, {QString::fromUtf8("QELOrrelin"), QString::fromUtf8("Hersteller filtern …")})) << toolFile.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Schemes, SidebarScreenshot, ::testing::Values(ColorScheme::light, ColorScheme::dark),
