@@ -4,6 +4,7 @@
 #include "PluginCore/Insert/DAWInsertPlan.h"
 #include "PluginCore/Insert/HostPluginName.h"
 #include "PluginCore/ProTools/ProToolsMenuIdentity.h"
+#include "PluginCore/ProTools/ProToolsMenuIdentityDetail.h"
 #include "PluginCore/Research/ManufacturerSources.h"
 #include "PluginCore/Support/Text.h"
 
@@ -126,6 +127,12 @@ std::string expectedWavesLabel(const DAWChannel& channel, DAWInsertVariant varia
 }
 
 } // namespace
+
+namespace detail {
+std::optional<std::string> removingManufacturerPrefix(std::string_view name, std::string_view makerKey) {
+    return ProToolsMenuIdentity::removingManufacturerPrefix(name, makerKey);
+}
+} // namespace detail
 
 InsertBranches::InsertBranches(const std::vector<std::string>& liveTitles) {
     for (const auto& title : liveTitles)

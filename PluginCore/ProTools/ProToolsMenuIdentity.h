@@ -4,13 +4,17 @@
 // an insert. Pure functions of their arguments and fixed tables; safe from any thread.
 // A menu path is the list of row texts from a first-level branch title down to the plug-in row.
 
+#include "PluginCore/Classification/PluginCategory.h"
 #include "PluginCore/Insert/DAWChannel.h"
+#include "PluginCore/Insert/DAWSlotState.h"
 #include "PluginCore/Model/Plugin.h"
 #include "PluginCore/ProTools/ProToolsPlugInCache.h"
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -80,6 +84,107 @@ std::optional<std::string> knownInterfaceCaptureIssue(const Plugin& plugin);
 // Throws DAWInsertError `changed` unless the temporary insert landed as planned and nothing else
 // on the track changed.
 void validateTemporaryInsert(const DAWInsertPlan& plan, const DAWTrackSnapshot& current);
+
+// --- Unique menu path and vendor rows ---------------------------------------------------------
+
+// What the AAX cache (or the paths themselves) say about where Pro Tools files a plug-in.
+struct HostEvidence {
+    std::set<std::string> headings; // category folders the plug-in is listed under
+    bool uniqueName = false;        // the name belongs to one product only
+    bool operator==(const HostEvidence&) const = default;
+};
+
+// The one path to insert from; throws DAWInsertError pluginNotFound or ambiguous, never guesses.
+std::vector<std::string> uniquePath(const std::vector<std::vector<std::string>>& paths, std::string_view product,
+                                    std::string_view manufacturer, const Plugin* plugin,
+                                    const std::optional<HostEvidence>& host);
+// Sibling rows under several category folders of one listed product: the highest-priority one.
+std::optional<std::vector<std::string>> categoryMirror(const std::vector<std::vector<std::string>>& paths,
+                                                       const std::optional<HostEvidence>& host);
+// Evidence from the paths alone, for a name the cache does not know two owners of.
+std::optional<HostEvidence> uncachedMirrorEvidence(const std::vector<std::vector<std::string>>& paths,
+                                                   std::string_view product, std::string_view manufacturer,
+                                                   int ownersInCache);
+// The library category of an insert-menu category folder.
+std::optional<PluginCategory> effectCategory(std::string_view folder);
+bool opensLindellCategory(const std::vector<std::string>& path, const Plugin& plugin);
+// Exactly one live row under the maker's folder names what was matched before, and it is the chosen row.
+bool confirmsVendorRow(const std::vector<std::string>& path, std::string_view previouslyMatched,
+                       const std::vector<std::string>& liveLabels, const Plugin& plugin, const DAWInsertPlan& plan,
+                       DAWInsertVariant variant);
+
+// --- Track kind, channel and slot state from Edit-window labels -------------------------------
+
+enum class AudioTrackKind { audio, auxiliary, master, instrument, routingFolder };
+const std::string& rawValue(AudioTrackKind kind);
+std::optional<AudioTrackKind> audioTrackKindFromRaw(std::string_view raw);
+
+struct SelectedAudioTrack {
+    std::string name;
+    AudioTrackKind kind = AudioTrackKind::audio;
+    bool operator==(const SelectedAudioTrack&) const = default;
+};
+
+// From a track-list row title "Selected. <name> - <kind words>"; nothing when the title does not tell.
+std::optional<std::string> selectedTrackName(std::string_view title);
+std::optional<SelectedAudioTrack> selectedAudioTrack(std::string_view title);
+// The track's channel from its pan control ids and path selector descriptions; nothing when unsure.
+std::optional<DAWChannel> channel(const std::set<std::string>& panControlIDs,
+                                  const std::vector<std::string>& outputPathLabels,
+                                  const std::vector<std::string>& inputPathLabels);
+// The one surround format the output paths agree on ("5.1"), mono and stereo paths left out.
+std::optional<std::string> surroundLayout(const std::vector<std::string>& outputPathLabels);
+DAWSlotState slotState(const std::optional<std::string>& assignment, const std::optional<std::string>& selector,
+                       bool dspMode);
+
+// --- Insert-menu search -----------------------------------------------------------------------
+
+// Ever longer search texts from the product name (at most 8), starting past the maker's own words.
+std::vector<std::string> insertSearchTerms(std::string_view product, std::string_view manufacturer);
+
+struct InsertSearchRow {
+    std::set<std::string> labels;
+    bool excludesEffect = false; // a track preset or a heading, not a plug-in
+
+    // Whether a row label marks a track preset or the DSP section.
+    static bool isNonEffectLabel(std::string_view label);
+    bool operator==(const InsertSearchRow&) const = default;
+};
+
+struct InsertSearchResults {
+    // `names`: the candidate menu names of each variant the caller may insert; `query`: the typed text.
+    InsertSearchResults(const std::vector<InsertSearchRow>& rows,
+                        const std::map<DAWInsertVariant, std::vector<std::string>>& names, const DAWInsertPlan& plan,
+                        const std::optional<std::string>& query);
+    InsertSearchResults() = default;
+
+    int count = 0;
+    std::set<std::string> matchingLabels;
+    int matchingRowCount = 0;
+    bool queryProductVisible = false;
+    bool operator==(const InsertSearchResults&) const = default;
+};
+
+// The live side of the search field, run by the caller in its own context (the bridge's queue).
+using ReplaceSearchText = std::function<bool(const std::string& old, const std::string& replacement)>;
+using ReadSearchResults = std::function<std::optional<InsertSearchResults>(const std::string& term)>;
+// Types the terms one after another and returns the term that stays typed, or nothing. Runs on
+// the caller's thread, each step after the previous one; errors of the two operations propagate.
+std::optional<std::string> refineInsertSearch(const std::vector<std::string>& terms,
+                                              const ReplaceSearchText& replace, const ReadSearchResults& results);
+
+// --- Library categories and layout support from the insert menu -------------------------------
+
+// Plug-in id -> the raw values of the library categories Pro Tools files it under, in library order.
+std::map<std::string, std::vector<std::string>>
+categories(const std::vector<std::vector<std::string>>& paths, const DAWChannel& channel,
+           const std::vector<Plugin>& plugins,
+           const std::filesystem::path& cacheDirectory = ProToolsPlugInCache::defaultDirectory());
+// Ids of the plug-ins the menu lists with this layout in their row suffix.
+std::set<std::string>
+layoutSupport(const std::vector<std::vector<std::string>>& paths, std::string_view layout,
+              const std::vector<Plugin>& plugins,
+              const std::filesystem::path& cacheDirectory = ProToolsPlugInCache::defaultDirectory());
 
 } // namespace ProToolsMenuIdentity
 } // namespace qel

@@ -3,8 +3,10 @@
 
 #include "PluginCore/Model/Plugin.h"
 
+#include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 
 namespace qel::ProToolsMenuIdentity::detail {
 
@@ -19,5 +21,7 @@ std::set<std::string> aaxBundleIDs(const Plugin& plugin);
 // The first pair row that every id belongs to; null for no ids or no such row.
 const BlueCatPair* blueCatPair(const std::set<std::string>& ids);
 bool isChorusPair(const BlueCatPair* pair);
+// The name without a leading maker name (given by its key), or nothing.
+std::optional<std::string> removingManufacturerPrefix(std::string_view name, std::string_view makerKey);
 
 } // namespace qel::ProToolsMenuIdentity::detail

@@ -28,4 +28,18 @@ bool ProjectPluginReader::acceptsDrop(const std::filesystem::path& file) {
            acceptedExtensions.end();
 }
 
+ProjectPluginReader::ReadError ProjectPluginReader::ReadError::unsupported(std::string text) {
+    std::string message = text;
+    return ReadError(Kind::unsupported, std::move(text), message);
+}
+
+ProjectPluginReader::ReadError ProjectPluginReader::ReadError::invalid(std::string format) {
+    const std::string message = "Die Plugin-Liste für " + format + " konnte nicht eindeutig gelesen werden.";
+    return ReadError(Kind::invalid, std::move(format), message);
+}
+
+ProjectPluginReader::ReadError ProjectPluginReader::ReadError::tooLarge() {
+    return ReadError(Kind::tooLarge, {}, "Die Projektdatei oder ihr Plugin-Verzeichnis überschreitet das Leselimit von Vellumo.");
+}
+
 } // namespace qel
