@@ -36,8 +36,7 @@ public:
     explicit StoreUpdaterWork(Store& store) : store_(&store) {}
     bool scanBusy() const override { return store_ && store_->scanBusy(); }
     bool artworkTransferBusy() const override { return store_ && store_->artworkTransferBusy(); }
-    // The insert controller reports no running insert yet.
-    bool insertBusy() const override { return false; }
+    bool insertBusy() const override { return store_ && store_->dawInsertion().busy(); }
 
 private:
     QPointer<Store> store_;
@@ -65,6 +64,11 @@ OrrelinApp::OrrelinApp(Context context, QObject* parent)
     : QObject(parent), platform_(context.platform), scheduler_(context.scheduler), writer_(context.writer),
       preferences_(context.preferences), name_(AppIdentity::name(context.platform.mainBundle)),
       quickDeck_(context.quickDeck ? std::move(context.quickDeck) : std::make_unique<PassiveQuickDeck>()) {
+    // The store creates the insert controller over the DAW bridges.
+    if (!context.services.makeInsertController)
+        context.services.makeInsertController = [this]() -> std::unique_ptr<InsertController> {
+            return makeApplicationInsertController(platform_, scheduler_, insertFeedback_);
+        };
     store_ = std::make_unique<Store>(
         StoreContext{platform_.clock, scheduler_, writer_, std::move(context.services)}, context.directory,
         preferences_, false);
