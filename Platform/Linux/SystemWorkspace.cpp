@@ -57,6 +57,11 @@ bool signalPidfd(const Fd& fd, int signal) {
     return ::syscall(SYS_pidfd_send_signal, fd.get(), signal, nullptr, 0) == 0;
 }
 
+bool hasEnded(const Fd& fd) {
+    pollfd poll{fd.get(), POLLIN, 0};
+    return ::poll(&poll, 1, 0) > 0;
+}
+
 bool onGuiThread() {
     return qGuiApp && QThread::currentThread() == qGuiApp->thread();
 }
@@ -318,8 +323,9 @@ struct SystemWorkspace::Impl {
                     events.emplace_back(AppEvent::terminated, ended);
                     table.erase(it);
                 }
+                // The listing may be older than the process's end, or the number already reused.
                 auto pidfd = openPidfd(each.app.pid);
-                if (!pidfd)
+                if (!pidfd || hasEnded(*pidfd) || procStartTime(each.app.pid) != each.startTime)
                     continue;
                 table[each.app.pid] = Known{each.app, each.startTime, std::move(pidfd)};
                 events.emplace_back(AppEvent::launched, each.app);
