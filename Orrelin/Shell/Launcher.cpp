@@ -1,10 +1,12 @@
 #include "Orrelin/Shell/Launcher.h"
 
 #include "Orrelin/App/OrrelinApp.h"
+#include "Orrelin/Insert/InsertLogSetup.h"
 #include "Orrelin/Shell/CommandLineModes.h"
 #include "Orrelin/Shell/DirectAppInstallation.h"
 #include "Orrelin/Shell/QAInstanceLifecycle.h"
 #include "Orrelin/Shell/WidgetRelocationPrompt.h"
+#include "Orrelin/Store/StoreLocations.h"
 #include "PluginCore/Web/ProductPage.h"
 
 #include <QCoreApplication>
@@ -118,6 +120,7 @@ void Launcher::main(const std::vector<std::string>& arguments, const platform::P
         return;
     if (installFromDownloads("Vellumo", arguments, platform))
         return;
+    configureInsertLog(platform, *StoreLocations::standardPreferences());
     if (windowed)
         windowed(platform, arguments);
     else
