@@ -3,6 +3,8 @@
 // system calls and of our own code.
 
 #include "Platform/Linux/JackMidiPorts.h"
+#include "Platform/Linux/SystemProcesses.h"
+#include "Platform/Linux/SystemWorkspace.h"
 #include "Platform/Linux/TesseractTextRecognizer.h"
 #include "Platform/Linux/X11Permissions.h"
 #include "Platform/Linux/X11UiScene.h"
@@ -200,10 +202,12 @@ struct BenchPlatform {
     platform::linux_impl::X11UiScene scene;
     platform::linux_impl::TesseractTextRecognizer recognizer;
     platform::linux_impl::X11Permissions permissions;
+    platform::linux_impl::SystemWorkspace runningApps{clock};
+    platform::linux_impl::SystemProcesses processes{clock};
     platform::Platform platform() {
         return {clock, audioUnits, applications, shell,     shell,      shell,      shell,      vault,
                 vault, vault,      shell,        shell,     workspace,  midi,       scene,      recognizer,
-                permissions};
+                permissions, runningApps, processes};
     }
 };
 

@@ -40,8 +40,7 @@ public:
     explicit StoreUpdaterWork(Store& store) : store_(&store) {}
     bool scanBusy() const override { return store_ && store_->scanBusy(); }
     bool artworkTransferBusy() const override { return store_ && store_->artworkTransferBusy(); }
-    // The insert controller reports no running insert yet.
-    bool insertBusy() const override { return false; }
+    bool insertBusy() const override { return store_ && store_->dawInsertion().busy(); }
 
 private:
     QPointer<Store> store_;
@@ -99,6 +98,11 @@ OrrelinApp::OrrelinApp(Context context, QObject* parent)
     // Scans walk the plug-in folders of the platform unless the caller brings its own walker.
     if (!context.services.scanWalker)
         context.services.scanWalker = std::make_shared<PluginScanWalker>(platform_);
+    // The store creates the insert controller over the DAW bridges.
+    if (!context.services.makeInsertController)
+        context.services.makeInsertController = [this]() -> std::unique_ptr<InsertController> {
+            return makeApplicationInsertController(platform_, scheduler_, insertFeedback_);
+        };
     store_ = std::make_unique<Store>(
         StoreContext{platform_.clock, scheduler_, writer_, std::move(context.services)}, context.directory,
         preferences_, false);

@@ -10,6 +10,7 @@
 #include "Orrelin/App/OpenURLDelegate.h"
 #include "Orrelin/App/QuickDeckCommands.h"
 #include "Orrelin/App/SceneWindow.h"
+#include "Orrelin/Insert/ApplicationInsertController.h"
 #include "Orrelin/Store/LibraryWriter.h"
 #include "Orrelin/Store/StoreServices.h"
 #include "Orrelin/Support/Pasteboard.h"
@@ -122,6 +123,8 @@ private:
     QSettings& preferences_;
     QString name_;
     std::unique_ptr<QuickDeckCommands> quickDeck_;
+    // Where the insert controller reports; it outlives the store that owns the controller.
+    ApplicationInsertFeedback insertFeedback_;
     std::unique_ptr<Store> store_;
     SystemPasteboard pasteboard_;
     std::unique_ptr<ApplicationVault> vault_;

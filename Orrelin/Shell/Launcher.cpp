@@ -1,10 +1,12 @@
 #include "Orrelin/Shell/Launcher.h"
 
 #include "Orrelin/App/OrrelinApp.h"
+#include "Orrelin/Insert/InsertLogSetup.h"
 #include "Orrelin/Shell/CommandLineModes.h"
 #include "Orrelin/Shell/DirectAppInstallation.h"
 #include "Orrelin/Shell/QAInstanceLifecycle.h"
 #include "Orrelin/Shell/WidgetRelocationPrompt.h"
+#include "Orrelin/Store/StoreLocations.h"
 #include "PluginCore/Web/ProductPage.h"
 
 #include <QCoreApplication>
@@ -114,6 +116,7 @@ int Launcher::main(const std::vector<std::string>& arguments, const platform::Pl
         return 0;
     if (installFromDownloads("Vellumo", arguments, platform))
         return 0;
+    configureInsertLog(platform, *StoreLocations::standardPreferences());
     if (windowed)
         windowed(platform, arguments);
     else

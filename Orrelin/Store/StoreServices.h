@@ -67,6 +67,8 @@ public:
     InsertController& operator=(const InsertController&) = delete;
     virtual ~InsertController() = default;
     virtual void setOnUse(UseCallback callback) = 0;
+    // The store's categories of a plug-in, for inserts that come without them.
+    virtual void setCategoryLookup(CategoryLookup lookup) { (void)lookup; }
 
     // Inserts the plug-ins (a family's listed members, say) into the DAW the controller picks now;
     // the outcome is the controller's own message. Without DAW bridges nothing is inserted.
@@ -188,7 +190,8 @@ struct LookupRequest {
 };
 
 struct StoreServices {
-    // Step 1 of the start: the insert controller over the DAW bridges.
+    // Step 1 of the start: the insert controller over the DAW bridges (the application's is a
+    // DAWInsertController with a DAWHostInsertBridge as its driver).
     std::function<std::unique_ptr<InsertController>()> makeInsertController;
     // The insert log's folder follows the store's library folder when the store chose it itself.
     std::function<void(const std::filesystem::path& folder)> setInsertLogDirectory;

@@ -111,6 +111,9 @@ Store::Store(StoreContext context, std::optional<fs::path> directory, QSettings&
             if (self)
                 self->noteUse(ids, inserted);
         });
+    dawInsertion_->setCategoryLookup([self = QPointer<Store>(this)](const Plugin& plugin) {
+        return self ? self->categories(plugin) : std::vector<std::string>{};
+    });
 }
 
 void Store::prepareFolder(bool readOnly) {

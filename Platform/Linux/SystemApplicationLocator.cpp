@@ -1,9 +1,9 @@
 #include "Platform/Linux/SystemApplicationLocator.h"
 
-#include <algorithm>
-
 #include "PluginCore/Support/Files.h"
 #include "PluginCore/Support/PropertyList.h"
+
+#include <algorithm>
 
 namespace qel::platform::linux_impl {
 
@@ -29,12 +29,19 @@ bool hasIdentifier(const fs::path& application, std::string_view bundleIdentifie
     }
 }
 
-}  // namespace
+} // namespace
 
-SystemApplicationLocator::SystemApplicationLocator(std::vector<fs::path> folders) : folders_(std::move(folders)) {}
+SystemApplicationLocator::SystemApplicationLocator(std::vector<fs::path> folders)
+    : folders_(std::move(folders)) {}
 
 std::vector<fs::path> SystemApplicationLocator::standardFolders() {
     return {fs::path("/Applications"), files::homeFolder() / "Applications"};
+}
+
+std::vector<fs::path> SystemApplicationLocator::applicationFolders() const {
+    if (folders_)
+        return *folders_;
+    return {files::homeFolder() / "Applications", fs::path("/Applications")};
 }
 
 std::vector<fs::path> SystemApplicationLocator::applications(std::string_view bundleIdentifier) const {
@@ -44,9 +51,11 @@ std::vector<fs::path> SystemApplicationLocator::applications(std::string_view bu
         std::error_code ec;
         for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
             const fs::path& item = it->path();
-            if (item.extension() != ".app" || item.filename().string().starts_with(".")) continue;
+            if (item.extension() != ".app" || item.filename().string().starts_with("."))
+                continue;
             std::error_code kindError;
-            if (it->is_directory(kindError)) candidates.push_back(item);
+            if (it->is_directory(kindError))
+                candidates.push_back(item);
         }
         std::sort(candidates.begin(), candidates.end());
         for (const fs::path& candidate : candidates)
@@ -57,4 +66,4 @@ std::vector<fs::path> SystemApplicationLocator::applications(std::string_view bu
     return found;
 }
 
-}  // namespace qel::platform::linux_impl
+} // namespace qel::platform::linux_impl

@@ -2,11 +2,11 @@
 // Without a workspace database, applications are found by looking into the application folders:
 // every "*.app" directly inside one whose "Contents/Info.plist" names the bundle identifier.
 
+#include "Platform/ApplicationLocator.h"
+
 #include <filesystem>
 #include <optional>
 #include <vector>
-
-#include "Platform/ApplicationLocator.h"
 
 namespace qel::platform::linux_impl {
 
@@ -17,6 +17,8 @@ public:
     explicit SystemApplicationLocator(std::vector<std::filesystem::path> folders);
 
     std::vector<std::filesystem::path> applications(std::string_view bundleIdentifier) const override;
+    // The user's "Applications" first, then "/Applications" (or the folders given).
+    std::vector<std::filesystem::path> applicationFolders() const override;
 
     static std::vector<std::filesystem::path> standardFolders();
 
@@ -24,4 +26,4 @@ private:
     std::optional<std::vector<std::filesystem::path>> folders_;
 };
 
-}  // namespace qel::platform::linux_impl
+} // namespace qel::platform::linux_impl

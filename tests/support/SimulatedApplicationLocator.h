@@ -1,13 +1,13 @@
 #pragma once
 // An application lookup that answers with the locations a test registers.
 
+#include "Platform/ApplicationLocator.h"
+
 #include <filesystem>
 #include <map>
 #include <mutex>
 #include <string>
 #include <vector>
-
-#include "Platform/ApplicationLocator.h"
 
 namespace qel::test {
 
@@ -17,6 +17,10 @@ public:
     void add(const std::string& bundleIdentifier, std::filesystem::path location);
 
     std::vector<std::filesystem::path> applications(std::string_view bundleIdentifier) const override;
+    std::vector<std::filesystem::path> applicationFolders() const override { return folders; }
+
+    // The application folders the detection of installed applications lists.
+    std::vector<std::filesystem::path> folders;
 
     // Every identifier asked for, in order.
     std::vector<std::string> queries() const;
@@ -27,4 +31,4 @@ private:
     mutable std::vector<std::string> queries_;
 };
 
-}  // namespace qel::test
+} // namespace qel::test

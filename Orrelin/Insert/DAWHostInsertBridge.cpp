@@ -1,0 +1,180 @@
+#include "Orrelin/Insert/DAWHostInsertBridge.h"
+
+#include "PluginCore/Insert/DAWInsertError.h"
+
+#include <exception>
+
+namespace qel {
+
+DAWInsertError DAWHostInsertBridge::missingBridge(DAWTarget target) {
+    return DAWInsertError::unavailable("Das Einsetzen in " + daw::title(target) +
+                                       " ist in dieser Version noch nicht verfügbar.");
+}
+
+QCoro::Task<DAWInsertPlan> DAWHostInsertBridge::withViewRestore(QCoro::Task<DAWInsertPlan> call, Pid pid) {
+    std::exception_ptr failure;
+    DAWInsertPlan plan;
+    try {
+        plan = co_await std::move(call);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    co_await restoreView(pid);
+    if (failure)
+        std::rethrow_exception(failure);
+    co_return plan;
+}
+
+QCoro::Task<DAWInsertPlan> DAWHostInsertBridge::proToolsInsert(Plugin plugin,
+                                                               std::vector<std::string> categories, Pid pid,
+                                                               std::optional<ProToolsInsertSlot> slot,
+                                                               std::optional<DAWInsertVariant> variant) {
+    (void)plugin, (void)categories, (void)pid, (void)slot, (void)variant;
+    throw missingBridge(DAWTarget::proTools);
+    co_return DAWInsertPlan{};
+}
+
+QCoro::Task<DAWInsertPlan> DAWHostInsertBridge::logicInsert(Plugin plugin,
+                                                            std::vector<std::string> categories, Pid pid,
+                                                            std::optional<DAWInsertVariant> variant,
+                                                            std::optional<DAWQuickChannelPolicy> policy) {
+    (void)plugin, (void)categories, (void)pid, (void)variant, (void)policy;
+    throw missingBridge(DAWTarget::logic);
+    co_return DAWInsertPlan{};
+}
+
+QCoro::Task<DAWInsertPlan> DAWHostInsertBridge::reaperInsert(Plugin plugin,
+                                                             std::vector<std::string> categories, Pid pid,
+                                                             std::optional<std::string> preset) {
+    (void)plugin, (void)categories, (void)pid, (void)preset;
+    throw missingBridge(DAWTarget::reaper);
+    co_return DAWInsertPlan{};
+}
+
+QCoro::Task<DAWInsertPlan>
+DAWHostInsertBridge::steinbergInsert(Plugin plugin, std::vector<std::string> categories, DAWTarget target,
+                                     Pid pid, std::optional<SteinbergEndOffer> confirmedEnd) {
+    (void)plugin, (void)categories, (void)pid, (void)confirmedEnd;
+    throw missingBridge(target);
+    co_return DAWInsertPlan{};
+}
+
+QCoro::Task<DAWInsertPlan> DAWHostInsertBridge::insert(Plugin plugin, std::vector<std::string> categories,
+                                                       DAWTarget target, Pid pid) {
+    switch (target) {
+    case DAWTarget::proTools:
+        co_return co_await withViewRestore(
+            proToolsInsert(std::move(plugin), std::move(categories), pid, std::nullopt, std::nullopt), pid);
+    case DAWTarget::logic:
+        co_return co_await logicInsert(std::move(plugin), std::move(categories), pid, std::nullopt,
+                                       std::nullopt);
+    case DAWTarget::reaper:
+        co_return co_await reaperInsert(std::move(plugin), std::move(categories), pid, std::nullopt);
+    case DAWTarget::cubase:
+    case DAWTarget::nuendo:
+        co_return co_await steinbergInsert(std::move(plugin), std::move(categories), target, pid,
+                                           std::nullopt);
+    case DAWTarget::flStudio:
+    case DAWTarget::studioPro:
+    case DAWTarget::ableton:
+    case DAWTarget::bitwig:
+    case DAWTarget::reason:
+    case DAWTarget::luna:
+    case DAWTarget::digitalPerformer:
+    case DAWTarget::mixbus:
+        break;
+    }
+    // The process-wide connections and the bridges made for one request.
+    throw missingBridge(target);
+}
+
+QCoro::Task<DAWInsertPlan> DAWHostInsertBridge::insertWithPreset(Plugin plugin,
+                                                                 std::vector<std::string> categories,
+                                                                 DAWTarget target, Pid pid,
+                                                                 std::string preset) {
+    if (target != DAWTarget::reaper)
+        throw DAWInsertError(DAWInsertError::Kind::unsupportedKind);
+    co_return co_await reaperInsert(std::move(plugin), std::move(categories), pid, std::move(preset));
+}
+
+QCoro::Task<DAWInsertPlan> DAWHostInsertBridge::insertConfirmedEnd(Plugin plugin,
+                                                                   std::vector<std::string> categories,
+                                                                   DAWTarget target, Pid pid,
+                                                                   SteinbergEndOffer confirmedEnd) {
+    if (!daw::isSteinberg(target))
+        throw DAWInsertError(DAWInsertError::Kind::changed);
+    co_return co_await steinbergInsert(std::move(plugin), std::move(categories), target, pid,
+                                       std::move(confirmedEnd));
+}
+
+QCoro::Task<DAWInsertPlan> DAWHostInsertBridge::insertIntoSlot(Plugin plugin,
+                                                               std::vector<std::string> categories, Pid pid,
+                                                               ProToolsInsertSlot slot) {
+    co_return co_await withViewRestore(
+        proToolsInsert(std::move(plugin), std::move(categories), pid, slot, std::nullopt), pid);
+}
+
+QCoro::Task<DAWInsertPlan> DAWHostInsertBridge::insertVariant(Plugin plugin,
+                                                              std::vector<std::string> categories,
+                                                              DAWTarget target, Pid pid,
+                                                              DAWInsertVariant variant) {
+    if (target == DAWTarget::proTools)
+        co_return co_await withViewRestore(
+            proToolsInsert(std::move(plugin), std::move(categories), pid, std::nullopt, variant), pid);
+    if (target == DAWTarget::logic)
+        co_return co_await logicInsert(std::move(plugin), std::move(categories), pid, variant, std::nullopt);
+    throw DAWInsertError(DAWInsertError::Kind::unsupportedKind);
+}
+
+QCoro::Task<DAWInsertPlan> DAWHostInsertBridge::insertQuickChannel(Plugin plugin,
+                                                                   std::vector<std::string> categories,
+                                                                   Pid pid, DAWQuickChannelPolicy policy) {
+    co_return co_await logicInsert(std::move(plugin), std::move(categories), pid, std::nullopt,
+                                   std::move(policy));
+}
+
+QCoro::Task<DAWInsertPlan> DAWHostInsertBridge::insertChain(std::vector<ChainEffect> effects,
+                                                            DAWTarget target, Pid pid,
+                                                            std::vector<Plugin> installed,
+                                                            std::optional<ProToolsInsertSlot> proToolsSlot) {
+    (void)effects, (void)pid, (void)installed, (void)proToolsSlot;
+    throw missingBridge(target);
+    co_return DAWInsertPlan{};
+}
+
+QCoro::Task<DAWInsertPlan>
+DAWHostInsertBridge::insertChoice(Plugin plugin, std::vector<std::string> categories, Pid pid,
+                                  ProToolsVariantChoice choice, std::optional<DAWInsertVariant> variant,
+                                  std::optional<ProToolsInsertPlacement> placement) {
+    (void)choice, (void)placement;
+    co_return co_await withViewRestore(
+        proToolsInsert(std::move(plugin), std::move(categories), pid, std::nullopt, variant), pid);
+}
+
+QCoro::Task<DAWProToolsMenuDriver::MenuCategories>
+DAWHostInsertBridge::readMenuCategories(std::vector<Plugin> plugins, Pid pid) {
+    (void)plugins, (void)pid;
+    throw missingBridge(DAWTarget::proTools);
+    co_return MenuCategories{};
+}
+
+QCoro::Task<> DAWHostInsertBridge::restoreView(Pid pid) {
+    // Without a Pro Tools bridge no view was changed.
+    (void)pid;
+    co_return;
+}
+
+QCoro::Task<ProToolsVariantChoice>
+DAWHostInsertBridge::availableVariants(Plugin plugin, std::vector<std::string> categories, Pid pid,
+                                       bool automatic, std::optional<ProToolsInsertSlot> fixedSlot,
+                                       std::vector<Plugin> installed) {
+    (void)plugin, (void)categories, (void)pid, (void)automatic, (void)fixedSlot, (void)installed;
+    throw missingBridge(DAWTarget::proTools);
+    co_return ProToolsVariantChoice{};
+}
+
+void DAWHostInsertBridge::scheduleViewRestore(Pid pid) {
+    (void)pid;
+}
+
+} // namespace qel
