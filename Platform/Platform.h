@@ -22,6 +22,9 @@
 #include "Platform/Permissions.h"
 #include "Platform/TextRecognizer.h"
 #include "Platform/UiScene.h"
+// The running applications and child processes the DAW automation drives.
+#include "Platform/Processes.h"
+#include "Platform/Workspace.h"
 
 namespace qel::platform {
 
@@ -48,6 +51,9 @@ struct Platform {
     UiScene& uiScene;
     TextRecognizer& textRecognizer;
     Permissions& permissions;
+    // The running applications and child processes the DAW automation drives.
+    Workspace& workspace;
+    Processes& processes;
 };
 
 } // namespace qel::platform

@@ -21,6 +21,9 @@
 #include "Platform/Linux/TesseractTextRecognizer.h"
 #include "Platform/Linux/X11Permissions.h"
 #include "Platform/Linux/X11UiScene.h"
+// The running applications and child processes the DAW automation drives.
+#include "Platform/Linux/SystemProcesses.h"
+#include "Platform/Linux/SystemWorkspace.h"
 #include "Platform/Platform.h"
 
 #include <memory>
@@ -72,6 +75,9 @@ private:
     X11UiScene uiScene_;
     TesseractTextRecognizer textRecognizer_;
     X11Permissions permissions_;
+    // The running applications and child processes the DAW automation drives.
+    SystemWorkspace workspace_{clock_};
+    SystemProcesses processes_{clock_};
 };
 
 } // namespace qel::platform::linux_impl

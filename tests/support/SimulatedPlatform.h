@@ -24,6 +24,9 @@
 #include "support/sim/SimulatedTextRecognizer.h"
 #include "support/sim/SimulatedUiScene.h"
 #include "support/sim/VirtualTime.h"
+// The running applications and child processes the DAW automation drives.
+#include "support/SimulatedProcesses.h"
+#include "support/SimulatedWorkspace.h"
 
 namespace qel::test {
 
@@ -44,7 +47,8 @@ public:
                                   systemAppearance,    fileViewer,
                                   workspaceEvents,     midiNetwork,
                                   uiScene,
-                                  textRecognizer,      permissions};
+                                  textRecognizer,      permissions,
+                                  workspace,           processes};
     }
 
     SimulatedClock clock;
@@ -69,6 +73,9 @@ public:
     sim::SimulatedUiScene uiScene{time};
     sim::SimulatedTextRecognizer textRecognizer;
     SimulatedPermissions permissions{time};
+    // The running applications and child processes the DAW automation drives.
+    SimulatedWorkspace workspace;
+    SimulatedProcesses processes;
 };
 
 } // namespace qel::test

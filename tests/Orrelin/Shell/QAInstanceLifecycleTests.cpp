@@ -282,7 +282,9 @@ TEST(QAInstanceLifecycle, AStoppedPauseEndsTheLaunchWithoutAMessage) {
                                  platform.midiPorts,
                                  platform.uiScene,
                                  platform.textRecognizer,
-                                 platform.permissions};
+                                 platform.permissions,
+                                 platform.workspace,
+                                 platform.processes};
     std::stop_source stop;
     QAInstanceLifecycle guard(stoppable, build.err, stop.get_token());
     QTimer::singleShot(20, [&stop] { stop.request_stop(); });
