@@ -15,12 +15,11 @@
 #include "PluginCore/Support/Text.h"
 #include "PluginCore/Support/Uuid.h"
 
+#include <cerrno>
+#include <cmath>
 #include <pugixml.hpp>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <cerrno>
-#include <cmath>
 
 namespace qel {
 
@@ -36,8 +35,12 @@ constexpr int preparedPolls = 80;
 constexpr int receiptPolls = 300;
 constexpr int statusPauses = 6;
 
-[[noreturn]] void unavailable(const std::string& text) { throw DAWInsertError::unavailable(text); }
-[[noreturn]] void fail(DAWInsertError::Kind kind) { throw DAWInsertError(kind); }
+[[noreturn]] void unavailable(const std::string& text) {
+    throw DAWInsertError::unavailable(text);
+}
+[[noreturn]] void fail(DAWInsertError::Kind kind) {
+    throw DAWInsertError(kind);
+}
 
 fs::path standardized(const fs::path& path) {
     fs::path normal = path.lexically_normal();
@@ -51,7 +54,9 @@ double seconds(platform::Clock::WallTime time) {
     return std::chrono::duration<double>(time.time_since_epoch()).count();
 }
 
-bool isText(const json::Value* value) { return value && value->isString(); }
+bool isText(const json::Value* value) {
+    return value && value->isString();
+}
 
 bool textEquals(const json::Value* value, const std::string& expected) {
     return isText(value) && value->asString() == expected;
@@ -131,7 +136,8 @@ void AbletonConnection::installScripts(const fs::path& from, const fs::path& hom
     const fs::path standard = standardized(home / "Music/Ableton/User Library");
     fs::path library = standard;
     if (liveVersion && !liveVersion->empty() && liveVersion->find('/') == std::string::npos) {
-        const fs::path preferences = home / "Library/Preferences/Ableton" / ("Live " + *liveVersion) / "Library.cfg";
+        const fs::path preferences =
+            home / "Library/Preferences/Ableton" / ("Live " + *liveVersion) / "Library.cfg";
         if (fs::exists(fs::symlink_status(preferences))) {
             const std::uintmax_t size = fs::file_size(preferences);
             if (size == static_cast<std::uintmax_t>(-1) || size > maxPreferencesBytes)
@@ -153,7 +159,8 @@ void AbletonConnection::installScripts(const fs::path& from, const fs::path& hom
             } catch (const pugi::xpath_exception&) {
                 unavailable(ableton::unreadableLibraryMessage);
             }
-            if (nodes.size() != 1 || !nodes.first().node() || nodes.first().node().type() != pugi::node_element)
+            if (nodes.size() != 1 || !nodes.first().node() ||
+                nodes.first().node().type() != pugi::node_element)
                 unavailable(ableton::unreadableLibraryMessage);
             const pugi::xml_node project = nodes.first().node();
             const pugi::xml_attribute pathValue = project.child("ProjectPath").attribute("Value");
@@ -197,14 +204,16 @@ json::Value AbletonConnection::read(const std::string& name) const {
         if (::lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) ||
             static_cast<std::uintmax_t>(info.st_size) > maxReplyBytes)
             unavailable(ableton::connectMessage);
-        reply = json::parse(files::readBounded(path, {.maxBytes = maxReplyBytes}), json::DuplicateKeys::keepLast);
+        reply =
+            json::parse(files::readBounded(path, {.maxBytes = maxReplyBytes}), json::DuplicateKeys::keepLast);
     } catch (const files::FileError&) {
         unavailable(ableton::connectMessage);
     } catch (const json::JsonError&) {
         unavailable(ableton::connectMessage);
     }
-    if (!reply.isObject() || integer(reply.find("version")) != 1 || !textEquals(reply.find("host"), "ableton-live") ||
-        !isText(reply.find("instance")) || !Uuid::parse(reply.find("instance")->asString()))
+    if (!reply.isObject() || integer(reply.find("version")) != 1 ||
+        !textEquals(reply.find("host"), "ableton-live") || !isText(reply.find("instance")) ||
+        !Uuid::parse(reply.find("instance")->asString()))
         unavailable(ableton::connectMessage);
     return reply;
 }
@@ -267,7 +276,8 @@ AbletonSnapshot AbletonConnection::snapshot(const json::Value* value) {
     return snapshot;
 }
 
-std::string AbletonConnection::send(const std::string& action, const std::string& instance, json::Value fields) {
+std::string AbletonConnection::send(const std::string& action, const std::string& instance,
+                                    json::Value fields) {
     const std::string id = Uuid::random().string();
     if (!fields.isObject())
         fields = json::Value::object();
@@ -288,7 +298,8 @@ std::string AbletonConnection::send(const std::string& action, const std::string
     return id;
 }
 
-std::vector<AbletonCatalogEntry> AbletonConnection::catalogue(const json::Value& catalog, const std::string& instance,
+std::vector<AbletonCatalogEntry> AbletonConnection::catalogue(const json::Value& catalog,
+                                                              const std::string& instance,
                                                               const std::string& token) {
     const json::Value* entriesValue = catalog.isObject() ? catalog.find("entries") : nullptr;
     if (!textEquals(catalog.find("instance"), instance) || !textEquals(catalog.find("token"), token) ||
@@ -319,8 +330,8 @@ void AbletonConnection::check(const json::Value& receipt) {
     unavailable(ableton::abortedMessage(reason));
 }
 
-DAWInsertPlan AbletonConnection::insert(const Plugin& plugin, const std::vector<std::string>& categories, int pid,
-                                        std::stop_token stop) {
+DAWInsertPlan AbletonConnection::insert(const Plugin& plugin, const std::vector<std::string>& categories,
+                                        int pid, std::stop_token stop) {
     if (busy_.exchange(true))
         unavailable(ableton::busyMessage);
     struct Clear {
@@ -354,7 +365,8 @@ DAWInsertPlan AbletonConnection::runInsert(const Plugin& plugin, const std::vect
         records = AbletonVST2Registry::records(plugin, locations_.database, locations_.moduleRoots);
     json::Value fields = json::Value::object();
     fields.set("placement", "after-selected");
-    fields.set("vendor_keys", json::stringArrayValue(ManufacturerSources::equivalentKeys(plugin.manufacturer)));
+    fields.set("vendor_keys",
+               json::stringArrayValue(ManufacturerSources::equivalentKeys(plugin.manufacturer)));
     fields.set("formats", json::stringArrayValue(labels));
     if (hasVST2) {
         json::Value registry = json::Value::array();
@@ -371,7 +383,8 @@ DAWInsertPlan AbletonConnection::runInsert(const Plugin& plugin, const std::vect
             if (textEquals(receipt->find("instance"), instance) && textEquals(receipt->find("id"), prepareID))
                 check(*receipt);
         auto reply = tryRead("prepared");
-        if (reply && textEquals(reply->find("instance"), instance) && textEquals(reply->find("id"), prepareID)) {
+        if (reply && textEquals(reply->find("instance"), instance) &&
+            textEquals(reply->find("id"), prepareID)) {
             prepared = std::move(reply);
             break;
         }
@@ -384,8 +397,8 @@ DAWInsertPlan AbletonConnection::runInsert(const Plugin& plugin, const std::vect
     const AbletonSnapshot preparedSnapshot = snapshot(prepared->find("snapshot"));
     if (!(preparedSnapshot == starting))
         fail(DAWInsertError::Kind::changed);
-    DAWInsertPlan plan = DAWInsertion::plan(plugin, DAWTarget::ableton, preparedSnapshot.trackSnapshot(instance),
-                                            categories, std::nullopt);
+    DAWInsertPlan plan = DAWInsertion::plan(
+        plugin, DAWTarget::ableton, preparedSnapshot.trackSnapshot(instance), categories, std::nullopt);
     const auto index = integer(prepared->find("index"));
     if (!index)
         unavailable(ableton::noIndexMessage);
@@ -479,7 +492,8 @@ DAWInsertPlan AbletonConnection::runInsert(const Plugin& plugin, const std::vect
                                            atEnd ? std::nullopt : std::optional<std::int64_t>(*index));
         if (atEnd)
             unavailable(ableton::placedAtEndMessage(entry.name, preparedSnapshot.name));
-        plan.shiftedEffectCount = static_cast<int>(static_cast<std::int64_t>(preparedSnapshot.devices.size()) - *index);
+        plan.shiftedEffectCount =
+            static_cast<int>(static_cast<std::int64_t>(preparedSnapshot.devices.size()) - *index);
         return plan;
     }
 }

@@ -3,13 +3,13 @@
 // installing the script, reading the script's replies, handing over one request at a time, and
 // the insert of one plug-in behind the selected device, proven from the track before and after.
 
+#include "Platform/ApplicationLocator.h"
+#include "Platform/Clock.h"
+#include "Platform/Workspace.h"
 #include "PluginCore/Bridges/Live/AbletonSnapshot.h"
 #include "PluginCore/Insert/DAWInsertPlan.h"
 #include "PluginCore/Model/Plugin.h"
 #include "PluginCore/Support/Json.h"
-#include "Platform/ApplicationLocator.h"
-#include "Platform/Clock.h"
-#include "Platform/Workspace.h"
 
 #include <atomic>
 #include <filesystem>

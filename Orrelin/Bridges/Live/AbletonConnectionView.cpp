@@ -4,7 +4,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QResizeEvent>
-
 #include <exception>
 
 namespace qel {
@@ -46,17 +45,19 @@ AbletonConnectionView::AbletonConnectionView(AbletonConnection& connection, QWid
     column->addStretch(1);
     QObject::connect(connect_, &QPushButton::clicked, this, [this] {
         model_.connectLive();
-        show(model_.message());
+        showMessage(model_.message());
     });
     QObject::connect(check_, &QPushButton::clicked, this, [this] {
         model_.checkConnection();
-        show(model_.message());
+        showMessage(model_.message());
     });
 }
 
-bool AbletonConnectionView::buttonsStacked() const { return buttons_->direction() == QBoxLayout::TopToBottom; }
+bool AbletonConnectionView::buttonsStacked() const {
+    return buttons_->direction() == QBoxLayout::TopToBottom;
+}
 
-void AbletonConnectionView::show(const std::string& text) {
+void AbletonConnectionView::showMessage(const std::string& text) {
     message_->setText(QString::fromStdString(text));
     message_->setVisible(!text.empty());
 }

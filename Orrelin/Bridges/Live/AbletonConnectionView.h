@@ -51,7 +51,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void show(const std::string& text);
+    void showMessage(const std::string& text);
     void arrange(int width);
 
     AbletonConnectionModel model_;

@@ -4,12 +4,10 @@
 #include "Orrelin/Bridges/Live/AbletonMessages.h"
 #include "PluginCore/Insert/DAWInsertError.h"
 
-#include <gtest/gtest.h>
-
 #include <QLabel>
 #include <QPushButton>
-
 #include <fstream>
+#include <gtest/gtest.h>
 #include <random>
 
 using namespace qel;
@@ -19,7 +17,8 @@ using K = DAWInsertError::Kind;
 
 namespace {
 
-const std::string header = R"("version":1,"host":"ableton-live","instance":"11111111-2222-4333-8444-555555555555")";
+const std::string header =
+    R"("version":1,"host":"ableton-live","instance":"11111111-2222-4333-8444-555555555555")";
 const std::string snapshotJSON =
     R"({"song":"17","track":"42","name":"Vocals","kind":"audio","selected_count":1,"devices":[]})";
 
@@ -40,7 +39,8 @@ protected:
         std::ofstream(world.exchange() / (name + ".json"), std::ios::binary) << body;
     }
     void status(double age, const std::string& more = R"(,"rebind_on_load":1)") {
-        reply("status", "{" + header + ",\"time\":" + std::to_string(world.clock.wallSeconds() - age) + more + "}");
+        reply("status",
+              "{" + header + ",\"time\":" + std::to_string(world.clock.wallSeconds() - age) + more + "}");
     }
 };
 
@@ -51,7 +51,8 @@ TEST_F(AbletonConnectionTest, ReplyFilesAreCheckedBeforeTheyCount) {
     reply("prepared", "{" + header + "}");
     EXPECT_NO_THROW(c.read("prepared"));
     const std::pair<const char*, std::string> refused[] = {
-        {"version 2", R"({"version":2,"host":"ableton-live","instance":"11111111-2222-4333-8444-555555555555"})"},
+        {"version 2",
+         R"({"version":2,"host":"ableton-live","instance":"11111111-2222-4333-8444-555555555555"})"},
         {"other host", R"({"version":1,"host":"bitwig","instance":"11111111-2222-4333-8444-555555555555"})"},
         {"no UUID", R"({"version":1,"host":"ableton-live","instance":"run-1"})"},
         {"array", "[1]"},
@@ -104,7 +105,8 @@ TEST_F(AbletonConnectionTest, SendHandsOverOneRequestPrivately) {
     EXPECT_EQ(permissions(world.exchange() / "request.json"), 0600u);
     EXPECT_EQ(permissions(world.exchange()), 0700u);
     // The slot is taken: the second request is refused and leaves nothing behind.
-    EXPECT_EQ(message([&] { c.send("insert", "I-1", json::Value::object()); }), ableton::pendingRequestMessage);
+    EXPECT_EQ(message([&] { c.send("insert", "I-1", json::Value::object()); }),
+              ableton::pendingRequestMessage);
     std::size_t files = 0;
     for ([[maybe_unused]] const auto& entry : fs::directory_iterator(world.exchange()))
         ++files;
@@ -112,13 +114,17 @@ TEST_F(AbletonConnectionTest, SendHandsOverOneRequestPrivately) {
 }
 
 TEST_F(AbletonConnectionTest, ReceiptStates) {
-    const auto outcome = [](const std::string& body) { return message([&] { AbletonConnection::check(json::parse(body)); }); };
+    const auto outcome = [](const std::string& body) {
+        return message([&] { AbletonConnection::check(json::parse(body)); });
+    };
     EXPECT_EQ(outcome(R"({"state":"done"})"), "");
     EXPECT_EQ(outcome(R"({"state":"unconfirmed"})"), DAWInsertError::message(K::unconfirmed));
     EXPECT_EQ(outcome(R"({"state":"failed","error":"the target changed meanwhile"})"),
               DAWInsertError::message(K::changed));
-    EXPECT_EQ(outcome(R"({"state":"failed","error":"context changed"})"), DAWInsertError::message(K::changed));
-    EXPECT_EQ(outcome(R"({"state":"failed","error":"no free slot"})"), DAWInsertError::message(K::noFreeSlot));
+    EXPECT_EQ(outcome(R"({"state":"failed","error":"context changed"})"),
+              DAWInsertError::message(K::changed));
+    EXPECT_EQ(outcome(R"({"state":"failed","error":"no free slot"})"),
+              DAWInsertError::message(K::noFreeSlot));
     EXPECT_EQ(outcome(R"({"state":"sent"})"), ableton::abortedMessage("Keine Bestätigung"));
     EXPECT_EQ(outcome(R"({"error":"Target Changed"})"), ableton::abortedMessage("Target Changed"));
 }
@@ -127,19 +133,25 @@ TEST_F(AbletonConnectionTest, UserLibraryFromLivesPreferences) {
     const fs::path source = world.connection->locations().scripts.value();
     const auto cfg = [&](const std::string& project) {
         world.dir.write("Library/Preferences/Ableton/Live 12.4.1/Library.cfg",
-                        "<Ableton><ContentLibrary><UserLibrary>" + project + "</UserLibrary></ContentLibrary></Ableton>");
+                        "<Ableton><ContentLibrary><UserLibrary>" + project +
+                            "</UserLibrary></ContentLibrary></Ableton>");
     };
     const auto install = [&](std::optional<std::string> version = "12.4.1") {
         return message([&] { AbletonConnection::installScripts(source, world.home, version); });
     };
     const std::string unreadable = ableton::unreadableLibraryMessage;
     const std::pair<const char*, std::string> bad[] = {
-        {"ProjectName .", R"(<LibraryProject><ProjectPath Value="/tmp"/><ProjectName Value="."/></LibraryProject>)"},
-        {"ProjectName ..", R"(<LibraryProject><ProjectPath Value="/tmp"/><ProjectName Value=".."/></LibraryProject>)"},
-        {"slash in name", R"(<LibraryProject><ProjectPath Value="/tmp"/><ProjectName Value="a/b"/></LibraryProject>)"},
-        {"relative path", R"(<LibraryProject><ProjectPath Value="tmp"/><ProjectName Value="L"/></LibraryProject>)"},
-        {"two projects", R"(<LibraryProject><ProjectPath Value="/tmp"/><ProjectName Value="L"/></LibraryProject>)"
-                         R"(<LibraryProject><ProjectPath Value="/tmp"/><ProjectName Value="L"/></LibraryProject>)"},
+        {"ProjectName .",
+         R"(<LibraryProject><ProjectPath Value="/tmp"/><ProjectName Value="."/></LibraryProject>)"},
+        {"ProjectName ..",
+         R"(<LibraryProject><ProjectPath Value="/tmp"/><ProjectName Value=".."/></LibraryProject>)"},
+        {"slash in name",
+         R"(<LibraryProject><ProjectPath Value="/tmp"/><ProjectName Value="a/b"/></LibraryProject>)"},
+        {"relative path",
+         R"(<LibraryProject><ProjectPath Value="tmp"/><ProjectName Value="L"/></LibraryProject>)"},
+        {"two projects",
+         R"(<LibraryProject><ProjectPath Value="/tmp"/><ProjectName Value="L"/></LibraryProject>)"
+         R"(<LibraryProject><ProjectPath Value="/tmp"/><ProjectName Value="L"/></LibraryProject>)"},
         {"no project", ""},
     };
     for (const auto& [what, project] : bad) {
@@ -161,10 +173,11 @@ TEST_F(AbletonConnectionTest, UserLibraryFromLivesPreferences) {
     EXPECT_EQ(install(), "");
     EXPECT_EQ(fs::last_write_time(installed), written - std::chrono::hours(1)) << "unchanged files stay";
     // Live's preferences file up to 8,000,000 bytes is read, a larger one is not.
-    std::string padded = "<Ableton><ContentLibrary><UserLibrary><LibraryProject><ProjectPath Value=\"" +
-                         (world.home / "Music/Ableton").string() +
-                         "\"/><ProjectName Value=\"User Library\"/></LibraryProject></UserLibrary></ContentLibrary>"
-                         "</Ableton>";
+    std::string padded =
+        "<Ableton><ContentLibrary><UserLibrary><LibraryProject><ProjectPath Value=\"" +
+        (world.home / "Music/Ableton").string() +
+        "\"/><ProjectName Value=\"User Library\"/></LibraryProject></UserLibrary></ContentLibrary>"
+        "</Ableton>";
     padded += std::string(8'000'000 - padded.size(), ' ');
     world.dir.write("Library/Preferences/Ableton/Live 12.4.1/Library.cfg", padded);
     EXPECT_EQ(install(), "");
@@ -183,21 +196,27 @@ TEST_F(AbletonConnectionTest, ReadersSurviveRandomInput) {
     const std::string seeds[] = {
         "{" + header + ",\"time\":1,\"rebind_on_load\":1,\"snapshot\":" + snapshotJSON + "}",
         "{" + header + ",\"id\":\"A\",\"token\":\"A\",\"index\":0,\"snapshot\":" + snapshotJSON + "}",
-        "{" + header + R"(,"token":"A","entries":[{"uri":"query:Plugins#VST3:A:B","name":"B","vendor":"A","format":"VST3"}]})",
+        "{" + header +
+            R"(,"token":"A","entries":[{"uri":"query:Plugins#VST3:A:B","name":"B","vendor":"A","format":"VST3"}]})",
         "{" + header + ",\"id\":\"A\",\"state\":\"done\",\"uri\":\"u\",\"before\":" + snapshotJSON +
             ",\"after\":" + snapshotJSON + "}",
     };
     const auto mutate = [&](std::string text) {
         switch (random() % 6) {
-        case 0: return text.substr(0, random() % (text.size() + 1));
+        case 0:
+            return text.substr(0, random() % (text.size() + 1));
         case 1:
             for (int i = 0; i < 4; ++i)
                 text[random() % text.size()] = static_cast<char>(random() % 256);
             return text;
-        case 2: return text.insert(random() % text.size(), std::string(random() % 600, '['));
-        case 3: return text.insert(random() % text.size(), "\"devices\":[{\"id\":\"1\"}],");
-        case 4: return text + std::string(1'000'001, ' ');
-        default: return text.insert(random() % text.size(), "\xC3\x28\x00", 3);
+        case 2:
+            return text.insert(random() % text.size(), std::string(random() % 600, '['));
+        case 3:
+            return text.insert(random() % text.size(), "\"devices\":[{\"id\":\"1\"}],");
+        case 4:
+            return text + std::string(1'000'001, ' ');
+        default:
+            return text.insert(random() % text.size(), "\xC3\x28\x00", 3);
         }
     };
     auto& c = *world.connection;
@@ -213,9 +232,10 @@ TEST_F(AbletonConnectionTest, ReadersSurviveRandomInput) {
             AbletonConnection::check(value);
         } catch (const DAWInsertError&) {
         }
-        world.dir.write("Library/Preferences/Ableton/Live 12.4.1/Library.cfg",
-                        mutate("<Ableton><ContentLibrary><UserLibrary><LibraryProject><ProjectPath Value=\"/t\"/>"
-                               "<ProjectName Value=\"L\"/></LibraryProject></UserLibrary></ContentLibrary></Ableton>"));
+        world.dir.write(
+            "Library/Preferences/Ableton/Live 12.4.1/Library.cfg",
+            mutate("<Ableton><ContentLibrary><UserLibrary><LibraryProject><ProjectPath Value=\"/t\"/>"
+                   "<ProjectName Value=\"L\"/></LibraryProject></UserLibrary></ContentLibrary></Ableton>"));
         try {
             AbletonConnection::installScripts(c.locations().scripts.value(), world.home, "12.4.1");
         } catch (const DAWInsertError& error) {

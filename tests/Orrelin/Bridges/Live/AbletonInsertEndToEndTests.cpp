@@ -6,9 +6,8 @@
 #include "PluginCore/Support/Json.h"
 #include "support/LiveDatabase.h"
 
-#include <gtest/gtest.h>
-
 #include <fstream>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 
 using namespace qel;
@@ -30,13 +29,15 @@ Plugin proVerb(PluginFormat format, const std::string& path) {
 }
 
 // A track "Vocals" with `count` devices, the browser holding `plugins`.
-std::string scenario(int count, const char* selected, const std::string& plugins, const std::string& extra = "") {
+std::string scenario(int count, const char* selected, const std::string& plugins,
+                     const std::string& extra = "") {
     std::string devices;
     for (int i = 0; i < count; ++i)
-        devices += std::string(i ? "," : "") + "{\"name\":\"Dev " + std::to_string(i) + "\",\"class_name\":\"Eq8\"}";
+        devices +=
+            std::string(i ? "," : "") + "{\"name\":\"Dev " + std::to_string(i) + "\",\"class_name\":\"Eq8\"}";
     return "{\"tracks\":[{\"name\":\"Vocals\",\"devices\":[" + devices + "]},{\"name\":\"Bass\"}]," +
-           "\"selected_device\":" + selected + ",\"plugins\":[{\"name\":\"VST3\",\"children\":[" + plugins + "]}]" +
-           extra + "}";
+           "\"selected_device\":" + selected + ",\"plugins\":[{\"name\":\"VST3\",\"children\":[" + plugins +
+           "]}]" + extra + "}";
 }
 
 std::string item(const std::string& name, const std::string& uri) {
@@ -63,7 +64,8 @@ Outcome insert(LiveWorld& world, const Plugin& plugin) {
 std::vector<std::string> trackDevices(LiveWorld& world, int track = 0) {
     const auto state = json::parse(world.ask("state"));
     std::vector<std::string> names;
-    for (const auto& device : state.at("tracks").asArray()[static_cast<std::size_t>(track)].at("devices").asArray())
+    for (const auto& device :
+         state.at("tracks").asArray()[static_cast<std::size_t>(track)].at("devices").asArray())
         names.push_back(device.at("name").asString());
     return names;
 }
@@ -81,7 +83,8 @@ TEST(LiveEndToEnd, InstallsIntoTheRelocatedLibraryAndInsertsBehindTheSelectedDev
 
     world.startLive(scenario(3, "1", item("Pro Verb", verbURI)));
     EXPECT_TRUE(world.connection->isConnected());
-    const auto outcome = insert(world, proVerb(PluginFormat::vst3, "/Library/Audio/Plug-Ins/VST3/Pro Verb.vst3"));
+    const auto outcome =
+        insert(world, proVerb(PluginFormat::vst3, "/Library/Audio/Plug-Ins/VST3/Pro Verb.vst3"));
     ASSERT_TRUE(outcome.plan) << outcome.message;
     EXPECT_EQ(outcome.plan->slotIndex, 2);
     EXPECT_EQ(outcome.plan->shiftedEffectCount, 1);
@@ -95,7 +98,8 @@ TEST(LiveEndToEnd, IntoAnEmptyChainAndAtTheEnd) {
         LiveWorld world;
         world.connection->install();
         world.startLive(scenario(count, selected, item("Pro Verb", verbURI)));
-        const auto outcome = insert(world, proVerb(PluginFormat::vst3, "/Library/Audio/Plug-Ins/VST3/Pro Verb.vst3"));
+        const auto outcome =
+            insert(world, proVerb(PluginFormat::vst3, "/Library/Audio/Plug-Ins/VST3/Pro Verb.vst3"));
         ASSERT_TRUE(outcome.plan) << outcome.message;
         EXPECT_EQ(outcome.plan->slotIndex, slot);
         EXPECT_EQ(outcome.plan->shiftedEffectCount, 0);
@@ -107,7 +111,8 @@ TEST(LiveEndToEnd, PlacedAtTheEndIsReportedNotConfirmed) {
     LiveWorld world;
     world.connection->install();
     world.startLive(scenario(3, "0", item("Pro Verb", verbURI), ",\"load\":\"at_end\""));
-    const auto outcome = insert(world, proVerb(PluginFormat::vst3, "/Library/Audio/Plug-Ins/VST3/Pro Verb.vst3"));
+    const auto outcome =
+        insert(world, proVerb(PluginFormat::vst3, "/Library/Audio/Plug-Ins/VST3/Pro Verb.vst3"));
     EXPECT_EQ(outcome.kind, K::unavailable);
     EXPECT_EQ(outcome.message, ableton::placedAtEndMessage("Pro Verb", "Vocals"));
     EXPECT_EQ(trackDevices(world).back(), "Pro Verb");
@@ -117,7 +122,8 @@ TEST(LiveEndToEnd, ASelectionChangedAfterPrepareSendsNoInsert) {
     LiveWorld world;
     world.connection->install();
     world.startLive(scenario(2, "0", item("Pro Verb", verbURI), ",\"after_prepare\":[\"rename_track\"]"));
-    const auto outcome = insert(world, proVerb(PluginFormat::vst3, "/Library/Audio/Plug-Ins/VST3/Pro Verb.vst3"));
+    const auto outcome =
+        insert(world, proVerb(PluginFormat::vst3, "/Library/Audio/Plug-Ins/VST3/Pro Verb.vst3"));
     EXPECT_EQ(outcome.kind, K::changed);
     EXPECT_EQ(outcome.message, DAWInsertError::message(K::changed));
     const auto state = json::parse(world.ask("state"));
@@ -128,11 +134,14 @@ TEST(LiveEndToEnd, ASelectionChangedAfterPrepareSendsNoInsert) {
 TEST(LiveEndToEnd, StaleRepliesOfAnEarlierRunAreIgnored) {
     LiveWorld world;
     world.connection->install();
-    const std::string stale = R"({"version":1,"host":"ableton-live","instance":"11111111-2222-4333-8444-555555555555",)";
-    std::ofstream(world.exchange() / "receipt.json") << stale << R"("id":"x","state":"failed","error":"old"})";
+    const std::string stale =
+        R"({"version":1,"host":"ableton-live","instance":"11111111-2222-4333-8444-555555555555",)";
+    std::ofstream(world.exchange() / "receipt.json")
+        << stale << R"("id":"x","state":"failed","error":"old"})";
     std::ofstream(world.exchange() / "prepared.json") << stale << R"("id":"x","token":"x","index":0})";
     world.startLive(scenario(1, "0", item("Pro Verb", verbURI)));
-    const auto outcome = insert(world, proVerb(PluginFormat::vst3, "/Library/Audio/Plug-Ins/VST3/Pro Verb.vst3"));
+    const auto outcome =
+        insert(world, proVerb(PluginFormat::vst3, "/Library/Audio/Plug-Ins/VST3/Pro Verb.vst3"));
     ASSERT_TRUE(outcome.plan) << outcome.message;
     EXPECT_EQ(outcome.plan->slotIndex, 1);
 }
@@ -143,10 +152,13 @@ TEST(LiveEndToEnd, TheScriptDropsForeignAndExpiredRequests) {
     world.startLive(scenario(1, "null", item("Pro Verb", verbURI)));
     const std::string instance = world.connection->read("status").at("instance").asString();
     const double now = world.clock.wallSeconds();
-    const std::string base = R"({"action":"prepare","formats":["VST3"],"vendor_keys":["acmeaudio"],"id":"R1",)";
-    for (const std::string request :
-         {base + R"("instance":"11111111-2222-4333-8444-555555555555","expires":)" + std::to_string(now + 4) + "}",
-          base + R"("instance":")" + instance + R"(","expires":)" + std::to_string(now - 1) + "}"}) {
+    const std::string base =
+        R"({"action":"prepare","formats":["VST3"],"vendor_keys":["acmeaudio"],"id":"R1",)";
+    const std::vector<std::string> requests{
+        base + R"("instance":"11111111-2222-4333-8444-555555555555","expires":)" + std::to_string(now + 4) +
+            "}",
+        base + R"("instance":")" + instance + R"(","expires":)" + std::to_string(now - 1) + "}"};
+    for (const auto& request : requests) {
         std::ofstream(world.exchange() / "request.json") << request;
         world.advance(0.3);
         EXPECT_FALSE(fs::exists(world.exchange() / "request.json")) << request;
@@ -158,17 +170,21 @@ TEST(LiveEndToEnd, TheScriptDropsForeignAndExpiredRequests) {
 TEST(LiveEndToEnd, AVST2PlugInFoundThroughLivesDatabase) {
     for (const int filler : {0, 4097}) {
         LiveWorld world;
-        const fs::path bundle = livefixtures::vstBundle(world.home / "Library/Audio/Plug-Ins/VST/Pro Verb.vst");
-        const fs::path database = world.home / "Library/Application Support/Ableton/Live Database/Live-plugins-1.db";
+        const fs::path bundle =
+            livefixtures::vstBundle(world.home / "Library/Audio/Plug-Ins/VST/Pro Verb.vst");
+        const fs::path database =
+            world.home / "Library/Application Support/Ableton/Live Database/Live-plugins-1.db";
         fs::create_directories(database.parent_path());
         using livefixtures::sqlText;
-        std::string sql = livefixtures::schemaSQL() +
-                          livefixtures::rowSQL(1, "'PV Engine'", "'Acme Audio'", "'device:vst:audiofx:1347'",
-                                               sqlText(bundle.string()), sqlText(livefixtures::fingerprint()));
+        std::string sql =
+            livefixtures::schemaSQL() +
+            livefixtures::rowSQL(1, "'PV Engine'", "'Acme Audio'", "'device:vst:audiofx:1347'",
+                                 sqlText(bundle.string()), sqlText(livefixtures::fingerprint()));
         if (filler)
             sql += "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +
                    std::to_string(filler) +
-                   ") INSERT INTO plugins SELECT 2, 'Filler ' || i, 'Other', 'device:vst:audiofx:' || i, 1, 1 FROM n;\n"
+                   ") INSERT INTO plugins SELECT 2, 'Filler ' || i, 'Other', 'device:vst:audiofx:' || i, 1, "
+                   "1 FROM n;\n"
                    "INSERT INTO plugin_modules VALUES (2, '/elsewhere/Filler.vst', 'f', 1);\n"
                    "INSERT INTO plugin_domains VALUES (2, 'local', '', 1);\n";
         livefixtures::runSQL(database, sql);

@@ -2,9 +2,9 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <unistd.h>
 #include <fstream>
 #include <stdexcept>
+#include <unistd.h>
 
 namespace qel::test {
 
@@ -55,7 +55,8 @@ LiveWorld::LiveWorld()
               "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>CFBundleShortVersionString</key>"
               "<string>12.4.1</string></dict></plist>");
     livePid = workspace.start(std::string("com.ableton.live"), "Live", false, liveBundle.string());
-    connection = std::make_unique<AbletonConnection>(clock, workspace, locator, AbletonConnection::Locations::standard());
+    connection = std::make_unique<AbletonConnection>(clock, workspace, locator,
+                                                     AbletonConnection::Locations::standard());
     userLibrary_ = home / "Music/Ableton/User Library";
 }
 
@@ -70,10 +71,12 @@ LiveWorld::~LiveWorld() {
 void LiveWorld::relocateUserLibrary(const fs::path& folder, bool create) {
     if (create)
         fs::create_directories(folder);
-    dir.write("Library/Preferences/Ableton/Live 12.4.1/Library.cfg",
-              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Ableton><ContentLibrary><UserLibrary><LibraryProject>"
-              "<ProjectPath Value=\"" + folder.parent_path().string() + "\"/><ProjectName Value=\"" +
-                  folder.filename().string() + "\"/></LibraryProject></UserLibrary></ContentLibrary></Ableton>\n");
+    dir.write(
+        "Library/Preferences/Ableton/Live 12.4.1/Library.cfg",
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Ableton><ContentLibrary><UserLibrary><LibraryProject>"
+        "<ProjectPath Value=\"" +
+            folder.parent_path().string() + "\"/><ProjectName Value=\"" + folder.filename().string() +
+            "\"/></LibraryProject></UserLibrary></ContentLibrary></Ableton>\n");
     userLibrary_ = folder;
 }
 
@@ -83,7 +86,7 @@ void LiveWorld::startLive(const std::string& scenarioJSON) {
     std::snprintf(start, sizeof start, "%.6f", clock.wallSeconds());
     harness = std::make_unique<LineChild>(
         python(), std::vector<std::string>{QEL_LIVE_HARNESS, (userLibrary_ / "Remote Scripts").string(),
-                                            scenario.string(), start});
+                                           scenario.string(), start});
     const auto ready = harness->readLine();
     if (!ready || *ready != "ready")
         throw std::runtime_error("the Live harness did not start");
@@ -96,7 +99,8 @@ std::string LiveWorld::ask(const std::string& command) {
 }
 
 void LiveWorld::advance(double seconds) {
-    clock.sleep(std::chrono::duration_cast<platform::Clock::Duration>(std::chrono::duration<double>(seconds)));
+    clock.sleep(
+        std::chrono::duration_cast<platform::Clock::Duration>(std::chrono::duration<double>(seconds)));
 }
 
 } // namespace qel::test
