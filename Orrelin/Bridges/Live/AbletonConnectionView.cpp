@@ -27,6 +27,8 @@ AbletonConnectionView::AbletonConnectionView(AbletonConnection& connection, QWid
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(10);
+    // The row may be narrower than the buttons side by side: then they stack.
+    column->setSizeConstraint(QLayout::SetNoConstraint);
     buttons_ = new QBoxLayout(QBoxLayout::LeftToRight);
     connect_ = new QPushButton(QString::fromUtf8(AbletonConnectionModel::connectTitle), this);
     check_ = new QPushButton(QString::fromUtf8(AbletonConnectionModel::checkTitle), this);

@@ -37,7 +37,6 @@ private:
 };
 
 class AbletonConnectionView : public QWidget {
-    Q_OBJECT
 public:
     explicit AbletonConnectionView(AbletonConnection& connection, QWidget* parent = nullptr);
 

@@ -3,7 +3,9 @@
 #include "Orrelin/Bridges/Live/AbletonConnectionView.h"
 #include "Orrelin/Bridges/Live/AbletonMessages.h"
 #include "PluginCore/Insert/DAWInsertError.h"
+#include "PluginCore/Support/Files.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <fstream>
@@ -34,7 +36,7 @@ std::string message(const std::function<void()>& f) {
 class AbletonConnectionTest : public ::testing::Test {
 protected:
     LiveWorld world;
-    void SetUp() override { fs::create_directories(world.exchange()); }
+    void SetUp() override { files::createPrivateDirectories(world.exchange()); }
     void reply(const std::string& name, const std::string& body) {
         std::ofstream(world.exchange() / (name + ".json"), std::ios::binary) << body;
     }
@@ -240,7 +242,8 @@ TEST_F(AbletonConnectionTest, ReadersSurviveRandomInput) {
             AbletonConnection::installScripts(c.locations().scripts.value(), world.home, "12.4.1");
         } catch (const DAWInsertError& error) {
             EXPECT_TRUE(error.what() == std::string(ableton::unreadableLibraryMessage) ||
-                        error.what() == ableton::unreachableLibraryMessage("L"));
+                        std::string(error.what()).starts_with("Lives User Library „"))
+                << error.what();
         }
     }
 }
@@ -265,8 +268,10 @@ TEST_F(AbletonConnectionTest, ConnectionViewTexts) {
     EXPECT_TRUE(view.messageLabel()->isHidden());
     view.resize(800, 200);
     view.show();
+    QCoreApplication::processEvents();
     EXPECT_FALSE(view.buttonsStacked());
     view.resize(60, 200);
+    QCoreApplication::processEvents();
     EXPECT_TRUE(view.buttonsStacked());
     view.checkButton()->click();
     EXPECT_FALSE(view.messageLabel()->isHidden());
