@@ -377,4 +377,11 @@ std::string replacingInvalidUTF8(std::string_view text) {
     return out;
 }
 
+std::string composed(std::string_view text) {
+    UErrorCode status = U_ZERO_ERROR;
+    icu::UnicodeString out = nfc().normalize(fromUTF8(replacingInvalidUTF8(text)), status);
+    if (U_FAILURE(status)) fatal("NFC", status);
+    return toUTF8(out);
+}
+
 }  // namespace qel::text

@@ -53,6 +53,10 @@ bool startsWith(std::string_view text, std::string_view prefix);
 bool endsWith(std::string_view text, std::string_view suffix);
 bool contains(std::string_view text, std::string_view part);
 
+// Canonical composition (NFC), so canonically equivalent spellings compare equal; ill-formed
+// UTF-8 is repaired first.
+std::string composed(std::string_view text);
+
 // True when the bytes are well-formed UTF-8.
 bool isValidUTF8(std::string_view text);
 // The text with every ill-formed UTF-8 sequence replaced by U+FFFD (one per maximal subpart).
