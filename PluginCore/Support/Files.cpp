@@ -32,8 +32,18 @@ std::string randomSuffix() {
     return s;
 }
 
-std::string readAll(int fd, const fs::path& path, std::uintmax_t cap) {
+// `expected` is the size the file had when it was opened: reserving it spares the copies and the
+// spare capacity of a growing buffer, up to the file's size again on a large file.
+std::string readAll(int fd, const fs::path& path, std::uintmax_t cap, std::uintmax_t expected = 0) {
     std::string out;
+    if (expected > 0 && expected <= cap) {
+        try {
+            out.reserve(static_cast<std::size_t>(expected));
+        } catch (const std::bad_alloc&) {
+            ::close(fd);
+            throw;
+        }
+    }
     char buffer[65536];
     for (;;) {
         ssize_t n = ::read(fd, buffer, sizeof buffer);
@@ -244,7 +254,8 @@ std::string readBounded(const fs::path& path, const ReadLimits& limits) {
         ::close(fd);
         throw FileError(FileError::Reason::tooLarge, path.string() + ": file is larger than the allowed size");
     }
-    return readAll(fd, path, limits.maxBytes);
+    return readAll(fd, path, limits.maxBytes,
+                   S_ISREG(info.st_mode) ? static_cast<std::uintmax_t>(info.st_size) : 0);
 }
 
 std::string readPrefix(const fs::path& path, std::size_t count, const ReadLimits& limits) {
