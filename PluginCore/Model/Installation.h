@@ -66,6 +66,8 @@ public:
     bool operator==(const Installation&) const = default;
 
 private:
+    friend class LibraryRecordReader;  // reads the stored format straight from the library text
+
     PluginFormat storedFormat_ = PluginFormat::vst;
     std::optional<DAWTarget> bundledHost_;
 };

@@ -1,5 +1,7 @@
 #include "PluginCore/Model/Library.h"
 
+#include "PluginCore/Model/LibraryRecordReader.h"
+
 #include <set>
 
 namespace qel {
@@ -95,8 +97,9 @@ void writeTrees(json::Writer& w, std::string_view key, const std::vector<T>& rec
     w.endArray();
 }
 
-// Reads the library document event by event. Each record is built as a small tree, read by its
-// own reader and dropped, so the whole document never exists as a tree. Errors of the records
+// Reads the library document event by event. Plug-ins and details, which fill the document, are
+// read straight from the events; each other record is built as a small tree, read by its own
+// reader and dropped, so the whole document never exists as a tree. Errors of the records
 // wait for the end of the text: a malformed text and another schemaVersion come first, as they
 // did when the document was parsed whole before it was read.
 class DocumentReader final : public json::Events {
@@ -115,7 +118,16 @@ public:
     }
     void startObject() override {
         if (forward([](json::Events& e) { e.startObject(); })) return;
-        if (depth_ == 0) {
+        if (depth_ == 2 && (part_ == Part::plugins || part_ == Part::disabledPlugins || part_ == Part::details)) {
+            if (part_ == Part::details) {
+                records_.startDetails(detail_->second, depth_);
+            } else {
+                plugin_ = Plugin{};
+                records_.startPlugin(plugin_, depth_);
+            }
+            reading_ = true;
+            records_.startObject();
+        } else if (depth_ == 0) {
             depth_ = 1;
             rootIsObject_ = true;
         } else if (depth_ == 1 && part_ == Part::details) {
@@ -203,6 +215,9 @@ private:
     json::TreeBuilder memberBuilder_{json::DuplicateKeys::refuse, 1};
     json::TreeBuilder recordBuilder_{json::DuplicateKeys::refuse, 2};
     json::TreeBuilder* building_ = nullptr;
+    LibraryRecordReader records_;
+    bool reading_ = false;  // records_ has the events
+    Plugin plugin_;
     std::set<std::string, std::less<>> seen_;
     std::string key_;
     Part part_ = Part::unknown;
@@ -215,6 +230,14 @@ private:
     // Hands the event to the value being built; true when there was one.
     template <typename F>
     bool forward(F&& event) {
+        if (reading_) {
+            event(records_);
+            if (records_.done()) {
+                reading_ = false;
+                addRead();
+            }
+            return true;
+        }
         if (!building_) return false;
         event(*building_);
         if (building_->done()) {
@@ -280,6 +303,15 @@ private:
             read([&] { member(key_, [&] { v.asArray(); }); });
             break;
         }
+    }
+
+    void addRead() {
+        if (auto e = records_.takeError()) {
+            if (!error_) error_ = "\"" + key_ + "\": " + *e;
+            return;
+        }
+        if (part_ == Part::plugins) library_.plugins.push_back(std::move(plugin_));
+        if (part_ == Part::disabledPlugins) library_.disabledPlugins->push_back(std::move(plugin_));
     }
 
     void addRecord(const json::Value& v) {

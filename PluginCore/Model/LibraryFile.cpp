@@ -40,8 +40,10 @@ void LibraryFile::save(const fs::path& folder, const Library& library) {
         std::error_code ec;
         if (fs::exists(current, ec)) {
             // The copy is renamed over the old backup: removing that first would leave no backup
-            // at all if the process ended in between.
-            files::writeAtomically(previous, files::readWhole(current));
+            // at all if the process ended in between. A hard link is that copy without reading and
+            // writing the bytes again: the write below gives "library.json" a new file.
+            if (!files::linkAtomically(current, previous))
+                files::writeAtomically(previous, files::readWhole(current));
             if (::chmod(previous.c_str(), 0600) != 0)
                 throw files::FileError(files::FileError::Reason::io, previous.string() + ": cannot set permissions");
         }

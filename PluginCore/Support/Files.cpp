@@ -32,8 +32,18 @@ std::string randomSuffix() {
     return s;
 }
 
-std::string readAll(int fd, const fs::path& path, std::uintmax_t cap) {
+// `expected` is the size the file had when it was opened: reserving it spares the copies and the
+// spare capacity of a growing buffer, up to the file's size again on a large file.
+std::string readAll(int fd, const fs::path& path, std::uintmax_t cap, std::uintmax_t expected = 0) {
     std::string out;
+    if (expected > 0 && expected <= cap) {
+        try {
+            out.reserve(static_cast<std::size_t>(expected));
+        } catch (const std::bad_alloc&) {
+            ::close(fd);
+            throw;
+        }
+    }
     char buffer[65536];
     for (;;) {
         ssize_t n = ::read(fd, buffer, sizeof buffer);
@@ -63,6 +73,62 @@ void createPrivateDirectories(const fs::path& folder) {
     createPrivateDirectories(folder.parent_path() == folder ? fs::path() : folder.parent_path());
     if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) fail(folder, errno);
     if (!fs::is_directory(folder, ec)) throw FileError(FileError::Reason::io, folder.string() + ": not a folder");
+}
+
+namespace {
+
+// The folder holds a new name: until it reaches the disk, a power loss can bring back the old
+// file. File systems that cannot sync a folder say so with EINVAL; that is no failure.
+void syncFolder(const fs::path& folder, const fs::path& target) {
+    int folderDescriptor = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folderDescriptor >= 0) {
+        int synced = ::fsync(folderDescriptor);
+        int error = errno;
+        ::close(folderDescriptor);
+        if (synced != 0 && error == EIO) fail(target, error);
+    }
+}
+
+}  // namespace
+
+bool linkAtomically(const fs::path& source, const fs::path& target) {
+    fs::path folder = target.parent_path();
+    if (folder.empty()) folder = ".";
+    // The bytes shared must be on the disk already, whoever wrote them.
+    int fd = ::open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) fail(source, errno);
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return false;
+    }
+    if (::fsync(fd) != 0 && errno != EINVAL) {
+        int error = errno;
+        ::close(fd);
+        fail(source, error);
+    }
+    ::close(fd);
+    fs::path temporary;
+    bool linked = false;
+    for (int attempt = 0; attempt < 16 && !linked; ++attempt) {
+        temporary = folder / ("." + target.filename().string() + "." + randomSuffix() + ".tmp");
+        if (::linkat(AT_FDCWD, source.c_str(), AT_FDCWD, temporary.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+            linked = true;
+        } else if (errno != EEXIST) {
+            // No hard links here (another device, a file system without them, a link limit).
+            if (errno == EXDEV || errno == EPERM || errno == EOPNOTSUPP || errno == EMLINK || errno == ENOSYS)
+                return false;
+            fail(temporary, errno);
+        }
+    }
+    if (!linked) fail(temporary, EEXIST);
+    if (::rename(temporary.c_str(), target.c_str()) != 0) {
+        int error = errno;
+        ::unlink(temporary.c_str());
+        fail(target, error);
+    }
+    syncFolder(folder, target);
+    return true;
 }
 
 void writeAtomically(const fs::path& target, std::string_view bytes) {
@@ -113,17 +179,7 @@ void writeAtomically(const fs::path& target, std::string_view bytes) {
         ::unlink(temporary.c_str());
         fail(target, error);
     }
-    // The new name lives in the folder: until the folder reaches the disk, a power loss can bring
-    // back the old file. File systems that cannot sync a folder say so with EINVAL; that is no
-    // failure of the save.
-    int folderDescriptor = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folderDescriptor >= 0) {
-        int synced = ::fsync(folderDescriptor);
-        int error = errno;
-        ::close(folderDescriptor);
-        if (synced != 0 && error == EIO)
-            fail(target, error);
-    }
+    syncFolder(folder, target);
 }
 
 bool isAbandonedTemporary(std::string_view name, std::string_view target) {
@@ -198,7 +254,8 @@ std::string readBounded(const fs::path& path, const ReadLimits& limits) {
         ::close(fd);
         throw FileError(FileError::Reason::tooLarge, path.string() + ": file is larger than the allowed size");
     }
-    return readAll(fd, path, limits.maxBytes);
+    return readAll(fd, path, limits.maxBytes,
+                   S_ISREG(info.st_mode) ? static_cast<std::uintmax_t>(info.st_size) : 0);
 }
 
 std::string readPrefix(const fs::path& path, std::size_t count, const ReadLimits& limits) {

@@ -56,6 +56,12 @@ std::filesystem::path homeFolder();
 // the existing part cannot be resolved (a loop of links, a folder that cannot be searched).
 std::optional<std::filesystem::path> resolvedPath(const std::filesystem::path& path);
 
+// Makes `target` name the regular file `source` as it is now, atomically and durably, without
+// copying its bytes: a hard link renamed over `target`. A later writeAtomically of `source`
+// replaces that name only, so `target` keeps the old content. False, with nothing changed, where
+// the file system cannot link (the caller copies then); other failures throw FileError.
+bool linkAtomically(const std::filesystem::path& source, const std::filesystem::path& target);
+
 // Reads a whole file of our own, without a size cap; it is opened without blocking and must be a
 // regular file (a link to one is followed). Throws FileError.
 std::string readWhole(const std::filesystem::path& path);

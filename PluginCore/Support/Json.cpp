@@ -85,8 +85,10 @@ public:
         events_.number(Number{s, isInteger});
         return true;
     }
+    // Copied, not moved: the lexer keeps its buffer's capacity for the next token, and a copy
+    // takes one allocation of the right size where a regrowing buffer takes several.
     bool string(string_t& v) override {
-        events_.string(std::move(v));
+        events_.string(std::string(v));
         return true;
     }
     bool binary(binary_t&) override { return false; }
@@ -95,7 +97,7 @@ public:
         return true;
     }
     bool key(string_t& k) override {
-        events_.key(std::move(k));
+        events_.key(std::string(k));
         return true;
     }
     bool end_object() override {

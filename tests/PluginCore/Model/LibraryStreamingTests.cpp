@@ -197,6 +197,122 @@ TEST(LibraryStreaming, RefusesAndAcceptsExactlyWhatTheTreeReaderDid) {
     }
 }
 
+// Plug-ins, installations and details are read straight from the events: their members are held
+// against the tree reader one fault at a time.
+TEST(LibraryStreaming, RecordsReadFromEventsRefuseAndAcceptAsTheTreeReaderDid) {
+    const std::string installation =
+        R"("format": "VST3", "path": "/p", "version": "", "bundleID": "", "architectures": [])";
+    auto withInstallation = [](const std::string& members) {
+        return R"({"schemaVersion": 1, "plugins": [{"id": "x", "name": "n", "manufacturer": "m", "installations": [{)" +
+               members + R"(}]}], "details": {}, "purchases": []})";
+    };
+    auto withPlugin = [&](const std::string& members) {
+        return R"({"schemaVersion": 1, "disabledPlugins": [{)" + members +
+               R"(}], "plugins": [], "details": {}, "purchases": []})";
+    };
+    const std::string details =
+        R"("favorite": true, "website": "", "updateURL": "", "notes": "", "licenseReference": "")";
+    auto withDetails = [](const std::string& members) {
+        return R"({"schemaVersion": 1, "plugins": [], "details": {"a": {)" + members +
+               R"(}}, "purchases": []})";
+    };
+    const std::string quote = R"("quote": {"money": {"amount": 19.990, "currency": "CHF"}, "source": "s", )"
+                              R"("checkedAt": 1, "productName": "p"})";
+    const std::string deep = std::string(600, '[') + std::string(600, ']');
+    const std::string plugin = R"("id": "x", "name": "n", "manufacturer": "m")";
+    const std::vector<std::string> cases = {
+        withInstallation(installation),
+        withInstallation(installation +
+                         R"(, "bundledHost": null, "warning": null, "componentType": 4294967295)"),
+        withInstallation(installation + R"(, "future": [1, {"a": [null, {}]}], "more": {"k": {"k": 1}})"),
+        withInstallation(installation + R"(, "future": {"k": 1, "k": 2})"),
+        withInstallation(installation + R"(, "future": )" + deep),
+        withInstallation(installation + R"(, "path": "/q")"),
+        withInstallation(
+            R"("format": null, "path": "/p", "version": "", "bundleID": "", "architectures": [])"),
+        withInstallation(R"("format": 3, "path": "/p", "version": "", "bundleID": "", "architectures": [])"),
+        withInstallation(
+            R"("format": "xyz", "path": "/p", "version": "", "bundleID": "", "architectures": [])"),
+        withInstallation(
+            R"("format": "REAPER", "path": "/p", "version": "", "bundleID": "", "architectures": [])"),
+        withInstallation(
+            R"("format": "VST3", "path": {}, "version": "", "bundleID": "", "architectures": [])"),
+        withInstallation(
+            R"("format": "VST3", "path": "/p", "version": "", "bundleID": "", "architectures": null)"),
+        withInstallation(
+            R"("format": "VST3", "path": "/p", "version": "", "bundleID": "", "architectures": [1])"),
+        withInstallation(
+            R"("format": "VST3", "path": "/p", "version": "", "bundleID": "", "architectures": {})"),
+        withInstallation(
+            R"("format": "VST3", "path": "/p", "version": "", "bundleID": "", "architectures": [[]])"),
+        withInstallation(installation + R"(, "bundledHost": "Nope")"),
+        withInstallation(installation + R"(, "componentType": 4294967296)"),
+        withInstallation(installation + R"(, "componentType": -1)"),
+        withInstallation(installation + R"(, "componentVersion": 1.0)"),
+        withInstallation(installation + R"(, "reaperVSTID": -9223372036854775809)"),
+        withInstallation(installation + R"(, "isBundleReference": "yes")"),
+        withInstallation(installation + R"(, "warning": [])"),
+        withPlugin(plugin + R"(, "installations": [])"),
+        withPlugin(plugin + R"(, "installations": null)"),
+        withPlugin(plugin + R"(, "installations": {})"),
+        withPlugin(plugin + R"(, "installations": [null])"),
+        withPlugin(plugin + R"(, "installations": [[]])"),
+        withPlugin(plugin + R"(, "installations": [], "categories": null, "category": null, "future": null)"),
+        withPlugin(plugin + R"(, "installations": [], "categories": ["a", null])"),
+        withPlugin(plugin + R"(, "installations": [], "category": 1)"),
+        withPlugin(R"("id": null, "name": "n", "manufacturer": "m", "installations": [])"),
+        withPlugin(R"("name": "n", "manufacturer": "m", "installations": [])"),
+        withPlugin(plugin + R"(, "installations": [], "name": "again")"),
+        withDetails(details),
+        withDetails(details + ", " + quote + R"(, "freeOffer": null, "images": [], "visibility": "hidden")"),
+        withDetails(details + R"(, "future": {"x": [{"y": null}]}, "summaryCheckedAt": -5.5, "rating": -3)"),
+        withDetails(details + R"(, "favorite": false)"),
+        withDetails(
+            R"("favorite": null, "website": "", "updateURL": "", "notes": "", "licenseReference": "")"),
+        withDetails(
+            R"("favorite": "true", "website": "", "updateURL": "", "notes": "", "licenseReference": "")"),
+        withDetails(
+            R"("favorite": true, "website": {}, "updateURL": "", "notes": "", "licenseReference": "")"),
+        withDetails(details + R"(, "rating": 1.5)"),
+        withDetails(details + R"(, "visibility": "sometimes")"),
+        withDetails(details + R"(, "summaryCheckedAt": "x")"),
+        withDetails(details + R"(, "summaryCheckedAt": 1e400)"),
+        withDetails(details + R"(, "quote": 5)"),
+        withDetails(details + R"(, "quote": {"money": {"amount": 1, "currency": "CHF"}, "source": "s"})"),
+        withDetails(details +
+                    R"(, "quote": {"money": {"amount": 1, "amount": 2, "currency": "CHF"}, "source": "s", )"
+                    R"("checkedAt": 1, "productName": "p"})"),
+        withDetails(details + R"(, "quote": )" + deep),
+        withDetails(details + R"(, "images": [null])"),
+        withDetails(details + R"(, "images": {})"),
+        withDetails(details + R"(, "tags": [1])"),
+        withDetails(details + R"(, "tags": ["a"], "manualDSP": 0)"),
+    };
+    for (const auto& text : cases) {
+        SCOPED_TRACE(text);
+        bool accepted = true;
+        try {
+            const Library read = Library::decode(text);
+            const Library reference = Library::fromJson(json::parse(text));
+            EXPECT_TRUE(read.disabledPlugins == reference.disabledPlugins);
+            EXPECT_TRUE(read.plugins == reference.plugins);
+            EXPECT_TRUE(read.details == reference.details);
+        } catch (const json::JsonError&) {
+            accepted = false;
+        }
+        EXPECT_EQ(accepted, referenceAccepts(text));
+    }
+    // The fault is named by its member path.
+    try {
+        Library::decode(withInstallation(R"("format": "VST3", "path": "/p", "version": "", "bundleID": "")"));
+        FAIL();
+    } catch (const json::JsonError& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "\"plugins\": \"installations\": \"architectures\": missing required key "
+                  "\"architectures\"");
+    }
+}
+
 TEST(LibraryStreaming, AnotherSchemaVersionIsToldApartFromDamage) {
     // A later version may change the records too: that is still "another version", as long as
     // the text itself is well-formed.

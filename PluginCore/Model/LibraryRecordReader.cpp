@@ -1,0 +1,559 @@
+#include "PluginCore/Model/LibraryRecordReader.h"
+
+#include <algorithm>
+#include <array>
+#include <variant>
+
+namespace qel {
+
+namespace {
+
+// Members that need more than a plain conversion.
+enum class Special { format, bundledHost, installations, visibility, date, quote, freeOffer, images };
+
+template <typename R>
+using Slot =
+    std::variant<std::string R::*, std::optional<std::string> R::*, bool R::*, std::optional<bool> R::*,
+                 std::optional<std::int64_t> R::*, std::optional<std::uint32_t> R::*,
+                 std::vector<std::string> R::*, std::optional<std::vector<std::string>> R::*, Special>;
+
+template <typename R> struct Field {
+    std::string_view key;
+    Slot<R> slot;
+    bool required = false;
+};
+
+// Sorted by key.
+constexpr std::array<Field<Plugin>, 8> pluginFields{{
+    {"categories", &Plugin::categories},
+    {"category", &Plugin::category},
+    {"id", &Plugin::id, true},
+    {"includedIn", &Plugin::includedIn},
+    {"installations", Special::installations, true},
+    {"manufacturer", &Plugin::manufacturer, true},
+    {"manufacturerWebsite", &Plugin::manufacturerWebsite},
+    {"name", &Plugin::name, true},
+}};
+
+constexpr std::array<Field<Installation>, 15> installationFields{{
+    {"architectures", &Installation::architectures, true},
+    {"bundleID", &Installation::bundleID, true},
+    {"bundledHost", Special::bundledHost},
+    {"componentManufacturer", &Installation::componentManufacturer},
+    {"componentName", &Installation::componentName},
+    {"componentSubType", &Installation::componentSubType},
+    {"componentType", &Installation::componentType},
+    {"componentVersion", &Installation::componentVersion},
+    {"format", Special::format, true},
+    {"isBundleReference", &Installation::isBundleReference},
+    {"path", &Installation::path, true},
+    {"processorCID", &Installation::processorCID},
+    {"reaperVSTID", &Installation::reaperVSTID},
+    {"version", &Installation::version, true},
+    {"warning", &Installation::warning},
+}};
+
+constexpr std::array<Field<PluginDetails>, 23> detailsFields{{
+    {"categories", &PluginDetails::categories},
+    {"category", &PluginDetails::category},
+    {"favorite", &PluginDetails::favorite, true},
+    {"freeOffer", Special::freeOffer},
+    {"imageFile", &PluginDetails::imageFile},
+    {"imagePageSource", &PluginDetails::imagePageSource},
+    {"imageSource", &PluginDetails::imageSource},
+    {"images", Special::images},
+    {"licenseReference", &PluginDetails::licenseReference, true},
+    {"manualDSP", &PluginDetails::manualDSP},
+    {"manualMultichannel", &PluginDetails::manualMultichannel},
+    {"notes", &PluginDetails::notes, true},
+    {"proToolsCategories", &PluginDetails::proToolsCategories},
+    {"productSummary", &PluginDetails::productSummary},
+    {"quote", Special::quote},
+    {"rating", &PluginDetails::rating},
+    {"summaryCheckedAt", Special::date},
+    {"summarySource", &PluginDetails::summarySource},
+    {"tags", &PluginDetails::tags},
+    {"trackFormats", &PluginDetails::trackFormats},
+    {"updateURL", &PluginDetails::updateURL, true},
+    {"visibility", Special::visibility},
+    {"website", &PluginDetails::website, true},
+}};
+
+template <typename R, std::size_t N> constexpr bool sorted(const std::array<Field<R>, N>& fields) {
+    for (std::size_t i = 1; i < N; ++i)
+        if (!(fields[i - 1].key < fields[i].key))
+            return false;
+    return true;
+}
+// The lookup below is a binary search.
+static_assert(sorted(pluginFields) && sorted(installationFields) && sorted(detailsFields));
+
+template <typename R, std::size_t N>
+int indexOf(const std::array<Field<R>, N>& fields, std::string_view key) {
+    auto it = std::lower_bound(fields.begin(), fields.end(), key,
+                               [](const Field<R>& f, std::string_view k) { return f.key < k; });
+    return it != fields.end() && it->key == key ? static_cast<int>(it - fields.begin()) : -1;
+}
+
+// The message the tree accessors give for a value of the wrong type.
+template <typename F> std::string mismatch(const json::Value& v, F&& access) {
+    try {
+        access(v);
+    } catch (const json::JsonError& e) {
+        return e.what();
+    }
+    return "unexpected value";
+}
+std::string expected(const json::Value& v, json::Type type) {
+    switch (type) {
+    case json::Type::string:
+        return mismatch(v, [](const json::Value& x) { x.asString(); });
+    case json::Type::boolean:
+        return mismatch(v, [](const json::Value& x) { x.asBool(); });
+    case json::Type::number:
+        return mismatch(v, [](const json::Value& x) { x.asNumber(); });
+    case json::Type::array:
+        return mismatch(v, [](const json::Value& x) { x.asArray(); });
+    default:
+        return mismatch(v, [](const json::Value& x) { x.asObject(); });
+    }
+}
+
+std::string quoted(std::string_view key) {
+    return "\"" + std::string(key) + "\": ";
+}
+
+template <typename R, std::size_t N>
+std::string_view keyOf(const std::array<Field<R>, N>& fields, int index) {
+    return index >= 0 ? fields[static_cast<std::size_t>(index)].key : std::string_view();
+}
+
+// Stores one non-null scalar in a plain member; false when the member needs more than that.
+template <typename R> bool assignPlain(R& record, const Slot<R>& slot, json::Value&& v) {
+    return std::visit(
+        [&](auto member) -> bool {
+            using M = decltype(member);
+            if constexpr (std::is_same_v<M, Special>) {
+                return false;
+            } else {
+                using T = std::remove_reference_t<decltype(record.*member)>;
+                if constexpr (std::is_same_v<T, std::string> ||
+                              std::is_same_v<T, std::optional<std::string>>) {
+                    record.*member = v.asString();
+                } else if constexpr (std::is_same_v<T, bool> || std::is_same_v<T, std::optional<bool>>) {
+                    record.*member = v.asBool();
+                } else if constexpr (std::is_same_v<T, std::optional<std::int64_t>>) {
+                    record.*member = v.asInt64();
+                } else if constexpr (std::is_same_v<T, std::optional<std::uint32_t>>) {
+                    record.*member = v.asUInt32();
+                } else {
+                    v.asArray(); // a string list given as a scalar
+                }
+                return true;
+            }
+        },
+        slot);
+}
+
+} // namespace
+
+void LibraryRecordReader::startPlugin(Plugin& target, std::size_t outerDepth) {
+    rootKind_ = Kind::plugin;
+    root_ = &target;
+    outerDepth_ = outerDepth;
+    started_ = false;
+    frames_.clear();
+}
+
+void LibraryRecordReader::startDetails(PluginDetails& target, std::size_t outerDepth) {
+    rootKind_ = Kind::details;
+    root_ = &target;
+    outerDepth_ = outerDepth;
+    started_ = false;
+    frames_.clear();
+}
+
+std::optional<std::string> LibraryRecordReader::takeError() {
+    auto e = std::move(error_);
+    error_.reset();
+    return e;
+}
+
+std::string LibraryRecordReader::path(std::size_t frames) const {
+    std::string out;
+    for (std::size_t i = 0; i < frames; ++i) {
+        const Frame& f = frames_[i];
+        std::string_view key;
+        if (f.kind == Kind::plugin)
+            key = keyOf(pluginFields, f.field);
+        if (f.kind == Kind::installation)
+            key = keyOf(installationFields, f.field);
+        if (f.kind == Kind::details)
+            key = keyOf(detailsFields, f.field);
+        if (!key.empty())
+            out += quoted(key);
+    }
+    return out;
+}
+
+void LibraryRecordReader::fail(const std::string& message, std::size_t frames) {
+    if (!error_)
+        error_ = path(frames) + message;
+}
+
+void LibraryRecordReader::push(Kind kind, void* target) {
+    // As the tree builder: deep nesting from outside is refused before it costs anything.
+    if (outerDepth_ + frames_.size() >= json::TreeBuilder::maxDepth)
+        throw json::JsonError("JSON nested deeper than " + std::to_string(json::TreeBuilder::maxDepth) +
+                              " levels");
+    frames_.push_back(Frame{kind, target, -1, 0, 0, {}});
+}
+
+void LibraryRecordReader::null() {
+    if (tree_)
+        return tree_->null(), finishTree();
+    value(json::Value());
+}
+void LibraryRecordReader::boolean(bool v) {
+    if (tree_)
+        return tree_->boolean(v), finishTree();
+    value(json::Value(v));
+}
+void LibraryRecordReader::number(json::Number&& v) {
+    if (tree_)
+        return tree_->number(std::move(v)), finishTree();
+    value(json::Value(std::move(v)));
+}
+
+void LibraryRecordReader::string(std::string&& v) {
+    if (tree_)
+        return tree_->string(std::move(v)), finishTree();
+    // The common case, moved into place without a detour.
+    if (!frames_.empty()) {
+        Frame& f = frames_.back();
+        if (f.kind == Kind::strings) {
+            static_cast<std::vector<std::string>*>(f.target)->push_back(std::move(v));
+            return;
+        }
+        auto moveInto = [&](auto& fields, auto& record) {
+            if (f.field < 0)
+                return false;
+            const auto& slot = fields[static_cast<std::size_t>(f.field)].slot;
+            using R = std::remove_reference_t<decltype(record)>;
+            if (auto p = std::get_if<std::string R::*>(&slot)) {
+                record.*(*p) = std::move(v);
+            } else if (auto q = std::get_if<std::optional<std::string> R::*>(&slot)) {
+                record.*(*q) = std::move(v);
+            } else {
+                return false;
+            }
+            f.present |= 1u << f.field;
+            return true;
+        };
+        if (f.kind == Kind::plugin && moveInto(pluginFields, *static_cast<Plugin*>(f.target)))
+            return;
+        if (f.kind == Kind::installation &&
+            moveInto(installationFields, *static_cast<Installation*>(f.target)))
+            return;
+        if (f.kind == Kind::details && moveInto(detailsFields, *static_cast<PluginDetails*>(f.target)))
+            return;
+    }
+    value(json::Value(std::move(v)));
+}
+
+void LibraryRecordReader::value(json::Value&& v) {
+    Frame& f = frames_.back();
+    switch (f.kind) {
+    case Kind::plugin:
+    case Kind::installation:
+    case Kind::details:
+        if (f.field >= 0 && !v.isNull()) {
+            f.present |= 1u << f.field;
+            try {
+                assign(f, std::move(v));
+            } catch (const json::JsonError& e) {
+                failed(e);
+            }
+        }
+        break;
+    case Kind::strings:
+        fail(expected(v, json::Type::string), frames_.size());
+        break;
+    case Kind::installations:
+        fail(expected(v, json::Type::object), frames_.size());
+        break;
+    default:
+        break; // skipped
+    }
+}
+
+void LibraryRecordReader::assign(Frame& f, json::Value&& v) {
+    if (f.kind == Kind::plugin) {
+        auto& p = *static_cast<Plugin*>(f.target);
+        const auto& slot = pluginFields[static_cast<std::size_t>(f.field)].slot;
+        if (!assignPlain(p, slot, std::move(v)))
+            v.asArray(); // the installations as a scalar
+        return;
+    }
+    if (f.kind == Kind::installation) {
+        auto& i = *static_cast<Installation*>(f.target);
+        const auto& slot = installationFields[static_cast<std::size_t>(f.field)].slot;
+        if (assignPlain(i, slot, std::move(v)))
+            return;
+        const auto& text = v.asString();
+        if (std::get<Special>(slot) == Special::format) {
+            auto format = pluginFormatFromRaw(text);
+            if (!format)
+                throw json::JsonError("unknown plug-in format \"" + text + "\"");
+            i.storedFormat_ = *format; // kept as stored: "REAPER" stays "REAPER"
+        } else {
+            auto target = dawTargetFromRaw(text);
+            if (!target)
+                throw json::JsonError("unknown DAW \"" + text + "\"");
+            i.bundledHost_ = target;
+        }
+        return;
+    }
+    auto& d = *static_cast<PluginDetails*>(f.target);
+    const auto& slot = detailsFields[static_cast<std::size_t>(f.field)].slot;
+    if (assignPlain(d, slot, std::move(v)))
+        return;
+    switch (std::get<Special>(slot)) {
+    case Special::visibility: {
+        const auto& raw = v.asString();
+        auto visibility = libraryVisibilityFromRaw(raw);
+        if (!visibility)
+            throw json::JsonError("not a visibility: " + raw);
+        d.visibility = *visibility;
+        break;
+    }
+    case Special::date:
+        d.summaryCheckedAt = Date{v.asDouble()};
+        break;
+    case Special::quote:
+        d.quote = MarketQuote::fromJson(v);
+        break;
+    case Special::freeOffer:
+        d.freeOffer = FreeOffer::fromJson(v);
+        break;
+    case Special::images: {
+        std::vector<PluginImage> out;
+        for (const auto& picture : v.asArray())
+            out.push_back(PluginImage::fromJson(picture));
+        d.images = std::move(out);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+// A container opens as the value of the current member; true when a frame of ours reads it.
+bool LibraryRecordReader::openMember(Frame& f, bool object) {
+    if (f.field < 0)
+        return false;
+    f.present |= 1u << f.field;
+    const json::Value sample = object ? json::Value::object() : json::Value::array();
+    auto list = [&](auto& record, const auto& slot) -> bool {
+        using R = std::remove_reference_t<decltype(record)>;
+        std::vector<std::string>* target = nullptr;
+        if (auto p = std::get_if<std::vector<std::string> R::*>(&slot))
+            target = &(record.*(*p));
+        if (auto q = std::get_if<std::optional<std::vector<std::string>> R::*>(&slot))
+            target = &(record.*(*q)).emplace();
+        if (!target)
+            return false;
+        if (object) {
+            fail(expected(sample, json::Type::array), frames_.size());
+            return false;
+        }
+        target->clear();
+        push(Kind::strings, target);
+        return true;
+    };
+    if (f.kind == Kind::plugin) {
+        auto& p = *static_cast<Plugin*>(f.target);
+        const auto& slot = pluginFields[static_cast<std::size_t>(f.field)].slot;
+        if (std::holds_alternative<Special>(slot)) {
+            if (object) {
+                fail(expected(sample, json::Type::array), frames_.size());
+                return false;
+            }
+            p.installations.clear();
+            push(Kind::installations, &p.installations);
+            return true;
+        }
+        if (list(p, slot))
+            return true;
+    } else if (f.kind == Kind::installation) {
+        auto& i = *static_cast<Installation*>(f.target);
+        if (list(i, installationFields[static_cast<std::size_t>(f.field)].slot))
+            return true;
+    } else {
+        auto& d = *static_cast<PluginDetails*>(f.target);
+        const auto& slot = detailsFields[static_cast<std::size_t>(f.field)].slot;
+        if (list(d, slot))
+            return true;
+        if (auto s = std::get_if<Special>(&slot);
+            s && (*s == Special::quote || *s == Special::freeOffer || *s == Special::images)) {
+            tree_.emplace(json::DuplicateKeys::refuse, outerDepth_ + frames_.size());
+            push(Kind::tree);
+            if (object)
+                tree_->startObject();
+            else
+                tree_->startArray();
+            return true;
+        }
+    }
+    // A container where a scalar belongs: the scalar's accessor names the fault.
+    json::Type type = json::Type::string;
+    auto typeOf = [&](const auto& slot) {
+        std::visit(
+            [&](auto member) {
+                using M = decltype(member);
+                if constexpr (std::is_same_v<M, bool Plugin::*> ||
+                              std::is_same_v<M, std::optional<bool> Plugin::*> ||
+                              std::is_same_v<M, bool Installation::*> ||
+                              std::is_same_v<M, std::optional<bool> Installation::*> ||
+                              std::is_same_v<M, bool PluginDetails::*> ||
+                              std::is_same_v<M, std::optional<bool> PluginDetails::*>)
+                    type = json::Type::boolean;
+                else if constexpr (std::is_same_v<M, std::optional<std::int64_t> Installation::*> ||
+                                   std::is_same_v<M, std::optional<std::uint32_t> Installation::*> ||
+                                   std::is_same_v<M, std::optional<std::int64_t> PluginDetails::*>)
+                    type = json::Type::number;
+            },
+            slot);
+    };
+    if (f.kind == Kind::plugin)
+        typeOf(pluginFields[static_cast<std::size_t>(f.field)].slot);
+    if (f.kind == Kind::installation)
+        typeOf(installationFields[static_cast<std::size_t>(f.field)].slot);
+    if (f.kind == Kind::details) {
+        const auto& slot = detailsFields[static_cast<std::size_t>(f.field)].slot;
+        typeOf(slot);
+        if (slot == Slot<PluginDetails>(Special::date))
+            type = json::Type::number;
+    }
+    fail(expected(sample, type), frames_.size());
+    return false;
+}
+
+void LibraryRecordReader::open(bool object) {
+    if (!started_) {
+        started_ = true;
+        push(rootKind_, root_);
+        return;
+    }
+    Frame& f = frames_.back();
+    switch (f.kind) {
+    case Kind::plugin:
+    case Kind::installation:
+    case Kind::details:
+        if (openMember(f, object))
+            return;
+        break;
+    case Kind::installations:
+        if (object) {
+            auto& list = *static_cast<std::vector<Installation>*>(f.target);
+            push(Kind::installation, &list.emplace_back());
+            return;
+        }
+        fail(expected(json::Value::array(), json::Type::object), frames_.size());
+        break;
+    case Kind::strings:
+        fail(expected(object ? json::Value::object() : json::Value::array(), json::Type::string),
+             frames_.size());
+        break;
+    default:
+        break;
+    }
+    push(object ? Kind::skipObject : Kind::skipArray);
+}
+
+void LibraryRecordReader::startObject() {
+    if (tree_)
+        return tree_->startObject();
+    open(true);
+}
+
+void LibraryRecordReader::startArray() {
+    if (tree_)
+        return tree_->startArray();
+    open(false);
+}
+
+void LibraryRecordReader::key(std::string&& k) {
+    if (tree_)
+        return tree_->key(std::move(k));
+    Frame& f = frames_.back();
+    int index = -1;
+    if (f.kind == Kind::plugin)
+        index = indexOf(pluginFields, k);
+    if (f.kind == Kind::installation)
+        index = indexOf(installationFields, k);
+    if (f.kind == Kind::details)
+        index = indexOf(detailsFields, k);
+    bool twice = false;
+    if (index >= 0) {
+        twice = (f.seen >> index) & 1u;
+        f.seen |= 1u << index;
+    } else {
+        twice = std::find(f.unknownKeys.begin(), f.unknownKeys.end(), k) != f.unknownKeys.end();
+        if (!twice)
+            f.unknownKeys.push_back(k);
+    }
+    // Keeping one of two values would drop the other without a word.
+    if (twice)
+        throw json::JsonError("JSON object holds the key \"" + k + "\" twice");
+    f.field = index;
+}
+
+void LibraryRecordReader::endObject() {
+    if (tree_)
+        return tree_->endObject(), finishTree();
+    if (isRecord(frames_.back()))
+        closeRecord();
+    frames_.pop_back();
+}
+
+void LibraryRecordReader::endArray() {
+    if (tree_)
+        return tree_->endArray(), finishTree();
+    frames_.pop_back();
+}
+
+void LibraryRecordReader::finishTree() {
+    if (!tree_->done())
+        return;
+    json::Value v = tree_->take();
+    tree_.reset();
+    frames_.pop_back();
+    Frame& f = frames_.back();
+    try {
+        assign(f, std::move(v));
+    } catch (const json::JsonError& e) {
+        failed(e);
+    }
+}
+
+void LibraryRecordReader::closeRecord() {
+    const Frame& f = frames_.back();
+    auto check = [&](const auto& fields) {
+        for (std::size_t i = 0; i < fields.size(); ++i) {
+            if (fields[i].required && !((f.present >> i) & 1u)) {
+                fail(quoted(fields[i].key) + "missing required key \"" + std::string(fields[i].key) + "\"",
+                     frames_.size() - 1);
+                return;
+            }
+        }
+    };
+    if (f.kind == Kind::plugin)
+        check(pluginFields);
+    if (f.kind == Kind::installation)
+        check(installationFields);
+    if (f.kind == Kind::details)
+        check(detailsFields);
+}
+
+} // namespace qel
