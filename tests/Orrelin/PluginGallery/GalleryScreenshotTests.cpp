@@ -131,7 +131,7 @@ TEST_P(GalleryScreenshots, EnlargedSheet) {
 
 INSTANTIATE_TEST_SUITE_P(Schemes, GalleryScreenshots,
                          ::testing::Values(ColorScheme::light, ColorScheme::dark),
-                         [](const auto& info) { return info.param == ColorScheme::dark ? "dark" : "light"; });
+                         [](const auto& testInfo) { return testInfo.param == ColorScheme::dark ? "dark" : "light"; });
 
 } // namespace
 } // namespace qel::test

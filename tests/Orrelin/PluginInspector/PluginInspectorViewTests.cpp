@@ -173,7 +173,7 @@ TEST_P(InspectorScreenshots, EveryTab) {
 
 INSTANTIATE_TEST_SUITE_P(Schemes, InspectorScreenshots,
                          ::testing::Values(ColorScheme::light, ColorScheme::dark),
-                         [](const auto& info) { return std::string(schemeName(info.param)); });
+                         [](const auto& testInfo) { return std::string(schemeName(testInfo.param)); });
 
 namespace {
 

@@ -245,7 +245,7 @@ TEST_P(PreferencesScreenshots, EveryTab) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Schemes, PreferencesScreenshots, ::testing::Values(ColorScheme::light, ColorScheme::dark),
-                         [](const auto& info) { return info.param == ColorScheme::dark ? "dark" : "light"; });
+                         [](const auto& testInfo) { return testInfo.param == ColorScheme::dark ? "dark" : "light"; });
 
 } // namespace
 
