@@ -1,6 +1,6 @@
 #include "Orrelin/Updates/DirectUpdateSettingsView.h"
 
-#include "Orrelin/PreferencesView/SettingsForm.h"
+#include "Orrelin/StyleKit/SettingsForm.h"
 #include "Orrelin/StyleKit/Localized.h"
 
 #include <QLabel>

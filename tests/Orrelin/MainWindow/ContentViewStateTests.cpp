@@ -4,7 +4,7 @@
 #include "Orrelin/MainWindow/ContentViewSettings.h"
 #include "Orrelin/MainWindow/ContentViewState.h"
 #include "Orrelin/MainWindow/InstalledDAWSetup.h"
-#include "Orrelin/MainWindow/SettingsTab.h"
+#include "Orrelin/PreferencesView/SettingsTab.h"
 #include "Orrelin/MainWindow/SidebarSelection.h"
 #include "Orrelin/Store/StoreFixture.h"
 

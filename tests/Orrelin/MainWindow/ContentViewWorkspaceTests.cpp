@@ -21,7 +21,7 @@
 #include "Orrelin/PluginInspector/PluginInspectorView.h"
 #include "Orrelin/StyleKit/StudioAppearance.h"
 #include "Orrelin/StyleKit/StyleKitTesting.h"
-#include "Orrelin/Vault/ApplicationVault.h"
+#include "Orrelin/PluginInspector/ApplicationVault.h"
 #include "support/SimulatedPlatform.h"
 #include "support/SimulatedSystemAppearance.h"
 #include "tests/Orrelin/MainWindow/Cards/CardsFixture.h"

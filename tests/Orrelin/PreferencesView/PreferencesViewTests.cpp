@@ -6,7 +6,7 @@
 #include "Orrelin/PreferencesView/PreferencesView.h"
 #include "Orrelin/StyleKit/PendingFeatureNote.h"
 #include "Orrelin/PreferencesView/ScansSettingsModel.h"
-#include "Orrelin/PreferencesView/SettingsForm.h"
+#include "Orrelin/StyleKit/SettingsForm.h"
 #include "Orrelin/PreferencesView/SettingsTabBar.h"
 #include "Orrelin/StyleKit/StudioAppearance.h"
 #include "Orrelin/StyleKit/StyleKitTesting.h"

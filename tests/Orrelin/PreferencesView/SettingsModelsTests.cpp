@@ -1,7 +1,7 @@
 // The settings panel's models over a real store: what each control shows and what it writes.
 
 #include "../Store/StoreFixture.h"
-#include "Orrelin/MainWindow/SettingsTab.h"
+#include "Orrelin/PreferencesView/SettingsTab.h"
 #include "Orrelin/PreferencesView/GeneralSettingsModel.h"
 #include "Orrelin/PreferencesView/PreferencesModel.h"
 #include "Orrelin/PreferencesView/ScansSettingsModel.h"

@@ -11,7 +11,7 @@
 #include "Orrelin/StyleKit/Studio.h"
 #include "Orrelin/StyleKit/StudioAppearance.h"
 #include "Orrelin/StyleKit/StyleKitTesting.h"
-#include "Orrelin/Vault/ApplicationVault.h"
+#include "Orrelin/PluginInspector/ApplicationVault.h"
 #include "support/SimulatedPlatform.h"
 #include "tests/Orrelin/MainWindow/Cards/CardsFixture.h"
 #include "tests/Orrelin/MainWindow/ContentViewFixture.h"
