@@ -4,6 +4,7 @@
 #include "Orrelin/StyleKit/PluginListArtwork.h"
 #include "Orrelin/StyleKit/Studio.h"
 #include "Orrelin/StyleKit/StudioAppearance.h"
+#include "Orrelin/Support/ClickCounter.h"
 
 #include <QEvent>
 #include <QFontMetrics>
@@ -61,31 +62,25 @@ protected:
 
     void mousePressEvent(QMouseEvent* event) override {
         if (event->button() == Qt::LeftButton)
-            counted(event->position().toPoint(), event->modifiers());
+            counted(*event);
     }
 
     // Qt reports the second press of a run as a double click; it counts like any press.
     void mouseDoubleClickEvent(QMouseEvent* event) override {
         if (event->button() == Qt::LeftButton)
-            counted(event->position().toPoint(), event->modifiers());
+            counted(*event);
     }
 
 private:
-    void counted(const QPoint& position, Qt::KeyboardModifiers modifiers) {
-        const int interval = QGuiApplication::styleHints()->mouseDoubleClickInterval();
-        const int distance = QGuiApplication::styleHints()->mouseDoubleClickDistance();
-        const bool inRun = lastClick_.isValid() && lastClick_.elapsed() <= interval &&
-                           (position - lastPosition_).manhattanLength() <= distance;
-        count_ = inRun ? count_ + 1 : 1;
-        lastClick_.start();
-        lastPosition_ = position;
-        label_.nameClicked(count_, modifiers);
+    void counted(const QMouseEvent& event) {
+        const QPoint position = event.position().toPoint();
+        const int count = clicks_.count(static_cast<double>(event.timestamp()) / 1000.0,
+                                        {static_cast<double>(position.x()), static_cast<double>(position.y())});
+        label_.nameClicked(count, event.modifiers());
     }
 
     const PluginFamilyLabel& label_;
-    QElapsedTimer lastClick_;
-    QPoint lastPosition_;
-    int count_ = 0;
+    ClickCounter clicks_ = ClickCounter::desktop();
 };
 
 PluginFamilyLabelWidget::PluginFamilyLabelWidget(PluginArtworkStore& artwork, PluginFamilyLabel label,

@@ -4,7 +4,6 @@
 
 #include "Orrelin/PluginGroupEditor/PluginFamilyLabel.h"
 
-#include <QElapsedTimer>
 #include <QPoint>
 #include <QWidget>
 

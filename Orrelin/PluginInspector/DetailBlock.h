@@ -28,7 +28,7 @@ template <typename Content> struct DetailBlock {
     DetailBlock(std::string titleValue, std::string symbolValue, std::function<Content()> contentValue)
         : title(std::move(titleValue)), symbol(std::move(symbolValue)), content(std::move(contentValue)) {}
 
-    QString shownTitle() const { return localized(QString::fromStdString(title)); }
+    QString shownTitle() const { return localized(title); }
 };
 
 } // namespace qel

@@ -3,8 +3,8 @@
 // triple click (insert into the DAW).
 
 #include "Orrelin/StyleKit/PluginArtwork.h"
+#include "Orrelin/Support/ClickCounter.h"
 
-#include <QElapsedTimer>
 #include <QPoint>
 #include <QWidget>
 #include <functional>
@@ -54,13 +54,11 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
-    void counted(const QPoint& position, Qt::KeyboardModifiers modifiers);
+    void counted(const QMouseEvent& event);
 
     PluginListArtwork model_;
     PluginArtworkView* view_;
-    QElapsedTimer lastClick_;
-    QPoint lastPosition_;
-    int count_ = 0;
+    ClickCounter clicks_ = ClickCounter::desktop();
 };
 
 } // namespace qel

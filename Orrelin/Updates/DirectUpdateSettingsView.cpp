@@ -36,7 +36,7 @@ void DirectUpdateSettingsView::refresh() {
     const auto command = settings_.command();
     check_->setEnabled(command.isEnabled());
     const auto why = command.explanation();
-    check_->setToolTip(why ? localized(QString::fromStdString(*why)) : QString());
+    check_->setToolTip(why ? localized(*why) : QString());
     note_->setVisible(settings_.note().has_value());
 }
 
