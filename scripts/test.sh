@@ -3,6 +3,8 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/install-deps.sh"
+# The layering and the source lists first: it takes a moment and fails before a long build.
+python3 "$root/scripts/check-layers.py"
 
 build="$root/build/test"
 cmake -S "$root" -B "$build" -G Ninja \

@@ -49,7 +49,7 @@ std::vector<MenuDefinition> AppCommands::menus() {
         application.items.push_back(std::move(about));
 
         MenuCommand updates;
-        updates.title = [] { return localized(QString::fromUtf8(DirectUpdateCommand::title)); };
+        updates.title = [] { return localized(DirectUpdateCommand::title); };
         DirectUpdater* updater = context_.updater;
         updates.enabled = [updater] { return updater && DirectUpdateCommand(*updater).isEnabled(); };
         updates.trigger = [updater] {
@@ -125,7 +125,7 @@ std::vector<MenuDefinition> AppCommands::menus() {
             [&store] { store.setInsertSelectionRequest(Uuid::random()); }, noTool));
     }
 
-    MenuDefinition size{localized(QString::fromUtf8("Fenstergrösse")), {}};
+    MenuDefinition size{localized("Fenstergrösse"), {}};
     size.items.push_back(item(QStringLiteral("Schnellsuche neben der DAW"), {}, [&quickDeck] {
         quickDeck.setSearchBesideDAW(true);
         quickDeck.show({}, true, false, {});

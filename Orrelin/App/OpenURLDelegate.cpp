@@ -6,7 +6,7 @@ OpenURLDelegate::OpenURLDelegate(Scheduler& scheduler, LibraryWriter& writer, Qu
     : scheduler_(scheduler), writer_(writer), quickDeck_(quickDeck) {}
 
 OpenURLDelegate::~OpenURLDelegate() {
-    lifetime_.cancel();
+    lifetime_.end();
     if (openBatch_)
         openBatch_->cancel();
 }
@@ -35,7 +35,7 @@ void OpenURLDelegate::open(const QList<QUrl>& urls) {
 }
 
 QCoro::Task<> OpenURLDelegate::deliverBatch(TaskHandle batch) {
-    // The delegate may be gone when the pause ends: the lifetime token says so.
+    // The delegate may be gone when the pause ends: its lifetime says so.
     const std::stop_token alive = lifetime_.token();
     Scheduler& scheduler = scheduler_;
     const bool elapsed = co_await scheduler.sleep(batchDelay, batch.token());

@@ -5,6 +5,7 @@
 
 #include "Orrelin/App/QuickDeckCommands.h"
 #include "Orrelin/Store/LibraryWriter.h"
+#include "Orrelin/Support/Lifetime.h"
 #include "Orrelin/Support/Scheduler.h"
 #include "Orrelin/Support/TaskHandle.h"
 
@@ -62,7 +63,7 @@ private:
     std::function<void()> showMainWindow_;
     ActivationPolicy policy_ = ActivationPolicy::regular;
     // Ends a batch still waiting when the delegate goes first.
-    TaskHandle lifetime_;
+    Lifetime lifetime_;
 };
 
 } // namespace qel

@@ -247,7 +247,7 @@ void OrrelinApp::openWindow(std::string_view id) {
         bringForward(about_);
     } else if (id == libraryHealthID) {
         if (!health_) {
-            health_ = new SceneWindow(localized(QString::fromUtf8("Kompatibilität & Aufräumen")));
+            health_ = new SceneWindow(localized("Kompatibilität & Aufräumen"));
             // Until the library health view is built, the window says what it will hold.
             health_->setContent(new PendingFeatureNote(PendingFeatureNote::libraryHealth()));
             health_->resize(840, 640);
@@ -285,7 +285,7 @@ void OrrelinApp::startUp() {
 void OrrelinApp::reportVaultSaveFailure() {
     store_->setProblem(StoreProblem{
         "Tresor",
-        localized(QString::fromUtf8("Nicht alle Änderungen konnten im Schlüsselbund gespeichert werden."))
+        localized("Nicht alle Änderungen konnten im Schlüsselbund gespeichert werden.")
             .toStdString()});
 }
 

@@ -14,7 +14,7 @@
 #include "Orrelin/Store/LibraryWriter.h"
 #include "Orrelin/Store/StoreServices.h"
 #include "Orrelin/Support/Pasteboard.h"
-#include "Orrelin/Vault/ApplicationVault.h"
+#include "Orrelin/PluginInspector/ApplicationVault.h"
 #include "Orrelin/Support/Scheduler.h"
 #include "Platform/Platform.h"
 

@@ -53,11 +53,11 @@ void AboutPluginApp::changeEvent(QEvent* event) {
 
 void AboutPluginApp::applyScheme() {
     const auto scheme = StudioAppearance::scheme(this);
-    auto colour = [scheme](QLabel* label, const AdaptiveColor& colour) {
+    auto colour = [scheme](QLabel* label, const AdaptiveColor& adaptive) {
         if (!label)
             return;
         QPalette palette = label->palette();
-        palette.setColor(QPalette::WindowText, colour.resolve(scheme));
+        palette.setColor(QPalette::WindowText, adaptive.resolve(scheme));
         label->setPalette(palette);
     };
     colour(name_, Studio::primaryText);

@@ -3,6 +3,7 @@
 #include "Orrelin/MainWindow/SavedSearchActions.h"
 #include "Orrelin/MainWindow/SidebarSelection.h"
 #include "PluginCore/Classification/ManufacturerCatalog.h"
+#include "PluginCore/Support/CommaList.h"
 #include "PluginCore/Support/Text.h"
 
 #include <algorithm>
@@ -290,16 +291,9 @@ void ContentViewModel::sidebarFormatsChanged() {
         return;
     const std::string shown = state.section.substr(sidebar::formatPrefix.size());
     const std::string formats = settings_.sidebarFormats();
-    std::size_t start = 0;
-    while (start <= formats.size()) {
-        const auto comma = formats.find(',', start);
-        const std::string piece = formats.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+    for (std::string_view piece : text::commaSeparated(formats))
         if (!piece.empty() && piece == shown)
             return;
-        if (comma == std::string::npos)
-            break;
-        start = comma + 1;
-    }
     state.section = std::string(sidebar::all);
 }
 

@@ -1,5 +1,6 @@
 #include "Orrelin/MainWindow/ContentViewModel.h"
 
+#include "Orrelin/MainWindow/Panels/ArtworkSourcesActions.h"
 #include "Orrelin/MainWindow/SidebarSelection.h"
 #include "PluginCore/Search/PluginSortOrder.h"
 
@@ -274,18 +275,7 @@ void ContentViewModel::retakeArtwork(ScanMode mode, const std::vector<std::strin
 void ContentViewModel::retryMissingArtwork(const std::vector<std::string>& ids) {
     if (ids.empty())
         return;
-    ScanOptions options(ScanMode::plugins);
-    options.licenseInteraction = LicenseInteraction::wait;
-    options.replaceWebArtwork = false;
-    options.deferredOnly = false;
-    options.pluginIDs = ids;
-    options.compatibleDAWsOnly = std::nullopt;
-    options.retakeExistingArtwork = std::nullopt;
-    ScanPresentation presentation;
-    presentation.options = options;
-    presentation.selectionIDs = ids;
-    presentation.fixedSelection = true;
-    state.scanPresentation = std::move(presentation);
+    ArtworkSourcesActions::retryMissing(state, ids);
     update();
 }
 

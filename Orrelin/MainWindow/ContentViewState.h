@@ -4,7 +4,7 @@
 // window and kept when it is rebuilt for a new width; nothing here is saved.
 
 #include "Orrelin/MainWindow/ScanPresentation.h"
-#include "Orrelin/MainWindow/SettingsTab.h"
+#include "Orrelin/PreferencesView/SettingsTab.h"
 #include "PluginCore/Classification/PluginChannels.h"
 #include "PluginCore/Insert/DAWTarget.h"
 #include "PluginCore/ProTools/ProToolsDSP.h"

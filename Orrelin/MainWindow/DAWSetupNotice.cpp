@@ -1,6 +1,7 @@
 #include "Orrelin/MainWindow/DAWSetupNotice.h"
 
 #include "Orrelin/Store/Store.h"
+#include "PluginCore/Support/CommaList.h"
 
 #include <QSettings>
 #include <QString>
@@ -11,16 +12,9 @@ namespace {
 
 std::set<std::string, std::less<>> pieces(std::string_view list) {
     std::set<std::string, std::less<>> result;
-    std::size_t start = 0;
-    while (start <= list.size()) {
-        const auto comma = list.find(',', start);
-        const auto end = comma == std::string_view::npos ? list.size() : comma;
-        if (end > start)
-            result.emplace(list.substr(start, end - start));
-        if (comma == std::string_view::npos)
-            break;
-        start = comma + 1;
-    }
+    for (std::string_view piece : text::commaSeparated(list))
+        if (!piece.empty())
+            result.emplace(piece);
     return result;
 }
 

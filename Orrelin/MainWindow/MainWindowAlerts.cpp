@@ -25,11 +25,11 @@ QString PlacementAlert::cancelTitle() {
 
 ProblemAlert ProblemAlert::of(const Store& store) {
     ProblemAlert alert;
-    alert.title = localized(QString::fromStdString(store.problemTitle()));
+    alert.title = localized(store.problemTitle());
     const auto& problem = store.problem();
     if (!problem)
         return alert;
-    alert.message = localized(QString::fromStdString(problem->message));
+    alert.message = localized(problem->message);
     alert.offersScanHints = problem->message == unreachableFolderMessage;
     return alert;
 }

@@ -1,5 +1,7 @@
 #include "Orrelin/MainWindow/SidebarSelection.h"
 
+#include "PluginCore/Support/CommaList.h"
+
 #include <algorithm>
 #include <set>
 
@@ -50,13 +52,9 @@ std::optional<DAWTarget> selectedDAW(const ContentViewState& state) {
 
 std::vector<PluginFormat> sidebarFormatItems(std::string_view setting) {
     std::set<PluginFormat> chosen;
-    std::size_t start = 0;
-    while (start <= setting.size()) {
-        const std::size_t comma = std::min(setting.find(',', start), setting.size());
-        if (auto f = pluginFormatFromRaw(setting.substr(start, comma - start)))
+    for (std::string_view piece : text::commaSeparated(setting))
+        if (auto f = pluginFormatFromRaw(piece))
             chosen.insert(*f);
-        start = comma + 1;
-    }
     static constexpr std::array<PluginFormat, 6> order{PluginFormat::aax,  PluginFormat::au,    PluginFormat::vst3,
                                                        PluginFormat::vst,  PluginFormat::logic, PluginFormat::reaper};
     std::vector<PluginFormat> items;

@@ -126,7 +126,7 @@ void SubtypeChipRowView::rebuild() {
     }
     if (row_.showsReset) {
         stack->addSpacing(resetLeadingPadding);
-        reset_ = new QPushButton(localized(QString::fromUtf8(SubtypeChipRow::resetTitle)), strip);
+        reset_ = new QPushButton(localized(SubtypeChipRow::resetTitle), strip);
         reset_->setObjectName(QStringLiteral("resetSubtypes"));
         reset_->setFlat(true);
         reset_->setFont(Studio::caption());

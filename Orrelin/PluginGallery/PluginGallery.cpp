@@ -30,7 +30,7 @@ PluginGallery::PluginGallery(PluginArtworkStore& store, QSettings& defaults, Plu
 }
 
 PluginGallery::~PluginGallery() {
-    life_->alive = false;
+    lifetime_.end();
     loadHandle_.cancel();
 }
 
@@ -302,10 +302,10 @@ void PluginGallery::syncLoad() {
     loadHandle_ = TaskHandle();
     loadTask_ = shown->file;
     // The run ends on its own; the task object may go.
-    runLoad(*shown, loadHandle_.token(), life_);
+    runLoad(*shown, loadHandle_.token(), lifetime_.token());
 }
 
-QCoro::Task<> PluginGallery::runLoad(PluginImage image, std::stop_token stop, std::shared_ptr<Life> life) {
+QCoro::Task<> PluginGallery::runLoad(PluginImage image, std::stop_token stop, std::stop_token alive) {
     if (!mainImage().isNull() && !smallImage().isNull()) {
         loadTask_.reset();
         co_return;
@@ -313,10 +313,10 @@ QCoro::Task<> PluginGallery::runLoad(PluginImage image, std::stop_token stop, st
     // The store outlives the gallery; the gallery may be gone once a decode comes back.
     PluginArtworkStore& store = store_;
     QImage large = co_await store.loadImage(image, picturePixelSize);
-    if (!life->alive || stop.stop_requested())
+    if (alive.stop_requested() || stop.stop_requested())
         co_return;
     QImage small = co_await store.loadImage(image, backdropPixelSize);
-    if (!life->alive || stop.stop_requested())
+    if (alive.stop_requested() || stop.stop_requested())
         co_return;
     // At the first position the first gallery picture that decodes stands in for a broken one.
     if (large.isNull() && index_ == 0)

@@ -8,6 +8,7 @@
 // shared by every gallery, and never enters the library. Everything runs on the UI thread.
 
 #include "Orrelin/StyleKit/PluginArtworkStore.h"
+#include "Orrelin/Support/Lifetime.h"
 #include "Orrelin/Support/TaskHandle.h"
 #include "PluginCore/Model/Plugin.h"
 #include "PluginCore/Model/PluginDetails.h"
@@ -136,16 +137,12 @@ public:
     std::function<void()> onChange;
 
 private:
-    struct Life {
-        bool alive = true;
-    };
-
     PluginDetails draft() const { return inputs_.draft ? inputs_.draft() : PluginDetails(); }
     void edit(const std::function<void(PluginDetails&)>& change);
     void storeHeight(double value);
     void syncLoad();
     void cancelLoad();
-    QCoro::Task<> runLoad(PluginImage image, std::stop_token stop, std::shared_ptr<Life> life);
+    QCoro::Task<> runLoad(PluginImage image, std::stop_token stop, std::stop_token alive);
     void notify() const;
 
     PluginArtworkStore& store_;
@@ -164,7 +161,7 @@ private:
     std::optional<std::string> loadTask_; // the file of the run in flight
     std::optional<std::string> loadFile_; // the file the task was last started for
     TaskHandle loadHandle_;
-    std::shared_ptr<Life> life_ = std::make_shared<Life>();
+    Lifetime lifetime_;
 };
 
 } // namespace qel

@@ -49,7 +49,7 @@ std::optional<QString> PluginFamilyLabel::channelLine() const {
     if (compact_)
         parts << variantCount();
     for (const auto& label : labels)
-        parts << localized(QString::fromStdString(label));
+        parts << localized(label);
     if (parts.isEmpty())
         return std::nullopt;
     return parts.join(QStringLiteral(" \u00B7 "));

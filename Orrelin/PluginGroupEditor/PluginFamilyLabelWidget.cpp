@@ -4,6 +4,7 @@
 #include "Orrelin/StyleKit/PluginListArtwork.h"
 #include "Orrelin/StyleKit/Studio.h"
 #include "Orrelin/StyleKit/StudioAppearance.h"
+#include "Orrelin/Support/ClickCounter.h"
 
 #include <QEvent>
 #include <QFontMetrics>
@@ -62,33 +63,25 @@ protected:
 
     void mousePressEvent(QMouseEvent* event) override {
         if (event->button() == Qt::LeftButton)
-            counted(event->position().toPoint(), event->timestamp(), event->modifiers());
+            counted(*event);
     }
 
     // Qt reports the second press of a run as a double click; it counts like any press.
     void mouseDoubleClickEvent(QMouseEvent* event) override {
         if (event->button() == Qt::LeftButton)
-            counted(event->position().toPoint(), event->timestamp(), event->modifiers());
+            counted(*event);
     }
 
 private:
-    // A run is measured in the events' own times, not in the time they take to reach us.
-    void counted(const QPoint& position, quint64 timestamp, Qt::KeyboardModifiers modifiers) {
-        const int interval = QGuiApplication::styleHints()->mouseDoubleClickInterval();
-        const int distance = QGuiApplication::styleHints()->mouseDoubleClickDistance();
-        const bool inRun = lastClick_ && timestamp >= *lastClick_ &&
-                           timestamp - *lastClick_ <= static_cast<quint64>(interval) &&
-                           (position - lastPosition_).manhattanLength() <= distance;
-        count_ = inRun ? count_ + 1 : 1;
-        lastClick_ = timestamp;
-        lastPosition_ = position;
-        label_.nameClicked(count_, modifiers);
+    void counted(const QMouseEvent& event) {
+        const QPoint position = event.position().toPoint();
+        const int count = clicks_.count(static_cast<double>(event.timestamp()) / 1000.0,
+                                        {static_cast<double>(position.x()), static_cast<double>(position.y())});
+        label_.nameClicked(count, event.modifiers());
     }
 
     const PluginFamilyLabel& label_;
-    std::optional<quint64> lastClick_;
-    QPoint lastPosition_;
-    int count_ = 0;
+    ClickCounter clicks_ = ClickCounter::desktop();
 };
 
 PluginFamilyLabelWidget::PluginFamilyLabelWidget(PluginArtworkStore& artwork, PluginFamilyLabel label,

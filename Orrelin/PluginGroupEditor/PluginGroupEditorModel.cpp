@@ -91,9 +91,9 @@ void PluginGroupEditorModel::setQuery(std::string query) {
 }
 
 QCoro::Task<> PluginGroupEditorModel::debounce(TaskHandle task, std::string query) {
-    std::weak_ptr<int> alive = alive_;
+    const std::stop_token alive = lifetime_.token();
     const bool elapsed = co_await scheduler_.sleep(searchDelay, task.token());
-    if (!elapsed || task.isCancelled() || alive.expired())
+    if (!elapsed || task.isCancelled() || alive.stop_requested())
         co_return;
     debounceTask_.reset();
     applySearch(std::move(query));

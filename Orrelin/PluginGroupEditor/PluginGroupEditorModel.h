@@ -3,6 +3,7 @@
 // the warning about unrelated names, when its buttons are enabled and what they write. The sheet
 // widget only draws this; the store is the target of every write.
 
+#include "Orrelin/Support/Lifetime.h"
 #include "Orrelin/Support/TaskHandle.h"
 #include "PluginCore/Model/Plugin.h"
 
@@ -100,9 +101,8 @@ private:
     std::optional<std::string> groupID_;
 
     std::optional<TaskHandle> debounceTask_;
-    // Outlives the model only in the debounce's copies: a wait that ends after the sheet went away
-    // finds it expired.
-    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+    // A wait that ends after the sheet went away finds it stopped.
+    Lifetime lifetime_;
 };
 
 } // namespace qel

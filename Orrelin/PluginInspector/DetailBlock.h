@@ -25,10 +25,10 @@ template <typename Content> struct DetailBlock {
     // Called each time the card is drawn.
     std::function<Content()> content;
 
-    DetailBlock(std::string title, std::string symbol, std::function<Content()> content)
-        : title(std::move(title)), symbol(std::move(symbol)), content(std::move(content)) {}
+    DetailBlock(std::string titleValue, std::string symbolValue, std::function<Content()> contentValue)
+        : title(std::move(titleValue)), symbol(std::move(symbolValue)), content(std::move(contentValue)) {}
 
-    QString shownTitle() const { return localized(QString::fromStdString(title)); }
+    QString shownTitle() const { return localized(title); }
 };
 
 } // namespace qel

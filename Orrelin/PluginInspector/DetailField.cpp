@@ -10,11 +10,11 @@ DetailField::DetailField(std::string title, std::string placeholder, Binding<std
     : title_(std::move(title)), placeholder_(std::move(placeholder)), text_(std::move(text)) {}
 
 QString DetailField::caption() const {
-    return localized(QString::fromStdString(title_));
+    return localized(title_);
 }
 
 QString DetailField::prompt() const {
-    return placeholder_.empty() ? caption() : localized(QString::fromStdString(placeholder_));
+    return placeholder_.empty() ? caption() : localized(placeholder_);
 }
 
 } // namespace qel

@@ -17,7 +17,7 @@ namespace qel {
 namespace {
 
 std::string tr(const char* text) {
-    return localized(QString::fromUtf8(text)).toStdString();
+    return localized(text).toStdString();
 }
 
 bool has(const std::vector<PluginFormat>& formats, PluginFormat format) {

@@ -15,7 +15,7 @@ namespace qel {
 namespace {
 
 std::string tr(const char* text) {
-    return localized(QString::fromUtf8(text)).toStdString();
+    return localized(text).toStdString();
 }
 
 std::string joined(const std::vector<std::string>& parts, const std::string& separator) {

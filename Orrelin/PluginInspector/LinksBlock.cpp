@@ -37,8 +37,8 @@ LinksBlock LinksBlock::of(const PluginInspector& inspector) {
                                     active ? "Zugeordnet" : "Nicht zugeordnet"});
     }
     block.ownAssignment = draft.categories.has_value();
-    block.assignmentText = localized(QString::fromUtf8(block.ownAssignment ? "Eigene Zuordnung"
-                                                                           : "Automatische Zuordnung"))
+    block.assignmentText = localized(block.ownAssignment ? "Eigene Zuordnung"
+                                                                           : "Automatische Zuordnung")
                                .toStdString();
     block.offersAutomatic = draft.categories || draft.category;
     block.websiteLink = publicAddress(draft.website);

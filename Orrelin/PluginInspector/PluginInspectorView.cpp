@@ -50,14 +50,6 @@ namespace qel {
 
 namespace {
 
-QString lz(const char* text) {
-    return localized(QString::fromUtf8(text));
-}
-
-QString q(const std::string& text) {
-    return QString::fromStdString(text);
-}
-
 // Labels carry the palette entry they are drawn in; the view colours them for its scheme.
 constexpr const char* roleProperty = "studioRole";
 
@@ -262,8 +254,8 @@ public:
     }
     void setCell(const LinksBlock::CategoryCell& cell) {
         cell_ = cell;
-        setAccessibleName(q(cell.title));
-        setAccessibleDescription(localized(q(cell.accessibilityValue)));
+        setAccessibleName(QString::fromStdString(cell.title));
+        setAccessibleDescription(localized(cell.accessibilityValue));
         setChecked(cell.active);
         update();
     }
@@ -312,13 +304,13 @@ public:
         frame_ = frame;
         frame->installEventFilter(this);
         column->addWidget(frame);
-        edit_->setText(q(field_.text()));
+        edit_->setText(QString::fromStdString(field_.text()));
         connect(edit_, &QLineEdit::textEdited, this, [this](const QString& text) { field_.setText(text.toStdString()); });
     }
     QLineEdit* edit() const { return edit_; }
     // Follows the bound text unless the user is typing it.
     void follow() {
-        const QString text = q(field_.text());
+        const QString text = QString::fromStdString(field_.text());
         if (edit_->text() != text)
             edit_->setText(text);
     }
@@ -343,10 +335,10 @@ PluginInspectorView::PluginInspectorView(Store& store, PluginInspector& inspecto
                                          bool reduceMotion, QWidget* parent)
     : QWidget(parent), store_(store), inspector_(inspector), slots_(std::move(parts)) {
     if (!slots_.openAddress)
-        slots_.openAddress = [](const std::string& url) { QDesktopServices::openUrl(QUrl(q(url))); };
+        slots_.openAddress = [](const std::string& url) { QDesktopServices::openUrl(QUrl(QString::fromStdString(url))); };
     if (!slots_.reveal)
         slots_.reveal = [](const std::string& path) {
-            QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(q(path)).absolutePath()));
+            QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(QString::fromStdString(path)).absolutePath()));
         };
     navigation_ = std::make_unique<InspectorNavigation>(
         inspector_, [this](const std::string& anchor, std::chrono::milliseconds animation) { scrollTo(anchor, animation); },
@@ -396,11 +388,11 @@ PluginInspectorView::PluginInspectorView(Store& store, PluginInspector& inspecto
         slots_.credentials ? slots_.credentials : new PendingFeatureNote(PendingFeatureNote::credentials())};
     for (const InspectorSection& entry : InspectorSections::all) {
         auto* section = new QWidget;
-        section->setObjectName(q(InspectorSections::anchor(entry.index)));
+        section->setObjectName(QString::fromStdString(InspectorSections::anchor(entry.index)));
         auto* outer = new QVBoxLayout(section);
         outer->setContentsMargins(22, entry.index == 0 ? 0 : 32, 22, entry.index == 3 ? 24 : 0);
         outer->setSpacing(16);
-        outer->addWidget(label(localized(QString::fromUtf8(entry.title)), Studio::font(20, QFont::DemiBold)));
+        outer->addWidget(label(localized(entry.title), Studio::font(20, QFont::DemiBold)));
         outer->addWidget(contents[entry.index]);
         outer->addStretch(1);
         if (entry.index == 3)
@@ -456,7 +448,7 @@ int PluginInspectorView::anchorOffset(const std::string& anchor) const {
     if (anchor == InspectorSections::topAnchor)
         return 0;
     for (QWidget* section : sections_)
-        if (section->objectName() == q(anchor))
+        if (section->objectName() == QString::fromStdString(anchor))
             return section->y();
     return -1;
 }
@@ -580,7 +572,7 @@ void PluginInspectorView::rebuildHeader() {
     auto* heading = new QVBoxLayout(headingBody);
     heading->setContentsMargins(0, 0, 0, 0);
     heading->setSpacing(6);
-    QLabel* name = label(q(header.heading.name), Studio::font(26, QFont::Bold));
+    QLabel* name = label(QString::fromStdString(header.heading.name), Studio::font(26, QFont::Bold));
     name->setTextInteractionFlags(Qt::TextSelectableByMouse);
     name->setObjectName(QStringLiteral("heading-name"));
     // A name wider than the inspector wraps once the actions have gone below it.
@@ -589,7 +581,7 @@ void PluginInspectorView::rebuildHeader() {
     auto* makerRowBody = new QWidget;
     auto* makerRow = row(12);
     makerRowBody->setLayout(makerRow);
-    makerRow->addWidget(new ManufacturerCollectionLink(q(header.heading.manufacturer), inspector_.inputs().browseManufacturer));
+    makerRow->addWidget(new ManufacturerCollectionLink(QString::fromStdString(header.heading.manufacturer), inspector_.inputs().browseManufacturer));
     Store* store = &store_;
     auto* stars = new StarRatingWidget(StarRating(header.heading.rating, 13, true, [store, plugin](int n) {
         InspectorHeading::setRating(*store, plugin, n);
@@ -603,18 +595,18 @@ void PluginInspectorView::rebuildHeader() {
     actionsBody->setObjectName(QStringLiteral("primary-actions"));
     auto* actions = row(8);
     actionsBody->setLayout(actions);
-    auto* favorite = new SmallButton(header.favorite ? lz("Favorit") : lz("Als Favorit"));
+    auto* favorite = new SmallButton(header.favorite ? localized("Favorit") : localized("Als Favorit"));
     favorite->setObjectName(QStringLiteral("favorite"));
     connect(favorite, &QPushButton::clicked, this, [store, plugin] { InspectorHeader::toggleFavorite(*store, plugin); });
     actions->addWidget(favorite, 0, Qt::AlignTop);
-    auto* copy = new SmallButton(lz("Namen kopieren"));
+    auto* copy = new SmallButton(localized("Namen kopieren"));
     connect(copy, &QPushButton::clicked, this, [store, plugin] {
         SystemPasteboard pasteboard;
         store->copyName(plugin.name, pasteboard);
     });
     actions->addWidget(copy, 0, Qt::AlignTop);
     if (header.allowsInsertion) {
-        auto* insert = new SmallButton(lz("Einsetzen"));
+        auto* insert = new SmallButton(localized("Einsetzen"));
         insert->setObjectName(QStringLiteral("insert"));
         connect(insert, &QPushButton::clicked, this, [store, plugin] { store->dawInsertion().insert({plugin}); });
         actions->addWidget(insert, 0, Qt::AlignTop);
@@ -635,7 +627,7 @@ void PluginInspectorView::rebuildHeader() {
     badges->setFixedHeight(static_cast<int>(CategoryBadges::height));
     categories->addWidget(badges, 1);
     for (const std::string& format : header.formats)
-        categories->addWidget(new FormatLabel(q(format)));
+        categories->addWidget(new FormatLabel(QString::fromStdString(format)));
     headerColumn_->addLayout(categories);
 
     if (!header.subtypes.empty()) {
@@ -643,8 +635,8 @@ void PluginInspectorView::rebuildHeader() {
         for (const PluginSubtype type : header.subtypes) {
             const auto place = static_cast<std::size_t>(type);
             chips->addWidget(new SubtypeChipWidget(SubtypeChip(
-                {place, q(subtype::title(type)), subtype::facet(type) == subtype::Facet::circuit,
-                 q(subtype::explanation(type))},
+                {place, QString::fromStdString(subtype::title(type)), subtype::facet(type) == subtype::Facet::circuit,
+                 QString::fromStdString(subtype::explanation(type))},
                 false)));
         }
         chips->addStretch(1);
@@ -656,14 +648,14 @@ void PluginInspectorView::rebuildHeader() {
     management->setObjectName(QStringLiteral("management"));
     auto placementMenu = [](const std::string& title) {
         // The placement items belong to the maintenance views; the menu keeps their place.
-        auto* menu = new MenuButton(q(title));
+        auto* menu = new MenuButton(QString::fromStdString(title));
         menu->setObjectName(QStringLiteral("placement"));
         return menu;
     };
     if (header.management == InspectorHeader::Management::activate) {
         management->addWidget(placementMenu(header.placementLabel));
     } else if (header.management == InspectorHeader::Management::reveal) {
-        auto* reveal = new SmallButton(lz(header.revealTitle.c_str()));
+        auto* reveal = new SmallButton(localized(header.revealTitle.c_str()));
         reveal->setObjectName(QStringLiteral("reveal"));
         connect(reveal, &QPushButton::clicked, this, [store, plugin] { InspectorHeader::reveal(*store, plugin); });
         management->addWidget(reveal);
@@ -674,36 +666,36 @@ void PluginInspectorView::rebuildHeader() {
         if (slots_.insertFeedback)
             column->addWidget(slots_.insertFeedback);
         if (header.slotMenu) {
-            auto* slotMenu = new MenuButton(lz(ProToolsSlotMenu::title));
+            auto* slotMenu = new MenuButton(localized(ProToolsSlotMenu::title));
             slotMenu->setObjectName(QStringLiteral("slot-menu"));
             slotMenu->setEnabled(header.slotMenu->enabled);
             const auto categoriesOfPlugin = header.categories;
             for (const auto& item : header.slotMenu->items)
-                slotMenu->menu()->addAction(q(item.title), this, [store, plugin, categoriesOfPlugin, slot = item.slot] {
+                slotMenu->menu()->addAction(QString::fromStdString(item.title), this, [store, plugin, categoriesOfPlugin, slot = item.slot] {
                     ProToolsSlotMenu::choose(*store, plugin, categoriesOfPlugin, slot);
                 });
             column->addWidget(slotMenu, 0, Qt::AlignLeft);
         }
-        auto* manage = new MenuButton(lz(PluginManageMenu::title));
+        auto* manage = new MenuButton(localized(PluginManageMenu::title));
         manage->setObjectName(QStringLiteral("manage-menu"));
         QMenu* menu = manage->menu();
-        menu->addAction(lz(PluginManageMenu::hideTitle), this, [store, plugin] { PluginManageMenu::hideInLibrary(*store, plugin); });
-        menu->addMenu(lz(PluginManageMenu::placementLabel));
+        menu->addAction(localized(PluginManageMenu::hideTitle), this, [store, plugin] { PluginManageMenu::hideInLibrary(*store, plugin); });
+        menu->addMenu(localized(PluginManageMenu::placementLabel));
         menu->addSeparator();
-        QMenu* refreshMenu = menu->addMenu(lz(PluginManageMenu::refreshTitle));
+        QMenu* refreshMenu = menu->addMenu(localized(PluginManageMenu::refreshTitle));
         refreshMenu->setEnabled(header.manageMenu->refreshEnabled);
         const auto retake = inspector_.inputs().retakeArtwork;
         if (header.manageMenu->retakePlugins)
-            refreshMenu->addAction(lz(PluginManageMenu::retakePluginsTitle), this, [retake, plugin] {
+            refreshMenu->addAction(localized(PluginManageMenu::retakePluginsTitle), this, [retake, plugin] {
                 if (retake)
                     retake(ScanMode::plugins, {plugin.id});
             });
         if (header.manageMenu->retakeAAX)
-            refreshMenu->addAction(lz(PluginManageMenu::retakeAAXTitle), this, [retake, plugin] {
+            refreshMenu->addAction(localized(PluginManageMenu::retakeAAXTitle), this, [retake, plugin] {
                 if (retake)
                     retake(ScanMode::aax, {plugin.id});
             });
-        refreshMenu->addAction(lz(PluginManageMenu::makerImagesTitle), this,
+        refreshMenu->addAction(localized(PluginManageMenu::makerImagesTitle), this,
                                [store, plugin] { PluginManageMenu::reloadMakerImages(*store, plugin); });
         column->addWidget(manage, 0, Qt::AlignLeft);
         management->addLayout(column);
@@ -713,19 +705,19 @@ void PluginInspectorView::rebuildHeader() {
 
     const auto open = slots_.openAddress;
     auto link = [open](const InspectorHeader::Link& l, const QFont& font) {
-        return new LinkButton(lz(l.title.c_str()), font, [open, url = l.url] { open(url); });
+        return new LinkButton(localized(l.title.c_str()), font, [open, url = l.url] { open(url); });
     };
     if (header.profile) {
         auto* profile = new QVBoxLayout;
         profile->setSpacing(5);
-        profile->addWidget(label(q(header.profile->text), callout(), "primary", true));
+        profile->addWidget(label(QString::fromStdString(header.profile->text), callout(), "primary", true));
         profile->addWidget(link(header.profile->link, Studio::caption()));
         headerColumn_->addLayout(profile);
     }
 
     switch (header.description) {
     case InspectorHeader::Description::summary: {
-        QLabel* summary = label(q(header.summary), Studio::font(15), "primary", true);
+        QLabel* summary = label(QString::fromStdString(header.summary), Studio::font(15), "primary", true);
         summary->setObjectName(QStringLiteral("summary"));
         summary->setMaximumWidth(740);
         summary->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -738,7 +730,7 @@ void PluginInspectorView::rebuildHeader() {
     case InspectorHeader::Description::loading: {
         auto* loading = row(8);
         loading->addWidget(new SymbolView("hourglass", "muted", 12));
-        loading->addWidget(label(lz(InspectorHeader::loadingText), callout(), "muted"));
+        loading->addWidget(label(localized(InspectorHeader::loadingText), callout(), "muted"));
         loading->addStretch(1);
         headerColumn_->addLayout(loading);
         break;
@@ -754,7 +746,7 @@ void PluginInspectorView::rebuildHeader() {
     case InspectorHeader::PriceLine::partOf: {
         auto* partOf = row(6);
         partOf->addWidget(new SymbolView("checkmark.seal", "accent", 12));
-        partOf->addWidget(label(q(header.priceText), callout(), "accent"));
+        partOf->addWidget(label(QString::fromStdString(header.priceText), callout(), "accent"));
         partOf->addStretch(1);
         headerColumn_->addLayout(partOf);
         break;
@@ -762,11 +754,11 @@ void PluginInspectorView::rebuildHeader() {
     case InspectorHeader::PriceLine::free:
     case InspectorHeader::PriceLine::quote: {
         auto* price = row(10);
-        price->addWidget(label(lz(header.priceText.c_str()), Studio::font(17, QFont::DemiBold), "accent"));
+        price->addWidget(label(localized(header.priceText.c_str()), Studio::font(17, QFont::DemiBold), "accent"));
         if (header.priceLink)
             price->addWidget(link(*header.priceLink, Studio::caption()));
         if (!header.priceDetail.empty())
-            price->addWidget(label(q(header.priceDetail), Studio::caption(), "muted"));
+            price->addWidget(label(QString::fromStdString(header.priceDetail), Studio::caption(), "muted"));
         price->addStretch(1);
         headerColumn_->addLayout(price);
         break;
@@ -787,7 +779,7 @@ void PluginInspectorView::rebuildInstallations() {
 
     auto* heading = row(6);
     heading->addWidget(new SymbolView(InstallationBlock::symbol, "primary", 13));
-    heading->addWidget(label(lz(InstallationBlock::title), Studio::font(12, QFont::Medium)));
+    heading->addWidget(label(localized(InstallationBlock::title), Studio::font(12, QFont::Medium)));
     heading->addStretch(1);
     installationsColumn_->addLayout(heading);
 
@@ -795,9 +787,9 @@ void PluginInspectorView::rebuildInstallations() {
                               MenuButton* menu, const char* name) {
         auto* line = row(8);
         line->addWidget(new SymbolView(symbol, on ? "accent" : "muted", 11), 0, Qt::AlignTop);
-        QLabel* summary = label(lz(text.c_str()), Studio::caption(), "muted", true);
+        QLabel* summary = label(localized(text.c_str()), Studio::caption(), "muted", true);
         summary->setObjectName(QString::fromUtf8(name));
-        summary->setToolTip(lz(help.c_str()));
+        summary->setToolTip(localized(help.c_str()));
         line->addWidget(summary, 1);
         if (menu)
             line->addWidget(menu, 0, Qt::AlignTop);
@@ -806,28 +798,28 @@ void PluginInspectorView::rebuildInstallations() {
 
     MenuButton* trackMenu = nullptr;
     if (!block.trackLayouts.fromCache) {
-        trackMenu = new MenuButton(lz(TrackLayoutRow::menuTitle));
+        trackMenu = new MenuButton(localized(TrackLayoutRow::menuTitle));
         trackMenu->setObjectName(QStringLiteral("track-menu"));
         for (const auto& item : TrackLayoutRow::menuItems())
-            trackMenu->menu()->addAction(lz(item.title), this, [store, plugin, value = item.value] {
+            trackMenu->menu()->addAction(localized(item.title), this, [store, plugin, value = item.value] {
                 TrackLayoutRow::choose(*store, plugin, value);
             });
     }
     overrideRow(block.trackLayouts.symbol, block.trackLayouts.multichannel, block.trackLayouts.text,
                 block.trackLayouts.help, trackMenu, "track-summary");
     if (block.dsp) {
-        auto* dspMenu = new MenuButton(lz(ProToolsDSPRow::menuTitle));
+        auto* dspMenu = new MenuButton(localized(ProToolsDSPRow::menuTitle));
         dspMenu->setObjectName(QStringLiteral("dsp-menu"));
         for (const auto& item : ProToolsDSPRow::menuItems())
-            dspMenu->menu()->addAction(lz(item.title), this, [store, plugin, value = item.value] {
+            dspMenu->menu()->addAction(localized(item.title), this, [store, plugin, value = item.value] {
                 ProToolsDSPRow::choose(*store, plugin, value);
             });
         overrideRow(block.dsp->symbol, block.dsp->dsp, block.dsp->text, block.dsp->help, dspMenu, "dsp-summary");
     }
     if (block.showsLogicNote)
-        installationsColumn_->addWidget(label(lz(InstallationBlock::logicNote), Studio::caption(), "muted", true));
+        installationsColumn_->addWidget(label(localized(InstallationBlock::logicNote), Studio::caption(), "muted", true));
     if (block.noInstallations)
-        installationsColumn_->addWidget(label(lz(InstallationBlock::noInstallationsText), Studio::font(13), "muted"));
+        installationsColumn_->addWidget(label(localized(InstallationBlock::noInstallationsText), Studio::font(13), "muted"));
 
     const auto reveal = slots_.reveal;
     for (const InstallationRow& installation : block.rows) {
@@ -835,40 +827,40 @@ void PluginInspectorView::rebuildInstallations() {
         entry->setSpacing(10);
         entry->setContentsMargins(0, 5, 0, 5);
         auto* first = row(8);
-        first->addWidget(new FormatLabel(q(installation.format)));
-        QLabel* version = label(q(installation.version), Studio::font(14, QFont::Medium));
+        first->addWidget(new FormatLabel(QString::fromStdString(installation.format)));
+        QLabel* version = label(QString::fromStdString(installation.version), Studio::font(14, QFont::Medium));
         version->setTextInteractionFlags(Qt::TextSelectableByMouse);
         first->addWidget(version);
         first->addStretch(1);
-        first->addWidget(label(q(installation.architecture), Studio::caption(), "muted"));
+        first->addWidget(label(QString::fromStdString(installation.architecture), Studio::caption(), "muted"));
         entry->addLayout(first);
         if (installation.waveShell) {
             auto* shell = row(6);
             shell->addWidget(new SymbolView("link", "muted", 11));
-            shell->addWidget(label(lz(InstallationRow::waveShellText), Studio::caption(), "muted", true), 1);
+            shell->addWidget(label(localized(InstallationRow::waveShellText), Studio::caption(), "muted", true), 1);
             entry->addLayout(shell);
         }
         if (installation.channelVariant)
-            entry->addWidget(label(q(*installation.channelVariant), Studio::caption(), "muted"));
+            entry->addWidget(label(QString::fromStdString(*installation.channelVariant), Studio::caption(), "muted"));
         auto* detailsBody = new QWidget;
         auto* details = new QVBoxLayout(detailsBody);
         details->setContentsMargins(0, 8, 0, 0);
         details->setSpacing(8);
-        QLabel* path = label(q(installation.path), Studio::caption(), "muted", true);
+        QLabel* path = label(QString::fromStdString(installation.path), Studio::caption(), "muted", true);
         path->setTextInteractionFlags(Qt::TextSelectableByMouse);
         details->addWidget(path);
         if (installation.architectureNames)
-            details->addWidget(label(q(*installation.architectureNames), Studio::caption(), "muted"));
+            details->addWidget(label(QString::fromStdString(*installation.architectureNames), Studio::caption(), "muted"));
         if (installation.warning) {
             auto* warning = row(6);
             warning->addWidget(new SymbolView("info.circle", "orange", 11), 0, Qt::AlignTop);
-            warning->addWidget(label(q(*installation.warning), Studio::caption(), "orange", true), 1);
+            warning->addWidget(label(QString::fromStdString(*installation.warning), Studio::caption(), "orange", true), 1);
             details->addLayout(warning);
         }
-        auto* show = new SmallButton(lz(InstallationRow::revealTitle));
+        auto* show = new SmallButton(localized(InstallationRow::revealTitle));
         connect(show, &QPushButton::clicked, this, [reveal, path = installation.path] { reveal(path); });
         details->addWidget(show, 0, Qt::AlignLeft);
-        auto* section = new InlineSection(lz(InstallationRow::detailsTitle), detailsBody);
+        auto* section = new InlineSection(localized(InstallationRow::detailsTitle), detailsBody);
         section->headingLabel()->setFont(Studio::caption());
         section->headingLabel()->setProperty(roleProperty, "primary");
         entry->addWidget(section);
@@ -880,7 +872,7 @@ void PluginInspectorView::rebuildInstallations() {
             installationsColumn_->addWidget(divider);
         }
     }
-    installationsColumn_->addWidget(label(lz(InstallationBlock::closingHint), Studio::caption(), "muted"));
+    installationsColumn_->addWidget(label(localized(InstallationBlock::closingHint), Studio::caption(), "muted"));
 }
 
 QWidget* PluginInspectorView::buildLinks() {
@@ -896,22 +888,22 @@ QWidget* PluginInspectorView::buildLinks() {
     notes_->setObjectName(QStringLiteral("notes"));
     notes_->setFrameShape(QFrame::NoFrame);
     notes_->setMinimumHeight(160);
-    notes_->setAccessibleName(lz(LinksBlock::notesAccessibilityLabel));
+    notes_->setAccessibleName(localized(LinksBlock::notesAccessibilityLabel));
     notes_->document()->setDocumentMargin(8);
-    notes_->setPlainText(q(inspector_.draft().notes));
+    notes_->setPlainText(QString::fromStdString(inspector_.draft().notes));
     connect(notes_, &QPlainTextEdit::textChanged, this, [this, inspector] {
         if (!updatingFields_)
             LinksBlock::setNotes(*inspector, notes_->toPlainText().toStdString());
     });
     notes->body()->addWidget(notes_);
-    notes->body()->addWidget(label(lz(LinksBlock::notesHint), Studio::caption(), "muted", true));
+    notes->body()->addWidget(label(localized(LinksBlock::notesHint), Studio::caption(), "muted", true));
     auto* state = row(6);
     state->addWidget(new SymbolView(NotesSaveState::symbol, "muted", 11));
     notesState_ = label(QString(), Studio::caption(), "muted");
     notesState_->setObjectName(QStringLiteral("notes-state"));
     state->addWidget(notesState_);
     state->addStretch(1);
-    saveNow_ = new SmallButton(lz(NotesSaveState::saveButtonTitle));
+    saveNow_ = new SmallButton(localized(NotesSaveState::saveButtonTitle));
     connect(saveNow_, &QPushButton::clicked, this, [inspector] { inspector->persist(); });
     state->addWidget(saveNow_);
     notes->body()->addLayout(state);
@@ -928,7 +920,7 @@ QWidget* PluginInspectorView::buildLinks() {
     auto* categoriesColumn = new QVBoxLayout(categoriesBody);
     categoriesColumn->setContentsMargins(0, 0, 0, 0);
     categoriesColumn->setSpacing(10);
-    categoriesColumn->addWidget(label(lz(LinksBlock::categoriesHint), Studio::caption(), "muted", true));
+    categoriesColumn->addWidget(label(localized(LinksBlock::categoriesHint), Studio::caption(), "muted", true));
     auto* grid = new QGridLayout;
     grid->setVerticalSpacing(10);
     grid->setHorizontalSpacing(8);
@@ -947,11 +939,11 @@ QWidget* PluginInspectorView::buildLinks() {
     assignment_->setObjectName(QStringLiteral("assignment"));
     assignment->addWidget(assignment_);
     assignment->addStretch(1);
-    automatic_ = new SmallButton(lz(LinksBlock::automaticTitle));
+    automatic_ = new SmallButton(localized(LinksBlock::automaticTitle));
     connect(automatic_, &QPushButton::clicked, this, [inspector] { LinksBlock::assignAutomatically(*inspector); });
     assignment->addWidget(automatic_);
     categoriesColumn->addLayout(assignment);
-    column->addWidget(new InlineSection(lz(LinksBlock::categoriesTitle), categoriesBody));
+    column->addWidget(new InlineSection(localized(LinksBlock::categoriesTitle), categoriesBody));
 
     // Links.
     auto* linksBody = new QWidget;
@@ -963,7 +955,7 @@ QWidget* PluginInspectorView::buildLinks() {
                                                {[inspector] { return inspector->draft().website; },
                                                 [inspector](const std::string& text) { LinksBlock::setWebsite(*inspector, text); }}));
     linksColumn->addWidget(website_);
-    websiteLink_ = new LinkButton(lz(LinksBlock::websiteLinkTitle), Studio::caption(), [inspector, open] {
+    websiteLink_ = new LinkButton(localized(LinksBlock::websiteLinkTitle), Studio::caption(), [inspector, open] {
         if (auto url = LinksBlock::of(*inspector).websiteLink)
             open(*url);
     });
@@ -972,7 +964,7 @@ QWidget* PluginInspectorView::buildLinks() {
                                               {[inspector] { return inspector->draft().updateURL; },
                                                [inspector](const std::string& text) { LinksBlock::setUpdateURL(*inspector, text); }}));
     linksColumn->addWidget(update_);
-    updateLink_ = new LinkButton(lz(LinksBlock::updateLinkTitle), Studio::caption(), [inspector, open] {
+    updateLink_ = new LinkButton(localized(LinksBlock::updateLinkTitle), Studio::caption(), [inspector, open] {
         if (auto url = LinksBlock::of(*inspector).updateLink)
             open(*url);
     });
@@ -983,28 +975,28 @@ QWidget* PluginInspectorView::buildLinks() {
                                                     LinksBlock::setLicenseReference(*inspector, text);
                                                 }}));
     linksColumn->addWidget(license_);
-    auto* iLok = new SmallButton(lz(LinksBlock::iLokTitle));
+    auto* iLok = new SmallButton(localized(LinksBlock::iLokTitle));
     Store* store = &store_;
     connect(iLok, &QPushButton::clicked, this, [store] { store->openILok(); });
     linksColumn->addWidget(iLok, 0, Qt::AlignLeft);
-    column->addWidget(new InlineSection(lz(LinksBlock::linksTitle), linksBody));
+    column->addWidget(new InlineSection(localized(LinksBlock::linksTitle), linksBody));
     return block;
 }
 
 void PluginInspectorView::refreshLinks() {
     const LinksBlock block = LinksBlock::of(inspector_);
     updatingFields_ = true;
-    if (notes_->toPlainText() != q(inspector_.draft().notes))
-        notes_->setPlainText(q(inspector_.draft().notes));
+    if (notes_->toPlainText() != QString::fromStdString(inspector_.draft().notes))
+        notes_->setPlainText(QString::fromStdString(inspector_.draft().notes));
     updatingFields_ = false;
     for (DetailFieldView* field : {tags_, website_, update_, license_})
         if (!field->edit()->hasFocus())
             field->follow();
-    notesState_->setText(lz(block.notes.text.c_str()));
+    notesState_->setText(localized(block.notes.text.c_str()));
     saveNow_->setVisible(block.notes.offersSave);
     for (std::size_t i = 0; i < cells_.size(); ++i)
         static_cast<CategoryCellButton*>(cells_[i])->setCell(block.categories[i]);
-    assignment_->setText(q(block.assignmentText));
+    assignment_->setText(QString::fromStdString(block.assignmentText));
     automatic_->setVisible(block.offersAutomatic);
     websiteLink_->setVisible(block.websiteLink.has_value());
     updateLink_->setVisible(block.updateLink.has_value());
@@ -1030,7 +1022,7 @@ constexpr double tabHeight = 12 + 2 * 10 + 4;
 } // namespace
 
 double InspectorTabBar::tabWidth(int index, bool icons) const {
-    const QString title = lz(InspectorSections::all[static_cast<std::size_t>(index)].tabTitle);
+    const QString title = localized(InspectorSections::all[static_cast<std::size_t>(index)].tabTitle);
     double width = QFontMetricsF(tabFont()).horizontalAdvance(title) + 2 * 5;
     if (icons)
         width += 12 + 5;
@@ -1088,7 +1080,7 @@ void InspectorTabBar::paintEvent(QPaintEvent*) {
                            Studio::accent.resolve(scheme), QFont::Medium);
         painter.setPen(Studio::primaryText.resolve(scheme));
         painter.drawText(field.adjusted(28, 0, -28, 0), Qt::AlignLeft | Qt::AlignVCenter,
-                         lz(InspectorSections::pickerTitle) + QStringLiteral(": ") + lz(current.tabTitle));
+                         localized(InspectorSections::pickerTitle) + QStringLiteral(": ") + localized(current.tabTitle));
         SymbolIcons::paint(painter, QRectF(field.right() - 20, field.center().y() - 4, 8, 8), "chevron.down",
                            Studio::muted.resolve(scheme), QFont::DemiBold);
         return;
@@ -1103,7 +1095,7 @@ void InspectorTabBar::paintEvent(QPaintEvent*) {
             painter.fillPath(shape, Studio::raised.resolve(scheme));
         }
         const QColor ink = selected ? Studio::accent.resolve(scheme) : Studio::muted.resolve(scheme);
-        const QString title = lz(entry.tabTitle);
+        const QString title = localized(entry.tabTitle);
         const double textWidth = QFontMetricsF(tabFont()).horizontalAdvance(title);
         double x = tab.center().x() - (textWidth + (icons ? 17 : 0)) / 2;
         if (icons) {
@@ -1122,7 +1114,7 @@ void InspectorTabBar::mousePressEvent(QMouseEvent* event) {
         QMenu menu(this);
         for (const InspectorSection& entry : InspectorSections::all) {
             QAction* action = menu.addAction(SymbolIcons::icon(entry.tabSymbol, Studio::accent.resolve(StudioAppearance::scheme(this))),
-                                             lz(entry.tabTitle));
+                                             localized(entry.tabTitle));
             action->setCheckable(true);
             action->setChecked(entry.index == inspector_.tab());
             connect(action, &QAction::triggered, this, [this, index = entry.index] { pick(index); });
@@ -1143,7 +1135,7 @@ bool InspectorTabBar::event(QEvent* event) {
         if (variant() != InspectorSections::TabBar::picker)
             for (const InspectorSection& entry : InspectorSections::all)
                 if (tabRect(entry.index).contains(help->pos())) {
-                    setToolTip(lz(entry.tabTitle));
+                    setToolTip(localized(entry.tabTitle));
                     break;
                 }
     }

@@ -1,5 +1,6 @@
 #include "Orrelin/PluginInspector/TagText.h"
 
+#include "PluginCore/Support/CommaList.h"
 #include "PluginCore/Support/Text.h"
 
 #include <algorithm>
@@ -20,13 +21,10 @@ std::string TagText::text(const std::optional<std::vector<std::string>>& tags) {
 
 std::vector<std::string> TagText::tags(std::string_view text) {
     std::vector<std::string> result;
-    std::size_t start = 0;
-    while (start <= text.size()) {
-        const std::size_t comma = std::min(text.find(',', start), text.size());
-        std::string piece = text::trimmedSpaces(text.substr(start, comma - start));
+    for (std::string_view raw : text::commaSeparated(text)) {
+        std::string piece = text::trimmedSpaces(raw);
         if (!piece.empty())
             result.push_back(std::move(piece));
-        start = comma + 1;
     }
     return result;
 }

@@ -11,7 +11,7 @@ namespace qel {
 namespace {
 
 QString labelled(const char* action, const std::string& title) {
-    return localized(QString::fromUtf8(action)) + QStringLiteral(" · ") + localized(QString::fromStdString(title));
+    return localized(action) + QStringLiteral(" · ") + localized(title);
 }
 
 } // namespace
@@ -22,7 +22,7 @@ VaultSecretField::VaultSecretField(std::string title, Binding<std::string> text,
       setNotice_(std::move(setNotice)) {}
 
 QString VaultSecretField::caption() const {
-    return localized(QString::fromStdString(title_));
+    return localized(title_);
 }
 
 QString VaultSecretField::pasteAccessibilityLabel() const {

@@ -11,10 +11,6 @@ namespace qel {
 
 namespace {
 
-QString text(const char* german) {
-    return localized(QString::fromUtf8(german));
-}
-
 } // namespace
 
 VaultSection::VaultSection(CredentialsVault& vault, InspectorVaultSessionAdapter& session,
@@ -69,7 +65,7 @@ VaultSection::State VaultSection::state() const {
 }
 
 QString VaultSection::shownTitle() const {
-    return text(title);
+    return localized(title);
 }
 
 const char* VaultSection::symbol() const {
@@ -78,13 +74,13 @@ const char* VaultSection::symbol() const {
 
 QString VaultSection::notice() const {
     const std::string& notice = vault_.vaultNotice();
-    return notice.empty() ? QString() : localized(QString::fromStdString(notice));
+    return notice.empty() ? QString() : localized(notice);
 }
 
 QString VaultSection::primaryTitle() const {
     if (vault_.vaultUnlock())
-        return text(unlockingTitle);
-    return text(vault_.vaultTouchIDAvailable() ? touchIDTitle : unlockTitle);
+        return localized(unlockingTitle);
+    return localized(vault_.vaultTouchIDAvailable() ? touchIDTitle : unlockTitle);
 }
 
 std::string VaultSection::primarySymbol() const {

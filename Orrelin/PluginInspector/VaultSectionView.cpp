@@ -31,10 +31,6 @@ namespace {
 
 constexpr qreal calloutSize = 12;
 
-QString text(const char* german) {
-    return localized(QString::fromUtf8(german));
-}
-
 ColorScheme schemeOf(const QWidget* widget) {
     return StudioAppearance::scheme(widget);
 }
@@ -149,10 +145,10 @@ VaultSectionView::VaultSectionView(VaultSection& section, VaultEditor& editor, Q
     editing_ = new QWidget;
     auto* editing = column(editing_, 12);
     auto* bar = new QHBoxLayout;
-    auto* hint = new QLabel(text(VaultSection::editingHint));
+    auto* hint = new QLabel(localized(VaultSection::editingHint));
     hint->setFont(Studio::font(calloutSize));
     hint->setWordWrap(true);
-    lock_ = plainButton(text(VaultSection::lockTitle));
+    lock_ = plainButton(localized(VaultSection::lockTitle));
     connect(lock_, &QPushButton::clicked, this, [this] { section_.pressLock(); });
     bar->addWidget(hint, 1);
     bar->addStretch();
@@ -170,7 +166,7 @@ VaultSectionView::VaultSectionView(VaultSection& section, VaultEditor& editor, Q
     layout->addWidget(loading_);
     failed_ = new QWidget;
     auto* failed = column(failed_, 0);
-    retry_ = plainButton(text(VaultSection::retryTitle));
+    retry_ = plainButton(localized(VaultSection::retryTitle));
     connect(retry_, &QPushButton::clicked, this, [this] { section_.pressRetry(); });
     failed->addWidget(retry_);
     refreshers_.push_back([this] { tone(retry_, QPalette::ButtonText, Studio::accent); });
@@ -197,7 +193,7 @@ VaultSectionView::~VaultSectionView() {
 QWidget* VaultSectionView::buildLocked() {
     auto* page = new QWidget;
     auto* layout = column(page, 12);
-    auto* hint = new QLabel(text(VaultSection::lockedHint));
+    auto* hint = new QLabel(localized(VaultSection::lockedHint));
     hint->setFont(Studio::font(calloutSize));
     hint->setWordWrap(true);
     layout->addWidget(hint);
@@ -206,7 +202,7 @@ QWidget* VaultSectionView::buildLocked() {
     auto* stack = column(controls, 12);
     unlock_ = new StudioPrimaryButton(section_.primaryTitle());
     connect(unlock_, &QPushButton::clicked, this, [this] { section_.pressUnlock(); });
-    otherOptions_ = plainButton(text(VaultSection::otherOptionsTitle));
+    otherOptions_ = plainButton(localized(VaultSection::otherOptionsTitle));
     connect(otherOptions_, &QPushButton::clicked, this, [this] { section_.pressOtherOptions(); });
     stack->addWidget(unlock_, 0, Qt::AlignLeft);
     stack->addWidget(otherOptions_, 0, Qt::AlignLeft);
@@ -270,10 +266,10 @@ QWidget* secretField(VaultSecretField& model, std::vector<std::function<void()>>
     field->setAccessibleName(model.caption());
     QObject::connect(field, &QLineEdit::textEdited, field,
                      [&model](const QString& text) { model.setText(text.toStdString()); });
-    auto* paste = plainButton(localized(QString::fromUtf8(VaultSecretField::pasteTitle)));
+    auto* paste = plainButton(localized(VaultSecretField::pasteTitle));
     paste->setAccessibleName(model.pasteAccessibilityLabel());
     paste->setObjectName(QStringLiteral("paste"));
-    auto* copy = plainButton(localized(QString::fromUtf8(VaultSecretField::copyTitle)));
+    auto* copy = plainButton(localized(VaultSecretField::copyTitle));
     copy->setAccessibleName(model.copyAccessibilityLabel());
     copy->setObjectName(QStringLiteral("copy"));
     QObject::connect(paste, &QPushButton::clicked, paste, [&model] { model.paste(); });
@@ -310,7 +306,7 @@ QWidget* VaultSectionView::buildEditor() {
     auto* extras = new QWidget;
     auto* extra = column(extras, static_cast<int>(VaultEditor::spacing));
     auto heading = [this](const char* title) {
-        auto* label = new QLabel(text(title));
+        auto* label = new QLabel(localized(title));
         label->setFont(Studio::headline());
         refreshers_.push_back([label] { tone(label, QPalette::WindowText, Studio::primaryText); });
         return label;
@@ -326,22 +322,22 @@ QWidget* VaultSectionView::buildEditor() {
     licenceRows->addWidget(secretField(editor_.serialNumber, refreshers_));
     licenceRows->addWidget(detailField(editor_.iLokUserID, refreshers_));
     licenceRows->addWidget(detailField(editor_.licenseLocation, refreshers_));
-    auto* renewal = new QCheckBox(text(VaultEditor::renewalTitle));
+    auto* renewal = new QCheckBox(localized(VaultEditor::renewalTitle));
     connect(renewal, &QCheckBox::clicked, this, [this](bool on) { editor_.renewal.set(on); });
     licenceRows->addWidget(renewal);
     auto* dateRows = new QWidget;
     auto* dates = column(dateRows, static_cast<int>(VaultEditor::spacing));
     auto* dateRow = new QHBoxLayout;
-    auto* dateLabel = new QLabel(text(VaultEditor::dateTitle));
+    auto* dateLabel = new QLabel(localized(VaultEditor::dateTitle));
     auto* date = new QDateEdit;
     date->setCalendarPopup(true);
     date->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    date->setAccessibleName(text(VaultEditor::dateTitle));
+    date->setAccessibleName(localized(VaultEditor::dateTitle));
     dateRow->addWidget(dateLabel);
     dateRow->addWidget(date);
     dateRow->addStretch();
     dates->addLayout(dateRow);
-    auto* dateNote = new QLabel(text(VaultEditor::dateCaption));
+    auto* dateNote = new QLabel(localized(VaultEditor::dateCaption));
     dateNote->setFont(Studio::caption());
     dates->addWidget(dateNote);
     licenceRows->addWidget(dateRows);
@@ -383,7 +379,7 @@ QWidget* VaultSectionView::buildEditor() {
     });
 
     // The confidential notes.
-    layout->addWidget(caption(text(VaultEditor::notesTitle), refreshers_));
+    layout->addWidget(caption(localized(VaultEditor::notesTitle), refreshers_));
     auto* surface = new NotesSurface;
     auto* inner = new QVBoxLayout(surface);
     const int padding = static_cast<int>(VaultEditor::notesPadding);
@@ -393,7 +389,7 @@ QWidget* VaultSectionView::buildEditor() {
     notes->viewport()->setAutoFillBackground(false);
     notes->setAutoFillBackground(false);
     notes->setFont(StudioField::font());
-    notes->setAccessibleName(text(VaultEditor::notesTitle));
+    notes->setAccessibleName(localized(VaultEditor::notesTitle));
     inner->addWidget(notes);
     layout->addWidget(surface);
     connect(notes, &QPlainTextEdit::textChanged, this, [this, notes] {
@@ -402,7 +398,7 @@ QWidget* VaultSectionView::buildEditor() {
         editor_.privateNotes.set(notes->toPlainText().toStdString());
     });
 
-    save_ = new StudioPrimaryButton(text(VaultEditor::saveTitle));
+    save_ = new StudioPrimaryButton(localized(VaultEditor::saveTitle));
     connect(save_, &QPushButton::clicked, this, [this] { editor_.save(); });
     layout->addWidget(save_, 0, Qt::AlignLeft);
     refreshers_.push_back([this, notes] {

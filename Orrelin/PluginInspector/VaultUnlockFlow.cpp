@@ -14,7 +14,7 @@ namespace qel {
 namespace {
 
 std::string localizedText(const char* text) {
-    return localized(QString::fromUtf8(text)).toStdString();
+    return localized(text).toStdString();
 }
 
 } // namespace

@@ -2,7 +2,7 @@
 // The General tab's body drawn as a grouped form over its model.
 
 #include "Orrelin/PreferencesView/GeneralSettingsModel.h"
-#include "Orrelin/PreferencesView/SettingsForm.h"
+#include "Orrelin/StyleKit/SettingsForm.h"
 
 #include <functional>
 

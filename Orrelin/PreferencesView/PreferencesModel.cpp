@@ -31,7 +31,7 @@ PreferencesModel::Content PreferencesModel::content(SettingsTab tab) {
 }
 
 QString PreferencesModel::title(SettingsTab tab) {
-    return localized(QString::fromStdString(rawValue(tab)));
+    return localized(rawValue(tab));
 }
 
 int PreferencesModel::rowWidth(const std::vector<int>& labelWidths) {

@@ -2,7 +2,7 @@
 
 #include "Orrelin/PreferencesView/GeneralSettingsView.h"
 #include "Orrelin/PreferencesView/ScansSettingsView.h"
-#include "Orrelin/PreferencesView/SettingsForm.h"
+#include "Orrelin/StyleKit/SettingsForm.h"
 #include "Orrelin/PreferencesView/SettingsTabBar.h"
 #include "Orrelin/StyleKit/PendingFeatureNote.h"
 #include "Orrelin/StyleKit/Studio.h"

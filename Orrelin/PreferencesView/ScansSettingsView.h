@@ -3,7 +3,7 @@
 // state again whenever the store announces a change.
 
 #include "Orrelin/PreferencesView/ScansSettingsModel.h"
-#include "Orrelin/PreferencesView/SettingsForm.h"
+#include "Orrelin/StyleKit/SettingsForm.h"
 
 #include <functional>
 

@@ -2,7 +2,7 @@
 // What the settings panel shares with the main window's state: the selected tab, the DAW the setup
 // guide shows and its step, and the way back to the library.
 
-#include "Orrelin/MainWindow/SettingsTab.h"
+#include "Orrelin/PreferencesView/SettingsTab.h"
 #include "Orrelin/StyleKit/Binding.h"
 #include "PluginCore/Insert/DAWTarget.h"
 

@@ -48,7 +48,7 @@ std::vector<DeferredPluginsList::Row> DeferredPluginsList::rows() const {
         rows.push_back({QString::fromStdString(plugin.id),
                         QString::fromStdString(plugin.name) + QStringLiteral(" · ") +
                             QString::fromStdString(plugin.manufacturer),
-                        localized(QString::fromStdString(plugin.reason)), attemptText(plugin.attemptedAt, locale_, zone_)});
+                        localized(plugin.reason), attemptText(plugin.attemptedAt, locale_, zone_)});
     return rows;
 }
 

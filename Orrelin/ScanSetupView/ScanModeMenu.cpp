@@ -11,7 +11,7 @@ namespace {
 
 ScanModeMenu::Entry button(ScanMode mode) {
     return {ScanModeMenu::Entry::Kind::button,
-            localized(QString::fromStdString(title(mode))) + QStringLiteral(" …"), mode, {}};
+            localized(title(mode)) + QStringLiteral(" …"), mode, {}};
 }
 
 } // namespace

@@ -18,10 +18,6 @@ namespace qel {
 
 namespace {
 
-QString text(const char* german) {
-    return localized(QString::fromUtf8(german));
-}
-
 // A small indeterminate spinner: a ring with a gap, turned by the store's redraws only, so that it
 // takes no timer of its own.
 class Spinner : public QWidget {
@@ -44,33 +40,33 @@ protected:
 QString ScanProgressHeader::batchTitle() const {
     const auto& report = store_.auBatchReport();
     if (store_.auBatchAutomatic())
-        return report && report->completedAt ? text("Bilder vorbereiten …") : text("Bilder im Hintergrund ergänzen");
+        return report && report->completedAt ? localized("Bilder vorbereiten …") : localized("Bilder im Hintergrund ergänzen");
     if (report && report->mode) {
         switch (*report->mode) {
         case ScanMode::hybrid:
-            return text("Plugin-Bilder ergänzen");
+            return localized("Plugin-Bilder ergänzen");
         case ScanMode::web:
-            return text("Herstellerbilder suchen");
+            return localized("Herstellerbilder suchen");
         case ScanMode::plugins:
-            return text("Plugin-Fenster aufnehmen");
+            return localized("Plugin-Fenster aufnehmen");
         case ScanMode::aax:
-            return text("AAX in Pro Tools aufnehmen");
+            return localized("AAX in Pro Tools aufnehmen");
         default:
             break;
         }
     }
-    return text("Aufnahmen vorbereiten …");
+    return localized("Aufnahmen vorbereiten …");
 }
 
 ScanProgressHeader::Progress ScanProgressHeader::progress() const {
     if (store_.placementBusy())
-        return {text("Plugin-Datei wird verschoben …"), {}, 0, 0};
+        return {localized("Plugin-Datei wird verschoben …"), {}, 0, 0};
     if (store_.importingProToolsCategories())
-        return {text("Pro-Tools-Kategorien werden gelesen …"), {}, 0, 0};
+        return {localized("Pro-Tools-Kategorien werden gelesen …"), {}, 0, 0};
     if (store_.scanning())
-        return {localized(QString::fromStdString(store_.scanProgress())), {}, 0, 0};
+        return {localized(store_.scanProgress()), {}, 0, 0};
     if (store_.lookingUp()) {
-        Progress progress{text("Herstellerdaten suchen"), QString::fromStdString(store_.lookupProgress()), 0, 0};
+        Progress progress{localized("Herstellerdaten suchen"), QString::fromStdString(store_.lookupProgress()), 0, 0};
         if (const auto& report = store_.imageLookupReport()) {
             progress.done = static_cast<std::int64_t>(report->entries.size());
             progress.total = report->total;
@@ -85,7 +81,7 @@ ScanProgressHeader::Progress ScanProgressHeader::progress() const {
         }
         return progress;
     }
-    return {text("Plugin-Fenster wird aufgenommen …"), text("Du kannst die Aufnahme im Aufnahmefenster abbrechen."), 0, 0};
+    return {localized("Plugin-Fenster wird aufgenommen …"), localized("Du kannst die Aufnahme im Aufnahmefenster abbrechen."), 0, 0};
 }
 
 QString ScanProgressHeader::counter() const {
@@ -114,8 +110,8 @@ bool ScanProgressHeader::showsStopButton() const {
 
 QString ScanProgressHeader::stopTitle() const {
     if (stopping_)
-        return text("Stopp angefordert");
-    return store_.scanning() ? text("Nach Inventar stoppen") : text("Abbrechen");
+        return localized("Stopp angefordert");
+    return store_.scanning() ? localized("Nach Inventar stoppen") : localized("Abbrechen");
 }
 
 void ScanProgressHeader::stop() {
@@ -130,7 +126,7 @@ QString ScanProgressHeader::savedLine() const {
     const auto& report = store_.auBatchReport();
     if (p.detail.isEmpty() || !store_.auBatchRunning() || store_.lookingUp() || p.total < 1 || !report)
         return {};
-    return text("Gespeicherte Bilder") + QStringLiteral(" · ") + QString::number(report->count("saved"));
+    return localized("Gespeicherte Bilder") + QStringLiteral(" · ") + QString::number(report->count("saved"));
 }
 
 ScanProgressHeaderView::ScanProgressHeaderView(Store& store, QWidget* parent)

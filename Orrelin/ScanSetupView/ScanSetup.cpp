@@ -19,14 +19,6 @@ using Control = ScanSetupItem::Control;
 using Tone = ScanSetupItem::Tone;
 using Font = ScanSetupItem::Font;
 
-QString text(const std::string& german) {
-    return localized(QString::fromStdString(german));
-}
-
-QString text(const char* german) {
-    return localized(QString::fromUtf8(german));
-}
-
 Item textItem(QString value, Font font = Font::body, Tone tone = Tone::primary) {
     Item item;
     item.kind = Kind::text;
@@ -112,7 +104,7 @@ int ScanSetup::height(ScanMode mode, std::optional<int> visibleScreenHeight) {
 }
 
 QString ScanSetup::title() const {
-    return input_.firstRun ? text("Plugin-Sammlung einrichten") : text("Scan einrichten");
+    return input_.firstRun ? localized("Plugin-Sammlung einrichten") : localized("Scan einrichten");
 }
 
 bool ScanSetup::pluginCaptureMode() const {
@@ -128,12 +120,12 @@ std::vector<ScanMode> ScanSetup::modeChoices() const {
 }
 
 std::vector<ScanSetupChoice> ScanSetup::licenseChoices() const {
-    return {{text("Unbeaufsichtigt · Dialoge überspringen"), options_.licenseInteraction == LicenseInteraction::skip},
-            {text("Ich bin dabei · bis zu 10 Minuten warten"), options_.licenseInteraction == LicenseInteraction::wait}};
+    return {{localized("Unbeaufsichtigt · Dialoge überspringen"), options_.licenseInteraction == LicenseInteraction::skip},
+            {localized("Ich bin dabei · bis zu 10 Minuten warten"), options_.licenseInteraction == LicenseInteraction::wait}};
 }
 
 std::vector<ScanSetupChoice> ScanSetup::sessionChoices() const {
-    return {{text("Testkopie"), !useOpenSession_}, {text("Offene Session"), useOpenSession_}};
+    return {{localized("Testkopie"), !useOpenSession_}, {localized("Offene Session"), useOpenSession_}};
 }
 
 std::vector<ScanSetupItem> ScanSetup::items() const {
@@ -147,69 +139,69 @@ std::vector<ScanSetupItem> ScanSetup::items() const {
             if (daws.contains(target))
                 titles << QString::fromStdString(daw::title(target));
         items.push_back(labelItem("pianokeys",
-                                  text("Erkannte DAWs: ") + titles.join(QStringLiteral(", ")) +
-                                      text(". Einrichtung unter Einstellungen → DAW & iLok."),
+                                  localized("Erkannte DAWs: ") + titles.join(QStringLiteral(", ")) +
+                                      localized(". Einrichtung unter Einstellungen → DAW & iLok."),
                                   Font::callout, Tone::primary));
     }
 
-    Item select = control(Kind::select, Control::mode, text("Aktion"));
+    Item select = control(Kind::select, Control::mode, localized("Aktion"));
     items.push_back(select);
 
     QString does;
     if (mode == ScanMode::aax)
-        does = useOpenSession_ ? text("Temporärer Insert in Pro Tools") : text("AudioSuite oder freier Insert in Pro Tools");
+        does = useOpenSession_ ? localized("Temporärer Insert in Pro Tools") : localized("AudioSuite oder freier Insert in Pro Tools");
     else if (loadsPlugins(mode))
-        does = text("Öffnet AU- oder VST3-Fenster");
+        does = localized("Öffnet AU- oder VST3-Fenster");
     else
-        does = text("Ohne Plugin-Fenster und Lizenzabfragen");
+        does = localized("Ohne Plugin-Fenster und Lizenzabfragen");
     items.push_back(labelItem(loadsPlugins(mode) ? "macwindow" : "globe", does, Font::body, Tone::accent));
 
     const bool retake = options_.retakeExistingArtwork.value_or(false);
     if (mode == ScanMode::aax && useOpenSession_) {
-        items.push_back(textItem(text("Nur die bestätigte Spur wird verwendet. Bei einem Spurwechsel stoppt die Aufnahme."),
+        items.push_back(textItem(localized("Nur die bestätigte Spur wird verwendet. Bei einem Spurwechsel stoppt die Aufnahme."),
                                  Font::callout));
     } else {
-        items.push_back(textItem(text(explanation(mode)), Font::callout));
+        items.push_back(textItem(localized(explanation(mode)), Font::callout));
         if (mode == ScanMode::aax && options_.pluginIDs && !retake)
-            items.push_back(textItem(text("Falls ein Effekt sich nicht aufnehmen lässt, sucht Vellumo ein passendes Herstellerbild."),
+            items.push_back(textItem(localized("Falls ein Effekt sich nicht aufnehmen lässt, sucht Vellumo ein passendes Herstellerbild."),
                                      Font::caption, Tone::muted));
     }
     if (mode == ScanMode::aax && !options_.pluginIDs)
-        items.push_back(textItem(text("Ohne Auswahl werden nur reine AAX-Effekte und vorgemerkte AAX-Aufnahmen geprüft."),
+        items.push_back(textItem(localized("Ohne Auswahl werden nur reine AAX-Effekte und vorgemerkte AAX-Aufnahmen geprüft."),
                                  Font::caption, Tone::muted));
 
     if (input_.selectionIDs && mode != ScanMode::inventory && !input_.firstRun) {
         const auto count = QString::number(input_.selectionIDs->size());
         if (input_.fixedSelection)
-            items.push_back(labelItem("checkmark.circle", text("Ausgewählte Plugins") + QStringLiteral(" · ") + count,
+            items.push_back(labelItem("checkmark.circle", localized("Ausgewählte Plugins") + QStringLiteral(" · ") + count,
                                       Font::body, Tone::accent));
         else
             items.push_back(control(Kind::toggle, Control::limitToHits,
-                                    text("Nur aktuelle Treffer") + QStringLiteral(" (") + count + QStringLiteral(")"),
+                                    localized("Nur aktuelle Treffer") + QStringLiteral(" (") + count + QStringLiteral(")"),
                                     options_.pluginIDs.has_value(),
                                     !options_.deferredOnly && !input_.selectionIDs->empty()));
     }
 
     if (pluginCaptureMode() && !input_.fixedSelection && !daws.empty() && !options_.deferredOnly && !options_.pluginIDs)
-        items.push_back(control(Kind::toggle, Control::compatibleDAWsOnly, text("Nur Formate meiner DAWs aufnehmen"),
+        items.push_back(control(Kind::toggle, Control::compatibleDAWsOnly, localized("Nur Formate meiner DAWs aufnehmen"),
                                 options_.compatibleDAWsOnly.value_or(true)));
 
     const Item retakeToggle =
-        control(Kind::toggle, Control::retakeExistingArtwork, text("Auch vorhandene Bildschirmfotos neu aufnehmen"), retake);
+        control(Kind::toggle, Control::retakeExistingArtwork, localized("Auch vorhandene Bildschirmfotos neu aufnehmen"), retake);
 
     if (mode == ScanMode::aax) {
         items.push_back(divider());
-        Item picker = control(Kind::segmented, Control::useOpenSession, text("Pro-Tools-Session"), useOpenSession_,
+        Item picker = control(Kind::segmented, Control::useOpenSession, localized("Pro-Tools-Session"), useOpenSession_,
                               !checkingTrack_);
         items.push_back(picker);
         if (useOpenSession_) {
-            items.push_back(textItem(text("Stoppe den Transport. Wähle im Edit-Fenster eine Audio- oder Aux-Spur und zeige "
+            items.push_back(textItem(localized("Stoppe den Transport. Wähle im Edit-Fenster eine Audio- oder Aux-Spur und zeige "
                                           "Inserts A–J sowie I/O. Lass am Ende einen Platz frei.")));
-            items.push_back(textItem(text("Speichere die Session vorher. Vellumo setzt jeden Effekt kurz ein und entfernt "
+            items.push_back(textItem(localized("Speichere die Session vorher. Vellumo setzt jeden Effekt kurz ein und entfernt "
                                           "ihn wieder. Die Session kann als geändert markiert bleiben."),
                                      Font::body, Tone::muted));
             items.push_back(control(Kind::button, Control::checkTrack,
-                                    checkingTrack_ ? text("Spur wird geprüft …") : text("Ausgewählte Spur übernehmen"),
+                                    checkingTrack_ ? localized("Spur wird geprüft …") : localized("Ausgewählte Spur übernehmen"),
                                     false, !checkingTrack_));
             if (chosenTrack_) {
                 Item track = labelItem("checkmark.circle.fill", chosenTrackName_, Font::headline, Tone::accent);
@@ -217,13 +209,13 @@ std::vector<ScanSetupItem> ScanSetup::items() const {
                 items.push_back(track);
             }
         } else {
-            items.push_back(heading(text("Separate Pro-Tools-Testsession erforderlich")));
-            items.push_back(textItem(text("Wähle eine PTX-Testsession ohne Audiomedien. Vellumo öffnet eine Kopie. Zeige "
+            items.push_back(heading(localized("Separate Pro-Tools-Testsession erforderlich")));
+            items.push_back(textItem(localized("Wähle eine PTX-Testsession ohne Audiomedien. Vellumo öffnet eine Kopie. Zeige "
                                           "darin die Inserts A–J und wähle eine Audio- oder Aux-Spur mit Platz am Ende. "
                                           "Für 7.1.2 brauchst du einen passenden Ausgang oder Bus."),
                                      Font::callout, Tone::muted));
             items.push_back(control(Kind::button, Control::chooseSession,
-                                    proToolsScratch_ ? text("Andere PTX-Kopie öffnen …") : text("PTX wählen und Kopie öffnen …")));
+                                    proToolsScratch_ ? localized("Andere PTX-Kopie öffnen …") : localized("PTX wählen und Kopie öffnen …")));
             if (proToolsScratch_) {
                 Item copy = labelItem("checkmark.circle",
                                       QString::fromStdString(proToolsScratch_->session.filename().string()),
@@ -237,41 +229,41 @@ std::vector<ScanSetupItem> ScanSetup::items() const {
         items.push_back(retakeToggle);
     } else if (pluginCaptureMode()) {
         items.push_back(divider());
-        items.push_back(heading(text("Lizenz- und Anmeldedialoge")));
-        items.push_back(control(Kind::radio, Control::licenseInteraction, text("Bedienung")));
+        items.push_back(heading(localized("Lizenz- und Anmeldedialoge")));
+        items.push_back(control(Kind::radio, Control::licenseInteraction, localized("Bedienung")));
         items.push_back(textItem(options_.licenseInteraction == LicenseInteraction::wait
-                                     ? text("Du hast bis zu zehn Minuten für die Anmeldung. Danach geht der Scan weiter. "
+                                     ? localized("Du hast bis zu zehn Minuten für die Anmeldung. Danach geht der Scan weiter. "
                                             "Vellumo bestätigt keine Dialoge und aktiviert keine Lizenzen.")
-                                     : text("Erkannte Dialoge werden übersprungen. Hängende Plugins werden nach 30 Sekunden "
+                                     : localized("Erkannte Dialoge werden übersprungen. Hängende Plugins werden nach 30 Sekunden "
                                             "beendet. Du kannst sie später nachholen."),
                                  Font::caption, Tone::muted));
         std::vector<Item> pictures{retakeToggle};
         if (retake)
-            pictures.push_back(textItem(text("Auch fehlgeschlagene Aufnahmen werden erneut versucht. Dafür muss eine AU- "
+            pictures.push_back(textItem(localized("Auch fehlgeschlagene Aufnahmen werden erneut versucht. Dafür muss eine AU- "
                                              "oder VST3-Version installiert sein."),
                                         Font::caption, Tone::muted));
         pictures.push_back(control(Kind::toggle, Control::replaceWebArtwork,
-                                   text("Herstellerbilder durch eigene Aufnahmen ersetzen"), options_.replaceWebArtwork));
+                                   localized("Herstellerbilder durch eigene Aufnahmen ersetzen"), options_.replaceWebArtwork));
         if (options_.replaceWebArtwork)
-            pictures.push_back(textItem(text("Bisherige Bilder bleiben in der Galerie."), Font::caption, Tone::muted));
-        items.push_back(section(text("Vorhandene Bilder"), std::move(pictures)));
+            pictures.push_back(textItem(localized("Bisherige Bilder bleiben in der Galerie."), Font::caption, Tone::muted));
+        items.push_back(section(localized("Vorhandene Bilder"), std::move(pictures)));
         if (!input_.fixedSelection && !store_.deferredPlugins().empty())
             items.push_back(control(Kind::toggle, Control::deferredOnly,
-                                    text("Nur zurückgestellte Plugins nachholen (") +
+                                    localized("Nur zurückgestellte Plugins nachholen (") +
                                         QString::number(store_.deferredPlugins().size()) + QStringLiteral(")"),
                                     options_.deferredOnly));
     }
 
     if (mode == ScanMode::hybrid || mode == ScanMode::web || mode == ScanMode::prices)
-        items.push_back(section(text("Wie wird der Marktwert berechnet?"),
-                                {textItem(text("Mitgelieferte Logic-Effekte, Apple-AUs und erkannte "
+        items.push_back(section(localized("Wie wird der Marktwert berechnet?"),
+                                {textItem(localized("Mitgelieferte Logic-Effekte, Apple-AUs und erkannte "
                                                "Pro-Tools-Standardplugins zählen nicht einzeln zum Marktwert."),
                                           Font::callout, Tone::muted)}));
     return items;
 }
 
 QString ScanSetup::startTitle() const {
-    return text(qel::startTitle(options_.mode));
+    return localized(qel::startTitle(options_.mode));
 }
 
 bool ScanSetup::canStart() const {
@@ -358,7 +350,7 @@ QCoro::Task<> ScanSetup::checkTrack() {
     clearTrack();
     notify();
 
-    const std::weak_ptr<bool> alive = alive_;
+    const std::stop_token alive = lifetime_.token();
     const auto pin = proTools_.pinSelectedTrack;
     std::optional<PinnedProToolsTrack> pinned;
     std::exception_ptr failure;
@@ -368,7 +360,7 @@ QCoro::Task<> ScanSetup::checkTrack() {
     } catch (...) {
         failure = std::current_exception();
     }
-    if (alive.expired())
+    if (alive.stop_requested())
         co_return;
 
     if (useOpenSession_ && options_.mode == ScanMode::aax) {
@@ -412,7 +404,7 @@ void ScanSetup::finishSessionPanel(std::optional<std::filesystem::path> file, st
         proToolsSetupError_ = QString::fromStdString(stop.what());
     } catch (...) {
         proToolsSetupError_ =
-            text("Die Testkopie konnte nicht in Pro Tools geöffnet werden.") + QStringLiteral(" ") +
+            localized("Die Testkopie konnte nicht in Pro Tools geöffnet werden.") + QStringLiteral(" ") +
             QString::fromStdString(errorText(failure));
     }
     notify();

@@ -4,6 +4,7 @@
 // hands the options to the store's scan start and closes the sheet.
 
 #include "Orrelin/ScanSetupView/ProToolsScanSetup.h"
+#include "Orrelin/Support/Lifetime.h"
 #include "PluginCore/ProTools/ProToolsCaptureScratch.h"
 #include "PluginCore/Scanning/ScanOptions.h"
 
@@ -151,7 +152,7 @@ private:
     QString chosenTrackName_;
     QString proToolsSetupError_;
     // Late results of a track check find out through this whether the sheet is still there.
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    Lifetime lifetime_;
 };
 
 } // namespace qel

@@ -215,7 +215,7 @@ QWidget* ScanSetupView::build(const Item& item) {
     case Item::Kind::select: {
         std::vector<StudioSelectChoice<ScanMode>> choices;
         for (ScanMode mode : setup_->modeChoices())
-            choices.push_back({mode, localized(QString::fromStdString(title(mode)))});
+            choices.push_back({mode, localized(title(mode))});
         auto model = std::make_shared<StudioSelect<ScanMode>>(
             item.text,
             Binding<ScanMode>{[this] { return setup_->options().mode; }, [this](const ScanMode& mode) { setup_->setMode(mode); }},

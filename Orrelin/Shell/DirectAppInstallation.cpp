@@ -1,6 +1,6 @@
 #include "Orrelin/Shell/DirectAppInstallation.h"
 
-#include "Orrelin/Shell/ClockPause.h"
+#include "Orrelin/Support/ClockPause.h"
 #include "PluginCore/Support/Files.h"
 #include "PluginCore/Support/Text.h"
 #include "PluginCore/Support/Uuid.h"

@@ -1,6 +1,6 @@
 #include "Orrelin/Shell/QAInstanceLifecycle.h"
 
-#include "Orrelin/Shell/ClockPause.h"
+#include "Orrelin/Support/ClockPause.h"
 #include "PluginCore/Support/Files.h"
 #include "PluginCore/Support/Text.h"
 

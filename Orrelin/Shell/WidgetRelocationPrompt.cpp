@@ -14,10 +14,6 @@ bool widgetsAvailable() {
     return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
 }
 
-QString qt(const std::string& text) {
-    return QString::fromStdString(text);
-}
-
 } // namespace
 
 QCoro::Task<std::optional<std::size_t>> WidgetRelocationPrompt::alert(Alert alert) {
@@ -25,12 +21,12 @@ QCoro::Task<std::optional<std::size_t>> WidgetRelocationPrompt::alert(Alert aler
         co_return std::nullopt;
     // Deleted later: the box must not go while it still emits the signal we resume from.
     auto* box = new QMessageBox;
-    box->setText(qt(alert.message));
-    box->setInformativeText(qt(alert.informativeText));
+    box->setText(QString::fromStdString(alert.message));
+    box->setInformativeText(QString::fromStdString(alert.informativeText));
     std::vector<QAbstractButton*> buttons;
     for (std::size_t i = 0; i < alert.buttons.size(); ++i)
         buttons.push_back(
-            box->addButton(qt(alert.buttons[i]), i == 0 ? QMessageBox::AcceptRole : QMessageBox::RejectRole));
+            box->addButton(QString::fromStdString(alert.buttons[i]), i == 0 ? QMessageBox::AcceptRole : QMessageBox::RejectRole));
     box->setDefaultButton(static_cast<QPushButton*>(buttons.front()));
     if (alert.escapeButton && *alert.escapeButton < buttons.size())
         box->setEscapeButton(buttons[*alert.escapeButton]);
@@ -52,13 +48,13 @@ WidgetRelocationPrompt::chooseApplication(ApplicationChoice choice) {
     if (!widgetsAvailable())
         co_return std::nullopt;
     auto* dialog =
-        new QFileDialog(nullptr, qt(choice.message), QString::fromStdString(choice.startingFolder.string()));
+        new QFileDialog(nullptr, QString::fromStdString(choice.message), QString::fromStdString(choice.startingFolder.string()));
     // An application bundle is a folder here: one is chosen as a whole, links as they are.
     dialog->setFileMode(QFileDialog::Directory);
     dialog->setOption(QFileDialog::DontResolveSymlinks);
     dialog->setOption(QFileDialog::ShowDirsOnly);
     dialog->setNameFilter(QStringLiteral("*.app"));
-    dialog->setLabelText(QFileDialog::Accept, qt(choice.prompt));
+    dialog->setLabelText(QFileDialog::Accept, QString::fromStdString(choice.prompt));
     dialog->setWindowModality(Qt::ApplicationModal);
     dialog->open();
     const int result = co_await qCoro(dialog, &QFileDialog::finished);

@@ -49,28 +49,22 @@ PluginListArtworkWidget::PluginListArtworkWidget(PluginArtworkStore& store, Plug
     setToolTip(PluginListArtwork::help());
 }
 
-// A run is measured in the events' own times, not in the time they take to reach us.
-void PluginListArtworkWidget::counted(const QPoint& position, quint64 timestamp, Qt::KeyboardModifiers modifiers) {
-    const int interval = QGuiApplication::styleHints()->mouseDoubleClickInterval();
-    const int distance = QGuiApplication::styleHints()->mouseDoubleClickDistance();
-    const bool inRun = lastClick_ && timestamp >= *lastClick_ &&
-                       timestamp - *lastClick_ <= static_cast<quint64>(interval) &&
-                       (position - lastPosition_).manhattanLength() <= distance;
-    count_ = inRun ? count_ + 1 : 1;
-    lastClick_ = timestamp;
-    lastPosition_ = position;
-    model_.click(count_, modifiers);
+void PluginListArtworkWidget::counted(const QMouseEvent& event) {
+    const QPoint position = event.position().toPoint();
+    const int count = clicks_.count(static_cast<double>(event.timestamp()) / 1000.0,
+                                    {static_cast<double>(position.x()), static_cast<double>(position.y())});
+    model_.click(count, event.modifiers());
 }
 
 void PluginListArtworkWidget::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton)
-        counted(event->position().toPoint(), event->timestamp(), event->modifiers());
+        counted(*event);
 }
 
 void PluginListArtworkWidget::mouseDoubleClickEvent(QMouseEvent* event) {
     // Qt reports the second press of a run as a double click; it counts like any press.
     if (event->button() == Qt::LeftButton)
-        counted(event->position().toPoint(), event->timestamp(), event->modifiers());
+        counted(*event);
 }
 
 } // namespace qel

@@ -3,6 +3,7 @@
 // triple click (insert into the DAW).
 
 #include "Orrelin/StyleKit/PluginArtwork.h"
+#include "Orrelin/Support/ClickCounter.h"
 
 #include <QPoint>
 #include <QWidget>
@@ -53,13 +54,11 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
-    void counted(const QPoint& position, quint64 timestamp, Qt::KeyboardModifiers modifiers);
+    void counted(const QMouseEvent& event);
 
     PluginListArtwork model_;
     PluginArtworkView* view_;
-    std::optional<quint64> lastClick_;
-    QPoint lastPosition_;
-    int count_ = 0;
+    ClickCounter clicks_ = ClickCounter::desktop();
 };
 
 } // namespace qel

@@ -1,6 +1,6 @@
 #include "Orrelin/StyleKit/Studio.h"
 
-#include "Orrelin/App/ResourceBundle.h"
+#include "Orrelin/Support/ResourceBundle.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -13,7 +13,7 @@ class DirectUpdateCommand {
 public:
     static constexpr const char* title = "Nach Updates suchen …";
 
-    explicit DirectUpdateCommand(DirectUpdater& updater) : updater(updater) {}
+    explicit DirectUpdateCommand(DirectUpdater& updaterValue) : updater(updaterValue) {}
 
     bool isEnabled() const { return updater.canCheck(); }
     std::optional<std::string> explanation() const { return updater.unavailableReason(); }

@@ -18,7 +18,7 @@ public:
         "Das Update wartet, bis der laufende Vorgang abgeschlossen ist.";
     static constexpr int rowSpacing = 10;
 
-    explicit DirectUpdateSettings(DirectUpdater& updater) : updater(updater) {}
+    explicit DirectUpdateSettings(DirectUpdater& updaterValue) : updater(updaterValue) {}
 
     bool automaticChecks() const { return updater.automaticChecks(); }
     void setAutomaticChecks(bool automatic) { updater.setAutomaticChecks(automatic); }

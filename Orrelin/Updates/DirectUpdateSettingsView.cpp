@@ -1,6 +1,6 @@
 #include "Orrelin/Updates/DirectUpdateSettingsView.h"
 
-#include "Orrelin/PreferencesView/SettingsForm.h"
+#include "Orrelin/StyleKit/SettingsForm.h"
 #include "Orrelin/StyleKit/Localized.h"
 
 #include <QLabel>
@@ -36,7 +36,7 @@ void DirectUpdateSettingsView::refresh() {
     const auto command = settings_.command();
     check_->setEnabled(command.isEnabled());
     const auto why = command.explanation();
-    check_->setToolTip(why ? localized(QString::fromStdString(*why)) : QString());
+    check_->setToolTip(why ? localized(*why) : QString());
     note_->setVisible(settings_.note().has_value());
 }
 

@@ -1,6 +1,6 @@
 #include "Orrelin/Updates/DirectUpdater.h"
 
-#include "Orrelin/Shell/ClockPause.h"
+#include "Orrelin/Support/ClockPause.h"
 
 #include <QMetaObject>
 #include <QPointer>

@@ -129,12 +129,12 @@ void Vault::save(const VaultEntry& entry, const std::string& id, const std::stri
 }
 
 QCoro::Task<> Vault::authenticate(bool preferTouchID, std::stop_token stop) {
-    const std::string reasonText = localized(QString::fromUtf8(reason)).toStdString();
+    const std::string reasonText = localized(reason).toStdString();
     Contexts contexts(authentication_);
     auto& biometric = contexts.make();
     if (preferTouchID && biometric.canEvaluate(AuthenticationPolicy::biometrics) &&
         biometric.biometryType() == platform::BiometryType::touchID) {
-        biometric.setFallbackTitle(localized(QString::fromUtf8(fallbackTitle)).toStdString());
+        biometric.setFallbackTitle(localized(fallbackTitle).toStdString());
         const auto reply = co_await Evaluation(biometric, AuthenticationPolicy::biometrics, reasonText);
         if (!reply.error || !leadsToPassword(reply.error->code)) {
             accept(reply);

@@ -37,10 +37,10 @@ std::optional<Candidate> ownFamily(const Plugin& plugin) {
 std::string PluginFamily::manufacturer() const {
     std::optional<std::string> only;
     for (const auto& member : members) {
-        std::string name = ManufacturerSources::canonicalName(member.manufacturer);
-        if (only && *only != name)
+        std::string maker = ManufacturerSources::canonicalName(member.manufacturer);
+        if (only && *only != maker)
             return "Mehrere Hersteller";
-        only = std::move(name);
+        only = std::move(maker);
     }
     return only.value_or("Mehrere Hersteller");
 }

@@ -28,8 +28,8 @@ bool PluginFolder::isValid() const {
     if (pluginIDs.size() > maximumPlugins) return false;
     std::unordered_set<std::string_view> seen;
     seen.reserve(pluginIDs.size());
-    for (const auto& id : pluginIDs)
-        if (!seen.insert(id).second) return false;
+    for (const auto& pluginID : pluginIDs)
+        if (!seen.insert(pluginID).second) return false;
     return true;
 }
 
@@ -43,7 +43,7 @@ std::ptrdiff_t PluginFolder::add(const std::vector<std::string>& ids) {
 }
 
 void PluginFolder::remove(const std::set<std::string>& ids) {
-    std::erase_if(pluginIDs, [&](const std::string& id) { return ids.count(id) > 0; });
+    std::erase_if(pluginIDs, [&](const std::string& pluginID) { return ids.count(pluginID) > 0; });
 }
 
 json::Value PluginFolder::toJson() const {

@@ -40,15 +40,15 @@ std::uint16_t categoryBits(const std::vector<std::string>& names) {
 std::uint64_t charBit(unsigned char c) {
     static const std::array<std::uint64_t, 256> bits = [] {
         std::array<std::uint64_t, 256> out{};
-        for (unsigned c = 0; c < 256; ++c) {
+        for (unsigned byte = 0; byte < 256; ++byte) {
             unsigned slot = 63;
-            if (c >= 'a' && c <= 'z')
-                slot = c - 'a';
-            else if (c >= '0' && c <= '9')
-                slot = 26u + (c - '0');
-            else if (c >= 0x80)
-                slot = 36u + c % 27u;
-            out[c] = std::uint64_t{1} << slot;
+            if (byte >= 'a' && byte <= 'z')
+                slot = byte - 'a';
+            else if (byte >= '0' && byte <= '9')
+                slot = 26u + (byte - '0');
+            else if (byte >= 0x80)
+                slot = 36u + byte % 27u;
+            out[byte] = std::uint64_t{1} << slot;
         }
         return out;
     }();

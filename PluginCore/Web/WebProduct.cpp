@@ -4,10 +4,11 @@
 
 namespace qel {
 
-WebProduct::WebProduct(std::string name, std::optional<Money> price, std::optional<std::string> imageURL,
-                       std::string source, std::optional<std::string> summary, bool isFree)
-    : name(std::move(name)), price(std::move(price)), imageURL(std::move(imageURL)),
-      source(std::move(source)), summary(std::move(summary)), isFree(isFree) {}
+WebProduct::WebProduct(std::string nameValue, std::optional<Money> priceValue,
+                       std::optional<std::string> imageURLValue, std::string sourceValue,
+                       std::optional<std::string> summaryValue, bool isFreeValue)
+    : name(std::move(nameValue)), price(std::move(priceValue)), imageURL(std::move(imageURLValue)),
+      source(std::move(sourceValue)), summary(std::move(summaryValue)), isFree(isFreeValue) {}
 
 std::string WebProduct::id() const {
     return name + "|" + (price ? price->formatted() : std::string()) + "|" + imageURL.value_or("") + "|" +

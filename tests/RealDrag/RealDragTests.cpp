@@ -77,25 +77,25 @@ protected:
 } // namespace
 
 TEST_F(RealDragTest, ACardDraggedOntoAFolderRowLandsInTheFolder) {
-    auto& view = shown();
+    auto& localView = shown();
     drag(cardOf(hall), folderRow());
-    ASSERT_TRUE(view.results().gridDrops().lastDrag()) << "the drag started";
+    ASSERT_TRUE(localView.results().gridDrops().lastDrag()) << "the drag started";
     EXPECT_EQ(saved().folders->front().pluginIDs, std::vector<std::string>{hall.id});
     EXPECT_EQ(store->dropNotice(), "1 Plugin in «Vocals» gelegt");
     scheduler.advance(200ms);
     QCoreApplication::processEvents();
-    EXPECT_TRUE(view.dropNoticeToast().isVisible());
-    EXPECT_EQ(view.dropNoticeToast().text(), QStringLiteral("1 Plugin in «Vocals» gelegt"));
+    EXPECT_TRUE(localView.dropNoticeToast().isVisible());
+    EXPECT_EQ(localView.dropNoticeToast().text(), QStringLiteral("1 Plugin in «Vocals» gelegt"));
     scheduler.advance(2400ms);
     EXPECT_EQ(store->dropNotice(), std::nullopt);
 }
 
 TEST_F(RealDragTest, AChipDraggedOntoACardGivesThePluginTheCategory) {
-    auto& view = shown();
-    auto* chips = view.browserControls().chips();
+    auto& localView = shown();
+    auto* chips = localView.browserControls().chips();
     // "Instrument" is the eighth chip in the fixed category order.
     drag(inWindow(chips, chips->chipRect(7).center().toPoint()), cardOf(echo));
-    EXPECT_TRUE(view.model().state.selectedCategories.empty()) << "dragging the chip did not filter";
+    EXPECT_TRUE(localView.model().state.selectedCategories.empty()) << "dragging the chip did not filter";
     const auto details = saved().details;
     ASSERT_TRUE(details.contains(echo.id));
     const auto& categories = details.at(echo.id).categories;

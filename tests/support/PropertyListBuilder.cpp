@@ -30,9 +30,9 @@ void writeXML(const plist::Value& value, std::string& out) {
         out += "<array>";
         for (const auto& item : *a) writeXML(item, out);
         out += "</array>";
-    } else if (const plist::Dictionary* d = value.dictionary()) {
+    } else if (const plist::Dictionary* dict = value.dictionary()) {
         out += "<dict>";
-        for (const auto& [key, item] : *d) {
+        for (const auto& [key, item] : *dict) {
             out += "<key>" + escaped(key) + "</key>";
             writeXML(item, out);
         }
@@ -106,9 +106,9 @@ public:
             for (const auto& item : *a) refs.push_back(add(item));
             putMarker(encoded, 0xA, refs.size());
             for (auto ref : refs) putBig(encoded, ref, 4);
-        } else if (const plist::Dictionary* d = value.dictionary()) {
+        } else if (const plist::Dictionary* dict = value.dictionary()) {
             std::vector<std::uint64_t> keys, values;
-            for (const auto& [key, item] : *d) {
+            for (const auto& [key, item] : *dict) {
                 keys.push_back(addText(key));
                 values.push_back(add(item));
             }

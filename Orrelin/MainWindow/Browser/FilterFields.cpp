@@ -10,10 +10,6 @@ namespace qel {
 
 namespace {
 
-QString fromStd(const std::string& text) {
-    return QString::fromStdString(text);
-}
-
 } // namespace
 
 QString FunctionFilterField::helpText() {
@@ -24,7 +20,7 @@ QString FunctionFilterField::categorySummary(const std::set<std::string>& catego
     QStringList parts;
     for (const auto& name : ProductHints::categories())
         if (categories.contains(name))
-            parts << fromStd(category::abbreviation(category::resolve(name)));
+            parts << QString::fromStdString(category::abbreviation(category::resolve(name)));
     return parts.join(QStringLiteral(" + "));
 }
 
@@ -39,7 +35,7 @@ std::vector<FunctionFilterField::Entry> FunctionFilterField::entries() const {
     const auto selected = bindings_.selectedCategories.get();
     std::vector<Entry> list{{localized(QStringLiteral("Alle Funktionen")), {}, false, false}};
     for (const auto& name : ProductHints::categories())
-        list.push_back({fromStd(name), name, true, selected.contains(name)});
+        list.push_back({QString::fromStdString(name), name, true, selected.contains(name)});
     return list;
 }
 
@@ -59,18 +55,18 @@ std::shared_ptr<StudioSelect<std::string>> FilterFields::format() const {
     const std::vector<PluginFormat> formats =
         offered ? *offered : std::vector<PluginFormat>(allPluginFormats.begin(), allPluginFormats.end());
     for (const auto format : formats)
-        choices.push_back({rawValue(format), fromStd(rawValue(format))});
+        choices.push_back({rawValue(format), QString::fromStdString(rawValue(format))});
     return std::make_shared<StudioSelect<std::string>>(QStringLiteral("Format"), bindings_.format,
-                                                       fromStd(bindings_.format.get()), std::move(choices));
+                                                       QString::fromStdString(bindings_.format.get()), std::move(choices));
 }
 
 std::shared_ptr<StudioSelect<PluginChannels::Filter>> FilterFields::channels() const {
     std::vector<StudioSelectChoice<PluginChannels::Filter>> choices;
     for (const auto filter : PluginChannels::allFilters)
-        choices.push_back({filter, fromStd(PluginChannels::title(filter))});
+        choices.push_back({filter, QString::fromStdString(PluginChannels::title(filter))});
     const auto current = bindings_.channels.get();
-    const QString text = current == PluginChannels::Filter::all ? fromStd(PluginChannels::title(current))
-                                                                : fromStd(PluginChannels::shortTitle(current));
+    const QString text = current == PluginChannels::Filter::all ? QString::fromStdString(PluginChannels::title(current))
+                                                                : QString::fromStdString(PluginChannels::shortTitle(current));
     return std::make_shared<StudioSelect<PluginChannels::Filter>>(QStringLiteral("Kanäle"), bindings_.channels, text,
                                                                   std::move(choices));
 }
@@ -78,9 +74,9 @@ std::shared_ptr<StudioSelect<PluginChannels::Filter>> FilterFields::channels() c
 std::shared_ptr<StudioSelect<ProToolsDSP::Filter>> FilterFields::engine() const {
     std::vector<StudioSelectChoice<ProToolsDSP::Filter>> choices;
     for (const auto filter : ProToolsDSP::allFilters)
-        choices.push_back({filter, fromStd(ProToolsDSP::title(filter))});
+        choices.push_back({filter, QString::fromStdString(ProToolsDSP::title(filter))});
     return std::make_shared<StudioSelect<ProToolsDSP::Filter>>(
-        QStringLiteral("DSP"), bindings_.engine, fromStd(ProToolsDSP::title(bindings_.engine.get())),
+        QStringLiteral("DSP"), bindings_.engine, QString::fromStdString(ProToolsDSP::title(bindings_.engine.get())),
         std::move(choices));
 }
 

@@ -25,16 +25,12 @@ constexpr std::array<std::pair<const char*, const char*>, 4> groupings{{
 constexpr std::array<PluginFormat, 6> offeredFormats{PluginFormat::au,  PluginFormat::vst,   PluginFormat::vst3,
                                                      PluginFormat::aax, PluginFormat::logic, PluginFormat::reaper};
 
-QString text(const std::string& value) {
-    return QString::fromStdString(value);
-}
-
 } // namespace
 
 QString FilterMenu::label() const {
     const std::string summary = filters::filterSummary(context_.state);
     const QString filter = localized(QStringLiteral("Filter"));
-    return summary.empty() ? filter : filter + QStringLiteral(" · ") + text(summary);
+    return summary.empty() ? filter : filter + QStringLiteral(" · ") + QString::fromStdString(summary);
 }
 
 std::vector<std::string> FilterMenu::makerValues() const {
@@ -65,39 +61,39 @@ std::vector<FilterMenu::Item> FilterMenu::items() const {
     for (const auto& value : makerValues()) {
         // Maker names are never looked up; only the no-filter choice is a fixed text.
         const QString title =
-            value == ContentViewState::allManufacturers ? localized(text(value)) : text(value);
+            value == ContentViewState::allManufacturers ? localized(value) : QString::fromStdString(value);
         makers.choices.push_back({title, true, state.manufacturer == value});
     }
     items.push_back(std::move(makers));
 
     Item formats{Item::Kind::format, localized(QStringLiteral("Format")), false, {}};
     for (const auto& value : formatValues()) {
-        const QString title = value == ContentViewState::allFormats ? localized(text(value)) : text(value);
+        const QString title = value == ContentViewState::allFormats ? localized(value) : QString::fromStdString(value);
         formats.choices.push_back({title, true, state.format == value});
     }
     items.push_back(std::move(formats));
 
     Item channels{Item::Kind::channels, localized(QStringLiteral("Kanäle")), false, {}};
     for (const auto filter : PluginChannels::allFilters)
-        channels.choices.push_back({localized(text(PluginChannels::title(filter))), true, state.channels == filter});
+        channels.choices.push_back({localized(PluginChannels::title(filter)), true, state.channels == filter});
     items.push_back(std::move(channels));
 
     Item engine{Item::Kind::engine, localized(QStringLiteral("Pro Tools DSP")), false, {}};
     for (const auto filter : ProToolsDSP::allFilters)
-        engine.choices.push_back({localized(text(ProToolsDSP::title(filter))), true, state.engine == filter});
+        engine.choices.push_back({localized(ProToolsDSP::title(filter)), true, state.engine == filter});
     items.push_back(std::move(engine));
 
     Item categories{Item::Kind::categories, localized(QStringLiteral("Kategorien")), true, {}};
     categories.choices.push_back({localized(QStringLiteral("Alle Kategorien")), false, false});
     for (const auto& name : ProductHints::categories())
-        categories.choices.push_back({localized(text(category::title(category::resolve(name)))), true,
+        categories.choices.push_back({localized(QString::fromStdString(category::title(category::resolve(name)))), true,
                                       state.selectedCategories.contains(name)});
     items.push_back(std::move(categories));
 
     Item grouping{Item::Kind::grouping, localized(QStringLiteral("Gruppieren")), false, {}};
     const std::string current = context_.settings.grouping();
     for (const auto& [title, value] : groupings)
-        grouping.choices.push_back({localized(QString::fromUtf8(title)), true, current == value});
+        grouping.choices.push_back({localized(title), true, current == value});
     items.push_back(std::move(grouping));
     return items;
 }

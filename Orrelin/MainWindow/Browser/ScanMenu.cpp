@@ -2,6 +2,7 @@
 #include "Orrelin/StyleKit/MenuText.h"
 
 #include "Orrelin/MainWindow/MainWindowLayout.h"
+#include "Orrelin/MainWindow/Panels/ArtworkSourcesActions.h"
 #include "Orrelin/Store/Store.h"
 #include "Orrelin/StyleKit/Localized.h"
 
@@ -58,20 +59,7 @@ void ScanMenu::presentScan(ContentViewState& state, const ScanOptions& options, 
 }
 
 void ScanMenu::retryMissingArtwork(ContentViewState& state, const std::vector<std::string>& ids) {
-    if (ids.empty())
-        return;
-    ScanOptions options(ScanMode::plugins);
-    options.licenseInteraction = LicenseInteraction::wait;
-    options.replaceWebArtwork = false;
-    options.deferredOnly = false;
-    options.pluginIDs = ids;
-    options.compatibleDAWsOnly.reset();
-    options.retakeExistingArtwork.reset();
-    ScanPresentation presentation;
-    presentation.options = std::move(options);
-    presentation.selectionIDs = ids;
-    presentation.fixedSelection = true;
-    state.scanPresentation = std::move(presentation);
+    ArtworkSourcesActions::retryMissing(state, ids);
 }
 
 void ScanMenu::startScan(ScanMode mode) {

@@ -6,10 +6,6 @@ namespace qel {
 
 namespace {
 
-QString localizedText(const std::string& text) {
-    return localized(QString::fromStdString(text));
-}
-
 } // namespace
 
 PluginSortOrder SortMenu::currentOrder() const {
@@ -17,7 +13,7 @@ PluginSortOrder SortMenu::currentOrder() const {
 }
 
 QString SortMenu::label() const {
-    return localizedText(sortOrder::title(currentOrder()));
+    return localized(sortOrder::title(currentOrder()));
 }
 
 QString SortMenu::accessibilityLabel() const {
@@ -35,7 +31,7 @@ std::vector<SortMenu::Group> SortMenu::groups() const {
     Group sorting{localized(QStringLiteral("Sortieren")), {}};
     Group activity{localized(QStringLiteral("Aktivität")), {}};
     for (const auto order : sortOrder::allCases) {
-        Entry entry{localizedText(sortOrder::title(order)), sortOrder::symbol(order), rawValue(order),
+        Entry entry{localized(sortOrder::title(order)), sortOrder::symbol(order), rawValue(order),
                     rawValue(order) == current};
         (sortOrder::isActivity(order) ? activity : sorting).entries.push_back(std::move(entry));
     }

@@ -3,7 +3,7 @@
 // time stamp, numbers the windows and answers the monitor's questions about them. The event always
 // goes on unchanged.
 
-#include "Orrelin/MainWindow/Cards/ClickCounter.h"
+#include "Orrelin/Support/ClickCounter.h"
 #include "Orrelin/MainWindow/Cards/PluginClickMonitor.h"
 
 #include <QObject>

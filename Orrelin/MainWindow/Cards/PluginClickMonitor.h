@@ -4,7 +4,7 @@
 // handling sees every click as well. Cards and rows are not widgets here: each item view that
 // paints them registers as a host of click regions.
 
-#include "Orrelin/MainWindow/Cards/ClickEvent.h"
+#include "Orrelin/Support/ClickEvent.h"
 #include "Orrelin/Support/Scheduler.h"
 
 #include <functional>

@@ -9,6 +9,8 @@ void ArtworkSourcesActions::openPlugin(ContentViewState& state, const Plugin& pl
         open(plugin, 1);
 }
 
+// The one way to capture the plug-ins found without a picture: the library's menu, the main
+// window and the image-sources panel all ask it.
 void ArtworkSourcesActions::retryMissing(ContentViewState& state, const std::vector<std::string>& ids) {
     if (ids.empty())
         return;

@@ -6,7 +6,7 @@
 #include "Orrelin/PluginInspector/VaultBindings.h"
 #include "Orrelin/PluginInspector/VaultSectionView.h"
 #include "Orrelin/Store/StoreArtworkSource.h"
-#include "Orrelin/Vault/ApplicationVault.h"
+#include "Orrelin/PluginInspector/ApplicationVault.h"
 
 #include <QDesktopServices>
 #include <QGuiApplication>

@@ -221,8 +221,8 @@ DetailListView::DetailListView(BrowserContext context, DetailListServices servic
     column->addWidget(list_, 1);
     listDrops_ = new ItemViewDragDrop(
         *list_, context.store,
-        [this](const QModelIndex& index) -> std::optional<ItemViewDragDrop::Item> {
-            const auto* item = rows_.listItem(index.row());
+        [this](const QModelIndex& modelIndex) -> std::optional<ItemViewDragDrop::Item> {
+            const auto* item = rows_.listItem(modelIndex.row());
             if (!item || item->heading)
                 return std::nullopt;
             return BrowserResultsView::listDragItem(item->row, [this](const std::string& rowID,

@@ -58,7 +58,7 @@ QVariant SidebarListModel::data(const QModelIndex& index, int role) const {
         if (r->help.empty())
             return {};
         // Fixed help texts are keys; a search summary or a DAW's formats are shown as they are.
-        return r->localizable ? localized(QString::fromStdString(r->help)) : QString::fromStdString(r->help);
+        return r->localizable ? localized(r->help) : QString::fromStdString(r->help);
     default:
         return {};
     }

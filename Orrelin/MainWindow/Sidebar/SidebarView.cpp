@@ -229,7 +229,7 @@ std::unique_ptr<QMenu> SidebarView::contextMenuFor(int row) {
             menu->addSeparator();
             continue;
         }
-        QAction* action = menu->addAction(menuText(localized(QString::fromStdString(item.title))));
+        QAction* action = menu->addAction(menuText(localized(item.title)));
         action->setProperty("destructive", item.destructive);
         auto run = item.run;
         connect(action, &QAction::triggered, this, [this, run] {

@@ -109,4 +109,4 @@ TEST_P(ShellScreenshots, Menus) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Schemes, ShellScreenshots, ::testing::Values(ColorScheme::light, ColorScheme::dark),
-                         [](const auto& info) { return info.param == ColorScheme::dark ? "Dark" : "Light"; });
+                         [](const auto& testInfo) { return testInfo.param == ColorScheme::dark ? "Dark" : "Light"; });

@@ -4,7 +4,7 @@
 
 #include "Orrelin/Insert/DAWInsertController.h"
 #include "Orrelin/TestSupport/VirtualScheduler.h"
-#include "support/ScriptedInsertBridge.h"
+#include "tests/Orrelin/Insert/ScriptedInsertBridge.h"
 #include "support/SimulatedClock.h"
 #include "support/SimulatedWorkspace.h"
 

@@ -101,8 +101,8 @@ TEST_P(BrowserControlsScreenshot, SavesTheControlsAndTheSheet) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Schemes, BrowserControlsScreenshot,
-                         ::testing::Values(ColorScheme::light, ColorScheme::dark), [](const auto& info) {
-                             return std::string(info.param == ColorScheme::dark ? "dark" : "light");
+                         ::testing::Values(ColorScheme::light, ColorScheme::dark), [](const auto& testInfo) {
+                             return std::string(testInfo.param == ColorScheme::dark ? "dark" : "light");
                          });
 
 } // namespace

@@ -25,6 +25,7 @@ protected:
 
 class RecordingInsert final : public InsertController {
 public:
+    using InsertController::insert;
     void setOnUse(UseCallback) override {}
     void insert(const std::vector<Plugin>& plugins) override { inserted.push_back(plugins); }
     std::vector<std::vector<Plugin>> inserted;

@@ -50,9 +50,9 @@ protected:
         s.startScan(ScanOptions(ScanMode::inventory));
         ASSERT_TRUE(waitUntil([&] { return !s.scanning(); }, 120000));
         ASSERT_EQ(s.library().plugins.size(), 4u);
-        auto folder = s.createFolder("Favoriten-Mix", {idOf("Gamma")});
-        ASSERT_TRUE(folder);
-        folderID = folder->id;
+        auto localFolder = s.createFolder("Favoriten-Mix", {idOf("Gamma")});
+        ASSERT_TRUE(localFolder);
+        folderID = localFolder->id;
         PluginSearchCriteria criteria;
         criteria.query = "Alpha";
         ASSERT_TRUE(s.saveSearch(std::nullopt, "Nur Alpha", criteria));
@@ -281,8 +281,8 @@ TEST_P(ContentViewIntegrationScreenshot, SavesTheLibraryWindow) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Schemes, ContentViewIntegrationScreenshot,
-                         ::testing::Values(ColorScheme::light, ColorScheme::dark), [](const auto& info) {
-                             return std::string(info.param == ColorScheme::dark ? "dark" : "light");
+                         ::testing::Values(ColorScheme::light, ColorScheme::dark), [](const auto& testInfo) {
+                             return std::string(testInfo.param == ColorScheme::dark ? "dark" : "light");
                          });
 
 } // namespace

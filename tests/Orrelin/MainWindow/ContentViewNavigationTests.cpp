@@ -82,9 +82,9 @@ TEST_F(ContentViewNavigationTest, AnArchivedPluginComesBackWithTheDetailViewClos
     change([](auto& s) { s.section = "favorites"; });
     advance(0.05);
 
-    Library archived = store->library();
-    archived.details[hall.id].visibility = LibraryVisibility::archived;
-    store->setLibrary(archived);
+    Library localArchived = store->library();
+    localArchived.details[hall.id].visibility = LibraryVisibility::archived;
+    store->setLibrary(localArchived);
     m.navigateHistory(false);
     EXPECT_EQ(m.state.section, "maker:Beta Audio");
     EXPECT_EQ(m.state.selected, hall.id);

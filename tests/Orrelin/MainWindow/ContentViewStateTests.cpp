@@ -4,7 +4,7 @@
 #include "Orrelin/MainWindow/ContentViewSettings.h"
 #include "Orrelin/MainWindow/ContentViewState.h"
 #include "Orrelin/MainWindow/InstalledDAWSetup.h"
-#include "Orrelin/MainWindow/SettingsTab.h"
+#include "Orrelin/PreferencesView/SettingsTab.h"
 #include "Orrelin/MainWindow/SidebarSelection.h"
 #include "Orrelin/Store/StoreFixture.h"
 
@@ -223,11 +223,11 @@ protected:
     FirstLaunchFormats() { open(); }
 
     void launch(std::set<DAWTarget> installed) {
-        InstalledDAWServices services;
-        services.detect = [installed] { return installed; };
-        services.refreshCubaseScripts = [this] { ++cubaseRefreshes; };
-        services.prepareFLStudioIfUsedBefore = [this] { ++flPreparations; };
-        configureInstalledDAWs(state, view, *store, services);
+        InstalledDAWServices localServices;
+        localServices.detect = [installed] { return installed; };
+        localServices.refreshCubaseScripts = [this] { ++cubaseRefreshes; };
+        localServices.prepareFLStudioIfUsedBefore = [this] { ++flPreparations; };
+        configureInstalledDAWs(state, view, *store, localServices);
     }
 
     ContentViewSettings view{settings};

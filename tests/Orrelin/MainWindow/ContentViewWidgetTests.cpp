@@ -58,28 +58,28 @@ protected:
 } // namespace
 
 TEST_F(ContentViewWidgetTest, TheSettingsToolShowsThePanelAndTheWayBackReturnsToTheLibrary) {
-    auto& view = shown();
-    auto& frame = view.frame();
+    auto& localView = shown();
+    auto& frame = localView.frame();
     EXPECT_FALSE(frame.toolPanel().isVisible());
-    EXPECT_EQ(frame.tool(WorkspaceTool::settings).content(), &view.preferences());
+    EXPECT_EQ(frame.tool(WorkspaceTool::settings).content(), &localView.preferences());
 
     store->setWorkspaceTool(WorkspaceTool::settings);
     QCoreApplication::processEvents();
     ASSERT_TRUE(frame.toolPanel().isVisible());
-    EXPECT_TRUE(view.preferences().isVisible());
+    EXPECT_TRUE(localView.preferences().isVisible());
 
     // The panel's tab is the window's.
-    view.model().state.settingsTab = SettingsTab::scans;
-    view.model().update();
-    EXPECT_EQ(view.preferences().shownTab(), SettingsTab::scans);
-    view.preferences().model().select(SettingsTab::updates);
-    EXPECT_EQ(view.model().state.settingsTab, SettingsTab::updates);
+    localView.model().state.settingsTab = SettingsTab::scans;
+    localView.model().update();
+    EXPECT_EQ(localView.preferences().shownTab(), SettingsTab::scans);
+    localView.preferences().model().select(SettingsTab::updates);
+    EXPECT_EQ(localView.model().state.settingsTab, SettingsTab::updates);
 
     // What the panel changed reaches the library when it closes.
-    view.model().settings().setSidebarFormats("AAX,VST3");
-    view.model().state.section = "format:VST3";
-    view.model().update();
-    view.model().settings().setSidebarFormats("AAX");
+    localView.model().settings().setSidebarFormats("AAX,VST3");
+    localView.model().state.section = "format:VST3";
+    localView.model().update();
+    localView.model().settings().setSidebarFormats("AAX");
 
     const auto focus = store->searchFocusRequest();
     frame.toolPanel().backButton()->click();
@@ -87,54 +87,54 @@ TEST_F(ContentViewWidgetTest, TheSettingsToolShowsThePanelAndTheWayBackReturnsTo
     EXPECT_EQ(store->workspaceTool(), std::nullopt);
     EXPECT_NE(store->searchFocusRequest(), focus);
     EXPECT_FALSE(frame.toolPanel().isVisible());
-    EXPECT_FALSE(view.preferences().isVisible());
-    EXPECT_EQ(view.model().state.section, "all");
+    EXPECT_FALSE(localView.preferences().isVisible());
+    EXPECT_EQ(localView.model().state.section, "all");
 }
 
 TEST_F(ContentViewWidgetTest, TheHistoryButtonsAndTheWindowWidthFollowTheModel) {
-    auto& view = shown();
-    auto& toolbar = view.frame().toolbar();
+    auto& localView = shown();
+    auto& toolbar = localView.frame().toolbar();
     advance(0.1);
     EXPECT_FALSE(toolbar.backButton()->isEnabled());
-    EXPECT_EQ(view.model().windowWidth, 1320);
+    EXPECT_EQ(localView.model().windowWidth, 1320);
 
-    view.model().state.section = "favorites";
-    view.model().update();
+    localView.model().state.section = "favorites";
+    localView.model().update();
     advance(0.05);
     EXPECT_TRUE(toolbar.backButton()->isEnabled());
     toolbar.backButton()->click();
     advance(0.1);
-    EXPECT_EQ(view.model().state.section, "all");
+    EXPECT_EQ(localView.model().state.section, "all");
     EXPECT_TRUE(toolbar.forwardButton()->isEnabled());
 
     // Another application in front: the window follows a DAW when asked to.
-    view.model().settings().setFollowActiveDAW(true);
+    localView.model().settings().setFollowActiveDAW(true);
     workspace.activate(daw::bundleID(DAWTarget::logic));
-    EXPECT_EQ(view.model().state.section, "daw:logic");
+    EXPECT_EQ(localView.model().state.section, "daw:logic");
 
     content->resize(760, 700);
     QCoreApplication::processEvents();
-    EXPECT_EQ(view.model().windowWidth, 760);
+    EXPECT_EQ(localView.model().windowWidth, 760);
 }
 
 TEST_F(ContentViewWidgetTest, TypingInTheBrowserSearchReachesTheQueriesAfterThePause) {
-    auto& view = shown();
-    auto& field = view.searchField();
+    auto& localView = shown();
+    auto& field = localView.searchField();
     EXPECT_EQ(field.objectName(), QStringLiteral("plugin-search-gallery"));
     for (QChar typed : QStringLiteral("hal")) {
         QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(typed));
         QCoreApplication::sendEvent(&field, &press);
     }
-    EXPECT_EQ(view.model().state.search, "hal");
-    EXPECT_EQ(view.model().state.filteredSearch, "");
+    EXPECT_EQ(localView.model().state.search, "hal");
+    EXPECT_EQ(localView.model().state.filteredSearch, "");
     advance(0.16);
-    EXPECT_EQ(view.model().state.filteredSearch, "hal");
-    ASSERT_EQ(view.model().filtered().size(), 1u);
-    EXPECT_EQ(view.model().filtered().front()->id, hall.id);
+    EXPECT_EQ(localView.model().state.filteredSearch, "hal");
+    ASSERT_EQ(localView.model().filtered().size(), 1u);
+    EXPECT_EQ(localView.model().filtered().front()->id, hall.id);
 
     // Text written elsewhere (a history step, a saved search) shows in the field.
-    view.model().state.search = "echo";
-    view.model().update();
+    localView.model().state.search = "echo";
+    localView.model().update();
     EXPECT_EQ(field.text(), QStringLiteral("echo"));
 }
 
@@ -143,8 +143,8 @@ class ContentViewScreenshot : public ContentViewWidgetTest, public ::testing::Wi
 TEST_P(ContentViewScreenshot, SavesTheLibraryAndTheSettingsTool) {
     userDefaults().remove(StudioAppearance::key);
     SimulatedSystemAppearance desktop(GetParam());
-    auto& view = shown();
-    StudioAppearance::apply(&view, desktop);
+    auto& localView = shown();
+    StudioAppearance::apply(&localView, desktop);
     const QString scheme = GetParam() == ColorScheme::dark ? QStringLiteral("dark") : QStringLiteral("light");
     for (bool settingsTool : {false, true}) {
         store->setWorkspaceTool(settingsTool ? std::optional(WorkspaceTool::settings) : std::nullopt);
@@ -153,28 +153,28 @@ TEST_P(ContentViewScreenshot, SavesTheLibraryAndTheSettingsTool) {
                                                       .arg(settingsTool ? QStringLiteral("settings")
                                                                         : QStringLiteral("library"),
                                                            scheme);
-        EXPECT_TRUE(saveScreenshot(view, file,
+        EXPECT_TRUE(saveScreenshot(localView, file,
                                    settingsTool ? QStringList{QString::fromUtf8("Einstellungen"), QString::fromUtf8("Darstellung"), QString::fromUtf8("Tresor"), QString::fromUtf8("Sperren nach Inaktivität")}
                                                 : QStringList{QString::fromUtf8("QELOrrelin"), QString::fromUtf8("Plugins"), QString::fromUtf8("5 Plugins")})) << file.toStdString();
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Schemes, ContentViewScreenshot, ::testing::Values(ColorScheme::light, ColorScheme::dark),
-                         [](const auto& info) {
-                             return std::string(info.param == ColorScheme::dark ? "dark" : "light");
+                         [](const auto& testInfo) {
+                             return std::string(testInfo.param == ColorScheme::dark ? "dark" : "light");
                          });
 
 TEST_F(ContentViewWidgetTest, TheWindowShowsTheStoresProblemOverItself) {
-    auto& view = shown();
+    auto& localView = shown();
     store->setProblem(StoreProblem{"Aktion nicht möglich", "Die Bibliothek ist gesperrt."});
-    QMessageBox* alert = view.sheets().problemAlert();
+    QMessageBox* alert = localView.sheets().problemAlert();
     ASSERT_NE(alert, nullptr);
     EXPECT_TRUE(alert->isVisible());
-    EXPECT_EQ(alert->parentWidget(), &view);
+    EXPECT_EQ(alert->parentWidget(), &localView);
     alert->buttons().front()->click();
     QCoreApplication::processEvents();
     EXPECT_EQ(store->problem(), std::nullopt);
-    EXPECT_EQ(view.sheets().problemAlert(), nullptr);
+    EXPECT_EQ(localView.sheets().problemAlert(), nullptr);
 }
 
 TEST_F(ContentViewWidgetTest, TheBrowserControlsCountCardsAsProducts) {
@@ -182,20 +182,20 @@ TEST_F(ContentViewWidgetTest, TheBrowserControlsCountCardsAsProducts) {
     Library l = library();
     l.plugins.push_back(pluginIn("Plate Verb Mono", "Beta Audio", "Reverb"));
     l.plugins.push_back(pluginIn("Plate Verb Stereo", "Beta Audio", "Reverb"));
-    auto& view = shown(l);
-    view.model().state.sort = "Name";
-    view.model().update();
+    auto& localView = shown(l);
+    localView.model().state.sort = "Name";
+    localView.model().update();
     QCoreApplication::processEvents();
-    QLabel* summary = view.browserControls().selectionSummary();
+    QLabel* summary = localView.browserControls().selectionSummary();
     EXPECT_EQ(summary->text(), "6 Produkte");
 
-    view.model().settings().setGrouping("Einzeln");
-    view.model().update();
+    localView.model().settings().setGrouping("Einzeln");
+    localView.model().update();
     QCoreApplication::processEvents();
     EXPECT_EQ(summary->text(), "7 Produkte");
 
-    view.model().state.search = view.model().state.filteredSearch = "Brick";
-    view.model().update();
+    localView.model().state.search = localView.model().state.filteredSearch = "Brick";
+    localView.model().update();
     QCoreApplication::processEvents();
     EXPECT_EQ(summary->text(), "1 Produkt");
 }

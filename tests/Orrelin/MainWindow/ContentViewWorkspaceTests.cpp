@@ -22,7 +22,7 @@
 #include "Orrelin/StyleKit/StudioAppearance.h"
 #include "Orrelin/StyleKit/ScreenshotChecks.h"
 #include "Orrelin/StyleKit/StyleKitTesting.h"
-#include "Orrelin/Vault/ApplicationVault.h"
+#include "Orrelin/PluginInspector/ApplicationVault.h"
 #include "support/SimulatedPlatform.h"
 #include "support/SimulatedSystemAppearance.h"
 #include "tests/Orrelin/MainWindow/Cards/CardsFixture.h"
@@ -53,11 +53,11 @@ protected:
     ContentView& shown(int width = 1320, int height = 760) {
         openWith(libraryWithDeactivated());
         vault = std::make_unique<ApplicationVault>(platform, scheduler, pasteboard, settings);
-        ContentViewServices services;
-        services.pasteboard = &pasteboard;
-        services.setMainWindowSize = [this](double w, double h) { content->resize(int(w), int(h)); };
+        ContentViewServices localServices;
+        localServices.pasteboard = &pasteboard;
+        localServices.setMainWindowSize = [this](double w, double h) { content->resize(int(w), int(h)); };
         content = std::make_unique<ContentView>(ContentViewContext{
-            *store, settings, scheduler, QStringLiteral("QELOrrelin"), nullptr, nullptr, nullptr, std::move(services), {}});
+            *store, settings, scheduler, QStringLiteral("QELOrrelin"), nullptr, nullptr, nullptr, std::move(localServices), {}});
         content->setInspectorFactory(
             makeInspector({*store, scheduler, settings, *vault, platform, pasteboard, [](const std::string&) {}}));
         content->resize(width, height);
@@ -108,9 +108,9 @@ QWidget* labelled(const char* name) {
 }
 
 TEST_F(ContentViewWorkspaceTest, EachSectionShowsItsPanel) {
-    auto& view = shown();
+    auto& localView = shown();
     std::optional<ArtworkSourcesPanelActions> handed;
-    view.setWorkspacePanels({[&](ArtworkSourcesPanelActions actions) {
+    localView.setWorkspacePanels({[&](ArtworkSourcesPanelActions actions) {
                                  handed = std::move(actions);
                                  return labelled("artworkSources");
                              },
@@ -132,8 +132,8 @@ TEST_F(ContentViewWorkspaceTest, EachSectionShowsItsPanel) {
     };
     for (const auto& c : cases) {
         choose(c.section);
-        view.model().state.inspector = c.inspector;
-        view.model().update();
+        localView.model().state.inspector = c.inspector;
+        localView.model().update();
         settleWindow();
         const std::string section = c.section;
         EXPECT_EQ(frame().browser().isVisible(), c.shows == Shows::browser) << section;
@@ -146,9 +146,9 @@ TEST_F(ContentViewWorkspaceTest, EachSectionShowsItsPanel) {
         ASSERT_NE(shownPanel, nullptr) << section;
         EXPECT_TRUE(shownPanel->isVisible()) << section;
         if (section == "disabledPlugins")
-            EXPECT_EQ(shownPanel, &view.managedLibrary(ManagedPluginKind::disabled));
+            EXPECT_EQ(shownPanel, &localView.managedLibrary(ManagedPluginKind::disabled));
         else if (section == "hiddenPlugins")
-            EXPECT_EQ(shownPanel, &view.managedLibrary(ManagedPluginKind::hidden));
+            EXPECT_EQ(shownPanel, &localView.managedLibrary(ManagedPluginKind::hidden));
         else
             EXPECT_EQ(shownPanel->objectName().toStdString(), section);
     }
@@ -162,17 +162,17 @@ TEST_F(ContentViewWorkspaceTest, EachSectionShowsItsPanel) {
     // The image sources' two actions lead to the window.
     ASSERT_TRUE(handed);
     handed->retryMissing({});
-    EXPECT_FALSE(view.model().state.scanPresentation) << "no ids, no scan";
+    EXPECT_FALSE(localView.model().state.scanPresentation) << "no ids, no scan";
     handed->retryMissing({hall.id});
-    ASSERT_TRUE(view.model().state.scanPresentation);
-    EXPECT_EQ(view.model().state.scanPresentation->selectionIDs, std::vector<std::string>{hall.id});
-    view.model().state.scanPresentation.reset();
+    ASSERT_TRUE(localView.model().state.scanPresentation);
+    EXPECT_EQ(localView.model().state.scanPresentation->selectionIDs, std::vector<std::string>{hall.id});
+    localView.model().state.scanPresentation.reset();
     choose("artworkSources");
     handed->openPlugin(hall);
     settleWindow();
-    EXPECT_EQ(view.model().state.section, "all");
-    EXPECT_EQ(view.model().state.selected, hall.id);
-    EXPECT_EQ(view.model().state.detailTab, 1);
+    EXPECT_EQ(localView.model().state.section, "all");
+    EXPECT_EQ(localView.model().state.selected, hall.id);
+    EXPECT_EQ(localView.model().state.detailTab, 1);
     EXPECT_TRUE(frame().listDetail().isVisible());
 }
 
@@ -186,49 +186,49 @@ TEST_F(ContentViewWorkspaceTest, UnsetFactoriesLeaveTheirPanelsEmpty) {
 }
 
 TEST_F(ContentViewWorkspaceTest, OpeningAPluginShowsTheListBesideTheDetailAndTheWayBackReturnsToTheBrowser) {
-    auto& view = shown();
+    auto& localView = shown();
     EXPECT_TRUE(frame().browser().isVisible());
-    EXPECT_FALSE(view.detailBrowser()->isVisible());
-    EXPECT_EQ(view.detailBrowser()->inspector(), nullptr) << "no inspector while the details are closed";
+    EXPECT_FALSE(localView.detailBrowser()->isVisible());
+    EXPECT_EQ(localView.detailBrowser()->inspector(), nullptr) << "no inspector while the details are closed";
 
-    view.model().open(compressor, 0);
+    localView.model().open(compressor, 0);
     settleWindow();
     EXPECT_FALSE(frame().browser().isVisible());
     ASSERT_TRUE(frame().listDetail().isVisible());
-    EXPECT_EQ(frame().listDetail().content(), &view.listDetail());
-    EXPECT_EQ(view.listDetail().list().content(), &view.detailList());
-    EXPECT_EQ(view.listDetail().detailBrowser().content(), view.detailBrowser());
-    EXPECT_TRUE(view.detailList().isVisible());
-    EXPECT_NE(dynamic_cast<SubtypeChipRowView*>(view.detailList().subtypeChips().content()), nullptr);
+    EXPECT_EQ(frame().listDetail().content(), &localView.listDetail());
+    EXPECT_EQ(localView.listDetail().list().content(), &localView.detailList());
+    EXPECT_EQ(localView.listDetail().detailBrowser().content(), localView.detailBrowser());
+    EXPECT_TRUE(localView.detailList().isVisible());
+    EXPECT_NE(dynamic_cast<SubtypeChipRowView*>(localView.detailList().subtypeChips().content()), nullptr);
     ASSERT_NE(shownInspector(), nullptr);
     EXPECT_EQ(shownInspector()->inspector().plugin().id, compressor.id);
-    EXPECT_GE(view.detailBrowser()->width(), 490) << "the detail keeps its minimum in a wide window";
+    EXPECT_GE(localView.detailBrowser()->width(), 490) << "the detail keeps its minimum in a wide window";
 
     // What was typed is saved as the inspector goes with the details.
     shownInspector()->view().notesEditor()->setPlainText(QStringLiteral("Sanft auf dem Bus"));
     QPointer<QWidget> inspector = shownInspector();
-    QPushButton* back = view.detailList().backButton();
+    QPushButton* back = localView.detailList().backButton();
     EXPECT_EQ(back->accessibleName(), QStringLiteral("Zurück zur Pluginübersicht"));
     back->click();
     settleWindow();
-    EXPECT_FALSE(view.model().state.inspector);
+    EXPECT_FALSE(localView.model().state.inspector);
     EXPECT_TRUE(frame().browser().isVisible());
     EXPECT_FALSE(frame().listDetail().isVisible());
     EXPECT_FALSE(inspector) << "the closed detail keeps no inspector";
     EXPECT_EQ(store->details(compressor.id).notes, "Sanft auf dem Bus");
 
     // Opening again starts a fresh inspector over what was saved.
-    view.model().open(compressor, 0);
+    localView.model().open(compressor, 0);
     settleWindow();
     ASSERT_NE(shownInspector(), nullptr);
     EXPECT_EQ(shownInspector()->inspector().draft().notes, "Sanft auf dem Bus");
 }
 
 TEST_F(ContentViewWorkspaceTest, OneDetailBrowserMovesBetweenTheWideAndTheNarrowLayout) {
-    auto& view = shown();
-    view.model().open(hall, 0);
+    auto& localView = shown();
+    localView.model().open(hall, 0);
     settleWindow();
-    DetailBrowserView* detail = view.detailBrowser();
+    DetailBrowserView* detail = localView.detailBrowser();
     QPointer<QWidget> inspector = detail->inspector();
     ASSERT_TRUE(inspector);
     auto* editor = shownInspector()->view().notesEditor();
@@ -237,28 +237,28 @@ TEST_F(ContentViewWorkspaceTest, OneDetailBrowserMovesBetweenTheWideAndTheNarrow
     resize(760);
     EXPECT_FALSE(frame().currentLayout().wide);
     EXPECT_EQ(frame().detailBrowser().content(), detail);
-    EXPECT_EQ(view.listDetail().detailBrowser().content(), nullptr);
+    EXPECT_EQ(localView.listDetail().detailBrowser().content(), nullptr);
     EXPECT_TRUE(detail->isVisible()) << "the detail fills the narrow column";
     EXPECT_EQ(detail->inspector(), inspector.data()) << "the inspector and its draft survive the move";
     EXPECT_EQ(editor->toPlainText(), QStringLiteral("Lang"));
 
     resize(1320);
-    EXPECT_EQ(view.listDetail().detailBrowser().content(), detail);
+    EXPECT_EQ(localView.listDetail().detailBrowser().content(), detail);
     EXPECT_EQ(frame().detailBrowser().content(), nullptr);
     EXPECT_TRUE(detail->isVisible());
     EXPECT_EQ(detail->inspector(), inspector.data());
 
     // A panel section closes the details, and the inspector goes.
     choose("backup");
-    EXPECT_FALSE(view.model().state.inspector);
+    EXPECT_FALSE(localView.model().state.inspector);
     EXPECT_FALSE(inspector);
     EXPECT_EQ(store->details(hall.id).notes, "Lang");
 }
 
 TEST_F(ContentViewWorkspaceTest, TheManagedLibrariesListTheirPluginsAndOpenOne) {
-    auto& view = shown();
+    auto& localView = shown();
     choose("disabledPlugins");
-    auto& disabled = view.managedLibrary(ManagedPluginKind::disabled);
+    auto& disabled = localView.managedLibrary(ManagedPluginKind::disabled);
     ASSERT_TRUE(disabled.isVisible());
     EXPECT_FALSE(disabled.showsDetail());
     ASSERT_NE(disabled.list(), nullptr);
@@ -268,7 +268,7 @@ TEST_F(ContentViewWorkspaceTest, TheManagedLibrariesListTheirPluginsAndOpenOne) 
 
     disabled.list()->model().open(chorus.id);
     settleWindow();
-    EXPECT_EQ(view.model().state.selectedDisabled, chorus.id);
+    EXPECT_EQ(localView.model().state.selectedDisabled, chorus.id);
     ASSERT_TRUE(disabled.showsDetail());
     EXPECT_EQ(disabled.inspectorIdentity(), chorus.id);
     auto* inspector = qobject_cast<DetailBrowserInspector*>(disabled.inspectorSlot().content());
@@ -278,12 +278,12 @@ TEST_F(ContentViewWorkspaceTest, TheManagedLibrariesListTheirPluginsAndOpenOne) 
 
     disabled.backButton()->click();
     settleWindow();
-    EXPECT_EQ(view.model().state.selectedDisabled, std::nullopt);
+    EXPECT_EQ(localView.model().state.selectedDisabled, std::nullopt);
     EXPECT_FALSE(disabled.showsDetail());
 
     // The hidden list: the user's hidden plug-in, never the archived one.
     choose("hiddenPlugins");
-    auto& hiddenList = view.managedLibrary(ManagedPluginKind::hidden);
+    auto& hiddenList = localView.managedLibrary(ManagedPluginKind::hidden);
     ASSERT_TRUE(hiddenList.isVisible());
     std::vector<std::string> names;
     for (const auto* plugin : hiddenList.list()->model().rows())
@@ -301,22 +301,22 @@ TEST_F(ContentViewWorkspaceTest, TheManagedLibrariesListTheirPluginsAndOpenOne) 
     // Leaving the section forgets the selection, and the inspector goes saving what was typed;
     // coming back shows the list.
     choose("all");
-    EXPECT_EQ(view.model().state.selectedHidden, std::nullopt);
+    EXPECT_EQ(localView.model().state.selectedHidden, std::nullopt);
     EXPECT_EQ(store->details(hidden.id).notes, "Nur für Demos");
     choose("hiddenPlugins");
     EXPECT_FALSE(hiddenList.showsDetail());
 }
 
 TEST_F(ContentViewWorkspaceTest, ANarrowWindowShowsTheManagedLibraryBelowTheScanStrip) {
-    auto& view = shown(700);
+    auto& localView = shown(700);
     choose("disabledPlugins");
     store->setLookingUp(true);
     settleWindow();
-    auto& disabled = view.managedLibrary(ManagedPluginKind::disabled);
+    auto& disabled = localView.managedLibrary(ManagedPluginKind::disabled);
     ASSERT_TRUE(disabled.isVisible()) << "a management section shows its panel in the narrow layout too";
     ASSERT_TRUE(frame().scanProgress().isVisible());
-    const int stripBottom = frame().scanProgress().mapTo(&view, QPoint(0, frame().scanProgress().height())).y();
-    EXPECT_LE(stripBottom, disabled.mapTo(&view, QPoint(0, 0)).y());
+    const int stripBottom = frame().scanProgress().mapTo(&localView, QPoint(0, frame().scanProgress().height())).y();
+    EXPECT_LE(stripBottom, disabled.mapTo(&localView, QPoint(0, 0)).y());
     store->setLookingUp(false);
     settleWindow();
     EXPECT_FALSE(frame().scanProgress().isVisible());
@@ -324,7 +324,7 @@ TEST_F(ContentViewWorkspaceTest, ANarrowWindowShowsTheManagedLibraryBelowTheScan
 }
 
 TEST_F(ContentViewWorkspaceTest, TheNarrowLibraryColumnBringsTheToolsMenuAndTheWayBackToTheWideWindow) {
-    auto& view = shown(760);
+    auto& localView = shown(760);
     auto& toolbar = frame().toolbar();
     auto* tools = toolbar.toolsButton();
     auto* widen = toolbar.widenButton();
@@ -361,7 +361,7 @@ TEST_F(ContentViewWorkspaceTest, TheNarrowLibraryColumnBringsTheToolsMenuAndTheW
         choose(c.section);
         // Opening the details widens the window first.
         if (c.inspector)
-            view.model().open(hall, 0);
+            localView.model().open(hall, 0);
         resize(c.width);
         store->setWorkspaceTool(c.tool);
         settleWindow();
@@ -371,7 +371,7 @@ TEST_F(ContentViewWorkspaceTest, TheNarrowLibraryColumnBringsTheToolsMenuAndTheW
         EXPECT_FALSE(widen->isVisible()) << c.name;
 
         store->setWorkspaceTool(std::nullopt);
-        view.model().state.inspector = false;
+        localView.model().state.inspector = false;
         choose("all");
         resize(760);
         EXPECT_TRUE(tools->isVisible()) << "after " << c.name;
@@ -383,7 +383,7 @@ TEST_F(ContentViewWorkspaceTest, TheNarrowLibraryColumnBringsTheToolsMenuAndTheW
     settleWindow();
     EXPECT_EQ(store->workspaceTool(), WorkspaceTool::project);
     EXPECT_EQ(frame().currentLayout().content, MainWindowContent::tool);
-    EXPECT_FALSE(view.narrowLibrary().isVisible());
+    EXPECT_FALSE(localView.narrowLibrary().isVisible());
     EXPECT_FALSE(tools->isVisible());
     toolbar.toolsMenu()->actions().at(1)->trigger();
     settleWindow();
@@ -394,17 +394,17 @@ TEST_F(ContentViewWorkspaceTest, TheNarrowLibraryColumnBringsTheToolsMenuAndTheW
     ASSERT_TRUE(widen->isVisible());
     widen->click();
     settleWindow();
-    EXPECT_EQ(view.size(), QSize(1080, 700));
+    EXPECT_EQ(localView.size(), QSize(1080, 700));
     EXPECT_TRUE(frame().currentLayout().wide);
-    EXPECT_TRUE(view.browser().isVisible());
+    EXPECT_TRUE(localView.browser().isVisible());
     EXPECT_FALSE(tools->isVisible());
     EXPECT_FALSE(widen->isVisible());
 }
 
 TEST_F(ContentViewWorkspaceTest, TheListWidthFollowsTheWindowWithoutRewritingTheStoredWidth) {
     settings.setValue("librarySidebarWidth", 280.0);
-    auto& view = shown(1400);
-    view.model().open(compressor, 0);
+    auto& localView = shown(1400);
+    localView.model().open(compressor, 0);
     settleWindow();
     struct Case {
         int window;
@@ -416,9 +416,9 @@ TEST_F(ContentViewWorkspaceTest, TheListWidthFollowsTheWindowWithoutRewritingThe
     for (const auto& c : cases) {
         settings.setValue("detailPluginListWidth", c.stored);
         resize(c.window);
-        view.model().update();
+        localView.model().update();
         settleWindow();
-        auto& layout = view.listDetail();
+        auto& layout = localView.listDetail();
         EXPECT_DOUBLE_EQ(layout.listWidth(), c.shown) << c.window << " " << c.stored;
         EXPECT_EQ(layout.list().parentWidget()->width(), int(c.shown)) << c.window << " " << c.stored;
         EXPECT_EQ(settings.value("detailPluginListWidth").toDouble(), c.stored) << "only the handle writes it";
@@ -431,29 +431,29 @@ class ContentViewWorkspaceScreenshot : public ContentViewWorkspaceTest,
 TEST_P(ContentViewWorkspaceScreenshot, SavesTheListBesideTheDetailAndAManagedLibrary) {
     userDefaults().remove(StudioAppearance::key);
     SimulatedSystemAppearance desktop(GetParam());
-    auto& view = shown(1320, 820);
-    StudioAppearance::apply(&view, desktop);
+    auto& localView = shown(1320, 820);
+    StudioAppearance::apply(&localView, desktop);
     const QString scheme = GetParam() == ColorScheme::dark ? QStringLiteral("dark") : QStringLiteral("light");
 
-    view.model().state.sort = "Name";
-    view.model().open(hall, 0);
+    localView.model().state.sort = "Name";
+    localView.model().open(hall, 0);
     settleWindow();
-    EXPECT_TRUE(saveScreenshot(view, screenshotFolder() + QStringLiteral("/workspace-list-detail-%1.png").arg(scheme),
+    EXPECT_TRUE(saveScreenshot(localView, screenshotFolder() + QStringLiteral("/workspace-list-detail-%1.png").arg(scheme),
                                 {QString::fromUtf8("Zurück zur Übersicht"), QString::fromUtf8("5 Produkte")}));
 
     choose("disabledPlugins");
-    EXPECT_TRUE(saveScreenshot(view, screenshotFolder() + QStringLiteral("/workspace-managed-list-%1.png").arg(scheme),
+    EXPECT_TRUE(saveScreenshot(localView, screenshotFolder() + QStringLiteral("/workspace-managed-list-%1.png").arg(scheme),
                                 {QString::fromUtf8("Deaktivierte Plugins"), QString::fromUtf8("Plugin oder Hersteller")}));
-    view.managedLibrary(ManagedPluginKind::disabled).list()->model().open(chorus.id);
+    localView.managedLibrary(ManagedPluginKind::disabled).list()->model().open(chorus.id);
     settleWindow();
     EXPECT_TRUE(
-        saveScreenshot(view, screenshotFolder() + QStringLiteral("/workspace-managed-detail-%1.png").arg(scheme),
+        saveScreenshot(localView, screenshotFolder() + QStringLiteral("/workspace-managed-detail-%1.png").arg(scheme),
                        {QString::fromUtf8("Deaktivierte Plugins"), QString::fromUtf8("Old Chorus"), QString::fromUtf8("Aktivieren")}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Schemes, ContentViewWorkspaceScreenshot,
-                         ::testing::Values(ColorScheme::light, ColorScheme::dark), [](const auto& info) {
-                             return std::string(info.param == ColorScheme::dark ? "dark" : "light");
+                         ::testing::Values(ColorScheme::light, ColorScheme::dark), [](const auto& testInfo) {
+                             return std::string(testInfo.param == ColorScheme::dark ? "dark" : "light");
                          });
 
 } // namespace

@@ -47,13 +47,13 @@ TEST(DAWSetupNotice, TitleAndLineNameTheDAWs) {
 class DAWSetupNoticeActionsTest : public test::StoreTest {};
 
 TEST_F(DAWSetupNoticeActionsTest, OpeningMarksOnlyThatDAWAndOpensItsGuide) {
-    auto& store = open();
-    store.setInstalledDAWs({DAWTarget::logic, DAWTarget::reaper, DAWTarget::bitwig});
+    auto& localStore = open();
+    localStore.setInstalledDAWs({DAWTarget::logic, DAWTarget::reaper, DAWTarget::bitwig});
     std::vector<DAWTarget> guides;
     std::optional<WorkspaceTool> toolWhenGuideShown = WorkspaceTool::project;
-    DAWSetupNoticeActions actions(settings, store, [&](DAWTarget target) {
+    DAWSetupNoticeActions actions(settings, localStore, [&](DAWTarget target) {
         guides.push_back(target);
-        toolWhenGuideShown = store.workspaceTool();
+        toolWhenGuideShown = localStore.workspaceTool();
     });
     ASSERT_EQ(actions.hosts(), (Hosts{DAWTarget::logic, DAWTarget::reaper, DAWTarget::bitwig}));
 
@@ -61,23 +61,23 @@ TEST_F(DAWSetupNoticeActionsTest, OpeningMarksOnlyThatDAWAndOpensItsGuide) {
     EXPECT_EQ(guides, Hosts{DAWTarget::reaper});
     // The guide is pointed at the DAW before the settings tool opens.
     EXPECT_EQ(toolWhenGuideShown, std::nullopt);
-    EXPECT_EQ(store.workspaceTool(), WorkspaceTool::settings);
+    EXPECT_EQ(localStore.workspaceTool(), WorkspaceTool::settings);
     EXPECT_EQ(settings.value("seenDAWSetupIDs").toString(), "reaper");
     EXPECT_EQ(actions.hosts(), (Hosts{DAWTarget::logic, DAWTarget::bitwig}));
 }
 
 TEST_F(DAWSetupNoticeActionsTest, DismissingMarksEveryAnnouncedDAWUntilANewOneIsInstalled) {
-    auto& store = open();
+    auto& localStore = open();
     settings.setValue("seenDAWSetupIDs", ",,proTools");
-    store.setInstalledDAWs({DAWTarget::logic, DAWTarget::reaper, DAWTarget::proTools});
-    DAWSetupNoticeActions actions(settings, store, {});
+    localStore.setInstalledDAWs({DAWTarget::logic, DAWTarget::reaper, DAWTarget::proTools});
+    DAWSetupNoticeActions actions(settings, localStore, {});
 
     actions.dismiss();
     EXPECT_EQ(settings.value("seenDAWSetupIDs").toString(), "logic,proTools,reaper");
     EXPECT_TRUE(actions.hosts().empty());
-    EXPECT_EQ(store.workspaceTool(), std::nullopt);
+    EXPECT_EQ(localStore.workspaceTool(), std::nullopt);
 
-    store.setInstalledDAWs({DAWTarget::logic, DAWTarget::reaper, DAWTarget::proTools, DAWTarget::ableton});
+    localStore.setInstalledDAWs({DAWTarget::logic, DAWTarget::reaper, DAWTarget::proTools, DAWTarget::ableton});
     EXPECT_EQ(actions.hosts(), Hosts{DAWTarget::ableton});
 }
 

@@ -129,7 +129,7 @@ INSTANTIATE_TEST_SUITE_P(
                        s.search = "comp";
                    },
                    true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST(LibraryNavigationHistory, TheFirstObservationOnlySetsTheCurrentSnapshot) {
     LibraryNavigationHistory history;

@@ -302,8 +302,8 @@ TEST_P(FrameScreenshot, SavesTheEmptyFrame) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Schemes, FrameScreenshot, ::testing::Values(ColorScheme::light, ColorScheme::dark),
-                         [](const auto& info) {
-                             return std::string(info.param == ColorScheme::dark ? "dark" : "light");
+                         [](const auto& testInfo) {
+                             return std::string(testInfo.param == ColorScheme::dark ? "dark" : "light");
                          });
 
 } // namespace

@@ -74,7 +74,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SidebarCase{"inspectorInSavedSearch", 1320, 400, true, "saved:1", 400, 410},
                       SidebarCase{"automaticCutToMaximum", 900, 0, false, "all", 250, 250},
                       SidebarCase{"tinyWindowKeepsMinimum", 500, 0, false, "all", 240, 240}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST(MainWindowLayout, AHiddenSidebarColumnGivesTheToolbarNoSidebarWidth) {
     auto input = window(1320);
@@ -146,7 +146,7 @@ INSTANTIATE_TEST_SUITE_P(
                       StripCase{"narrowDetailBrowser", 700, "favorites", true, {}, false, false},
                       StripCase{"narrowPanel", 700, "backup", false, {}, false, false},
                       StripCase{"narrowTool", 700, "all", false, WorkspaceTool::project, false, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST(MainWindowLayout, ScanProgressShowsWhileBusyExceptOverNarrowToolsAndDetails) {
     struct Case {
@@ -208,7 +208,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ActionCase{"below530", 520, "all", false, {}, false, {scan}},
                       ActionCase{"at530", 530, "all", false, {}, false, {purchase, scan}},
                       ActionCase{"wideInspector", 900, "all", true, {}, false, {purchase, scan}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 struct ToggleCase {
     const char* name;
@@ -234,7 +234,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, DetailsToggle,
                                            ToggleCase{"inspectorShown", "all", true, 0, true},
                                            ToggleCase{"panelWithInspector", "hiddenPlugins", true, 1, false},
                                            ToggleCase{"panelOneRow", "disabledPlugins", false, 1, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST(MainWindowLayout, AnOpenToolRemovesTheDetailsToggleAndLocksSavingTheSearch) {
     auto input = window(1320);

@@ -521,9 +521,9 @@ class AlertScreenshot : public MainWindowSheetsTest,
 
 TEST_P(AlertScreenshot, SavesTheProblemAndThePlacementAlert) {
     SimulatedSystemAppearance desktop(GetParam());
-    MainWindowSheetServices services;
-    services.appearance = &desktop;
-    auto& s = present(std::move(services));
+    MainWindowSheetServices localServices;
+    localServices.appearance = &desktop;
+    auto& s = present(std::move(localServices));
     const QString scheme = GetParam() == platform::ColorScheme::dark ? "dark" : "light";
     auto save = [&](QMessageBox* box, const QString& name, const QStringList& texts) {
         ASSERT_NE(box, nullptr);
@@ -546,6 +546,6 @@ TEST_P(AlertScreenshot, SavesTheProblemAndThePlacementAlert) {
 
 INSTANTIATE_TEST_SUITE_P(Schemes, AlertScreenshot,
                          ::testing::Values(platform::ColorScheme::light, platform::ColorScheme::dark),
-                         [](const auto& info) {
-                             return std::string(info.param == platform::ColorScheme::dark ? "Dark" : "Light");
+                         [](const auto& testInfo) {
+                             return std::string(testInfo.param == platform::ColorScheme::dark ? "Dark" : "Light");
                          });

@@ -66,7 +66,7 @@ INSTANTIATE_TEST_SUITE_P(
                       // The origin is kept for the whole drag though the written width changes.
                       DragCase{"KeepsItsOrigin", 300, 1000, 440, {10, 20, 30}, {310, 320, 330}},
                       DragCase{"AMaximumBelowTheMinimumWins", 300, 1000, 200, {-200, 50}, {200, 200}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST(SidebarResizeHandle, AdjustsInStepsOfTwentyBetweenTheBounds) {
     Column column{400, 1000, {}};

@@ -225,7 +225,7 @@ TEST_P(SubtypeChipRowScreenshot, SavesTheBrowserControlsWithTheRow) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Schemes, SubtypeChipRowScreenshot, ::testing::Values(ColorScheme::light, ColorScheme::dark),
-                         [](const auto& info) { return std::string(info.param == ColorScheme::dark ? "dark" : "light"); });
+                         [](const auto& testInfo) { return std::string(testInfo.param == ColorScheme::dark ? "dark" : "light"); });
 
 } // namespace
 } // namespace qel::test

@@ -65,11 +65,11 @@ protected:
         in.draft = [details] { return *details; };
         in.setDraft = [details](PluginDetails d) { *details = std::move(d); };
         in.persist = [] {};
-        auto gallery = std::make_unique<PluginGalleryView>(store, settings, std::move(in), desktop,
+        auto localGallery = std::make_unique<PluginGalleryView>(store, settings, std::move(in), desktop,
                                                            std::function<void(const URL&)>(), parent);
-        gallery->gallery().step(index);
-        gallery->setFixedWidth(420);
-        return gallery;
+        localGallery->gallery().step(index);
+        localGallery->setFixedWidth(420);
+        return localGallery;
     }
 
     QString save(QWidget& widget, const char* name, const QStringList& texts) {
@@ -103,8 +103,8 @@ TEST_P(GalleryScreenshots, InspectorGalleries) {
     galleries.push_back(galleryView(std::make_shared<PluginDetails>(draft), 0, &page));
     galleries.push_back(galleryView(std::make_shared<PluginDetails>(draft), 1, &page));
     galleries.push_back(galleryView(std::make_shared<PluginDetails>(), 0, &page));
-    for (auto& gallery : galleries)
-        row->addWidget(gallery.get(), 0, Qt::AlignTop);
+    for (auto& shownGallery : galleries)
+        row->addWidget(shownGallery.get(), 0, Qt::AlignTop);
     page.show();
     ASSERT_TRUE(waitUntil([&] {
         return std::none_of(galleries.begin(), galleries.end(),
@@ -119,20 +119,20 @@ TEST_P(GalleryScreenshots, EnlargedSheet) {
     CanvasPage page;
     StudioAppearance::apply(&page, desktop);
     auto details = std::make_shared<PluginDetails>(draft);
-    auto gallery = galleryView(details, 0, &page);
+    auto localGallery = galleryView(details, 0, &page);
     page.resize(420, 400);
     page.show();
-    gallery->gallery().openEnlarged();
-    ASSERT_TRUE(gallery->enlargedSheet());
-    ASSERT_TRUE(waitUntil([&] { return !gallery->gallery().loading(); }));
-    const QString file = save(*gallery->enlargedSheet(), "Enlarged", {QString::fromUtf8("Comp 3"), QString::fromUtf8("Schliessen"), QString::fromUtf8("Herstellerquelle öffnen")});
+    localGallery->gallery().openEnlarged();
+    ASSERT_TRUE(localGallery->enlargedSheet());
+    ASSERT_TRUE(waitUntil([&] { return !localGallery->gallery().loading(); }));
+    const QString file = save(*localGallery->enlargedSheet(), "Enlarged", {QString::fromUtf8("Comp 3"), QString::fromUtf8("Schliessen"), QString::fromUtf8("Herstellerquelle öffnen")});
     EXPECT_GT(QFileInfo(file).size(), 0);
-    gallery.reset();
+    localGallery.reset();
 }
 
 INSTANTIATE_TEST_SUITE_P(Schemes, GalleryScreenshots,
                          ::testing::Values(ColorScheme::light, ColorScheme::dark),
-                         [](const auto& info) { return info.param == ColorScheme::dark ? "dark" : "light"; });
+                         [](const auto& testInfo) { return testInfo.param == ColorScheme::dark ? "dark" : "light"; });
 
 } // namespace
 } // namespace qel::test

@@ -16,6 +16,7 @@ using Names = std::vector<std::string>;
 
 class RecordingInsertController final : public InsertController {
 public:
+    using InsertController::insert;
     void setOnUse(UseCallback) override {}
     void insert(const std::vector<Plugin>& plugins) override { inserted.push_back(plugins); }
     std::vector<std::vector<Plugin>> inserted;

@@ -284,4 +284,4 @@ TEST_P(GroupEditorScreenshots, FamilyLabels) {
 
 INSTANTIATE_TEST_SUITE_P(Schemes, GroupEditorScreenshots,
                          ::testing::Values(ColorScheme::light, ColorScheme::dark),
-                         [](const auto& info) { return std::string(schemeName(info.param)); });
+                         [](const auto& testInfo) { return std::string(schemeName(testInfo.param)); });

@@ -43,12 +43,12 @@ protected:
                                                       PluginInspectorInputs::fromDetailBrowser(plugin, 800, 3),
                                                       std::move(state));
         inspector->shown();
-        CredentialsServices services{adapter,       keychainVault, authentication, pasteboard, vaultScheduler,
+        CredentialsServices localServices{adapter,       keychainVault, authentication, pasteboard, vaultScheduler,
                                      clock,         [this](const std::string& title, const std::string& message) {
                                          store->setProblem(StoreProblem{title, message});
                                      },
                                      [this] { return frontmost; }};
-        credentials = std::make_unique<CredentialsSection>(*vault, std::move(services), plugin.id);
+        credentials = std::make_unique<CredentialsSection>(*vault, std::move(localServices), plugin.id);
         credentials->section().shown();
     }
 

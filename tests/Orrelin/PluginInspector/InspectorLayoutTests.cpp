@@ -17,6 +17,7 @@ namespace {
 // Pro Tools runs and takes every plug-in with an AAX installation.
 class ScriptedInsertController final : public InsertController {
 public:
+    using InsertController::insert;
     void setOnUse(UseCallback) override {}
     bool busy() const override { return busyNow; }
     std::optional<std::string> unavailableReason(const Plugin& plugin, const std::vector<std::string>& categories,

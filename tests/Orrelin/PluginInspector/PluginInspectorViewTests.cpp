@@ -176,7 +176,7 @@ TEST_P(InspectorScreenshots, EveryTab) {
 
 INSTANTIATE_TEST_SUITE_P(Schemes, InspectorScreenshots,
                          ::testing::Values(ColorScheme::light, ColorScheme::dark),
-                         [](const auto& info) { return std::string(schemeName(info.param)); });
+                         [](const auto& testInfo) { return std::string(schemeName(testInfo.param)); });
 
 namespace {
 
@@ -252,13 +252,13 @@ TEST_F(InspectorViewTest, ALongNameStacksTheTitleRowAndALongPathKeepsItsFileName
         }
         for (const auto& installation : plugin.installations) {
             const QString path = QString::fromStdString(installation.path);
-            QLabel* shown = nullptr;
+            QLabel* localShown = nullptr;
             for (auto* label : view->findChildren<QLabel*>())
                 if (label->text() == path)
-                    shown = label;
-            ASSERT_NE(shown, nullptr) << installation.path;
-            EXPECT_TRUE(showsAllOf(shown)) << installation.path << " in " << shown->width() << " px";
-            EXPECT_GT(shown->width(), view->width() / 2);
+                    localShown = label;
+            ASSERT_NE(localShown, nullptr) << installation.path;
+            EXPECT_TRUE(showsAllOf(localShown)) << installation.path << " in " << localShown->width() << " px";
+            EXPECT_GT(localShown->width(), view->width() / 2);
         }
         EXPECT_EQ(row->stacked(), width == 640);
         const QString file = screenshotFolder() + QStringLiteral("/inspector-long-name-%1.png").arg(width);

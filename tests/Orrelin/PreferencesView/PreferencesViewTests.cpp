@@ -6,7 +6,7 @@
 #include "Orrelin/PreferencesView/PreferencesView.h"
 #include "Orrelin/StyleKit/PendingFeatureNote.h"
 #include "Orrelin/PreferencesView/ScansSettingsModel.h"
-#include "Orrelin/PreferencesView/SettingsForm.h"
+#include "Orrelin/StyleKit/SettingsForm.h"
 #include "Orrelin/PreferencesView/SettingsTabBar.h"
 #include "Orrelin/StyleKit/StudioAppearance.h"
 #include "Orrelin/StyleKit/ScreenshotChecks.h"
@@ -249,7 +249,7 @@ TEST_P(PreferencesScreenshots, EveryTab) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Schemes, PreferencesScreenshots, ::testing::Values(ColorScheme::light, ColorScheme::dark),
-                         [](const auto& info) { return info.param == ColorScheme::dark ? "dark" : "light"; });
+                         [](const auto& testInfo) { return testInfo.param == ColorScheme::dark ? "dark" : "light"; });
 
 } // namespace
 

@@ -1,7 +1,7 @@
 // The settings panel's models over a real store: what each control shows and what it writes.
 
 #include "../Store/StoreFixture.h"
-#include "Orrelin/MainWindow/SettingsTab.h"
+#include "Orrelin/PreferencesView/SettingsTab.h"
 #include "Orrelin/PreferencesView/GeneralSettingsModel.h"
 #include "Orrelin/PreferencesView/PreferencesModel.h"
 #include "Orrelin/PreferencesView/ScansSettingsModel.h"
@@ -87,25 +87,25 @@ TEST(PreferencesModel, OnlyTheSelectedTabIsHighlighted) {
 using SettingsEntry = StoreTest;
 
 TEST_F(SettingsEntry, NewDAWNoticeOpensItsGuideAtTheFirstStep) {
-    auto& store = open();
+    auto& localStore = open();
     WindowState state;
     state.tab = SettingsTab::scans;
     state.daw = DAWTarget::logic;
     state.step = 3;
     std::vector<DAWTarget> seen;
-    PreferencesModel::openSetupGuide(DAWTarget::cubase, state.bindings(), store,
+    PreferencesModel::openSetupGuide(DAWTarget::cubase, state.bindings(), localStore,
                                      [&](DAWTarget daw) { seen.push_back(daw); });
     EXPECT_EQ(seen, std::vector{DAWTarget::cubase});
     EXPECT_EQ(state.tab, SettingsTab::setup);
     EXPECT_EQ(state.daw, DAWTarget::cubase);
     EXPECT_EQ(state.step, 0);
-    EXPECT_EQ(store.workspaceTool(), WorkspaceTool::settings);
+    EXPECT_EQ(localStore.workspaceTool(), WorkspaceTool::settings);
 
-    store.setWorkspaceTool(std::nullopt);
-    PreferencesModel::openScanHints(state.bindings(), store);
+    localStore.setWorkspaceTool(std::nullopt);
+    PreferencesModel::openScanHints(state.bindings(), localStore);
     EXPECT_EQ(state.tab, SettingsTab::scans);
     EXPECT_EQ(state.daw, DAWTarget::cubase);
-    EXPECT_EQ(store.workspaceTool(), WorkspaceTool::settings);
+    EXPECT_EQ(localStore.workspaceTool(), WorkspaceTool::settings);
 }
 
 class GeneralSettings : public StoreTest {

@@ -63,63 +63,63 @@ protected:
 };
 
 TEST_F(StoreImages, AReferenceIsResolvedByItsLastComponentInsideTheImageFolder) {
-    Store& store = open();
+    Store& localStore = open();
     for (const std::string reference :
          {"abc-1.png", "/Users/someone/Music/Other Library/Images/abc-1.png", "elsewhere/abc-1.png/"})
-        EXPECT_EQ(store.imageURL(reference), folder / "Images" / "abc-1.png") << reference;
-    EXPECT_EQ(store.imageURL("../library.json"), folder / "Images" / "library.json");
+        EXPECT_EQ(localStore.imageURL(reference), folder / "Images" / "abc-1.png") << reference;
+    EXPECT_EQ(localStore.imageURL("../library.json"), folder / "Images" / "library.json");
 }
 
 TEST_F(StoreImages, PicturesAreDecodedAtTheirSizeAndCachedPerReferenceSizeAndTrimFlag) {
     place("p-1.png", encoded(filled(2000, 1000), "png"));
-    Store& store = open();
-    ImageCache& cache = store.imageCache();
+    Store& localStore = open();
+    ImageCache& cache = localStore.imageCache();
     EXPECT_EQ(cache.countLimit(), 1200u);
     EXPECT_EQ(cache.totalCostLimit(), 335'544'320u);
 
-    EXPECT_TRUE(store.image(std::nullopt, 96, false).isNull());
+    EXPECT_TRUE(localStore.image(std::nullopt, 96, false).isNull());
     EXPECT_EQ(cache.count(), 0u);
 
-    const QImage small = store.image("p-1.png", 96, false);
+    const QImage small = localStore.image("p-1.png", 96, false);
     EXPECT_EQ(small.size(), QSize(96, 48));
     EXPECT_EQ(small.devicePixelRatio(), 1.0);
     EXPECT_TRUE(cache.contains("96:false:p-1.png"));
     EXPECT_EQ(cache.totalCost(), 96u * 48 * 4);
 
-    EXPECT_EQ(store.image("p-1.png", 1600, false).size(), QSize(1600, 800));
-    EXPECT_FALSE(store.image("p-1.png", 96, true).isNull());
+    EXPECT_EQ(localStore.image("p-1.png", 1600, false).size(), QSize(1600, 800));
+    EXPECT_FALSE(localStore.image("p-1.png", 96, true).isNull());
     EXPECT_TRUE(cache.contains("96:true:p-1.png"));
     // A whole path names the same file under a key of its own.
     const std::string whole = "/Volumes/Old Mac/Images/p-1.png";
-    EXPECT_EQ(store.image(whole, 96, false).size(), QSize(96, 48));
+    EXPECT_EQ(localStore.image(whole, 96, false).size(), QSize(96, 48));
     EXPECT_TRUE(cache.contains("96:false:" + whole));
     EXPECT_EQ(cache.count(), 4u);
 
     // A smaller picture keeps its size.
-    EXPECT_EQ(store.image("p-1.png", 4000, false).size(), QSize(2000, 1000));
+    EXPECT_EQ(localStore.image("p-1.png", 4000, false).size(), QSize(2000, 1000));
 }
 
 TEST_F(StoreImages, AMissingOrBrokenFileGivesNothingAndIsTriedAgainLater) {
-    Store& store = open();
+    Store& localStore = open();
     const PluginImage picture("late.png");
-    EXPECT_TRUE(store.image(picture.file, 128, false).isNull());
-    EXPECT_TRUE(finishOnNestedLoop(store.loadImage(picture, 128)).isNull());
-    EXPECT_EQ(store.imageCache().count(), 0u);
+    EXPECT_TRUE(localStore.image(picture.file, 128, false).isNull());
+    EXPECT_TRUE(finishOnNestedLoop(localStore.loadImage(picture, 128)).isNull());
+    EXPECT_EQ(localStore.imageCache().count(), 0u);
 
     place("broken.png", encoded(filled(300, 300), "png").substr(0, 60));
     place("text.png", "not a picture at all");
     // A FIFO without a writer would hold a plain reader for ever.
     ASSERT_EQ(::mkfifo((images() / "fifo.png").c_str(), 0600), 0);
-    EXPECT_TRUE(store.image("broken.png", 128, false).isNull());
-    EXPECT_TRUE(store.image("text.png", 128, false).isNull());
-    EXPECT_TRUE(store.image("fifo.png", 128, false).isNull());
-    EXPECT_EQ(store.imageCache().count(), 0u);
+    EXPECT_TRUE(localStore.image("broken.png", 128, false).isNull());
+    EXPECT_TRUE(localStore.image("text.png", 128, false).isNull());
+    EXPECT_TRUE(localStore.image("fifo.png", 128, false).isNull());
+    EXPECT_EQ(localStore.imageCache().count(), 0u);
 
     place("late.png", encoded(filled(300, 200), "png"));
-    EXPECT_TRUE(store.cachedImage(picture, 128).isNull());
-    EXPECT_EQ(finishOnNestedLoop(store.loadImage(picture, 128)).size(), QSize(128, 85));
-    EXPECT_EQ(store.cachedImage(picture, 128).size(), QSize(128, 85));
-    EXPECT_TRUE(store.cachedImage(picture, 64).isNull());
+    EXPECT_TRUE(localStore.cachedImage(picture, 128).isNull());
+    EXPECT_EQ(finishOnNestedLoop(localStore.loadImage(picture, 128)).size(), QSize(128, 85));
+    EXPECT_EQ(localStore.cachedImage(picture, 128).size(), QSize(128, 85));
+    EXPECT_TRUE(localStore.cachedImage(picture, 64).isNull());
 }
 
 TEST_F(StoreImages, OnlyAutomaticAAXCapturesAreTrimmed) {
@@ -140,10 +140,10 @@ TEST_F(StoreImages, OnlyAutomaticAAXCapturesAreTrimmed) {
     capture.fill(Qt::transparent);
     QPainter(&capture).fillRect(0, 0, 120, 60, Qt::red);
     place("cap.png", encoded(capture, "png"));
-    Store& store = open();
-    EXPECT_EQ(finishOnNestedLoop(store.loadImage(PluginImage("cap.png", source), 400)).size(), QSize(120, 60));
-    EXPECT_EQ(finishOnNestedLoop(store.loadImage(PluginImage("cap.png", "Web"), 400)).size(), QSize(200, 100));
-    EXPECT_EQ(store.image("cap.png", 400, true).size(), QSize(120, 60));
+    Store& localStore = open();
+    EXPECT_EQ(finishOnNestedLoop(localStore.loadImage(PluginImage("cap.png", source), 400)).size(), QSize(120, 60));
+    EXPECT_EQ(finishOnNestedLoop(localStore.loadImage(PluginImage("cap.png", "Web"), 400)).size(), QSize(200, 100));
+    EXPECT_EQ(localStore.image("cap.png", 400, true).size(), QSize(120, 60));
 }
 
 TEST_F(StoreImages, TrimmingKeepsPicturesOutsideItsBounds) {
@@ -196,9 +196,9 @@ TEST_F(StoreImages, StoredPicturesAreAtMost1600PixelsAndTurnedUpright) {
     const std::string upright = Store::cacheImageData(photo, "b", folder);
     EXPECT_EQ(sizeOfFile(images() / upright), QSize(100, 200));
     place("photo.jpg", photo);
-    Store& store = open();
-    EXPECT_EQ(store.image("photo.jpg", 1600, false).size(), QSize(200, 100));
-    EXPECT_EQ(store.image(upright, 1600, false).size(), QSize(100, 200));
+    Store& localStore = open();
+    EXPECT_EQ(localStore.image("photo.jpg", 1600, false).size(), QSize(200, 100));
+    EXPECT_EQ(localStore.image(upright, 1600, false).size(), QSize(100, 200));
 }
 
 TEST_F(StoreImages, UnusableBytesAreRefusedAndNothingIsWritten) {
@@ -251,31 +251,31 @@ protected:
 };
 
 TEST_F(StorePreviews, APreviewIsAtMost640PixelsAndCachedUnderTheTextAsGiven) {
-    Store& store = open();
-    EXPECT_EQ(store.previewCache().totalCostLimit(), 0u);
+    Store& localStore = open();
+    EXPECT_EQ(localStore.previewCache().totalCostLimit(), 0u);
     const std::string address = "https://example.com/shots/eq.jpg";
 
-    const QImage preview = finishOnNestedLoop(store.imagePreview(address));
+    const QImage preview = finishOnNestedLoop(localStore.imagePreview(address));
     EXPECT_EQ(preview.size(), QSize(640, 320));
-    EXPECT_EQ(store.previewCache().totalCostLimit(), 33'554'432u);
-    EXPECT_EQ(store.previewCache().totalCost(), 640u * 320 * 4);
+    EXPECT_EQ(localStore.previewCache().totalCostLimit(), 33'554'432u);
+    EXPECT_EQ(localStore.previewCache().totalCost(), 640u * 320 * 4);
 
-    EXPECT_EQ(finishOnNestedLoop(store.imagePreview(address)).size(), QSize(640, 320));
+    EXPECT_EQ(finishOnNestedLoop(localStore.imagePreview(address)).size(), QSize(640, 320));
     EXPECT_EQ(requested.size(), 1u);
-    finishOnNestedLoop(store.imagePreview("  " + address + " "));
-    finishOnNestedLoop(store.imagePreview("HTTPS://example.com/shots/eq.jpg"));
+    finishOnNestedLoop(localStore.imagePreview("  " + address + " "));
+    finishOnNestedLoop(localStore.imagePreview("HTTPS://example.com/shots/eq.jpg"));
     EXPECT_EQ(requested.size(), 3u);
-    EXPECT_EQ(store.previewCache().count(), 3u);
+    EXPECT_EQ(localStore.previewCache().count(), 3u);
 
     body = encoded(filled(300, 200), "png");
-    EXPECT_EQ(finishOnNestedLoop(store.imagePreview("https://example.com/small.png")).size(), QSize(300, 200));
+    EXPECT_EQ(finishOnNestedLoop(localStore.imagePreview("https://example.com/small.png")).size(), QSize(300, 200));
 }
 
 TEST_F(StorePreviews, FailuresOfThePreviewAreThrownAndNothingIsCached) {
-    Store& store = open();
+    Store& localStore = open();
     const auto failure = [&](const std::string& address) -> std::optional<PageError> {
         try {
-            finishOnNestedLoop(store.imagePreview(address));
+            finishOnNestedLoop(localStore.imagePreview(address));
         } catch (const PageError& error) {
             return error;
         }
@@ -292,15 +292,15 @@ TEST_F(StorePreviews, FailuresOfThePreviewAreThrownAndNothingIsCached) {
 
     onDownload = [] { throw PageError::http(404); };
     EXPECT_EQ(failure("https://example.com/gone.png"), PageError::http(404));
-    EXPECT_EQ(store.previewCache().count(), 0u);
+    EXPECT_EQ(localStore.previewCache().count(), 0u);
 }
 
 TEST_F(StorePreviews, ACancelledPreviewDropsTheDownload) {
-    Store& store = open();
+    Store& localStore = open();
     std::stop_source stop;
     onDownload = [&] { stop.request_stop(); };
-    EXPECT_THROW(finishOnNestedLoop(store.imagePreview("https://example.com/a.jpg", stop.get_token())), CancellationError);
-    EXPECT_EQ(store.previewCache().count(), 0u);
+    EXPECT_THROW(finishOnNestedLoop(localStore.imagePreview("https://example.com/a.jpg", stop.get_token())), CancellationError);
+    EXPECT_EQ(localStore.previewCache().count(), 0u);
 }
 
 TEST(PageError, MessagesNameTheCase) {

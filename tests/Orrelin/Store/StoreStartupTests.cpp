@@ -210,7 +210,7 @@ TEST_F(StoreStartup, WithoutAFolderTheStoreUsesTheDataFolderOrATestFolder) {
     }
     {
         // An explicit folder wins, and the insert log keeps its own.
-        ScopedEnvironment testFolder("QELTestingLibraryDirectory", (home / "qa-library").string());
+        ScopedEnvironment localTestFolder("QELTestingLibraryDirectory", (home / "qa-library").string());
         Store& given = open();
         EXPECT_EQ(given.directory(), folder);
         EXPECT_FALSE(given.usesTestLibrary());

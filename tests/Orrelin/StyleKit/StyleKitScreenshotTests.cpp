@@ -274,6 +274,6 @@ TEST_P(Screenshots, Symbols) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Schemes, Screenshots, ::testing::Values(ColorScheme::light, ColorScheme::dark),
-                         [](const ::testing::TestParamInfo<ColorScheme>& info) {
-                             return std::string(schemeName(info.param));
+                         [](const ::testing::TestParamInfo<ColorScheme>& testInfo) {
+                             return std::string(schemeName(testInfo.param));
                          });

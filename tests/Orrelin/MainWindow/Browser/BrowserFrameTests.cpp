@@ -67,10 +67,10 @@ TEST_F(BrowserTest, TheLibraryTitleFollowsTheFirstMatchingRule) {
     saved.id = "s1";
     saved.name = "Meine Suche";
     library.savedSearches = std::vector<SavedPluginSearch>{saved};
-    PluginFolder folder;
-    folder.id = "f1";
-    folder.name = "Mix";
-    library.folders = std::vector<PluginFolder>{folder};
+    PluginFolder mix;
+    mix.id = "f1";
+    mix.name = "Mix";
+    library.folders = std::vector<PluginFolder>{mix};
     store->setLibrary(library);
 
     struct Case {

@@ -166,6 +166,6 @@ TEST_P(CardScreenshots, RowsRegularCompactAndAnExpandedFamily) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Schemes, CardScreenshots, ::testing::Values(ColorScheme::light, ColorScheme::dark),
-                         [](const auto& info) { return info.param == ColorScheme::dark ? "dark" : "light"; });
+                         [](const auto& testInfo) { return testInfo.param == ColorScheme::dark ? "dark" : "light"; });
 
 } // namespace

@@ -18,9 +18,9 @@ class CardSubtypeText : public CardsTest {};
 
 TEST_F(CardSubtypeText, ALongTextEndsInAnEllipsisInsideItsRoomAndAShortOneStaysWhole) {
     const auto plugin = pluginWith("Channel", {PluginFormat::au});
-    auto& store = openWith(libraryWith({plugin}));
-    InsertConfirmations confirmations(store.dawInsertion(), scheduler);
-    const PluginTile tile(store, PluginCardItem{plugin, std::nullopt, std::nullopt}, {});
+    auto& localStore = openWith(libraryWith({plugin}));
+    InsertConfirmations confirmations(localStore.dawInsertion(), scheduler);
+    const PluginTile tile(localStore, PluginCardItem{plugin, std::nullopt, std::nullopt}, {});
     const QRectF bounds(0, 0, 300, PluginTileLayout::cardHeight(140));
     struct Case {
         std::string detail;

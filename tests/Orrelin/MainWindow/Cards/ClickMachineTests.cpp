@@ -1,7 +1,7 @@
 // The click machine headless: click counts from the events' own times and places, and the monitor's
 // double and triple clicks over scripted click regions in virtual time.
 
-#include "Orrelin/MainWindow/Cards/ClickCounter.h"
+#include "Orrelin/Support/ClickCounter.h"
 #include "Orrelin/MainWindow/Cards/PluginClickMonitor.h"
 #include "Orrelin/TestSupport/VirtualScheduler.h"
 

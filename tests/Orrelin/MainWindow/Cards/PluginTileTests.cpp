@@ -37,9 +37,9 @@ class PluginTileTest : public CardsTest {};
 TEST_F(PluginTileTest, FamilyFormatsAreBadgedOnceInFormatOrder) {
     const auto mono = pluginWith("Verb Mono", {PluginFormat::vst3, PluginFormat::au});
     const auto stereo = pluginWith("Verb Stereo", {PluginFormat::aax, PluginFormat::vst3});
-    auto& store = openWith(libraryWith({mono, stereo}));
+    auto& localStore = openWith(libraryWith({mono, stereo}));
     const PluginCardItem item{stereo, familyOf("Verb", {stereo, mono}), std::nullopt};
-    EXPECT_EQ(PluginTile(store, item, {}).displayFormats(),
+    EXPECT_EQ(PluginTile(localStore, item, {}).displayFormats(),
               (std::vector<PluginFormat>{PluginFormat::au, PluginFormat::vst3, PluginFormat::aax}));
 }
 
@@ -51,17 +51,17 @@ TEST_F(PluginTileTest, FamilyAddsMembersCategoriesAfterItsOwnInCategoryOrder) {
     library.details[lead.id] = categorised({"Modulation", "EQ"});
     library.details[second.id] = categorised({"Reverb", "EQ"});
     library.details[third.id] = categorised({"Delay", "Distortion"});
-    auto& store = openWith(library);
+    auto& localStore = openWith(library);
 
     const PluginCardItem single{lead, std::nullopt, std::nullopt};
-    const auto own = PluginTile(store, single, {}).displayCategories();
+    const auto own = PluginTile(localStore, single, {}).displayCategories();
     const PluginCardItem family{lead, familyOf("Space", {lead, second, third}), std::nullopt};
     auto expected = own;
     // Member categories in category order, the representative's own never repeated.
     for (const char* name : {"Distortion", "Reverb", "Delay"})
         if (std::find(own.begin(), own.end(), name) == own.end())
             expected.push_back(name);
-    EXPECT_EQ(PluginTile(store, family, {}).displayCategories(), expected);
+    EXPECT_EQ(PluginTile(localStore, family, {}).displayCategories(), expected);
     EXPECT_EQ(std::count(expected.begin(), expected.end(), "EQ"), 1);
 }
 
@@ -75,7 +75,7 @@ TEST_F(PluginTileTest, StatusLineTakesTheFirstThatApplies) {
     Library library = libraryWith({bundled, priced, open});
     library.details[bundled.id] = free;
     library.details[priced.id] = free;
-    auto& store = openWith(library);
+    auto& localStore = openWith(library);
 
     using Kind = PluginTile::Status::Kind;
     struct Case {
@@ -97,13 +97,13 @@ TEST_F(PluginTileTest, StatusLineTakesTheFirstThatApplies) {
          "3 Varianten", false},
     };
     for (const auto& c : cases) {
-        const auto status = PluginTile(store, c.item, {}).status();
+        const auto status = PluginTile(localStore, c.item, {}).status();
         EXPECT_EQ(status.kind, c.kind) << c.what;
         EXPECT_EQ(status.text, c.text) << c.what;
         EXPECT_EQ(status.muted, c.muted) << c.what;
     }
     const PluginCardItem family{priced, familyOf("Priced Family", {priced, open}, 3), std::nullopt};
-    EXPECT_EQ(PluginTile(store, family, {}).status().accessibilityLabel,
+    EXPECT_EQ(PluginTile(localStore, family, {}).status().accessibilityLabel,
               QStringLiteral("Varianten von Priced Family anzeigen"));
 }
 
@@ -114,11 +114,11 @@ TEST_F(PluginTileTest, FamilyCardUsesFamilyNameButTheRepresentativesDetails) {
     PluginDetails rated;
     rated.rating = 4;
     library.details[lead.id] = rated;
-    auto& store = openWith(library);
-    store.setPendingProducts({{lead.id, {}}});
+    auto& localStore = openWith(library);
+    localStore.setPendingProducts({{lead.id, {}}});
 
     const PluginCardItem item{lead, familyOf("Comp", {lead, other}), std::nullopt};
-    const PluginTile tile(store, item, {false, true, false});
+    const PluginTile tile(localStore, item, {false, true, false});
     EXPECT_EQ(tile.cardName(), "Comp");
     EXPECT_EQ(tile.cardID(), item.family->id);
     EXPECT_TRUE(tile.isFamily());
@@ -130,8 +130,8 @@ TEST_F(PluginTileTest, FamilyCardUsesFamilyNameButTheRepresentativesDetails) {
     EXPECT_EQ(tile.primaryActions().plugins().size(), 2u);
 
     const PluginCardItem otherCard{other, std::nullopt, std::nullopt};
-    EXPECT_FALSE(PluginTile(store, otherCard, {}).showsPendingDot());
-    EXPECT_FALSE(PluginTile(store, otherCard, {}).rating());
+    EXPECT_FALSE(PluginTile(localStore, otherCard, {}).showsPendingDot());
+    EXPECT_FALSE(PluginTile(localStore, otherCard, {}).rating());
 }
 
 TEST_F(PluginTileTest, FindImagesShowsOnlyWhileHoveredAndWithoutAUsablePicture) {
@@ -149,7 +149,7 @@ TEST_F(PluginTileTest, FindImagesShowsOnlyWhileHoveredAndWithoutAUsablePicture) 
     image.reviewWarning = "Prüfen";
     warning.addImage(image);
     library.details[warned.id] = warning;
-    auto& store = openWith(library);
+    auto& localStore = openWith(library);
 
     struct Case {
         Plugin plugin;
@@ -162,14 +162,14 @@ TEST_F(PluginTileTest, FindImagesShowsOnlyWhileHoveredAndWithoutAUsablePicture) 
     };
     for (const auto& c : cases) {
         const PluginCardItem item{c.plugin, std::nullopt, std::nullopt};
-        EXPECT_EQ(PluginTile(store, item, {false, c.hovered, false}).showsFindImages(), c.shows)
+        EXPECT_EQ(PluginTile(localStore, item, {false, c.hovered, false}).showsFindImages(), c.shows)
             << c.plugin.name << (c.hovered ? " hovered" : "");
     }
 }
 
 TEST_F(PluginTileTest, LookFollowsSelectionHoverAndReduceMotion) {
     const auto plugin = pluginWith("Look", {PluginFormat::au});
-    auto& store = openWith(libraryWith({plugin}));
+    auto& localStore = openWith(libraryWith({plugin}));
     const PluginCardItem item{plugin, std::nullopt, std::nullopt};
     struct Case {
         PluginTile::State state;
@@ -186,7 +186,7 @@ TEST_F(PluginTileTest, LookFollowsSelectionHoverAndReduceMotion) {
         {{false, true, true}, Studio::raised, Studio::accent, 0.35, 1, 0.32, 0, false},
     };
     for (const auto& c : cases) {
-        const auto look = PluginTile(store, item, c.state).look();
+        const auto look = PluginTile(localStore, item, c.state).look();
         const auto label = ::testing::Message() << "selected " << c.state.selected << " hovered "
                                                 << c.state.hovered << " reduce " << c.state.reduceMotion;
         EXPECT_EQ(look.background, c.background) << label;
@@ -201,9 +201,9 @@ TEST_F(PluginTileTest, LookFollowsSelectionHoverAndReduceMotion) {
 
 TEST_F(PluginTileTest, FormatBadgeHelpUsesTheFilterWord) {
     const auto plugin = pluginWith("Help", {PluginFormat::vst3});
-    auto& store = openWith(libraryWith({plugin}));
+    auto& localStore = openWith(libraryWith({plugin}));
     const PluginCardItem item{plugin, std::nullopt, std::nullopt};
-    EXPECT_EQ(PluginTile(store, item, {}).formatHelp(PluginFormat::vst3), QStringLiteral("Filtern · VST3"));
+    EXPECT_EQ(PluginTile(localStore, item, {}).formatHelp(PluginFormat::vst3), QStringLiteral("Filtern · VST3"));
 }
 
 } // namespace

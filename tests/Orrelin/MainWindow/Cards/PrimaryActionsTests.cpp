@@ -31,14 +31,14 @@ TEST_F(PrimaryActionsTest, FavouriteOfAFamilyClearsWhatIsSetAndThenMarksAll) {
     favourite.favorite = true;
     favourite.notes = "kept";
     library.details[plugins[1].id] = favourite;
-    auto& store = openWith(library);
+    auto& localStore = openWith(library);
 
     int writes = 0;
-    QObject::connect(&store, &Store::changed, [&](Store::Property property) {
+    QObject::connect(&localStore, &Store::changed, [&](Store::Property property) {
         if (property == Store::Property::library)
             ++writes;
     });
-    PluginFavoriteButton button(store, plugins, "Verb", false);
+    PluginFavoriteButton button(localStore, plugins, "Verb", false);
     EXPECT_TRUE(button.favorite());
     EXPECT_EQ(button.symbol(), "star.fill");
     EXPECT_EQ(button.color(), Studio::accent);
@@ -48,14 +48,14 @@ TEST_F(PrimaryActionsTest, FavouriteOfAFamilyClearsWhatIsSetAndThenMarksAll) {
     button.toggle();
     EXPECT_EQ(writes, 1) << "only the one marked variant is written";
     for (const auto& plugin : plugins)
-        EXPECT_FALSE(store.details(plugin.id).favorite);
-    EXPECT_EQ(store.details(plugins[1].id).notes, "kept");
+        EXPECT_FALSE(localStore.details(plugin.id).favorite);
+    EXPECT_EQ(localStore.details(plugins[1].id).notes, "kept");
     EXPECT_EQ(button.help(), QStringLiteral("Zu Favoriten hinzufügen"));
 
     button.toggle();
     EXPECT_EQ(writes, 4);
     for (const auto& plugin : plugins)
-        EXPECT_TRUE(store.details(plugin.id).favorite);
+        EXPECT_TRUE(localStore.details(plugin.id).favorite);
     // What was saved is what the button shows.
     const Library saved = this->saved();
     for (const auto& plugin : plugins)
@@ -76,29 +76,29 @@ TEST_F(PrimaryActionsTest, RefusedSaveLeavesTheFlagAsTheLibraryHoldsIt) {
 
 TEST_F(PrimaryActionsTest, HiddenFavouriteButtonShowsForFocusAndForAFavourite) {
     const auto plugin = pluginWith("Solo", {PluginFormat::au});
-    auto& store = openWith(libraryWith({plugin}));
-    PluginFavoriteButton hidden(store, {plugin}, "Solo", false);
+    auto& localStore = openWith(libraryWith({plugin}));
+    PluginFavoriteButton hidden(localStore, {plugin}, "Solo", false);
     EXPECT_FALSE(hidden.visible());
     EXPECT_TRUE(hidden.visible(true, false));
     EXPECT_TRUE(hidden.visible(false, true));
-    EXPECT_TRUE(PluginFavoriteButton(store, {plugin}, "Solo", true).visible());
+    EXPECT_TRUE(PluginFavoriteButton(localStore, {plugin}, "Solo", true).visible());
     hidden.toggle();
     EXPECT_TRUE(hidden.visible());
-    EXPECT_FALSE(PluginFavoriteButton(store, {}, "Leer", false).favorite());
+    EXPECT_FALSE(PluginFavoriteButton(localStore, {}, "Leer", false).favorite());
 }
 
 TEST_F(PrimaryActionsTest, CopiedMarkFollowsTheStoreForEveryControlOfTheName) {
     const auto plugin = pluginWith("Pro-Q 3", {PluginFormat::au});
     const auto other = pluginWith("Pro-L 2", {PluginFormat::au});
-    auto& store = openWith(libraryWith({plugin, other}));
-    const PluginPrimaryActions card(store, {plugin}, plugin.name, false, true);
-    const PluginPrimaryActions inspector(store, {plugin}, plugin.name, true, true);
-    const PluginPrimaryActions second(store, {other}, other.name, false, true);
+    auto& localStore = openWith(libraryWith({plugin, other}));
+    const PluginPrimaryActions card(localStore, {plugin}, plugin.name, false, true);
+    const PluginPrimaryActions inspector(localStore, {plugin}, plugin.name, true, true);
+    const PluginPrimaryActions second(localStore, {other}, other.name, false, true);
 
     EXPECT_EQ(card.copyLabel(), (PluginPrimaryActions::CopyLabel{"doc.on.doc", "Kopieren", false}));
     card.copy(pasteboard);
     EXPECT_EQ(pasteboard.text, "Pro-Q 3");
-    EXPECT_EQ(store.status(), "Pro-Q 3 kopiert – in der DAW-Suche einfügen");
+    EXPECT_EQ(localStore.status(), "Pro-Q 3 kopiert – in der DAW-Suche einfügen");
     EXPECT_EQ(card.copyLabel(), (PluginPrimaryActions::CopyLabel{"checkmark", "Kopiert", false}));
     EXPECT_EQ(inspector.copyLabel(), (PluginPrimaryActions::CopyLabel{"checkmark", "Kopiert", true}));
 
@@ -114,19 +114,19 @@ TEST_F(PrimaryActionsTest, CopiedMarkFollowsTheStoreForEveryControlOfTheName) {
     pasteboard.refuses = true;
     card.copy(pasteboard);
     EXPECT_EQ(card.copyLabel().title, "Kopieren");
-    EXPECT_EQ(store.status(), "Kopieren fehlgeschlagen – bitte erneut versuchen");
+    EXPECT_EQ(localStore.status(), "Kopieren fehlgeschlagen – bitte erneut versuchen");
     EXPECT_EQ(card.copyAccessibilityLabel(), QStringLiteral("Pro-Q 3 kopieren"));
 }
 
 TEST_F(PrimaryActionsTest, GroupWithoutInsertionHoldsCopyAndFavouriteOnly) {
     const auto plugin = pluginWith("Solo", {PluginFormat::au});
-    auto& store = openWith(libraryWith({plugin}));
+    auto& localStore = openWith(libraryWith({plugin}));
     using Control = PluginPrimaryActions::Control;
-    const PluginPrimaryActions plain(store, {plugin}, "Solo", false, false);
+    const PluginPrimaryActions plain(localStore, {plugin}, "Solo", false, false);
     EXPECT_EQ(plain.controls(), (std::vector<Control>{Control::copy, Control::favorite}));
     EXPECT_FALSE(plain.insertAction());
     EXPECT_DOUBLE_EQ(plain.spacing(), 2);
-    const PluginPrimaryActions titled(store, {plugin}, "Solo", true, true);
+    const PluginPrimaryActions titled(localStore, {plugin}, "Solo", true, true);
     EXPECT_EQ(titled.controls(), (std::vector<Control>{Control::copy, Control::insert, Control::favorite}));
     EXPECT_DOUBLE_EQ(titled.spacing(), 7);
     EXPECT_TRUE(titled.favoriteButton().visible());
@@ -136,67 +136,67 @@ TEST_F(PrimaryActionsTest, InsertControlIsDisabledWithTheReasonWhenNoDAWCanTakeT
     const auto aaxOnly = pluginWith("AAX Only", {PluginFormat::aax});
     const auto unusable = pluginWith("Unusable", {});
     const auto auAndVST3 = pluginWith("Both", {PluginFormat::au, PluginFormat::vst3});
-    auto& store = openWith(libraryWith({aaxOnly, unusable, auAndVST3}));
+    auto& localStore = openWith(libraryWith({aaxOnly, unusable, auAndVST3}));
 
-    const CompactDAWInsertAction aax(store, {aaxOnly}, "AAX Only", false);
+    const CompactDAWInsertAction aax(localStore, {aaxOnly}, "AAX Only", false);
     EXPECT_EQ(aax.form(), CompactDAWInsertAction::Form::disabled);
     EXPECT_FALSE(aax.enabled());
     EXPECT_EQ(aax.help(), QStringLiteral("Öffne Pro Tools, um dieses Plugin einzusetzen."));
     EXPECT_EQ(aax.color(), Studio::muted);
 
-    const CompactDAWInsertAction none(store, {unusable}, "Unusable", false);
+    const CompactDAWInsertAction none(localStore, {unusable}, "Unusable", false);
     EXPECT_EQ(none.help(), QStringLiteral("Für dieses Plugin wurde kein kompatibles Format gefunden."));
 
     // One reason per DAW that could load it, in table order.
-    const QString both = CompactDAWInsertAction(store, {auAndVST3}, "Both", false).help();
+    const QString both = CompactDAWInsertAction(localStore, {auAndVST3}, "Both", false).help();
     EXPECT_TRUE(both.startsWith(QStringLiteral("Öffne Logic Pro, um dieses Plugin einzusetzen. · Öffne REAPER, ")))
         << both.toStdString();
     EXPECT_FALSE(both.contains(QStringLiteral("Pro Tools")));
 
     // A reason repeated word for word is listed once.
     controller->fixedReason = "Diese DAW-Anbindung unterstützt diesen Plugin-Typ noch nicht.";
-    EXPECT_EQ(CompactDAWInsertAction(store, {auAndVST3}, "Both", false).help(),
+    EXPECT_EQ(CompactDAWInsertAction(localStore, {auAndVST3}, "Both", false).help(),
               QStringLiteral("Diese DAW-Anbindung unterstützt diesen Plugin-Typ noch nicht."));
 }
 
 TEST_F(PrimaryActionsTest, InsertControlFormsFollowTheRunningDAWs) {
     const auto plugin = pluginWith("Verb", {PluginFormat::au, PluginFormat::vst3});
     const auto sibling = pluginWith("Verb Wide", {PluginFormat::au});
-    auto& store = openWith(libraryWith({plugin, sibling}));
+    auto& localStore = openWith(libraryWith({plugin, sibling}));
     using Form = CompactDAWInsertAction::Form;
 
     controller->running = {DAWTarget::logic};
-    const CompactDAWInsertAction direct(store, {plugin}, "Verb", false);
+    const CompactDAWInsertAction direct(localStore, {plugin}, "Verb", false);
     EXPECT_EQ(direct.form(), Form::direct);
     EXPECT_EQ(direct.help(), QStringLiteral("Verb in Logic Pro einsetzen. ") +
                                  QString::fromStdString(daw::insertPlacementHint(DAWTarget::logic)));
     EXPECT_EQ(direct.color(), Studio::accent);
 
     controller->running = {DAWTarget::logic, DAWTarget::reaper};
-    EXPECT_EQ(CompactDAWInsertAction(store, {plugin}, "Verb", false).form(), Form::menu);
-    EXPECT_EQ(CompactDAWInsertAction(store, {plugin}, "Verb", false).help(),
+    EXPECT_EQ(CompactDAWInsertAction(localStore, {plugin}, "Verb", false).form(), Form::menu);
+    EXPECT_EQ(CompactDAWInsertAction(localStore, {plugin}, "Verb", false).help(),
               QStringLiteral("Verb einsetzen · DAW wählen"));
-    EXPECT_EQ(CompactDAWInsertAction(store, {plugin, sibling}, "Verb", false).help(),
+    EXPECT_EQ(CompactDAWInsertAction(localStore, {plugin, sibling}, "Verb", false).help(),
               QStringLiteral("Verb einsetzen · DAW und Variante wählen"));
     controller->preferred = DAWTarget::reaper;
-    EXPECT_EQ(CompactDAWInsertAction(store, {plugin}, "Verb", false).automaticTarget(), DAWTarget::reaper);
+    EXPECT_EQ(CompactDAWInsertAction(localStore, {plugin}, "Verb", false).automaticTarget(), DAWTarget::reaper);
 
     controller->set({true, sibling.id, false, std::nullopt});
-    EXPECT_FALSE(CompactDAWInsertAction(store, {plugin}, "Verb", false).enabled());
+    EXPECT_FALSE(CompactDAWInsertAction(localStore, {plugin}, "Verb", false).enabled());
 }
 
 TEST_F(PrimaryActionsTest, PressingInsertGoesThroughTheInsertGateThenTheController) {
     const auto plugin = pluginWith("Verb", {PluginFormat::au});
-    auto& store = openWith(libraryWith({plugin}));
+    auto& localStore = openWith(libraryWith({plugin}));
     controller->running = {DAWTarget::logic};
-    const CompactDAWInsertAction action(store, {plugin}, "Verb", false);
+    const CompactDAWInsertAction action(localStore, {plugin}, "Verb", false);
 
-    store.setPlacementBusy(true);
+    localStore.setPlacementBusy(true);
     action.press();
     EXPECT_TRUE(controller->inserts.empty());
-    EXPECT_EQ(store.status(), "Plugin-Dateien werden gerade verschoben. Versuche es gleich nochmals.");
+    EXPECT_EQ(localStore.status(), "Plugin-Dateien werden gerade verschoben. Versuche es gleich nochmals.");
 
-    store.setPlacementBusy(false);
+    localStore.setPlacementBusy(false);
     action.press();
     EXPECT_EQ(controller->inserts, (std::vector<std::vector<std::string>>{{plugin.id}}));
 }
@@ -204,11 +204,11 @@ TEST_F(PrimaryActionsTest, PressingInsertGoesThroughTheInsertGateThenTheControll
 TEST_F(PrimaryActionsTest, ArtworkOverlayShowsProgressConfirmationOrTheHoverButton) {
     const auto plugin = pluginWith("Verb", {PluginFormat::au});
     const auto other = pluginWith("Delay", {PluginFormat::au});
-    auto& store = openWith(libraryWith({plugin, other}));
-    InsertConfirmations confirmations(store.dawInsertion(), scheduler);
+    auto& localStore = openWith(libraryWith({plugin, other}));
+    InsertConfirmations confirmations(localStore.dawInsertion(), scheduler);
     using Content = ArtworkInsertOverlay::Content;
     auto overlay = [&](const Plugin& p, bool hovered) {
-        return ArtworkInsertOverlay(store, confirmations, {p}, hovered);
+        return ArtworkInsertOverlay(localStore, confirmations, {p}, hovered);
     };
 
     // No DAW can take it: hovering shows nothing.

@@ -16,8 +16,8 @@ class StoreArtworkSourceTest : public CardsTest {};
 
 TEST_F(StoreArtworkSourceTest, CacheIsSharedWithTheStoreUnderTheTrimFlag) {
     writePicture("capture.png", QColor(20, 160, 90));
-    auto& store = openWith(libraryWith({}));
-    StoreArtworkSource artwork(store);
+    auto& localStore = openWith(libraryWith({}));
+    StoreArtworkSource artwork(localStore);
     const PluginImage trimmed("capture.png", std::string(Store::automaticAAXCaptureSource) + " in Pro Tools");
     EXPECT_TRUE(artwork.cachedImage("capture.png", 300, true).isNull());
     ASSERT_FALSE(finish(artwork.loadImage(trimmed, 300)).isNull());
@@ -29,8 +29,8 @@ TEST_F(StoreArtworkSourceTest, CacheIsSharedWithTheStoreUnderTheTrimFlag) {
 TEST_F(StoreArtworkSourceTest, ShownPictureSkipsWarnedAndUnreadablePictures) {
     writePicture("second.png", QColor(200, 60, 60), QSize(300, 150));
     writePicture("warned.png", QColor(60, 60, 200));
-    auto& store = openWith(libraryWith({}));
-    StoreArtworkSource artwork(store);
+    auto& localStore = openWith(libraryWith({}));
+    StoreArtworkSource artwork(localStore);
     PluginDetails details;
     details.addImage(PluginImage("missing.png", "Web"));
     PluginImage warned("warned.png", "Web");
@@ -40,12 +40,12 @@ TEST_F(StoreArtworkSourceTest, ShownPictureSkipsWarnedAndUnreadablePictures) {
     const QImage shown = artwork.displayedArtwork(details, 200);
     ASSERT_FALSE(shown.isNull());
     EXPECT_EQ(shown.size(), QSize(200, 100));
-    EXPECT_TRUE(store.hasArtwork(details));
+    EXPECT_TRUE(localStore.hasArtwork(details));
 
     PluginDetails nothing;
     nothing.addImage(PluginImage("missing.png", "Web"));
     EXPECT_TRUE(artwork.displayedArtwork(nothing, 200).isNull());
-    EXPECT_FALSE(store.hasArtwork(nothing));
+    EXPECT_FALSE(localStore.hasArtwork(nothing));
 }
 
 } // namespace

@@ -116,7 +116,7 @@ protected:
 } // namespace
 
 TEST_F(LibraryDragDropTest, ACardDraggedOntoAFolderRowFillsTheFolderAndTheNoticeComesAndGoes) {
-    auto& view = shown();
+    auto& localView = shown();
     const QModelIndex hallCard = card(hall);
     ASSERT_TRUE(hallCard.isValid());
     auto* grid = results().grid().viewport();
@@ -126,25 +126,25 @@ TEST_F(LibraryDragDropTest, ACardDraggedOntoAFolderRowFillsTheFolderAndTheNotice
     EXPECT_EQ(started->text.toStdString(), PluginDragPayload::ofPlugins({hall.id}).text());
     EXPECT_FALSE(started->preview.isNull());
 
-    auto* sidebar = view.sidebar().viewport();
+    auto* sidebar = localView.sidebar().viewport();
     const auto taken = deliver(sidebar, folderRowCentre(), started->text, [&] {
-        EXPECT_EQ(view.sidebar().dropRow(), view.sidebar().rowOf("folder:vocals")) << "the row lights up";
+        EXPECT_EQ(localView.sidebar().dropRow(), localView.sidebar().rowOf("folder:vocals")) << "the row lights up";
     });
     EXPECT_TRUE(taken.enterAccepted);
     EXPECT_TRUE(taken.dropAccepted);
-    EXPECT_EQ(view.sidebar().dropRow(), -1);
+    EXPECT_EQ(localView.sidebar().dropRow(), -1);
     EXPECT_EQ(savedFolder(), std::vector<std::string>{hall.id});
     EXPECT_EQ(store->dropNotice(), "1 Plugin in «Vocals» gelegt");
 
     // The toast moves in over 0.2 s and rests 22 points above the bottom edge.
-    auto& toast = view.dropNoticeToast();
+    auto& toast = localView.dropNoticeToast();
     EXPECT_TRUE(toast.isVisible());
     EXPECT_EQ(toast.text(), QStringLiteral("1 Plugin in «Vocals» gelegt"));
     advance(200ms);
     EXPECT_EQ(toast.presence(), 1.0);
     EXPECT_EQ(toast.geometry(), toast.restingGeometry());
-    EXPECT_EQ(toast.geometry().bottom() + 1, view.height() - 22);
-    EXPECT_EQ(toast.geometry().center().x(), view.rect().center().x());
+    EXPECT_EQ(toast.geometry().bottom() + 1, localView.height() - 22);
+    EXPECT_EQ(toast.geometry().center().x(), localView.rect().center().x());
 
     // Dropped again: accepted, nothing new, and the notice says so.
     deliver(sidebar, folderRowCentre(), started->text);
@@ -156,14 +156,14 @@ TEST_F(LibraryDragDropTest, ACardDraggedOntoAFolderRowFillsTheFolderAndTheNotice
 }
 
 TEST_F(LibraryDragDropTest, AFolderRowRefusesWhatCarriesNoPlugins) {
-    auto& view = shown();
-    auto* sidebar = view.sidebar().viewport();
+    auto& localView = shown();
+    auto* sidebar = localView.sidebar().viewport();
     for (const QString& text : {QStringLiteral("Big Hall"),
                                 QString::fromStdString(PluginDragPayload::ofCategory("Reverb").text()),
                                 QString::fromStdString(hall.id)}) {
         SCOPED_TRACE(text.toStdString());
         const auto result = deliver(sidebar, folderRowCentre(), text,
-                                    [&] { EXPECT_EQ(view.sidebar().dropRow(), -1); });
+                                    [&] { EXPECT_EQ(localView.sidebar().dropRow(), -1); });
         EXPECT_FALSE(result.dropAccepted);
     }
     EXPECT_TRUE(savedFolder().empty());
@@ -171,14 +171,14 @@ TEST_F(LibraryDragDropTest, AFolderRowRefusesWhatCarriesNoPlugins) {
 }
 
 TEST_F(LibraryDragDropTest, AChipDraggedOntoACardGivesItsPluginTheCategory) {
-    auto& view = shown();
-    auto* chips = view.browserControls().chips();
+    auto& localView = shown();
+    auto* chips = localView.browserControls().chips();
     ASSERT_NE(chips->dragDrop(), nullptr);
     // The chips follow the fixed category order: "Instrument" is the eighth.
     dragFrom(chips, chips->chipRect(7).center().toPoint());
     ASSERT_TRUE(chips->dragDrop()->lastDrag());
     EXPECT_EQ(chips->dragDrop()->lastDrag()->text.toStdString(), PluginDragPayload::ofCategory("Instrument").text());
-    EXPECT_TRUE(view.model().state.selectedCategories.empty()) << "a chip dragged away filters nothing";
+    EXPECT_TRUE(localView.model().state.selectedCategories.empty()) << "a chip dragged away filters nothing";
     const QString text = chips->dragDrop()->lastDrag()->text;
 
     const QModelIndex echoCard = card(echo);
@@ -224,8 +224,8 @@ TEST_F(LibraryDragDropTest, PluginsDroppedOnAUserGroupsCardJoinTheGroup) {
 }
 
 TEST_F(LibraryDragDropTest, AChipADragIsOverGrowsAndShrinksBackInATenthAndAHalf) {
-    auto& view = shown();
-    auto* chips = view.browserControls().chips();
+    auto& localView = shown();
+    auto* chips = localView.browserControls().chips();
     const QPoint at = chips->chipRect(0).center().toPoint();
     QMimeData data;
     data.setText(QString::fromStdString(PluginDragPayload::ofPlugins({hall.id}).text()));
@@ -285,9 +285,9 @@ TEST_F(LibraryDragDropTest, AListRowDragsItsPluginAndTakesCategories) {
 }
 
 TEST_F(LibraryDragDropTest, TheToastIsANotificationForAssistiveTechnology) {
-    auto& view = shown();
+    auto& localView = shown();
     store->showDropNotice("Schon in «Vocals»");
-    auto* accessible = QAccessible::queryAccessibleInterface(&view.dropNoticeToast());
+    auto* accessible = QAccessible::queryAccessibleInterface(&localView.dropNoticeToast());
     ASSERT_NE(accessible, nullptr);
     EXPECT_EQ(accessible->role(), QAccessible::Notification);
     EXPECT_EQ(accessible->text(QAccessible::Name), QStringLiteral("Schon in «Vocals»"));
@@ -295,11 +295,11 @@ TEST_F(LibraryDragDropTest, TheToastIsANotificationForAssistiveTechnology) {
 
 // A new notice comes in from the bottom edge afresh, fading in, within 0.2 s.
 TEST_F(LibraryDragDropTest, EachNewNoticeMovesInFromTheBottomEdgeOverAFifthOfASecond) {
-    auto& view = shown();
-    auto& toast = view.dropNoticeToast();
+    auto& localView = shown();
+    auto& toast = localView.dropNoticeToast();
     store->showDropNotice("1 Plugin in «Vocals» gelegt");
     EXPECT_EQ(toast.presence(), 0.0);
-    EXPECT_GE(toast.geometry().top(), view.height()) << "starts below the bottom edge";
+    EXPECT_GE(toast.geometry().top(), localView.height()) << "starts below the bottom edge";
     advance(96ms);
     EXPECT_GT(toast.presence(), 0.5);
     EXPECT_LT(toast.presence(), 1.0);
@@ -326,8 +326,8 @@ protected:
 TEST_P(DragDropScreenshot, SavesTheDragPreviewsAndTheToast) {
     test::userDefaults().remove(StudioAppearance::key);
     test::SimulatedSystemAppearance desktop(GetParam());
-    auto& view = shown();
-    StudioAppearance::apply(&view, desktop);
+    auto& localView = shown();
+    StudioAppearance::apply(&localView, desktop);
     const auto scheme = GetParam();
     const struct {
         QPixmap picture;
@@ -343,10 +343,10 @@ TEST_P(DragDropScreenshot, SavesTheDragPreviewsAndTheToast) {
     }
     store->showDropNotice("3 Plugins in «Vocals» gelegt");
     advance(200ms);
-    EXPECT_TRUE(saveScreenshot(view, file("drop-notice-toast"), {QString::fromUtf8("QELOrrelin"), QString::fromUtf8("5 Plugins")}));
+    EXPECT_TRUE(saveScreenshot(localView, file("drop-notice-toast"), {QString::fromUtf8("QELOrrelin"), QString::fromUtf8("5 Plugins")}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Schemes, DragDropScreenshot, ::testing::Values(ColorScheme::light, ColorScheme::dark),
-                         [](const auto& info) {
-                             return std::string(info.param == ColorScheme::dark ? "dark" : "light");
+                         [](const auto& testInfo) {
+                             return std::string(testInfo.param == ColorScheme::dark ? "dark" : "light");
                          });

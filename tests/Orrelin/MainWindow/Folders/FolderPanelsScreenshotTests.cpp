@@ -105,7 +105,7 @@ TEST_P(FolderPanelsScreenshot, SavesTheFolderEditorsAndTheManagedLibrary) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Schemes, FolderPanelsScreenshot, ::testing::Values(ColorScheme::light, ColorScheme::dark),
-                         [](const auto& info) { return info.param == ColorScheme::dark ? "dark" : "light"; });
+                         [](const auto& testInfo) { return testInfo.param == ColorScheme::dark ? "dark" : "light"; });
 
 } // namespace
 } // namespace qel::test

@@ -12,7 +12,7 @@
 #include "Orrelin/StyleKit/StudioAppearance.h"
 #include "Orrelin/StyleKit/ScreenshotChecks.h"
 #include "Orrelin/StyleKit/StyleKitTesting.h"
-#include "Orrelin/Vault/ApplicationVault.h"
+#include "Orrelin/PluginInspector/ApplicationVault.h"
 #include "support/SimulatedPlatform.h"
 #include "tests/Orrelin/MainWindow/Cards/CardsFixture.h"
 #include "tests/Orrelin/MainWindow/ContentViewFixture.h"
@@ -280,7 +280,7 @@ TEST_P(DetailBrowserScreenshot, SavesTheDetailBrowserWithTheInspector) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Schemes, DetailBrowserScreenshot, ::testing::Values(ColorScheme::light, ColorScheme::dark),
-                         [](const auto& info) { return std::string(info.param == ColorScheme::dark ? "dark" : "light"); });
+                         [](const auto& testInfo) { return std::string(testInfo.param == ColorScheme::dark ? "dark" : "light"); });
 
 } // namespace
 } // namespace qel::test

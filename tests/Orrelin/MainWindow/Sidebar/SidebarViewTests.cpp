@@ -331,4 +331,4 @@ TEST_P(SidebarScreenshot, SavesTheColumnWithASelectedMakerAndAHoveredRow) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Schemes, SidebarScreenshot, ::testing::Values(ColorScheme::light, ColorScheme::dark),
-                         [](const auto& info) { return std::string(info.param == ColorScheme::dark ? "dark" : "light"); });
+                         [](const auto& testInfo) { return std::string(testInfo.param == ColorScheme::dark ? "dark" : "light"); });

@@ -1,4 +1,4 @@
-#include "PluginCore/Model/AudioUnitComponentID.h"
+#include "PluginCore/Capture/AudioUnitComponentID.h"
 
 #include <set>
 

@@ -1,4 +1,4 @@
-#include "Orrelin/PreferencesView/SettingsForm.h"
+#include "Orrelin/StyleKit/SettingsForm.h"
 
 #include "Orrelin/StyleKit/Localized.h"
 #include "Orrelin/StyleKit/Studio.h"

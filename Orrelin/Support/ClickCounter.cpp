@@ -1,8 +1,15 @@
-#include "Orrelin/MainWindow/Cards/ClickCounter.h"
+#include "Orrelin/Support/ClickCounter.h"
 
+#include <QGuiApplication>
+#include <QStyleHints>
 #include <cmath>
 
 namespace qel {
+
+ClickCounter ClickCounter::desktop() {
+    const QStyleHints* hints = QGuiApplication::styleHints();
+    return ClickCounter(hints->mouseDoubleClickInterval() / 1000.0, hints->mouseDoubleClickDistance());
+}
 
 int ClickCounter::count(const ClickEvent& event) {
     bool continues = false;

@@ -1,4 +1,4 @@
-#include "PluginCore/Model/AudioUnitComponentID.h"
+#include "PluginCore/Capture/AudioUnitComponentID.h"
 #include "PluginCore/Insert/DAWInsertError.h"
 #include "support/PropertyListWriter.h"
 #include "support/TempDir.h"

@@ -1,4 +1,4 @@
-#include "Orrelin/App/ResourceBundle.h"
+#include "Orrelin/Support/ResourceBundle.h"
 
 #include <QCoreApplication>
 #include <QDir>

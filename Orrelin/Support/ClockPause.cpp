@@ -1,4 +1,4 @@
-#include "Orrelin/Shell/ClockPause.h"
+#include "Orrelin/Support/ClockPause.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>

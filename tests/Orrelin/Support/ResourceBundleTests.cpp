@@ -1,7 +1,7 @@
 // The resource bundle lookup: the folders in their order, the first that holds the bundle, the
 // fatal stop without one; and the bundle the build puts beside the program, with both logos.
 
-#include "Orrelin/App/ResourceBundle.h"
+#include "Orrelin/Support/ResourceBundle.h"
 #include "Orrelin/AppIdentity/AppIdentity.h"
 #include "Orrelin/StyleKit/Studio.h"
 #include "support/TempDir.h"

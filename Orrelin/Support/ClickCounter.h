@@ -3,7 +3,7 @@
 // of the previous one, in the same window and near the same place, continues the run. Qt reports no
 // count above two, so the triple click is counted here.
 
-#include "Orrelin/MainWindow/Cards/ClickEvent.h"
+#include "Orrelin/Support/ClickEvent.h"
 
 #include <optional>
 
@@ -14,9 +14,14 @@ public:
     // `interval` in seconds, `distance` in points (the largest move between two presses, summed
     // over both axes).
     ClickCounter(double interval, double distance) : interval_(interval), distance_(distance) {}
+    // With the desktop's double-click interval and distance.
+    static ClickCounter desktop();
 
     // The place of this press in its run: 1 for a new run.
     int count(const ClickEvent& event);
+    // The same for a widget that counts its own presses: the event's time stamp in seconds and
+    // its place in the widget.
+    int count(double time, ClickPoint position) { return count(ClickEvent{time, position, 1, 0}); }
 
     double interval() const { return interval_; }
     double distance() const { return distance_; }

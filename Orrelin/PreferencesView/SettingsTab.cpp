@@ -1,4 +1,4 @@
-#include "Orrelin/MainWindow/SettingsTab.h"
+#include "Orrelin/PreferencesView/SettingsTab.h"
 
 #include <cstddef>
 

@@ -1,4 +1,4 @@
-#include "Orrelin/Vault/ApplicationVault.h"
+#include "Orrelin/PluginInspector/ApplicationVault.h"
 
 #include "Orrelin/Store/Store.h"
 
