@@ -18,6 +18,9 @@
 #include "Platform/SystemAppearance.h"
 // The workspace's application activations.
 #include "Platform/WorkspaceEvents.h"
+// The running applications and child processes the DAW automation drives.
+#include "Platform/Processes.h"
+#include "Platform/Workspace.h"
 
 namespace qel::platform {
 
@@ -40,6 +43,9 @@ struct Platform {
     WorkspaceEvents& workspaceEvents;
     // Virtual MIDI ports of the MIDI-bridged DAWs.
     MidiPorts& midiPorts;
+    // The running applications and child processes the DAW automation drives.
+    Workspace& workspace;
+    Processes& processes;
 };
 
 } // namespace qel::platform

@@ -10,6 +10,7 @@ packages=(
   qt6-base-dev qcoro-qt6-dev dbus-daemon
   libsecret-1-dev gnome-keyring libsecret-tools
   jackd2 libjack-jackd2-dev
+  libx11-dev python3
 )
 
 sudo_cmd=()

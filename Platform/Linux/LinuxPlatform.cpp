@@ -3,7 +3,8 @@
 namespace qel::platform::linux_impl {
 
 LinuxPlatform::LinuxPlatform(const std::string& applicationIdentifier)
-    : mainBundle_(applicationIdentifier), runningApplications_(applicationIdentifier) {}
+    : mainBundle_(applicationIdentifier), runningApplications_(applicationIdentifier),
+      workspace_(clock_, applicationIdentifier) {}
 
 Platform LinuxPlatform::platform() {
     return Platform{clock_,
@@ -19,7 +20,9 @@ Platform LinuxPlatform::platform() {
                     systemAppearance_,
                     fileViewer_,
                     workspaceEvents_,
-                    midiPorts_};
+                    midiPorts_,
+                    workspace_,
+                    processes_};
 }
 
 PortalSystemAppearance& LinuxPlatform::DeferredAppearance::portal() const {

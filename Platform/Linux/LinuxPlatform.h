@@ -17,6 +17,9 @@
 #include "Platform/Linux/SessionUserActivity.h"
 // The workspace's application activations.
 #include "Platform/Linux/SystemWorkspaceEvents.h"
+// The running applications and child processes the DAW automation drives.
+#include "Platform/Linux/SystemProcesses.h"
+#include "Platform/Linux/SystemWorkspace.h"
 #include "Platform/Platform.h"
 
 #include <memory>
@@ -64,6 +67,9 @@ private:
     // The workspace's application activations.
     SystemWorkspaceEvents workspaceEvents_;
     JackMidiPorts midiPorts_;
+    // The running applications and child processes the DAW automation drives.
+    SystemWorkspace workspace_{clock_};
+    SystemProcesses processes_{clock_};
 };
 
 } // namespace qel::platform::linux_impl

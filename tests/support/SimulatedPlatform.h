@@ -19,6 +19,9 @@
 #include "support/SimulatedFileViewer.h"
 // The workspace's application activations.
 #include "support/SimulatedWorkspaceEvents.h"
+// The running applications and child processes the DAW automation drives.
+#include "support/SimulatedProcesses.h"
+#include "support/SimulatedWorkspace.h"
 
 namespace qel::test {
 
@@ -42,7 +45,9 @@ public:
                                   systemAppearance,
                                   fileViewer,
                                   workspaceEvents,
-                                  midiNetwork};
+                                  midiNetwork,
+                                  workspace,
+                                  processes};
     }
 
     SimulatedClock clock;
@@ -62,6 +67,9 @@ public:
     SimulatedWorkspaceEvents workspaceEvents;
     // Virtual MIDI ports with a DAW-side peer.
     SimulatedMidiNetwork midiNetwork{clock};
+    // The running applications and child processes the DAW automation drives.
+    SimulatedWorkspace workspace;
+    SimulatedProcesses processes;
 };
 
 } // namespace qel::test

@@ -279,7 +279,9 @@ TEST(QAInstanceLifecycle, AStoppedPauseEndsTheLaunchWithoutAMessage) {
                                  platform.systemAppearance,
                                  platform.fileViewer,
                                  platform.workspaceEvents,
-                                 platform.midiPorts};
+                                 platform.midiPorts,
+                                 platform.workspace,
+                                 platform.processes};
     std::stop_source stop;
     QAInstanceLifecycle guard(stoppable, build.err, stop.get_token());
     QTimer::singleShot(20, [&stop] { stop.request_stop(); });
