@@ -10,7 +10,7 @@ packages=(
   qt6-base-dev qcoro-qt6-dev dbus-daemon
   libsecret-1-dev gnome-keyring libsecret-tools
   jackd2 libjack-jackd2-dev
-  libx11-dev python3
+  libx11-dev python3 lua5.4
 )
 
 sudo_cmd=()
