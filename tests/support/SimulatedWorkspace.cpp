@@ -46,7 +46,7 @@ platform::Workspace::Subscription SimulatedWorkspace::observe(Observer observer)
     });
 }
 
-void SimulatedWorkspace::emit(AppEvent event, const RunningApp& app) {
+void SimulatedWorkspace::deliver(AppEvent event, const RunningApp& app) {
     const auto observers = *observers_;
     for (const auto& [id, observer] : observers)
         if (observers_->contains(id))
@@ -67,7 +67,7 @@ Pid SimulatedWorkspace::start(std::optional<std::string> bundleID, std::string n
     app.name = std::move(name);
     app.bundlePath = std::move(bundlePath);
     apps_.push_back(app);
-    emit(AppEvent::launched, app);
+    deliver(AppEvent::launched, app);
     if (toFront)
         bringToFront(app.pid);
     return app.pid;
@@ -84,7 +84,7 @@ void SimulatedWorkspace::quit(Pid pid, bool keepListed) {
         std::erase_if(apps_, [pid](const RunningApp& each) { return each.pid == pid; });
     if (front_ == pid)
         front_.reset();
-    emit(AppEvent::terminated, copy);
+    deliver(AppEvent::terminated, copy);
 }
 
 void SimulatedWorkspace::bringToFront(Pid pid) {
@@ -97,7 +97,7 @@ void SimulatedWorkspace::bringToFront(Pid pid) {
         self_.hidden = false;
     RunningApp copy = *app;
     copy.active = true;
-    emit(AppEvent::activated, copy);
+    deliver(AppEvent::activated, copy);
 }
 
 bool SimulatedWorkspace::activate(Pid pid) {

@@ -81,7 +81,7 @@ public:
     std::size_t observerCount() const { return observers_->size(); }
 
 private:
-    void emit(platform::AppEvent event, const platform::RunningApp& app);
+    void deliver(platform::AppEvent event, const platform::RunningApp& app);
     platform::RunningApp* find(platform::Pid pid);
 
     using Map = std::map<int, Observer>;
