@@ -155,7 +155,9 @@ end
 local function status()
   local s = {
     protocol = "1", bridge_revision = BRIDGE_REVISION, heartbeat = tostring(os.time()),
-    instance = INSTANCE, anchor_placement = "1", stack_placement = "1", stack_undo = "1",
+    instance = INSTANCE, anchor_placement = "1", stack_placement = "1",
+    -- A stack is committed as one undo step only where REAPER has undo blocks.
+    stack_undo = reaper.Undo_BeginBlock2 and "1" or nil,
     extended_insert = "1", bundled_vst_identity = "1", vst3_shell_identity = "1",
     catalog_generation = catalog.generation,
   }
@@ -248,6 +250,9 @@ local function in_catalog(name, ident) return catalog.names[(name or "") .. "\0"
 
 local stack = nil
 
+local function begin_undo() if reaper.Undo_BeginBlock2 then reaper.Undo_BeginBlock2(0) end end
+local function end_undo(text) if reaper.Undo_EndBlock2 then reaper.Undo_EndBlock2(0, text, -1) end end
+
 -- One effect into the selected track: the plain insert and one member of a stack.
 local function insert(request, reply)
   local before, track = status()
@@ -271,15 +276,17 @@ local function insert(request, reply)
   if request.insert_kind == "instrument" and (before.kind ~= "track" or before.count ~= "0") then
     reply.result = "instrument_target" return
   end
-  if request.catalog_generation and request.catalog_generation ~= catalog.generation then
-    reply.result = "catalog_stale" return
+  -- A retry after a refresh still names the generation it planned with; only an effect the
+  -- current catalogue lacks is stale.
+  if not in_catalog(request.fxname, request.ident) then
+    reply.result = (request.catalog_generation ~= catalog.generation) and "catalog_stale" or "notfound"
+    return
   end
-  if not in_catalog(request.fxname, request.ident) then reply.result = "notfound" return end
 
-  reaper.Undo_BeginBlock2(0)
+  begin_undo()
   local index = reaper.TrackFX_AddByName(track, request.fxname, false, -1000 - position)
   if index < 0 then
-    reaper.Undo_EndBlock2(0, "QEL Orrelin: Insert", -1)
+    end_undo("QEL Orrelin: Insert")
     reply.result = "notfound" return
   end
   local native = fx_native(track, index)
@@ -293,7 +300,7 @@ local function insert(request, reply)
   end
   if outcome ~= "ok" then
     reaper.TrackFX_Delete(track, index)
-    reaper.Undo_EndBlock2(0, "QEL Orrelin: Insert", -1)
+    end_undo("QEL Orrelin: Insert")
     local restored = status()
     if restored.chain ~= before.chain then
       reply.result = "reverted_selection_changed"
@@ -305,7 +312,7 @@ local function insert(request, reply)
     with_prefix(reply, "after.", restored)
     return
   end
-  reaper.Undo_EndBlock2(0, "QEL Orrelin: Insert", -1)
+  end_undo("QEL Orrelin: Insert")
   if request.command == "stack_step" then
     stack.next = stack.next + 1
     if stack.next > stack.members then stack = nil end
@@ -354,7 +361,7 @@ local function commit_stack(request, reply)
   reply["stack.token"] = prepared.token
   reply["stack.start"] = tostring(prepared.start)
   local confirmed, result = 0, "stack_ok"
-  reaper.Undo_BeginBlock2(0)
+  begin_undo()
   for n, member in ipairs(prepared.list) do
     local position = prepared.start + n - 1
     local index = reaper.TrackFX_AddByName(track, member.name, false, -1000 - position)
@@ -371,7 +378,7 @@ local function commit_stack(request, reply)
     reply["stack.fx." .. n .. ".tree"] = fx_tree(track, index)
     reply["stack.fx." .. n .. ".native"] = native
   end
-  reaper.Undo_EndBlock2(0, "QEL Orrelin: Effektkette", -1)
+  end_undo("QEL Orrelin: Effektkette")
   reply["stack.confirmed"] = tostring(confirmed)
   with_prefix(reply, "after.", (status()))
   reply.result = result

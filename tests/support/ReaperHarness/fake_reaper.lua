@@ -197,6 +197,7 @@ function reaper.TrackFX_AddByName(track, name, rec, instantiate)
   local fx = place(track, name, at)
   -- REAPER may load another variant than the browser names.
   if e.loads_native then fx.native = e.loads_native end
+  if state.after_add then state.after_add(track, at) end
   if state.select_added and state.chain_visible and state.chain_visible.track == track then
     state.chain_visible.index = at
   elseif state.chain_visible and state.chain_visible.track == track and state.chain_visible.index >= at then
@@ -274,15 +275,18 @@ while true do
       io.stderr:write("control: " .. tostring(problem) .. "\n")
     end
     acks = acks + 1
-    write("ack.txt", tostring(acks))
   end
   local handed = read("load.txt")
   if handed then os.remove(cpath("load.txt")) run_script(handed) end
   if state.quit then break end
-  local now = deferred
-  deferred = {}
-  for _, fn in ipairs(now) do fn() end
+  if not state.paused then
+    local now = deferred
+    deferred = {}
+    for _, fn in ipairs(now) do fn() end
+  end
   dump()
+  -- Acknowledged once the script has seen the change in a full round of its loop.
+  if code then write("ack.txt", tostring(acks)) end
   os.execute("sleep 0.02")
 end
 os.remove(cpath("running.pid"))
