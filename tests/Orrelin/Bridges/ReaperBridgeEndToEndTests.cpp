@@ -7,14 +7,12 @@
 #include "Platform/Linux/SystemWorkspace.h"
 #include "PluginCore/Insert/ChainInsertFailure.h"
 #include "PluginCore/Support/Files.h"
-
 #include "support/ReaperFixtures.h"
 #include "support/ScopedEnvironment.h"
 #include "support/TempDir.h"
 
-#include <gtest/gtest.h>
-
 #include <fstream>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <thread>
 
@@ -82,7 +80,8 @@ protected:
         waitFor(
             [&] {
                 std::error_code e;
-                return fs::exists(control_ / "ack.txt", e) && test::readFile(control_ / "ack.txt") == std::to_string(acks_);
+                return fs::exists(control_ / "ack.txt", e) &&
+                       test::readFile(control_ / "ack.txt") == std::to_string(acks_);
             },
             "the stand-in to run " + code);
     }
@@ -156,7 +155,8 @@ TEST_F(ReaperEndToEnd, ConnectsAndInsertsAnEffectAnInstrumentAndAPreset) {
     auto plan = bridge.insert(effect("Delay Z", "/L/Delay Z.vst3"), {"Delay"}, DAWTarget::reaper, 0);
     EXPECT_EQ(plan.slotIndex, 2);
     EXPECT_EQ(plan.shiftedEffectCount, 0);
-    EXPECT_EQ(names(1), (std::vector<std::string>{"VST3: Comp X (Maker)", "VST3: EQ Y (Maker)", "VST3: Delay Z (Maker)"}));
+    EXPECT_EQ(names(1), (std::vector<std::string>{"VST3: Comp X (Maker)", "VST3: EQ Y (Maker)",
+                                                  "VST3: Delay Z (Maker)"}));
 
     // Behind the effect selected in the chain window: one effect moves down.
     control("state.chain_visible = { track = vox, index = 0 }");
@@ -192,14 +192,16 @@ TEST_F(ReaperEndToEnd, ConnectsAndInsertsAnEffectAnInstrumentAndAPreset) {
     // Nothing of any exchange is left behind.
     for (const auto& entry : fs::directory_iterator(bridgeFolder())) {
         auto name = entry.path().filename().string();
-        EXPECT_FALSE(name.starts_with("staged-") || name.starts_with("reply-") || name == "request.txt") << name;
+        EXPECT_FALSE(name.starts_with("staged-") || name.starts_with("reply-") || name == "request.txt")
+            << name;
     }
 }
 
 TEST_F(ReaperEndToEnd, RefreshesTheCatalogueOnceAndRetries) {
     open(standardScenario);
     connect();
-    control(R"LUA(install { name = "VST3: New N (Maker)", ident = "/L/New N.vst3", native = "/L/New N.vst3<9{00000000000000000000000000000009" })LUA");
+    control(
+        R"LUA(install { name = "VST3: New N (Maker)", ident = "/L/New N.vst3", native = "/L/New N.vst3<9{00000000000000000000000000000009" })LUA");
     ReaperInsertBridge bridge(bridgeFolder(), clock_);
     auto plan = bridge.insert(effect("New N", "/L/New N.vst3"), {"Delay"}, DAWTarget::reaper, 0);
     EXPECT_EQ(names(1).back(), "VST3: New N (Maker)");
@@ -231,7 +233,8 @@ TEST_F(ReaperEndToEnd, Refusals) {
     const auto before = names(1);
 
     // Presets the application refuses, and one REAPER does not have (the script takes the insert back).
-    for (const std::string& preset : {std::string(241, 'p'), std::string(), std::string("a\tb"), std::string("a\nb")})
+    for (const std::string& preset :
+         {std::string(241, 'p'), std::string(), std::string("a\tb"), std::string("a\nb")})
         EXPECT_EQ(messageOf([&] { bridge.insert(comp, {"Delay"}, DAWTarget::reaper, 0, preset); }),
                   "Gib den vollständigen REAPER-Presetnamen ein.");
     auto odd = plugin(oddName, "Maker", {installation(oddIdent, PluginFormat::vst3)});
@@ -241,16 +244,18 @@ TEST_F(ReaperEndToEnd, Refusals) {
 
     // Two tracks selected.
     control("vox.selected = true; empty.selected = true");
-    EXPECT_EQ(messageOf([&] { bridge.insert(comp, {"Delay"}, DAWTarget::reaper, 0); }),
-              "REAPER: Wähle genau eine Spur oder den Master. Andere Spuren dürfen nicht gleichzeitig ausgewählt "
-              "sein.");
+    EXPECT_EQ(
+        messageOf([&] { bridge.insert(comp, {"Delay"}, DAWTarget::reaper, 0); }),
+        "REAPER: Wähle genau eine Spur oder den Master. Andere Spuren dürfen nicht gleichzeitig ausgewählt "
+        "sein.");
     // The selection changed after the status was read: the script refuses the stale request.
     control("select_only(vox)");
     auto status = bridge.read("status.txt", ReaperProtocol::statusLimit);
     control("select_only(empty)");
-    ReaperProtocol::Message request{{"fxname", "VST3: Delay Z (Maker)"}, {"ident", "/L/Delay Z.vst3"},
-                                    {"position", "2"}};
-    for (const char* key : {"instance", "project", "track", "chain", "tree", "kind", "count", "catalog_generation"})
+    ReaperProtocol::Message request{
+        {"fxname", "VST3: Delay Z (Maker)"}, {"ident", "/L/Delay Z.vst3"}, {"position", "2"}};
+    for (const char* key :
+         {"instance", "project", "track", "chain", "tree", "kind", "count", "catalog_generation"})
         request[key] = status.at(key);
     EXPECT_EQ(bridge.exchange(request, 30).at("result"), "changed");
     EXPECT_EQ(names(1), before);
@@ -271,7 +276,8 @@ TEST_F(ReaperEndToEnd, Refusals) {
     EXPECT_EQ(test::readFile(bridgeFolder() / "request.txt"), foreign);
     // Expired when the script takes it: answered as such, nothing done.
     control("state.paused = false");
-    waitFor([&] { return fs::exists(bridgeFolder() / "reply-FOREIGN-1.txt"); }, "the expired request's reply");
+    waitFor([&] { return fs::exists(bridgeFolder() / "reply-FOREIGN-1.txt"); },
+            "the expired request's reply");
     EXPECT_FALSE(fs::exists(bridgeFolder() / "request.txt"));
     auto reply = ReaperProtocol::decode(test::readFile(bridgeFolder() / "reply-FOREIGN-1.txt"), 1 << 20);
     EXPECT_EQ(reply.at("result"), "expired");
@@ -321,8 +327,13 @@ TEST_F(ReaperEndToEnd, ChainMemberByMemberWithItsAnchor) {
     connect();
     // A REAPER without undo blocks: the script no longer offers stack undo.
     control("reaper.Undo_BeginBlock2 = nil; reaper.Undo_EndBlock2 = nil");
-    waitFor([&] { return !ReaperInsertBridge(bridgeFolder(), clock_).read("status.txt", 1 << 20).contains("stack_undo"); },
-            "the status without stack undo");
+    waitFor(
+        [&] {
+            return !ReaperInsertBridge(bridgeFolder(), clock_)
+                        .read("status.txt", 1 << 20)
+                        .contains("stack_undo");
+        },
+        "the status without stack undo");
     ReaperInsertBridge bridge(bridgeFolder(), clock_);
     std::vector<ChainEffect> three{{effect("Delay Z", "/L/Delay Z.vst3"), {"Delay"}},
                                    {effect("Verb W", "/L/Verb W.vst3"), {"Reverb"}},
@@ -336,7 +347,8 @@ TEST_F(ReaperEndToEnd, ChainMemberByMemberWithItsAnchor) {
                                                   "VST3: EQ Y (Maker)"}));
 
     // REAPER selects each added effect: the anchor moves to the member just placed.
-    control("state.select_added = true; state.chain_visible = { track = empty, index = 0 }; select_only(empty)");
+    control(
+        "state.select_added = true; state.chain_visible = { track = empty, index = 0 }; select_only(empty)");
     control("place(empty, 'VST3: EQ Y (Maker)')");
     plan = bridge.insertChain(three, 0);
     EXPECT_EQ(names(2), (std::vector<std::string>{"VST3: EQ Y (Maker)", "VST3: Delay Z (Maker)",

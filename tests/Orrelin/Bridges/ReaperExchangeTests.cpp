@@ -4,12 +4,10 @@
 #include "Orrelin/Bridges/Reaper/ReaperInsertBridge.h"
 #include "Platform/Linux/SystemClock.h"
 #include "PluginCore/Support/Files.h"
-
 #include "support/TempDir.h"
 
-#include <gtest/gtest.h>
-
 #include <atomic>
+#include <gtest/gtest.h>
 #include <random>
 #include <thread>
 
@@ -22,7 +20,8 @@ namespace {
 class FakeScript {
 public:
     FakeScript(fs::path folder, std::function<void(const fs::path& reply, const std::string& id)> answer)
-        : folder_(std::move(folder)), answer_(std::move(answer)), thread_([this](std::stop_token stop) { run(stop); }) {}
+        : folder_(std::move(folder)), answer_(std::move(answer)),
+          thread_([this](std::stop_token stop) { run(stop); }) {}
 
 private:
     void run(std::stop_token stop) {
@@ -56,9 +55,15 @@ TEST(ReaperExchange, IgnoresBadRepliesUntilItsTimeOut) {
     FakeScript script(dir.path(), [&](const fs::path& reply, const std::string& id) {
         std::string good = valid + "id\t" + id + "\n";
         switch (round % 5) {
-        case 0: files::writeAtomically(reply, good.substr(0, random() % good.size())); break;
-        case 1: files::writeAtomically(reply, good + std::string(ReaperProtocol::replyLimit, 'x') + "\n"); break;
-        case 2: files::writeAtomically(reply, valid + "id\tOTHER\n"); break;
+        case 0:
+            files::writeAtomically(reply, good.substr(0, random() % good.size()));
+            break;
+        case 1:
+            files::writeAtomically(reply, good + std::string(ReaperProtocol::replyLimit, 'x') + "\n");
+            break;
+        case 2:
+            files::writeAtomically(reply, valid + "id\tOTHER\n");
+            break;
         case 3: {
             files::writeAtomically(dir.path() / "target.txt", good);
             fs::create_symlink(dir.path() / "target.txt", reply);
@@ -83,7 +88,8 @@ TEST(ReaperExchange, IgnoresBadRepliesUntilItsTimeOut) {
         }
         for (const auto& entry : fs::directory_iterator(dir.path())) {
             auto name = entry.path().filename().string();
-            EXPECT_FALSE(name.starts_with("staged-") || name.starts_with("reply-") || name == "request.txt") << name;
+            EXPECT_FALSE(name.starts_with("staged-") || name.starts_with("reply-") || name == "request.txt")
+                << name;
         }
     }
 }
