@@ -11,8 +11,10 @@
 #include "support/ScopedEnvironment.h"
 #include "support/TempDir.h"
 
+#include <fcntl.h>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <thread>
 
@@ -30,6 +32,12 @@ const std::string oddIdent = "/Library/Audio/Plug-Ins/VST3/Odd\t]] 100%\n.vst3";
 class ReaperEndToEnd : public ::testing::Test {
 protected:
     void SetUp() override {
+        // The workspace sees every stand-in REAPER of this user: test programs running at once
+        // take turns.
+        lock_ = ::open((fs::temp_directory_path() / "qel-reaper-end-to-end.lock").c_str(), O_RDWR | O_CREAT,
+                       0600);
+        ASSERT_GE(lock_, 0);
+        ASSERT_EQ(::flock(lock_, LOCK_EX), 0);
         home_ = temp_.path() / "Home a b%]]\tx";
         fs::create_directories(home_);
         control_ = temp_.path() / "control";
@@ -56,6 +64,8 @@ protected:
             reaper_->kill(SIGKILL);
             reaper_->wait(clock_.now() + std::chrono::seconds(10));
         }
+        if (lock_ >= 0)
+            ::close(lock_);
     }
 
     // Starts the stand-in as the REAPER that is already open, with this set-up of tracks and plug-ins.
@@ -119,6 +129,7 @@ protected:
     platform::linux_impl::SystemWorkspace workspace_{clock_};
     std::unique_ptr<platform::Child> reaper_;
     int acks_ = 0;
+    int lock_ = -1;
 };
 
 const std::string standardScenario = R"LUA(
