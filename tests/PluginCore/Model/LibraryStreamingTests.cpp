@@ -229,8 +229,9 @@ TEST(LibraryStreaming, AnotherSchemaVersionIsToldApartFromDamage) {
 
 namespace {
 
-// A valid library document of about `bytes` bytes, written without building it in memory.
-void writeLargeLibrary(const fs::path& file, std::size_t bytes) {
+// A valid library document of about `bytes` bytes, written without building it in memory. The
+// sanitizer build skips the test that uses these helpers.
+[[maybe_unused]] void writeLargeLibrary(const fs::path& file, std::size_t bytes) {
     std::ofstream out(file, std::ios::binary);
     out << R"({"details" : {}, "plugins" : [)";
     const std::string filler(900, 'x');
@@ -249,7 +250,7 @@ void writeLargeLibrary(const fs::path& file, std::size_t bytes) {
 
 // Loads the folder in a child process whose address space is capped `headroom` bytes above what
 // it uses already. The child's exit code: 0 loaded, 1 refused as unreadable, 2 anything else.
-int loadUnderLimit(const fs::path& folder, std::uintmax_t headroom, bool absolute) {
+[[maybe_unused]] int loadUnderLimit(const fs::path& folder, std::uintmax_t headroom, bool absolute) {
     pid_t child = ::fork();
     if (child == 0) {
         long pages = 0;
