@@ -38,8 +38,8 @@
 #include "Orrelin/Store/Store.h"
 #include "Orrelin/Support/Pasteboard.h"
 
-#include <QDateTime>
 #include <algorithm>
+#include <chrono>
 #include <QMenu>
 
 namespace qel {
@@ -117,10 +117,11 @@ void ContentView::buildSidebar(Scheduler& scheduler) {
 }
 
 BrowserResultsView* ContentView::resultsView(QWidget* parent) {
-    BrowserResultsContext context{model_->store(), model_->state,   model_->settings(), *artwork_, *confirmations_,
-                                  *pasteboard_,    [] {
+    const platform::Clock& clock = model_->store().clock();
+    BrowserResultsContext context{model_->store(), model_->state, model_->settings(), *artwork_, *confirmations_,
+                                  *pasteboard_,    [&clock] {
                                       return Date::fromSecondsSince1970(
-                                          static_cast<double>(QDateTime::currentMSecsSinceEpoch()) / 1000.0);
+                                          std::chrono::duration<double>(clock.wallNow().time_since_epoch()).count());
                                   }};
     BrowserResultsActions a;
     a.open = [this](const Plugin& plugin, int tab) { model_->open(plugin, tab); };

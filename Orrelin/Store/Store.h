@@ -330,6 +330,8 @@ public:
     std::optional<TaskHandle> lookupTask;
 
     // --- Usage ---
+    // The store's clock; the window reads "now" from it too, so the activity lines follow it.
+    platform::Clock& clock() const { return clock_; }
     const std::map<std::string, PluginUsage>& usage() const { return usage_; }
     void setUsage(std::map<std::string, PluginUsage> v) { assign(usage_, std::move(v), Property::usage); }
     std::optional<TaskHandle> usageSaveTask;

@@ -10,6 +10,8 @@
 #include "Orrelin/MainWindow/MainWindowSlot.h"
 #include "Orrelin/MainWindow/MainWindowToolbar.h"
 #include "Orrelin/MainWindow/PluginSearchInputField.h"
+#include "Orrelin/MainWindow/Results/BrowserResultsModel.h"
+#include "Orrelin/MainWindow/Results/BrowserResultsView.h"
 #include "Orrelin/MainWindow/ToolbarSymbolButton.h"
 #include "Orrelin/MainWindow/WorkspaceToolPanel.h"
 #include "Orrelin/PreferencesView/PreferencesView.h"
@@ -198,4 +200,20 @@ TEST_F(ContentViewWidgetTest, TheBrowserControlsCountCardsAsProducts) {
     localView.model().update();
     QCoreApplication::processEvents();
     EXPECT_EQ(summary->text(), "1 Produkt");
+}
+
+TEST_F(ContentViewWidgetTest, TheActivityLinesReadTheStoresClock) {
+    auto& view = shown();
+    store->noteUse({compressor.id}, false);
+    clock.setWallNow(clock.wallNow() + std::chrono::days{3});
+    view.model().state.sort = "Verwendet";
+    view.model().update();
+    QCoreApplication::processEvents();
+
+    auto& cards = view.results().model();
+    std::optional<std::string> activity;
+    for (int row = 0; row < cards.rowCount(); ++row)
+        if (const auto* item = cards.tileItem(cards.index(row)); item && item->plugin.id == compressor.id)
+            activity = item->activity;
+    EXPECT_EQ(activity, "Verwendet vor 3 Tagen") << "the line counts from the clock the store noted the use with";
 }

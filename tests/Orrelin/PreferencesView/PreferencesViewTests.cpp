@@ -224,7 +224,8 @@ TEST_P(PreferencesScreenshots, EveryTab) {
     const char* scheme = GetParam() == ColorScheme::dark ? "dark" : "light";
     for (auto each : allSettingsTabs) {
         tab = each;
-        auto view = makeView();
+        // Without the test's stand-ins: the guide and Quick Deck tabs as the application has them.
+        auto view = makeView(false);
         StudioAppearance::apply(view.get(), desktop);
         view->setAutoFillBackground(true);
         view->resize(760, 980);
@@ -232,8 +233,8 @@ TEST_P(PreferencesScreenshots, EveryTab) {
         const QString file = screenshotFolder() + QStringLiteral("/settings-%1-%2.png")
                                                       .arg(static_cast<int>(each))
                                                       .arg(QString::fromUtf8(scheme));
-        // Each built tab's headings and rows (the guide and Quick Deck tabs come later).
-        static const QStringList shown[] = {{QString::fromUtf8("Darstellung"), QString::fromUtf8("Tresor"), QString::fromUtf8("Sperren nach Inaktivität")}, {}, {}, {QString::fromUtf8("Scan-Hinweise"), QString::fromUtf8("Automatische Scans"), QString::fromUtf8("Bilder und Hersteller")}, {QString::fromUtf8("Softwareupdates"), QString::fromUtf8("Nach Updates suchen …")}};
+        // Each built tab's headings and rows; the guide and Quick Deck tabs their line of what comes.
+        static const QStringList shown[] = {{QString::fromUtf8("Darstellung"), QString::fromUtf8("Tresor"), QString::fromUtf8("Sperren nach Inaktivität")}, {PendingFeatureNote::setupGuide()}, {PendingFeatureNote::quickDeckSettings()}, {QString::fromUtf8("Scan-Hinweise"), QString::fromUtf8("Automatische Scans"), QString::fromUtf8("Bilder und Hersteller")}, {QString::fromUtf8("Softwareupdates"), QString::fromUtf8("Nach Updates suchen …")}};
         EXPECT_TRUE(saveScreenshot(view, file, shown[static_cast<int>(each)])) << file.toStdString();
     }
     // The narrow bar with the picker.
