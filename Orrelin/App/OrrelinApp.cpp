@@ -1,9 +1,5 @@
 #include "Orrelin/App/OrrelinApp.h"
 
-#include "Orrelin/MainWindow/Results/DetailBrowserInspector.h"
-#include "Orrelin/Store/ScanWalker.h"
-#include "Orrelin/Vault/VaultLifetime.h"
-
 #include "Orrelin/App/AppMenuBar.h"
 #include "Orrelin/App/LibraryWindow.h"
 #include "Orrelin/App/NarrowListPlacement.h"
@@ -12,13 +8,18 @@
 #include "Orrelin/AppIdentity/AboutPluginApp.h"
 #include "Orrelin/AppIdentity/AppIdentity.h"
 #include "Orrelin/MainWindow/ContentView.h"
+#include "Orrelin/MainWindow/Results/DetailBrowserInspector.h"
+#include "Orrelin/Store/ScanWalker.h"
 #include "Orrelin/Store/Store.h"
 #include "Orrelin/Store/StoreLocations.h"
 #include "Orrelin/StyleKit/Localized.h"
 #include "Orrelin/StyleKit/PendingFeatureNote.h"
-#include "Orrelin/StyleKit/StudioControlStyle.h"
 #include "Orrelin/StyleKit/StudioAppearance.h"
+#include "Orrelin/StyleKit/StudioControlStyle.h"
 #include "Orrelin/Updates/DirectUpdater.h"
+#include "Orrelin/Vault/VaultLifetime.h"
+#include "PluginCore/Insert/InsertLog.h"
+#include "PluginCore/Insert/InstalledDAWs.h"
 #include "PluginCore/ProjectCheck/ProjectPluginReader.h"
 
 #include <QApplication>
@@ -80,6 +81,25 @@ private:
     static inline QtMessageHandler earlier_ = nullptr;
 };
 
+InsertOutcome logOutcome(DAWInsertFeedback::Outcome outcome) {
+    using Outcome = DAWInsertFeedback::Outcome;
+    switch (outcome) {
+    case Outcome::started:
+        return InsertOutcome::started;
+    case Outcome::inserted:
+        return InsertOutcome::inserted;
+    case Outcome::failed:
+        return InsertOutcome::failed;
+    case Outcome::ignored:
+        return InsertOutcome::ignored;
+    case Outcome::cancelled:
+        return InsertOutcome::cancelled;
+    case Outcome::choice:
+        return InsertOutcome::choice;
+    }
+    return InsertOutcome::failed;
+}
+
 void bringForward(QWidget* window) {
     if (window->isMinimized())
         window->showNormal();
@@ -98,6 +118,15 @@ OrrelinApp::OrrelinApp(Context context, QObject* parent)
     // Scans walk the plug-in folders of the platform unless the caller brings its own walker.
     if (!context.services.scanWalker)
         context.services.scanWalker = std::make_shared<PluginScanWalker>(platform_);
+    // Every outcome the insert controller reports becomes a line of the insert log.
+    insertFeedback_.recordLine = [](DAWInsertFeedback::Outcome outcome, const std::string& source,
+                                    const std::optional<std::string>& plugin, std::optional<DAWTarget> target,
+                                    const std::string& message) {
+        std::optional<std::string_view> name;
+        if (plugin)
+            name = *plugin;
+        InsertLog::record(logOutcome(outcome), source, name, target, message);
+    };
     // The store creates the insert controller over the DAW bridges.
     if (!context.services.makeInsertController)
         context.services.makeInsertController = [this]() -> std::unique_ptr<InsertController> {
@@ -111,6 +140,7 @@ OrrelinApp::OrrelinApp(Context context, QObject* parent)
     updater_ = std::make_unique<DirectUpdater>(platform_.softwareUpdater, platform_.clock);
     updaterWork_ = std::make_shared<StoreUpdaterWork>(*store_);
     // The insert log lives beside the library the store chose.
+    InsertLog::setDirectory(store_->directory());
     commands_ = std::make_unique<AppCommands>(AppCommands::Context{
         *store_, *this, *quickDeck_, platform_.fileViewer, updater_.get(), name_, store_->directory()});
     quickDeck_->onSettingsChanged([this] { openRequestedQuickDeckDetail(); });
@@ -165,7 +195,8 @@ OrrelinApp::Context OrrelinApp::assemble(const platform::Platform& platform, Sch
                                          std::optional<fs::path> directory) {
     StoreServices services;
     services.scanWalker = std::make_shared<PluginScanWalker>(platform);
-    return Context{platform, scheduler, writer, preferences, std::move(directory), std::move(services), nullptr};
+    return Context{platform, scheduler, writer, preferences, std::move(directory), std::move(services),
+                   nullptr};
 }
 
 int OrrelinApp::run() {
@@ -210,6 +241,8 @@ void OrrelinApp::createLibraryWindow() {
     };
     services.contentHeight = [this]() -> double { return library_ ? library_->contentArea()->height() : 0; };
     services.pasteboard = &pasteboard_;
+    // The installed DAWs are looked up afresh at each launch and each return to the front.
+    services.installedDAWs.detect = [this] { return InstalledDAWs::detect(platform_.applicationLocator); };
     // The store keeps the library in step with the installed plug-ins: prepared once per launch,
     // checked again whenever the application comes to the front.
     services.prepareLibrary = [this] { return store_->prepareLibrary(PluginScanner::defaultRoots(), true); };
@@ -217,17 +250,25 @@ void OrrelinApp::createLibraryWindow() {
         return store_->checkForPluginChanges(PluginScanner::defaultRoots(), true);
     };
     GeneralSettingsServices settingsServices;
+    settingsServices.detectInstalledDAWs = [this] {
+        return InstalledDAWs::detect(platform_.applicationLocator);
+    };
     settingsServices.checkVaultIdle = [this] { vault_->session.checkIdle(); };
     settingsServices.openFolder = [this](const fs::path& folder) { platform_.fileViewer.openFolder(folder); };
-    ContentViewContext context{*store_, preferences_, scheduler_, name_, &platform_.workspaceEvents,
-                               &vault_->session, updater_.get(), std::move(services),
+    ContentViewContext context{*store_,
+                               preferences_,
+                               scheduler_,
+                               name_,
+                               &platform_.workspaceEvents,
+                               &vault_->session,
+                               updater_.get(),
+                               std::move(services),
                                std::move(settingsServices)};
     context.sheets.appearance = &platform_.systemAppearance;
     auto* content = new ContentView(std::move(context));
     library_->setContent(content);
-    content->setInspectorFactory(
-        makeInspector(DetailBrowserInspectorServices{*store_, scheduler_, preferences_, *vault_, platform_,
-                                                     pasteboard_, {}}));
+    content->setInspectorFactory(makeInspector(DetailBrowserInspectorServices{
+        *store_, scheduler_, preferences_, *vault_, platform_, pasteboard_, {}}));
 }
 
 void OrrelinApp::openWindow(std::string_view id) {

@@ -1,5 +1,6 @@
 #include "Orrelin/Insert/ApplicationInsertController.h"
 
+#include "Orrelin/Insert/DAWApplicationWatch.h"
 #include "Orrelin/Insert/DAWHostInsertBridge.h"
 
 namespace qel {
@@ -8,10 +9,24 @@ std::unique_ptr<DAWInsertController> makeApplicationInsertController(const platf
                                                                      Scheduler& scheduler,
                                                                      DAWInsertFeedback& feedback) {
     DAWInsertController::Context context{platform.workspace, platform.clock, scheduler, feedback};
-    // No DAW of these runs here and nothing can be granted: the permission texts show.
-    context.accessibilityTrusted = [] { return false; };
-    context.screenCapturePreflight = [] { return false; };
-    return std::make_unique<DAWInsertController>(std::move(context), std::make_shared<DAWHostInsertBridge>());
+    // Asked at each request: a permission granted meanwhile counts at once.
+    platform::Permissions* permissions = &platform.permissions;
+    context.accessibilityTrusted = [permissions] { return permissions->accessibilityTrusted(); };
+    context.screenCapturePreflight = [permissions] { return permissions->screenCapturePreflight(); };
+    auto controller =
+        std::make_unique<DAWInsertController>(std::move(context), std::make_shared<DAWHostInsertBridge>());
+    DAWInsertController* published = controller.get();
+    DAWApplicationWatch::Hooks hooks;
+    hooks.publish = [published](const DAWInsertAvailability& availability) {
+        published->setAvailability(availability);
+    };
+    // No Cubase or Nuendo MIDI connection is built yet, so a quitting one has nothing to stop.
+    hooks.stopConnection = [](DAWTarget) {};
+    // No FL Studio connection is built yet, so a starting FL Studio has nothing to prepare.
+    hooks.prepareFLStudio = [] {};
+    controller->keepApplicationWatch(
+        std::make_unique<DAWApplicationWatch>(platform.workspace, scheduler, std::move(hooks)));
+    return controller;
 }
 
 } // namespace qel

@@ -2,6 +2,7 @@
 
 #include "Orrelin/Insert/DAWInsertController.h"
 
+#include "Orrelin/Insert/DAWApplicationWatch.h"
 #include "Orrelin/Support/CancellationError.h"
 #include "PluginCore/Classification/ChannelVariants.h"
 #include "PluginCore/Insert/DAWInsertion.h"
@@ -108,6 +109,10 @@ void DAWInsertController::setAvailability(DAWInsertAvailability availability) {
         return;
     availability_ = std::move(availability);
     changed();
+}
+
+void DAWInsertController::keepApplicationWatch(std::unique_ptr<DAWApplicationWatch> watch) {
+    applicationWatch_ = std::move(watch);
 }
 
 std::optional<platform::RunningApp> DAWInsertController::firstInstance(DAWTarget target) const {

@@ -25,6 +25,8 @@
 
 namespace qel {
 
+class DAWApplicationWatch;
+
 class DAWInsertController final : public InsertController {
 public:
     using SlotChoice = DAWInsertFeedback::SlotChoice;
@@ -94,6 +96,9 @@ public:
 
     // The application watch's news: publishes when the running set or the preferred DAW changed.
     void setAvailability(DAWInsertAvailability availability);
+    // Keeps the watch that feeds `setAvailability` for as long as the controller lives; it goes
+    // first when the controller goes.
+    void keepApplicationWatch(std::unique_ptr<DAWApplicationWatch> watch);
 
     // --- Pro Tools and Steinberg operations ---
     // Runs the body under the busy flag with the running Pro Tools' process id; passes its result
@@ -176,6 +181,8 @@ private:
     CategoryLookup categoryLookup_;
     std::string busyPluginName_;
     std::optional<platform::Clock::MonotonicTime> lastPlacementReport_;
+    // Last, so that it ends before the state it publishes into.
+    std::unique_ptr<DAWApplicationWatch> applicationWatch_;
 };
 
 // The text of an error as the user sees it: "Einsetzen abgebrochen." for a cancellation.

@@ -1,13 +1,19 @@
-// The application's insert controller as `main` assembles it, over the simulated platform: with no
-// DAW running the card and the inspector say so, and a running DAW meets the permission check.
+// The application's insert controller as `main` assembles it, over the simulated platform: the
+// running DAWs of the workspace reach the card and the inspector, the platform's permissions are
+// asked at each request, every outcome is a line of the insert log, and the installed DAWs are read
+// from the application folders.
 
 #include "../App/AppTesting.h"
 #include "Orrelin/App/OrrelinApp.h"
 #include "Orrelin/Insert/DAWInsertController.h"
 #include "Orrelin/PluginInspector/InspectorHeader.h"
 #include "Orrelin/Store/Store.h"
+#include "PluginCore/Insert/InsertLog.h"
+#include "support/FakeApplicationBundle.h"
 
+#include <fstream>
 #include <gtest/gtest.h>
+#include <sstream>
 
 namespace qel::test {
 namespace {
@@ -34,9 +40,24 @@ protected:
     ~ApplicationInsertTest() override {
         app.reset();
         LibraryWriter::shared().flush();
+        InsertLog::flush();
+        InsertLog::setEnabled(false);
     }
 
     InsertController& insertion() { return app->store().dawInsertion(); }
+    // The watch refreshes after the workspace's callout, on the UI thread.
+    void settle() { env.scheduler.advance(Scheduler::Duration::zero()); }
+    void insertFromCard() {
+        insertion().insertFromArtwork({plugin},
+                                      [](const Plugin&) { return std::vector<std::string>{"Dynamik"}; });
+    }
+    std::vector<InsertLog::Entry> logEntries() {
+        InsertLog::flush();
+        std::ifstream file(app->store().directory() / InsertLog::fileName);
+        std::stringstream text;
+        text << file.rdbuf();
+        return InsertLog::decode(text.str());
+    }
 
     AppHome env;
     std::unique_ptr<OrrelinApp> app;
@@ -60,14 +81,63 @@ TEST_F(ApplicationInsertTest, WithNoDAWRunningTheCardAndTheInspectorSayWhatToOpe
               "Öffne Pro Tools, lade ein Projekt und wähle genau eine Spur aus.");
 }
 
-TEST_F(ApplicationInsertTest, ARunningProToolsMeetsTheAccessibilityCheckThisPlatformNeverPasses) {
+TEST_F(ApplicationInsertTest, ARunningProToolsWithoutAccessibilityGetsThePermissionRefusalAndOneLogLine) {
+    InsertLog::setClock(env.simulated.clock);
+    InsertLog::setEnabled(true);
+    env.simulated.permissions.setAccessibility(false);
     env.simulated.workspace.start(daw::bundleID(DAWTarget::proTools), "Pro Tools");
+    settle();
+    ASSERT_TRUE(ProToolsSlotMenu::of(app->store(), plugin, {"Dynamik"}))
+        << "the inspector sees Pro Tools run";
+
+    insertFromCard();
     auto& controller = dynamic_cast<DAWInsertController&>(insertion());
-    controller.insert(plugin, {"Dynamik"}, DAWTarget::proTools, DAWInsertController::Options{});
     EXPECT_TRUE(controller.needsPermission());
-    EXPECT_EQ(controller.message(), DAWInsertError::message(DAWInsertError::Kind::permission));
-    EXPECT_FALSE(controller.busy());
+    EXPECT_EQ(insertion().progress().message, DAWInsertError::message(DAWInsertError::Kind::permission));
+    EXPECT_FALSE(insertion().progress().busy);
     EXPECT_TRUE(env.simulated.workspace.activations.empty());
+
+    const auto entries = logEntries();
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].outcome, InsertOutcome::failed);
+    EXPECT_EQ(entries[0].source, "Insert");
+    EXPECT_EQ(entries[0].plugin, "Comp X");
+    EXPECT_EQ(entries[0].message, DAWInsertError::message(DAWInsertError::Kind::permission));
+}
+
+TEST_F(ApplicationInsertTest, WithAccessibilityTheMissingBridgeSaysSoAndAQuitDAWIsNotOpenAgain) {
+    env.simulated.permissions.setAccessibility(true);
+    const platform::Pid proTools =
+        env.simulated.workspace.start(daw::bundleID(DAWTarget::proTools), "Pro Tools");
+    settle();
+    auto& controller = dynamic_cast<DAWInsertController&>(insertion());
+    EXPECT_EQ(controller.availability().running, std::set<DAWTarget>{DAWTarget::proTools});
+
+    insertFromCard();
+    settle();
+    EXPECT_FALSE(insertion().progress().busy);
+    EXPECT_FALSE(controller.needsPermission());
+    EXPECT_EQ(insertion().progress().message,
+              "Das Einsetzen in Pro Tools ist in dieser Version noch nicht verfügbar.");
+
+    env.simulated.workspace.quit(proTools);
+    settle();
+    EXPECT_TRUE(controller.availability().running.empty());
+    EXPECT_FALSE(ProToolsSlotMenu::of(app->store(), plugin, {"Dynamik"}));
+    insertFromCard();
+    EXPECT_EQ(insertion().progress().message, "Öffne eine DAW, um «Comp X» einzusetzen.");
+}
+
+TEST_F(ApplicationInsertTest, TheLibraryWindowFindsADAWBundleInTheApplicationFolder) {
+    const auto applications = env.home / "Applications";
+    std::filesystem::create_directories(applications);
+    makeApplicationBundle(applications, "REAPER", "com.cockos.reaper.test", FakeExecutable::script);
+    makeApplicationBundle(applications, "Notes", "com.example.notes", FakeExecutable::script);
+    env.simulated.applicationLocator.folders = {applications};
+
+    app->openWindow(AppWindows::mainID);
+    env.scheduler.advance(std::chrono::milliseconds(100));
+    EXPECT_EQ(app->store().installedDAWs(), std::set<DAWTarget>{DAWTarget::reaper});
 }
 
 } // namespace
