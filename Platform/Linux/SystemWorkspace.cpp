@@ -151,8 +151,8 @@ struct SystemWorkspace::Impl {
         int next = 0;
     };
 
-    Impl(Clock& clock, std::string ownBundleID, Clock::Duration interval)
-        : clock(clock), ownBundleID(std::move(ownBundleID)), interval(interval) {}
+    Impl(Clock& clockValue, std::string ownBundleIDValue, Clock::Duration intervalValue)
+        : clock(clockValue), ownBundleID(std::move(ownBundleIDValue)), interval(intervalValue) {}
 
     ~Impl() {
         scanner.request_stop();
