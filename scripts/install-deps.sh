@@ -12,6 +12,7 @@ packages=(
   jackd2 libjack-jackd2-dev
   libx11-dev libxrandr-dev libxcomposite-dev xvfb
   libtesseract-dev tesseract-ocr-eng tesseract-ocr-deu
+  default-jdk-headless lua5.4
 )
 
 sudo_cmd=()
