@@ -6,6 +6,7 @@ local routes = {}       -- { id, name, procs = { {kind, name} } }
 local selection = {}    -- route ids
 local known = {}        -- [type .. "\0" .. id] = shown name
 local refuse = false
+local shift = 0       -- inserts land this many places further
 
 local function nilable (value)
 	return setmetatable ({ value = value }, { __index = function (t, k)
@@ -42,6 +43,7 @@ local function route_object (r)
 		add_processor_by_index = function (_, plugin, index, _, _)
 			if refuse then return -1 end
 			local entry = { kind = "p", name = rawget (plugin, "value").shown }
+			if index >= 0 then index = index + shift end
 			if index < 0 or index >= #r.procs then table.insert (r.procs, entry)
 			else table.insert (r.procs, index + 1, entry) end
 			return 0
@@ -100,6 +102,8 @@ for line in io.lines () do
 		known[ptype .. "\0" .. id] = shown
 	elseif cmd == "refuse" then
 		refuse = rest == "on"
+	elseif cmd == "shift" then
+		shift = rest == "on" and 1 or 0
 	elseif cmd == "rename" then
 		local id, index, name = rest:match ("^([^|]*)|([^|]*)|(.*)$")
 		find (id).procs[tonumber (index) + 1].name = name

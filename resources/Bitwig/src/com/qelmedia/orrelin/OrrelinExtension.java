@@ -224,14 +224,16 @@ public class OrrelinExtension extends ControllerExtension {
             receipt(id, "changed", cid, before, null, index);
             return;
         }
-        if (deviceCount() == 0) cursorTrack.startOfDeviceChainInsertionPoint().insertVST3Device(cid);
+        // The chain's length before the insert: Bitwig may show the new device at once or later.
+        int count = deviceCount();
+        if (count == 0) cursorTrack.startOfDeviceChainInsertionPoint().insertVST3Device(cid);
         else cursorDevice.afterDeviceInsertionPoint().insertVST3Device(cid);
         Pending p = new Pending();
         p.id = id;
         p.cid = cid;
         p.before = before;
         p.index = index;
-        p.count = deviceCount();
+        p.count = count;
         pending = p;
         settle();
     }
