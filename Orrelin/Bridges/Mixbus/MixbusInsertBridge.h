@@ -1,0 +1,64 @@
+#pragma once
+// The application's side of the Mixbus hook: installs the script, exchanges one request and
+// response at a time through the exchange folder, and inserts a plug-in (or a chain) after the
+// open plug-in window or the selected route's last plug-in, confirming it from the reported state.
+// Blocking; every wait goes through the clock. One bridge per insert or chain.
+
+#include "Platform/Clock.h"
+#include "Platform/Permissions.h"
+#include "Platform/RunningApplications.h"
+#include "Platform/UiScene.h"
+#include "PluginCore/Bridges/Mixbus/MixbusProtocol.h"
+#include "PluginCore/Insert/ChainEffect.h"
+#include "PluginCore/Insert/DAWInsertPlan.h"
+#include "PluginCore/Insert/DAWTarget.h"
+
+#include <filesystem>
+#include <optional>
+#include <stop_token>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace qel {
+
+class MixbusInsertBridge {
+public:
+    struct Services {
+        platform::Clock& clock;
+        platform::RunningApplications& applications;
+        platform::UiScene& scene;
+        platform::Permissions& permissions;
+    };
+    struct Locations {
+        std::filesystem::path home;
+        std::filesystem::path dataHome;
+        std::filesystem::path resourceBundle;
+    };
+    struct Result {
+        DAWInsertPlan plan;
+        mixbus::Anchor placed;
+    };
+
+    MixbusInsertBridge(Services services, Locations locations);
+
+    void installScript();
+    std::vector<mixbus::Line> exchange(const std::vector<std::pair<std::string, std::string>>& fields,
+                                       const std::vector<mixbus::Line>& extra, std::stop_token stop = {});
+
+    DAWInsertPlan insert(const Plugin& plugin, const std::vector<std::string>& categories, DAWTarget target,
+                         std::int32_t pid, std::stop_token stop = {});
+    Result insert(const Plugin& plugin, const std::vector<std::string>& categories, std::int32_t pid,
+                  std::optional<mixbus::Anchor> chainAfter, std::stop_token stop = {});
+    DAWInsertPlan insertChain(const std::vector<ChainEffect>& effects, std::int32_t pid,
+                              std::stop_token stop = {});
+    std::optional<mixbus::Anchor> openWindowAnchor(std::int32_t pid, const mixbus::State& state);
+
+    std::filesystem::path exchangeFolder() const;
+
+private:
+    Services services_;
+    Locations locations_;
+};
+
+} // namespace qel

@@ -1,0 +1,3 @@
+package com.bitwig.extension.api;
+
+public enum PlatformType { WINDOWS, LINUX, MAC }

@@ -1,0 +1,6 @@
+package com.bitwig.extension.controller.api;
+
+public interface TrackBank {
+    int getSizeOfBank();
+    Track getItemAt(int index);
+}
