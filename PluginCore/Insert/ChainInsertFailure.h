@@ -10,11 +10,11 @@ namespace qel {
 
 class ChainInsertFailure : public std::runtime_error {
 public:
-    ChainInsertFailure(int inserted, int total, std::string effect, std::exception_ptr underlying,
-                       const std::string& underlyingMessage)
-        : std::runtime_error(std::to_string(inserted) + " von " + std::to_string(total) +
-                             " Effekten bestätigt. Bei «" + effect + "» gestoppt. " + underlyingMessage),
-          inserted(inserted), total(total), effect(std::move(effect)), underlying(std::move(underlying)) {}
+    ChainInsertFailure(int insertedCount, int totalCount, std::string effectName, std::exception_ptr cause,
+                       const std::string& causeMessage)
+        : std::runtime_error(std::to_string(insertedCount) + " von " + std::to_string(totalCount) +
+                             " Effekten bestätigt. Bei «" + effectName + "» gestoppt. " + causeMessage),
+          inserted(insertedCount), total(totalCount), effect(std::move(effectName)), underlying(std::move(cause)) {}
 
     int inserted;
     int total;

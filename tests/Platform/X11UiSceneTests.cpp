@@ -5,11 +5,22 @@
 #include "support/sim/SimulatedTextRecognizer.h"
 #include "support/sim/SimulatedUiScene.h"
 
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 namespace qel::test {
 namespace {
+
+// Qt's xcb platform reads its keymap through libxkbcommon, whose strndup calls the strict string
+// check of the sanitizer reports though they stay in bounds; the helper window runs without it.
+std::string helperSanitizerOptions() {
+    std::string options = std::getenv("ASAN_OPTIONS") ? std::getenv("ASAN_OPTIONS") : "";
+    for (const std::string flag : {"strict_string_checks=1", "strict_string_checks=true"})
+        for (auto at = options.find(flag); at != std::string::npos; at = options.find(flag))
+            options.erase(at, flag.size());
+    return "ASAN_OPTIONS=" + options;
+}
 
 using platform::AXError;
 using platform::linux_impl::TesseractTextRecognizer;
@@ -28,7 +39,7 @@ struct XWindow {
         args.insert(args.end(), labels.begin(), labels.end());
         helper = std::make_unique<SpawnedProgram>(
             QEL_X_WINDOW_HELPER, args,
-            std::vector<std::string>{"DISPLAY=" + server.display(), "QT_QPA_PLATFORM=xcb"});
+            std::vector<std::string>{"DISPLAY=" + server.display(), "QT_QPA_PLATFORM=xcb", helperSanitizerOptions()});
         if (helper->readLine() != std::optional<std::string>("ready"))
             helper.reset();
         scene = std::make_unique<X11UiScene>(server.display());
@@ -73,7 +84,7 @@ TEST(X11UiScene, ListsTheWindowOfAnotherProcessAndCapturesItsPixels) {
 
     // A second window comes in front of the first.
     SpawnedProgram second(QEL_X_WINDOW_HELPER, {"Zweites Fenster", "Abbrechen"},
-                          {"DISPLAY=" + x.server.display(), "QT_QPA_PLATFORM=xcb"});
+                          {"DISPLAY=" + x.server.display(), "QT_QPA_PLATFORM=xcb", helperSanitizerOptions()});
     ASSERT_EQ(second.readLine(), std::optional<std::string>("ready"));
     auto list = x.scene->onScreenWindows();
     ASSERT_TRUE(list);

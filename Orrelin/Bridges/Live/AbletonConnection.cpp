@@ -1,6 +1,6 @@
 #include "Orrelin/Bridges/Live/AbletonConnection.h"
 
-#include "Orrelin/App/ResourceBundle.h"
+#include "Orrelin/Support/ResourceBundle.h"
 #include "Orrelin/Bridges/Live/AbletonMessages.h"
 #include "Orrelin/Store/StoreLocations.h"
 #include "Platform/Cancelled.h"

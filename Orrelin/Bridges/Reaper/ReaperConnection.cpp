@@ -1,6 +1,6 @@
 #include "Orrelin/Bridges/Reaper/ReaperConnection.h"
 
-#include "Orrelin/App/ResourceBundle.h"
+#include "Orrelin/Support/ResourceBundle.h"
 #include "Orrelin/Store/StoreLocations.h"
 #include "Orrelin/Support/CancellationError.h"
 #include "PluginCore/Bridges/Reaper/ReaperProtocol.h"

@@ -13,7 +13,7 @@
 #include "Orrelin/MainWindow/Results/DetailBrowserView.h"
 #include "Orrelin/PluginInspector/InspectorCredentials.h"
 #include "Orrelin/PluginInspector/PluginInspectorView.h"
-#include "Orrelin/Vault/ApplicationVault.h"
+#include "Orrelin/PluginInspector/ApplicationVault.h"
 #include "Orrelin/Store/Store.h"
 #include "Orrelin/StyleKit/BrandLogo.h"
 #include "PluginCore/Model/LibraryFile.h"
