@@ -433,8 +433,8 @@ DAWInsertPlan AbletonConnection::runInsert(const Plugin& plugin, const std::vect
         for (const auto& installation : plugin.installations) {
             if (installation.format() != PluginFormat::vst3 || installation.isBundleReference == true)
                 continue;
-            const std::string version = shortVersion(installation.path).value_or(installation.version);
-            if (AbletonProtocol::knownInitializationFailure(plugin.name, plugin.manufacturer, version))
+            const std::string bundleVersion = shortVersion(installation.path).value_or(installation.version);
+            if (AbletonProtocol::knownInitializationFailure(plugin.name, plugin.manufacturer, bundleVersion))
                 unavailable(ableton::refusedVersionMessage);
         }
 
