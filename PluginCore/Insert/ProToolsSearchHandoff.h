@@ -15,9 +15,9 @@ namespace qel {
 class ProToolsSearchHandoff : public std::exception {
 public:
     ProToolsSearchHandoff(
-        std::string description, std::optional<std::string> term, DAWInsertPlan plan,
-        std::optional<std::pair<std::string, std::vector<std::string>>> observed = std::nullopt)
-        : term(std::move(term)), plan(std::move(plan)), observed(std::move(observed)),
+        std::string description, std::optional<std::string> searchTerm, DAWInsertPlan insertPlan,
+        std::optional<std::pair<std::string, std::vector<std::string>>> shown = std::nullopt)
+        : term(std::move(searchTerm)), plan(std::move(insertPlan)), observed(std::move(shown)),
           description_(std::move(description)) {}
 
     std::optional<std::string> term;

@@ -203,14 +203,14 @@ TEST_F(ContentViewWidgetTest, TheBrowserControlsCountCardsAsProducts) {
 }
 
 TEST_F(ContentViewWidgetTest, TheActivityLinesReadTheStoresClock) {
-    auto& view = shown();
+    auto& localView = shown();
     store->noteUse({compressor.id}, false);
     clock.setWallNow(clock.wallNow() + std::chrono::days{3});
-    view.model().state.sort = "Verwendet";
-    view.model().update();
+    localView.model().state.sort = "Verwendet";
+    localView.model().update();
     QCoreApplication::processEvents();
 
-    auto& cards = view.results().model();
+    auto& cards = localView.results().model();
     std::optional<std::string> activity;
     for (int row = 0; row < cards.rowCount(); ++row)
         if (const auto* item = cards.tileItem(cards.index(row)); item && item->plugin.id == compressor.id)
