@@ -52,7 +52,7 @@ TEST_P(ShellScreenshots, LibraryWindow) {
     QCoreApplication::processEvents();
     EXPECT_EQ(StudioAppearance::scheme(window), GetParam());
     EXPECT_EQ(StudioAppearance::scheme(window->content()), GetParam());
-    EXPECT_TRUE(saveScreenshot(window, file("library-window"), {QString::fromUtf8("Vellumo"), QString::fromUtf8("Keine Plugins in dieser Auswahl"), QString::fromUtf8("0 Plugins")}));
+    EXPECT_TRUE(saveScreenshot(window, file("library-window"), {QString::fromUtf8("Vellumo"), QString::fromUtf8("Keine Plugins in dieser Auswahl"), QString::fromUtf8("0 Produkte")}));
 }
 
 TEST_P(ShellScreenshots, AboutWindow) {

@@ -277,7 +277,7 @@ TEST_P(ContentViewIntegrationScreenshot, SavesTheLibraryWindow) {
     const QString file = screenshotFolder() + QStringLiteral("/library-window-%1.png")
                                                   .arg(GetParam() == ColorScheme::dark ? QStringLiteral("dark")
                                                                                        : QStringLiteral("light"));
-    EXPECT_TRUE(saveScreenshot(content, file, {QString::fromUtf8("QELOrrelin"), QString::fromUtf8("Plugins"), QString::fromUtf8("4 Plugins")})) << file.toStdString();
+    EXPECT_TRUE(saveScreenshot(content, file, {QString::fromUtf8("QELOrrelin"), QString::fromUtf8("Plugins"), QString::fromUtf8("4 Produkte")})) << file.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Schemes, ContentViewIntegrationScreenshot,

@@ -157,7 +157,7 @@ TEST_P(ContentViewScreenshot, SavesTheLibraryAndTheSettingsTool) {
                                                            scheme);
         EXPECT_TRUE(saveScreenshot(localView, file,
                                    settingsTool ? QStringList{QString::fromUtf8("Einstellungen"), QString::fromUtf8("Darstellung"), QString::fromUtf8("Tresor"), QString::fromUtf8("Sperren nach Inaktivität")}
-                                                : QStringList{QString::fromUtf8("QELOrrelin"), QString::fromUtf8("Plugins"), QString::fromUtf8("5 Plugins")})) << file.toStdString();
+                                                : QStringList{QString::fromUtf8("QELOrrelin"), QString::fromUtf8("Plugins"), QString::fromUtf8("5 Produkte")})) << file.toStdString();
     }
 }
 

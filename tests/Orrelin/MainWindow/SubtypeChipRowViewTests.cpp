@@ -221,7 +221,7 @@ TEST_P(SubtypeChipRowScreenshot, SavesTheBrowserControlsWithTheRow) {
     ASSERT_TRUE(row().isVisibleTo(content.get()));
     const QString file = screenshotFolder() + QStringLiteral("/subtype-chips-%1.png")
                                                   .arg(GetParam() == ColorScheme::dark ? "dark" : "light");
-    EXPECT_TRUE(saveScreenshot(content->browserControls(), file, {QString::fromUtf8("Plugins"), QString::fromUtf8("0 Plugins"), QString::fromUtf8("Typen zurücksetzen")})) << file.toStdString();
+    EXPECT_TRUE(saveScreenshot(content->browserControls(), file, {QString::fromUtf8("Plugins"), QString::fromUtf8("0 Produkte"), QString::fromUtf8("Typen zurücksetzen")})) << file.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Schemes, SubtypeChipRowScreenshot, ::testing::Values(ColorScheme::light, ColorScheme::dark),

@@ -20,7 +20,9 @@ TEST_F(CardSubtypeText, ALongTextEndsInAnEllipsisInsideItsRoomAndAShortOneStaysW
     const auto plugin = pluginWith("Channel", {PluginFormat::au});
     auto& localStore = openWith(libraryWith({plugin}));
     InsertConfirmations confirmations(localStore.dawInsertion(), scheduler);
-    const PluginTile tile(localStore, PluginCardItem{plugin, std::nullopt, std::nullopt}, {});
+    // The tile keeps a reference to its item, so the item outlives it.
+    const PluginCardItem item{plugin, std::nullopt, std::nullopt};
+    const PluginTile tile(localStore, item, {});
     const QRectF bounds(0, 0, 300, PluginTileLayout::cardHeight(140));
     struct Case {
         std::string detail;

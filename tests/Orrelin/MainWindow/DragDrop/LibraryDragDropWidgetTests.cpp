@@ -343,7 +343,7 @@ TEST_P(DragDropScreenshot, SavesTheDragPreviewsAndTheToast) {
     }
     store->showDropNotice("3 Plugins in «Vocals» gelegt");
     advance(200ms);
-    EXPECT_TRUE(saveScreenshot(localView, file("drop-notice-toast"), {QString::fromUtf8("QELOrrelin"), QString::fromUtf8("5 Plugins")}));
+    EXPECT_TRUE(saveScreenshot(localView, file("drop-notice-toast"), {QString::fromUtf8("QELOrrelin"), QString::fromUtf8("5 Produkte")}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Schemes, DragDropScreenshot, ::testing::Values(ColorScheme::light, ColorScheme::dark),
