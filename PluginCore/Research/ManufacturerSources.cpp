@@ -104,7 +104,8 @@ std::string lastPathComponent(std::string_view path) {
 }  // namespace
 
 const Table& ManufacturerSources::aliases() {
-    static const Table table{
+    // Never destroyed: workers still classifying while the process exits must not read a freed table.
+    static const Table& table = *new Table{
         {"acon", "acondigital"},
         {"acondigitalas", "acondigital"},
         {"a1audiode", "a1audio"},
@@ -132,16 +133,16 @@ const Table& ManufacturerSources::aliases() {
 }
 
 const Table& ManufacturerSources::sites() {
-    static const Table table = [] {
+    static const Table& table = *new Table([] {
         Table t;
         for (const auto& row : siteRows()) t.emplace(row.key, address(row.host, row.path));
         return t;
-    }();
+    }());
     return table;
 }
 
 const Table& ManufacturerSources::displayNames() {
-    static const Table table{
+    static const Table& table = *new Table{
         {"mcdsp", "McDSP"},
         {"avid", "Avid"},
         {"digidesign", "Avid"},
