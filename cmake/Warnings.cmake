@@ -13,4 +13,7 @@ endfunction()
 if(QEL_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
+  # Line tables are all a sanitizer report needs; full debug information made the test build
+  # about 9 GB, more than a CI machine's free disk sometimes holds.
+  add_compile_options($<$<CONFIG:Debug>:-g1>)
 endif()
