@@ -2,6 +2,8 @@
 #include "bench/SyntheticLibrary.h"
 
 #include <benchmark/benchmark.h>
+#include <rapidjson/memorystream.h>
+#include <rapidjson/reader.h>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <unistd.h>
@@ -62,6 +64,21 @@ void BM_JsonLibraryParse(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }
 BENCHMARK(BM_JsonLibraryParse)->Unit(benchmark::kMillisecond);
+
+// The lexer the library reader stands on, alone on the same bytes with the reader's flags.
+void BM_JsonLexerAccept(benchmark::State& state) {
+    const auto& text = encodedLibrary();
+    constexpr unsigned flags = rapidjson::kParseIterativeFlag | rapidjson::kParseValidateEncodingFlag |
+                               rapidjson::kParseNumbersAsStringsFlag | rapidjson::kParseStopWhenDoneFlag;
+    for (auto _ : state) {
+        rapidjson::MemoryStream stream(text.data(), text.size());
+        rapidjson::BaseReaderHandler<> handler;
+        rapidjson::Reader reader;
+        benchmark::DoNotOptimize(reader.Parse<flags>(stream, handler).IsError());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_JsonLexerAccept)->Unit(benchmark::kMillisecond);
 
 struct BenchFolder {
     std::filesystem::path path =

@@ -5,7 +5,9 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
-#include <nlohmann/json.hpp>
+#include <rapidjson/error/en.h>
+#include <rapidjson/memorystream.h>
+#include <rapidjson/reader.h>
 
 namespace qel::json {
 
@@ -58,65 +60,67 @@ const char* typeName(Type t) {
     throw JsonError(std::string("expected ") + typeName(expected) + ", found " + typeName(actual));
 }
 
-// Hands nlohmann's SAX events on, keeping the text of every number.
-class SaxAdaptor : public nlohmann::json_sax<nlohmann::json> {
+// Hands RapidJSON's SAX events on. Numbers arrive as the text they were written as, so a
+// 64-bit identifier or a long fraction reaches the reader unrounded.
+class SaxAdaptor {
 public:
+    using Ch = char;
     explicit SaxAdaptor(Events& events) : events_(events) {}
 
-    bool null() override {
+    bool Null() {
         events_.null();
         return true;
     }
-    bool boolean(bool v) override {
+    bool Bool(bool v) {
         events_.boolean(v);
         return true;
     }
-    bool number_integer(number_integer_t v) override {
-        events_.number(Number{std::to_string(v), true});
+    // Only called without the numbers-as-strings flag, which parseEvents always sets.
+    bool Int(int) { return false; }
+    bool Uint(unsigned) { return false; }
+    bool Int64(std::int64_t) { return false; }
+    bool Uint64(std::uint64_t) { return false; }
+    bool Double(double) { return false; }
+    bool RawNumber(const char* text, rapidjson::SizeType length, bool) {
+        const std::string_view n(text, length);
+        events_.number(Number{std::string(n), n.find_first_of(".eE") == std::string_view::npos});
         return true;
     }
-    bool number_unsigned(number_unsigned_t v) override {
-        events_.number(Number{std::to_string(v), true});
+    bool String(const char* text, rapidjson::SizeType length, bool) {
+        events_.string(checked(text, length));
         return true;
     }
-    bool number_float(number_float_t, const string_t& s) override {
-        bool isInteger = false;
-        isValidNumberText(s, isInteger);
-        events_.number(Number{s, isInteger});
-        return true;
-    }
-    // Copied, not moved: the lexer keeps its buffer's capacity for the next token, and a copy
-    // takes one allocation of the right size where a regrowing buffer takes several.
-    bool string(string_t& v) override {
-        events_.string(std::string(v));
-        return true;
-    }
-    bool binary(binary_t&) override { return false; }
-    bool start_object(std::size_t) override {
+    bool StartObject() {
         events_.startObject();
         return true;
     }
-    bool key(string_t& k) override {
-        events_.key(std::string(k));
+    bool Key(const char* text, rapidjson::SizeType length, bool) {
+        events_.key(checked(text, length));
         return true;
     }
-    bool end_object() override {
+    bool EndObject(rapidjson::SizeType) {
         events_.endObject();
         return true;
     }
-    bool start_array(std::size_t) override {
+    bool StartArray() {
         events_.startArray();
         return true;
     }
-    bool end_array() override {
+    bool EndArray(rapidjson::SizeType) {
         events_.endArray();
         return true;
     }
-    bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception& ex) override {
-        throw JsonError("JSON parse error at byte " + std::to_string(position) + ": " + ex.what());
-    }
 
 private:
+    // The reader validates the bytes it reads, but decodes a lone escaped low surrogate ("\uDC00")
+    // into bytes that are no UTF-8; those begin with 0xED, so only such strings are checked again.
+    static std::string checked(const char* text, rapidjson::SizeType length) {
+        std::string value(text, length);
+        if (value.find('\xED') != std::string::npos && !text::isValidUTF8(value))
+            throw JsonError("JSON string holds an unpaired surrogate");
+        return value;
+    }
+
     Events& events_;
 };
 
@@ -341,13 +345,19 @@ Value& Value::push(Value value) {
 
 void parseEvents(std::string_view text, Events& events) {
     SaxAdaptor adaptor(events);
-    bool ok = false;
-    try {
-        ok = nlohmann::json::sax_parse(text.begin(), text.end(), &adaptor, nlohmann::json::input_format_t::json, true);
-    } catch (const nlohmann::json::exception& e) {
-        throw JsonError(std::string("JSON parse error: ") + e.what());
-    }
-    if (!ok) throw JsonError("JSON parse error");
+    rapidjson::MemoryStream stream(text.data(), text.size());
+    rapidjson::Reader reader;
+    // Iterative: a deeply nested document from outside must not exhaust the stack. Stopping after
+    // the value lets the check below see a NUL byte, which the stream would take for the end.
+    constexpr unsigned flags = rapidjson::kParseIterativeFlag | rapidjson::kParseValidateEncodingFlag |
+                               rapidjson::kParseNumbersAsStringsFlag | rapidjson::kParseStopWhenDoneFlag;
+    const rapidjson::ParseResult result = reader.Parse<flags>(stream, adaptor);
+    if (result.IsError())
+        throw JsonError("JSON parse error at byte " + std::to_string(result.Offset()) + ": " +
+                        rapidjson::GetParseError_En(result.Code()));
+    for (std::size_t i = stream.Tell(); i < text.size(); ++i)
+        if (text[i] != ' ' && text[i] != '\t' && text[i] != '\n' && text[i] != '\r')
+            throw JsonError("JSON parse error at byte " + std::to_string(i) + ": text after the value");
 }
 
 Value parse(std::string_view text, DuplicateKeys duplicates) {

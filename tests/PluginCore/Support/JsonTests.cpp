@@ -49,6 +49,18 @@ TEST(Json, MalformedInputThrows) {
     }
 }
 
+// Text from outside that is no UTF-8, or that decodes to no UTF-8, never reaches a reader.
+TEST(Json, IllFormedTextRefusesTheDocument) {
+    using namespace std::string_view_literals;
+    for (std::string_view bad : {"\"\\udc00\""sv, "\"\\ud800\""sv, "\"\\ud800\\u0041\""sv, "\"\xff\""sv,
+                                 "\"\xc0\xaf\""sv, "\"\xed\xa0\x80\""sv, "\"a\x01\""sv, "{\"a\":1}\0"sv,
+                                 "[1]\0[2]"sv, "\"a\0b\""sv}) {
+        EXPECT_THROW(parse(bad), JsonError) << testing::PrintToString(std::string(bad));
+    }
+    EXPECT_EQ(parse(R"("a\u0000b")").asString(), "a\0b"sv);
+    EXPECT_EQ(parse(" [1] \r\n\t").asArray().size(), 1u);
+}
+
 TEST(Json, StrictAccessors) {
     Value v = parse(R"({"s":"x","n":null,"i":-5,"u":4294967295,"big":4294967296,"f":1.5,
                        "huge":9223372036854775808,"arr":["a",1]})");
