@@ -85,14 +85,21 @@ bool PluginArtwork::needsLoad(const Rendered& rendered) const {
 
 namespace {
 
-// Takes everything by value: the view may be gone by the time a decode comes back.
+// Takes everything by value: the view, and the store it owns, may be gone by the time a decode
+// comes back.
 QCoro::Task<std::optional<PluginArtwork::Loaded>> runLoad(PluginArtworkStore& store, std::string pluginID,
                                                           PluginImage chosen, std::string key, int pixelSize,
                                                           bool backdrop) {
+    const std::weak_ptr<const void> alive = store.lifetime();
     QImage full = co_await store.loadImage(chosen, pixelSize);
+    if (alive.expired())
+        co_return std::nullopt;
     QImage small;
-    if (backdrop)
+    if (backdrop) {
         small = co_await store.loadImage(chosen, PluginArtwork::backdropPixelSize);
+        if (alive.expired())
+            co_return std::nullopt;
+    }
     // A missing or undecodable cover falls back to the next gallery picture that decodes.
     if (full.isNull())
         full = store.displayedArtwork(store.details(pluginID), pixelSize);

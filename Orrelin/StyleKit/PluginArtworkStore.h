@@ -7,6 +7,7 @@
 #include "PluginCore/Model/PluginImage.h"
 
 #include <QImage>
+#include <memory>
 #include <qcoro/qcorotask.h>
 #include <string>
 #include <vector>
@@ -27,6 +28,13 @@ public:
     virtual QCoro::Task<QImage> loadImage(PluginImage image, int maxPixelSize) = 0;
     // The first gallery picture without a review warning that can be had, decoded on the UI thread.
     virtual QImage displayedArtwork(const PluginDetails& details, int maxPixelSize) = 0;
+
+    // Expires with this object: a load that waits on a decode checks it before it uses the store
+    // again, since the view that owns the store may have gone meanwhile.
+    std::weak_ptr<const void> lifetime() const { return alive_; }
+
+private:
+    std::shared_ptr<const int> alive_ = std::make_shared<const int>(0);
 };
 
 } // namespace qel
