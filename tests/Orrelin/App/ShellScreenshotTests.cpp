@@ -8,6 +8,7 @@
 #include "Orrelin/App/LibraryWindow.h"
 #include "Orrelin/App/OrrelinApp.h"
 #include "Orrelin/App/SceneWindow.h"
+#include "Orrelin/MainWindow/MainWindowLayout.h"
 #include "Orrelin/StyleKit/StudioAppearance.h"
 
 #include <QMenu>
@@ -52,7 +53,16 @@ TEST_P(ShellScreenshots, LibraryWindow) {
     QCoreApplication::processEvents();
     EXPECT_EQ(StudioAppearance::scheme(window), GetParam());
     EXPECT_EQ(StudioAppearance::scheme(window->content()), GetParam());
-    EXPECT_TRUE(saveScreenshot(window, file("library-window"), {QString::fromUtf8("Vellumo"), QString::fromUtf8("Keine Plugins in dieser Auswahl"), QString::fromUtf8("0 Produkte")}));
+    EXPECT_TRUE(saveScreenshot(window, file("library-window"), {QString::fromUtf8("Vellumo"), QString::fromUtf8("Keine Plugins in dieser Auswahl"),
+                                                                    QString::fromUtf8("Passe die Filter an oder scanne deine aktiven Plugin-Verzeichnisse."),
+                                                                    QString::fromUtf8("0 Produkte")}));
+    // In a window barely wide enough for sidebar and browser the empty page's lines wrap and still
+    // show whole.
+    window->resize(static_cast<int>(MainWindowLayout::wideThreshold), 600);
+    QCoreApplication::processEvents();
+    expectTextsShown(*window, {QString::fromUtf8("Keine Plugins in dieser Auswahl"),
+                               QString::fromUtf8("Passe die Filter an oder scanne deine aktiven Plugin-Verzeichnisse.")});
+    EXPECT_TRUE(window->grab().save(file("library-window-narrow")));
 }
 
 TEST_P(ShellScreenshots, AboutWindow) {
