@@ -313,3 +313,38 @@ TEST_F(Artwork, DoubleClicksOpenDetailsAndTripleClicksInsert) {
     EXPECT_EQ(details, 3);
     EXPECT_EQ(inserts, 2);
 }
+
+namespace {
+
+// A store whose decodes come back a turn later without touching the store again, as the real
+// store's do, so a test can let the store go while a decode is under way.
+class VanishingStore final : public PluginArtworkStore {
+public:
+    PluginDetails details(const std::string&) const override { return gallery({image("cover.png")}); }
+    std::vector<std::string> categories(const Plugin&) const override { return {}; }
+    QImage cachedImage(const std::string&, int, bool) const override { return {}; }
+    QCoro::Task<QImage> loadImage(PluginImage, int) override {
+        co_await QCoro::sleepFor(std::chrono::milliseconds(1));
+        co_return QImage();
+    }
+    QImage displayedArtwork(const PluginDetails&, int) override {
+        ++*fallbacks;
+        return {};
+    }
+    std::shared_ptr<int> fallbacks = std::make_shared<int>(0);
+};
+
+} // namespace
+
+TEST_F(Artwork, ALoadWhoseStoreWentAwayDuringTheDecodeEndsWithoutIt) {
+    auto vanishing = std::make_unique<VanishingStore>();
+    const auto fallbacks = vanishing->fallbacks;
+    const PluginArtwork artwork(plugin("p"), 120);
+    const auto rendered = artwork.render(*vanishing, std::nullopt);
+    ASSERT_EQ(rendered.content, Content::loading);
+    auto load = artwork.load(*vanishing, rendered);
+    vanishing.reset();
+    const auto loaded = QCoro::waitFor(std::move(load));
+    EXPECT_FALSE(loaded.has_value());
+    EXPECT_EQ(*fallbacks, 0); // the freed store was not asked for a fallback picture
+}
