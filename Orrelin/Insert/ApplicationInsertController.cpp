@@ -1,5 +1,6 @@
 #include "Orrelin/Insert/ApplicationInsertController.h"
 
+#include "Orrelin/Bridges/Live/AbletonConnection.h"
 #include "Orrelin/Insert/DAWApplicationWatch.h"
 #include "Orrelin/Insert/DAWHostInsertBridge.h"
 
@@ -13,8 +14,12 @@ std::unique_ptr<DAWInsertController> makeApplicationInsertController(const platf
     platform::Permissions* permissions = &platform.permissions;
     context.accessibilityTrusted = [permissions] { return permissions->accessibilityTrusted(); };
     context.screenCapturePreflight = [permissions] { return permissions->screenCapturePreflight(); };
-    auto controller =
-        std::make_unique<DAWInsertController>(std::move(context), std::make_shared<DAWHostInsertBridge>());
+    DAWHostInsertBridge::Connections connections;
+    connections.live =
+        std::make_shared<AbletonConnection>(platform.clock, platform.workspace, platform.applicationLocator,
+                                            AbletonConnection::Locations::standard());
+    auto controller = std::make_unique<DAWInsertController>(
+        std::move(context), std::make_shared<DAWHostInsertBridge>(std::move(connections)));
     DAWInsertController* published = controller.get();
     DAWApplicationWatch::Hooks hooks;
     hooks.publish = [published](const DAWInsertAvailability& availability) {

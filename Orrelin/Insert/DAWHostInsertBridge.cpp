@@ -1,10 +1,37 @@
 #include "Orrelin/Insert/DAWHostInsertBridge.h"
 
+#include "Orrelin/Bridges/Live/AbletonConnection.h"
+#include "Orrelin/Support/CancellationError.h"
+#include "Platform/Cancelled.h"
 #include "PluginCore/Insert/DAWInsertError.h"
 
 #include <exception>
+#include <qcoro/qcorofuture.h>
 
 namespace qel {
+
+DAWHostInsertBridge::DAWHostInsertBridge(Connections connections)
+    : connections_(std::move(connections)), liveQueue_(std::make_unique<SerialQueue>()) {}
+
+DAWHostInsertBridge::~DAWHostInsertBridge() {
+    stop_.request_stop();
+}
+
+QCoro::Task<DAWInsertPlan> DAWHostInsertBridge::liveInsert(Plugin plugin, std::vector<std::string> categories,
+                                                           Pid pid) {
+    if (!connections_.live || !liveQueue_)
+        throw missingBridge(DAWTarget::ableton);
+    auto future = liveQueue_->run(
+        [live = connections_.live, plugin = std::move(plugin), categories = std::move(categories), pid,
+         stop = stop_.get_token()] { return live->insert(plugin, categories, static_cast<int>(pid), stop); });
+    auto outcome = co_await future;
+    try {
+        co_return outcome.take();
+    } catch (const platform::Cancelled&) {
+        // A wait the end of the driver cut short is the task's cancellation.
+        throw CancellationError();
+    }
+}
 
 DAWInsertError DAWHostInsertBridge::missingBridge(DAWTarget target) {
     return DAWInsertError::unavailable("Das Einsetzen in " + daw::title(target) +
@@ -74,9 +101,10 @@ QCoro::Task<DAWInsertPlan> DAWHostInsertBridge::insert(Plugin plugin, std::vecto
     case DAWTarget::nuendo:
         co_return co_await steinbergInsert(std::move(plugin), std::move(categories), target, pid,
                                            std::nullopt);
+    case DAWTarget::ableton:
+        co_return co_await liveInsert(std::move(plugin), std::move(categories), pid);
     case DAWTarget::flStudio:
     case DAWTarget::studioPro:
-    case DAWTarget::ableton:
     case DAWTarget::bitwig:
     case DAWTarget::reason:
     case DAWTarget::luna:

@@ -1,13 +1,18 @@
 #pragma once
 // The application's insert driver: routes every request to the bridge or connection of the target
 // DAW and offers all seven capabilities. Pro Tools inserts end with the view restore, whatever
-// their outcome. The DAW bridges are not part of this version yet: each target answers with its
-// own refusal until its bridge is built in here.
+// their outcome. A DAW whose bridge is not built in here answers with its own refusal.
 
 #include "Orrelin/Insert/DAWInsertDriver.h"
+#include "Orrelin/Support/SerialQueue.h"
 #include "PluginCore/Insert/DAWInsertError.h"
 
+#include <memory>
+#include <stop_token>
+
 namespace qel {
+
+class AbletonConnection;
 
 class DAWHostInsertBridge final : public DAWPresetInsertDriver,
                                   public SteinbergEndInsertDriver,
@@ -17,7 +22,15 @@ class DAWHostInsertBridge final : public DAWPresetInsertDriver,
                                   public DAWChainInsertDriver,
                                   public DAWProToolsMenuDriver {
 public:
+    // The process-wide connections; one left out refuses its DAW.
+    struct Connections {
+        std::shared_ptr<AbletonConnection> live;
+    };
+
     DAWHostInsertBridge() = default;
+    explicit DAWHostInsertBridge(Connections connections);
+    // Ends the waits of a Live insert still running and waits for it.
+    ~DAWHostInsertBridge() override;
 
     // The refusal of a DAW whose bridge this version lacks.
     static DAWInsertError missingBridge(DAWTarget target);
@@ -63,8 +76,15 @@ private:
     QCoro::Task<DAWInsertPlan> steinbergInsert(Plugin plugin, std::vector<std::string> categories,
                                                DAWTarget target, Pid pid,
                                                std::optional<SteinbergEndOffer> confirmedEnd);
+    // The Live connection blocks while it waits for Live: it runs on its own queue.
+    QCoro::Task<DAWInsertPlan> liveInsert(Plugin plugin, std::vector<std::string> categories, Pid pid);
     // Holds the outcome of a Pro Tools call, restores the view, then hands the outcome on.
     QCoro::Task<DAWInsertPlan> withViewRestore(QCoro::Task<DAWInsertPlan> call, Pid pid);
+
+    Connections connections_;
+    std::stop_source stop_;
+    // Last, so that it waits for its work before the connections go.
+    std::unique_ptr<SerialQueue> liveQueue_;
 };
 
 } // namespace qel
