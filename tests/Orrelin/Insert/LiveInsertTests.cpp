@@ -1,22 +1,45 @@
 // A card insert into Ableton Live through the application as `main` assembles it: the real remote
 // script in python3 against a small fake of Live, over the real exchange files of the home folder.
 
-#include "../App/AppTesting.h"
 #include "../Bridges/Live/LiveHarness.h"
-#include "Orrelin/App/OrrelinApp.h"
+#include "AppInsertTesting.h"
 #include "Orrelin/Bridges/Live/AbletonConnection.h"
 #include "Orrelin/Bridges/Live/AbletonMessages.h"
-#include "Orrelin/Insert/DAWInsertController.h"
-#include "Orrelin/Store/Store.h"
 #include "PluginCore/Insert/DAWTarget.h"
 #include "PluginCore/Support/Json.h"
 
-#include <gtest/gtest.h>
+#include <condition_variable>
+#include <mutex>
 
 namespace qel::test {
 namespace {
 
-class LiveInsertTest : public ::testing::Test {
+// A DAW that never answers: every wait that can be stopped lasts until it is.
+class EndlessClock final : public platform::Clock {
+public:
+    MonotonicTime now() const override { return MonotonicTime{}; }
+    WallTime wallNow() const override { return WallTime{}; }
+    bool sleep(Duration, std::stop_token stop = {}) override {
+        if (!stop.stop_possible())
+            return true;
+        std::unique_lock lock(mutex_);
+        ++waiting_;
+        changed_.wait(lock, stop, [] { return false; });
+        --waiting_;
+        return false;
+    }
+    int waiting() {
+        std::lock_guard lock(mutex_);
+        return waiting_;
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable_any changed_;
+    int waiting_ = 0;
+};
+
+class LiveInsertTest : public AppInsertTest {
 protected:
     LiveInsertTest() {
         liveBundle = env.home / "Applications/Ableton Live 12 Suite.app";
@@ -30,39 +53,23 @@ protected:
                                           "1.0", "com.acme.verb", std::vector<std::string>{"arm64"});
     }
     ~LiveInsertTest() override {
-        app.reset();
+        stopApp();
         if (harness)
             stopLiveHarness(*harness);
-        LibraryWriter::shared().flush();
+    }
+
+    void openLive() {
+        env.simulated.workspace.start(daw::bundleID(DAWTarget::ableton), "Live", false, liveBundle.string());
     }
 
     // Live runs; the user connected it once (the script lies in the User Library).
     void runLive(const std::string& scenario) {
-        env.simulated.workspace.start(daw::bundleID(DAWTarget::ableton), "Live", false, liveBundle.string());
+        openLive();
         AbletonConnection(clock, env.simulated.workspace, env.simulated.applicationLocator,
                           AbletonConnection::Locations::standard())
             .install();
         harness = startLiveHarness(clock, env.home / "Music/Ableton/User Library/Remote Scripts",
                                    env.home.write("scenario.json", scenario));
-    }
-
-    void startApp() {
-        app = std::make_unique<OrrelinApp>(OrrelinApp::assemble(env.simulated.platform(clock), env.scheduler,
-                                                                LibraryWriter::shared(), env.settings,
-                                                                env.library()));
-    }
-
-    DAWInsertController& controller() {
-        return dynamic_cast<DAWInsertController&>(app->store().dawInsertion());
-    }
-
-    void insertFromCard() {
-        controller().insertFromArtwork({plugin},
-                                       [](const Plugin&) { return std::vector<std::string>{"Hall"}; });
-        ASSERT_TRUE(waitUntil([&] {
-            env.scheduler.advance(std::chrono::milliseconds(10));
-            return !controller().busy();
-        }));
     }
 
     std::vector<std::string> devices() {
@@ -74,11 +81,9 @@ protected:
         return names;
     }
 
-    AppHome env;
     HarnessClock clock;
     std::filesystem::path liveBundle;
     std::unique_ptr<LineChild> harness;
-    std::unique_ptr<OrrelinApp> app;
     Plugin plugin;
 };
 
@@ -88,26 +93,50 @@ const std::string verbScenario =
     R"("plugins":[{"name":"VST3","children":[{"name":"Pro Verb",)"
     R"("uri":"query:Plugins#VST3:Acme%20Audio:Pro%20Verb"}]}]})";
 
-// Disabled until the application feeds the DAW application watch into the controller: today no
-// running DAW reaches its availability, so every insert stops at "Öffne eine DAW".
-TEST_F(LiveInsertTest, DISABLED_AnInsertLandsBehindTheSelectedDeviceWithoutAskingForAccessibility) {
+TEST_F(LiveInsertTest, AnInsertLandsBehindTheSelectedDeviceWithoutAskingForAccessibility) {
     runLive(verbScenario);
-    startApp();
-    insertFromCard();
+    startApp(clock);
+    insertFromCard(plugin, {"Hall"});
     EXPECT_TRUE(controller().succeeded()) << controller().message();
     EXPECT_FALSE(controller().needsPermission());
     EXPECT_EQ(controller().message().rfind("Pro Verb → ", 0), 0u) << controller().message();
     EXPECT_EQ(devices(), (std::vector<std::string>{"EQ Eight", "Pro Verb", "Glue"}));
 }
 
-TEST_F(LiveInsertTest, DISABLED_ALiveWithoutTheScriptRunningSaysHowToConnectIt) {
-    // Installed but Live never loaded the script: nobody answers in the exchange folder.
-    env.simulated.workspace.start(daw::bundleID(DAWTarget::ableton), "Live", false, liveBundle.string());
-    startApp();
-    insertFromCard();
+TEST_F(LiveInsertTest, AScriptThatStoppedAnsweringIsRefusedAndNothingIsLoaded) {
+    runLive(verbScenario);
+    startApp(clock);
+    // The script wrote its status and then stopped: its heartbeat grows old.
+    clock.harness = nullptr;
+    clock.base.advance(std::chrono::seconds(10));
+    insertFromCard(plugin, {"Hall"});
     EXPECT_FALSE(controller().succeeded());
-    EXPECT_NE(controller().message().find("Live"), std::string::npos) << controller().message();
-    EXPECT_EQ(controller().message().find("noch nicht verfügbar"), std::string::npos);
+    EXPECT_EQ(controller().message(), ableton::notAnsweringMessage);
+    clock.harness = harness.get();
+    EXPECT_EQ(devices(), (std::vector<std::string>{"EQ Eight", "Glue"}));
+}
+
+TEST_F(LiveInsertTest, ALiveThatNeverLoadedTheScriptSaysHowToConnectIt) {
+    openLive();
+    startApp(clock);
+    insertFromCard(plugin, {"Hall"});
+    EXPECT_FALSE(controller().succeeded());
+    EXPECT_EQ(controller().message(), ableton::connectMessage);
+}
+
+TEST_F(LiveInsertTest, QuittingDuringAnInsertEndsTheBridgesWait) {
+    EndlessClock endless;
+    openLive();
+    startApp(endless);
+    controller().insertFromArtwork({plugin}, [](const Plugin&) { return std::vector<std::string>{"Hall"}; });
+    // The insert waits off the UI thread for a status that never comes.
+    ASSERT_TRUE(waitUntil([&] {
+        env.scheduler.advance(std::chrono::milliseconds(10));
+        return endless.waiting() == 1;
+    }));
+    EXPECT_TRUE(controller().busy());
+    stopApp();
+    EXPECT_EQ(endless.waiting(), 0);
 }
 
 } // namespace
