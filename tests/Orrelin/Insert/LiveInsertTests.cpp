@@ -8,6 +8,7 @@
 #include "PluginCore/Insert/DAWTarget.h"
 #include "PluginCore/Support/Json.h"
 
+#include <QCoreApplication>
 #include <condition_variable>
 #include <mutex>
 
@@ -137,6 +138,9 @@ TEST_F(LiveInsertTest, QuittingDuringAnInsertEndsTheBridgesWait) {
     EXPECT_TRUE(controller().busy());
     stopApp();
     EXPECT_EQ(endless.waiting(), 0);
+    // The ended call's outcome resumes the request's task, which sees the controller gone and ends.
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 } // namespace
