@@ -32,10 +32,13 @@ QCoro::Task<std::invoke_result_t<Call&, Connection&, std::stop_token>>
 DAWHostInsertBridge::onQueue(DAWTarget target, std::shared_ptr<Connection> connection, Call call) {
     if (!connection)
         throw missingBridge(target);
+    // After the quit nothing new reaches a DAW, not even the steps before a bridge's first wait.
+    if (stop_.stop_requested())
+        throw CancellationError();
     auto& queue = queues_[target];
     if (!queue)
         queue = std::make_unique<SerialQueue>();
-    // The work owns the connection: it may run on after the driver went away.
+    // The work holds its connection and its own copy of the request.
     auto future = queue->run([connection = std::move(connection), call = std::move(call),
                               stop = stop_.get_token()]() mutable { return call(*connection, stop); });
     auto outcome = co_await future;

@@ -51,7 +51,7 @@ public:
     DAWHostInsertBridge& operator=(const DAWHostInsertBridge&) = delete;
 
     // The application quits: ends the waits of every bridge call still running and waits for the
-    // calls to return. Later calls end at once as cancelled.
+    // calls to return. Later calls are cancelled before they reach their bridge.
     void stop();
     // The REAPER connection on REAPER's queue; throws its reason, or the missing-bridge refusal.
     QCoro::Task<> connectReaper();
