@@ -10,12 +10,26 @@
 #include "Orrelin/StyleKit/StyleKitTesting.h"
 
 #include <chrono>
+#include <exception>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace qel::test {
+
+// The chain operation of the driver the application assembled, awaited on the UI thread.
+inline QCoro::Task<> insertChain(DAWChainInsertDriver* chains, std::vector<ChainEffect> effects,
+                                 DAWTarget target, Pid pid, std::optional<DAWInsertPlan>* plan,
+                                 std::exception_ptr* failure) {
+    try {
+        auto call = chains->insertChain(std::move(effects), target, pid, {}, std::nullopt);
+        *plan = co_await std::move(call);
+    } catch (...) {
+        *failure = std::current_exception();
+    }
+}
 
 class AppInsertTest : public ::testing::Test {
 protected:
@@ -42,6 +56,18 @@ protected:
             env.scheduler.advance(std::chrono::milliseconds(10));
             return !controller().busy();
         }));
+    }
+
+    // The chain through the assembled driver, until it has ended; rethrows its failure.
+    DAWInsertPlan insertChainInto(DAWTarget target, Pid pid, std::vector<ChainEffect> effects) {
+        auto& chains = dynamic_cast<DAWChainInsertDriver&>(controller().driver());
+        std::optional<DAWInsertPlan> plan;
+        std::exception_ptr failure;
+        insertChain(&chains, std::move(effects), target, pid, &plan, &failure);
+        EXPECT_TRUE(waitUntil([&] { return plan || failure; }));
+        if (failure)
+            std::rethrow_exception(failure);
+        return plan.value_or(DAWInsertPlan{});
     }
 
     AppHome env;

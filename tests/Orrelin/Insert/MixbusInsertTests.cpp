@@ -44,13 +44,14 @@ protected:
     // Mixbus runs with its session window, and the application may drive it.
     void openMixbus() {
         const auto bundleID = daw::bundleID(DAWTarget::mixbus);
-        const platform::Pid pid = env.simulated.workspace.start(bundleID, "Mixbus12");
+        pid = env.simulated.workspace.start(bundleID, "Mixbus12");
         env.simulated.runningApplications.add({pid, bundleID, std::nullopt, std::nullopt});
         env.simulated.uiScene.app(pid, bundleID, "Mixbus12").window("Mixbus12 - Session");
         env.simulated.permissions.setAccessibility(true);
     }
 
     DAWChildClock clock{std::chrono::system_clock::now()};
+    platform::Pid pid = 0;
     std::unique_ptr<LineChild> mixbus;
     bool ticking = true;
     Plugin plugin;
@@ -62,6 +63,19 @@ TEST_F(MixbusInsertTest, ACardInsertLandsBehindTheLastPluginOfTheSelectedRoute) 
     insertFromCard(plugin, {"Dynamics"});
     EXPECT_TRUE(controller().succeeded()) << controller().message();
     EXPECT_EQ(ask(*mixbus, "dump r1"), "route s:Trim|p:A|p:B|p:Comp X|f:Fader");
+}
+
+TEST_F(MixbusInsertTest, AChainOfTheAssembledDriverFollowsTheOpenPluginWindowInOrder) {
+    openMixbus();
+    ask(*mixbus, "plugin VST3 " + std::string(32, 'A') + " Limiter");
+    env.simulated.uiScene.appFor(pid).window("Vocals: A");
+    Plugin limiter = plugin;
+    limiter.name = "Limiter";
+    limiter.id = Plugin::identity(limiter.name, limiter.manufacturer);
+    limiter.installations.front().processorCID = std::string(32, 'A');
+    startApp(clock);
+    insertChainInto(DAWTarget::mixbus, pid, {{plugin, {"Dynamics"}}, {limiter, {"Dynamics"}}});
+    EXPECT_EQ(ask(*mixbus, "dump r1"), "route s:Trim|p:A|p:Comp X|p:Limiter|p:B|f:Fader");
 }
 
 TEST_F(MixbusInsertTest, AHookThatNoLongerRunsIsRefusedWithItsText) {

@@ -40,17 +40,6 @@ Plugin effect(const std::string& name) {
     return plugin;
 }
 
-// The driver's chain operation, awaited on the UI thread.
-QCoro::Task<> insertChain(DAWChainInsertDriver* chains, std::vector<ChainEffect> effects,
-                          std::optional<DAWInsertPlan>* plan, std::exception_ptr* failure) {
-    try {
-        auto call = chains->insertChain(std::move(effects), DAWTarget::reaper, 0, {}, std::nullopt);
-        *plan = co_await std::move(call);
-    } catch (...) {
-        *failure = std::current_exception();
-    }
-}
-
 class ReaperInsertTest : public AppInsertTest {
 protected:
     ReaperInsertTest() : control(env.home / "control"), controlVariable("QEL_FAKE_REAPER", control.string()) {
@@ -151,13 +140,7 @@ TEST_F(ReaperInsertTest, AChainOfTheAssembledDriverIsPlacedInOrder) {
     openReaper();
     connect();
     startApp(clock);
-    auto& chains = dynamic_cast<DAWChainInsertDriver&>(controller().driver());
-    std::optional<DAWInsertPlan> plan;
-    std::exception_ptr failure;
-    insertChain(&chains, {{effect("Delay Z"), {"Delay"}}, {effect("Comp X"), {"Dynamics"}}}, &plan, &failure);
-    ASSERT_TRUE(waitUntil([&] { return plan || failure; }));
-    if (failure)
-        std::rethrow_exception(failure);
+    insertChainInto(DAWTarget::reaper, 0, {{effect("Delay Z"), {"Delay"}}, {effect("Comp X"), {"Dynamics"}}});
     EXPECT_EQ(chain(), (std::vector<std::string>{"VST3: Comp X (Maker)", "VST3: Delay Z (Maker)",
                                                  "VST3: Comp X (Maker)"}));
 }
