@@ -1,10 +1,66 @@
 #include "Orrelin/Insert/DAWHostInsertBridge.h"
 
+#include "Orrelin/Bridges/Bitwig/BitwigConnection.h"
+#include "Orrelin/Bridges/Live/AbletonConnection.h"
+#include "Orrelin/Bridges/Mixbus/MixbusInsertBridge.h"
+#include "Orrelin/Bridges/Reaper/ReaperInsertBridge.h"
+#include "Orrelin/Support/CancellationError.h"
+#include "Platform/Cancelled.h"
 #include "PluginCore/Insert/DAWInsertError.h"
 
 #include <exception>
+#include <qcoro/qcorofuture.h>
 
 namespace qel {
+
+DAWHostInsertBridge::DAWHostInsertBridge(Connections connections) : connections_(std::move(connections)) {}
+
+DAWHostInsertBridge::~DAWHostInsertBridge() {
+    stop();
+}
+
+void DAWHostInsertBridge::stop() {
+    stop_.request_stop();
+    // Each queue waits for the call it runs; the stop ends that call's waits.
+    queues_.clear();
+}
+
+// Callers make the task in a statement of its own and then await it: GCC 12 destroys a lambda
+// that is a temporary of a co_await expression twice.
+template <typename Connection, typename Call>
+QCoro::Task<std::invoke_result_t<Call&, Connection&, std::stop_token>>
+DAWHostInsertBridge::onQueue(DAWTarget target, std::shared_ptr<Connection> connection, Call call) {
+    if (!connection)
+        throw missingBridge(target);
+    // After the quit nothing new reaches a DAW, not even the steps before a bridge's first wait.
+    if (stop_.stop_requested())
+        throw CancellationError();
+    auto& queue = queues_[target];
+    if (!queue)
+        queue = std::make_unique<SerialQueue>();
+    // The work holds its connection and its own copy of the request.
+    auto future = queue->run([connection = std::move(connection), call = std::move(call),
+                              stop = stop_.get_token()]() mutable { return call(*connection, stop); });
+    auto outcome = co_await future;
+    try {
+        co_return outcome.take();
+    } catch (const platform::Cancelled&) {
+        // A wait the stop cut short is the task's cancellation.
+        throw CancellationError();
+    }
+}
+
+QCoro::Task<> DAWHostInsertBridge::connectReaper() {
+    std::shared_ptr<std::function<void(std::stop_token)>> connect;
+    if (connections_.connectReaper)
+        connect = std::make_shared<std::function<void(std::stop_token)>>(connections_.connectReaper);
+    auto task = onQueue(DAWTarget::reaper, std::move(connect),
+                        [](std::function<void(std::stop_token)>& run, std::stop_token stop) {
+                            run(stop);
+                            return true;
+                        });
+    co_await std::move(task);
+}
 
 DAWInsertError DAWHostInsertBridge::missingBridge(DAWTarget target) {
     return DAWInsertError::unavailable("Das Einsetzen in " + daw::title(target) +
@@ -46,9 +102,13 @@ QCoro::Task<DAWInsertPlan> DAWHostInsertBridge::logicInsert(Plugin plugin,
 QCoro::Task<DAWInsertPlan> DAWHostInsertBridge::reaperInsert(Plugin plugin,
                                                              std::vector<std::string> categories, Pid pid,
                                                              std::optional<std::string> preset) {
-    (void)plugin, (void)categories, (void)pid, (void)preset;
-    throw missingBridge(DAWTarget::reaper);
-    co_return DAWInsertPlan{};
+    auto task = onQueue(DAWTarget::reaper, connections_.reaper,
+                        [plugin = std::move(plugin), categories = std::move(categories), pid,
+                         preset = std::move(preset)](ReaperInsertBridge& reaper, std::stop_token stop) {
+                            return reaper.insert(plugin, categories, DAWTarget::reaper, static_cast<int>(pid),
+                                                 preset, stop);
+                        });
+    co_return co_await std::move(task);
 }
 
 QCoro::Task<DAWInsertPlan>
@@ -68,20 +128,43 @@ QCoro::Task<DAWInsertPlan> DAWHostInsertBridge::insert(Plugin plugin, std::vecto
     case DAWTarget::logic:
         co_return co_await logicInsert(std::move(plugin), std::move(categories), pid, std::nullopt,
                                        std::nullopt);
-    case DAWTarget::reaper:
-        co_return co_await reaperInsert(std::move(plugin), std::move(categories), pid, std::nullopt);
+    case DAWTarget::reaper: {
+        auto task = reaperInsert(std::move(plugin), std::move(categories), pid, std::nullopt);
+        co_return co_await std::move(task);
+    }
     case DAWTarget::cubase:
     case DAWTarget::nuendo:
         co_return co_await steinbergInsert(std::move(plugin), std::move(categories), target, pid,
                                            std::nullopt);
+    case DAWTarget::ableton: {
+        auto task = onQueue(target, connections_.live,
+                            [plugin = std::move(plugin), categories = std::move(categories),
+                             pid](AbletonConnection& live, std::stop_token stop) {
+                                return live.insert(plugin, categories, static_cast<int>(pid), stop);
+                            });
+        co_return co_await std::move(task);
+    }
+    case DAWTarget::bitwig: {
+        auto task = onQueue(target, connections_.bitwig,
+                            [plugin = std::move(plugin), categories = std::move(categories),
+                             pid](BitwigConnection& bitwig, std::stop_token stop) {
+                                return bitwig.insert(plugin, categories, pid, stop);
+                            });
+        co_return co_await std::move(task);
+    }
+    case DAWTarget::mixbus: {
+        auto task = onQueue(target, connections_.mixbus,
+                            [plugin = std::move(plugin), categories = std::move(categories),
+                             pid](MixbusInsertBridge& mixbus, std::stop_token stop) {
+                                return mixbus.insert(plugin, categories, pid, std::nullopt, stop).plan;
+                            });
+        co_return co_await std::move(task);
+    }
     case DAWTarget::flStudio:
     case DAWTarget::studioPro:
-    case DAWTarget::ableton:
-    case DAWTarget::bitwig:
     case DAWTarget::reason:
     case DAWTarget::luna:
     case DAWTarget::digitalPerformer:
-    case DAWTarget::mixbus:
         break;
     }
     // The process-wide connections and the bridges made for one request.
@@ -94,7 +177,8 @@ QCoro::Task<DAWInsertPlan> DAWHostInsertBridge::insertWithPreset(Plugin plugin,
                                                                  std::string preset) {
     if (target != DAWTarget::reaper)
         throw DAWInsertError(DAWInsertError::Kind::unsupportedKind);
-    co_return co_await reaperInsert(std::move(plugin), std::move(categories), pid, std::move(preset));
+    auto task = reaperInsert(std::move(plugin), std::move(categories), pid, std::move(preset));
+    co_return co_await std::move(task);
 }
 
 QCoro::Task<DAWInsertPlan> DAWHostInsertBridge::insertConfirmedEnd(Plugin plugin,
@@ -137,9 +221,28 @@ QCoro::Task<DAWInsertPlan> DAWHostInsertBridge::insertChain(std::vector<ChainEff
                                                             DAWTarget target, Pid pid,
                                                             std::vector<Plugin> installed,
                                                             std::optional<ProToolsInsertSlot> proToolsSlot) {
-    (void)effects, (void)pid, (void)installed, (void)proToolsSlot;
+    (void)installed, (void)proToolsSlot;
+    switch (target) {
+    case DAWTarget::reaper: {
+        auto task =
+            onQueue(target, connections_.reaper,
+                    [effects = std::move(effects), pid](ReaperInsertBridge& reaper, std::stop_token stop) {
+                        return reaper.insertChain(effects, static_cast<int>(pid), stop);
+                    });
+        co_return co_await std::move(task);
+    }
+    case DAWTarget::mixbus: {
+        auto task =
+            onQueue(target, connections_.mixbus,
+                    [effects = std::move(effects), pid](MixbusInsertBridge& mixbus, std::stop_token stop) {
+                        return mixbus.insertChain(effects, pid, stop);
+                    });
+        co_return co_await std::move(task);
+    }
+    default:
+        break;
+    }
     throw missingBridge(target);
-    co_return DAWInsertPlan{};
 }
 
 QCoro::Task<DAWInsertPlan>

@@ -1,13 +1,29 @@
 #pragma once
 // The application's insert driver: routes every request to the bridge or connection of the target
 // DAW and offers all seven capabilities. Pro Tools inserts end with the view restore, whatever
-// their outcome. The DAW bridges are not part of this version yet: each target answers with its
-// own refusal until its bridge is built in here.
+// their outcome. A DAW whose bridge is not built in here answers with its own refusal.
+//
+// The DAW bridges block while they wait for their DAW (through the clock, with a stop token), so
+// each DAW's calls run one after another on a queue of their own, never on the UI thread; the
+// UI thread awaits the outcome. A further DAW is one more member of `Connections` and one more
+// case that hands its call to `onQueue`.
 
 #include "Orrelin/Insert/DAWInsertDriver.h"
+#include "Orrelin/Support/SerialQueue.h"
 #include "PluginCore/Insert/DAWInsertError.h"
 
+#include <functional>
+#include <map>
+#include <memory>
+#include <stop_token>
+#include <type_traits>
+
 namespace qel {
+
+class AbletonConnection;
+class BitwigConnection;
+class MixbusInsertBridge;
+class ReaperInsertBridge;
 
 class DAWHostInsertBridge final : public DAWPresetInsertDriver,
                                   public SteinbergEndInsertDriver,
@@ -17,7 +33,28 @@ class DAWHostInsertBridge final : public DAWPresetInsertDriver,
                                   public DAWChainInsertDriver,
                                   public DAWProToolsMenuDriver {
 public:
+    // The process-wide bridges and connections, one per DAW; one left out refuses its DAW.
+    struct Connections {
+        std::shared_ptr<ReaperInsertBridge> reaper;
+        // Installs and starts REAPER's bridge script (blocking, like the inserts).
+        std::function<void(std::stop_token)> connectReaper;
+        std::shared_ptr<AbletonConnection> live;
+        std::shared_ptr<BitwigConnection> bitwig;
+        std::shared_ptr<MixbusInsertBridge> mixbus;
+    };
+
     DAWHostInsertBridge() = default;
+    explicit DAWHostInsertBridge(Connections connections);
+    // Stops what still runs, see `stop`.
+    ~DAWHostInsertBridge() override;
+    DAWHostInsertBridge(const DAWHostInsertBridge&) = delete;
+    DAWHostInsertBridge& operator=(const DAWHostInsertBridge&) = delete;
+
+    // The application quits: ends the waits of every bridge call still running and waits for the
+    // calls to return. Later calls are cancelled before they reach their bridge.
+    void stop();
+    // The REAPER connection on REAPER's queue; throws its reason, or the missing-bridge refusal.
+    QCoro::Task<> connectReaper();
 
     // The refusal of a DAW whose bridge this version lacks.
     static DAWInsertError missingBridge(DAWTarget target);
@@ -63,8 +100,19 @@ private:
     QCoro::Task<DAWInsertPlan> steinbergInsert(Plugin plugin, std::vector<std::string> categories,
                                                DAWTarget target, Pid pid,
                                                std::optional<SteinbergEndOffer> confirmedEnd);
+    // Runs `call(connection, stop)` on the target's queue and hands its result or error to the
+    // awaiting task; a wait that `stop` cut short arrives as a cancellation.
+    template <typename Connection, typename Call>
+    QCoro::Task<std::invoke_result_t<Call&, Connection&, std::stop_token>>
+    onQueue(DAWTarget target, std::shared_ptr<Connection> connection, Call call);
     // Holds the outcome of a Pro Tools call, restores the view, then hands the outcome on.
     QCoro::Task<DAWInsertPlan> withViewRestore(QCoro::Task<DAWInsertPlan> call, Pid pid);
+
+    Connections connections_;
+    std::stop_source stop_;
+    // One per DAW, made at its first call; last, so that they wait for their work before the
+    // connections go.
+    std::map<DAWTarget, std::unique_ptr<SerialQueue>> queues_;
 };
 
 } // namespace qel

@@ -83,7 +83,10 @@ DAWInsertController::DAWInsertController(Context context, std::shared_ptr<DAWIns
     : context_(std::move(context)), driver_(std::move(driver)),
       alive_(std::make_shared<DAWInsertController*>(this)) {}
 
-DAWInsertController::~DAWInsertController() = default;
+DAWInsertController::~DAWInsertController() {
+    if (onEnd_)
+        onEnd_();
+}
 
 InsertController::Progress DAWInsertController::progress() const {
     Progress progress;

@@ -99,6 +99,9 @@ public:
     // Keeps the watch that feeds `setAvailability` for as long as the controller lives; it goes
     // first when the controller goes.
     void keepApplicationWatch(std::unique_ptr<DAWApplicationWatch> watch);
+    // Runs when the controller goes: a request's task keeps the driver, so the driver's blocking
+    // calls are ended here rather than by the driver's own end.
+    void onEnd(std::function<void()> end) { onEnd_ = std::move(end); }
 
     // --- Pro Tools and Steinberg operations ---
     // Runs the body under the busy flag with the running Pro Tools' process id; passes its result
@@ -164,6 +167,7 @@ private:
     std::shared_ptr<DAWInsertDriver> driver_;
     // Lets tasks and slot picks find out that the controller went away.
     std::shared_ptr<DAWInsertController*> alive_;
+    std::function<void()> onEnd_;
 
     bool busy_ = false;
     std::optional<std::string> pluginID_;

@@ -66,6 +66,10 @@ Pid SimulatedWorkspace::start(std::optional<std::string> bundleID, std::string n
     app.bundleID = std::move(bundleID);
     app.name = std::move(name);
     app.bundlePath = std::move(bundlePath);
+    return start(std::move(app), toFront);
+}
+
+Pid SimulatedWorkspace::start(RunningApp app, bool toFront) {
     apps_.push_back(app);
     report(AppEvent::launched, app);
     if (toFront)

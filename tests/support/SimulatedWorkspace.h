@@ -56,6 +56,8 @@ public:
     // front (reported as activated). Returns its pid.
     platform::Pid start(std::optional<std::string> bundleID, std::string name, bool toFront = false,
                         std::optional<std::string> bundlePath = std::nullopt);
+    // Script: a process the test runs itself starts as this application (its pid, its executable).
+    platform::Pid start(platform::RunningApp app, bool toFront = false);
     // Script: the application ends and leaves the list; with `keepListed` it stays listed as terminated.
     void quit(platform::Pid pid, bool keepListed = false);
     // Script: the application comes to the front.

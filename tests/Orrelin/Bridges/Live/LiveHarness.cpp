@@ -47,6 +47,26 @@ double HarnessClock::wallSeconds() const {
     return std::chrono::duration<double>(base.wallNow().time_since_epoch()).count();
 }
 
+std::unique_ptr<LineChild> startLiveHarness(HarnessClock& clock, const fs::path& remoteScripts,
+                                            const fs::path& scenario) {
+    char start[64];
+    std::snprintf(start, sizeof start, "%.6f", clock.wallSeconds());
+    auto harness = std::make_unique<LineChild>(
+        python(),
+        std::vector<std::string>{QEL_LIVE_HARNESS, remoteScripts.string(), scenario.string(), start});
+    const auto ready = harness->readLine();
+    if (!ready || *ready != "ready")
+        throw std::runtime_error("the Live harness did not start");
+    clock.harness = harness.get();
+    return harness;
+}
+
+void stopLiveHarness(LineChild& harness) {
+    harness.writeLine("quit");
+    harness.readLine(std::chrono::seconds(5));
+    harness.wait(std::chrono::seconds(5));
+}
+
 LiveWorld::LiveWorld()
     : home(dir.path()), homeVariable("HOME", dir.path().string()),
       dataVariable("XDG_DATA_HOME", (dir.path() / ".local/share").string()) {
@@ -61,11 +81,8 @@ LiveWorld::LiveWorld()
 }
 
 LiveWorld::~LiveWorld() {
-    if (harness) {
-        harness->writeLine("quit");
-        harness->readLine(std::chrono::seconds(5));
-        harness->wait(std::chrono::seconds(5));
-    }
+    if (harness)
+        stopLiveHarness(*harness);
 }
 
 void LiveWorld::relocateUserLibrary(const fs::path& folder, bool create) {
@@ -82,15 +99,7 @@ void LiveWorld::relocateUserLibrary(const fs::path& folder, bool create) {
 
 void LiveWorld::startLive(const std::string& scenarioJSON) {
     const fs::path scenario = dir.write("scenario.json", scenarioJSON);
-    char start[64];
-    std::snprintf(start, sizeof start, "%.6f", clock.wallSeconds());
-    harness = std::make_unique<LineChild>(
-        python(), std::vector<std::string>{QEL_LIVE_HARNESS, (userLibrary_ / "Remote Scripts").string(),
-                                           scenario.string(), start});
-    const auto ready = harness->readLine();
-    if (!ready || *ready != "ready")
-        throw std::runtime_error("the Live harness did not start");
-    clock.harness = harness.get();
+    harness = startLiveHarness(clock, userLibrary_ / "Remote Scripts", scenario);
 }
 
 std::string LiveWorld::ask(const std::string& command) {

@@ -27,6 +27,12 @@ public:
     LineChild* harness = nullptr;
 };
 
+// The harness on the scripts in `remoteScripts` with the scenario file, ticked by `clock` from now on.
+std::unique_ptr<LineChild> startLiveHarness(HarnessClock& clock, const std::filesystem::path& remoteScripts,
+                                            const std::filesystem::path& scenario);
+// Asks the harness to end and waits for it.
+void stopLiveHarness(LineChild& harness);
+
 // A home folder with Live 12.4.1 running, the connection of the application, and the harness once
 // `startLive` ran.
 class LiveWorld {
