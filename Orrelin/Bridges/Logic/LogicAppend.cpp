@@ -3,7 +3,7 @@
 // unconfirmed (or for review), never retried.
 
 #include "Orrelin/Bridges/Logic/LogicInsertBridge.h"
-#include "Platform/Cancelled.h"
+#include "Orrelin/Support/CancellationError.h"
 #include "PluginCore/Insert/DAWInsertError.h"
 #include "PluginCore/Insert/DAWInsertion.h"
 #include "PluginCore/Insert/InsertLog.h"

@@ -2,7 +2,7 @@
 // end, or stacked right after the effect whose editor is open on a Mixer strip.
 
 #include "Orrelin/Bridges/Logic/LogicInsertBridge.h"
-#include "Platform/Cancelled.h"
+#include "Orrelin/Support/CancellationError.h"
 #include "PluginCore/Insert/ChainInsertFailure.h"
 #include "PluginCore/Insert/DAWInsertError.h"
 #include "PluginCore/Insert/DAWInsertion.h"
@@ -66,7 +66,12 @@ DAWInsertPlan LogicInsertBridge::insertChain(const std::vector<ChainEffect>& eff
     activate(pid, stop);
     Session s0 = inspect(pid);
     const int total = int(effects.size());
-    const int start = DAWInsertion::chainStart(s0.snapshot, total, 15);
+    // Logic shows one free slot below the last effect and another after each insert, up to 15: the
+    // chain needs room within 15 slots, not within the slots shown now.
+    DAWTrackSnapshot room = s0.snapshot;
+    while (room.slots.size() < 15 && !room.slots.empty() && room.slots.back().isEmpty())
+        room.slots.push_back(DAWSlotState::empty());
+    const int start = DAWInsertion::chainStart(room, total, 15);
     std::optional<ChainAnchor> anchor;
     if (candidate) {
         const auto& [editor, s] = *candidate;
@@ -110,7 +115,7 @@ DAWInsertPlan LogicInsertBridge::insertChain(const std::vector<ChainEffect>& eff
         const auto& effect = effects[std::size_t(i)];
         try {
             if (stop.stop_requested())
-                throw platform::Cancelled();
+                throw CancellationError();
             int expected = 0;
             if (anchor)
                 expected = anchor->next(current.snapshot, confirmed);

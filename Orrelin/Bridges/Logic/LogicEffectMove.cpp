@@ -3,7 +3,7 @@
 // slot's plug-in by the check mark in its list menu.
 
 #include "Orrelin/Bridges/Logic/LogicInsertBridge.h"
-#include "Platform/Cancelled.h"
+#include "Orrelin/Support/CancellationError.h"
 #include "PluginCore/Insert/DAWInsertError.h"
 
 #include <cmath>

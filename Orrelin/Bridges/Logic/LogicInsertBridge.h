@@ -4,7 +4,7 @@
 // the strip again until the planned slot shows it; places an effect after an open editor's effect
 // by one guarded mouse drag; inserts chains one verified effect at a time.
 // Blocking: every call runs to its end on the caller's thread (the bridge's one serial queue) and
-// waits only through the clock; the stop token ends a wait with platform::Cancelled.
+// waits only through the clock; the stop token ends a wait with CancellationError.
 
 #include "Platform/Clock.h"
 #include "Platform/Geometry.h"

@@ -2,7 +2,7 @@
 // the Mixer, into a Session.
 
 #include "Orrelin/Bridges/Logic/LogicInsertBridge.h"
-#include "Platform/Cancelled.h"
+#include "Orrelin/Support/CancellationError.h"
 #include "PluginCore/Insert/DAWInsertError.h"
 #include "PluginCore/Support/Text.h"
 
@@ -30,7 +30,7 @@ void LogicInsertBridge::pause(double seconds, std::stop_token stop) {
     auto duration =
         std::chrono::duration_cast<platform::Clock::Duration>(std::chrono::duration<double>(seconds));
     if (!services_.clock.sleep(duration, stop))
-        throw platform::Cancelled();
+        throw CancellationError();
 }
 
 void LogicInsertBridge::activate(Pid pid, std::stop_token stop) {

@@ -3,7 +3,7 @@
 // the freshly appended effect up behind the anchor.
 
 #include "Orrelin/Bridges/Logic/LogicInsertBridge.h"
-#include "Platform/Cancelled.h"
+#include "Orrelin/Support/CancellationError.h"
 #include "PluginCore/Insert/DAWInsertError.h"
 #include "PluginCore/Support/Text.h"
 

@@ -13,6 +13,7 @@
 #include <atomic>
 #include <chrono>
 #include <exception>
+#include <functional>
 #include <gtest/gtest.h>
 #include <optional>
 
@@ -89,8 +90,15 @@ struct LogicHarness {
         return std::move(*result);
     }
 
+    // The single insert of the insert controller, as work for `run` or `failure`.
+    std::function<DAWInsertPlan()> inserting(const Plugin& plugin,
+                                             std::optional<DAWInsertVariant> variant = std::nullopt) {
+        return [this, plugin, variant] {
+            return bridge.insert(plugin, {"EQ"}, DAWTarget::logic, logic.pid(), variant);
+        };
+    }
     DAWInsertPlan insert(const Plugin& plugin, std::optional<DAWInsertVariant> variant = std::nullopt) {
-        return run([&] { return bridge.insert(plugin, {"EQ"}, DAWTarget::logic, logic.pid(), variant); });
+        return run(inserting(plugin, variant));
     }
 
     // The German text and kind of the bridge's failure.

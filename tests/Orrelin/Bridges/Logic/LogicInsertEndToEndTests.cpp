@@ -3,6 +3,7 @@
 // guarded drag, and the faults of the user's timeline. Assertions read what Logic now holds.
 
 #include "LogicHarness.h"
+#include "Orrelin/Support/CancellationError.h"
 #include "PluginCore/Insert/ChainInsertFailure.h"
 #include "PluginCore/Insert/InsertedNeedsReview.h"
 
@@ -47,25 +48,27 @@ TEST_F(LogicInsert, TheQuickChannelPolicyPicksTheChannelItem) {
         DAWInsertVariant variant;
         const char* formatAfter;
     } cases[] = {
-        {"mono", "Mono", [](auto& h, auto& p) { return h.insert(p); }, "Mono", DAWInsertVariant::native,
-         "Mono"},
+        {"mono", "Mono", [](auto& logic, auto& p) { return logic.insert(p); }, "Mono",
+         DAWInsertVariant::native, "Mono"},
         {"stereo", "Stereo",
-         [](auto& h, auto& p) {
-             return h.run([&] {
-                 return h.bridge.insertQuick(p, {"EQ"}, h.logic.pid(), DAWQuickChannelPolicy::automatic());
+         [](auto& logic, auto& p) {
+             return logic.run([&] {
+                 return logic.bridge.insertQuick(p, {"EQ"}, logic.logic.pid(),
+                                                 DAWQuickChannelPolicy::automatic());
              });
          },
          "Stereo", DAWInsertVariant::native, "Stereo"},
         {"mono to stereo", "Mono",
-         [](auto& h, auto& p) {
-             return h.run([&] {
-                 return h.bridge.insertQuick(p, {"EQ"}, h.logic.pid(),
-                                             DAWQuickChannelPolicy::preferWidening());
+         [](auto& logic, auto& p) {
+             return logic.run([&] {
+                 return logic.bridge.insertQuick(p, {"EQ"}, logic.logic.pid(),
+                                                 DAWQuickChannelPolicy::preferWidening());
              });
          },
          "Mono \u2192 Stereo", DAWInsertVariant::monoToStereo, "Stereo"},
-        {"dual mono", "Stereo", [](auto& h, auto& p) { return h.insert(p, DAWInsertVariant::multiMono); },
-         "Dual Mono", DAWInsertVariant::multiMono, "Stereo"},
+        {"dual mono", "Stereo",
+         [](auto& logic, auto& p) { return logic.insert(p, DAWInsertVariant::multiMono); }, "Dual Mono",
+         DAWInsertVariant::multiMono, "Stereo"},
     };
     for (const auto& c : cases) {
         LogicHarness fresh;
@@ -177,6 +180,36 @@ TEST_F(LogicInsert, InspectionRefusesStripsItCannotTellApart) {
     EXPECT_EQ(inspectText().second, "Öffne ein Logic-Projekt und schliesse offene Dialoge.");
 }
 
+TEST_F(LogicInsert, AChainStoppedPartWayKeepsWhatWasConfirmedAndSaysWhere) {
+    int track = h.logic.addChannel("Bass", "Stereo");
+    Plugin missing = audioUnit("Saturn 2", "FabFilter", {0x61756678, 0x53617432, 0x46616246});
+    try {
+        h.run([&] { return h.bridge.insertChain({{proQ, {"EQ"}}, {missing, {}}}, h.logic.pid()); });
+        FAIL() << "the chain went through";
+    } catch (const ChainInsertFailure& failure) {
+        EXPECT_EQ(failure.inserted, 1);
+        EXPECT_EQ(failure.total, 2);
+        EXPECT_STREQ(failure.what(),
+                     "1 von 2 Effekten bestätigt. Bei «Saturn 2» gestoppt. Das Plugin wurde im "
+                     "Menü der DAW nicht eindeutig gefunden. Prüfe Namen, Hersteller und "
+                     "verfügbare Kanalformate.");
+    }
+    EXPECT_EQ(h.logic.effects(track), (Names{"Pro-Q 3"}));
+    EXPECT_FALSE(h.logic.menuOpen());
+}
+
+TEST_F(LogicInsert, CancellingWhileTheMenuIsWalkedClosesItAndInsertsNothing) {
+    int track = h.logic.addChannel("Audio 1", "Stereo");
+    std::stop_source stop;
+    h.user.at(0.07, "cancels the insert", [&](auto&) { stop.request_stop(); });
+    EXPECT_THROW(h.run([&] {
+        return h.bridge.insert(proQ, {"EQ"}, DAWTarget::logic, h.logic.pid(), std::nullopt, stop.get_token());
+    }),
+                 CancellationError);
+    EXPECT_TRUE(h.logic.effects(track).empty());
+    EXPECT_FALSE(h.logic.menuOpen());
+}
+
 // ---- Placement after an open editor ----
 
 class LogicPlacement : public LogicInsert {
@@ -215,7 +248,7 @@ TEST_F(LogicPlacement, AnAnchoredChainStacksAfterTheEditorsEffect) {
 
 TEST_F(LogicPlacement, AHeldModifierKeepsTheDragFromStartingAndTheEffectStaysWhereItLanded) {
     h.sim.uiScene.holdModifiers(platform::ModifierFlag::option);
-    auto [kind, text] = h.failure([&] { return h.insert(proQ); });
+    auto [kind, text] = h.failure(h.inserting(proQ));
     EXPECT_EQ(kind, Kind::unavailable);
     EXPECT_EQ(
         text,
@@ -227,7 +260,7 @@ TEST_F(LogicPlacement, AHeldModifierKeepsTheDragFromStartingAndTheEffectStaysWhe
 
 TEST_F(LogicPlacement, ADragLogicNeverAnswersIsCancelledAndReleasedWhereItStarted) {
     h.logic.startsDrags = false;
-    auto [kind, text] = h.failure([&] { return h.insert(proQ); });
+    auto [kind, text] = h.failure(h.inserting(proQ));
     EXPECT_EQ(
         text,
         "„Pro-Q 3“ ist auf „Audio 1“ in Insert 4 geladen. Die Einfügeposition nach Insert 2 konnte nicht "
@@ -241,7 +274,7 @@ TEST_F(LogicPlacement, ADragLogicNeverAnswersIsCancelledAndReleasedWhereItStarte
 }
 
 TEST_F(LogicPlacement, AnEffectWhoseDragCannotBeVerifiedIsRefusedBeforeAnyClick) {
-    auto [kind, text] = h.failure([&] { return h.insert(channelEQ); });
+    auto [kind, text] = h.failure(h.inserting(channelEQ));
     EXPECT_EQ(text,
               "Logic kann die Komponentenkennung von „Channel EQ“ für das Verschieben nicht bestätigen. "
               "Schliesse den Editor, um den Effekt am Ende einzusetzen.");
@@ -254,7 +287,7 @@ TEST_F(LogicInsert, AnotherTrackSelectedMidInsertStopsBeforeTheLastPress) {
     int first = h.logic.addChannel("Audio 1", "Stereo");
     int second = h.logic.addChannel("Audio 2", "Stereo");
     h.user.at(0.07, "selects Audio 2", [&](auto&) { h.logic.select(second); });
-    EXPECT_EQ(h.failure([&] { return h.insert(proQ); }).first, Kind::changed);
+    EXPECT_EQ(h.failure(h.inserting(proQ)).first, Kind::changed);
     EXPECT_TRUE(h.logic.effects(first).empty());
     EXPECT_TRUE(h.logic.effects(second).empty());
     EXPECT_FALSE(h.logic.menuOpen());
@@ -263,7 +296,7 @@ TEST_F(LogicInsert, AnotherTrackSelectedMidInsertStopsBeforeTheLastPress) {
 TEST_F(LogicInsert, AnotherApplicationInFrontStopsTheInsert) {
     int track = h.logic.addChannel("Audio 1", "Stereo");
     h.user.bringToFront(0.07, 900);
-    EXPECT_EQ(h.failure([&] { return h.insert(proQ); }).first, Kind::changed);
+    EXPECT_EQ(h.failure(h.inserting(proQ)).first, Kind::changed);
     EXPECT_TRUE(h.logic.effects(track).empty());
     EXPECT_FALSE(h.logic.menuOpen());
 }
@@ -273,7 +306,7 @@ TEST_F(LogicInsert, AMenuItemThatVanishesBeforeItsPressEndsWithTheMenuClosed) {
     h.user.at(0.12, "the product row goes", [&](sim::SimulatedUiScene& scene) {
         scene.remove(*scene.find(h.logic.pid(), "AXMenuItem", "Pro-Q 3"));
     });
-    auto [kind, text] = h.failure([&] { return h.insert(proQ); });
+    auto [kind, text] = h.failure(h.inserting(proQ));
     EXPECT_EQ(text,
               "Logic hat den Menübefehl nicht bestätigt. Prüfe das offene Menü und versuche es erneut.");
     EXPECT_TRUE(h.logic.effects(track).empty());
@@ -284,14 +317,14 @@ TEST_F(LogicInsert, ASlowLogicRunsIntoTheMessagingTimeOutAndInsertsNothing) {
     int track = h.logic.addChannel("Audio 1", "Stereo");
     h.user.at(0.01, "Logic stalls",
               [&](sim::SimulatedUiScene& scene) { scene.appFor(h.logic.pid()).latency(1.5); });
-    EXPECT_EQ(h.failure([&] { return h.insert(proQ); }).first, Kind::pluginNotFound);
+    EXPECT_EQ(h.failure(h.inserting(proQ)).first, Kind::pluginNotFound);
     EXPECT_TRUE(h.logic.effects(track).empty());
 }
 
 TEST_F(LogicInsert, AMenuThatNeverOpensIsGivenUpAfterTwentyOneReads) {
     int track = h.logic.addChannel("Audio 1", "Stereo");
     h.logic.menuDelay = 5;
-    EXPECT_EQ(h.failure([&] { return h.insert(proQ); }).first, Kind::pluginNotFound);
+    EXPECT_EQ(h.failure(h.inserting(proQ)).first, Kind::pluginNotFound);
     EXPECT_TRUE(h.logic.effects(track).empty());
     // 50 ms, then 19 pauses of 30 ms between 21 reads.
     EXPECT_NEAR(h.sim.time.seconds(), 0.05 + 19 * 0.03, 1e-6);
@@ -301,7 +334,7 @@ TEST_F(LogicInsert, AFullStripOffersNoFreeSlot) {
     int track = h.logic.addChannel("Audio 1", "Stereo");
     for (int i = 0; i < SimulatedLogic::maxSlots; ++i)
         h.logic.load(track, "Channel EQ");
-    auto [kind, text] = h.failure([&] { return h.insert(proQ); });
+    auto [kind, text] = h.failure(h.inserting(proQ));
     EXPECT_EQ(text, "Dieser Logic-Channel-Strip zeigt keinen freien Audioeffekt-Slot. Ordner-Stacks, VCA und "
                     "Master-Lautstärkeregler haben keine eigene Audioeffekt-Kette.");
     EXPECT_EQ(h.logic.effects(track).size(), std::size_t(SimulatedLogic::maxSlots));
@@ -312,7 +345,7 @@ TEST_F(LogicInsert, AnotherTrackSelectedDuringVerificationIsUnconfirmedAndNotRet
     int second = h.logic.addChannel("Audio 2", "Stereo");
     // The press lands at 0.185 s; the first verification follows 60 ms later.
     h.user.at(0.2, "selects Audio 2", [&](auto&) { h.logic.select(second); });
-    EXPECT_EQ(h.failure([&] { return h.insert(proQ); }).first, Kind::unconfirmed);
+    EXPECT_EQ(h.failure(h.inserting(proQ)).first, Kind::unconfirmed);
     EXPECT_EQ(h.logic.effects(first), (Names{"Pro-Q 3"}));
     EXPECT_TRUE(h.logic.effects(second).empty());
     EXPECT_EQ(h.logic.insertCount(), 1);

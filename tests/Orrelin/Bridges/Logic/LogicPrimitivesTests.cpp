@@ -1,0 +1,223 @@
+// The Logic bridge's building blocks against the scene: the Accessibility primitives and their
+// bounds, the focused editor's name bar, the inspector destination, the chain anchor, and the drag
+// gesture's own guards.
+
+#include "LogicHarness.h"
+
+namespace qel::test::logic {
+namespace {
+
+using Kind = DAWInsertError::Kind;
+using platform::Point;
+
+class LogicPrimitives : public ::testing::Test {
+protected:
+    LogicHarness h;
+    sim::SimulatedUiScene& scene = h.sim.uiScene;
+
+    // Every line of the transcript that posts input.
+    std::vector<std::string> input() {
+        std::vector<std::string> out;
+        for (const auto& line : scene.transcript().lines())
+            if (line.find("] mouse ") != std::string::npos || line.find("] key ") != std::string::npos)
+                out.push_back(line.substr(line.find("] ") + 2));
+        return out;
+    }
+};
+
+TEST_F(LogicPrimitives, ReadingsNeverFailLoudly) {
+    auto window = scene.appFor(h.logic.pid()).window("Probe", {900, 700, 100, 100});
+    auto rich = window.staticText("x");
+    rich.attr("AXValue", platform::AttributedText{"Channel EQ"});
+    auto number = window.staticText("x");
+    number.attr("AXValue", 7);
+    EXPECT_EQ(h.bridge.string(rich, "AXValue"), "Channel EQ");
+    EXPECT_EQ(h.bridge.string(number, "AXValue"), "");
+    EXPECT_EQ(h.bridge.element(number, "AXValue"), std::nullopt);
+    EXPECT_TRUE(h.bridge.children(number, "AXValue").empty());
+    EXPECT_EQ(h.bridge.frame(number), std::nullopt);
+}
+
+TEST_F(LogicPrimitives, DescendantsAreDepthFirstLastChildFirstWithinTheirLimit) {
+    auto window = scene.appFor(h.logic.pid()).window("Probe", {900, 700, 100, 100});
+    auto root = window.group("root");
+    auto a = root.group("A");
+    a.group("A1");
+    root.group("B");
+    root.child("AXMenu", "M").menuItem("hidden");
+    std::vector<std::string> titles;
+    for (auto e : h.bridge.descendants(root, 3, false))
+        titles.push_back(h.bridge.string(e, "AXTitle"));
+    EXPECT_EQ(titles, (std::vector<std::string>{"B", "A", "A1"})); // the menu is left out and not counted
+    EXPECT_THROW(h.bridge.descendants(root, 2, false), DAWInsertError);
+    EXPECT_EQ(h.bridge.descendants(root, 5, true).size(), 5u);
+    EXPECT_THROW(h.bridge.descendants(root, 4, true), DAWInsertError);
+}
+
+TEST_F(LogicPrimitives, AHitBelongsToTheTwelfthAncestorButNotTheThirteenth) {
+    auto window = scene.appFor(h.logic.pid()).window("Probe", {900, 700, 100, 100});
+    std::vector<Element> chain;
+    auto at = window.group().frame({900, 700, 100, 100});
+    chain.push_back(at);
+    for (int i = 0; i < 13; ++i) {
+        at = at.group().frame({900, 700, 100, 100});
+        chain.push_back(at);
+    }
+    Point inside{950, 750};
+    // The deepest is hit; 11 steps up is its 12th element, 12 steps up the 13th.
+    EXPECT_TRUE(h.bridge.hitBelongs(inside, chain[chain.size() - 12]));
+    EXPECT_FALSE(h.bridge.hitBelongs(inside, chain[chain.size() - 13]));
+}
+
+TEST_F(LogicPrimitives, ClicksLandOnlyWhereTheElementReallyShows) {
+    h.logic.addChannel("Audio 1", "Stereo");
+    auto free = *h.logic.inspectorFreeSlot();
+    // Mail is in front and covers nothing of the strip, but it is not Logic.
+    EXPECT_THROW(h.bridge.clickAtLiveFrame(free), DAWInsertError);
+    // A floating window of another application over the strip, with Logic in front.
+    auto notes = scene.app(901, "com.example.Notes", "Notes").window("Notiz", {0, 0, 300, 800}, 3);
+    scene.bringToFront(h.logic.pid());
+    scene.raise(notes.windowNumber());
+    try {
+        h.bridge.clickAtLiveFrame(free);
+        FAIL();
+    } catch (const DAWInsertError& error) {
+        EXPECT_EQ(error.kind(), Kind::changed);
+    }
+    EXPECT_TRUE(input().empty());
+    EXPECT_FALSE(h.logic.menuOpen());
+}
+
+TEST_F(LogicPrimitives, PressPicksWhereAPickIsOffered) {
+    auto window = scene.appFor(h.logic.pid()).window("Probe", {900, 700, 100, 100});
+    std::vector<std::string> done;
+    auto item = window.menuItem("Stereo");
+    item.action("AXPick", [&](auto&, auto) { return done.push_back("pick"), AXError::success; });
+    item.action("AXPress", [&](auto&, auto) { return done.push_back("press"), AXError::success; });
+    h.bridge.press(item);
+    EXPECT_EQ(done, (std::vector<std::string>{"pick"}));
+    auto broken = window.menuItem("Mono");
+    broken.action("AXPress", [](auto&, auto) { return AXError::failure; });
+    try {
+        h.bridge.press(broken);
+        FAIL();
+    } catch (const DAWInsertError& error) {
+        EXPECT_STREQ(
+            error.what(),
+            "Logic hat den Menübefehl nicht bestätigt. Prüfe das offene Menü und versuche es erneut.");
+    }
+}
+
+TEST_F(LogicPrimitives, TheFocusedEditorIsTheDialogWithOneNameBar) {
+    h.logic.addChannel("Audio 1", "Stereo");
+    h.logic.load(0, "Channel EQ");
+    EXPECT_EQ(h.bridge.focusedEffect(h.logic.pid()), std::nullopt); // the project window has the focus
+    h.logic.openEditor(0, 0);
+    auto editor = h.bridge.focusedEffect(h.logic.pid());
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(editor->channel, "Audio 1");
+    EXPECT_EQ(editor->product, "Channel EQ");
+    EXPECT_EQ(editor->project, h.logic.mainWindow());
+
+    // A second text in the name bar's place makes the editor unreadable; 12 points above the bottom
+    // still counts as the bar.
+    auto second = scene.appFor(h.logic.pid()).window("Audio 1", {450, 650, 400, 220});
+    second.attr("AXSubrole", "AXDialog");
+    second.checkBox().description("Link").frame({460, 660, 20, 20});
+    second.staticText("Channel EQ").frame({470, 842, 360, 16});
+    EXPECT_EQ(h.bridge.focusedEffect(h.logic.pid())->product, "Channel EQ");
+    second.staticText("Audio 1").frame({470, 850, 360, 16});
+    EXPECT_EQ(h.bridge.focusedEffect(h.logic.pid()), std::nullopt);
+}
+
+TEST(LogicInspectorDestination, OnlyTheSlotRightAfterTheLastEffectsEditor) {
+    auto snapshot = [](std::vector<DAWSlotState> slots) {
+        return DAWTrackSnapshot{"s", "Spur 1", "Audio 1", 1, DAWChannel::stereo(), std::move(slots)};
+    };
+    auto on = [](std::string n) { return DAWSlotState::occupied(std::move(n)); };
+    auto off = DAWSlotState::empty();
+    EXPECT_EQ(LogicInsertBridge::inspectorDestination("Channel EQ", snapshot({on("Channel EQ"), off, off})),
+              1);
+    auto message = [&](std::vector<DAWSlotState> slots) {
+        try {
+            LogicInsertBridge::inspectorDestination("Channel EQ", snapshot(std::move(slots)));
+        } catch (const DAWInsertError& error) {
+            return std::string(error.what());
+        }
+        return std::string("accepted");
+    };
+    const std::string hint = "Öffne den Mixer (X) und wähle „Audio 1“, um hinter „Channel EQ“ einzusetzen.";
+    EXPECT_EQ(message({on("Channel EQ"), on("Compressor"), off}),
+              "Hinter „Channel EQ“ stehen weitere Effekte. " + hint);
+    EXPECT_EQ(message({off, on("Channel EQ"), off}), hint);
+    EXPECT_EQ(message({on("Compressor"), off}),
+              "Logic kann den geöffneten Effekt keinem eindeutigen Insert zuordnen. " + hint);
+}
+
+TEST(LogicChainAnchor, ExpectsTheOriginalStripWithTheConfirmedEffectsAfterTheAnchor) {
+    auto on = [](std::string n) { return DAWSlotState::occupied(std::move(n)); };
+    auto off = DAWSlotState::empty();
+    DAWTrackSnapshot original{"s", "mixer:1:0",          "Audio 1",
+                              1,   DAWChannel::stereo(), {on("A"), on("E"), on("B"), on("C"), off, off}};
+    LogicInsertBridge::ChainAnchor anchor(original, "E", true);
+    EXPECT_EQ(anchor.slot, 1);
+    EXPECT_EQ(anchor.next(original, {}), 2);
+    auto withX = original;
+    withX.slots = {on("A"), on("E"), on("X"), on("B"), on("C"), off};
+    EXPECT_EQ(anchor.next(withX, {on("X")}), 3);
+    EXPECT_THROW(anchor.next(withX, {off}), DAWInsertError);
+    auto gap = withX;
+    gap.slots = {on("A"), on("E"), off, on("X"), on("B"), on("C")};
+    try {
+        anchor.next(gap, {on("X")});
+        FAIL();
+    } catch (const DAWInsertError& error) {
+        EXPECT_EQ(error.kind(), Kind::changed);
+    }
+    // An unreadable slot anywhere leaves the editor's slot undecided.
+    auto unknownTail = original;
+    unknownTail.slots.push_back(DAWSlotState::unknown());
+    EXPECT_THROW(LogicInsertBridge::ChainAnchor(unknownTail, "E", true), DAWInsertError);
+    auto inspector = original;
+    inspector.trackID = "Spur 1";
+    EXPECT_THROW(LogicInsertBridge::ChainAnchor(inspector, "E", true), DAWInsertError);
+    EXPECT_THROW(LogicInsertBridge::ChainAnchor(original, "E", false), DAWInsertError);
+}
+
+TEST_F(LogicPrimitives, ADragOnANarrowHandlePostsNothingAndARefusedStartOnlyLetsGo) {
+    Plugin proQ = audioUnit("Pro-Q 3", "FabFilter", proQUnit);
+    scene.bringToFront(h.logic.pid());
+    auto yes = [] { return true; };
+    auto narrow = [&] {
+        return h.run([&] {
+            try {
+                h.bridge.moveEffect({106, 210}, {106, 180}, {100, 200, 12, 20}, h.logic.pid(), proQ, 3, yes,
+                                    yes);
+            } catch (const DAWInsertError& error) {
+                return error.kind();
+            }
+            return Kind::unavailable;
+        });
+    };
+    EXPECT_EQ(narrow(), Kind::changed);
+    EXPECT_TRUE(input().empty());
+
+    int calls = 0;
+    auto onlyOnce = [&] { return ++calls == 1; };
+    EXPECT_EQ(h.run([&] {
+        try {
+            h.bridge.moveEffect({120, 210}, {120, 180}, {100, 200, 40, 20}, h.logic.pid(), proQ, 3, onlyOnce,
+                                yes);
+        } catch (const DAWInsertError& error) {
+            return error.kind();
+        }
+        return Kind::unavailable;
+    }),
+              Kind::changed);
+    EXPECT_EQ(input(),
+              (std::vector<std::string>{"mouse moved (120, 210)", "mouse down (120, 210)",
+                                        "key 53 down to 700", "key 53 up to 700", "mouse up (120, 210)"}));
+}
+
+} // namespace
+} // namespace qel::test::logic
