@@ -130,10 +130,8 @@ LogicInsertBridge::Appended LogicInsertBridge::appendVerified(
             if (slot < s.snapshot.slots.size() && s.snapshot.slots[slot].isOccupied()) {
                 std::string label = s.snapshot.slots[slot].name;
                 std::optional<std::string> confirmedEditor, checkedName;
-                const Session* judged = &s;
-                std::optional<Session> reread;
-                if (Plugin::normalized(label) == Plugin::normalized(plan.menuName)) {
-                } else {
+                // A label equal to the menu's title in normalised form needs no further evidence.
+                if (Plugin::normalized(label) != Plugin::normalized(plan.menuName)) {
                     auto editorsNow = matchingEditors(plan, s1.app);
                     std::vector<Element> fresh;
                     for (auto e : editorsNow)
@@ -145,15 +143,14 @@ LogicInsertBridge::Appended LogicInsertBridge::appendVerified(
                         slotNameAsked = true;
                         auto name = confirmedSlotName(plan, plugin, s, stop);
                         if (name) {
-                            reread = inspect(pid);
-                            if (!samePicture(*reread, s))
+                            // Opening the slot's menu must have changed nothing.
+                            if (!samePicture(inspect(pid), s))
                                 throw DAWInsertError(DAWInsertError::Kind::unconfirmed);
                             checkedName = name;
                         }
                     }
                 }
-                if (judged->snapshot.slots[slot].isOccupied() &&
-                    LogicChannelLayout::insertedLabelMatches(label, plan.menuName, confirmedEditor,
+                if (LogicChannelLayout::insertedLabelMatches(label, plan.menuName, confirmedEditor,
                                                              checkedName)) {
                     LogicChannelLayout::validateAppend(plan, s.snapshot, s1.protectedLabels,
                                                        s.protectedLabels, s1.otherChannels, s.otherChannels,

@@ -322,6 +322,10 @@ void SimulatedLogic::insertEffect(int channel, const LogicProduct& product, cons
                          product.unit, variant, false});
     if (variant == "Mono \u2192 Stereo")
         c.format = "Stereo";
+    if (shortensEarlierLabels)
+        for (std::size_t i = 0; i + 1 < c.effects.size(); ++i)
+            if (c.effects[i].label.size() > 7)
+                c.effects[i].label = c.effects[i].label.substr(0, 6) + "\u2026";
     ++inserts_;
     refresh();
     if (opensEditorOnInsert)

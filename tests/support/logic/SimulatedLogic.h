@@ -86,7 +86,8 @@ public:
     // Knobs.
     double menuDelay = 0; // virtual seconds until the menu shows after the click
     bool opensEditorOnInsert = false;
-    bool startsDrags = true; // Logic answers a drag on a slot's handle with its own drag
+    bool startsDrags = true;            // Logic answers a drag on a slot's handle with its own drag
+    bool shortensEarlierLabels = false; // an insert narrows the labels of the effects above it
 
     // Rebuilds the strips from the model.
     void refresh();

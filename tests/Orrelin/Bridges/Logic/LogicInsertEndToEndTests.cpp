@@ -210,6 +210,24 @@ TEST_F(LogicInsert, CancellingWhileTheMenuIsWalkedClosesItAndInsertsNothing) {
     EXPECT_FALSE(h.logic.menuOpen());
 }
 
+TEST_F(LogicInsert, AnInsertAfterWhichLogicShortensEarlierLabelsIsHandedBackForReview) {
+    int track = h.logic.addChannel("Audio 1", "Stereo");
+    h.logic.load(track, "Decapitator");
+    h.logic.load(track, "Channel EQ");
+    h.logic.shortensEarlierLabels = true;
+    try {
+        h.insert(proQ);
+        FAIL() << "confirmed although the earlier labels changed";
+    } catch (const InsertedNeedsReview& review) {
+        EXPECT_EQ(review.text(),
+                  "Eingesetzt: „Pro-Q 3“ auf „Audio 1“ · Insert 3. Logic zeigt die Namen früherer "
+                  "Inserts verkürzt an, bitte die Kette kurz prüfen. Nicht nochmals klicken, sonst "
+                  "kommt der Effekt doppelt.");
+    }
+    EXPECT_EQ(h.logic.effects(track), (Names{"Decapitator", "Channel EQ", "Pro-Q 3"}));
+    EXPECT_EQ(h.logic.insertCount(), 1);
+}
+
 // ---- Placement after an open editor ----
 
 class LogicPlacement : public LogicInsert {
