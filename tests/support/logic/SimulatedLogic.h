@@ -79,6 +79,7 @@ public:
     Element app() const { return app_; }
     Element mainWindow() const { return window_; }
     Element inspectorStrip() const { return inspector_; }
+    Element row(int channel) const { return rowElements_.at(std::size_t(channel)); }
     // The strip element's free slot in the inspector (none when the strip is full).
     std::optional<Element> inspectorFreeSlot() const;
     std::optional<Element> inspectorSlot(int slot) const;

@@ -221,3 +221,73 @@ TEST_F(LogicPrimitives, ADragOnANarrowHandlePostsNothingAndARefusedStartOnlyLets
 
 } // namespace
 } // namespace qel::test::logic
+
+namespace qel::test::logic {
+namespace {
+
+// Logic takes "AXFrontmost" without coming forward; the user brings it forward at `at` seconds.
+std::pair<bool, double> activationWith(std::optional<double> at,
+                                       platform::AXError answer = AXError::success) {
+    LogicHarness h;
+    h.logic.addChannel("Audio 1", "Stereo");
+    h.sim.uiScene.builder(h.logic.app()).onSet("AXFrontmost", [answer](auto&, auto, auto&) {
+        return answer;
+    });
+    if (at)
+        h.user.bringToFront(*at, h.logic.pid());
+    bool ok = h.run([&] {
+        try {
+            h.bridge.activate(h.logic.pid());
+            return true;
+        } catch (const DAWInsertError& error) {
+            EXPECT_STREQ(error.what(), answer == AXError::success
+                                           ? "Logic ist nicht im Vordergrund. Öffne das Projektfenster und "
+                                             "versuche es erneut."
+                                           : "Logic konnte nicht in den Vordergrund wechseln. Öffne das "
+                                             "Logic-Projektfenster und versuche es erneut.");
+            return false;
+        }
+    });
+    return {ok, h.sim.time.seconds()};
+}
+
+TEST(LogicActivation, LogicHasTwoSecondsToComeForward) {
+    auto inTime = activationWith(1.85);
+    EXPECT_TRUE(inTime.first);
+    EXPECT_NEAR(inTime.second, 1.9, 1e-6);
+    auto late = activationWith(1.95);
+    EXPECT_FALSE(late.first);
+    EXPECT_NEAR(late.second, 2.0, 1e-6);
+    auto refused = activationWith(std::nullopt, AXError::cannotComplete);
+    EXPECT_FALSE(refused.first);
+    EXPECT_EQ(refused.second, 0.0);
+}
+
+TEST(LogicActivation, AlreadyInFrontItOnlyRaisesTheProjectWindow) {
+    LogicHarness h;
+    h.logic.addChannel("Audio 1", "Stereo");
+    h.sim.uiScene.bringToFront(h.logic.pid());
+    h.run([&] { return h.bridge.activate(h.logic.pid()), true; });
+    auto lines = h.sim.uiScene.transcript().lines();
+    auto has = [&](const std::string& part) {
+        return std::any_of(lines.begin(), lines.end(), [&](const auto& l) { return l.find(part) != l.npos; });
+    };
+    EXPECT_FALSE(has("AXFrontmost"));
+    EXPECT_TRUE(has("AXRaise"));
+    EXPECT_EQ(h.sim.time.seconds(), 0.0);
+}
+
+TEST(LogicInspection, AnInspectorShowingAnotherTrackThanTheSelectedStackRowIsRefused) {
+    LogicHarness h;
+    h.logic.addChannel("Bass 2", "Stereo");
+    h.sim.uiScene.setValue(h.logic.row(0), "AXDescription", "Spur 3 \u201EBass\u201C");
+    EXPECT_EQ(
+        h.failure([&] { return h.bridge.inspect(h.logic.pid()).snapshot; }).second,
+        "Logic zeigt im linken Inspector eine andere Spur als die gewählte Stack-Hauptspur. Wähle im Mixer "
+        "den gewünschten Kanal und erzeuge mit Ctrl-T eine eigene Spur dafür.");
+    h.sim.uiScene.setValue(h.logic.row(0), "AXDescription", "Spur 3");
+    EXPECT_EQ(h.run([&] { return h.bridge.inspect(h.logic.pid()).snapshot; }).trackName, "Bass 2");
+}
+
+} // namespace
+} // namespace qel::test::logic
