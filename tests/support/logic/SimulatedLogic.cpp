@@ -355,7 +355,7 @@ void SimulatedLogic::showSheet() {
 
 platform::Bytes SimulatedLogic::archive(int channel, int slot) const {
     MixerPluginArchive data;
-    data.unit = channels_.at(std::size_t(channel)).effects.at(std::size_t(slot)).unit;
+    data.unit = dragsUnit.value_or(channels_.at(std::size_t(channel)).effects.at(std::size_t(slot)).unit);
     data.index = slot;
     return data.bytes();
 }
@@ -368,6 +368,8 @@ void SimulatedLogic::dragStep(int channel, int slot, const sim::DragEvent& drag)
     dragging_ = true;
     dragCancelled_ = false;
     scene_.setDragData("com.apple.musicapps.mixerplugin", archive(channel, slot));
+    if (onDragStart)
+        onDragStart();
 }
 
 void SimulatedLogic::dragEnd(int channel, int slot, const sim::DragEvent& drag) {

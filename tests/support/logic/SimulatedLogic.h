@@ -8,6 +8,7 @@
 #include "PluginCore/Bridges/Logic/LogicChannelLayout.h"
 #include "support/sim/SimulatedUiScene.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -89,6 +90,10 @@ public:
     bool opensEditorOnInsert = false;
     bool startsDrags = true;            // Logic answers a drag on a slot's handle with its own drag
     bool shortensEarlierLabels = false; // an insert narrows the labels of the effects above it
+    // What Logic puts on the drag pasteboard in place of the dragged effect's own identity.
+    std::optional<MixerAudioUnit> dragsUnit;
+    // Called once Logic has started its own drag.
+    std::function<void()> onDragStart;
 
     // Rebuilds the strips from the model.
     void refresh();

@@ -253,6 +253,10 @@ TEST_F(LogicPlacement, AnInsertGoesRightAfterTheOpenEditorsEffectByOneGuardedDra
     EXPECT_EQ(h.logic.insertCount(), 1);
     EXPECT_EQ(h.logic.moveCount(), 1);
     EXPECT_FALSE(h.sim.uiScene.buttonDown(platform::MouseButton::left));
+    // Released on the line between the editor's effect and the next one.
+    auto lines = h.sim.uiScene.transcript().lines();
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
+                            [](const auto& l) { return l.find("mouse up (540, 202)") != l.npos; }));
 }
 
 TEST_F(LogicPlacement, AnAnchoredChainStacksAfterTheEditorsEffect) {
@@ -289,6 +293,38 @@ TEST_F(LogicPlacement, ADragLogicNeverAnswersIsCancelledAndReleasedWhereItStarte
     EXPECT_NE(std::find_if(lines.begin(), lines.end(),
                            [](const auto& l) { return l.find("key 53 down") != l.npos; }),
               lines.end());
+}
+
+TEST_F(LogicPlacement, ADragOfAnotherAudioUnitIsCancelledBeforeItTravels) {
+    h.logic.dragsUnit = decapUnit;
+    auto [kind, text] = h.failure(h.inserting(proQ));
+    EXPECT_EQ(
+        text,
+        "„Pro-Q 3“ ist auf „Audio 1“ in Insert 4 geladen. Die Einfügeposition nach Insert 2 konnte nicht "
+        "bestätigt werden.");
+    EXPECT_EQ(h.logic.moveCount(), 0);
+    auto lines = h.sim.uiScene.transcript().lines();
+    auto dragged = std::count_if(lines.begin(), lines.end(),
+                                 [](const auto& l) { return l.find("mouse dragged") != l.npos; });
+    EXPECT_EQ(dragged, 6); // the nudge inside the handle, no travel step
+}
+
+TEST_F(LogicPlacement, LogicLosingTheFrontDuringTheTravelNeverDrops) {
+    h.logic.onDragStart = [&] {
+        h.sim.uiScene.after(0.1, "Mail comes forward",
+                            [](sim::SimulatedUiScene& scene) { scene.bringToFront(900); });
+    };
+    auto [kind, text] = h.failure(h.inserting(proQ));
+    EXPECT_EQ(
+        text,
+        "„Pro-Q 3“ ist auf „Audio 1“ in Insert 4 geladen. Die Einfügeposition nach Insert 2 konnte nicht "
+        "bestätigt werden.");
+    EXPECT_EQ(h.logic.moveCount(), 0);
+    EXPECT_EQ(h.logic.effects(track), (Names{"Decapitator", "Channel EQ", "ChromaVerb Deluxe", "Pro-Q 3"}));
+    auto lines = h.sim.uiScene.transcript().lines();
+    EXPECT_FALSE(std::any_of(lines.begin(), lines.end(),
+                             [](const auto& l) { return l.find("mouse up (540, 202)") != l.npos; }));
+    EXPECT_FALSE(h.sim.uiScene.buttonDown(platform::MouseButton::left));
 }
 
 TEST_F(LogicPlacement, AnEffectWhoseDragCannotBeVerifiedIsRefusedBeforeAnyClick) {
