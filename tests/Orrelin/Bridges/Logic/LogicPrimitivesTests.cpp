@@ -291,3 +291,116 @@ TEST(LogicInspection, AnInspectorShowingAnotherTrackThanTheSelectedStackRowIsRef
 
 } // namespace
 } // namespace qel::test::logic
+
+namespace qel::test::logic {
+namespace {
+
+// A plug-in menu built by hand under a window of Logic's.
+class LogicMenuWalk : public ::testing::Test {
+protected:
+    LogicHarness h;
+    sim::ElementBuilder menu =
+        h.sim.uiScene.appFor(h.logic.pid()).window("Menü", {900, 0, 100, 100}).child("AXMenu");
+    DAWInsertPlan plan(const std::string& name, const std::string& maker,
+                       const std::string& channel = "Stereo") {
+        DAWInsertPlan p;
+        p.target = DAWTarget::logic;
+        p.menuName = name;
+        p.manufacturer = maker;
+        p.snapshot.channel = DAWChannel{channel};
+        return p;
+    }
+    // A product row with its channel rows.
+    static void product(sim::ElementBuilder parent, const std::string& name,
+                        std::vector<std::string> channels) {
+        auto rows = parent.menuItem(name).child("AXMenu");
+        for (const auto& c : channels)
+            rows.menuItem(c);
+    }
+    std::vector<std::string> titles(const std::vector<Element>& path) {
+        std::vector<std::string> out;
+        for (auto e : path)
+            out.push_back(h.bridge.string(e, "AXTitle"));
+        return out;
+    }
+    Kind kindOf(const Plugin& plugin, const DAWInsertPlan& p, std::vector<DAWInsertVariant> variants) {
+        try {
+            h.bridge.pluginPath(menu, plugin, p, variants);
+        } catch (const DAWInsertError& error) {
+            return error.kind();
+        }
+        return Kind::unavailable;
+    }
+};
+
+TEST_F(LogicMenuWalk, AnAudioUnitIsLookedForOnlyUnderItsMaker) {
+    auto units = menu.menuItem("Audio Units").child("AXMenu");
+    product(units.menuItem("Soundtoys").child("AXMenu"), "Pro-Q 3", {"Stereo"}); // another maker's row
+    product(units.menuItem("FabFilter").child("AXMenu"), "Pro-Q 3", {"Stereo", "Dual Mono"});
+    product(menu.menuItem("EQ").child("AXMenu"), "Pro-Q 3", {"Stereo"}); // never for an Audio Unit
+    Plugin proQ = audioUnit("Pro-Q 3", "FabFilter", proQUnit);
+    auto [path, variant] =
+        h.bridge.pluginPath(menu, proQ, plan("Pro-Q 3", "FabFilter"), {DAWInsertVariant::native});
+    EXPECT_EQ(titles(path), (std::vector<std::string>{"Audio Units", "FabFilter", "Pro-Q 3", "Stereo"}));
+    EXPECT_EQ(variant, DAWInsertVariant::native);
+
+    // Only the less preferred variant is offered: that one is taken.
+    auto dual = h.bridge.pluginPath(menu, proQ, plan("Pro-Q 3", "FabFilter"),
+                                    {DAWInsertVariant::monoToStereo, DAWInsertVariant::multiMono});
+    EXPECT_EQ(titles(dual.first).back(), "Dual Mono");
+    EXPECT_EQ(dual.second, DAWInsertVariant::multiMono);
+}
+
+TEST_F(LogicMenuWalk, TwoRowsOfTheSameAudioUnitAreAmbiguousAndNoneIsChosen) {
+    auto maker = menu.menuItem("Audio Units").child("AXMenu").menuItem("FabFilter").child("AXMenu");
+    product(maker, "Pro-Q 3", {"Stereo"});
+    product(maker, "Pro-Q 3", {"Stereo", "Dual Mono"});
+    Plugin proQ = audioUnit("Pro-Q 3", "FabFilter", proQUnit);
+    // Ambiguous for the preferred variant although the other one has a single row.
+    EXPECT_EQ(
+        kindOf(proQ, plan("Pro-Q 3", "FabFilter"), {DAWInsertVariant::native, DAWInsertVariant::multiMono}),
+        Kind::ambiguous);
+    EXPECT_EQ(kindOf(proQ, plan("Pro-Q 3", "FabFilter"), {DAWInsertVariant::monoToStereo}),
+              Kind::pluginNotFound);
+}
+
+TEST_F(LogicMenuWalk, ALogicEffectTakesItsShortestPathOutsideTheAudioUnits) {
+    product(menu.menuItem("Audio Units").child("AXMenu"), "Channel EQ", {"Stereo"});
+    auto favourites = menu.menuItem("Favoriten").child("AXMenu").menuItem("Alle").child("AXMenu");
+    product(favourites, "Channel EQ", {"Stereo"});
+    product(menu.menuItem("EQ").child("AXMenu"), "Channel EQ", {"Stereo"});
+    auto [path, variant] = h.bridge.pluginPath(menu, logicEffect("Channel EQ"), plan("Channel EQ", "Apple"),
+                                               {DAWInsertVariant::native});
+    EXPECT_EQ(titles(path), (std::vector<std::string>{"EQ", "Channel EQ", "Stereo"}));
+}
+
+TEST_F(LogicMenuWalk, AnOversizedMenuIsNotWalkedToTheEnd) {
+    auto units = menu.menuItem("Audio Units").child("AXMenu");
+    for (int i = 0; i < 2500; ++i)
+        units.child("AXGroup");
+    try {
+        h.bridge.pluginPath(menu, audioUnit("Pro-Q 3", "FabFilter", proQUnit), plan("Pro-Q 3", "FabFilter"),
+                            {DAWInsertVariant::native});
+        FAIL();
+    } catch (const DAWInsertError& error) {
+        EXPECT_STREQ(error.what(), "Logic-Menü konnte nicht vollständig geprüft werden.");
+    }
+}
+
+TEST_F(LogicMenuWalk, TheOpenPluginMenuIsTheOneWithTheAudioUnitsRow) {
+    auto window = h.logic.mainWindow();
+    h.sim.uiScene.builder(window).child("AXMenu").menuItem("Kopieren");
+    auto plugins = h.sim.uiScene.builder(window).child("AXMenu");
+    plugins.menuItem("Audio Units");
+    EXPECT_EQ(h.bridge.activeMenu(window), plugins.element());
+    h.sim.uiScene.builder(window).child("AXMenu").menuItem("Audio Units");
+    try {
+        h.bridge.activeMenu(window);
+        FAIL();
+    } catch (const DAWInsertError& error) {
+        EXPECT_EQ(error.kind(), Kind::ambiguous);
+    }
+}
+
+} // namespace
+} // namespace qel::test::logic
