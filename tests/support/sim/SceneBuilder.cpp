@@ -103,6 +103,12 @@ ElementBuilder& ElementBuilder::onDrag(DragHandler handler) {
     return *this;
 }
 
+ElementBuilder& ElementBuilder::onDragStep(DragHandler handler) {
+    std::lock_guard lock(scene_->mutex_);
+    scene_->node(id_)->onDragStep = std::move(handler);
+    return *this;
+}
+
 ElementBuilder& ElementBuilder::onScroll(ScrollHandler handler) {
     std::lock_guard lock(scene_->mutex_);
     scene_->node(id_)->onScroll = std::move(handler);

@@ -48,6 +48,7 @@ public:
     ElementBuilder& onClick(ElementHandler handler);
     ElementBuilder& onHover(ElementHandler handler);
     ElementBuilder& onDrag(DragHandler handler);
+    ElementBuilder& onDragStep(DragHandler handler);
     ElementBuilder& onScroll(ScrollHandler handler);
     ElementBuilder& onKey(KeyHandler handler);
     ElementBuilder& paint(const PaintStyle& style);

@@ -72,6 +72,8 @@ struct SceneNode {
     std::map<std::string, SetHandler, std::less<>> onSet;
     ElementHandler onClick, onHover;
     DragHandler onDrag;
+    // Each step of a drag that started on this element, while the button is still down.
+    DragHandler onDragStep;
     ScrollHandler onScroll;
     KeyHandler onKey;
     std::optional<std::uint32_t> opensMenu; // a click or AXPress shows this menu window

@@ -702,7 +702,9 @@ AXError SimulatedUiScene::performLocked(std::uint64_t id, std::string_view actio
     } else if (action == "AXRaise" && n->role == "AXWindow") {
         raiseLocked(n->window);
         result = result.value_or(AXError::success);
-    } else if (action == "AXCancel" && n->role == "AXMenu") {
+    } else if (action == "AXCancel" && n->role == "AXMenu" && windowOf(n->window) &&
+               windowOf(n->window)->isMenu) {
+        // A menu inside a normal window (a pop-up shown in place) closes through its own handler.
         closeMenuLocked(n->window);
         result = result.value_or(AXError::success);
     }
@@ -909,6 +911,16 @@ void SimulatedUiScene::post(const platform::MouseEvent& event) {
         if (pressed_) {
             dragging_ = true;
             dragPath_.push_back(event.at);
+            DragEvent step{Element{*pressed_}, hit ? std::optional(Element{*hit}) : std::nullopt,
+                           dragFrom_,          event.at,
+                           event.button,       event.flags | heldKeys_ | heldByUser_,
+                           dragPath_};
+            for (std::uint64_t at = *pressed_; at; at = node(at) ? node(at)->parent : 0)
+                if (node(at)->onDragStep) {
+                    auto handler = node(at)->onDragStep;
+                    handler(*this, step);
+                    break;
+                }
         }
         break;
     case Kind::up: {
