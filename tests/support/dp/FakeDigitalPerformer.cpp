@@ -136,8 +136,7 @@ void FakeDigitalPerformer::handle(int fd) {
             std::lock_guard lock(mutex_);
             received_.push_back(m);
         }
-        if (onMessage)
-            onMessage(m);
+        onMessage(m);
         if (!answer(fd, m))
             return;
     }

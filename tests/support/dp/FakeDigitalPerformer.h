@@ -61,8 +61,31 @@ public:
     void fault(const std::string& address, Fault kind, int times = 1, int foreignCount = 0);
     // The next request with this address is answered with these bytes instead.
     void rawReply(const std::string& address, std::string bytes, int times = 1);
-    // Called for every received message, on the server thread, before it is answered.
-    std::function<void(const dposc::Message&)> onMessage;
+    // Called for every received message, on the server thread, before it is answered. Set it
+    // from the test thread at any time.
+    class Hook {
+    public:
+        using Function = std::function<void(const dposc::Message&)>;
+        Hook& operator=(Function f) {
+            std::lock_guard lock(mutex_);
+            function_ = std::move(f);
+            return *this;
+        }
+        void operator()(const dposc::Message& m) {
+            Function f;
+            {
+                std::lock_guard lock(mutex_);
+                f = function_;
+            }
+            if (f)
+                f(m);
+        }
+
+    private:
+        std::mutex mutex_;
+        Function function_;
+    };
+    Hook onMessage;
 
     // The received addresses, in order.
     std::vector<std::string> received() const;

@@ -286,7 +286,7 @@ TEST_F(DigitalPerformerBridgeTest, ConfirmsTheCommitOrSaysWhatDPShows) {
     EXPECT_EQ(insertFailure(),
               "Digital Performer zeigt in Insert D von «Bass» «Echo» statt «Echo». Bitte in DP "
               "prüfen.");
-    dp.onMessage = {};
+    dp.onMessage = nullptr;
 
     dp.change([](auto& m) {
         m.tracks[1].slots = {"Comp", "", "", ""};
@@ -317,7 +317,7 @@ TEST_F(DigitalPerformerBridgeTest, AChangeBeforeTheCommitSendsNothingAndReleases
         };
         EXPECT_EQ(insertFailure(), kind(K::changed)) << c.what;
         EXPECT_EQ(lists(), 0) << c.what;
-        dp.onMessage = {};
+        dp.onMessage = nullptr;
         dp.change([](auto& m) { m.tracks[1] = {"Bass", true, {"Comp", "", "", ""}}; });
     }
     // The change count unreadable at the start but read before the commit.
@@ -333,7 +333,7 @@ TEST_F(DigitalPerformerBridgeTest, AChangeBeforeTheCommitSendsNothingAndReleases
     EXPECT_NE(insertFailure().find("«/TrackList/1/InsertList/Get»"), std::string::npos);
     EXPECT_EQ(count("/SelList_Set"), 0);
     EXPECT_EQ(lists(), 0);
-    dp.onMessage = {};
+    dp.onMessage = nullptr;
 }
 
 TEST_F(DigitalPerformerBridgeTest, ShiftsLaterInsertsDownBehindTheEffectsWindowsInsert) {
@@ -398,7 +398,7 @@ TEST_F(DigitalPerformerBridgeTest, ShiftFailuresRestoreWindowsAndCursorAndListWh
     EXPECT_EQ(insertFailure(),
               "Digital Performer zeigt nach dem Verschieben von «Gate» eine unerwartete Belegung. "
               "Bitte im Mixing Board prüfen.");
-    dp.onMessage = {};
+    dp.onMessage = nullptr;
     restored("unexpected occupancy");
 
     // The board cannot be captured once the effects window is parked.
@@ -408,7 +408,7 @@ TEST_F(DigitalPerformerBridgeTest, ShiftFailuresRestoreWindowsAndCursorAndListWh
             scene.failCapture(1);
     };
     EXPECT_EQ(insertFailure(), "other: the window list for capture failed");
-    dp.onMessage = {};
+    dp.onMessage = nullptr;
     restored("capture failure");
 
     // Cancelled while a move is being confirmed.
@@ -421,7 +421,7 @@ TEST_F(DigitalPerformerBridgeTest, ShiftFailuresRestoreWindowsAndCursorAndListWh
     };
     EXPECT_THROW(bridge().insert(au("Echo"), {}, DAWTarget::digitalPerformer, pid, stop.get_token()),
                  CancellationError);
-    dp.onMessage = {};
+    dp.onMessage = nullptr;
     restored("cancelled");
 
     // Without the screen-recording permission nothing moves.
