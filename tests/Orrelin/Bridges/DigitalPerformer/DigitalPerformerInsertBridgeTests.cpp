@@ -401,6 +401,23 @@ TEST_F(DigitalPerformerBridgeTest, ShiftFailuresRestoreWindowsAndCursorAndListWh
     dp.onMessage = nullptr;
     restored("unexpected occupancy");
 
+    // DP copies the insert instead of moving it: both slots occupied fails at the first read.
+    reset();
+    dp.change([](auto& m) { m.acceptsDrag = [](int, int, int) { return false; }; });
+    const auto before = dp.drags().size();
+    dp.onMessage = [&](const dposc::Message&) {
+        if (dp.drags().size() == before + 1)
+            dp.change([](auto& m) { m.tracks[1].slots[3] = "Gate"; });
+    };
+    const int reads = count("/TrackList/1/InsertList/Get");
+    EXPECT_EQ(insertFailure(),
+              "Digital Performer zeigt nach dem Verschieben von «Gate» eine unerwartete Belegung. "
+              "Bitte im Mixing Board prüfen.");
+    EXPECT_EQ(count("/TrackList/1/InsertList/Get") - reads, 4) << "slots, occupancy, step, one confirmation";
+    dp.onMessage = nullptr;
+    dp.change([](auto& m) { m.acceptsDrag = {}; });
+    restored("copied insert");
+
     // The board cannot be captured once the effects window is parked.
     reset();
     dp.onMessage = [&](const dposc::Message& m) {
@@ -490,6 +507,30 @@ TEST_F(DigitalPerformerBridgeTest, EffectsWindowsNeedTheirChunkAHeaderAndPermiss
     permissions.setAccessibility(true);
     dp.change([](auto& m) { m.chunk.reset(); });
     EXPECT_EQ(insert().snapshot.sessionID, std::to_string(pid) + ":");
+}
+
+TEST_F(DigitalPerformerBridgeTest, TheHeaderIsReadOnlyFromTheOneMatchingWindow) {
+    build();
+    const std::string title = effectsWindow("Insert C");
+    const Rect frame{300, 70, 400, 260};
+    auto b = bridge();
+    EXPECT_EQ(b.insertIndex(pid, title, frame, {}), 2);
+    EXPECT_EQ(b.insertIndex(pid, title, frame.translated(2, -2), {}), 2) << "2 points off";
+    const std::string header =
+        "Vellumo konnte im Effektfenster von Digital Performer nicht lesen, welcher Insert "
+        "offen ist. Lass die Kopfzeile des Fensters sichtbar oder schliesse es, um am Ende "
+        "einzusetzen.";
+    EXPECT_EQ(failure([&] { b.insertIndex(pid, title, frame.translated(4, 0), {}); }), header)
+        << "4 points off";
+    EXPECT_EQ(failure([&] { b.insertIndex(pid, title + " ", frame, {}); }), header) << "another title";
+    dp.openEffectsWindow("Effects: Seq-1: Keys", Rect{300, 400, 150, 260}, "Insert A");
+    EXPECT_EQ(failure([&] {
+                  b.insertIndex(pid, "Effects: Seq-1: Keys", Rect{300, 400, 150, 260}, {});
+              }),
+              header)
+        << "too narrow";
+    // Text recognition ran only for the windows that matched.
+    EXPECT_EQ(recognizer.calls(), 2);
 }
 
 TEST_F(DigitalPerformerBridgeTest, AnUnreadableHeaderOrAnAmbiguousTrackChangesNothing) {
