@@ -1,7 +1,9 @@
 #include "Orrelin/Insert/ApplicationInsertController.h"
 
 #include "Orrelin/Bridges/Bitwig/BitwigConnection.h"
+#include "Orrelin/Bridges/DigitalPerformer/DigitalPerformerInsertBridge.h"
 #include "Orrelin/Bridges/Live/AbletonConnection.h"
+#include "Orrelin/Bridges/Logic/LogicInsertBridge.h"
 #include "Orrelin/Bridges/Mixbus/MixbusInsertBridge.h"
 #include "Orrelin/Bridges/Reaper/ReaperConnection.h"
 #include "Orrelin/Bridges/Reaper/ReaperInsertBridge.h"
@@ -38,6 +40,15 @@ DAWHostInsertBridge::Connections applicationConnections(const platform::Platform
         MixbusInsertBridge::Services{platform.clock, platform.runningApplications, platform.uiScene,
                                      platform.permissions},
         MixbusInsertBridge::Locations{home, dataHome, resources});
+    connections.logic = std::make_shared<LogicInsertBridge>(
+        LogicInsertBridge::Services{platform.clock, platform.uiScene, platform.workspace, platform.permissions});
+    // Its Mixing Board diagnostics go into the library folder.
+    DigitalPerformerInsertBridge::Options dpOptions;
+    dpOptions.libraryFolder = StoreLocations::testFolder().value_or(StoreLocations::defaultFolder());
+    connections.digitalPerformer = std::make_shared<DigitalPerformerInsertBridge>(
+        DigitalPerformerInsertBridge::Services{platform.clock, platform.workspace, platform.uiScene,
+                                               platform.permissions, platform.textRecognizer},
+        std::move(dpOptions));
     return connections;
 }
 

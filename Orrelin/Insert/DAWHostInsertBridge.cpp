@@ -1,7 +1,9 @@
 #include "Orrelin/Insert/DAWHostInsertBridge.h"
 
 #include "Orrelin/Bridges/Bitwig/BitwigConnection.h"
+#include "Orrelin/Bridges/DigitalPerformer/DigitalPerformerInsertBridge.h"
 #include "Orrelin/Bridges/Live/AbletonConnection.h"
+#include "Orrelin/Bridges/Logic/LogicInsertBridge.h"
 #include "Orrelin/Bridges/Mixbus/MixbusInsertBridge.h"
 #include "Orrelin/Bridges/Reaper/ReaperInsertBridge.h"
 #include "Orrelin/Support/CancellationError.h"
@@ -94,9 +96,14 @@ QCoro::Task<DAWInsertPlan> DAWHostInsertBridge::logicInsert(Plugin plugin,
                                                             std::vector<std::string> categories, Pid pid,
                                                             std::optional<DAWInsertVariant> variant,
                                                             std::optional<DAWQuickChannelPolicy> policy) {
-    (void)plugin, (void)categories, (void)pid, (void)variant, (void)policy;
-    throw missingBridge(DAWTarget::logic);
-    co_return DAWInsertPlan{};
+    auto task = onQueue(DAWTarget::logic, connections_.logic,
+                        [plugin = std::move(plugin), categories = std::move(categories), pid, variant,
+                         policy = std::move(policy)](LogicInsertBridge& logic, std::stop_token stop) {
+                            if (policy)
+                                return logic.insertQuick(plugin, categories, pid, *policy, stop);
+                            return logic.insert(plugin, categories, DAWTarget::logic, pid, variant, stop);
+                        });
+    co_return co_await std::move(task);
 }
 
 QCoro::Task<DAWInsertPlan> DAWHostInsertBridge::reaperInsert(Plugin plugin,
@@ -160,11 +167,18 @@ QCoro::Task<DAWInsertPlan> DAWHostInsertBridge::insert(Plugin plugin, std::vecto
                             });
         co_return co_await std::move(task);
     }
+    case DAWTarget::digitalPerformer: {
+        auto task = onQueue(target, connections_.digitalPerformer,
+                            [plugin = std::move(plugin), categories = std::move(categories),
+                             pid](DigitalPerformerInsertBridge& dp, std::stop_token stop) {
+                                return dp.insert(plugin, categories, DAWTarget::digitalPerformer, pid, stop);
+                            });
+        co_return co_await std::move(task);
+    }
     case DAWTarget::flStudio:
     case DAWTarget::studioPro:
     case DAWTarget::reason:
     case DAWTarget::luna:
-    case DAWTarget::digitalPerformer:
         break;
     }
     // The process-wide connections and the bridges made for one request.
@@ -237,6 +251,22 @@ QCoro::Task<DAWInsertPlan> DAWHostInsertBridge::insertChain(std::vector<ChainEff
                     [effects = std::move(effects), pid](MixbusInsertBridge& mixbus, std::stop_token stop) {
                         return mixbus.insertChain(effects, pid, stop);
                     });
+        co_return co_await std::move(task);
+    }
+    case DAWTarget::logic: {
+        auto task =
+            onQueue(target, connections_.logic,
+                    [effects = std::move(effects), pid](LogicInsertBridge& logic, std::stop_token stop) {
+                        return logic.insertChain(effects, pid, stop);
+                    });
+        co_return co_await std::move(task);
+    }
+    case DAWTarget::digitalPerformer: {
+        auto task = onQueue(target, connections_.digitalPerformer,
+                            [effects = std::move(effects), pid](DigitalPerformerInsertBridge& dp,
+                                                                std::stop_token stop) {
+                                return dp.insertChain(effects, pid, stop);
+                            });
         co_return co_await std::move(task);
     }
     default:

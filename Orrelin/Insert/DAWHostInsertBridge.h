@@ -22,6 +22,8 @@ namespace qel {
 
 class AbletonConnection;
 class BitwigConnection;
+class DigitalPerformerInsertBridge;
+class LogicInsertBridge;
 class MixbusInsertBridge;
 class ReaperInsertBridge;
 
@@ -41,6 +43,8 @@ public:
         std::shared_ptr<AbletonConnection> live;
         std::shared_ptr<BitwigConnection> bitwig;
         std::shared_ptr<MixbusInsertBridge> mixbus;
+        std::shared_ptr<LogicInsertBridge> logic;
+        std::shared_ptr<DigitalPerformerInsertBridge> digitalPerformer;
     };
 
     DAWHostInsertBridge() = default;
