@@ -10,9 +10,11 @@
 #include <jack/metadata.h>
 #include <mutex>
 #include <poll.h>
-#include <random>
+#include <filesystem>
+#include <fstream>
 #include <spawn.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -36,11 +38,49 @@ void pause() {
     never.wait_for(lock, tryPause);
 }
 
-std::string uniqueName() {
-    static std::atomic<int> counter{0};
-    std::random_device random;
-    return "qel-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + "-" +
-           std::to_string(random() % 1000000);
+// One name for every test server of this user: a server that died without unregistering leaves
+// its entry in JACK's registry of shared memory, which holds only a few servers; JACK reclaims a
+// dead server's entry only when a server of the same name registers.
+std::string serverName() {
+    return "qel-test-" + std::to_string(::geteuid());
+}
+
+// The argument vector of a process, empty when it cannot be read.
+std::vector<std::string> commandLine(const std::filesystem::path& process) {
+    std::ifstream in(process / "cmdline", std::ios::binary);
+    std::vector<std::string> words;
+    std::string word;
+    while (std::getline(in, word, '\0'))
+        words.push_back(word);
+    return words;
+}
+
+// Ends the test servers whose tests are gone (a test that crashed or was killed leaves its jackd
+// running). Called with the turn held: every live test server belongs to the holder, so any
+// other one of ours is such a leftover.
+void endLeftoverServers() {
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
+        const std::string id = entry.path().filename().string();
+        if (id.empty() || id.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        struct stat owner {};
+        if (::stat(entry.path().c_str(), &owner) != 0 || owner.st_uid != ::geteuid())
+            continue;
+        const auto words = commandLine(entry.path());
+        if (words.size() < 3 || std::filesystem::path(words[0]).filename() != "jackd" || words[1] != "-n" ||
+            words[2].rfind("qel-test-", 0) != 0)
+            continue;
+        const pid_t pid = static_cast<pid_t>(std::stol(id));
+        int handle = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+        ::kill(pid, SIGTERM);
+        if (handle >= 0) {
+            pollfd ended{handle, POLLIN, 0};
+            if (::poll(&ended, 1, 5000) == 0)
+                ::kill(pid, SIGKILL);
+            ::close(handle);
+        }
+    }
 }
 
 jack_client_t* openObserver(const std::string& server) {
@@ -56,13 +96,14 @@ bool exited(pid_t pid) {
 
 } // namespace
 
-JackServer::JackServer() : name_(uniqueName()) {
+JackServer::JackServer() : name_(serverName()) {
     // JACK servers of one user share a registry of shared memory, and servers started side by
     // side disturb each other's clients; tests on one machine take turns.
     std::string turn = "/tmp/qel-jack-tests-" + std::to_string(::geteuid()) + ".lock";
     turn_ = ::open(turn.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (turn_ >= 0)
         ::flock(turn_, LOCK_EX);
+    endLeftoverServers();
     jack_set_error_function(quiet);
     jack_set_info_function(quiet);
     // A shared ("promiscuous") server folder would mix this server with other users' servers.

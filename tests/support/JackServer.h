@@ -1,7 +1,8 @@
 #pragma once
-// A JACK server of the test's own: "jackd -n <unique name> -r -d dummy -p 2048", started by the
+// A JACK server of the test's own: "jackd -n qel-test-<uid> -r -d dummy -p 2048", started by the
 // fixture, awaited until clients can connect, and ended with it. No hardware, no real-time rights.
-// Servers on one machine take turns (a lock file), so a test holds at most one at a time.
+// Servers on one machine take turns (a lock file), so a test holds at most one at a time; a server
+// left running by a test that died is ended when the next one starts.
 
 #include "support/TempDir.h"
 
