@@ -101,9 +101,56 @@ void CubaseConnection::throwDocumentsError(const fs::filesystem_error& error, DA
 }
 
 void CubaseConnection::start() {
-    std::lock_guard guard(mutex_);
-    if (source_)
-        return;
+    std::unique_lock lock(mutex_);
+    while (true) {
+        if (source_)
+            return;
+        if (!starting_)
+            break;
+        // Callers share the running start; one cancelled by a stop starts anew unless another
+        // stop came while waiting.
+        const auto generation = disconnectCount_;
+        startDone_.wait(lock, [&] { return !starting_; });
+        if (source_)
+            return;
+        if (lastStartError_ && !lastStartCancelled_)
+            std::rethrow_exception(lastStartError_);
+        if (disconnectCount_ != generation)
+            throw platform::Cancelled();
+    }
+    starting_ = true;
+    const auto generation = disconnectCount_;
+    lock.unlock();
+    Opened opened;
+    try {
+        opened = openPorts();
+    } catch (...) {
+        lock.lock();
+        starting_ = false;
+        lastStartCancelled_ = disconnectCount_ != generation;
+        lastStartError_ = std::current_exception();
+        startDone_.notify_all();
+        if (lastStartCancelled_)
+            throw platform::Cancelled();
+        throw;
+    }
+    lock.lock();
+    starting_ = false;
+    if (disconnectCount_ != generation) {
+        opened.source->stop();
+        lastStartCancelled_ = true;
+        lastStartError_ = std::make_exception_ptr(platform::Cancelled());
+        startDone_.notify_all();
+        throw platform::Cancelled();
+    }
+    source_ = std::move(opened.source);
+    receiver_ = std::move(opened.receiver);
+    startedAt_ = opened.time;
+    lastStartError_ = nullptr;
+    startDone_.notify_all();
+}
+
+CubaseConnection::Opened CubaseConnection::openPorts() {
     const auto target = configuration_.target();
     const auto& title = daw::title(target);
     if (!locations_.script)
@@ -141,25 +188,28 @@ void CubaseConnection::start() {
     }
 
     files::createPrivateDirectories(directory());
-    auto receiver =
+    Opened opened;
+    opened.receiver =
         std::make_shared<CubaseFeedbackReceiver>(directory(), configuration_.protocolID(), services_.clock);
-    const double time = seconds(services_.clock.wallNow());
+    opened.time = seconds(services_.clock.wallNow());
     try {
-        source_ = std::make_unique<DAWMIDISource>(
+        opened.source = std::make_unique<DAWMIDISource>(
             services_.midiPorts, configuration_.portName(), directory() / "source.lock",
-            [receiver](std::span<const std::uint8_t> packet) { receiver->receive(packet); });
+            [receiver = opened.receiver](std::span<const std::uint8_t> packet) {
+                receiver->receive(packet);
+            });
     } catch (const DAWMIDISource::Failure& failure) {
         if (failure.kind() == DAWMIDISource::Failure::Kind::alreadyRunning)
             throw DAWInsertError::unavailable("Eine andere Orrelin-Instanz hält die " + title +
                                               "-Verbindung offen. Schließe diese zuerst.");
         throw;
     }
-    receiver_ = std::move(receiver);
-    startedAt_ = time;
+    return opened;
 }
 
 void CubaseConnection::stop() {
     std::lock_guard guard(mutex_);
+    ++disconnectCount_;
     if (source_)
         source_->stop();
     source_.reset();

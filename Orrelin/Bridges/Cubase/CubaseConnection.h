@@ -23,6 +23,8 @@
 #include "PluginCore/Support/Json.h"
 
 #include <atomic>
+#include <condition_variable>
+#include <exception>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -67,7 +69,7 @@ public:
     // Makes sure the port pair is open: installs or refreshes the script, creates the bridge folder
     // and opens the ports under the lock. Throws DAWInsertError, DAWMIDISource::Failure or a file error.
     void start();
-    // Closes the port pair; never fails.
+    // Closes the port pair at once and makes a running start fail with platform::Cancelled; never fails.
     void stop();
     bool isConnected() const;
 
@@ -119,6 +121,14 @@ private:
     std::optional<json::Value> tryRead(const std::string& name) const;
     [[noreturn]] void setupFailure() const;
 
+    struct Opened {
+        std::unique_ptr<DAWMIDISource> source;
+        std::shared_ptr<CubaseFeedbackReceiver> receiver;
+        double time = 0;
+    };
+    // Installs the script, creates the bridge folder and opens the ports; off the lock.
+    Opened openPorts();
+
     SteinbergBridgeConfiguration configuration_;
     Services services_;
     Locations locations_;
@@ -126,6 +136,11 @@ private:
     std::unique_ptr<DAWMIDISource> source_;
     std::shared_ptr<CubaseFeedbackReceiver> receiver_;
     std::optional<double> startedAt_;
+    bool starting_ = false;
+    std::uint64_t disconnectCount_ = 0;
+    std::condition_variable startDone_;
+    std::exception_ptr lastStartError_;
+    bool lastStartCancelled_ = false;
     std::atomic<bool> busy_{false};
     std::atomic<std::uint64_t> sent_{0};
 };

@@ -50,7 +50,8 @@ var context = vm.createContext({
             throw new Error('unknown module ' + name)
         return world.api
     },
-    console: console,
+    // Standard output carries the answers to the test.
+    console: {log: function () { process.stderr.write(Array.prototype.join.call(arguments, ' ') + '\n') }},
     Date: FakeDate,
 })
 vm.runInContext(fs.readFileSync(scriptPath, 'utf8'), context, {filename: scriptPath})

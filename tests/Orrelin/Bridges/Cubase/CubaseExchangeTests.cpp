@@ -1,6 +1,7 @@
 // The feedback receiver, the readers of the feedback files and the interpretation of the script's
 // answers, on a simulated MIDI network with real files in a temporary folder.
 #include "Orrelin/Bridges/Cubase/CubaseConnection.h"
+#include "Platform/Cancelled.h"
 #include "PluginCore/Insert/DAWInsertError.h"
 #include "PluginCore/Support/Files.h"
 #include "support/SimulatedClock.h"
@@ -24,13 +25,28 @@ using namespace std::chrono_literals;
 
 namespace {
 
+// Runs a hook of the test when the port pair is being opened.
+class HookedPorts final : public platform::MidiPorts {
+public:
+    explicit HookedPorts(platform::MidiPorts& inner) : inner_(inner) {}
+    std::unique_ptr<platform::MidiClient> createClient(const std::string& name) override {
+        if (auto run = std::exchange(hook, {}))
+            run();
+        return inner_.createClient(name);
+    }
+    std::function<void()> hook;
+
+private:
+    platform::MidiPorts& inner_;
+};
+
 struct Exchange {
     explicit Exchange(DAWTarget target = DAWTarget::cubase) {
         locations.home = dir.path();
         locations.applicationSupport = dir.path() / "data";
         locations.script = fs::path(QEL_RESOURCE_SOURCE) / "Cubase/QELMedia_Orrelin.js";
         connection = std::make_unique<CubaseConnection>(
-            target, CubaseConnection::Services{clock, network, workspace, scene, permissions}, locations);
+            target, CubaseConnection::Services{clock, ports, workspace, scene, permissions}, locations);
     }
 
     double now() const { return std::chrono::duration<double>(clock.wallNow().time_since_epoch()).count(); }
@@ -53,6 +69,7 @@ struct Exchange {
     TempDir dir;
     SimulatedClock clock;
     SimulatedMidiNetwork network{clock};
+    HookedPorts ports{network};
     SimulatedWorkspace workspace;
     sim::VirtualTime sceneTime;
     sim::SimulatedUiScene scene{sceneTime};
@@ -342,4 +359,16 @@ TEST(CubaseConnection, RefreshRewritesOnlyInstalledScriptsOfConnectedDAWs) {
     files::writeAtomically(nuendoScript, "// an older version");
     CubaseConnection::refreshInstalledScripts(world.locations);
     EXPECT_EQ(files::readWhole(nuendoScript), "// an older version");
+}
+
+TEST(CubaseConnection, AStopDuringTheStartClosesThePortsThatArriveLate) {
+    Exchange world;
+    world.ports.hook = [&] { world.connection->stop(); };
+    EXPECT_THROW(world.connection->start(), platform::Cancelled);
+    EXPECT_FALSE(world.connection->isConnected());
+    EXPECT_TRUE(world.network.endpoints().empty());
+    // The next start opens them anew.
+    world.connection->start();
+    EXPECT_TRUE(world.connection->isConnected());
+    EXPECT_FALSE(world.network.endpoints().empty());
 }
