@@ -1,7 +1,9 @@
 #include "Orrelin/Bridges/Cubase/SteinbergInsertDialog.h"
 
+#include "Orrelin/StyleKit/Studio.h"
 #include "PluginCore/Bridges/Cubase/SteinbergOffer.h"
 
+#include <QPixmap>
 #include <QPushButton>
 
 namespace qel {
@@ -50,7 +52,10 @@ SteinbergInsertDialog SteinbergInsertDialog::forOffer(const std::string& plugin,
 
 std::unique_ptr<QMessageBox> SteinbergInsertDialog::makeAlert(QWidget* parent) const {
     auto alert = std::make_unique<QMessageBox>(parent);
-    alert->setIcon(QMessageBox::Question);
+    if (const auto& logo = Studio::brandLogo())
+        alert->setIconPixmap(QPixmap::fromImage(*logo));
+    else
+        alert->setIcon(QMessageBox::Question);
     alert->setText(QString::fromStdString(title_));
     alert->setInformativeText(QString::fromStdString(informative_));
     for (std::size_t i = 0; i < buttons_.size(); ++i) {
