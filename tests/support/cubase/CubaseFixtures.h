@@ -10,6 +10,9 @@
 #include <optional>
 #include <string>
 
+#pragma push_macro("slots")
+#undef slots
+
 namespace qel::test {
 
 inline CubaseSnapshot mixConsole(std::initializer_list<int> occupied,
@@ -63,3 +66,5 @@ inline std::string thrownText(const std::function<void()>& call) {
 }
 
 } // namespace qel::test
+
+#pragma pop_macro("slots")
