@@ -126,8 +126,12 @@ readline.createInterface({input: process.stdin}).on('line', function (line) {
         answer(JSON.stringify([world.detection.input, world.detection.output]))
         break
     case 'quit':
+        // The relay leaves the JACK server before the test ends it.
+        relay.on('exit', function () {
+            answer('bye')
+            process.exit(0)
+        })
         relay.stdin.end()
-        answer('bye')
-        process.exit(0)
+        break
     }
 })
