@@ -1,11 +1,13 @@
 // The application's Cubase and Nuendo bridge against the real MIDI Remote script in node, through
 // the application's real "Orrelin Cubase"/"Orrelin Nuendo" ports on a JACK server of the test.
 #include "CubaseHarness.h"
+#include "Orrelin/Bridges/Cubase/SteinbergInsertDialog.h"
 #include "PluginCore/Bridges/Cubase/SteinbergOffer.h"
 #include "PluginCore/Insert/DAWInsertError.h"
 #include "PluginCore/Support/Files.h"
 #include "PluginCore/Support/Json.h"
 
+#include <QAbstractButton>
 #include <gtest/gtest.h>
 
 using namespace qel;
@@ -84,6 +86,16 @@ void focusEditor(CubaseWorld& world, const std::string& title) {
     world.scene.app(world.dawPid, daw::bundleID(world.target), daw::title(world.target)).window(title);
 }
 
+// Presses the button at `index` of the dialog's alert.
+std::optional<SteinbergInsertDialog::Destination> press(const SteinbergInsertDialog& dialog, int index) {
+    auto alert = dialog.makeAlert();
+    auto* button = alert->findChild<QAbstractButton*>(QString("destination%1").arg(index));
+    if (!button)
+        return std::nullopt;
+    button->click();
+    return dialog.destination(*alert);
+}
+
 } // namespace
 
 TEST(CubaseEndToEnd, InsertsAtTheFirstFreeSlotInCubaseAndNuendo) {
@@ -125,11 +137,24 @@ TEST(CubaseEndToEnd, AnOpenEditorWithAnOccupiedSuccessorOffersTheEndOfTheChain) 
               "der erste freie Platz hinter dem letzten Effekt.");
     EXPECT_EQ(vocals(world)[2], "");
 
-    // "Dazwischen" on this offer has no between slot: refused, nothing loaded.
-    auto between = *first.offer;
-    between.insertBetween = true;
-    EXPECT_EQ(insert(world, between).kind, K::changed);
+    // The quick launcher's dialog for this offer: the end of the chain alone.
+    const auto dialog = SteinbergInsertDialog::forOffer("Pro Verb", *first.offer);
+    ASSERT_EQ(dialog.destinations(),
+              (std::vector<SteinbergInsertDialog::Destination>{SteinbergInsertDialog::Destination::end}));
+    EXPECT_EQ(press(dialog, 1), std::nullopt); // "Abbrechen"
 
+    // "Dazwischen" for a between slot the script never prepared: refused, nothing loaded.
+    auto between = *first.offer;
+    between.betweenSlot = 1;
+    between.betweenGap = 2;
+    const auto betweenDialog = SteinbergInsertDialog::forOffer("Pro Verb", between);
+    ASSERT_EQ(press(betweenDialog, 1), SteinbergInsertDialog::Destination::between);
+    between.insertBetween = true;
+    const auto refused = insert(world, between);
+    EXPECT_EQ(refused.kind, K::changed);
+    EXPECT_EQ(vocals(world)[2], "");
+
+    ASSERT_EQ(press(dialog, 0), SteinbergInsertDialog::Destination::end);
     const auto confirmed = insert(world, *first.offer);
     ASSERT_TRUE(confirmed.plan) << confirmed.message;
     EXPECT_EQ(confirmed.plan->slotIndex, 2);
