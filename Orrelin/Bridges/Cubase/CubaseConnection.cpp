@@ -397,16 +397,23 @@ void CubaseConnection::checkError(const json::Value& result) const {
             "diesen Editor und öffne den gewünschten Effekt auf der ausgewählten "
             "Spur.");
     if (has("following slot unavailable")) {
-        std::istringstream words(text);
-        std::string word, last;
-        while (words >> word)
-            last = word;
-        int n = 0;
-        bool numeric = !last.empty() && last.size() <= 3;
-        for (char c : last)
+        // The last blank-separated word, as a decimal number (leading zeros allowed).
+        std::string last;
+        for (std::size_t at = 0; at <= text.size();) {
+            const auto next = std::min(text.find(' ', at), text.size());
+            if (next > at)
+                last = text.substr(at, next - at);
+            at = next + 1;
+        }
+        std::string digits = last;
+        if (!digits.empty() && digits.front() == '+')
+            digits.erase(0, 1);
+        bool numeric = !digits.empty();
+        for (char c : digits)
             numeric = numeric && c >= '0' && c <= '9';
-        if (numeric)
-            n = std::stoi(last);
+        while (digits.size() > 1 && digits.front() == '0')
+            digits.erase(0, 1);
+        const int n = numeric && digits.size() <= 3 ? std::stoi(digits) : 0;
         if (!numeric || n < 1 || n > 16)
             throw DAWInsertError(K::changed);
         const auto message = CubaseSnapshot::occupiedSuccessorMessage(n);
