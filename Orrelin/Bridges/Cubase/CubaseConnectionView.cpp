@@ -60,7 +60,9 @@ CubaseConnectionView::CubaseConnectionView(DAWTarget target, ConnectionFor conne
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(10);
     layout->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    layout->addWidget(controls_, 0, Qt::AlignLeft);
+    // The row may not widen the panel: a narrow panel stacks the buttons instead.
+    controls_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    layout->addWidget(controls_);
     layout->addWidget(label_, 0, Qt::AlignLeft);
     label_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     label_->setWordWrap(true);
@@ -71,6 +73,7 @@ CubaseConnectionView::CubaseConnectionView(DAWTarget target, ConnectionFor conne
     row->setContentsMargins(0, 0, 0, 0);
     for (auto* button : {connect_, check_, disconnect_})
         row->addWidget(button, 0, Qt::AlignLeft | Qt::AlignVCenter);
+    row->addStretch(1);
     QObject::connect(connect_, &QPushButton::clicked, this, [this] { startConnect(); });
     QObject::connect(check_, &QPushButton::clicked, this, [this] {
         bool accepted = false;
@@ -156,6 +159,7 @@ void CubaseConnectionView::arrange() {
     row->setDirection(vertical ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
     for (auto* button : {connect_, check_, disconnect_})
         row->setAlignment(button, vertical ? Qt::AlignLeft : (Qt::AlignLeft | Qt::AlignVCenter));
+    controls_->updateGeometry();
 }
 
 } // namespace qel

@@ -52,6 +52,8 @@ public:
     QPushButton* checkButton() const { return check_; }
     QPushButton* disconnectButton() const { return disconnect_; }
     QLabel* messageLabel() const { return label_; }
+    // The buttons stand in a column because a row does not fit.
+    bool buttonsStacked() const { return vertical_; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -4,7 +4,9 @@
 #include "support/cubase/CubaseFixtures.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
 #include <gtest/gtest.h>
+#include <stdexcept>
 
 using namespace qel;
 using namespace qel::test;
@@ -101,4 +103,23 @@ TEST(CubaseConnectionView, AttemptsChecksDisconnectsAndTargetChanges) {
     EXPECT_TRUE(model.message.empty());
     model.checked(false);
     EXPECT_EQ(model.message, "Keine Antwort. Öffne Nuendo und lade die MIDI Remote-Skripte neu.");
+}
+
+TEST(CubaseConnectionView, ButtonsFollowTheTargetAndStackWhenNarrow) {
+    CubaseConnectionView view(DAWTarget::nuendo, [](DAWTarget) -> CubaseConnection& {
+        throw std::logic_error("no connection in this test");
+    });
+    EXPECT_EQ(view.connectButton()->text().toStdString(), "Nuendo verbinden");
+    EXPECT_EQ(view.checkButton()->text().toStdString(), "Verbindung prüfen");
+    EXPECT_EQ(view.disconnectButton()->text().toStdString(), "Trennen");
+    EXPECT_FALSE(view.messageLabel()->isVisibleTo(&view));
+    view.resize(900, 200);
+    view.show();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(view.buttonsStacked());
+    view.resize(120, 200);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(view.buttonsStacked());
+    view.setTarget(DAWTarget::cubase);
+    EXPECT_EQ(view.connectButton()->text().toStdString(), "Cubase verbinden");
 }
