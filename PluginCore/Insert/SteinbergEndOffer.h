@@ -23,6 +23,9 @@ public:
     std::string pluginID;
     // The MixConsole channel as the script reported it before the insert.
     DAWTrackSnapshot before;
+    // The same channel as the bridge's own snapshot record (compact JSON), for the checks of the
+    // confirming insert.
+    std::string mixConsole;
     int slot = 0;
     std::optional<int> betweenSlot;
     std::optional<int> betweenGap;
@@ -37,8 +40,8 @@ public:
     bool operator==(const SteinbergEndOffer& other) const {
         return target == other.target && pid == other.pid && instance == other.instance &&
                token == other.token && pluginID == other.pluginID && before == other.before &&
-               slot == other.slot && betweenSlot == other.betweenSlot && betweenGap == other.betweenGap &&
-               betweenUnavailableReason == other.betweenUnavailableReason &&
+               mixConsole == other.mixConsole && slot == other.slot && betweenSlot == other.betweenSlot &&
+               betweenGap == other.betweenGap && betweenUnavailableReason == other.betweenUnavailableReason &&
                missingMovePermission == other.missingMovePermission && insertBetween == other.insertBetween &&
                question == other.question;
     }

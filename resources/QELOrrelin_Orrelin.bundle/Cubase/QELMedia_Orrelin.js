@@ -1,0 +1,382 @@
+// QELMedia Orrelin: Local insert bridge for Cubase 16
+//
+// Talks to the QELOrrelin application over the virtual MIDI port pair "Orrelin Cubase": requests
+// arrive as SysEx frames with a JSON object, feedback leaves the same way. Feedback kinds: status
+// (heartbeat, host version, capability flags, the selected channel), prepared, catalog pages and
+// receipts. The application installs this file and rewrites it for Nuendo.
+
+var midiremote_api = require('midiremote_api_v1')
+
+var deviceDriver = midiremote_api.makeDeviceDriver('QELMedia', 'Orrelin', 'QEL Media')
+var midiInput = deviceDriver.mPorts.makeMidiInput()
+var midiOutput = deviceDriver.mPorts.makeMidiOutput()
+deviceDriver.makeDetectionUnit().detectPortPair(midiInput, midiOutput)
+    .expectInputNameEquals('Orrelin Cubase')
+    .expectOutputNameEquals('Orrelin Cubase')
+
+// F0 7D "QEL" and the tag: requests to the script, feedback from it.
+var REQUEST_HEADER = [0xf0,0x7d,0x51,0x45,0x4c,0x43]
+var FEEDBACK_HEADER = [0xf0,0x7d,0x51,0x45,0x4c,0x44]
+
+var BRIDGE_REVISION = 2
+var STATUS_INTERVAL_MS = 1000
+var PAGE_SIZE = 20
+var MAX_PAGES = 820
+var SLOT_COUNT = 16
+var AUDIO_TYPES = ['AudioChannel', 'Synth', 'GroupChannel', 'FxChannel', 'OutputChannel']
+
+var page = deviceDriver.mMapping.makePage('Orrelin')
+var mixerChannel = page.mHostAccess.mTrackSelection.mMixerChannel
+var da = page.mHostAccess.makeDirectAccess(mixerChannel)
+
+var instance = ''
+var activeDevice = null
+var activeMapping = null
+var lastStatus = -1
+var prepared = {}
+var offers = {}
+
+function nowSeconds() {
+    return Date.now() / 1000
+}
+
+function makeInstance() {
+    var text = 'I'
+    for (var i = 0; i < 4; ++i)
+        text += Math.floor(Math.random() * 0x100000000).toString(16)
+    return text + '-' + Date.now().toString(16)
+}
+
+function stamp(value) {
+    value.version = 1
+    value.bridge_revision = BRIDGE_REVISION
+    value.instance=instance;
+    return value
+}
+
+// JSON as 7-bit text: every UTF-16 unit from 128 up as \uXXXX.
+function asciiJSON(value) {
+    var text = JSON.stringify(value)
+    var out = ''
+    for (var i = 0; i < text.length; ++i) {
+        var code = text.charCodeAt(i)
+        if (code < 128) {
+            out += text.charAt(i)
+        } else {
+            var hex = code.toString(16).toUpperCase()
+            while (hex.length < 4)
+                hex = '0' + hex
+            out += '\\u' + hex
+        }
+    }
+    return out
+}
+
+function sendFeedback(value) {
+    if (!activeDevice)
+        return
+    var text = asciiJSON(stamp(value))
+    var bytes = FEEDBACK_HEADER.slice(0)
+    for (var i = 0; i < text.length; ++i)
+        bytes.push(text.charCodeAt(i) & 0x7f)
+    bytes.push(0xf7)
+    midiOutput.sendMidi(activeDevice, bytes)
+}
+
+function hostVersion() {
+    var defaults = midiremote_api.mDefaults
+    if (defaults && defaults.mAppVersion && defaults.mAppVersion.getVersionString)
+        return defaults.mAppVersion.getVersionString()
+    return ''
+}
+
+// The selected MixConsole channel as the application reads it, or null without one.
+function readSnapshot(editorSlot) {
+    if (!activeMapping)
+        return null
+    var base = da.getBaseObjectID(activeMapping)
+    if (base === undefined || base === null || base < 0)
+        return null
+    var project = da.getParentObjectID ? da.getParentObjectID(activeMapping, base) : -1
+    var snapshot = {
+        project_uid: project >= 0 ? da.getObjectUniqueIDString(activeMapping, project) : '',
+        track_uid: da.getObjectUniqueIDString(activeMapping, base),
+        track_id: base,
+        track_name: da.getObjectTitle(activeMapping, base),
+        track_type: da.getObjectTypeName(activeMapping, base),
+        selected_count: da.getNumberOfSelectedObjects ? da.getNumberOfSelectedObjects(activeMapping) : 1,
+        configuration: [],
+        slots: []
+    }
+    var parameters = da.getNumberOfParameters(activeMapping, base)
+    for (var p = 0; p < 4 && p < parameters; ++p) {
+        var tag = da.getParameterTagByIndex(activeMapping, base, p)
+        snapshot.configuration.push({
+            value: da.getParameterProcessValue(activeMapping, base, tag),
+            display: da.getParameterDisplayValue(activeMapping, base, tag)
+        })
+    }
+    var children = da.getNumberOfChildObjects(activeMapping, base)
+    for (var c = 0; c < children; ++c) {
+        var child = da.getChildObjectID(activeMapping, base, c)
+        var type = da.getObjectTypeName(activeMapping, child)
+        if (type === 'InsertSlot') {
+            var slot = {
+                index: snapshot.slots.length,
+                runtime_id: child,
+                uid: da.getObjectUniqueIDString(activeMapping, child),
+                state: 'empty',
+                name: '',
+                effect: 0,
+                children: []
+            }
+            var plugins = da.getNumberOfChildObjects(activeMapping, child)
+            for (var k = 0; k < plugins; ++k) {
+                var plugin = da.getChildObjectID(activeMapping, child, k)
+                slot.children.push(da.getObjectUniqueIDString(activeMapping, plugin))
+                if (k === 0) {
+                    slot.name = da.getObjectTitle(activeMapping, plugin)
+                    slot.effect = plugin
+                }
+            }
+            if (slot.children.length > 0)
+                slot.state = 'occupied'
+            snapshot.slots.push(slot)
+        } else if (type === 'InstrumentSlot') {
+            var instrument = {
+                type: type,
+                name: da.getObjectTitle(activeMapping, child),
+                runtime_id: child,
+                uid: da.getObjectUniqueIDString(activeMapping, child),
+                children: []
+            }
+            var synths = da.getNumberOfChildObjects(activeMapping, child)
+            for (var s = 0; s < synths && s < SLOT_COUNT; ++s) {
+                var synth = da.getChildObjectID(activeMapping, child, s)
+                instrument.children.push({
+                    uid: da.getObjectUniqueIDString(activeMapping, synth),
+                    type: da.getObjectTypeName(activeMapping, synth),
+                    name: da.getObjectTitle(activeMapping, synth)
+                })
+            }
+            snapshot.instrument = instrument
+        }
+    }
+    if (editorSlot >= 1 && editorSlot <= snapshot.slots.length) {
+        var focused = snapshot.slots[editorSlot - 1]
+        if (focused.state === 'occupied')
+            snapshot.focused_slot_uid = focused.uid
+    }
+    return snapshot
+}
+
+function sameMix(a, b) {
+    return !!a && !!b && JSON.stringify(withoutFocus(a)) === JSON.stringify(withoutFocus(b))
+}
+
+function withoutFocus(snapshot) {
+    var copy = JSON.parse(JSON.stringify(snapshot))
+    delete copy.focused_slot_uid
+    delete copy.focus_requires_confirmation
+    return copy
+}
+
+function isAudioChannel(snapshot) {
+    return !!snapshot && snapshot.selected_count === 1 && AUDIO_TYPES.indexOf(snapshot.track_type) >= 0 &&
+        snapshot.slots.length === SLOT_COUNT
+}
+
+function sendStatus() {
+    var snapshot = readSnapshot(0)
+    var value = {
+        kind: 'status',
+        heartbeat: nowSeconds(),
+        host_version: hostVersion(),
+        end_placement: 1,
+        between_placement: 0,
+        cascade_placement: 0,
+        anchor_placement: 1,
+        foreign_editor_check: 1,
+        named_editor_check: 1
+    }
+    if (snapshot)
+        value.snapshot = snapshot
+    sendFeedback(value)
+    lastStatus = Date.now()
+}
+
+function receipt(request, fields) {
+    var value = {kind: 'receipt', id: request.id}
+    for (var key in fields)
+        value[key] = fields[key]
+    sendFeedback(value)
+}
+
+function refuse(request, error) {
+    receipt(request, {state: 'error', error: 'Error: ' + error})
+}
+
+function firstEmpty(snapshot, from) {
+    for (var i = from; i < snapshot.slots.length; ++i)
+        if (snapshot.slots[i].state === 'empty')
+            return i
+    return -1
+}
+
+function endSlot(snapshot) {
+    var last = -1
+    for (var i = snapshot.slots.length - 1; i >= 0; --i)
+        if (snapshot.slots[i].state === 'occupied') {
+            last = i
+            break
+        }
+    return last + 1 < snapshot.slots.length ? last + 1 : -1
+}
+
+function focusedIndex(snapshot) {
+    if (!snapshot.focused_slot_uid)
+        return -1
+    for (var i = 0; i < snapshot.slots.length; ++i)
+        if (snapshot.slots[i].uid === snapshot.focused_slot_uid)
+            return i
+    return -1
+}
+
+function sendCatalog(token) {
+    var entries = da.mPluginManager.getPluginCollection(activeMapping)
+    var pages = Math.max(1, Math.ceil(entries.length / PAGE_SIZE))
+    if (pages > MAX_PAGES)
+        pages = MAX_PAGES
+    for (var p = 0; p < pages; ++p) {
+        var list = []
+        for (var i = p * PAGE_SIZE; i < (p + 1) * PAGE_SIZE && i < entries.length; ++i) {
+            var e = entries[i]
+            list.push({mPluginName: e.mPluginName, mPluginVendor: e.mPluginVendor, mFormatVersion: e.mFormatVersion,
+                mSubCategories: e.mSubCategories, mPluginUID: e.mPluginUID})
+        }
+        sendFeedback({kind: 'catalog', index: p, token: token, entries: list})
+    }
+    return pages
+}
+
+function prepare(request) {
+    var snapshot = readSnapshot(request.editor_slot || 0)
+    if (!isAudioChannel(snapshot))
+        return refuse(request, 'select one audio channel')
+    var reply = {kind: 'prepared', id: request.id, token: request.id, snapshot: snapshot, end_offer: false}
+    var focus = focusedIndex(snapshot)
+    var slot
+    if (request.confirm_end !== undefined) {
+        var offer = offers[request.confirm_end]
+        delete offers[request.confirm_end]
+        if (!offer || !sameMix(offer.snapshot, snapshot))
+            return refuse(request, 'target changed')
+        slot = endSlot(snapshot)
+        if (slot < 0)
+            return refuse(request, 'no free tail')
+    } else if (request.confirm_between !== undefined) {
+        delete offers[request.confirm_between]
+        return refuse(request, 'target changed')
+    } else if (focus < 0) {
+        slot = firstEmpty(snapshot, 0)
+        if (slot < 0)
+            return refuse(request, 'no free slot')
+    } else if (focus + 1 < snapshot.slots.length && snapshot.slots[focus + 1].state === 'empty') {
+        slot = focus + 1
+    } else if (request.offer_end) {
+        slot = endSlot(snapshot)
+        if (slot < 0)
+            return refuse(request, 'no free tail')
+        reply.end_offer = true
+        if (request.offer_between)
+            reply.between_reason = 'between placement needs the MixConsole window'
+        offers[request.id] = {snapshot: snapshot, slot: slot}
+    } else {
+        return refuse(request, 'following slot unavailable ' + (focus + 1))
+    }
+    reply.slot = slot
+    prepared = {token: request.id, snapshot: snapshot, slot: slot}
+    if (!reply.end_offer)
+        reply.pages = sendCatalog(request.id)
+    sendFeedback(reply)
+}
+
+function insert(request) {
+    if (!prepared.token || request.token !== prepared.token)
+        return refuse(request, 'target changed')
+    var before = readSnapshot(request.editor_slot || 0)
+    if (!sameMix(before, prepared.snapshot))
+        return refuse(request, 'target changed')
+    var slot = prepared.slot
+    var slotObject = before.slots[slot].runtime_id
+    var loaded = da.mPluginManager.loadPlugin(activeMapping, slotObject, request.plugin_uid)
+    prepared = {}
+    if (!loaded)
+        return refuse(request, 'plug-in not loaded')
+    var after = readSnapshot(request.editor_slot || 0)
+    receipt(request, {state: 'done', slot: slot, plugin: {mPluginUID: request.plugin_uid}, before: before,
+        after: after})
+}
+
+function handleRequest(request) {
+    if (typeof request !== 'object' || request === null || typeof request.action !== 'string')
+        return
+    if (request.action === 'discard_end') {
+        delete offers[request.token]
+        return
+    }
+    if (request.instance !== instance)
+        return refuse(request, 'target changed')
+    if (typeof request.expires !== 'number' || request.expires < nowSeconds())
+        return refuse(request, 'expired')
+    if (request.action === 'prepare')
+        return prepare(request)
+    if (request.action === 'insert')
+        return insert(request)
+    if (request.action === 'check_between')
+        return refuse(request, 'target changed')
+}
+
+midiInput.mOnSysex = function (device, message) {
+    if (message.length < REQUEST_HEADER.length + 1 || message[message.length - 1] !== 0xf7)
+        return
+    for (var i = 0; i < REQUEST_HEADER.length; ++i)
+        if (message[i] !== REQUEST_HEADER[i])
+            return
+    var text = ''
+    for (var j = REQUEST_HEADER.length; j < message.length - 1; ++j)
+        text += String.fromCharCode(message[j])
+    var request
+    try {
+        request = JSON.parse(text)
+    } catch (e) {
+        return
+    }
+    activeDevice = device
+    handleRequest(request)
+}
+
+page.mOnActivate = function (device, mapping) {
+    activeDevice = device
+    activeMapping = mapping
+    da.activate(mapping)
+    sendStatus()
+}
+
+page.mOnDeactivate = function (device, mapping) {
+    da.deactivate(mapping)
+    activeMapping = null
+}
+
+deviceDriver.mOnActivate = function (device) {
+    activeDevice = device
+    instance = makeInstance()
+    prepared = {}
+    offers = {}
+}
+
+deviceDriver.mOnIdle = function (device) {
+    activeDevice = device
+    if (lastStatus < 0 || Date.now() - lastStatus >= STATUS_INTERVAL_MS)
+        sendStatus()
+}
