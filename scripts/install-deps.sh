@@ -12,7 +12,7 @@ packages=(
   jackd2 libjack-jackd2-dev
   libx11-dev libxrandr-dev libxcomposite-dev xvfb
   libtesseract-dev tesseract-ocr-eng tesseract-ocr-deu
-  curl protobuf-compiler python3 python3-grpcio lua5.4 default-jdk-headless
+  curl protobuf-compiler python3 python3-grpcio lua5.4 default-jdk-headless nodejs
 )
 
 sudo_cmd=()
