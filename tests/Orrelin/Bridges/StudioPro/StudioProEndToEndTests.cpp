@@ -158,6 +158,27 @@ TEST(StudioProEndToEnd, MovesTheEffectBehindTheOpenEditor) {
     EXPECT_FALSE(w.host.scene.buttonDown(platform::MouseButton::left));
 }
 
+TEST(StudioProEndToEnd, AMoveStudioProDoesNotTakeLeavesTheEffectAtTheEnd) {
+    World w;
+    ASSERT_TRUE(w.server.started()) << w.server.log();
+    w.connection.start();
+    StudioProProbe probe(w.server);
+    probe.command(model(fiveInserts, "[1]"));
+    settle(w.connection, probe, 5, 1);
+    StudioProEditor editor(w.host, "Vocals", fiveInserts, 1, &probe.child());
+    editor.ignoreDrags();
+
+    auto outcome = runInsert(w.connection, w.host, probe, &editor);
+    ASSERT_TRUE(outcome.error) << outcome.other;
+    EXPECT_STREQ(outcome.error->what(),
+                 "«Pro-Q 3» wurde auf «Vocals» in Insert 6 geladen. Das Verschieben hinter "
+                 "«Comp» wurde nicht bestätigt. Ziehe den vorhandenen Tab an die gewünschte "
+                 "Position.");
+    EXPECT_EQ(probeInserts(probe),
+              (std::vector<std::string>{"EQ", "Comp", "Delay", "Reverb", "Limiter", "Pro-Q 3"}));
+    EXPECT_FALSE(w.host.scene.buttonDown(platform::MouseButton::left));
+}
+
 TEST(StudioProEndToEnd, RefusalsEndTheInsertWithTheirText) {
     World w;
     ASSERT_TRUE(w.server.started()) << w.server.log();
@@ -182,6 +203,17 @@ TEST(StudioProEndToEnd, RefusalsEndTheInsertWithTheirText) {
                  "Die offenen Effekteditoren in Fender haben sich geändert. Prüfe den "
                  "Kanal und klicke erneut auf «Einsetzen».");
     EXPECT_EQ(probeInserts(probe), fiveInserts);
+
+    // A full channel: the plan refuses before any insert command.
+    std::vector<std::string> sixteen;
+    for (int i = 1; i <= 16; ++i)
+        sixteen.push_back("FX " + std::to_string(i));
+    probe.command(model(sixteen));
+    settle(w.connection, probe, 16);
+    auto full = runInsert(w.connection, w.host, probe, nullptr);
+    ASSERT_TRUE(full.error) << full.other;
+    EXPECT_EQ(full.error->kind(), Kind::noFreeSlot);
+    EXPECT_EQ(probeInserts(probe).size(), 16u);
 
     // The probe's clock is ahead: the preparation arrives expired.
     probe.command(model(fiveInserts));

@@ -90,7 +90,7 @@ StudioProEditor::StudioProEditor(StudioProHost& host, std::string channel, std::
         std::lock_guard lock(mutex_);
         auto from = tabAt(drag.from.x);
         auto to = tabAt(drag.to.x);
-        if (!from || !to || *from == *to)
+        if (ignoreDrags_ || !from || !to || *from == *to)
             return;
         // Dropped on a tab's left part: the dragged insert takes that tab's place.
         std::string moved = inserts_[*from];

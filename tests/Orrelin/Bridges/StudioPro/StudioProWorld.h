@@ -55,6 +55,8 @@ public:
     // The inserts the probe reports after loading an effect.
     void setInserts(std::vector<std::string> inserts);
     std::vector<std::string> inserts() const;
+    // Studio Pro does not take the drag: the tabs stay where they are.
+    void ignoreDrags() { ignoreDrags_ = true; }
 
 private:
     void redrawLocked();
@@ -65,6 +67,7 @@ private:
     std::vector<std::string> inserts_;
     int focus_;
     LineChild* probe_;
+    bool ignoreDrags_ = false;
     std::uint32_t window_ = 0;
     platform::Element element_{};
     std::optional<platform::Element> strip_;
