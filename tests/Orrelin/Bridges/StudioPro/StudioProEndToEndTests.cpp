@@ -112,12 +112,9 @@ TEST(StudioProEndToEnd, ConnectsAndAppendsTheEffect) {
 
     StudioProProbe probe(w.server);
     probe.command(model(fiveInserts));
-    probe.pump(
-        [&] {
-            view.check(actions);
-            return view.message == "Fender Studio Pro ist verbunden.";
-        },
-        nullptr);
+    settle(w.connection, probe, 5);
+    view.check(actions);
+    EXPECT_EQ(view.message, "Fender Studio Pro ist verbunden.");
 
     auto first = runInsert(w.connection, w.host, probe, nullptr);
     ASSERT_TRUE(first.plan) << (first.error ? first.error->what() : first.other);
@@ -133,6 +130,14 @@ TEST(StudioProEndToEnd, ConnectsAndAppendsTheEffect) {
     EXPECT_EQ(probeInserts(probe),
               (std::vector<std::string>{"EQ", "Comp", "Delay", "Reverb", "Limiter", "Pro-Q 3", "Pro-Q 3 2"}));
     EXPECT_FALSE(w.connection.isBusy());
+
+    // The editor of the last insert is open: appending already lands behind it, no tab is read.
+    probe.command("{\"op\":\"focus\",\"slots\":[6]}");
+    settle(w.connection, probe, 7, 1);
+    auto behindLast = runInsert(w.connection, w.host, probe, nullptr);
+    ASSERT_TRUE(behindLast.plan) << (behindLast.error ? behindLast.error->what() : behindLast.other);
+    EXPECT_EQ(behindLast.plan->slotIndex, 7);
+    EXPECT_EQ(w.host.recognizer.calls(), 0);
 
     view.disconnect(actions);
     EXPECT_EQ(view.message, "Fender-Verbindung getrennt.");
