@@ -323,3 +323,39 @@ TEST(StudioProConnectionView, ButtonsDriveTheSharedConnection) {
     QCoreApplication::processEvents();
     EXPECT_FALSE(view.buttonsInRow()) << "a narrow pane stacks the buttons";
 }
+
+TEST(StudioProConnection, TheRunningStudioProsArchitectureComesFromItsExecutable) {
+    TempDir dir;
+    auto bytes = [](std::initializer_list<int> values) {
+        std::string text;
+        for (int v : values)
+            text += static_cast<char>(v);
+        return text + std::string(64, '\0');
+    };
+    struct Case {
+        const char* what;
+        std::string contents;
+        std::optional<std::uint32_t> architecture;
+    };
+    for (const auto& c : std::vector<Case>{
+             {"thin arm64", bytes({0xCF, 0xFA, 0xED, 0xFE, 0x0C, 0x00, 0x00, 0x01}), 0x0100000C},
+             {"thin x86-64", bytes({0xCF, 0xFA, 0xED, 0xFE, 0x07, 0x00, 0x00, 0x01}), 0x01000007},
+             {"universal, arm64 first", bytes({0xCA, 0xFE, 0xBA, 0xBE, 0, 0, 0, 2, 0x01, 0, 0, 0x0C}),
+              0x0100000C},
+             {"ELF aarch64", bytes({0x7F, 'E', 'L', 'F', 2, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 183, 0}),
+              0x0100000C},
+             {"ELF x86-64", bytes({0x7F, 'E', 'L', 'F', 2, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 62, 0}),
+              0x01000007},
+             {"ELF of another machine",
+              bytes({0x7F, 'E', 'L', 'F', 2, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 40, 0}), std::nullopt},
+             {"a script of an x86-64 interpreter",
+              "#!" + dir.write("interpreter", bytes({0xCF, 0xFA, 0xED, 0xFE, 0x07, 0, 0, 0x01})).string() +
+                  " -x\nexit 0\n",
+              0x01000007},
+             {"text", "just words, nothing to run\n", std::nullopt},
+         }) {
+        auto file = dir.write("executable", c.contents);
+        EXPECT_EQ(StudioProConnection::executableArchitecture(file), c.architecture) << c.what;
+    }
+    EXPECT_EQ(StudioProConnection::executableArchitecture(dir / "missing"), std::nullopt);
+}
