@@ -1,0 +1,249 @@
+// The Studio Pro bridge end to end: the application's connection on a real JACK server, the real
+// probe device scripts under node behind the project's relay, the effect editor as a rendered
+// scene read by the simulated recogniser.
+
+#include "Orrelin/Bridges/StudioPro/StudioProConnectionView.h"
+#include "PluginCore/Insert/DAWInsertError.h"
+#include "PluginCore/Support/Files.h"
+#include "PluginCore/Support/Json.h"
+#include "StudioProWorld.h"
+
+#include <future>
+#include <gtest/gtest.h>
+
+// The snapshots' `slots` are read here; Qt's keyword macro of that name is not used.
+#undef slots
+
+using namespace qel;
+using namespace qel::test;
+using Kind = DAWInsertError::Kind;
+
+namespace {
+
+const std::vector<std::string> fiveInserts{"EQ", "Comp", "Delay", "Reverb", "Limiter"};
+
+std::string model(const std::vector<std::string>& inserts, const std::string& focus = "[]") {
+    std::string list;
+    for (std::size_t i = 0; i < inserts.size(); ++i)
+        list += std::string(i ? "," : "") + "{\"label\":\"" + inserts[i] +
+                "\",\"generation\":" + std::to_string(20 + i) + "}";
+    return "{\"op\":\"model\",\"epoch\":4,\"selection\":[1],\"focus\":" + focus +
+           ",\"instruments\":[{\"label\":\"Mai Tai\",\"generation\":3}],\"channels\":["
+           "{\"label\":\"Drums\",\"type\":\"AudioTrack\",\"stereo\":1,\"generation\":11,\"inserts\":[]},"
+           "{\"label\":\"Vocals\",\"type\":\"AudioTrack\",\"stereo\":1,\"generation\":12,\"inserts\":[" +
+           list + "]}]}";
+}
+
+std::vector<std::string> probeInserts(StudioProProbe& probe) {
+    auto state = json::parse(probe.state());
+    std::vector<std::string> labels;
+    for (const auto& insert : state.at("channels").asArray()[1].at("inserts").asArray())
+        labels.push_back(insert.at("label").asString());
+    return labels;
+}
+
+// Waits until the application's status file shows the probe's channel with this many inserts and
+// this editor focus: the probe's report travels through JACK after the model changed.
+void settle(StudioProConnection& connection, StudioProProbe& probe, std::size_t inserts,
+            std::size_t focus = 0) {
+    probe.pump(
+        [&] {
+            try {
+                auto report = connection.status();
+                auto snapshot = connection.snapshot(report.find("snapshot"));
+                return snapshot.slots.size() == inserts &&
+                       report.at("editor_focus").asArray().size() == focus;
+            } catch (const std::exception&) {
+                return false;
+            }
+        },
+        nullptr);
+}
+
+struct Outcome {
+    std::optional<DAWInsertPlan> plan;
+    std::optional<DAWInsertError> error;
+    std::string other;
+};
+
+// Runs the insert on its own thread, as the application's worker queue does, while this thread
+// hands the probe's news to the editor scene.
+Outcome runInsert(StudioProConnection& connection, StudioProHost& host, StudioProProbe& probe,
+                  StudioProEditor* editor) {
+    auto work = std::async(std::launch::async, [&] {
+        Outcome outcome;
+        try {
+            outcome.plan = connection.insert(StudioProHost::proQ(), {"EQ"}, host.pid);
+        } catch (const DAWInsertError& error) {
+            outcome.error = error;
+        } catch (const std::exception& error) {
+            outcome.other = error.what();
+        }
+        return outcome;
+    });
+    probe.pump([&] { return work.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, editor);
+    return work.get();
+}
+
+struct World {
+    StudioProHost host;
+    JackServer server;
+    platform::linux_impl::JackMidiPorts ports{server.name()};
+    StudioProConnection connection{host.environment(ports)};
+};
+
+} // namespace
+
+TEST(StudioProEndToEnd, ConnectsAndAppendsTheEffect) {
+    World w;
+    ASSERT_TRUE(w.server.started()) << w.server.log();
+    StudioProConnectionViewModel view;
+    auto actions = StudioProConnectionViewModel::actionsFor(w.connection);
+    // The ports stand before Studio Pro's device has answered.
+    view.connect(actions);
+    EXPECT_EQ(
+        view.message,
+        "Die Ports sind bereit. Starte Studio Pro nach einem Skript-Update neu und prüfe die Verbindung.");
+    for (const auto& name : StudioProConnection::deviceFiles())
+        EXPECT_EQ(
+            w.host.home.read(
+                "Library/Application Support/Fender/Studio Pro 8/User Devices/QELMedia/OrrelinProbe/" + name),
+            files::readWhole(std::filesystem::path(QEL_FENDER_DEVICE_DIR) / name));
+
+    StudioProProbe probe(w.server);
+    probe.command(model(fiveInserts));
+    settle(w.connection, probe, 5);
+    view.check(actions);
+    EXPECT_EQ(view.message, "Fender Studio Pro ist verbunden.");
+
+    auto first = runInsert(w.connection, w.host, probe, nullptr);
+    ASSERT_TRUE(first.plan) << (first.error ? first.error->what() : first.other);
+    EXPECT_EQ(first.plan->slotIndex, 5);
+    EXPECT_EQ(first.plan->shiftedEffectCount, 0);
+    EXPECT_EQ(first.plan->snapshot.trackName, "Vocals");
+    EXPECT_EQ(first.plan->snapshot.slots[4], DAWSlotState::occupied("Limiter"));
+    // Studio Pro numbers a second instance of the same effect.
+    settle(w.connection, probe, 6);
+    auto second = runInsert(w.connection, w.host, probe, nullptr);
+    ASSERT_TRUE(second.plan) << (second.error ? second.error->what() : second.other);
+    EXPECT_EQ(second.plan->slotIndex, 6);
+    EXPECT_EQ(probeInserts(probe),
+              (std::vector<std::string>{"EQ", "Comp", "Delay", "Reverb", "Limiter", "Pro-Q 3", "Pro-Q 3 2"}));
+    EXPECT_FALSE(w.connection.isBusy());
+
+    // The editor of the last insert is open: appending already lands behind it, no tab is read.
+    probe.command("{\"op\":\"focus\",\"slots\":[6]}");
+    settle(w.connection, probe, 7, 1);
+    auto behindLast = runInsert(w.connection, w.host, probe, nullptr);
+    ASSERT_TRUE(behindLast.plan) << (behindLast.error ? behindLast.error->what() : behindLast.other);
+    EXPECT_EQ(behindLast.plan->slotIndex, 7);
+    EXPECT_EQ(w.host.recognizer.calls(), 0);
+
+    view.disconnect(actions);
+    EXPECT_EQ(view.message, "Fender-Verbindung getrennt.");
+    EXPECT_THROW(w.connection.status(), DAWInsertError);
+}
+
+TEST(StudioProEndToEnd, MovesTheEffectBehindTheOpenEditor) {
+    World w;
+    ASSERT_TRUE(w.server.started()) << w.server.log();
+    w.connection.start();
+    StudioProProbe probe(w.server);
+    probe.command(model(fiveInserts, "[1]"));
+    settle(w.connection, probe, 5, 1);
+    StudioProEditor editor(w.host, "Vocals", fiveInserts, 1, &probe.child());
+
+    auto outcome = runInsert(w.connection, w.host, probe, &editor);
+    ASSERT_TRUE(outcome.plan) << (outcome.error ? outcome.error->what() : outcome.other);
+    EXPECT_EQ(outcome.plan->slotIndex, 2);
+    EXPECT_EQ(outcome.plan->shiftedEffectCount, 3);
+    const std::vector<std::string> placed{"EQ", "Comp", "Pro-Q 3", "Delay", "Reverb", "Limiter"};
+    EXPECT_EQ(probeInserts(probe), placed);
+    EXPECT_EQ(editor.inserts(), placed);
+    EXPECT_FALSE(w.host.scene.buttonDown(platform::MouseButton::left));
+}
+
+TEST(StudioProEndToEnd, AMoveStudioProDoesNotTakeLeavesTheEffectAtTheEnd) {
+    World w;
+    ASSERT_TRUE(w.server.started()) << w.server.log();
+    w.connection.start();
+    StudioProProbe probe(w.server);
+    probe.command(model(fiveInserts, "[1]"));
+    settle(w.connection, probe, 5, 1);
+    StudioProEditor editor(w.host, "Vocals", fiveInserts, 1, &probe.child());
+    editor.ignoreDrags();
+
+    auto outcome = runInsert(w.connection, w.host, probe, &editor);
+    ASSERT_TRUE(outcome.error) << outcome.other;
+    EXPECT_STREQ(outcome.error->what(),
+                 "«Pro-Q 3» wurde auf «Vocals» in Insert 6 geladen. Das Verschieben hinter "
+                 "«Comp» wurde nicht bestätigt. Ziehe den vorhandenen Tab an die gewünschte "
+                 "Position.");
+    EXPECT_EQ(probeInserts(probe),
+              (std::vector<std::string>{"EQ", "Comp", "Delay", "Reverb", "Limiter", "Pro-Q 3"}));
+    EXPECT_FALSE(w.host.scene.buttonDown(platform::MouseButton::left));
+}
+
+TEST(StudioProEndToEnd, RefusalsEndTheInsertWithTheirText) {
+    World w;
+    ASSERT_TRUE(w.server.started()) << w.server.log();
+    w.connection.start();
+    StudioProProbe probe(w.server);
+
+    // The editor of insert 2 is open, but no editor window shows its tabs: nothing is sent.
+    probe.command(model(fiveInserts, "[1]"));
+    settle(w.connection, probe, 5, 1);
+    auto noTabs = runInsert(w.connection, w.host, probe, nullptr);
+    ASSERT_TRUE(noTabs.error) << noTabs.other;
+    EXPECT_STREQ(noTabs.error->what(), StudioProEditorTabs::unreadableTabsMessage);
+    EXPECT_EQ(probeInserts(probe), fiveInserts);
+
+    // The user opens another editor while the insert command travels: the probe refuses it.
+    probe.command(model(fiveInserts));
+    settle(w.connection, probe, 5);
+    probe.command("{\"op\":\"onInsert\",\"focus\":[3]}");
+    auto focusChanged = runInsert(w.connection, w.host, probe, nullptr);
+    ASSERT_TRUE(focusChanged.error) << focusChanged.other;
+    EXPECT_STREQ(focusChanged.error->what(),
+                 "Die offenen Effekteditoren in Fender haben sich geändert. Prüfe den "
+                 "Kanal und klicke erneut auf «Einsetzen».");
+    EXPECT_EQ(probeInserts(probe), fiveInserts);
+
+    // A full channel: the plan refuses before any insert command.
+    std::vector<std::string> sixteen;
+    for (int i = 1; i <= 16; ++i)
+        sixteen.push_back("FX " + std::to_string(i));
+    probe.command(model(sixteen));
+    settle(w.connection, probe, 16);
+    auto full = runInsert(w.connection, w.host, probe, nullptr);
+    ASSERT_TRUE(full.error) << full.other;
+    EXPECT_EQ(full.error->kind(), Kind::noFreeSlot);
+    EXPECT_EQ(probeInserts(probe).size(), 16u);
+
+    // The probe's clock is ahead: the preparation arrives expired.
+    probe.command(model(fiveInserts));
+    settle(w.connection, probe, 5);
+    probe.command("{\"op\":\"clock\",\"offset\":10}");
+    auto expired = runInsert(w.connection, w.host, probe, nullptr);
+    ASSERT_TRUE(expired.error) << expired.other;
+    EXPECT_EQ(expired.error->kind(), Kind::changed);
+    probe.command("{\"op\":\"clock\",\"offset\":0}");
+
+    // The probe falls silent: its last status report grows stale. A second insert meanwhile is refused.
+    probe.command("{\"op\":\"quiet\",\"on\":true}");
+    auto work =
+        std::async(std::launch::async, [&] { return runInsert(w.connection, w.host, probe, nullptr); });
+    while (!w.connection.isBusy())
+        std::this_thread::yield();
+    try {
+        w.connection.insert(StudioProHost::proQ(), {"EQ"}, w.host.pid);
+        ADD_FAILURE() << "a second insert ran";
+    } catch (const DAWInsertError& error) {
+        EXPECT_STREQ(error.what(), StudioProConnection::busyMessage);
+    }
+    auto stale = work.get();
+    ASSERT_TRUE(stale.error) << stale.other;
+    EXPECT_STREQ(stale.error->what(), StudioProConnection::setupMessage);
+    EXPECT_FALSE(w.connection.isBusy());
+    EXPECT_EQ(probeInserts(probe), fiveInserts);
+}
