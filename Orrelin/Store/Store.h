@@ -540,6 +540,9 @@ public:
     void dissolveGroup(const PluginFamily& family);
     // Valid until the next change of the library or the next call.
     const PluginFamily::Split& families(const std::vector<Plugin>& plugins);
+    // The same for the plug-ins the pointers show; they are copied only when the answer is not
+    // the last one, which a redraw over thousands of plug-ins asks again and again.
+    const PluginFamily::Split& families(const std::vector<const Plugin*>& plugins);
 
     // --- Host layouts, backups, purchases and research start ---
     // (StoreHostLayouts.cpp, StoreProToolsCategories.cpp, StoreBackup.cpp, StorePurchases.cpp,

@@ -107,4 +107,21 @@ const PluginFamily::Split& Store::families(const std::vector<Plugin>& plugins) {
     return lastFamilies_->result;
 }
 
+const PluginFamily::Split& Store::families(const std::vector<const Plugin*>& plugins) {
+    if (!familyIndex_)
+        familyIndex_.emplace(library_);
+    std::vector<std::string> ids;
+    ids.reserve(plugins.size());
+    for (const auto* plugin : plugins)
+        ids.push_back(plugin->id);
+    if (!lastFamilies_ || lastFamilies_->ids != ids) {
+        std::vector<Plugin> copies;
+        copies.reserve(plugins.size());
+        for (const auto* plugin : plugins)
+            copies.push_back(*plugin);
+        lastFamilies_ = FamilyMemo{std::move(ids), familyIndex_->collect(copies)};
+    }
+    return lastFamilies_->result;
+}
+
 } // namespace qel

@@ -50,7 +50,15 @@ const Plugin& BrowserResults::representative(const PluginFamily& family) const {
 std::vector<GridItem> BrowserResults::cards(const PluginRefs& plugins) const {
     const PluginSortOrder sort = order_.query().sortOrder();
     std::vector<GridItem> items;
-    const auto split = order_.split(plugins);
+    // The store's answer is read in place: a copy of thousands of plug-ins per redraw cost more
+    // than the rest of the start-up.
+    PluginFamily::Split flat;
+    const PluginFamily::Split* found = &flat;
+    if (order_.flatGrouping())
+        flat.singles = pluginCopies(plugins);
+    else
+        found = &order_.query().store().families(plugins);
+    const PluginFamily::Split& split = *found;
     for (const auto& family : split.families) {
         if (family.members.empty())
             continue;
@@ -129,7 +137,7 @@ std::size_t BrowserResults::cardCount() const {
     const auto filtered = order_.query().filtered();
     if (order_.flatGrouping())
         return filtered->size();
-    const auto split = order_.split(*filtered);
+    const auto& split = order_.query().store().families(*filtered);
     std::size_t families = 0;
     for (const auto& family : split.families)
         families += family.members.empty() ? 0 : 1;

@@ -133,7 +133,7 @@ PluginRefs CardOrder::categorySectionPlugins(const std::string& name) const {
 PluginFamily::Split CardOrder::split(const PluginRefs& plugins) const {
     if (flatGrouping())
         return {{}, pluginCopies(plugins)};
-    return query_.store().families(pluginCopies(plugins));
+    return query_.store().families(plugins);
 }
 
 std::vector<std::string> CardOrder::tileOrder(const PluginRefs& plugins) const {
@@ -143,7 +143,7 @@ std::vector<std::string> CardOrder::tileOrder(const PluginRefs& plugins) const {
             ids.push_back(plugin->id);
         return ids;
     }
-    const auto& families = query_.store().families(pluginCopies(plugins));
+    const auto& families = query_.store().families(plugins);
     for (const auto& family : families.families)
         if (!family.members.empty())
             ids.push_back(family.id);
@@ -184,7 +184,7 @@ std::vector<std::string> CardOrder::dragIDs(const std::string& rowID, const std:
     const auto filtered = query_.filtered();
     std::unordered_map<std::string, std::string> firstMember;
     if (!flatGrouping()) {
-        const auto& families = query_.store().families(pluginCopies(*filtered));
+        const auto& families = query_.store().families(*filtered);
         for (const auto& family : families.families)
             if (!family.members.empty())
                 firstMember.emplace(family.id, family.members.front().id);
