@@ -26,11 +26,13 @@ constexpr std::uintmax_t maxStatusBytes = 65'536;
 
 const char* const statusMessage = "Verbinde FL unter Einstellungen → DAW & iLok. Wähle für den QEL-Input das "
                                   "QEL-Skript und stelle für Input und Output denselben Port ein.";
-const char* const reloadMessage = "Lade in FL unter «View → Script output → QEL Orrelin → Reload script» das "
-                                  "aktualisierte Skript. Damit kann Vellumo den geöffneten Effekt und die Zustände "
-                                  "der Mixer-Slots prüfen.";
+const char* const reloadMessage =
+    "Lade in FL unter «View → Script output → QEL Orrelin → Reload script» das "
+    "aktualisierte Skript. Damit kann Vellumo den geöffneten Effekt und die Zustände "
+    "der Mixer-Slots prüfen.";
 const char* const noAnswerMessage =
-    "FL Studio hat den Befehl nicht empfangen, es wurde nichts verändert. Klicke in FL einmal auf «View → Script "
+    "FL Studio hat den Befehl nicht empfangen, es wurde nichts verändert. Klicke in FL einmal auf «View → "
+    "Script "
     "output → QEL Orrelin → Reload script» und dann erneut auf «Einsetzen». Danach ist das bis zum nächsten "
     "FL-Start nicht mehr nötig.";
 
@@ -216,7 +218,8 @@ bool FLStudioConnection::isConnected() {
 }
 
 FLStudioConnection::Ports FLStudioConnection::makePorts(platform::MidiPorts& ports, platform::Clock& clock,
-                                                        const Locations& locations, const FLStudioUserData& userData,
+                                                        const Locations& locations,
+                                                        const FLStudioUserData& userData,
                                                         const fs::path& probeFolder) {
     if (!locations.script)
         throw DAWInsertError::unavailable("Das FL-Verbindungsskript fehlt im App-Bundle.");
@@ -255,7 +258,8 @@ FLStudioConnection::Ports FLStudioConnection::makePorts(platform::MidiPorts& por
     }
 }
 
-std::exception_ptr FLStudioConnection::fileAccessError(std::exception_ptr error, const FLStudioUserData& userData) {
+std::exception_ptr FLStudioConnection::fileAccessError(std::exception_ptr error,
+                                                       const FLStudioUserData& userData) {
     bool permission = false;
     try {
         std::rethrow_exception(error);
@@ -271,8 +275,10 @@ std::exception_ptr FLStudioConnection::fileAccessError(std::exception_ptr error,
     if (!permission)
         return error;
     return std::make_exception_ptr(DAWInsertError::unavailable(
-        "Vellumo braucht Lese- und Schreibzugriff auf den FL-Benutzerdatenordner «" + userData.folder.string() +
-        "». Prüfe die Ordnerrechte und unter Systemeinstellungen → Datenschutz & Sicherheit → Dateien & Ordner die "
+        "Vellumo braucht Lese- und Schreibzugriff auf den FL-Benutzerdatenordner «" +
+        userData.folder.string() +
+        "». Prüfe die Ordnerrechte und unter Systemeinstellungen → Datenschutz & Sicherheit → Dateien & "
+        "Ordner die "
         "Freigabe für dieses Volume oder den Dokumente-Ordner."));
 }
 
@@ -341,8 +347,8 @@ std::string FLStudioConnection::asciiJSON(const json::Value& value) {
 }
 
 void FLStudioConnection::pause(double secondsToWait, std::stop_token stop) {
-    const auto duration = std::chrono::duration_cast<platform::Clock::Duration>(
-        std::chrono::duration<double>(secondsToWait));
+    const auto duration =
+        std::chrono::duration_cast<platform::Clock::Duration>(std::chrono::duration<double>(secondsToWait));
     if (!services_.clock.sleep(duration, stop))
         throw platform::Cancelled();
 }
@@ -384,8 +390,9 @@ void FLStudioConnection::command(const std::string& action, const std::string& t
         const json::Value* error = last->find("error");
         if (error && error->isString() && error->asString().find("target changed") != std::string::npos)
             throw DAWInsertError(Kind::changed);
-        throw DAWInsertError::unavailable("FL hat den Befehl abgebrochen: " +
-                                          (error && error->isString() ? error->asString() : "Verbindung prüfen"));
+        throw DAWInsertError::unavailable("FL hat den Befehl abgebrochen: " + (error && error->isString()
+                                                                                   ? error->asString()
+                                                                                   : "Verbindung prüfen"));
     }
     if (action == "picker-commit")
         throw DAWInsertError(Kind::unconfirmed);

@@ -31,8 +31,8 @@
 #include <optional>
 #include <stop_token>
 #include <string>
-#include <utility>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace qel {
@@ -75,7 +75,8 @@ public:
     static constexpr const char* portName = "QEL Orrelin";
 
     // Without functions: FL's user data below the home folder, and `makePorts`.
-    FLStudioConnection(Services services, Locations locations, ResolveUserData resolve = {}, OpenPorts open = {});
+    FLStudioConnection(Services services, Locations locations, ResolveUserData resolve = {},
+                       OpenPorts open = {});
     ~FLStudioConnection();
 
     // Starts in the background when the FL bridge was used before; a failure is dropped.
@@ -103,12 +104,13 @@ public:
     DAWInsertPlan insert(const Plugin& plugin, const std::vector<std::string>& categories, platform::Pid pid,
                          std::stop_token stop = {});
     DAWInsertPlan insertPrepared(const FLStudioPreset& preset, const FLStudioPickerPreset& picker,
-                                 const FLStudioSnapshot& before, const json::Value& raw, platform::Pid pid, int slot,
-                                 const DAWInsertPlan& plan, const FLStudioUserData& userData,
+                                 const FLStudioSnapshot& before, const json::Value& raw, platform::Pid pid,
+                                 int slot, const DAWInsertPlan& plan, const FLStudioUserData& userData,
                                  std::uint64_t connectionGeneration, std::stop_token stop = {});
     void requireHover(platform::Point at, int slot, platform::Pid pid, std::stop_token stop = {});
-    void moveInserted(const FLStudioSlotRows& rows, int from, int to, const std::string& token, platform::Pid pid,
-                      const FLStudioSnapshot& snapshot, const std::string& name, std::stop_token stop = {});
+    void moveInserted(const FLStudioSlotRows& rows, int from, int to, const std::string& token,
+                      platform::Pid pid, const FLStudioSnapshot& snapshot, const std::string& name,
+                      std::stop_token stop = {});
     void typeQuery(const std::string& query, platform::Pid pid);
 
     const Locations& locations() const { return locations_; }

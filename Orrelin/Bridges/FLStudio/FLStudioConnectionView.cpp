@@ -74,7 +74,8 @@ FLStudioConnectionView::FLStudioConnectionView(FLStudioConnection& connection, Q
                 failure = error.what();
             }
             QMetaObject::invokeMethod(
-                QCoreApplication::instance(), [view, attempt, failure] {
+                QCoreApplication::instance(),
+                [view, attempt, failure] {
                     if (!view)
                         return;
                     view->model_.finishStart(attempt, failure);
@@ -106,8 +107,8 @@ void FLStudioConnectionView::refresh() {
 }
 
 void FLStudioConnectionView::arrange(int width) {
-    const int row = start_->sizeHint().width() + check_->sizeHint().width() + disconnect_->sizeHint().width() +
-                    2 * buttons_->spacing();
+    const int row = start_->sizeHint().width() + check_->sizeHint().width() +
+                    disconnect_->sizeHint().width() + 2 * buttons_->spacing();
     const bool fits = row <= width;
     buttons_->setDirection(fits ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
     for (QPushButton* button : {start_, check_, disconnect_})

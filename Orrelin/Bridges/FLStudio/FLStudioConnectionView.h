@@ -22,8 +22,9 @@ public:
     static constexpr const char* checkTitle = "Verbindung prüfen";
     static constexpr const char* disconnectTitle = "Trennen";
     static constexpr const char* connectedText = "FL Studio ist verbunden.";
-    static constexpr const char* startingText = "Prüfe den FL-Benutzerdatenordner. Falls macOS nach dem Zugriff "
-                                                "fragt, erlaube ihn für das Verbindungsskript.";
+    static constexpr const char* startingText =
+        "Prüfe den FL-Benutzerdatenordner. Falls macOS nach dem Zugriff "
+        "fragt, erlaube ihn für das Verbindungsskript.";
     static constexpr const char* portsReadyText =
         "Die QEL-MIDI-Ports sind bereit. Wähle das QEL-Skript und gleiche Input- und Output-Port in FL ab.";
     static constexpr const char* noFeedbackText =

@@ -2,7 +2,6 @@
 // slot's menu button, and moving an inserted effect up slot by slot through FL's slot menu.
 
 #include "Orrelin/Bridges/FLStudio/FLStudioConnection.h"
-
 #include "Platform/Cancelled.h"
 #include "PluginCore/Insert/DAWInsertError.h"
 
@@ -133,8 +132,9 @@ void FLStudioConnection::moveStep(const FLStudioSlotRows& rows, int current, con
     command("move-read", token, pid, {}, stop);
 }
 
-void FLStudioConnection::moveInserted(const FLStudioSlotRows& rows, int from, int to, const std::string& token,
-                                      platform::Pid pid, const FLStudioSnapshot& snapshot, const std::string& name,
+void FLStudioConnection::moveInserted(const FLStudioSlotRows& rows, int from, int to,
+                                      const std::string& token, platform::Pid pid,
+                                      const FLStudioSnapshot& snapshot, const std::string& name,
                                       std::stop_token stop) {
     int lastConfirmed = from;
     try {
@@ -165,12 +165,14 @@ void FLStudioConnection::moveInserted(const FLStudioSlotRows& rows, int from, in
         // An unreadable status leaves the last confirmed slot to report.
     }
     if (single)
-        throw DAWInsertError::unavailable("„" + name + "“ ist bereits in Slot " + std::to_string(*single + 1) +
-                                          " auf „" + snapshot.trackName +
-                                          "“. FL hat das weitere Verschieben gestoppt. Prüfe die Kette, bevor du "
-                                          "erneut einsetzt.");
+        throw DAWInsertError::unavailable(
+            "„" + name + "“ ist bereits in Slot " + std::to_string(*single + 1) + " auf „" +
+            snapshot.trackName +
+            "“. FL hat das weitere Verschieben gestoppt. Prüfe die Kette, bevor du "
+            "erneut einsetzt.");
     throw DAWInsertError::unavailable("„" + name + "“ wurde einmal auf „" + snapshot.trackName +
-                                      "“ geladen. Letzter bestätigter Platz: Slot " + std::to_string(lastConfirmed + 1) +
+                                      "“ geladen. Letzter bestätigter Platz: Slot " +
+                                      std::to_string(lastConfirmed + 1) +
                                       ". Prüfe die Kette vor einem weiteren Insert.");
 }
 

@@ -2,7 +2,6 @@
 // FL's plug-in picker with its confirmation and, behind an open effect, the verified shift.
 
 #include "Orrelin/Bridges/FLStudio/FLStudioConnection.h"
-
 #include "Platform/Cancelled.h"
 #include "PluginCore/Insert/DAWInsertError.h"
 #include "PluginCore/Insert/DAWInsertion.h"
@@ -30,8 +29,8 @@ struct InsertScope {
 
 json::Object beforeObject(const json::Value& raw) {
     json::Object before;
-    for (const char* key :
-         {"instance", "project_generation", "mixer_track_index", "mixer_track_name", "slots", "focused_effect"})
+    for (const char* key : {"instance", "project_generation", "mixer_track_index", "mixer_track_name",
+                            "slots", "focused_effect"})
         if (raw.isObject()) {
             const auto& object = raw.asObject();
             if (auto found = object.find(std::string_view(key)); found != object.end())
@@ -63,7 +62,8 @@ bool FLStudioConnection::flInFront(platform::Pid pid) {
     return front && *front == pid;
 }
 
-FLStudioConnection::Status FLStudioConnection::unchangedTrack(const FLStudioSnapshot& before, platform::Pid pid) {
+FLStudioConnection::Status FLStudioConnection::unchangedTrack(const FLStudioSnapshot& before,
+                                                              platform::Pid pid) {
     Status current = status(pid);
     FLStudioProtocol::validateUnchanged(before, current.snapshot);
     return current;
@@ -114,7 +114,8 @@ DAWInsertPlan FLStudioConnection::insert(const Plugin& plugin, const std::vector
     track.selectedTrackCount = 1;
     track.channel = DAWChannel::stereo();
     track.slots = current.snapshot.slots;
-    const DAWInsertPlan plan = DAWInsertion::plan(plugin, DAWTarget::flStudio, track, categories, std::nullopt);
+    const DAWInsertPlan plan =
+        DAWInsertion::plan(plugin, DAWTarget::flStudio, track, categories, std::nullopt);
     FLStudioPreset preset;
     FLStudioPickerPreset picker;
     try {
@@ -126,8 +127,8 @@ DAWInsertPlan FLStudioConnection::insert(const Plugin& plugin, const std::vector
     std::exception_ptr failure;
     DAWInsertPlan result;
     try {
-        result = insertPrepared(preset, picker, current.snapshot, current.raw, pid, slot, plan, userData, generation,
-                                stop);
+        result = insertPrepared(preset, picker, current.snapshot, current.raw, pid, slot, plan, userData,
+                                generation, stop);
     } catch (...) {
         failure = std::current_exception();
     }
@@ -137,11 +138,12 @@ DAWInsertPlan FLStudioConnection::insert(const Plugin& plugin, const std::vector
     return result;
 }
 
-DAWInsertPlan FLStudioConnection::insertPrepared(const FLStudioPreset& preset, const FLStudioPickerPreset& picker,
+DAWInsertPlan FLStudioConnection::insertPrepared(const FLStudioPreset& preset,
+                                                 const FLStudioPickerPreset& picker,
                                                  const FLStudioSnapshot& before, const json::Value& raw,
                                                  platform::Pid pid, int slot, const DAWInsertPlan& plan,
-                                                 const FLStudioUserData& userData, std::uint64_t connectionGeneration,
-                                                 std::stop_token stop) {
+                                                 const FLStudioUserData& userData,
+                                                 std::uint64_t connectionGeneration, std::stop_token stop) {
     if (stop.stop_requested())
         throw platform::Cancelled();
     if (!sameConnection(connectionGeneration, userData))
@@ -161,13 +163,15 @@ DAWInsertPlan FLStudioConnection::insertPrepared(const FLStudioPreset& preset, c
         target = int(before.focusedEffect->slot) + 1;
         const json::Value* version = raw.find("bridge_version");
         if (!version || !version->isNumber() || !version->asNumber().isInteger || version->asInt64() != 4)
-            throw DAWInsertError::unavailable("Zum Verschieben hinter einen belegten Slot lade das aktualisierte "
-                                              "Vellumo-Skript in FL über View → Script output → Reload script.");
+            throw DAWInsertError::unavailable(
+                "Zum Verschieben hinter einen belegten Slot lade das aktualisierte "
+                "Vellumo-Skript in FL über View → Script output → Reload script.");
         for (int s = target; s < slot; ++s)
             if (FLStudioProtocol::matches(before.slots[s], names))
-                throw DAWInsertError::unavailable("„" + preset.name() +
-                                                  "“ kommt im Verschiebebereich bereits vor. Klicke im Mixer auf den "
-                                                  "Kanal, um eine weitere Instanz im freien Slot einzusetzen.");
+                throw DAWInsertError::unavailable(
+                    "„" + preset.name() +
+                    "“ kommt im Verschiebebereich bereits vor. Klicke im Mixer auf den "
+                    "Kanal, um eine weitere Instanz im freien Slot einzusetzen.");
         rows = FLStudioSlotRows::locate(services_.scene, services_.permissions, services_.recognizer, pid,
                                         before.slots, stop);
         requireHover(rows->point(slot), slot, pid, stop);
@@ -176,7 +180,8 @@ DAWInsertPlan FLStudioConnection::insertPrepared(const FLStudioPreset& preset, c
 
     // From "picker-open" to "picker-commit" a failure closes the picker again where it can.
     try {
-        command("picker-open", token, pid, {{"before", json::Value(beforeFields)}, {"slot", json::Value(slot)}}, stop);
+        command("picker-open", token, pid,
+                {{"before", json::Value(beforeFields)}, {"slot", json::Value(slot)}}, stop);
         pause(0.25, stop);
         if (!flInFront(pid))
             throw DAWInsertError(Kind::changed);
@@ -222,14 +227,15 @@ DAWInsertPlan FLStudioConnection::insertPrepared(const FLStudioPreset& preset, c
     const auto diagnosis = [&]() -> DAWInsertError {
         try {
             const Status after = status(pid);
-            if (slot < 0 || slot >= int(after.snapshot.slots.size()) || !after.snapshot.slots[slot].isOccupied())
+            if (slot < 0 || slot >= int(after.snapshot.slots.size()) ||
+                !after.snapshot.slots[slot].isOccupied())
                 return DAWInsertError(Kind::unconfirmed);
             const std::string label = after.snapshot.slots[slot].name;
             if (FLStudioProtocol::matches(after.snapshot.slots[slot], names))
                 return DAWInsertError(Kind::unconfirmed);
             FLStudioProtocol::validateInsertion(before, after.snapshot, slot, {label});
-            return DAWInsertError::unavailable("Slot " + std::to_string(slot + 1) + " auf „" + after.snapshot.trackName +
-                                               "“ enthält „" + label +
+            return DAWInsertError::unavailable("Slot " + std::to_string(slot + 1) + " auf „" +
+                                               after.snapshot.trackName + "“ enthält „" + label +
                                                "“. Prüfe den Effekt im FL-Mixer, bevor du erneut einsetzt.");
         } catch (const std::exception&) {
             return DAWInsertError(Kind::unconfirmed);
@@ -262,7 +268,8 @@ DAWInsertPlan FLStudioConnection::insertPrepared(const FLStudioPreset& preset, c
             } catch (const DAWInsertError&) {
             }
             const FLStudioSnapshot& now = after->snapshot;
-            bool onlyTarget = now.instance == before.instance && now.projectGeneration == before.projectGeneration &&
+            bool onlyTarget = now.instance == before.instance &&
+                              now.projectGeneration == before.projectGeneration &&
                               now.trackIndex == before.trackIndex && now.trackName == before.trackName &&
                               now.slots.size() == before.slots.size();
             for (std::size_t i = 0; onlyTarget && i < now.slots.size(); ++i)

@@ -39,7 +39,8 @@ void FLStudioProbeReceiver::complete() {
     if (buffer_.size() < header.size() + 1 || !std::equal(header.begin(), header.end(), buffer_.begin()))
         return;
     const std::string payload(buffer_.begin() + header.size(), buffer_.end() - 1);
-    if (std::any_of(payload.begin(), payload.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
+    if (std::any_of(payload.begin(), payload.end(),
+                    [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
         return;
     try {
         const json::Value value = json::parse(payload, json::DuplicateKeys::keepLast);

@@ -9,8 +9,9 @@
 namespace qel {
 
 const std::string& FLStudioSlotRows::unreadableMessage() {
-    static const std::string text = "Zeige die zehn Effektplätze des gewählten Kanals im FL-Mixer. Vellumo konnte die "
-                                    "Slotreihe nicht eindeutig lesen.";
+    static const std::string text =
+        "Zeige die zehn Effektplätze des gewählten Kanals im FL-Mixer. Vellumo konnte die "
+        "Slotreihe nicht eindeutig lesen.";
     return text;
 }
 

@@ -100,7 +100,8 @@ bool validUtf8(std::string_view s) {
                 return false;
             cp = (cp << 6) | (d & 0x3F);
         }
-        if ((len == 3 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) || (len == 4 && (cp < 0x10000 || cp > 0x10FFFF)))
+        if ((len == 3 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) ||
+            (len == 4 && (cp < 0x10000 || cp > 0x10FFFF)))
             return false;
         i += len;
     }
@@ -178,9 +179,9 @@ std::optional<Registration> registration(const fs::path& preset, bool expectingC
     }
     if (tooLarge || !validUtf8(text))
         return std::nullopt;
-    static const std::set<std::string, std::less<>> keys{"ps_name", "ps_files", "ps_file_name_0",
-                                                         "ps_file_vendorname_0", "ps_file_filename_0",
-                                                         "ps_file_guid_0"};
+    static const std::set<std::string, std::less<>> keys{
+        "ps_name",       "ps_files", "ps_file_name_0", "ps_file_vendorname_0", "ps_file_filename_0",
+        "ps_file_guid_0"};
     std::map<std::string, std::string, std::less<>> values;
     for (const std::string& line : infoLines(text)) {
         const auto equals = line.find('=');
@@ -236,8 +237,8 @@ std::set<std::string> expectedClassIDs(const Plugin& plugin, PluginFormat format
     } else if (format == PluginFormat::au) {
         if (auto component = AudioUnitComponentID::resolve(plugin)) {
             const std::uint32_t sub = component->subtype;
-            const std::uint32_t reversed =
-                ((sub & 0xFF) << 24) | (((sub >> 8) & 0xFF) << 16) | (((sub >> 16) & 0xFF) << 8) | (sub >> 24);
+            const std::uint32_t reversed = ((sub & 0xFF) << 24) | (((sub >> 8) & 0xFF) << 16) |
+                                           (((sub >> 16) & 0xFF) << 8) | (sub >> 24);
             ids.insert(hex(component->manufacturer, 8) + hex(component->type & 0xFFFF, 4) +
                        hex(component->type >> 16, 4) + hex(reversed, 8) + "00000000");
         }
@@ -292,8 +293,9 @@ std::vector<std::string> FLStudioPreset::confirmationNames() const {
 }
 
 const std::string& FLStudioPresetCatalog::controlCharacterMessage() {
-    static const std::string text = "Der Name des FL-Presets enthält Steuerzeichen und würde im Plugin-Picker wie "
-                                    "eine Taste wirken. Benenne das Preset in FL um und versuche es erneut.";
+    static const std::string text =
+        "Der Name des FL-Presets enthält Steuerzeichen und würde im Plugin-Picker wie "
+        "eine Taste wirken. Benenne das Preset in FL um und versuche es erneut.";
     return text;
 }
 
@@ -323,10 +325,9 @@ FLStudioPreset FLStudioPresetCatalog::match(const Plugin& plugin, const fs::path
     };
     const std::string makerKey = ManufacturerSources::canonicalKey(plugin.manufacturer);
     const std::set<PluginFormat> formats = plugin.insertableFormats();
-    const std::pair<PluginFormat, const char*> folders[] = {
-        {PluginFormat::vst3, "Installed/Effects/VST3"},
-        {PluginFormat::au, "Installed/Effects/AudioUnit"},
-        {PluginFormat::vst, "Installed/Effects/VST"}};
+    const std::pair<PluginFormat, const char*> folders[] = {{PluginFormat::vst3, "Installed/Effects/VST3"},
+                                                            {PluginFormat::au, "Installed/Effects/AudioUnit"},
+                                                            {PluginFormat::vst, "Installed/Effects/VST"}};
     for (const auto& [format, relative] : folders) {
         if (!formats.count(format))
             continue;
@@ -372,7 +373,8 @@ FLStudioPreset FLStudioPresetCatalog::match(const Plugin& plugin, const fs::path
             }
         };
         pass(named, true);
-        if (classMatches.empty() && (!expected.empty() || (otherMatches.empty() && !installationPaths.empty())))
+        if (classMatches.empty() &&
+            (!expected.empty() || (otherMatches.empty() && !installationPaths.empty())))
             pass(rest, false);
         const auto& result = classMatches.empty() ? otherMatches : classMatches;
         if (result.size() > 1)
@@ -380,9 +382,10 @@ FLStudioPreset FLStudioPresetCatalog::match(const Plugin& plugin, const fs::path
         if (result.size() == 1)
             return result.front();
     }
-    throw DAWInsertError::unavailable("Im Plugin-Scan von FL Studio fehlt ein passender Effekt für «" + plugin.name +
-                                      "». Öffne in FL «Options → Manage plugins», klicke auf «Find installed plugins» "
-                                      "und anschliessend in Vellumo erneut auf «Einsetzen».");
+    throw DAWInsertError::unavailable(
+        "Im Plugin-Scan von FL Studio fehlt ein passender Effekt für «" + plugin.name +
+        "». Öffne in FL «Options → Manage plugins», klicke auf «Find installed plugins» "
+        "und anschliessend in Vellumo erneut auf «Einsetzen».");
 }
 
 bool FLStudioPresetCatalog::pickerFinds(const std::string& query, const std::string& name) {
@@ -395,7 +398,8 @@ bool FLStudioPresetCatalog::pickerFinds(const std::string& query, const std::str
     return next == wanted.size();
 }
 
-std::vector<fs::path> FLStudioPresetCatalog::pickerMatches(const std::string& query, const fs::path& database) {
+std::vector<fs::path> FLStudioPresetCatalog::pickerMatches(const std::string& query,
+                                                           const fs::path& database) {
     std::vector<fs::path> found;
     std::size_t count = 0;
     for (const char* rootName : {"Effects", "Generators"}) {
@@ -425,7 +429,8 @@ std::vector<fs::path> FLStudioPresetCatalog::pickerMatches(const std::string& qu
                     ambiguous();
                 continue;
             }
-            if (item->kind == WalkKind::regularFile && isPreset && pickerFinds(query, item->path.stem().string()))
+            if (item->kind == WalkKind::regularFile && isPreset &&
+                pickerFinds(query, item->path.stem().string()))
                 found.push_back(item->path);
         }
         if (failed)
@@ -434,7 +439,8 @@ std::vector<fs::path> FLStudioPresetCatalog::pickerMatches(const std::string& qu
     return found;
 }
 
-FLStudioPickerPreset FLStudioPresetCatalog::preparePicker(const FLStudioPreset& preset, const fs::path& database) {
+FLStudioPickerPreset FLStudioPresetCatalog::preparePicker(const FLStudioPreset& preset,
+                                                          const fs::path& database) {
     bool tooLarge = false;
     const std::string bytes = readFile(preset.url, maxPresetBytes, tooLarge);
     if (tooLarge)
@@ -447,7 +453,8 @@ FLStudioPickerPreset FLStudioPresetCatalog::preparePicker(const FLStudioPreset& 
     const auto found = pickerMatches(query, database);
     if (found.size() == 1) {
         bool large = false;
-        if (found.front().stem().string() == query && readFile(found.front(), maxPresetBytes, large) == bytes && !large)
+        if (found.front().stem().string() == query &&
+            readFile(found.front(), maxPresetBytes, large) == bytes && !large)
             return {found.front(), query, false, bytes};
         ambiguous();
     }

@@ -36,7 +36,8 @@ struct FLStudioPresetCatalog {
 
     // Throw DAWInsertError, or a file error (std::system_error / std::filesystem::filesystem_error).
     static FLStudioPreset match(const Plugin& plugin, const std::filesystem::path& database);
-    static FLStudioPickerPreset preparePicker(const FLStudioPreset& preset, const std::filesystem::path& database);
+    static FLStudioPickerPreset preparePicker(const FLStudioPreset& preset,
+                                              const std::filesystem::path& database);
     static void validatePicker(const FLStudioPickerPreset& picker, const std::filesystem::path& database);
     // Never throws.
     static void cleanupPicker(const FLStudioPickerPreset& picker);

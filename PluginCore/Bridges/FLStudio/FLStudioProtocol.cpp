@@ -126,8 +126,8 @@ bool sameState(const DAWSlotState& a, const DAWSlotState& b) {
 } // namespace
 
 const std::string& FLStudioProtocol::connectionMessage() {
-    static const std::string text =
-        "FL Studio hat noch keine aktuelle Verbindung bestätigt. Prüfe den QEL-Controller unter MIDI Settings.";
+    static const std::string text = "FL Studio hat noch keine aktuelle Verbindung bestätigt. Prüfe den "
+                                    "QEL-Controller unter MIDI Settings.";
     return text;
 }
 
@@ -154,7 +154,8 @@ FLStudioSnapshot FLStudioProtocol::snapshot(std::string_view body, std::int64_t 
         throw DAWInsertError(Kind::changed);
     if (status.capabilities.empty())
         throw DAWInsertError(Kind::unknownSlots);
-    for (const char* key : {"mixer.trackNumber", "mixer.getTrackName", "plugins.isValid", "plugins.getPluginName"}) {
+    for (const char* key :
+         {"mixer.trackNumber", "mixer.getTrackName", "plugins.isValid", "plugins.getPluginName"}) {
         auto found = status.capabilities.find(std::string_view(key));
         if (found == status.capabilities.end() || !found->second)
             throw DAWInsertError(Kind::unknownSlots);
@@ -187,15 +188,17 @@ FLStudioSnapshot FLStudioProtocol::snapshot(std::string_view body, std::int64_t 
     if (!status.trackName.empty())
         snapshot.trackName = status.trackName;
     else
-        snapshot.trackName = status.trackIndex == 0 ? "Master" : "Insert " + std::to_string(status.trackIndex);
+        snapshot.trackName =
+            status.trackIndex == 0 ? "Master" : "Insert " + std::to_string(status.trackIndex);
     snapshot.focusedEffect = status.focusedEffect;
     return snapshot;
 }
 
 void FLStudioProtocol::validateUnchanged(const FLStudioSnapshot& expected, const FLStudioSnapshot& current) {
     if (expected.instance != current.instance || expected.pid != current.pid ||
-        expected.projectGeneration != current.projectGeneration || expected.trackIndex != current.trackIndex ||
-        expected.trackName != current.trackName || expected.slots != current.slots)
+        expected.projectGeneration != current.projectGeneration ||
+        expected.trackIndex != current.trackIndex || expected.trackName != current.trackName ||
+        expected.slots != current.slots)
         throw DAWInsertError(Kind::changed);
 }
 
@@ -228,21 +231,22 @@ int FLStudioProtocol::pickerDestination(const FLStudioSnapshot& snapshot, bool a
     else if (snapshot.slots[wanted].isOccupied())
         first = "Slot " + std::to_string(wanted + 1) + " hinter dem geöffneten Effekt ist belegt.";
     else
-        first = "Slot " + std::to_string(wanted + 1) + " hinter dem geöffneten Effekt ist frei. Der FL-Picker würde Slot " +
+        first = "Slot " + std::to_string(wanted + 1) +
+                " hinter dem geöffneten Effekt ist frei. Der FL-Picker würde Slot " +
                 std::to_string(free + 1) + " belegen.";
-    throw DAWInsertError::unavailable(first + " Klicke im Mixer auf den Kanal, um in Slot " + std::to_string(free + 1) +
-                                      " einzusetzen. Die Kette ist unverändert.");
+    throw DAWInsertError::unavailable(first + " Klicke im Mixer auf den Kanal, um in Slot " +
+                                      std::to_string(free + 1) + " einzusetzen. Die Kette ist unverändert.");
 }
 
-void FLStudioProtocol::validateInsertion(const FLStudioSnapshot& before, const FLStudioSnapshot& after, int slot,
-                                         const std::vector<std::string>& expectedNames) {
+void FLStudioProtocol::validateInsertion(const FLStudioSnapshot& before, const FLStudioSnapshot& after,
+                                         int slot, const std::vector<std::string>& expectedNames) {
     const auto unconfirmed = [] { throw DAWInsertError(Kind::unconfirmed); };
     if (before.instance != after.instance || before.pid != after.pid ||
         before.projectGeneration != after.projectGeneration || before.trackIndex != after.trackIndex ||
         before.trackName != after.trackName)
         unconfirmed();
-    if (before.slots.size() != slotCount || after.slots.size() != slotCount || slot < 0 || slot >= slotCount ||
-        !before.slots[slot].isEmpty())
+    if (before.slots.size() != slotCount || after.slots.size() != slotCount || slot < 0 ||
+        slot >= slotCount || !before.slots[slot].isEmpty())
         unconfirmed();
     if (!after.slots[slot].isOccupied() || after.slots[slot].name.empty())
         unconfirmed();

@@ -20,8 +20,9 @@ const char* const sharedDataPath =
     "/Key[@Name='Shared']/Key[@Name='Paths']/Value[@Name='Shared data']";
 
 [[noreturn]] void undetermined() {
-    throw DAWInsertError::unavailable("Vellumo kann den Benutzerdatenordner von FL Studio nicht ermitteln. Prüfe "
-                                      "«Options → File settings → User data folder» in FL Studio und versuche es erneut.");
+    throw DAWInsertError::unavailable(
+        "Vellumo kann den Benutzerdatenordner von FL Studio nicht ermitteln. Prüfe "
+        "«Options → File settings → User data folder» in FL Studio und versuche es erneut.");
 }
 
 fs::path standardized(const fs::path& path) {
@@ -34,8 +35,8 @@ fs::path standardized(const fs::path& path) {
 std::optional<fs::path> configuredRoot(const fs::path& registry) {
     std::string bytes;
     try {
-        bytes = files::readBounded(registry, {.maxBytes = maxRegistryBytes, .refuseSymbolicLinks = false,
-                                              .regularFilesOnly = true});
+        bytes = files::readBounded(
+            registry, {.maxBytes = maxRegistryBytes, .refuseSymbolicLinks = false, .regularFilesOnly = true});
     } catch (const files::FileError& error) {
         if (error.reason() == files::FileError::Reason::notFound)
             return std::nullopt;
@@ -77,9 +78,9 @@ FLStudioUserData::FLStudioUserData(const fs::path& home) {
     if (standardized(root) != standardized(defaultRoot)) {
         std::error_code error;
         if (!fs::is_directory(folder, error))
-            throw DAWInsertError::unavailable(
-                "Der in FL eingestellte Benutzerdatenordner ist nicht erreichbar. Verbinde sein Laufwerk oder prüfe "
-                "«Options → File settings → User data folder» in FL Studio.");
+            throw DAWInsertError::unavailable("Der in FL eingestellte Benutzerdatenordner ist nicht "
+                                              "erreichbar. Verbinde sein Laufwerk oder prüfe "
+                                              "«Options → File settings → User data folder» in FL Studio.");
     }
 }
 
