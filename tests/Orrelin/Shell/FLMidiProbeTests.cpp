@@ -114,9 +114,11 @@ TEST(FLMidiProbe, ForwardsRequestsThatAreForNowAndWritesTheFeedback) {
             write(probeFolder / "request.json", "[1,2]");
         else if (sleeps == 5)
             write(probeFolder / "request.json", "kein JSON");
-        else if (sleeps == 6)
-            write(probeFolder / "request.json", "{\"expires\":" + json::numberText(clock.wallSeconds() + 1) +
-                                                    ",\"pad\":\"" + std::string(4097 - 36, 'p') + "\"}");
+        else if (sleeps == 6) {
+            const std::string head =
+                "{\"expires\":" + json::numberText(clock.wallSeconds() + 1) + ",\"pad\":\"";
+            write(probeFolder / "request.json", head + std::string(4097 - head.size() - 2, 'p') + "\"}");
+        }
     };
     std::ostringstream out, err;
     CommandLineModes::flMidiProbe({"QELOrrelin", "--commands", "--fl-midi-probe", "--seconds", "1"},

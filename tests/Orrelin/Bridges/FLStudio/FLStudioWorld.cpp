@@ -164,8 +164,12 @@ std::string FLWorld::ask(const std::string& line) {
     const auto answer = harness->readLine();
     if (!answer)
         return {};
-    if (auto sent = json::parse(*answer).find("sent"))
-        ports->waitHandled(int(sent->asInt64()));
+    const json::Value parsed = json::parse(*answer);
+    if (const json::Value* sent = parsed.find("sent")) {
+        EXPECT_TRUE(ports->waitHandled(int(sent->asInt64()))) << "the script's feedback did not arrive";
+    }
+    if (parsed.find("error"))
+        ADD_FAILURE() << *answer;
     return *answer;
 }
 

@@ -68,7 +68,7 @@ TEST_F(Database, MatchesByClassIDEvenUnderAnotherFileName) {
 
 TEST_F(Database, RefusesWhatItCannotTellApart) {
     preset("Pro-Q 3", info("Pro-Q 3", std::string("ps_file_guid_0=") + proQCID + "\n"));
-    preset("FabFilter Pro-Q 3", info("FabFilter Pro-Q 3", std::string("ps_file_guid_0=") + proQCID + "\n"));
+    preset("Pro Q 3", info("Pro Q 3", std::string("ps_file_guid_0=") + proQCID + "\n"));
     EXPECT_EQ(failure(plugin("Pro-Q 3", "FabFilter", PluginFormat::vst3, proQCID)), K::ambiguous);
 }
 
