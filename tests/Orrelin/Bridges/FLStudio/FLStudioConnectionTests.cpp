@@ -184,3 +184,52 @@ TEST(FLStudioConnectionView, SentencesAndButtonsFollowTheStart) {
     EXPECT_EQ(model.message(), "Der in FL eingestellte Benutzerdatenordner ist nicht erreichbar.");
     EXPECT_TRUE(model.checkEnabled());
 }
+
+TEST(FLStudioConnection, TypesTheQueryOnlyIntoAnFLStudioInFrontWithNoModifierHeld) {
+    Fixture setup;
+    auto& scene = setup.simulated.uiScene;
+    const platform::Pid fl =
+        setup.simulated.workspace.start(std::string("com.image-line.flstudio"), "FL Studio", true);
+    scene.app(fl, "com.image-line.flstudio", "FL Studio").window("Mixer");
+    setup.simulated.permissions.setAccessibility(true);
+    auto connection = setup.make();
+    const auto keys = [&] {
+        int count = 0;
+        for (const auto& line : scene.transcript().lines())
+            count += line.find("] key 0 down ") != std::string::npos;
+        scene.transcript().clear();
+        return count;
+    };
+    const auto kind = [&](const std::string& query) -> std::optional<DAWInsertError::Kind> {
+        try {
+            connection->typeQuery(query, fl);
+        } catch (const DAWInsertError& e) {
+            return e.kind();
+        }
+        return std::nullopt;
+    };
+    EXPECT_EQ(kind("Pro-Q 3"), std::nullopt);
+    EXPECT_EQ(keys(), 7);
+    EXPECT_EQ(kind("\xF0\x9F\x98\x80"), std::nullopt); // one scalar, two UTF-16 units
+    EXPECT_EQ(keys(), 1);
+    EXPECT_EQ(kind("e\xCC\x81"), std::nullopt); // a letter and its combining accent
+    EXPECT_EQ(keys(), 2);
+    EXPECT_EQ(kind(""), std::nullopt);
+    EXPECT_EQ(keys(), 0);
+    // A line break would choose whatever the picker shows: refused before any key.
+    EXPECT_EQ(kind("Pro\nQ"), DAWInsertError::Kind::unavailable);
+    EXPECT_EQ(keys(), 0);
+
+    scene.holdModifiers(0x10000); // Caps Lock is no modifier here
+    EXPECT_EQ(kind("a"), std::nullopt);
+    EXPECT_EQ(keys(), 1);
+    scene.holdModifiers(platform::ModifierFlag::shift);
+    EXPECT_EQ(kind("a"), DAWInsertError::Kind::changed);
+    scene.holdModifiers(0);
+    setup.simulated.permissions.setAccessibility(false);
+    EXPECT_EQ(kind("a"), DAWInsertError::Kind::permission);
+    setup.simulated.permissions.setAccessibility(true);
+    setup.simulated.workspace.clearFront();
+    EXPECT_EQ(kind("a"), DAWInsertError::Kind::changed);
+    EXPECT_EQ(keys(), 0);
+}
