@@ -1,9 +1,14 @@
 #include "Orrelin/Shell/CommandLineModes.h"
 
+#include "Orrelin/Bridges/FLStudio/FLStudioProbeReceiver.h"
+#include "Orrelin/Bridges/Midi/DAWMIDISource.h"
+#include "Platform/Cancelled.h"
 #include "PluginCore/Scanning/PluginScanner.h"
+#include "PluginCore/Support/Files.h"
 #include "PluginCore/Support/Json.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace qel {
 
@@ -27,6 +32,115 @@ void CommandLineModes::scanJSON(const platform::Platform& platform, std::ostream
         return; // nothing rather than half a list
     }
     out << text << '\n';
+}
+
+namespace {
+
+std::optional<int> probeSeconds(const std::vector<std::string>& arguments) {
+    std::size_t at = 0;
+    for (std::size_t i = 1; i < arguments.size(); ++i)
+        if (arguments[i] == "--seconds") {
+            at = i;
+            break;
+        }
+    if (!at)
+        return 180;
+    if (at + 1 >= arguments.size())
+        return std::nullopt;
+    const std::string& value = arguments[at + 1];
+    if (value.empty() || value.size() > 4 ||
+        !std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return std::nullopt;
+    const int seconds = std::stoi(value);
+    if (seconds < 1 || seconds > 3600)
+        return std::nullopt;
+    return seconds;
+}
+
+double wallSeconds(const platform::Clock& clock) {
+    return std::chrono::duration<double>(clock.wallNow().time_since_epoch()).count();
+}
+
+// One request of another program: claimed, checked and forwarded. Throws on a claim, read, parse
+// or send failure; a request that is not for now is dropped.
+void forwardRequest(const std::filesystem::path& probe, const platform::Clock& clock, DAWMIDISource& source) {
+    namespace fs = std::filesystem;
+    const fs::path request = probe / "request.json";
+    const fs::path claimed = probe / "claimed.json";
+    std::error_code error;
+    if (!fs::exists(fs::symlink_status(request, error)))
+        return;
+    fs::remove(claimed, error);
+    fs::rename(request, claimed);
+    std::string bytes;
+    try {
+        bytes = files::readBounded(claimed, {.maxBytes = 4096});
+    } catch (const files::FileError& failure) {
+        if (failure.reason() == files::FileError::Reason::tooLarge)
+            return;
+        throw;
+    }
+    const json::Value value = json::parse(bytes, json::DuplicateKeys::keepLast);
+    if (!value.isObject())
+        return;
+    const json::Value* expires = value.find("expires");
+    if (!expires || !expires->isNumber())
+        return;
+    const double now = wallSeconds(clock);
+    const double until = expires->asDouble();
+    if (!(until > now && until < now + 5))
+        return;
+    source.sendFLCommand(bytes);
+}
+
+} // namespace
+
+void CommandLineModes::flMidiProbe(const std::vector<std::string>& arguments, const platform::Platform& platform,
+                                   const std::filesystem::path& appFolder, std::ostream& out, std::ostream& err) {
+    const auto seconds = probeSeconds(arguments);
+    if (!seconds) {
+        err << "--seconds muss zwischen 1 und 3600 liegen.\n" << std::flush;
+        return;
+    }
+    const bool commands = std::find(arguments.begin() + (arguments.empty() ? 0 : 1), arguments.end(),
+                                    std::string("--commands")) != arguments.end();
+    std::unique_ptr<DAWMIDISource> source;
+    try {
+        const auto probe = appFolder / "FLStudioBridge/probe-v1";
+        files::createPrivateDirectories(appFolder / "DAWBridgeLocks");
+        files::createPrivateDirectories(probe);
+        auto receiver = std::make_shared<FLStudioProbeReceiver>(probe / "status.json");
+        source = std::make_unique<DAWMIDISource>(
+            platform.midiPorts, DAWMIDISource::flStudioName, appFolder / "DAWBridgeLocks/fl-midi-source.lock",
+            [receiver](std::span<const std::uint8_t> packet) { receiver->receive(packet); });
+        json::Value start = json::Value::object();
+        start.set("device", source->name());
+        start.set("mode", "read-only-feedback");
+        start.set("pluginLoading", false);
+        start.set("seconds", *seconds);
+        out << json::write(start, json::Style::compact) << '\n' << std::flush;
+        auto& clock = platform.clock;
+        if (!commands) {
+            if (!clock.sleep(std::chrono::seconds(*seconds)))
+                throw platform::Cancelled();
+        } else {
+            const double deadline = wallSeconds(clock) + *seconds;
+            while (wallSeconds(clock) < deadline) {
+                try {
+                    forwardRequest(probe, clock, *source);
+                } catch (const std::exception& failure) {
+                    err << "FL command: " << failure.what() << '\n' << std::flush;
+                }
+                if (!clock.sleep(std::chrono::milliseconds(100)))
+                    throw platform::Cancelled();
+            }
+        }
+        source->stop();
+    } catch (const std::exception& failure) {
+        if (source)
+            source->stop();
+        err << "FL-MIDI-Prüfung: " << failure.what() << '\n' << std::flush;
+    }
 }
 
 } // namespace qel

@@ -3,7 +3,10 @@
 
 #include "Platform/Platform.h"
 
+#include <filesystem>
 #include <ostream>
+#include <string>
+#include <vector>
 
 namespace qel {
 
@@ -12,6 +15,11 @@ struct CommandLineModes {
     // pretty-printed with sorted keys, and a line feed. The scan's problems go to `err`, one line
     // each, so that a list missing a folder never passes for a whole one.
     static void scanJSON(const platform::Platform& platform, std::ostream& out, std::ostream& err);
+    // Holds FL Studio's port "QEL Orrelin" for "--seconds" (default 180), writes the script's
+    // feedback to the status file and, with "--commands", forwards requests dropped into the
+    // probe folder. `appFolder` is the application's "QELOrrelin" folder.
+    static void flMidiProbe(const std::vector<std::string>& arguments, const platform::Platform& platform,
+                            const std::filesystem::path& appFolder, std::ostream& out, std::ostream& err);
 };
 
 } // namespace qel

@@ -95,8 +95,10 @@ int Launcher::main(const std::vector<std::string>& arguments, const platform::Pl
         err << unavailable(option) << std::flush;
         return unavailableStatus;
     };
-    if (position(arguments, "--fl-midi-probe"))
-        return notBuilt("--fl-midi-probe");
+    if (position(arguments, "--fl-midi-probe")) {
+        CommandLineModes::flMidiProbe(arguments, platform, StoreLocations::dataHome() / "QELOrrelin", out, err);
+        return 0;
+    }
     if (withValues(arguments, "--pt-probe", 1))
         return notBuilt("--pt-probe");
     if (position(arguments, "--artwork-sources-json"))

@@ -51,8 +51,11 @@ TEST(Launcher, TheFirstModeInTheFixedOrderWins) {
         {{}, "", "", true},
         {{"--scan-JSON"}, "", "", true},
         {{"-scan-json"}, "", "", true},
-        // An earlier mode takes the process, though it is not built yet.
-        {{"--scan-json", "--fl-midi-probe"}, "", missing("--fl-midi-probe")},
+        // An earlier mode takes the process: the FL probe, on the simulated port and clock.
+        {{"--scan-json", "--fl-midi-probe"},
+         "{\"device\":\"QEL Orrelin\",\"mode\":\"read-only-feedback\",\"pluginLoading\":false,\"seconds\":180}\n",
+         ""},
+        // Another one that is not built yet.
         {{"--artwork-sources-json", "--scan-json"}, "", missing("--artwork-sources-json")},
         // "--pt-probe" takes the next argument verbatim as its folder ...
         {{"--pt-probe", "--scan-json"}, "", missing("--pt-probe")},
