@@ -39,6 +39,11 @@ DBusDistributedNotifications::DBusDistributedNotifications(std::string busAddres
     QDBusConnection::connectToBus(text(busAddress), text(connectionName_));
 }
 
+DBusDistributedNotifications::~DBusDistributedNotifications() {
+    if (!connectionName_.empty())
+        QDBusConnection::disconnectFromBus(text(connectionName_));
+}
+
 namespace {
 
 QDBusConnection busOf(const std::string& connectionName) {

@@ -14,6 +14,9 @@ public:
     DBusDistributedNotifications() = default;
     // A bus of its own address (a test's private session bus).
     explicit DBusDistributedNotifications(std::string busAddress);
+    ~DBusDistributedNotifications() override;
+    DBusDistributedNotifications(const DBusDistributedNotifications&) = delete;
+    DBusDistributedNotifications& operator=(const DBusDistributedNotifications&) = delete;
 
     static constexpr const char* path = "/ch/qelmedia/DistributedNotifications";
     static constexpr const char* interface = "ch.qelmedia.DistributedNotifications";
