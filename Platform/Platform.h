@@ -25,6 +25,9 @@
 // The running applications and child processes the DAW automation drives.
 #include "Platform/Processes.h"
 #include "Platform/Workspace.h"
+// Quick Deck: the settings broadcast between processes and the global hot keys.
+#include "Platform/DistributedNotifications.h"
+#include "Platform/HotKeys.h"
 
 namespace qel::platform {
 
@@ -54,6 +57,9 @@ struct Platform {
     // The running applications and child processes the DAW automation drives.
     Workspace& workspace;
     Processes& processes;
+    // Quick Deck: the settings broadcast between processes and the global hot keys.
+    DistributedNotifications& distributedNotifications;
+    HotKeys& hotKeys;
 };
 
 } // namespace qel::platform

@@ -1,6 +1,7 @@
 #include "Orrelin/App/OrrelinApp.h"
 
 #include "Orrelin/App/AppMenuBar.h"
+#include "Orrelin/App/ApplicationQuickDeck.h"
 #include "Orrelin/App/LibraryWindow.h"
 #include "Orrelin/App/NarrowListPlacement.h"
 #include "Orrelin/App/SceneWindow.h"
@@ -196,7 +197,7 @@ OrrelinApp::Context OrrelinApp::assemble(const platform::Platform& platform, Sch
     StoreServices services;
     services.scanWalker = std::make_shared<PluginScanWalker>(platform);
     return Context{platform, scheduler, writer, preferences, std::move(directory), std::move(services),
-                   nullptr};
+                   std::make_unique<ApplicationQuickDeck>(platform, scheduler, preferences)};
 }
 
 int OrrelinApp::run() {

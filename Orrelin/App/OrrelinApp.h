@@ -46,7 +46,7 @@ public:
         // Absent: the default library folder (or the test library of a test build).
         std::optional<std::filesystem::path> directory;
         StoreServices services;
-        // Absent: the passive Quick Deck.
+        // Absent: the passive Quick Deck; `assemble` brings the application's own.
         std::unique_ptr<QuickDeckCommands> quickDeck;
     };
 
@@ -54,7 +54,7 @@ public:
     static constexpr const char* requestedPluginDetailKey = "quickDeckRequestedPluginDetail";
 
     // The application's parts as `main` puts them together over a platform: the store's services
-    // and the passive Quick Deck. Tests assemble it the same way over the simulated platform, so
+    // and the Quick Deck. Tests assemble it the same way over the simulated platform, so
     // that a part `main` leaves out is missing in the tests too.
     static Context assemble(const platform::Platform& platform, Scheduler& scheduler, LibraryWriter& writer,
                             QSettings& preferences,

@@ -93,6 +93,12 @@ public:
     const std::optional<DAWTrackSnapshot>& wideningRequest() const { return wideningRequest_; }
     bool proToolsSearchIsOpen() const { return proToolsSearchIsOpen_; }
     DAWInsertDriver& driver() const { return *driver_; }
+    // Where the controller reports; the Quick Deck writes its own records and toasts there too.
+    DAWInsertFeedback& feedback() const { return context_.feedback; }
+    // The Quick Deck's hand-over for card inserts, installed once it is attached.
+    void setQuickInsert(std::function<void(const Plugin&, DAWTarget)> quickInsert) {
+        context_.quickInsert = std::move(quickInsert);
+    }
 
     // The application watch's news: publishes when the running set or the preferred DAW changed.
     void setAvailability(DAWInsertAvailability availability);

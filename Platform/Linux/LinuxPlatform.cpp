@@ -25,7 +25,9 @@ Platform LinuxPlatform::platform() {
                     textRecognizer_,
                     permissions_,
                     workspace_,
-                    processes_};
+                    processes_,
+                    distributedNotifications_,
+                    hotKeys_};
 }
 
 PortalSystemAppearance& LinuxPlatform::DeferredAppearance::portal() const {

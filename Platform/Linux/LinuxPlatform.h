@@ -25,6 +25,9 @@
 #include "Platform/Linux/SystemProcesses.h"
 #include "Platform/Linux/SystemWorkspace.h"
 #include "Platform/Platform.h"
+// Quick Deck: the settings broadcast between processes and the global hot keys.
+#include "Platform/Linux/DBusDistributedNotifications.h"
+#include "Platform/Linux/NoGlobalHotKeys.h"
 
 #include <memory>
 #include <string>
@@ -78,6 +81,9 @@ private:
     // The running applications and child processes the DAW automation drives.
     SystemWorkspace workspace_{clock_};
     SystemProcesses processes_{clock_};
+    // Quick Deck: the settings broadcast between processes and the global hot keys.
+    DBusDistributedNotifications distributedNotifications_;
+    NoGlobalHotKeys hotKeys_;
 };
 
 } // namespace qel::platform::linux_impl

@@ -27,6 +27,9 @@
 // The running applications and child processes the DAW automation drives.
 #include "support/SimulatedProcesses.h"
 #include "support/SimulatedWorkspace.h"
+// Quick Deck: the settings broadcast between processes and the global hot keys.
+#include "support/SimulatedDistributedNotifications.h"
+#include "support/SimulatedHotKeys.h"
 
 namespace qel::test {
 
@@ -38,7 +41,9 @@ public:
 
     platform::Platform platform() { return platform(clock); }
     // The bridges' tests run on virtual time shared by every participant: `platform(time)`.
-    platform::Platform platform(platform::Clock& withClock) {
+    platform::Platform platform(platform::Clock& withClock) { return platform(withClock, distributedNotifications); }
+    // The same with real notifications between processes (a private session bus).
+    platform::Platform platform(platform::Clock& withClock, platform::DistributedNotifications& notifications) {
         return platform::Platform{withClock,           audioUnitRegistry,
                                   applicationLocator,  mainBundle,
                                   runningApplications, applicationInstallation,
@@ -48,7 +53,8 @@ public:
                                   workspaceEvents,     midiNetwork,
                                   uiScene,
                                   textRecognizer,      permissions,
-                                  workspace,           processes};
+                                  workspace,           processes,
+                                  notifications,       hotKeys};
     }
 
     SimulatedClock clock;
@@ -76,6 +82,9 @@ public:
     // The running applications and child processes the DAW automation drives.
     SimulatedWorkspace workspace;
     SimulatedProcesses processes;
+    // Quick Deck: the settings broadcast between processes and the global hot keys.
+    SimulatedDistributedNotifications distributedNotifications;
+    SimulatedHotKeys hotKeys;
 };
 
 } // namespace qel::test

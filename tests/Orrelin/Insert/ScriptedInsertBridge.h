@@ -126,7 +126,8 @@ public:
             co_await scheduler_.sleep(answer.delay);
         if (answer.error)
             std::rethrow_exception(answer.error);
-        co_return menuCategories;
+        MenuCategories categories = menuCategories; // a copy, as for the variants below
+        co_return categories;
     }
     QCoro::Task<> restoreView(Pid pid) override {
         calls.push_back(makeCall("restoreView", DAWTarget::proTools, pid, ""));
@@ -136,7 +137,9 @@ public:
                                                          bool, std::optional<ProToolsInsertSlot>,
                                                          std::vector<Plugin>) override {
         calls.push_back(makeCall("availableVariants", DAWTarget::proTools, pid, plugin.id));
-        co_return variants;
+        // A copy: `co_return` of the member itself moves it away, and a second probe read nothing.
+        ProToolsVariantChoice answer = variants;
+        co_return answer;
     }
     void scheduleViewRestore(Pid pid) override {
         calls.push_back(makeCall("scheduleViewRestore", DAWTarget::proTools, pid, ""));

@@ -284,7 +284,9 @@ TEST(QAInstanceLifecycle, AStoppedPauseEndsTheLaunchWithoutAMessage) {
                                  platform.textRecognizer,
                                  platform.permissions,
                                  platform.workspace,
-                                 platform.processes};
+                                 platform.processes,
+                                 platform.distributedNotifications,
+                                 platform.hotKeys};
     std::stop_source stop;
     QAInstanceLifecycle guard(stoppable, build.err, stop.get_token());
     QTimer::singleShot(20, [&stop] { stop.request_stop(); });

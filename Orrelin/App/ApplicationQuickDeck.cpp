@@ -1,0 +1,52 @@
+#include "Orrelin/App/ApplicationQuickDeck.h"
+
+#include "Orrelin/QuickDeck/RunAboveDAW.h"
+
+namespace qel {
+
+namespace {
+
+QuickDeck::Context deckContext(const platform::Platform& platform, Scheduler& scheduler,
+                               QSettings& defaults) {
+    QuickDeck::Context context{platform, scheduler, defaults,
+                               QuickDeckMenuBar::of(platform.mainBundle, false)};
+    context.runAboveDAW = &runAboveDAW;
+    platform::Workspace* workspace = &platform.workspace;
+    context.activateApplication = [workspace] {
+        workspace->self().setActivationPolicy(platform::ActivationPolicy::regular);
+        workspace->activate(workspace->self().pid());
+    };
+    return context;
+}
+
+} // namespace
+
+ApplicationQuickDeck::ApplicationQuickDeck(const platform::Platform& platform, Scheduler& scheduler,
+                                           QSettings& defaults)
+    : platform_(platform), scheduler_(scheduler), defaults_(defaults),
+      deck_(deckContext(platform, scheduler, defaults)) {}
+
+void ApplicationQuickDeck::attach(Store& store, std::function<void()> reopenLibrary) {
+    deck_.attach(store, std::move(reopenLibrary));
+}
+
+bool ApplicationQuickDeck::menuBarEnabled() const {
+    const QVariant value = defaults_.value(QStringLiteral("quickDeckMenuBarEnabled"));
+    return value.typeId() == QMetaType::Bool && value.toBool();
+}
+
+void ApplicationQuickDeck::onSettingsChanged(std::function<void()> handler) {
+    Scheduler* scheduler = &scheduler_;
+    // The handler lives as long as the observation.
+    auto shared = std::make_shared<std::function<void()>>(std::move(handler));
+    shellObserver_ = platform_.distributedNotifications.observe(
+        QuickDeckMenuBar::settingsChanged, deck_.process().hostID, [scheduler, shared] {
+            scheduler->schedule(Scheduler::Duration::zero(),
+                                [weakHandler = std::weak_ptr(shared)](bool fired) {
+                                    if (auto run = weakHandler.lock(); fired && run && *run)
+                                        (*run)();
+                                });
+        });
+}
+
+} // namespace qel

@@ -1,0 +1,48 @@
+#pragma once
+// The shell's Quick Deck in the application: the one quick launcher of the process, over the
+// platform's broadcast and hot keys and the application's standard user defaults (the domain the
+// companion shares). The panel window, the menu-bar item and the Stream Deck server come later;
+// until then their parts of the shell's commands do nothing.
+
+#include "Orrelin/App/QuickDeckCommands.h"
+#include "Orrelin/QuickDeck/QuickDeck.h"
+
+#include <memory>
+
+namespace qel {
+
+class ApplicationQuickDeck final : public QuickDeckCommands {
+public:
+    ApplicationQuickDeck(const platform::Platform& platform, Scheduler& scheduler, QSettings& defaults);
+
+    QuickDeck& deck() { return deck_; }
+
+    void attach(Store& store, std::function<void()> reopenLibrary) override;
+    void updateStatusItem() override {}
+    void openMainWindow() override { deck_.openMainWindow(); }
+    bool panelExists() const override { return deck_.panelExists(); }
+    bool panelVisible() const override { return deck_.panelVisible(); }
+    bool panelIsKeyWindow() const override { return false; }
+    bool panelShowsSheet() const override { return false; }
+    bool launcherVisible() const override { return deck_.launcherVisible(); }
+    void selectPanel(bool launcher) override { deck_.show("", false, launcher, std::nullopt); }
+    void dismiss(bool restoreFocus) override { deck_.dismiss(restoreFocus); }
+    void setSearchBesideDAW(bool) override {}
+    void show(const std::string& message, bool docked, bool launcher, const std::string&) override {
+        deck_.show(message, docked, launcher, std::nullopt);
+    }
+    void sendFindKeys() override {}
+    bool menuBarEnabled() const override;
+    bool hasCompanion() const override { return false; }
+    void stopStreamDeck() override {}
+    void onSettingsChanged(std::function<void()> handler) override;
+
+private:
+    platform::Platform platform_;
+    Scheduler& scheduler_;
+    QSettings& defaults_;
+    QuickDeck deck_;
+    platform::DistributedNotifications::Subscription shellObserver_;
+};
+
+} // namespace qel

@@ -1,0 +1,497 @@
+#include "Orrelin/QuickDeck/QuickDeck.h"
+
+#include "Orrelin/Store/Store.h"
+#include "PluginCore/Classification/ChannelVariants.h"
+#include "PluginCore/QuickDeck/QuickDeckSlots.h"
+
+#include <QByteArray>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantList>
+#include <QVariantMap>
+#include <algorithm>
+
+namespace qel {
+
+namespace {
+
+constexpr const char* shortcutKey = "quickDeckShortcut";
+constexpr const char* customKeysKey = "quickDeckCustomKeys";
+constexpr const char* bindingsKey = "quickDeckBindings";
+constexpr const char* chainsKey = "quickDeckChains";
+constexpr const char* wideningKey = "quickDeckWideningSlots";
+constexpr const char* recentKey = "quickDeckRecent";
+constexpr const char* requestedDetailKey = "quickDeckRequestedPluginDetail";
+
+QString key(const char* name) {
+    return QLatin1String(name);
+}
+
+bool isInteger(const QVariant& value) {
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+        return true;
+    default:
+        return false;
+    }
+}
+
+std::optional<std::string> storedText(QSettings& settings, const char* name) {
+    const QVariant value = settings.value(key(name));
+    if (value.typeId() != QMetaType::QString)
+        return std::nullopt;
+    return value.toString().toStdString();
+}
+
+std::optional<std::string> storedData(QSettings& settings, const char* name) {
+    const QVariant value = settings.value(key(name));
+    if (value.typeId() != QMetaType::QByteArray)
+        return std::nullopt;
+    return value.toByteArray().toStdString();
+}
+
+// Text -> text, or empty when any entry is of another type.
+std::map<std::string, std::string> storedBindings(QSettings& settings) {
+    const QVariant value = settings.value(key(bindingsKey));
+    if (value.typeId() != QMetaType::QVariantMap)
+        return {};
+    std::map<std::string, std::string> bindings;
+    const QVariantMap map = value.toMap();
+    for (auto it = map.begin(); it != map.end(); ++it) {
+        if (it.value().typeId() != QMetaType::QString)
+            return {};
+        bindings[it.key().toStdString()] = it.value().toString().toStdString();
+    }
+    return bindings;
+}
+
+// Integers only, or empty.
+std::set<int> storedWidening(QSettings& settings) {
+    const QVariant value = settings.value(key(wideningKey));
+    if (value.typeId() != QMetaType::QVariantList)
+        return {};
+    std::set<int> result;
+    for (const QVariant& element : value.toList()) {
+        if (!isInteger(element))
+            return {};
+        result.insert(element.toInt());
+    }
+    return result;
+}
+
+} // namespace
+
+std::string_view rawValue(QuickDeckScope scope) {
+    switch (scope) {
+    case QuickDeckScope::all:
+        return "Alle";
+    case QuickDeckScope::favorites:
+        return "Favoriten";
+    case QuickDeckScope::recent:
+        return "Zuletzt eingesetzt";
+    }
+    return "Alle";
+}
+
+QuickDeck::QuickDeck(Context context)
+    : context_(std::move(context)), alive_(std::make_shared<QuickDeck*>(this)) {
+    loadSettings();
+}
+
+QuickDeck::~QuickDeck() {
+    *alive_ = nullptr;
+    if (probe_)
+        probe_->stop.request_stop();
+    if (insertObserver_ && observedStore_)
+        observedStore_->dawInsertion().unobserve(*insertObserver_);
+}
+
+std::vector<int> QuickDeck::slotsOnLevel(int level) {
+    return quick_deck::slotsOnLevel(level);
+}
+
+Store* QuickDeck::store() const {
+    return store_.data();
+}
+
+DAWInsertController* QuickDeck::controller() const {
+    if (!store_)
+        return nullptr;
+    return dynamic_cast<DAWInsertController*>(&store_->dawInsertion());
+}
+
+void QuickDeck::changed() const {
+    if (onChange_)
+        onChange_();
+}
+
+// --- Shared settings ---
+
+std::map<std::string, QuickDeckChain> QuickDeck::storedChains() const {
+    const auto data = storedData(context_.defaults, chainsKey);
+    if (!data)
+        return {};
+    return decodeQuickDeckChains(*data).value_or(std::map<std::string, QuickDeckChain>{});
+}
+
+void QuickDeck::loadSettings() {
+    QSettings& settings = context_.defaults;
+    shortcut_ = quick_deck_shortcut::load(storedText(settings, shortcutKey));
+    const auto keys = storedData(settings, customKeysKey);
+    customKeys_ = keys ? decodeQuickDeckCustomKeys(*keys).value_or(std::map<int, QuickDeckHotKey>{})
+                       : std::map<int, QuickDeckHotKey>{};
+    bindings_ = storedBindings(settings);
+    chains_ = storedChains();
+    wideningSlots_ = storedWidening(settings);
+}
+
+void QuickDeck::reloadSharedSettings() {
+    // A key being recorded keeps what it has; the next broadcast after recording brings the rest.
+    if (recordingKey_)
+        return;
+    context_.defaults.sync();
+    loadSettings();
+    changed();
+    registerHotKeys();
+}
+
+std::vector<std::string> QuickDeck::recent() const {
+    std::vector<std::string> ids;
+    const QVariant value = context_.defaults.value(key(recentKey));
+    if (value.typeId() == QMetaType::QStringList || value.typeId() == QMetaType::QVariantList)
+        for (const QVariant& element : value.toList())
+            if (element.typeId() == QMetaType::QString)
+                ids.push_back(element.toString().toStdString());
+    return ids;
+}
+
+void QuickDeck::broadcast() {
+    context_.platform.distributedNotifications.post(QuickDeckMenuBar::settingsChanged,
+                                                    context_.process.hostID);
+}
+
+void QuickDeck::writeAndBroadcast() {
+    context_.defaults.sync();
+    broadcast();
+}
+
+// --- Binding edits ---
+
+void QuickDeck::writeBindings() {
+    QVariantMap map;
+    for (const auto& [slot, id] : bindings_)
+        map.insert(QString::fromStdString(slot), QString::fromStdString(id));
+    context_.defaults.setValue(key(bindingsKey), map);
+}
+
+void QuickDeck::setBinding(const std::optional<std::string>& pluginID, int slot) {
+    if (!quick_deck::isSlot(slot))
+        return;
+    const std::string slotKey = quick_deck::slotKey(slot);
+    const auto current = bindings_.find(slotKey);
+    // Binding the same plug-in again keeps the widening; any other change drops it.
+    if (current != bindings_.end() ? pluginID != current->second : pluginID.has_value())
+        setWidening(false, slot);
+    if (pluginID)
+        bindings_[slotKey] = *pluginID;
+    else
+        bindings_.erase(slotKey);
+    writeBindings();
+    if (chains_.erase(slotKey) > 0)
+        saveChains();
+    changed();
+    writeAndBroadcast();
+    registerHotKeys();
+}
+
+void QuickDeck::setChain(const QuickDeckChain& chain, int slot) {
+    if (!quick_deck::isSlot(slot) || chain.pluginIDs.empty() ||
+        chain.pluginIDs.size() > QuickDeckChain::maximumEffects)
+        return;
+    const auto first = chain.name.find_first_not_of(" \t\n\r\v\f");
+    if (first == std::string::npos)
+        return;
+    const std::string slotKey = quick_deck::slotKey(slot);
+    chains_[slotKey] = chain;
+    setWidening(false, slot);
+    saveChains();
+    bindings_.erase(slotKey);
+    writeBindings();
+    changed();
+    writeAndBroadcast();
+    registerHotKeys();
+}
+
+void QuickDeck::setWidening(bool widening, int slot) {
+    if (widening)
+        wideningSlots_.insert(slot);
+    else
+        wideningSlots_.erase(slot);
+    QVariantList sorted;
+    for (int s : wideningSlots_) // a set is ascending
+        sorted.push_back(s);
+    context_.defaults.setValue(key(wideningKey), sorted);
+    changed();
+    writeAndBroadcast();
+}
+
+void QuickDeck::saveChains() {
+    context_.defaults.setValue(key(chainsKey), QByteArray::fromStdString(encodeQuickDeckChains(chains_)));
+}
+
+bool QuickDeck::hasBinding(int slot) const {
+    const std::string slotKey = quick_deck::slotKey(slot);
+    return chains_.count(slotKey) > 0 || bindings_.count(slotKey) > 0;
+}
+
+namespace {
+
+std::string displayName(const Plugin& plugin) {
+    if (const auto variant = ChannelVariants::parse(plugin))
+        return variant->product;
+    return plugin.name;
+}
+
+const Plugin* findPlugin(const Library& library, const std::string& id) {
+    for (const auto& plugin : library.plugins)
+        if (plugin.id == id)
+            return &plugin;
+    return nullptr;
+}
+
+} // namespace
+
+std::optional<std::string> QuickDeck::drop(const std::vector<std::string>& ids, int slot, bool replace) {
+    if (!quick_deck::isSlot(slot) || !store_)
+        return std::nullopt;
+    const Library& library = store_->library();
+    std::vector<const Plugin*> kept;
+    for (const auto& id : ids)
+        if (const Plugin* plugin = findPlugin(library, id))
+            if (!plugin->isShell() && library.visibility(*plugin) == LibraryVisibility::active)
+                kept.push_back(plugin);
+    if (kept.empty())
+        return std::string("Diese Plugins lassen sich nicht auf einen Platz legen.");
+    const std::string slotKey = quick_deck::slotKey(slot);
+    const auto chain = chains_.find(slotKey);
+    std::vector<std::string> joined;
+    if (!replace) {
+        if (chain != chains_.end())
+            joined = chain->second.pluginIDs;
+        else if (const auto bound = bindings_.find(slotKey); bound != bindings_.end())
+            joined.push_back(bound->second);
+    }
+    for (const Plugin* plugin : kept)
+        joined.push_back(plugin->id);
+    std::vector<std::string> taken(
+        joined.begin(), joined.begin() + static_cast<std::ptrdiff_t>(
+                                             std::min(joined.size(), QuickDeckChain::maximumEffects)));
+    const std::size_t left = joined.size() - taken.size();
+    std::string feedback;
+    if (taken.size() == 1 && (replace || chain == chains_.end())) {
+        setBinding(taken.front(), slot);
+        feedback = "Platz " + std::to_string(slot) + ": " + displayName(*kept.front());
+    } else {
+        std::vector<std::string> names;
+        for (const auto& id : taken)
+            if (const Plugin* plugin = findPlugin(library, id))
+                names.push_back(displayName(*plugin));
+        const std::string name =
+            (!replace && chain != chains_.end()) ? chain->second.name : quick_deck::chainName(names);
+        const std::size_t count = taken.size();
+        setChain(QuickDeckChain{name, std::move(taken)}, slot);
+        feedback = "Platz " + std::to_string(slot) + ": Kette «" + name + "» mit " + std::to_string(count) +
+                   " Effekten";
+        if (left >= 1)
+            feedback += " · " + std::to_string(left) + " nicht aufgenommen, höchstens " +
+                        std::to_string(QuickDeckChain::maximumEffects);
+    }
+    message_ = feedback;
+    changed();
+    return feedback;
+}
+
+// --- Attachment ---
+
+void QuickDeck::attach(Store& store, std::function<void()> reopenLibrary) {
+    store_ = &store;
+    reopenLibrary_ = std::move(reopenLibrary);
+    if (eventHandler_)
+        return;
+    if (!context_.process.isCompanion && context_.applyStreamDeckPreferences)
+        context_.applyStreamDeckPreferences();
+    const std::weak_ptr<QuickDeck*> alive = alive_;
+    Scheduler* scheduler = &context_.scheduler;
+    // Anyone in the session may post the broadcast; it only causes a reload.
+    sharedSettingsObserver_ = context_.platform.distributedNotifications.observe(
+        QuickDeckMenuBar::settingsChanged, context_.process.hostID, [alive, scheduler] {
+            scheduler->schedule(Scheduler::Duration::zero(), [alive](bool fired) {
+                if (auto self = alive.lock(); fired && self && *self)
+                    (*self)->reloadSharedSettings();
+            });
+        });
+    if (!insertObserver_) {
+        InsertController& insertion = store.dawInsertion();
+        observedStore_ = &store;
+        // Each published idle state completes the pending quick insert, if any, as a task of its own.
+        insertObserver_ = insertion.observe([alive, scheduler, &insertion] {
+            if (insertion.busy())
+                return;
+            scheduler->schedule(Scheduler::Duration::zero(), [alive](bool fired) {
+                if (auto self = alive.lock(); fired && self && *self)
+                    (*self)->finishInsert();
+            });
+        });
+        // The library's Pro Tools, Cubase and Nuendo card inserts come through the quick insert.
+        if (auto* insert = dynamic_cast<DAWInsertController*>(&insertion))
+            insert->setQuickInsert([alive](const Plugin& plugin, DAWTarget target) {
+                if (auto self = alive.lock(); self && *self)
+                    (*self)->insertFromQuickAction(plugin, target, true, true, std::nullopt, std::nullopt,
+                                                   std::nullopt, true, nullptr);
+            });
+    }
+    eventHandler_ = context_.platform.hotKeys.installHandler(
+        [alive, scheduler](std::uint32_t signature, std::uint32_t id) {
+            if (signature != quick_deck::hotKeySignature)
+                return;
+            scheduler->schedule(Scheduler::Duration::zero(), [alive, id](bool fired) {
+                if (auto self = alive.lock(); fired && self && *self)
+                    (*self)->handle(static_cast<int>(id));
+            });
+        });
+    if (eventHandler_)
+        registerHotKeys();
+    activationObserver_ = context_.platform.workspaceEvents.observeActivations(
+        [alive, scheduler](const std::optional<std::string>& activated) {
+            scheduler->schedule(Scheduler::Duration::zero(), [alive, activated](bool fired) {
+                auto self = alive.lock();
+                if (!fired || !self || !*self)
+                    return;
+                QuickDeck& deck = **self;
+                if (!deck.panelVisible())
+                    return;
+                if (activated == deck.context_.platform.mainBundle.bundleIdentifier())
+                    return;
+                if (deck.dockTarget_) {
+                    if (!activated || *activated != daw::bundleID(*deck.dockTarget_))
+                        deck.dismiss(false);
+                    return;
+                }
+                if (deck.proToolsVariantChoice_ &&
+                    (!activated || *activated != daw::bundleID(DAWTarget::proTools)))
+                    deck.dismiss(false);
+            });
+        });
+}
+
+void QuickDeck::openMainWindow() {
+    if (!context_.process.isCompanion && context_.activateApplication)
+        context_.activateApplication();
+    if (reopenLibrary_)
+        reopenLibrary_();
+}
+
+void QuickDeck::handle(int action) {
+    // The choice keys pick an option; the other actions arrive with the hot-key settings.
+    if (action >= quick_deck::placementHotKeyBase && action < quick_deck::placementHotKeyBase + 6)
+        chooseProToolsVariant(action - quick_deck::placementHotKeyBase);
+}
+
+void QuickDeck::registerHotKeys() {
+    // The global keys of the slots, the search and the launcher are registered by the hot-key
+    // settings, which are not part of this version; until then only the choice keys exist.
+}
+
+// --- The panel ---
+
+void QuickDeck::show(const std::string& message, bool docked, bool launcher,
+                     const std::optional<SearchContext>& search) {
+    panelExists_ = true;
+    panelVisible_ = true;
+    launcherVisible_ = launcher;
+    acceptsLauncherKeys_ = launcher;
+    if (!docked)
+        dockTarget_.reset();
+    message_ = message;
+    if (search) {
+        searchQuery_ = search->query;
+        searchScope_ = search->scope;
+        if (search->frame)
+            panelFrame_ = search->frame;
+    }
+    if (launcher && proToolsVariantChoice_)
+        monitorPlacementKeys();
+    changed();
+}
+
+void QuickDeck::showFailure(const std::string& failure, bool launcher,
+                            const std::optional<SearchContext>& search) {
+    if (auto* insertion = controller())
+        insertion->feedback().showToast(failure, DAWInsertFeedback::ToastKind::failure, std::nullopt,
+                                        insertion->slotChoice());
+    if (!launcher && !libraryInsert_)
+        show(failure, false, false, search);
+}
+
+void QuickDeck::dismiss(bool restoreFocus) {
+    if (probe_) {
+        probe_->stop.request_stop();
+        probe_.reset();
+    }
+    if (probeReply_) {
+        const QuickDeckReply reply = std::move(probeReply_);
+        probeReply_ = nullptr;
+        reply({"cancelled", "Einsetzen abgebrochen."});
+    }
+    proToolsVariantChoice_.reset();
+    placementError_.reset();
+    stopMonitoringPlacementKeys();
+    panelVisible_ = false;
+    acceptsLauncherKeys_ = false;
+    searchBesideDAW_ = false;
+    searchQuery_.clear();
+    searchScope_ = QuickDeckScope::all;
+    if (restoreFocus && previousApplication_ &&
+        previousApplication_ != context_.platform.mainBundle.bundleIdentifier()) {
+        auto& workspace = context_.platform.workspace;
+        const auto running = workspace.running(std::string_view(*previousApplication_));
+        if (!running.empty()) {
+            workspace.yieldActivation(running.front().pid);
+            workspace.activate(running.front().pid);
+        }
+    }
+    changed();
+}
+
+// --- Recording into the insert log and the toast ---
+
+void QuickDeck::record(DAWInsertFeedback::Outcome outcome, const std::string& source,
+                       const std::string& plugin, std::optional<DAWTarget> target,
+                       const std::string& text) const {
+    if (auto* insertion = controller())
+        insertion->feedback().record(outcome, source, plugin, target, text);
+}
+
+void QuickDeck::toast(const std::string& text, DAWInsertFeedback::ToastKind kind) const {
+    if (auto* insertion = controller())
+        insertion->feedback().showToast(text, kind, std::nullopt, std::nullopt);
+}
+
+void QuickDeck::openDetails(const Plugin& plugin) {
+    dismiss(false);
+    if (context_.process.isCompanion) {
+        context_.defaults.setValue(key(requestedDetailKey), QString::fromStdString(plugin.id));
+        context_.defaults.sync();
+        broadcast();
+        openMainWindow();
+        return;
+    }
+    openMainWindow();
+    if (store_)
+        store_->setRequestedPluginDetail(plugin.id);
+}
+
+} // namespace qel

@@ -1,0 +1,301 @@
+#pragma once
+// The process's one quick launcher: the twelve quick slots with their plug-ins and chains, the
+// settings shared with the other process, the quick insert with its Pro Tools variant probe and
+// choice, the completion of quick inserts with its follow-up dialogs, and the attachment to the
+// store. The floating panel is kept as its state only (shown, mode, frame) until its window is
+// built. Everything runs on the UI thread.
+
+#include "Orrelin/Insert/DAWInsertController.h"
+#include "Orrelin/QuickDeck/QuickDeckMenuBar.h"
+#include "Orrelin/Support/Scheduler.h"
+#include "Platform/Geometry.h"
+#include "Platform/Platform.h"
+#include "PluginCore/QuickDeck/ProToolsDeckChoice.h"
+#include "PluginCore/QuickDeck/QuickDeckChain.h"
+#include "PluginCore/QuickDeck/QuickDeckHotKey.h"
+
+#include <QPointer>
+#include <QSettings>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <stop_token>
+#include <string>
+#include <vector>
+
+namespace qel {
+
+class Store;
+
+// The search scope of the quick search; the raw values are the labels.
+enum class QuickDeckScope { all, favorites, recent };
+std::string_view rawValue(QuickDeckScope scope);
+
+// The answer to an outside caller (Stream Deck, SoundFlow, chain activation): a state and a message.
+struct StreamDeckResponse {
+    std::string state;
+    std::string message;
+    bool operator==(const StreamDeckResponse&) const = default;
+};
+using QuickDeckReply = std::function<void(const StreamDeckResponse&)>;
+
+// A modal question run above the DAW: the first button answers 1000, the second 1001, ...
+struct QuickDeckAlert {
+    std::string messageText;
+    std::string informativeText;
+    std::vector<std::string> buttons;
+    // The check box below the buttons, when there is one.
+    std::optional<std::string> suppressionTitle;
+};
+struct QuickDeckAlertAnswer {
+    int response = 1001;
+    bool suppressionChecked = false;
+};
+
+// The Cubase/Nuendo end offer as a dialog: one destination per button, "Abbrechen" last without one.
+struct SteinbergInsertDialog {
+    enum class Destination { end, between, openPermissionSettings };
+    QuickDeckAlert alert;
+    std::vector<Destination> destinations;
+
+    SteinbergInsertDialog(const std::string& plugin, const std::string& detail, std::optional<int> endSlot,
+                          std::optional<int> betweenSlot, int shiftCount,
+                          std::optional<DAWPermissionGuide> missingPermission);
+};
+
+class QuickDeck {
+public:
+    struct SlotBinding {
+        int slot = 0;
+        std::string pluginID;
+        bool operator==(const SlotBinding&) const = default;
+    };
+    struct SearchContext {
+        std::string query;
+        QuickDeckScope scope = QuickDeckScope::all;
+        std::string selectedID;
+        std::optional<platform::Rect> frame;
+        bool operator==(const SearchContext&) const = default;
+    };
+    struct PendingProToolsChoice {
+        Plugin plugin;
+        ProToolsVariantChoice choice;
+        std::optional<SearchContext> search;
+        std::optional<SlotBinding> binding;
+        bool external = false;
+    };
+    struct Pending {
+        Plugin plugin;
+        DAWTarget target = DAWTarget::proTools;
+        bool launcher = false;
+        std::optional<SearchContext> search;
+        std::optional<ProToolsVariantChoice> choice;
+        std::optional<ProToolsInsertPlacement> placement;
+        std::optional<SlotBinding> binding;
+        QuickDeckReply reply;
+    };
+
+    struct Context {
+        platform::Platform platform;
+        Scheduler& scheduler;
+        // The settings domain shared with the other process.
+        QSettings& defaults;
+        QuickDeckMenuBar process;
+        // Runs a modal question above the DAW; unset, every question is answered "Abbrechen".
+        std::function<QuickDeckAlertAnswer(const QuickDeckAlert&)> runAboveDAW = {};
+        // The companion's reload of the application's library before it reads the store.
+        std::function<void()> refreshCompanionData = {};
+        // The application: becomes regular and active (the first step of opening the main window).
+        std::function<void()> activateApplication = {};
+        // Starts or stops the Stream Deck and SoundFlow server by the switches (application only).
+        std::function<void()> applyStreamDeckPreferences = {};
+    };
+
+    explicit QuickDeck(Context context);
+    ~QuickDeck();
+    QuickDeck(const QuickDeck&) = delete;
+    QuickDeck& operator=(const QuickDeck&) = delete;
+
+    static std::vector<int> slotsOnLevel(int level);
+
+    // --- Shared settings ---
+    std::map<std::string, QuickDeckChain> storedChains() const;
+    void reloadSharedSettings();
+    QuickDeckShortcut shortcut() const { return shortcut_; }
+    const std::map<int, QuickDeckHotKey>& customKeys() const { return customKeys_; }
+    const std::map<std::string, std::string>& bindings() const { return bindings_; }
+    const std::map<std::string, QuickDeckChain>& chains() const { return chains_; }
+    const std::set<int>& wideningSlots() const { return wideningSlots_; }
+    std::optional<int> recordingKey() const { return recordingKey_; }
+    void setRecordingKey(std::optional<int> action) { recordingKey_ = action; }
+    std::vector<std::string> recent() const;
+
+    // --- Binding edits ---
+    void setBinding(const std::optional<std::string>& pluginID, int slot);
+    void setChain(const QuickDeckChain& chain, int slot);
+    void setWidening(bool widening, int slot);
+    void saveChains();
+    std::optional<std::string> drop(const std::vector<std::string>& pluginIDs, int slot, bool replace);
+    bool hasBinding(int slot) const;
+
+    // --- Quick insert ---
+    void insertFromQuickAction(const Plugin& plugin, DAWTarget target, bool launcher, bool automatic,
+                               std::optional<int> quickSlot, std::optional<ProToolsInsertSlot> fixedSlot,
+                               std::optional<DAWInsertVariant> requestedVariant, bool fromLibrary,
+                               QuickDeckReply reply);
+    std::optional<Plugin> plugin(int slot) const;
+    std::optional<DAWTarget> targetForInvocation() const;
+    void openDetails(const Plugin& plugin);
+
+    // --- Pro Tools choice ---
+    const std::optional<PendingProToolsChoice>& proToolsVariantChoice() const {
+        return proToolsVariantChoice_;
+    }
+    const std::optional<std::string>& placementError() const { return placementError_; }
+    void chooseProToolsVariant(int index);
+    void cancelProToolsVariantChoice();
+    bool monitoringPlacementKeys() const { return monitoringKeys_; }
+    // A key press while this application has the keyboard; true when it was taken.
+    bool handlePlacementKey(std::uint32_t code, bool isRepeat, bool shift, bool control, bool option,
+                            bool command);
+
+    // --- Completion ---
+    void finishInsert();
+
+    // --- Attachment ---
+    void attach(Store& store, std::function<void()> reopenLibrary);
+    void openMainWindow();
+    // The hot-key handler's action (the global keys of the slots come with the hot-key settings).
+    void handle(int action);
+    void registerHotKeys();
+
+    // --- The panel (its state; the window comes later) ---
+    void show(const std::string& message, bool docked, bool launcher,
+              const std::optional<SearchContext>& search);
+    void showFailure(const std::string& message, bool launcher, const std::optional<SearchContext>& search);
+    void dismiss(bool restoreFocus);
+    bool panelExists() const { return panelExists_; }
+    bool panelVisible() const { return panelExists_ && panelVisible_; }
+    bool launcherVisible() const { return launcherVisible_; }
+    void setPanelFrame(std::optional<platform::Rect> frame) { panelFrame_ = frame; }
+    const std::optional<platform::Rect>& panelFrame() const { return panelFrame_; }
+    void setPanelTarget(std::optional<DAWTarget> target) { panelTarget_ = target; }
+    void setDockTarget(std::optional<DAWTarget> target) { dockTarget_ = target; }
+    void setPreviousApplication(std::optional<std::string> bundleID) {
+        previousApplication_ = std::move(bundleID);
+    }
+    void setSearch(std::string query, QuickDeckScope scope) {
+        searchQuery_ = std::move(query);
+        searchScope_ = scope;
+    }
+
+    // --- Published state ---
+    const std::string& message() const { return message_; }
+    const std::string& searchQuery() const { return searchQuery_; }
+    QuickDeckScope searchScope() const { return searchScope_; }
+    const std::optional<Pending>& pending() const { return pending_; }
+    bool confirmingInsert() const { return confirmingInsert_; }
+    bool libraryInsert() const { return libraryInsert_; }
+    bool probing() const { return probe_.has_value(); }
+    bool attached() const { return static_cast<bool>(eventHandler_); }
+    Store* store() const;
+    const QuickDeckMenuBar& process() const { return context_.process; }
+    // Who answers the questions above the DAW (the user, in a test).
+    void setAlertRunner(std::function<QuickDeckAlertAnswer(const QuickDeckAlert&)> runner) {
+        context_.runAboveDAW = std::move(runner);
+    }
+    // Called after each change of the published state.
+    void onChange(std::function<void()> observer) { onChange_ = std::move(observer); }
+
+private:
+    struct Probe {
+        std::stop_source stop;
+    };
+    // The insert start's failure report.
+    using FailureReport = std::function<void(const std::string& message, const QuickDeckReply& reply)>;
+
+    DAWInsertController* controller() const;
+    void record(DAWInsertFeedback::Outcome outcome, const std::string& source, const std::string& plugin,
+                std::optional<DAWTarget> target, const std::string& text) const;
+    void toast(const std::string& text, DAWInsertFeedback::ToastKind kind) const;
+    void changed() const;
+    void writeAndBroadcast();
+    void broadcast();
+    void loadSettings();
+    void writeBindings();
+
+    std::optional<SearchContext> panelSearchContext(const std::string& selectedID) const;
+    Plugin productPlugin(const Plugin& plugin, DAWTarget target) const;
+    void insertStart(Plugin plugin, DAWTarget target, std::optional<SlotBinding> binding,
+                     QuickDeckReply reply, std::optional<SearchContext> search,
+                     std::optional<ProToolsVariantChoice> choice,
+                     std::optional<ProToolsInsertPlacement> placement,
+                     std::optional<DAWInsertVariant> variant, std::optional<DAWQuickChannelPolicy> policy,
+                     const FailureReport& fail);
+    void proToolsRoad(const Plugin& plugin, bool launcherFlag, bool automatic,
+                      std::optional<SlotBinding> binding, std::optional<ProToolsInsertSlot> fixedSlot,
+                      std::optional<DAWInsertVariant> requestedVariant,
+                      std::optional<DAWQuickChannelPolicy> policy, bool fromLibrary, QuickDeckReply reply);
+    struct ProbeRequest;
+    QCoro::Task<> runProbe(std::shared_ptr<ProbeRequest> request, std::stop_token stop);
+    void probeFailed(const ProbeRequest& request, std::exception_ptr error, bool cancelled);
+    void monitorPlacementKeys();
+    void stopMonitoringPlacementKeys();
+    bool frontIs(DAWTarget target) const;
+    bool applicationActive() const;
+
+    void finishOutcome(const Pending& request, DAWInsertController& insertion);
+    void confirmWidening(Pending request, const DAWTrackSnapshot& snapshot);
+    void offerSteinbergEnd(Pending request, const SteinbergEndOffer& offer);
+    void restart(Pending request, std::optional<DAWQuickChannelPolicy> policy,
+                 std::optional<SteinbergEndOffer> confirmedEnd);
+
+    Context context_;
+    QPointer<Store> store_;
+    std::function<void()> reopenLibrary_;
+    std::shared_ptr<QuickDeck*> alive_;
+
+    QuickDeckShortcut shortcut_ = QuickDeckShortcut::standard;
+    std::map<int, QuickDeckHotKey> customKeys_;
+    std::optional<int> recordingKey_;
+    std::map<std::string, std::string> bindings_;
+    std::map<std::string, QuickDeckChain> chains_;
+    std::set<int> wideningSlots_;
+
+    std::string message_;
+    std::optional<DAWTarget> panelTarget_;
+    std::string searchQuery_;
+    QuickDeckScope searchScope_ = QuickDeckScope::all;
+    std::optional<PendingProToolsChoice> proToolsVariantChoice_;
+    std::optional<std::string> placementError_;
+
+    bool panelExists_ = false;
+    bool panelVisible_ = false;
+    bool launcherVisible_ = false;
+    std::optional<platform::Rect> panelFrame_;
+    std::optional<std::string> previousApplication_;
+    std::optional<DAWTarget> dockTarget_;
+    bool acceptsLauncherKeys_ = false;
+    bool searchBesideDAW_ = false;
+
+    bool monitoringKeys_ = false;
+    std::vector<platform::HotKeys::Registration> placementHotKeys_;
+    platform::HotKeys::Installation eventHandler_;
+    platform::DistributedNotifications::Subscription sharedSettingsObserver_;
+    std::optional<std::size_t> insertObserver_;
+    std::size_t insertObserverOf_ = 0;
+    QPointer<Store> observedStore_;
+    platform::WorkspaceEvents::Subscription activationObserver_;
+
+    QuickDeckReply probeReply_;
+    bool confirmingInsert_ = false;
+    bool libraryInsert_ = false;
+    std::optional<Pending> pending_;
+    std::optional<Probe> probe_;
+    bool chainTask_ = false;
+    std::function<void()> onChange_;
+};
+
+} // namespace qel

@@ -1,0 +1,32 @@
+#pragma once
+// Who this process is: the application or its menu-bar companion, the host application's
+// identifier, the settings domain both share and the name of the settings broadcast. Worked out
+// once when the process starts and fixed for its life.
+
+#include "Platform/MainBundle.h"
+
+#include <QSettings>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace qel {
+
+struct QuickDeckMenuBar {
+    static constexpr const char* settingsChanged = "ch.qelmedia.vellumo.quickDeck.settingsChanged";
+    static constexpr const char* companionKey = "QELQuickDeckCompanion";
+    static constexpr const char* fallbackHostID = "ch.qelmedia.orrelin.prototype";
+
+    bool isCompanion = false;
+    std::optional<std::filesystem::path> hostURL;
+    std::string hostID = fallbackHostID;
+
+    // `companionFlag`: the information dictionary's Boolean "QELQuickDeckCompanion" (absent when it
+    // is missing or of another type).
+    static QuickDeckMenuBar of(const platform::MainBundle& bundle, std::optional<bool> companionFlag);
+    // The companion's settings: the domain named by the host identifier (the application's own).
+    std::unique_ptr<QSettings> companionDefaults() const;
+};
+
+} // namespace qel
