@@ -2,6 +2,8 @@
 // into a temporary folder. The files stay in the page cache, so what is left is the cost of the
 // system calls and of our own code.
 
+#include "Platform/Linux/DBusDistributedNotifications.h"
+#include "Platform/Linux/NoGlobalHotKeys.h"
 #include "Platform/Linux/JackMidiPorts.h"
 #include "Platform/Linux/SystemProcesses.h"
 #include "Platform/Linux/SystemWorkspace.h"
@@ -204,10 +206,12 @@ struct BenchPlatform {
     platform::linux_impl::X11Permissions permissions;
     platform::linux_impl::SystemWorkspace runningApps{clock};
     platform::linux_impl::SystemProcesses processes{clock};
+    platform::linux_impl::DBusDistributedNotifications notifications;
+    platform::linux_impl::NoGlobalHotKeys hotKeys;
     platform::Platform platform() {
         return {clock, audioUnits, applications, shell,     shell,      shell,      shell,      vault,
                 vault, vault,      shell,        shell,     workspace,  midi,       scene,      recognizer,
-                permissions, runningApps, processes};
+                permissions, runningApps, processes, notifications, hotKeys};
     }
 };
 

@@ -54,17 +54,6 @@ struct QuickDeckAlertAnswer {
     bool suppressionChecked = false;
 };
 
-// The Cubase/Nuendo end offer as a dialog: one destination per button, "Abbrechen" last without one.
-struct SteinbergInsertDialog {
-    enum class Destination { end, between, openPermissionSettings };
-    QuickDeckAlert alert;
-    std::vector<Destination> destinations;
-
-    SteinbergInsertDialog(const std::string& plugin, const std::string& detail, std::optional<int> endSlot,
-                          std::optional<int> betweenSlot, int shiftCount,
-                          std::optional<DAWPermissionGuide> missingPermission);
-};
-
 class QuickDeck {
 public:
     struct SlotBinding {

@@ -3,6 +3,7 @@
 // insert again when approved.
 
 #include "Orrelin/QuickDeck/QuickDeck.h"
+#include "Orrelin/Bridges/Cubase/SteinbergInsertDialog.h"
 #include "Orrelin/Store/Store.h"
 #include "PluginCore/Classification/ChannelVariants.h"
 #include "PluginCore/QuickDeck/QuickDeckSlots.h"
@@ -23,47 +24,7 @@ std::string productName(const Plugin& plugin) {
     return plugin.name;
 }
 
-// The first free slot behind the last effect of the channel (0-based); absent when there is none.
-std::optional<int> insertionIndex(const DAWTrackSnapshot& channel) {
-#pragma push_macro("slots")
-#undef slots
-    int next = 0;
-    for (std::size_t i = 0; i < channel.slots.size(); ++i)
-        if (channel.slots[i].isOccupied())
-            next = static_cast<int>(i) + 1;
-    if (next >= static_cast<int>(channel.slots.size()) ||
-        !channel.slots[static_cast<std::size_t>(next)].isEmpty())
-        return std::nullopt;
-#pragma pop_macro("slots")
-    return next;
-}
-
 } // namespace
-
-SteinbergInsertDialog::SteinbergInsertDialog(const std::string& plugin, const std::string& detail,
-                                             std::optional<int> endSlot, std::optional<int> betweenSlot,
-                                             int shiftCount,
-                                             std::optional<DAWPermissionGuide> missingPermission) {
-    alert.messageText = "Wo soll «" + plugin + "» eingesetzt werden?";
-    alert.informativeText = detail;
-    if (endSlot) {
-        alert.buttons.push_back("Am Ende einsetzen (Insert " + std::to_string(*endSlot + 1) + ")");
-        destinations.push_back(Destination::end);
-    }
-    if (betweenSlot && !missingPermission) {
-        std::string title = "Dazwischen einsetzen (Insert " + std::to_string(*betweenSlot + 1) + ")";
-        if (shiftCount > 0)
-            title += ", " + std::to_string(shiftCount) +
-                     (shiftCount == 1 ? " Effekt rückt" : " Effekte rücken") + " nach";
-        alert.buttons.push_back(title);
-        destinations.push_back(Destination::between);
-    }
-    if (missingPermission) {
-        alert.buttons.push_back("Berechtigung erteilen …");
-        destinations.push_back(Destination::openPermissionSettings);
-    }
-    alert.buttons.push_back("Abbrechen");
-}
 
 void QuickDeck::finishInsert() {
     if (!pending_ || !store_)
@@ -183,33 +144,31 @@ void QuickDeck::confirmWidening(Pending request, const DAWTrackSnapshot& snapsho
 }
 
 void QuickDeck::offerSteinbergEnd(Pending request, const SteinbergEndOffer& offer) {
-    const std::string detail = offer.what();
-    std::optional<int> endSlot;
-    if (const auto index = insertionIndex(offer.before); index && *index == offer.slot)
-        endSlot = offer.slot;
-    const std::optional<int> betweenSlot = offer.betweenSlot;
-    const int shiftCount = betweenSlot ? offer.betweenGap.value_or(*betweenSlot + 1) - *betweenSlot : 0;
-    const SteinbergInsertDialog dialog(request.plugin.name, detail, endSlot, betweenSlot, shiftCount,
-                                       offer.missingMovePermission);
+    // The Cubase bridge's question, shown through the deck's alert above the DAW.
+    const SteinbergInsertDialog question = SteinbergInsertDialog::forOffer(request.plugin.name, offer);
+    QuickDeckAlert alert{question.title(), question.informativeText(), {}, std::nullopt};
+    for (const auto& button : question.buttons())
+        alert.buttons.push_back(button.label);
+    const auto& destinations = question.destinations();
     confirmingInsert_ = true;
     if (request.reply)
-        request.reply({"choice", dialog.alert.messageText + " " + detail});
+        request.reply({"choice", alert.messageText + " " + offer.what()});
     const QuickDeckAlertAnswer answer =
-        context_.runAboveDAW ? context_.runAboveDAW(dialog.alert) : QuickDeckAlertAnswer{1000 + 99, false};
+        context_.runAboveDAW ? context_.runAboveDAW(alert) : QuickDeckAlertAnswer{1000 + 99, false};
     confirmingInsert_ = false;
     const int index = answer.response - 1000;
     std::optional<SteinbergInsertDialog::Destination> destination;
-    if (index >= 0 && index < static_cast<int>(dialog.destinations.size()))
-        destination = dialog.destinations[static_cast<std::size_t>(index)];
+    if (index >= 0 && index < static_cast<int>(destinations.size()))
+        destination = destinations[static_cast<std::size_t>(index)];
     DAWInsertController* insertion = controller();
     if (!destination) {
         if (insertion)
-            insertion->discardSteinbergEndOffer(offer, "Einsetzen abgebrochen.");
+            insertion->discardSteinbergEndOffer(offer, SteinbergInsertDialog::cancelledMessage);
         return;
     }
     if (*destination == SteinbergInsertDialog::Destination::openPermissionSettings) {
         if (insertion) {
-            insertion->discardSteinbergEndOffer(offer, "Klicke nach der Freigabe erneut auf das Plus.");
+            insertion->discardSteinbergEndOffer(offer, SteinbergInsertDialog::permissionMessage);
             if (offer.missingMovePermission)
                 insertion->feedback().showPermissionGuide(*offer.missingMovePermission, true);
         }

@@ -412,7 +412,8 @@ TEST_F(QuickInsertTest, TheCubaseEndOfferIsAskedAndAnsweredAtTheController) {
     quick(comp, DAWTarget::cubase, std::nullopt, replies.callback());
     settle();
     ASSERT_EQ(alerts.size(), 1u);
-    EXPECT_EQ(alerts.front().informativeText, offer.question);
+    // The Cubase bridge's question, with its shortcut lines below the offer's text.
+    EXPECT_TRUE(alerts.front().informativeText.starts_with(offer.question)) << alerts.front().informativeText;
     ASSERT_EQ(alerts.front().buttons.size(), 3u);
     EXPECT_EQ(alerts.front().buttons.back(), "Abbrechen");
     EXPECT_EQ(replies.answers.back(),
