@@ -167,6 +167,10 @@ QSize DAWInsertBanner::sizeHint() const {
     return QWidget::sizeHint();
 }
 
+void DAWInsertBanner::setVisible(bool visible) {
+    QWidget::setVisible(visible && InsertFeedbackState::bannerShows(controller_.progress(), excluded_));
+}
+
 void DAWInsertBanner::rebuild() {
     const auto progress = controller_.progress();
     if (content_) {
@@ -308,7 +312,12 @@ void PluginInsertFeedback::rebuild() {
     }
     layout()->addWidget(content);
     content_ = content;
+    showsSomething_ = any;
     setVisible(any);
+}
+
+void PluginInsertFeedback::setVisible(bool visible) {
+    QWidget::setVisible(visible && showsSomething_);
 }
 
 } // namespace qel

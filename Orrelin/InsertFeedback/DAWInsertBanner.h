@@ -43,6 +43,8 @@ public:
     QWidget* strip() const { return strip_; }
     bool arrangedInRow() const { return row_; }
     QSize sizeHint() const override;
+    // Shown only while there is something to report, whoever asks.
+    void setVisible(bool visible) override;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -68,10 +70,14 @@ public:
                          InsertController::CategoryLookup categories, QWidget* parent = nullptr);
     ~PluginInsertFeedback() override;
 
+    // Shown only while it has a hint or a message.
+    void setVisible(bool visible) override;
+
 private:
     void rebuild();
 
     InsertController& controller_;
+    bool showsSomething_ = false;
     Plugin plugin_;
     InsertController::CategoryLookup categories_;
     std::size_t observation_;
