@@ -10,7 +10,7 @@ packages=(
   qt6-base-dev qcoro-qt6-dev dbus-daemon
   libsecret-1-dev gnome-keyring libsecret-tools
   jackd2 libjack-jackd2-dev
-  libx11-dev libxrandr-dev libxcomposite-dev xvfb
+  libx11-dev libxrandr-dev libxcomposite-dev xvfb libxtst-dev openbox
   libtesseract-dev tesseract-ocr-eng tesseract-ocr-deu
   curl protobuf-compiler python3 python3-grpcio python3-liblo lua5.4 default-jdk-headless nodejs
 )

@@ -101,6 +101,20 @@ InsertOutcome logOutcome(DAWInsertFeedback::Outcome outcome) {
     return InsertOutcome::failed;
 }
 
+InsertToast::Kind toastKind(DAWInsertFeedback::ToastKind kind) {
+    switch (kind) {
+    case DAWInsertFeedback::ToastKind::success:
+        return InsertToast::Kind::success;
+    case DAWInsertFeedback::ToastKind::failure:
+        return InsertToast::Kind::failure;
+    case DAWInsertFeedback::ToastKind::info:
+        return InsertToast::Kind::info;
+    case DAWInsertFeedback::ToastKind::progress:
+        return InsertToast::Kind::progress;
+    }
+    return InsertToast::Kind::info;
+}
+
 void bringForward(QWidget* window) {
     if (window->isMinimized())
         window->showNormal();
@@ -127,6 +141,23 @@ OrrelinApp::OrrelinApp(Context context, QObject* parent)
         if (plugin)
             name = *plugin;
         InsertLog::record(logOutcome(outcome), source, name, target, message);
+    };
+    insertFeedback_.pendingStart = [](const std::string& source) { InsertLog::openPendingStart(source); };
+    // Results show above the DAW while the user works there.
+    insertToast_ = std::make_unique<InsertToast>(InsertToast::Context{
+        scheduler_, platform_.systemAppearance, name_, [] { return InsertLog::isEnabled(); }});
+    insertFeedback_.toast = [this](const std::string& text, DAWInsertFeedback::ToastKind kind,
+                                   std::optional<double> seconds,
+                                   std::optional<DAWInsertFeedback::SlotChoice> offer, bool always) {
+        const auto shown = toastKind(kind);
+        if (always)
+            insertToast_->show(QString::fromStdString(text), shown, seconds, std::move(offer));
+        else
+            insertToast_->showIfAppInBackground(QString::fromStdString(text), shown, std::move(offer));
+    };
+    permissionGuide_ = std::make_unique<AccessibilityGuideWindow>(platform_.systemAppearance);
+    insertFeedback_.guide = [this](DAWPermissionGuide guide, bool autoOpenSettings) {
+        permissionGuide_->show(guide, autoOpenSettings);
     };
     // The store creates the insert controller over the DAW bridges.
     if (!context.services.makeInsertController)
@@ -242,6 +273,10 @@ void OrrelinApp::createLibraryWindow() {
     };
     services.contentHeight = [this]() -> double { return library_ ? library_->contentArea()->height() : 0; };
     services.pasteboard = &pasteboard_;
+    // The insert command without one selected plug-in says so in the toast.
+    services.showInsertToast = [this](const std::string& text) {
+        insertToast_->show(QString::fromStdString(text), InsertToast::Kind::info);
+    };
     // The installed DAWs are looked up afresh at each launch and each return to the front.
     services.installedDAWs.detect = [this] { return InstalledDAWs::detect(platform_.applicationLocator); };
     // The store keeps the library in step with the installed plug-ins: prepared once per launch,
@@ -327,8 +362,7 @@ void OrrelinApp::startUp() {
 void OrrelinApp::reportVaultSaveFailure() {
     store_->setProblem(StoreProblem{
         "Tresor",
-        localized("Nicht alle Änderungen konnten im Schlüsselbund gespeichert werden.")
-            .toStdString()});
+        localized("Nicht alle Änderungen konnten im Schlüsselbund gespeichert werden.").toStdString()});
 }
 
 bool OrrelinApp::openProjectFiles(const QList<QUrl>& urls) {

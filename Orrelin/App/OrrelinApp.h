@@ -11,10 +11,12 @@
 #include "Orrelin/App/QuickDeckCommands.h"
 #include "Orrelin/App/SceneWindow.h"
 #include "Orrelin/Insert/ApplicationInsertController.h"
+#include "Orrelin/InsertFeedback/AccessibilityGuideWindow.h"
+#include "Orrelin/InsertFeedback/InsertToast.h"
+#include "Orrelin/PluginInspector/ApplicationVault.h"
 #include "Orrelin/Store/LibraryWriter.h"
 #include "Orrelin/Store/StoreServices.h"
 #include "Orrelin/Support/Pasteboard.h"
-#include "Orrelin/PluginInspector/ApplicationVault.h"
 #include "Orrelin/Support/Scheduler.h"
 #include "Platform/Platform.h"
 
@@ -83,6 +85,8 @@ public:
     SceneWindow* aboutWindow() const { return about_; }
     SceneWindow* libraryHealthWindow() const { return health_; }
     AppMenuBar* menuBar() const { return menuBar_; }
+    InsertToast& insertToast() const { return *insertToast_; }
+    AccessibilityGuideWindow& permissionGuide() const { return *permissionGuide_; }
 
     // The project files among the addresses go to the project check; false when there were none.
     bool openProjectFiles(const QList<QUrl>& urls);
@@ -123,7 +127,10 @@ private:
     QSettings& preferences_;
     QString name_;
     std::unique_ptr<QuickDeckCommands> quickDeck_;
-    // Where the insert controller reports; it outlives the store that owns the controller.
+    // The result panel above the DAW, and where the insert controller reports; both outlive the
+    // store that owns the controller.
+    std::unique_ptr<InsertToast> insertToast_;
+    std::unique_ptr<AccessibilityGuideWindow> permissionGuide_;
     ApplicationInsertFeedback insertFeedback_;
     std::unique_ptr<Store> store_;
     SystemPasteboard pasteboard_;

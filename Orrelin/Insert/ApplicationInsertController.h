@@ -20,6 +20,7 @@ public:
                        bool always)>
         toast;
     std::function<void(DAWPermissionGuide, bool)> guide;
+    std::function<void(const std::string&)> pendingStart;
 
     void record(Outcome outcome, const std::string& source, const std::optional<std::string>& plugin,
                 std::optional<DAWTarget> target, const std::string& message) override {
@@ -39,6 +40,10 @@ public:
     void showPermissionGuide(DAWPermissionGuide which, bool autoOpenSettings) override {
         if (guide)
             guide(which, autoOpenSettings);
+    }
+    void openPendingStart(const std::string& source) override {
+        if (pendingStart)
+            pendingStart(source);
     }
 };
 

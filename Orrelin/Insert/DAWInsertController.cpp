@@ -93,6 +93,9 @@ InsertController::Progress DAWInsertController::progress() const {
     progress.busy = busy_;
     progress.pluginID = pluginID_;
     progress.succeeded = succeeded_;
+    progress.needsReaperSetup = needsReaperSetup_;
+    progress.needsPermission = needsPermission_;
+    progress.needsScreenRecording = needsScreenRecording_;
     if (!message_.empty())
         progress.message = message_;
     return progress;

@@ -76,7 +76,7 @@ public:
     // The refusal while another insert runs; `source` is the caller's insert-log source.
     void rejectBusy(const std::optional<Plugin>& plugin, std::optional<DAWTarget> target,
                     const std::string& source);
-    std::optional<SlotChoice> slotChoice() const;
+    std::optional<SlotChoice> slotChoice() const override;
 
     // --- Published state ---
     bool busy() const override { return busy_; }
@@ -122,9 +122,27 @@ public:
     void restoreProToolsView();
     void discardSteinbergEndOffer(const SteinbergEndOffer& offer, std::string feedback);
 
+    // --- Effect chains ---
+    // Inserts the effects, in order, into consecutive slots of the selected track; the success
+    // message. Check errors reach the caller untouched; once started, the outcome is published and
+    // logged, and an error is thrown on.
+    QCoro::Task<std::string> insertChain(std::vector<ChainEffect> effects, std::string name, DAWTarget target,
+                                         std::vector<Plugin> installed,
+                                         std::optional<ProToolsInsertSlot> proToolsSlot);
+    // Asks above the DAW whether a chain goes in between or at the end; throws CancellationError
+    // when the user cancels.
+    static ProToolsInsertPlacement chooseChainPlacement(const ProToolsInsertPlacement& placement,
+                                                        std::optional<ProToolsInsertPlacement> end,
+                                                        std::optional<ProToolsInsertSlot> anchor,
+                                                        const std::string& track,
+                                                        const std::vector<std::string>& effects);
+
     // --- Feedback dismissal and REAPER connection ---
-    void dismissFeedback();
-    void connectReaper();
+    void dismissFeedback() override;
+    void connectReaper() override;
+    void showPermissionGuide(DAWPermissionGuide guide) override {
+        context_.feedback.showPermissionGuide(guide, true);
+    }
 
     // --- What the store and the views ask through the store's seam ---
     void setOnUse(UseCallback callback) override { onUse_ = std::move(callback); }
@@ -137,6 +155,10 @@ public:
     std::optional<DAWTarget> automaticTarget(const std::vector<DAWTarget>& candidates) const override;
     void insert(const Plugin& plugin, const std::vector<std::string>& categories, DAWTarget target,
                 std::optional<ProToolsInsertSlot> proToolsSlot) override;
+    void insert(const Plugin& plugin, const std::vector<std::string>& categories, DAWTarget target,
+                std::optional<DAWInsertVariant> variant) override;
+    void quickInsert(const Plugin& plugin, const std::vector<std::string>& categories, DAWTarget target,
+                     std::optional<DAWInsertVariant> requested, bool automatic) override;
     // The card insert: picks the DAW and the plug-in of the card, or publishes why it cannot.
     void insertFromArtwork(std::vector<Plugin> plugins, CategoryLookup categories) override;
     void insert(const std::vector<Plugin>& plugins) override;

@@ -50,6 +50,24 @@ std::optional<Plugin> DAWInsertController::automaticPlugin(const std::vector<Plu
     return candidates.front();
 }
 
+void DAWInsertController::insert(const Plugin& plugin, const std::vector<std::string>& categories,
+                                 DAWTarget target, std::optional<DAWInsertVariant> variant) {
+    Options options;
+    options.variant = variant;
+    insert(plugin, categories, target, std::move(options));
+}
+
+void DAWInsertController::quickInsert(const Plugin& plugin, const std::vector<std::string>& categories,
+                                      DAWTarget target, std::optional<DAWInsertVariant> requested,
+                                      bool automatic) {
+    // The Quick Deck asks for what is missing; without it the insert starts with what was chosen.
+    if (automatic && context_.quickInsert) {
+        context_.quickInsert(plugin, target);
+        return;
+    }
+    insert(plugin, categories, target, requested);
+}
+
 void DAWInsertController::insert(const std::vector<Plugin>& plugins) {
     insertFromArtwork(plugins, categoryLookup_);
 }

@@ -2,6 +2,7 @@
 // Where the insert controller reports besides its published state: the insert log, the toast above
 // the DAW and the permission guides. The application hands in the real ones; tests record.
 
+#include "Orrelin/Store/StoreServices.h"
 #include "PluginCore/Insert/DAWPermissionGuide.h"
 #include "PluginCore/Insert/DAWTarget.h"
 #include "PluginCore/Insert/ProToolsInsertSlot.h"
@@ -20,10 +21,7 @@ public:
     enum class ToastKind { success, failure, info, progress };
 
     // Pro Tools slots offered with a toast or the banner, and what picking one does.
-    struct SlotChoice {
-        std::vector<ProToolsInsertSlot> offered;
-        std::function<void(ProToolsInsertSlot)> pick;
-    };
+    using SlotChoice = InsertController::SlotChoice;
 
     virtual ~DAWInsertFeedback() = default;
 
@@ -37,6 +35,8 @@ public:
     virtual void showToastIfInBackground(const std::string& text, ToastKind kind,
                                          std::optional<SlotChoice> choice) = 0;
     virtual void showPermissionGuide(DAWPermissionGuide guide, bool autoOpenSettings) = 0;
+    // Starts the clock of a source without a "started" line; its next record carries the time.
+    virtual void openPendingStart(const std::string& source) { (void)source; }
 };
 
 } // namespace qel

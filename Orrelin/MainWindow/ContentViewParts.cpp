@@ -3,6 +3,7 @@
 // writes the window's state and then runs the model's update(); the model's change redraws them
 // all.
 
+#include "Orrelin/InsertFeedback/DAWInsertBanner.h"
 #include "Orrelin/MainWindow/ContentView.h"
 #include "Orrelin/StyleKit/MenuText.h"
 
@@ -235,6 +236,9 @@ void ContentView::buildBrowser(Scheduler& scheduler, Pasteboard* pasteboard) {
         connect(menu, &QMenu::aboutToShow, this, [this, menu] { scanMenu_->fill(*menu); });
 
     frame_->scanProgress().setContent(new ScanProgressHeaderView(store));
+    auto* banner = new DAWInsertBanner(store.dawInsertion());
+    banner->setExcludingPluginID(frame_->currentLayout().insertBannerExcludedID);
+    frame_->insertBanner().setContent(banner);
 }
 
 void ContentView::watchClicks(BrowserResultsView& results) {

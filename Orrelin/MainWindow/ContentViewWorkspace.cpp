@@ -3,6 +3,7 @@
 // library sections either the browser or, while the details are open, the plug-in list beside the
 // detail browser. Every panel is built once and kept; a refresh draws only the one on screen.
 
+#include "Orrelin/InsertFeedback/DAWInsertBanner.h"
 #include "Orrelin/MainWindow/ContentView.h"
 
 #include "Orrelin/MainWindow/MainWindowFrame.h"
@@ -114,6 +115,9 @@ void ContentView::refreshWorkspace() {
         return;
     // A copy: an inspector that goes saves, and the store's change lays the frame out anew.
     const MainWindowLayout layout = frame_->currentLayout();
+    // A message about the plug-in the inspector shows is shown there, not twice.
+    if (auto* banner = qobject_cast<DAWInsertBanner*>(frame_->insertBanner().content()))
+        banner->setExcludingPluginID(layout.insertBannerExcludedID);
     // The one detail browser moves to where the layout shows it, keeping its inspector.
     MainWindowSlot& home = layout.wide ? listDetail_->detailBrowser() : frame_->detailBrowser();
     if (home.content() != detailBrowser_) {

@@ -1,4 +1,5 @@
 #include "Orrelin/PluginInspector/PluginInspectorView.h"
+#include "Orrelin/InsertFeedback/DAWInsertBanner.h"
 
 #include "Orrelin/Maintenance/ManufacturerCollectionLink.h"
 #include "Orrelin/PluginInspector/DetailBlock.h"
@@ -591,6 +592,10 @@ void PluginInspectorView::rebuildHeader() {
     makerRow->addWidget(stars);
     makerRow->addStretch(1);
     heading->addWidget(makerRowBody);
+    // Where a one-click insert would go, and the insert message about this plug-in.
+    if (header.allowsInsertion)
+        heading->addWidget(new PluginInsertFeedback(store_.dawInsertion(), plugin,
+                                                    [store](const Plugin& shown) { return store->categories(shown); }));
     auto* actionsBody = new QWidget;
     actionsBody->setObjectName(QStringLiteral("primary-actions"));
     auto* actions = row(8);

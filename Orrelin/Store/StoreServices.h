@@ -9,6 +9,8 @@
 #include "Orrelin/Store/LocalArtworkData.h"
 #include "Orrelin/Store/ScanWalker.h"
 #include "PluginCore/Insert/DAWInsertError.h"
+#include "PluginCore/Insert/DAWInsertVariant.h"
+#include "PluginCore/Insert/DAWPermissionGuide.h"
 #include "PluginCore/Insert/DAWTarget.h"
 #include "PluginCore/Insert/ProToolsInsertSlot.h"
 #include "PluginCore/Maintenance/PluginPlacementRequest.h"
@@ -55,11 +57,25 @@ public:
 
     // The published insert state the cards draw from.
     struct Progress {
+        Progress() = default;
+        Progress(bool running, std::optional<std::string> plugin, bool confirmed, std::optional<std::string> text)
+            : busy(running), pluginID(std::move(plugin)), succeeded(confirmed), message(std::move(text)) {}
+
         bool busy = false;                   // an insert runs
         std::optional<std::string> pluginID; // the plug-in of the running or last insert
         bool succeeded = false;              // the last insert ended well
         std::optional<std::string> message;  // the last result or refusal
+        // The follow-up actions the banner offers.
+        bool needsReaperSetup = false;
+        bool needsPermission = false;
+        bool needsScreenRecording = false;
         bool operator==(const Progress&) const = default;
+    };
+
+    // Pro Tools slots offered after a failure, and what picking one does.
+    struct SlotChoice {
+        std::vector<ProToolsInsertSlot> offered;
+        std::function<void(ProToolsInsertSlot)> pick;
     };
 
     InsertController() = default;
@@ -105,6 +121,29 @@ public:
 
     // True while an insert runs.
     virtual bool busy() const { return false; }
+
+    // One insert with a chosen channel variant (Pro Tools, Logic Pro) or none.
+    virtual void insert(const Plugin& plugin, const std::vector<std::string>& categories, DAWTarget target,
+                        std::optional<DAWInsertVariant> variant) {
+        (void)variant;
+        insert(plugin, categories, target, std::optional<ProToolsInsertSlot>());
+    }
+    // The Quick Deck's quick insert, which asks for the channel variant and the position where the
+    // DAW needs it; `automatic` when no variant was asked for.
+    virtual void quickInsert(const Plugin& plugin, const std::vector<std::string>& categories, DAWTarget target,
+                             std::optional<DAWInsertVariant> requested, bool automatic) {
+        (void)automatic;
+        insert(plugin, categories, target, requested);
+    }
+
+    // The slot offer waiting for the user's answer; none without one.
+    virtual std::optional<SlotChoice> slotChoice() const { return std::nullopt; }
+    // Clears the message and the follow-up flags unless an insert runs.
+    virtual void dismissFeedback() {}
+    // Installs REAPER's bridge script; the outcome becomes the message.
+    virtual void connectReaper() {}
+    // Opens the guide for a missing privacy permission, with System Settings beside it.
+    virtual void showPermissionGuide(DAWPermissionGuide guide) { (void)guide; }
 
     // Inserts one plug-in into that DAW, into the given Pro Tools slot when one is given; the
     // outcome is the controller's own message. Without DAW bridges nothing is inserted.

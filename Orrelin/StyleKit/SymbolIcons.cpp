@@ -779,6 +779,22 @@ const std::vector<std::pair<std::string_view, Drawing>>& drawings() {
              path.addPath(polyline({{0.65, 0.35}, {0.35, 0.65}}));
              d.stroke(path);
          }},
+        // The insert banner's close button and the toast's info icon.
+        {"xmark",
+         [](const Pen& d) {
+             QPainterPath cross = polyline({{0.2, 0.2}, {0.8, 0.8}});
+             cross.addPath(polyline({{0.8, 0.2}, {0.2, 0.8}}));
+             d.stroke(cross);
+         }},
+        {"info.circle.fill",
+         [](const Pen& d) {
+             QPainterPath disc;
+             disc.addEllipse(QRectF(0.04, 0.04, 0.92, 0.92));
+             QPainterPath mark;
+             mark.addRect(QRectF(0.44, 0.43, 0.12, 0.34));
+             mark.addEllipse(QPointF(0.5, 0.29), 0.07, 0.07);
+             d.fill(disc.subtracted(mark));
+         }},
         {"list.bullet",
          [](const Pen& d) {
              QPainterPath lines;

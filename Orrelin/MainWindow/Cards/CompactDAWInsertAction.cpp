@@ -3,7 +3,10 @@
 #include "Orrelin/MainWindow/Cards/PluginInsertAction.h"
 #include "Orrelin/Store/Store.h"
 #include "Orrelin/StyleKit/Studio.h"
+#include "PluginCore/Classification/ChannelVariants.h"
 
+#include <QCursor>
+#include <QMenu>
 #include <algorithm>
 
 namespace qel {
@@ -22,12 +25,151 @@ CompactDAWInsertAction::CompactDAWInsertAction(Store& store, std::vector<Plugin>
     auto& controller = store_.dawInsertion();
     targets_ = controller.fittingTargets(plugins_, lookup(store_));
     automatic_ = controller.automaticTarget(targets_);
+    if (automatic_)
+        automaticPlugin_ = automaticPluginFor(candidates(*automatic_), *automatic_);
+}
+
+std::vector<Plugin> CompactDAWInsertAction::candidates(DAWTarget target) const {
+    std::vector<Plugin> fitting;
+    const auto& controller = store_.dawInsertion();
+    for (const auto& plugin : plugins_)
+        if (!controller.unavailableReason(plugin, store_.categories(plugin), target))
+            fitting.push_back(plugin);
+    return fitting;
+}
+
+std::optional<Plugin> CompactDAWInsertAction::automaticPluginFor(const std::vector<Plugin>& candidates,
+                                                                 DAWTarget target) {
+    if (candidates.empty())
+        return std::nullopt;
+    if (candidates.size() == 1)
+        return candidates.front();
+    if (target != DAWTarget::proTools && target != DAWTarget::logic)
+        return std::nullopt;
+    const std::string key = ChannelVariants::artworkKey(candidates.front());
+    for (const auto& candidate : candidates)
+        if (!ChannelVariants::parse(candidate) || ChannelVariants::artworkKey(candidate) != key)
+            return std::nullopt;
+    return candidates.front();
+}
+
+std::optional<Plugin> CompactDAWInsertAction::automaticPlugin() const {
+    return automaticPlugin_;
+}
+
+std::vector<CompactDAWInsertAction::Item> CompactDAWInsertAction::menuItems() const {
+    std::vector<Item> items;
+    if (form() != Form::menu)
+        return items;
+    const std::vector<DAWTarget> listed = automatic_ ? std::vector<DAWTarget>{*automatic_} : targets_;
+    for (auto target : listed) {
+        const auto fitting = candidates(target);
+        Item item;
+        item.title =
+            QStringLiteral("In ") + QString::fromStdString(daw::title(target)) + QStringLiteral(" einsetzen");
+        if (fitting.size() == 1) {
+            item.choose = [store = &store_, plugin = fitting.front(), target] {
+                insertInto(*store, plugin, target, std::nullopt);
+            };
+        } else {
+            for (const auto& plugin : fitting) {
+                Item choice;
+                choice.title = QString::fromStdString(plugin.name);
+                choice.choose = [store = &store_, plugin, target] {
+                    insertInto(*store, plugin, target, std::nullopt);
+                };
+                item.submenu.push_back(std::move(choice));
+            }
+        }
+        items.push_back(std::move(item));
+    }
+    return items;
+}
+
+std::vector<CompactDAWInsertAction::Item> CompactDAWInsertAction::channelItems() const {
+    std::vector<Item> items;
+    if (form() != Form::direct || !automaticPlugin_ ||
+        (*automatic_ != DAWTarget::proTools && *automatic_ != DAWTarget::logic))
+        return items;
+    const Plugin plugin = *automaticPlugin_;
+    const DAWTarget target = *automatic_;
+    items.push_back({QStringLiteral("Automatisch einsetzen"),
+                     [store = &store_, plugin, target] { insertInto(*store, plugin, target, std::nullopt); },
+                     {},
+                     false});
+    items.push_back({{}, {}, {}, true});
+    for (auto variant : insertVariant::allCases)
+        items.push_back(
+            {QString::fromStdString(insertVariant::title(variant)),
+             [store = &store_, plugin, target, variant] { insertInto(*store, plugin, target, variant); },
+             {},
+             false});
+    if (target == DAWTarget::proTools) {
+        items.push_back({{}, {}, {}, true});
+        Item slotMenu;
+        slotMenu.title = QStringLiteral("Insert wählen");
+        for (auto slot : proToolsInsertSlot::allCases)
+            slotMenu.submenu.push_back(
+                {QStringLiteral("Insert ") + QString::fromStdString(proToolsInsertSlot::title(slot)),
+                 [store = &store_, plugin, slot] {
+                     if (auto reason = store->insertBlockedReason()) {
+                         store->setStatus(*reason);
+                         return;
+                     }
+                     store->dawInsertion().insert(plugin, store->categories(plugin), DAWTarget::proTools,
+                                                  std::optional(slot));
+                 },
+                 {},
+                 false});
+        items.push_back(std::move(slotMenu));
+    }
+    return items;
+}
+
+QString CompactDAWInsertAction::channelAccessibilityLabel() const {
+    return QStringLiteral("Kanalformat für ") + QString::fromStdString(name_) + QStringLiteral(" wählen");
+}
+
+void CompactDAWInsertAction::insert(const Plugin& plugin, DAWTarget target,
+                                    std::optional<DAWInsertVariant> variant) const {
+    insertInto(store_, plugin, target, variant);
+}
+
+void CompactDAWInsertAction::insertInto(Store& store, const Plugin& plugin, DAWTarget target,
+                                        std::optional<DAWInsertVariant> variant) {
+    if (auto reason = store.insertBlockedReason()) {
+        store.setStatus(*reason);
+        return;
+    }
+    auto& controller = store.dawInsertion();
+    const auto categories = store.categories(plugin);
+    if (target == DAWTarget::proTools || (daw::isSteinberg(target) && !variant))
+        controller.quickInsert(plugin, categories, target, variant, !variant.has_value());
+    else
+        controller.insert(plugin, categories, target, variant);
+}
+
+QMenu* CompactDAWInsertAction::menu(const std::vector<Item>& items, QWidget* parent) {
+    auto* menu = new QMenu(parent);
+    for (const auto& item : items) {
+        if (item.divider) {
+            menu->addSeparator();
+        } else if (!item.submenu.empty()) {
+            QMenu* sub = CompactDAWInsertAction::menu(item.submenu, menu);
+            sub->setTitle(item.title);
+            menu->addMenu(sub);
+        } else {
+            QAction* action = menu->addAction(item.title);
+            QObject::connect(action, &QAction::triggered, menu, item.choose);
+        }
+    }
+    return menu;
 }
 
 CompactDAWInsertAction::Form CompactDAWInsertAction::form() const {
     if (targets_.empty())
         return Form::disabled;
-    return automatic_ ? Form::direct : Form::menu;
+    return automatic_ && automaticPlugin_ ? Form::direct : Form::menu;
 }
 
 bool CompactDAWInsertAction::enabled() const {
@@ -38,8 +180,9 @@ QString CompactDAWInsertAction::disabledReason() const {
     const auto& controller = store_.dawInsertion();
     std::vector<std::string> reasons;
     for (auto target : allDAWTargets) {
-        auto supporting = std::find_if(plugins_.begin(), plugins_.end(),
-                                       [&](const Plugin& plugin) { return controller.supports(plugin, target); });
+        auto supporting = std::find_if(plugins_.begin(), plugins_.end(), [&](const Plugin& plugin) {
+            return controller.supports(plugin, target);
+        });
         if (supporting == plugins_.end())
             continue;
         auto reason = controller.unavailableReason(*supporting, store_.categories(*supporting), target);
@@ -68,7 +211,8 @@ QString CompactDAWInsertAction::help() const {
             return name + QStringLiteral(" in ") + QString::fromStdString(daw::title(*automatic_)) +
                    QStringLiteral(" einsetzen \u00B7 Variante wählen");
         return name + QStringLiteral(" einsetzen \u00B7 DAW") +
-               (plugins_.size() >= 2 ? QStringLiteral(" und Variante") : QString()) + QStringLiteral(" wählen");
+               (plugins_.size() >= 2 ? QStringLiteral(" und Variante") : QString()) +
+               QStringLiteral(" wählen");
     case Form::disabled:
         break;
     }
@@ -90,6 +234,13 @@ QString CompactDAWInsertAction::title() const {
 void CompactDAWInsertAction::press() const {
     if (!enabled())
         return;
+    // Several DAWs or plug-ins: the menu picks one; its items outlive this control.
+    if (form() == Form::menu) {
+        QMenu* choices = menu(menuItems(), nullptr);
+        choices->setAttribute(Qt::WA_DeleteOnClose);
+        choices->popup(QCursor::pos());
+        return;
+    }
     insertFromLibrary(store_, plugins_);
 }
 

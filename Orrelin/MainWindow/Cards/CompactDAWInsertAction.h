@@ -3,13 +3,18 @@
 // a choice when several fit, or disabled with the reason why nothing can be inserted now.
 
 #include "Orrelin/StyleKit/AdaptiveColor.h"
+#include "PluginCore/Insert/DAWInsertVariant.h"
 #include "PluginCore/Insert/DAWTarget.h"
 #include "PluginCore/Model/Plugin.h"
 
 #include <QString>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
+
+class QMenu;
+class QWidget;
 
 namespace qel {
 
@@ -38,13 +43,41 @@ public:
     // Starts the insert of the card's plug-ins.
     void press() const;
 
+    // One item of the control's menus: an action, a submenu or a divider.
+    struct Item {
+        QString title;
+        std::function<void()> choose;
+        std::vector<Item> submenu;
+        bool divider = false;
+    };
+    // The menu form's items: one per DAW, a submenu where several plug-ins fit it.
+    std::vector<Item> menuItems() const;
+    // The side menu of the direct form into Pro Tools or Logic Pro: the automatic insert, the
+    // channel variants and, for Pro Tools, a fixed slot. Empty for every other DAW.
+    std::vector<Item> channelItems() const;
+    QString channelAccessibilityLabel() const;
+    // The direct form's plug-in.
+    std::optional<Plugin> automaticPlugin() const;
+
+    // Pro Tools, and Cubase or Nuendo without a variant, go to the Quick Deck; the rest straight to
+    // the controller. Through the store's insert gate.
+    void insert(const Plugin& plugin, DAWTarget target, std::optional<DAWInsertVariant> variant) const;
+    static void insertInto(Store& store, const Plugin& plugin, DAWTarget target,
+                           std::optional<DAWInsertVariant> variant);
+    // A menu of the items; the caller owns it.
+    static QMenu* menu(const std::vector<Item>& items, QWidget* parent);
+
 private:
+    std::vector<Plugin> candidates(DAWTarget target) const;
+    static std::optional<Plugin> automaticPluginFor(const std::vector<Plugin>& candidates, DAWTarget target);
+
     Store& store_;
     std::vector<Plugin> plugins_;
     std::string name_;
     bool showsTitle_;
     std::vector<DAWTarget> targets_;
     std::optional<DAWTarget> automatic_;
+    std::optional<Plugin> automaticPlugin_;
 };
 
 } // namespace qel

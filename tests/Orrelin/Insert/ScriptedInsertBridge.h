@@ -106,7 +106,9 @@ public:
             makeCall("chain", target, pid, effects.empty() ? std::string() : effects.back().plugin.id);
         call.slot = slot;
         call.effects = effects.size();
-        co_return co_await respond(std::move(call), effects.empty() ? Plugin{} : effects.back().plugin);
+        // A named value: GCC 12 destroys a conditional's temporary twice inside co_await.
+        Plugin last = effects.empty() ? Plugin{} : effects.back().plugin;
+        co_return co_await respond(std::move(call), std::move(last));
     }
     QCoro::Task<DAWInsertPlan> insertChoice(Plugin plugin, std::vector<std::string>, Pid pid,
                                             ProToolsVariantChoice choice,

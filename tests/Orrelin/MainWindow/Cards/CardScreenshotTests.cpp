@@ -2,10 +2,11 @@
 // hovered and selected states, light and dark, saved for review under the build folder
 // ("screenshots"); nothing is compared pixel by pixel.
 
-#include "Orrelin/StyleKit/ScreenshotChecks.h"
 #include "CardViewFixture.h"
-#include "Orrelin/StyleKit/StudioAppearance.h"
+#include "Orrelin/MainWindow/Cards/CompactDAWInsertAction.h"
+#include "Orrelin/StyleKit/ScreenshotChecks.h"
 #include "Orrelin/StyleKit/Studio.h"
+#include "Orrelin/StyleKit/StudioAppearance.h"
 #include "Orrelin/StyleKit/StyleKitTesting.h"
 #include "support/SimulatedSystemAppearance.h"
 
@@ -84,9 +85,10 @@ protected:
 
     QString save(const QImage& image, const char* name) {
         expectPainted(image);
-        const QString file = screenshotFolder() + QStringLiteral("/%1-%2.png").arg(
-                                                      QString::fromUtf8(name),
-                                                      GetParam() == ColorScheme::dark ? "dark" : "light");
+        const QString file =
+            screenshotFolder() +
+            QStringLiteral("/%1-%2.png")
+                .arg(QString::fromUtf8(name), GetParam() == ColorScheme::dark ? "dark" : "light");
         EXPECT_TRUE(image.save(file));
         return file;
     }
@@ -121,11 +123,14 @@ TEST_P(CardScreenshots, CardsNormalHoveredSelectedAndAFamily) {
 
     tileDelegate->setArtworkHeight(PluginTile::compactArtworkHeight);
     const QSize compact = tileDelegate->sizeHint({}, {});
-    const QImage small = render(QSize(compact.width() * 2 + 40, compact.height() + 40), [&](QPainter& painter) {
-        tileDelegate->paint(&painter, option(QRect(QPoint(20, 20), compact), false, false), model.index(0));
-        tileDelegate->paint(&painter, option(QRect(QPoint(20 + compact.width(), 20), compact), true, true),
-                            model.index(3));
-    });
+    const QImage small =
+        render(QSize(compact.width() * 2 + 40, compact.height() + 40), [&](QPainter& painter) {
+            tileDelegate->paint(&painter, option(QRect(QPoint(20, 20), compact), false, false),
+                                model.index(0));
+            tileDelegate->paint(&painter,
+                                option(QRect(QPoint(20 + compact.width(), 20), compact), true, true),
+                                model.index(3));
+        });
     EXPECT_TRUE(QFileInfo::exists(save(small, "cards-compact")));
 }
 
@@ -151,12 +156,14 @@ TEST_P(CardScreenshots, RowsRegularCompactAndAnExpandedFamily) {
         rowDelegate->setCompact(compact);
         int height = 20;
         for (std::size_t i = 0; i < rows.size(); ++i)
-            height += rowDelegate->sizeHint(option(QRect(0, 0, 900, 0), false, false), model.index(int(i))).height();
+            height += rowDelegate->sizeHint(option(QRect(0, 0, 900, 0), false, false), model.index(int(i)))
+                          .height();
         const QImage image = render(QSize(940, height + 20), [&](QPainter& painter) {
             int y = 20;
             for (std::size_t i = 0; i < rows.size(); ++i) {
                 const auto index = model.index(static_cast<int>(i));
-                const int h = rowDelegate->sizeHint(option(QRect(0, 0, 900, 0), false, false), index).height();
+                const int h =
+                    rowDelegate->sizeHint(option(QRect(0, 0, 900, 0), false, false), index).height();
                 rowDelegate->paint(&painter, option(QRect(20, y, 900, h), i == 3, i == 4), index);
                 y += h;
             }
@@ -165,7 +172,58 @@ TEST_P(CardScreenshots, RowsRegularCompactAndAnExpandedFamily) {
     }
 }
 
+TEST_P(CardScreenshots, InsertOverlayStatesAndTheCompactActionForms) {
+    model.setTiles({{room, std::nullopt, std::nullopt}, {proq, std::nullopt, std::nullopt}});
+    const QSize cell = tileDelegate->sizeHint({}, {});
+    auto tiles = [&](const char* name) {
+        const QImage image = render(QSize(cell.width() * 2 + 40, cell.height() + 40), [&](QPainter& painter) {
+            for (int i = 0; i < 2; ++i)
+                tileDelegate->paint(&painter,
+                                    option(QRect(QPoint(20 + i * cell.width(), 20), cell), true, false),
+                                    model.index(i));
+        });
+        EXPECT_TRUE(QFileInfo::exists(save(image, name)));
+    };
+    // Hovered, Logic Pro running: the one-click button on both cards.
+    controller->running = {DAWTarget::logic};
+    tiles("insert-overlay-button");
+    // Room is being inserted: its card shows the progress, the other one a disabled button.
+    controller->set({true, room.id, false, std::nullopt});
+    tiles("insert-overlay-running");
+    // Right after the insert: the confirmation for three seconds.
+    controller->set({false, room.id, true, std::nullopt});
+    tiles("insert-overlay-confirmed");
+
+    // The compact action in rows: direct (one DAW), menu (two DAWs, neither in front), disabled.
+    controller->set({});
+    model.setRows(plainListRows({room}));
+    rowDelegate->setWidths(1320, 260);
+    const auto index = model.index(0);
+    const int h = rowDelegate->sizeHint(option(QRect(0, 0, 900, 0), false, false), index).height();
+    struct Form {
+        std::set<DAWTarget> running;
+        CompactDAWInsertAction::Form form;
+    };
+    const std::vector<Form> forms{{{DAWTarget::logic}, CompactDAWInsertAction::Form::direct},
+                                  {{DAWTarget::logic, DAWTarget::reaper}, CompactDAWInsertAction::Form::menu},
+                                  {{}, CompactDAWInsertAction::Form::disabled}};
+    QImage image(QSize(940, 3 * h + 40), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Studio::canvas.resolve(GetParam()));
+    for (std::size_t i = 0; i < forms.size(); ++i) {
+        controller->running = forms[i].running;
+        EXPECT_EQ(CompactDAWInsertAction(*store, {room}, room.name, false).form(), forms[i].form);
+        const QImage one = render(QSize(940, h), [&](QPainter& painter) {
+            rowDelegate->paint(&painter, option(QRect(20, 0, 900, h), true, false), index);
+        });
+        QPainter painter(&image);
+        painter.drawImage(0, 20 + static_cast<int>(i) * h, one);
+    }
+    EXPECT_TRUE(QFileInfo::exists(save(image, "compact-insert-action-forms")));
+}
+
 INSTANTIATE_TEST_SUITE_P(Schemes, CardScreenshots, ::testing::Values(ColorScheme::light, ColorScheme::dark),
-                         [](const auto& testInfo) { return testInfo.param == ColorScheme::dark ? "dark" : "light"; });
+                         [](const auto& testInfo) {
+                             return testInfo.param == ColorScheme::dark ? "dark" : "light";
+                         });
 
 } // namespace

@@ -43,6 +43,36 @@ public:
         inserts.push_back(ids);
     }
 
+    // Direct inserts and Quick Deck hand-overs of single plug-ins.
+    struct Request {
+        Request(std::string plugin, DAWTarget into, std::optional<DAWInsertVariant> chosen = std::nullopt,
+                std::optional<ProToolsInsertSlot> fixedSlot = std::nullopt, bool handedOver = false,
+                bool automaticChoice = false)
+            : pluginID(std::move(plugin)), target(into), variant(chosen), slot(fixedSlot), quickDeck(handedOver),
+              automatic(automaticChoice) {}
+        std::string pluginID;
+        DAWTarget target;
+        std::optional<DAWInsertVariant> variant;
+        std::optional<ProToolsInsertSlot> slot;
+        bool quickDeck = false;
+        bool automatic = false;
+        bool operator==(const Request&) const = default;
+    };
+    using InsertController::insert;
+    void insert(const Plugin& plugin, const std::vector<std::string>&, DAWTarget target,
+                std::optional<DAWInsertVariant> variant) override {
+        requests.push_back({plugin.id, target, variant, std::nullopt, false, false});
+    }
+    void insert(const Plugin& plugin, const std::vector<std::string>&, DAWTarget target,
+                std::optional<ProToolsInsertSlot> slot) override {
+        requests.push_back({plugin.id, target, std::nullopt, slot, false, false});
+    }
+    void quickInsert(const Plugin& plugin, const std::vector<std::string>&, DAWTarget target,
+                     std::optional<DAWInsertVariant> requested, bool automatic) override {
+        requests.push_back({plugin.id, target, requested, std::nullopt, true, automatic});
+    }
+    std::vector<Request> requests;
+
     void set(Progress progress) { publish(std::move(progress)); }
 
     std::set<DAWTarget> running;

@@ -1,0 +1,323 @@
+#include "Orrelin/InsertFeedback/DAWInsertBanner.h"
+
+#include "Orrelin/InsertFeedback/InsertStatusIcon.h"
+#include "Orrelin/InsertFeedback/ProToolsSlotButtons.h"
+#include "Orrelin/StyleKit/Studio.h"
+#include "Orrelin/StyleKit/StudioAppearance.h"
+#include "Orrelin/StyleKit/SymbolIcons.h"
+
+#include <QBoxLayout>
+#include <QFrame>
+#include <QLabel>
+#include <QPalette>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QToolButton>
+
+namespace qel {
+
+namespace {
+
+QString colorCss(const QColor& color) {
+    return QStringLiteral("rgba(%1,%2,%3,%4)")
+        .arg(color.red())
+        .arg(color.green())
+        .arg(color.blue())
+        .arg(color.alphaF());
+}
+
+QLabel* messageLabel(const std::string& text, QWidget* parent) {
+    auto* label = new QLabel(parent);
+    label->setObjectName(QStringLiteral("insertMessage"));
+    label->setTextFormat(Qt::PlainText);
+    label->setText(QString::fromStdString(text));
+    label->setWordWrap(true);
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    label->setFont(Studio::font(12));
+    label->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    return label;
+}
+
+InsertStatusIcon* statusIcon(const InsertController::Progress& progress, AdaptiveColor infoColor,
+                             QWidget* parent) {
+    auto* icon = new InsertStatusIcon(16, parent);
+    icon->setObjectName(QStringLiteral("insertStatusIcon"));
+    switch (InsertFeedbackState::icon(progress)) {
+    case InsertFeedbackState::Icon::spinner:
+        icon->showSpinner();
+        break;
+    case InsertFeedbackState::Icon::checkmark:
+        icon->showSymbol("checkmark.circle", Studio::accent);
+        break;
+    case InsertFeedbackState::Icon::info:
+        icon->showSymbol("info.circle", infoColor);
+        break;
+    }
+    return icon;
+}
+
+// Items 3 to 6 of both views: the slot buttons and the three follow-up buttons.
+void addFollowUps(InsertController& controller, const InsertController::Progress& progress,
+                  QBoxLayout* layout, QWidget* parent) {
+    if (!progress.busy)
+        if (auto choice = controller.slotChoice()) {
+            auto* offer = new ProToolsSlotButtons(*choice, parent);
+            offer->setObjectName(QStringLiteral("insertSlots"));
+            layout->addWidget(offer);
+        }
+    if (progress.needsReaperSetup) {
+        auto* connect = new QPushButton(QStringLiteral("REAPER verbinden"), parent);
+        connect->setObjectName(QStringLiteral("connectReaper"));
+        connect->setEnabled(!progress.busy);
+        QObject::connect(connect, &QPushButton::clicked, parent,
+                         [&controller] { controller.connectReaper(); });
+        layout->addWidget(connect);
+    }
+    auto small = [&](const QString& title, const char* name, DAWPermissionGuide guide) {
+        auto* button = new QPushButton(title, parent);
+        button->setObjectName(QString::fromLatin1(name));
+        button->setFont(Studio::font(11));
+        QObject::connect(button, &QPushButton::clicked, parent,
+                         [&controller, guide] { controller.showPermissionGuide(guide); });
+        layout->addWidget(button);
+    };
+    if (progress.needsPermission)
+        small(QStringLiteral("DAW-Steuerung erlauben …"), "allowAccessibility",
+              DAWPermissionGuide::accessibility);
+    if (progress.needsScreenRecording)
+        small(QStringLiteral("Bildschirmaufnahme erlauben …"), "allowScreenRecording",
+              DAWPermissionGuide::screenRecording);
+}
+
+} // namespace
+
+// --- The shared state ---
+
+bool InsertFeedbackState::bannerShows(const InsertController::Progress& progress,
+                                      const std::optional<std::string>& excludingPluginID) {
+    if (!progress.message || progress.message->empty())
+        return false;
+    return !excludingPluginID || !progress.pluginID || *progress.pluginID != *excludingPluginID;
+}
+
+bool InsertFeedbackState::feedbackShows(const InsertController::Progress& progress,
+                                        const std::string& pluginID) {
+    return progress.pluginID && *progress.pluginID == pluginID && progress.message &&
+           !progress.message->empty();
+}
+
+InsertFeedbackState::Icon InsertFeedbackState::icon(const InsertController::Progress& progress) {
+    if (progress.busy)
+        return Icon::spinner;
+    return progress.succeeded ? Icon::checkmark : Icon::info;
+}
+
+std::optional<std::string> InsertFeedbackState::placementHint(const InsertController& controller,
+                                                              const Plugin& plugin,
+                                                              const std::vector<std::string>& categories) {
+    std::vector<DAWTarget> eligible;
+    for (auto target : allDAWTargets)
+        if (!controller.unavailableReason(plugin, categories, target))
+            eligible.push_back(target);
+    const auto target = controller.automaticTarget(eligible);
+    if (!target)
+        return std::nullopt;
+    return daw::title(*target) + " \u00B7 " + daw::insertPlacementHint(*target);
+}
+
+// --- The banner ---
+
+DAWInsertBanner::DAWInsertBanner(InsertController& controller, QWidget* parent)
+    : QWidget(parent), controller_(controller) {
+    setObjectName(QStringLiteral("dawInsertBanner"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    strip_ = new QWidget(this);
+    strip_->setObjectName(QStringLiteral("insertBannerStrip"));
+    strip_->setAutoFillBackground(true);
+    auto* stripLayout = new QVBoxLayout(strip_);
+    stripLayout->setContentsMargins(16, 12, 16, 12);
+    column->addWidget(strip_);
+    auto* divider = new QFrame(this);
+    divider->setObjectName(QStringLiteral("insertBannerDivider"));
+    divider->setFixedHeight(1);
+    divider->setAutoFillBackground(true);
+    divider_ = divider;
+    column->addWidget(divider_);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+    observation_ = controller_.observe([this] { rebuild(); });
+    rebuild();
+}
+
+DAWInsertBanner::~DAWInsertBanner() {
+    controller_.unobserve(observation_);
+}
+
+void DAWInsertBanner::setExcludingPluginID(std::optional<std::string> id) {
+    if (id == excluded_)
+        return;
+    excluded_ = std::move(id);
+    rebuild();
+}
+
+QSize DAWInsertBanner::sizeHint() const {
+    if (!InsertFeedbackState::bannerShows(controller_.progress(), excluded_))
+        return QSize(0, 0);
+    return QWidget::sizeHint();
+}
+
+void DAWInsertBanner::setVisible(bool visible) {
+    QWidget::setVisible(visible && InsertFeedbackState::bannerShows(controller_.progress(), excluded_));
+}
+
+void DAWInsertBanner::rebuild() {
+    const auto progress = controller_.progress();
+    if (content_) {
+        // A button of the old content may be the sender of the click that got us here.
+        content_->hide();
+        content_->setParent(nullptr);
+        content_->deleteLater();
+    }
+    const bool shows = InsertFeedbackState::bannerShows(progress, excluded_);
+    setVisible(shows);
+    if (!shows)
+        return;
+    const ColorScheme scheme = StudioAppearance::scheme(this);
+    QPalette palette = strip_->palette();
+    palette.setColor(QPalette::Window, Studio::surface.resolve(scheme));
+    strip_->setPalette(palette);
+    QPalette line = divider_->palette();
+    line.setColor(QPalette::Window, Studio::border.resolve(scheme));
+    divider_->setPalette(line);
+
+    auto* content = new QWidget(strip_);
+    content->setObjectName(QStringLiteral("insertBannerContent"));
+    auto* layout = new QBoxLayout(QBoxLayout::LeftToRight, content);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(statusIcon(progress, Studio::accent, content));
+    auto* message = messageLabel(*progress.message, content);
+    message->setStyleSheet(QStringLiteral("color: %1;").arg(colorCss(Studio::primaryText.resolve(scheme))));
+    layout->addWidget(message, 1);
+    addFollowUps(controller_, progress, layout, content);
+    if (!progress.busy) {
+        auto* close = new QToolButton(content);
+        close->setObjectName(QStringLiteral("closeInsertMessage"));
+        close->setAutoRaise(true);
+        close->setIcon(SymbolIcons::icon("xmark", Studio::muted.resolve(scheme)));
+        close->setToolTip(QStringLiteral("Meldung schliessen"));
+        close->setAccessibleName(QStringLiteral("Insert-Meldung schliessen"));
+        connect(close, &QToolButton::clicked, this, [this] { controller_.dismissFeedback(); });
+        layout->addWidget(close);
+    }
+    strip_->layout()->addWidget(content);
+    content_ = content;
+    arrange();
+    updateGeometry();
+}
+
+void DAWInsertBanner::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    arrange();
+}
+
+void DAWInsertBanner::arrange() {
+    if (!content_)
+        return;
+    auto* layout = static_cast<QBoxLayout*>(content_->layout());
+    // The row when every item fits at its ideal width, the message on one line; else a column.
+    int needed = 0;
+    int items = 0;
+    for (int i = 0; i < layout->count(); ++i)
+        if (QWidget* widget = layout->itemAt(i)->widget()) {
+            if (auto* label = qobject_cast<QLabel*>(widget))
+                needed += label->fontMetrics().horizontalAdvance(label->text()) + 4;
+            else
+                needed += widget->sizeHint().width();
+            ++items;
+        }
+    needed += 9 * std::max(0, items - 1);
+    const int room = width() - 32;
+    const bool row = room >= needed;
+    row_ = row;
+    layout->setDirection(row ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+    layout->setSpacing(row ? 9 : 8);
+    for (int i = 0; i < layout->count(); ++i)
+        layout->setAlignment(layout->itemAt(i)->widget(), row ? Qt::Alignment(Qt::AlignVCenter)
+                                                              : Qt::Alignment(Qt::AlignLeft | Qt::AlignTop));
+}
+
+// --- The plug-in feedback ---
+
+PluginInsertFeedback::PluginInsertFeedback(InsertController& controller, Plugin plugin,
+                                           InsertController::CategoryLookup categories, QWidget* parent)
+    : QWidget(parent), controller_(controller), plugin_(std::move(plugin)),
+      categories_(std::move(categories)) {
+    setObjectName(QStringLiteral("pluginInsertFeedback"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 6, 0, 0);
+    observation_ = controller_.observe([this] { rebuild(); });
+    rebuild();
+}
+
+PluginInsertFeedback::~PluginInsertFeedback() {
+    controller_.unobserve(observation_);
+}
+
+void PluginInsertFeedback::rebuild() {
+    if (content_) {
+        content_->hide();
+        content_->setParent(nullptr);
+        content_->deleteLater();
+    }
+    const auto progress = controller_.progress();
+    const ColorScheme scheme = StudioAppearance::scheme(this);
+    auto* content = new QWidget(this);
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(9);
+    bool any = false;
+    if (auto hint = InsertFeedbackState::placementHint(
+            controller_, plugin_, categories_ ? categories_(plugin_) : std::vector<std::string>{})) {
+        auto* label = new QLabel(QString::fromStdString(*hint), content);
+        label->setObjectName(QStringLiteral("placementHint"));
+        label->setWordWrap(true);
+        label->setFont(Studio::caption());
+        label->setStyleSheet(QStringLiteral("color: %1;").arg(colorCss(Studio::muted.resolve(scheme))));
+        column->addWidget(label);
+        any = true;
+    }
+    if (InsertFeedbackState::feedbackShows(progress, plugin_.id)) {
+        auto* row = new QWidget(content);
+        row->setObjectName(QStringLiteral("insertMessageRow"));
+        auto* rowLayout = new QHBoxLayout(row);
+        rowLayout->setContentsMargins(0, 0, 0, 0);
+        rowLayout->setSpacing(7);
+        rowLayout->addWidget(statusIcon(progress, Studio::muted, row), 0, Qt::AlignTop);
+        auto* message = messageLabel(*progress.message, row);
+        rowLayout->addWidget(message, 1, Qt::AlignTop);
+        row->setAccessibleName(QString::fromStdString(*progress.message));
+        column->addWidget(row);
+        auto* followUps = new QWidget(content);
+        auto* followLayout = new QHBoxLayout(followUps);
+        followLayout->setContentsMargins(0, 0, 0, 0);
+        addFollowUps(controller_, progress, followLayout, followUps);
+        if (followLayout->count() > 0) {
+            followLayout->addStretch(1);
+            column->addWidget(followUps);
+        } else {
+            delete followUps;
+        }
+        any = true;
+    }
+    layout()->addWidget(content);
+    content_ = content;
+    showsSomething_ = any;
+    setVisible(any);
+}
+
+void PluginInsertFeedback::setVisible(bool visible) {
+    QWidget::setVisible(visible && showsSomething_);
+}
+
+} // namespace qel
