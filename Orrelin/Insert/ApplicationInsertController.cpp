@@ -2,6 +2,7 @@
 
 #include "Orrelin/Bridges/Bitwig/BitwigConnection.h"
 #include "Orrelin/Bridges/DigitalPerformer/DigitalPerformerInsertBridge.h"
+#include "Orrelin/Bridges/FLStudio/FLStudioConnection.h"
 #include "Orrelin/Bridges/Live/AbletonConnection.h"
 #include "Orrelin/Bridges/Logic/LogicInsertBridge.h"
 #include "Orrelin/Bridges/Mixbus/MixbusInsertBridge.h"
@@ -49,6 +50,10 @@ DAWHostInsertBridge::Connections applicationConnections(const platform::Platform
         DigitalPerformerInsertBridge::Services{platform.clock, platform.workspace, platform.uiScene,
                                                platform.permissions, platform.textRecognizer},
         std::move(dpOptions));
+    connections.flStudio = std::make_shared<FLStudioConnection>(
+        FLStudioConnection::Services{platform.clock, platform.workspace, platform.uiScene, platform.permissions,
+                                     platform.textRecognizer, platform.midiPorts},
+        FLStudioConnection::Locations::standard());
     return connections;
 }
 
@@ -62,7 +67,9 @@ std::unique_ptr<DAWInsertController> makeApplicationInsertController(const platf
     platform::Permissions* permissions = &platform.permissions;
     context.accessibilityTrusted = [permissions] { return permissions->accessibilityTrusted(); };
     context.screenCapturePreflight = [permissions] { return permissions->screenCapturePreflight(); };
-    auto driver = std::make_shared<DAWHostInsertBridge>(applicationConnections(platform));
+    auto connections = applicationConnections(platform);
+    const std::weak_ptr<FLStudioConnection> flStudio = connections.flStudio;
+    auto driver = std::make_shared<DAWHostInsertBridge>(std::move(connections));
     context.connectReaper = [bridge = std::weak_ptr<DAWHostInsertBridge>(driver)]() -> QCoro::Task<> {
         if (auto held = bridge.lock()) {
             auto connection = held->connectReaper();
@@ -82,8 +89,11 @@ std::unique_ptr<DAWInsertController> makeApplicationInsertController(const platf
     };
     // No Cubase or Nuendo MIDI connection is built yet, so a quitting one has nothing to stop.
     hooks.stopConnection = [](DAWTarget) {};
-    // No FL Studio connection is built yet, so a starting FL Studio has nothing to prepare.
-    hooks.prepareFLStudio = [] {};
+    // A starting FL Studio finds its port open when the bridge was used before.
+    hooks.prepareFLStudio = [flStudio] {
+        if (auto connection = flStudio.lock())
+            connection->prepareIfUsedBefore();
+    };
     controller->keepApplicationWatch(
         std::make_unique<DAWApplicationWatch>(platform.workspace, scheduler, std::move(hooks)));
     return controller;

@@ -2,6 +2,7 @@
 
 #include "Orrelin/Bridges/Bitwig/BitwigConnection.h"
 #include "Orrelin/Bridges/DigitalPerformer/DigitalPerformerInsertBridge.h"
+#include "Orrelin/Bridges/FLStudio/FLStudioInsertBridge.h"
 #include "Orrelin/Bridges/Live/AbletonConnection.h"
 #include "Orrelin/Bridges/Logic/LogicInsertBridge.h"
 #include "Orrelin/Bridges/Mixbus/MixbusInsertBridge.h"
@@ -175,7 +176,15 @@ QCoro::Task<DAWInsertPlan> DAWHostInsertBridge::insert(Plugin plugin, std::vecto
                             });
         co_return co_await std::move(task);
     }
-    case DAWTarget::flStudio:
+    case DAWTarget::flStudio: {
+        auto task = onQueue(target, connections_.flStudio,
+                            [plugin = std::move(plugin), categories = std::move(categories),
+                             pid](FLStudioConnection& fl, std::stop_token stop) {
+                                return FLStudioInsertBridge(fl).insert(plugin, categories, DAWTarget::flStudio,
+                                                                       pid, stop);
+                            });
+        co_return co_await std::move(task);
+    }
     case DAWTarget::studioPro:
     case DAWTarget::reason:
     case DAWTarget::luna:

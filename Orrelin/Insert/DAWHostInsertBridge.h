@@ -23,6 +23,7 @@ namespace qel {
 class AbletonConnection;
 class BitwigConnection;
 class DigitalPerformerInsertBridge;
+class FLStudioConnection;
 class LogicInsertBridge;
 class MixbusInsertBridge;
 class ReaperInsertBridge;
@@ -45,6 +46,7 @@ public:
         std::shared_ptr<MixbusInsertBridge> mixbus;
         std::shared_ptr<LogicInsertBridge> logic;
         std::shared_ptr<DigitalPerformerInsertBridge> digitalPerformer;
+        std::shared_ptr<FLStudioConnection> flStudio;
     };
 
     DAWHostInsertBridge() = default;

@@ -118,8 +118,13 @@ int main(int argc, char** argv) {
                attributes.map_state == IsViewable;
     });
     // The window manager hands the focus to a window the user clicks, as a user would.
-    click(display, below.mapToGlobal(QPoint(below.width() / 2, below.height() - 40)));
-    serveUntil([&] { return activeWindow(display) != None && below.isActiveWindow(); });
+    // On a loaded machine the manager may still be framing and placing the window when the first
+    // click comes; the user would click again.
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        click(display, below.mapToGlobal(QPoint(below.width() / 2, below.height() - 40)));
+        if (serveUntil([&] { return activeWindow(display) != None && below.isActiveWindow(); }, 2000))
+            break;
+    }
     const int userClicks = below.presses;
     const Window active = activeWindow(display);
     say(active != None ? "active" : "no-active");

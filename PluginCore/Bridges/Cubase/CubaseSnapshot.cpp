@@ -266,7 +266,8 @@ CubaseSnapshot::focusedEditor(const std::optional<std::string>& windowTitle) {
     const int number = std::stoi(*match->group(2));
     if (number < 1 || number > 16)
         return std::nullopt;
-    std::string_view track = *match->group(1);
+    const std::string name = *match->group(1);
+    std::string_view track = name;
     while (!track.empty() && (track.front() == ' ' || track.front() == '\t'))
         track.remove_prefix(1);
     while (!track.empty() && (track.back() == ' ' || track.back() == '\t'))

@@ -37,6 +37,21 @@ CubaseSnapshot SteinbergOffer::before(const SteinbergEndOffer& offer) {
 }
 
 std::optional<int> SteinbergOffer::endSlot(const SteinbergEndOffer& offer) {
+    if (offer.mixConsole.empty()) {
+        // An offer without the MixConsole reading: the first free slot behind the last effect of
+        // the track snapshot.
+#pragma push_macro("slots")
+#undef slots
+        const auto& states = offer.before.slots;
+        std::size_t next = 0;
+        for (std::size_t i = 0; i < states.size(); ++i)
+            if (states[i].isOccupied())
+                next = i + 1;
+        if (next < states.size() && states[next].isEmpty() && static_cast<int>(next) == offer.slot)
+            return offer.slot;
+#pragma pop_macro("slots")
+        return std::nullopt;
+    }
     try {
         const auto end = endIndex(before(offer));
         if (end && *end == offer.slot)

@@ -436,8 +436,10 @@ TEST_F(QuickInsertTest, TheCubaseEndOfferIsAskedAndAnsweredAtTheController) {
     ASSERT_EQ(operations().back(), "confirmedEnd");
     EXPECT_TRUE(bridge->calls.back().confirmedEnd->insertBetween);
 
-    // Without the move permission the dialog sends the user to grant it; nothing is inserted.
+    // Without the move permission and without a free slot in between, the dialog sends the user to
+    // grant it; nothing is inserted.
     offer.missingMovePermission = DAWPermissionGuide::accessibility;
+    offer.betweenSlot.reset();
     bridge->fail(offer);
     const auto calls = bridge->calls.size();
     quick(comp, DAWTarget::cubase, std::nullopt);

@@ -97,7 +97,9 @@ readline.createInterface({input: relay.stdout}).on('line', function (line) {
     advanceWhenReady()
 })
 
-readline.createInterface({input: process.stdin}).on('line', function (line) {
+var quitting = false
+var control = readline.createInterface({input: process.stdin})
+control.on('line', function (line) {
     var words = line.trim().split(/\s+/)
     switch (words[0]) {
     case 'advance':
@@ -126,6 +128,7 @@ readline.createInterface({input: process.stdin}).on('line', function (line) {
         answer(JSON.stringify([world.detection.input, world.detection.output]))
         break
     case 'quit':
+        quitting = true
         // The relay leaves the JACK server before the test ends it.
         relay.on('exit', function () {
             answer('bye')
@@ -134,4 +137,12 @@ readline.createInterface({input: process.stdin}).on('line', function (line) {
         relay.stdin.end()
         break
     }
+})
+// A test that died closes our input: leave with the relay, so that no harness outlives it (and
+// holds its output open for the test runner).
+control.on('close', function () {
+    if (quitting)
+        return
+    relay.kill()
+    process.exit(1)
 })
