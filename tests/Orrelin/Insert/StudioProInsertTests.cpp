@@ -27,7 +27,15 @@ protected:
         env.simulated.uiScene.app(pid, "com.fender.studioapp", "Studio Pro");
         env.simulated.permissions.setAccessibility(true);
     }
-    ~StudioProInsertTest() override { stopApp(); }
+    ~StudioProInsertTest() override {
+        stopApp();
+        // With the application's port gone, the probe host ends its relay once its input closes; a
+        // killed host would leave the relay holding the JACK server until the server's stop times out.
+        if (probe) {
+            probe->child().closeInput();
+            probe->child().wait(std::chrono::seconds(5));
+        }
+    }
 
     // The application's connection opens its port, then the probe connects to it with this session.
     void openStudioPro(const Names& inserts) {
