@@ -8,6 +8,7 @@
 #include "Orrelin/App/TerminationSignals.h"
 #include "Orrelin/AppIdentity/AboutPluginApp.h"
 #include "Orrelin/AppIdentity/AppIdentity.h"
+#include "Orrelin/Bridges/Cubase/CubaseConnection.h"
 #include "Orrelin/MainWindow/ContentView.h"
 #include "Orrelin/MainWindow/Results/DetailBrowserInspector.h"
 #include "Orrelin/Store/ScanWalker.h"
@@ -26,6 +27,7 @@
 #include <QApplication>
 #include <QLayout>
 #include <QScreen>
+#include <QThreadPool>
 #include <QWindow>
 #include <cstdio>
 #include <cstdlib>
@@ -279,6 +281,16 @@ void OrrelinApp::createLibraryWindow() {
     };
     // The installed DAWs are looked up afresh at each launch and each return to the front.
     services.installedDAWs.detect = [this] { return InstalledDAWs::detect(platform_.applicationLocator); };
+    // Scripts of DAWs connected before are brought up to this version's, off the UI thread.
+    services.installedDAWs.refreshCubaseScripts = [] {
+        QThreadPool::globalInstance()->start([locations = CubaseConnection::Locations::standard()] {
+            try {
+                CubaseConnection::refreshInstalledScripts(locations);
+            } catch (...) {
+                // A script that cannot be rewritten now is rewritten at its next connection.
+            }
+        });
+    };
     // The store keeps the library in step with the installed plug-ins: prepared once per launch,
     // checked again whenever the application comes to the front.
     services.prepareLibrary = [this] { return store_->prepareLibrary(PluginScanner::defaultRoots(), true); };

@@ -1,6 +1,7 @@
 #include "Orrelin/Insert/ApplicationInsertController.h"
 
 #include "Orrelin/Bridges/Bitwig/BitwigConnection.h"
+#include "Orrelin/Bridges/Cubase/CubaseConnection.h"
 #include "Orrelin/Bridges/DigitalPerformer/DigitalPerformerInsertBridge.h"
 #include "Orrelin/Bridges/FLStudio/FLStudioConnection.h"
 #include "Orrelin/Bridges/Live/AbletonConnection.h"
@@ -8,15 +9,38 @@
 #include "Orrelin/Bridges/Mixbus/MixbusInsertBridge.h"
 #include "Orrelin/Bridges/Reaper/ReaperConnection.h"
 #include "Orrelin/Bridges/Reaper/ReaperInsertBridge.h"
+#include "Orrelin/Bridges/StudioPro/StudioProConnection.h"
 #include "Orrelin/Insert/DAWApplicationWatch.h"
 #include "Orrelin/Insert/DAWHostInsertBridge.h"
 #include "Orrelin/Store/StoreLocations.h"
 #include "Orrelin/Support/ResourceBundle.h"
 #include "PluginCore/Support/Files.h"
 
+#include <charconv>
+#include <cstdint>
+#include <cstdlib>
+#include <optional>
+#include <string_view>
+
 namespace qel {
 
 namespace {
+
+constexpr const char* digitalPerformerPortVariable = "QELTestingDigitalPerformerPort";
+
+// A test build may point the bridge at a fake Digital Performer on another local port; the
+// product keeps Digital Performer's own.
+std::optional<std::uint16_t> testingDigitalPerformerPort() {
+    const char* value = std::getenv(digitalPerformerPortVariable);
+    if (!std::string_view(QEL_APP_IDENTIFIER).ends_with(".qa") || !value)
+        return std::nullopt;
+    const std::string_view text(value);
+    unsigned port = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), port);
+    if (error != std::errc() || end != text.data() + text.size() || port == 0 || port > 65535)
+        return std::nullopt;
+    return static_cast<std::uint16_t>(port);
+}
 
 // The one bridge or connection of each DAW, in the user's folders and this program's resources.
 DAWHostInsertBridge::Connections applicationConnections(const platform::Platform& platform) {
@@ -41,11 +65,13 @@ DAWHostInsertBridge::Connections applicationConnections(const platform::Platform
         MixbusInsertBridge::Services{platform.clock, platform.runningApplications, platform.uiScene,
                                      platform.permissions},
         MixbusInsertBridge::Locations{home, dataHome, resources});
-    connections.logic = std::make_shared<LogicInsertBridge>(
-        LogicInsertBridge::Services{platform.clock, platform.uiScene, platform.workspace, platform.permissions});
+    connections.logic = std::make_shared<LogicInsertBridge>(LogicInsertBridge::Services{
+        platform.clock, platform.uiScene, platform.workspace, platform.permissions});
     // Its Mixing Board diagnostics go into the library folder.
     DigitalPerformerInsertBridge::Options dpOptions;
     dpOptions.libraryFolder = StoreLocations::testFolder().value_or(StoreLocations::defaultFolder());
+    if (const auto port = testingDigitalPerformerPort())
+        dpOptions.port = *port;
     connections.digitalPerformer = std::make_shared<DigitalPerformerInsertBridge>(
         DigitalPerformerInsertBridge::Services{platform.clock, platform.workspace, platform.uiScene,
                                                platform.permissions, platform.textRecognizer},
@@ -54,6 +80,19 @@ DAWHostInsertBridge::Connections applicationConnections(const platform::Platform
         FLStudioConnection::Services{platform.clock, platform.workspace, platform.uiScene, platform.permissions,
                                      platform.textRecognizer, platform.midiPorts},
         FLStudioConnection::Locations::standard());
+    for (const DAWTarget target : {DAWTarget::cubase, DAWTarget::nuendo}) {
+        auto steinberg = std::make_shared<CubaseConnection>(
+            target,
+            CubaseConnection::Services{platform.clock, platform.midiPorts, platform.workspace,
+                                       platform.uiScene, platform.permissions},
+            CubaseConnection::Locations::standard());
+        (target == DAWTarget::cubase ? connections.cubase : connections.nuendo) = std::move(steinberg);
+    }
+    connections.studioPro = std::make_shared<StudioProConnection>(StudioProConnection::Environment{
+        platform.midiPorts, platform.clock, platform.workspace,
+        StudioProScreen{platform.uiScene, platform.textRecognizer, platform.permissions, platform.workspace,
+                        platform.clock},
+        home, resources / "Fender", dataHome});
     return connections;
 }
 
@@ -76,6 +115,12 @@ std::unique_ptr<DAWInsertController> makeApplicationInsertController(const platf
             co_await std::move(connection);
         }
     };
+    // Off the UI thread, on the offer's DAW queue.
+    context.discardSteinbergOffer =
+        [bridge = std::weak_ptr<DAWHostInsertBridge>(driver)](const SteinbergEndOffer& offer) {
+            if (auto held = bridge.lock())
+                held->discardSteinbergOffer(offer);
+        };
     auto controller = std::make_unique<DAWInsertController>(std::move(context), driver);
     // A request still running keeps the driver; the controller's end (the quit) stops its calls.
     controller->onEnd([bridge = std::weak_ptr<DAWHostInsertBridge>(driver)] {
@@ -87,8 +132,11 @@ std::unique_ptr<DAWInsertController> makeApplicationInsertController(const platf
     hooks.publish = [published](const DAWInsertAvailability& availability) {
         published->setAvailability(availability);
     };
-    // No Cubase or Nuendo MIDI connection is built yet, so a quitting one has nothing to stop.
-    hooks.stopConnection = [](DAWTarget) {};
+    // A quitting Cubase or Nuendo leaves no port pair open behind it.
+    hooks.stopConnection = [bridge = std::weak_ptr<DAWHostInsertBridge>(driver)](DAWTarget target) {
+        if (auto held = bridge.lock())
+            held->stopSteinbergConnection(target);
+    };
     // A starting FL Studio finds its port open when the bridge was used before.
     hooks.prepareFLStudio = [flStudio] {
         if (auto connection = flStudio.lock())

@@ -1,12 +1,14 @@
 #include "Orrelin/Insert/DAWHostInsertBridge.h"
 
 #include "Orrelin/Bridges/Bitwig/BitwigConnection.h"
+#include "Orrelin/Bridges/Cubase/CubaseConnection.h"
 #include "Orrelin/Bridges/DigitalPerformer/DigitalPerformerInsertBridge.h"
 #include "Orrelin/Bridges/FLStudio/FLStudioInsertBridge.h"
 #include "Orrelin/Bridges/Live/AbletonConnection.h"
 #include "Orrelin/Bridges/Logic/LogicInsertBridge.h"
 #include "Orrelin/Bridges/Mixbus/MixbusInsertBridge.h"
 #include "Orrelin/Bridges/Reaper/ReaperInsertBridge.h"
+#include "Orrelin/Bridges/StudioPro/StudioProConnection.h"
 #include "Orrelin/Support/CancellationError.h"
 #include "Platform/Cancelled.h"
 #include "PluginCore/Insert/DAWInsertError.h"
@@ -119,12 +121,46 @@ QCoro::Task<DAWInsertPlan> DAWHostInsertBridge::reaperInsert(Plugin plugin,
     co_return co_await std::move(task);
 }
 
+std::shared_ptr<CubaseConnection> DAWHostInsertBridge::steinbergConnection(DAWTarget target) const {
+    if (target == DAWTarget::cubase)
+        return connections_.cubase;
+    if (target == DAWTarget::nuendo)
+        return connections_.nuendo;
+    return nullptr;
+}
+
 QCoro::Task<DAWInsertPlan>
 DAWHostInsertBridge::steinbergInsert(Plugin plugin, std::vector<std::string> categories, DAWTarget target,
                                      Pid pid, std::optional<SteinbergEndOffer> confirmedEnd) {
-    (void)plugin, (void)categories, (void)pid, (void)confirmedEnd;
-    throw missingBridge(target);
-    co_return DAWInsertPlan{};
+    // The end offer and the bridge's refusals reach the controller as thrown.
+    auto task =
+        onQueue(target, steinbergConnection(target),
+                [plugin = std::move(plugin), categories = std::move(categories), pid,
+                 confirmedEnd = std::move(confirmedEnd)](CubaseConnection& steinberg, std::stop_token stop) {
+                    return steinberg.insert(plugin, categories, pid, confirmedEnd, stop);
+                });
+    co_return co_await std::move(task);
+}
+
+void DAWHostInsertBridge::discardSteinbergOffer(const SteinbergEndOffer& offer) {
+    auto connection = steinbergConnection(offer.target);
+    if (!connection || stop_.stop_requested())
+        return;
+    auto& queue = queues_[offer.target];
+    if (!queue)
+        queue = std::make_unique<SerialQueue>();
+    // Nobody awaits it: the discard reports nothing and the offer is gone either way.
+    queue->run([connection = std::move(connection), offer, stop = stop_.get_token()] {
+        if (!stop.stop_requested())
+            connection->discard(offer);
+        return true;
+    });
+}
+
+void DAWHostInsertBridge::stopSteinbergConnection(DAWTarget target) {
+    // Not on the queue: a running call waits there, and the stop is what ends its waits.
+    if (auto connection = steinbergConnection(target))
+        connection->stop();
 }
 
 QCoro::Task<DAWInsertPlan> DAWHostInsertBridge::insert(Plugin plugin, std::vector<std::string> categories,
@@ -185,7 +221,14 @@ QCoro::Task<DAWInsertPlan> DAWHostInsertBridge::insert(Plugin plugin, std::vecto
                             });
         co_return co_await std::move(task);
     }
-    case DAWTarget::studioPro:
+    case DAWTarget::studioPro: {
+        auto task = onQueue(target, connections_.studioPro,
+                            [plugin = std::move(plugin), categories = std::move(categories),
+                             pid](StudioProConnection& studioPro, std::stop_token stop) {
+                                return studioPro.insert(plugin, categories, pid, stop);
+                            });
+        co_return co_await std::move(task);
+    }
     case DAWTarget::reason:
     case DAWTarget::luna:
         break;
@@ -271,11 +314,11 @@ QCoro::Task<DAWInsertPlan> DAWHostInsertBridge::insertChain(std::vector<ChainEff
         co_return co_await std::move(task);
     }
     case DAWTarget::digitalPerformer: {
-        auto task = onQueue(target, connections_.digitalPerformer,
-                            [effects = std::move(effects), pid](DigitalPerformerInsertBridge& dp,
-                                                                std::stop_token stop) {
-                                return dp.insertChain(effects, pid, stop);
-                            });
+        auto task = onQueue(
+            target, connections_.digitalPerformer,
+            [effects = std::move(effects), pid](DigitalPerformerInsertBridge& dp, std::stop_token stop) {
+                return dp.insertChain(effects, pid, stop);
+            });
         co_return co_await std::move(task);
     }
     default:

@@ -22,11 +22,13 @@ namespace qel {
 
 class AbletonConnection;
 class BitwigConnection;
+class CubaseConnection;
 class DigitalPerformerInsertBridge;
 class FLStudioConnection;
 class LogicInsertBridge;
 class MixbusInsertBridge;
 class ReaperInsertBridge;
+class StudioProConnection;
 
 class DAWHostInsertBridge final : public DAWPresetInsertDriver,
                                   public SteinbergEndInsertDriver,
@@ -47,6 +49,9 @@ public:
         std::shared_ptr<LogicInsertBridge> logic;
         std::shared_ptr<DigitalPerformerInsertBridge> digitalPerformer;
         std::shared_ptr<FLStudioConnection> flStudio;
+        std::shared_ptr<CubaseConnection> cubase;
+        std::shared_ptr<CubaseConnection> nuendo;
+        std::shared_ptr<StudioProConnection> studioPro;
     };
 
     DAWHostInsertBridge() = default;
@@ -61,6 +66,14 @@ public:
     void stop();
     // The REAPER connection on REAPER's queue; throws its reason, or the missing-bridge refusal.
     QCoro::Task<> connectReaper();
+
+    // Hands the declined offer to its DAW's connection on that DAW's queue; does not wait.
+    void discardSteinbergOffer(const SteinbergEndOffer& offer);
+    // Cubase or Nuendo quit: closes its port pair at once, also under a running call.
+    void stopSteinbergConnection(DAWTarget target);
+
+    // The bridges and connections it routes to (the connection views reach them here).
+    const Connections& connections() const { return connections_; }
 
     // The refusal of a DAW whose bridge this version lacks.
     static DAWInsertError missingBridge(DAWTarget target);
@@ -111,6 +124,7 @@ private:
     template <typename Connection, typename Call>
     QCoro::Task<std::invoke_result_t<Call&, Connection&, std::stop_token>>
     onQueue(DAWTarget target, std::shared_ptr<Connection> connection, Call call);
+    std::shared_ptr<CubaseConnection> steinbergConnection(DAWTarget target) const;
     // Holds the outcome of a Pro Tools call, restores the view, then hands the outcome on.
     QCoro::Task<DAWInsertPlan> withViewRestore(QCoro::Task<DAWInsertPlan> call, Pid pid);
 

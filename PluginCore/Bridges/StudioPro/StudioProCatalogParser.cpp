@@ -274,17 +274,17 @@ StudioProCatalogParser::Entry StudioProCatalogParser::entry(const Plugin& plugin
         if (!parser.parse(*data))
             throw DAWInsertError(DAWInsertError::Kind::pluginNotFound);
         const auto& entries = parser.entries();
-        std::optional<StudioProCatalogEntry> chosen;
+        std::optional<CubasePluginEntry> chosen;
         if (format == PluginFormat::vst3) {
             try {
-                chosen = StudioProCatalogEntry::matchVST3(plugin, entries);
+                chosen = CubasePluginCatalog::match(plugin, entries);
             } catch (const DAWInsertError& error) {
                 if (error.kind() != DAWInsertError::Kind::pluginNotFound)
                     throw;
                 continue;
             }
         } else {
-            std::vector<const StudioProCatalogEntry*> candidates;
+            std::vector<const CubasePluginEntry*> candidates;
             std::optional<std::string> auID = format == PluginFormat::au ? audioUnitID(plugin) : std::nullopt;
             if (auID) {
                 for (const auto& e : entries)

@@ -3,7 +3,7 @@
 // library plug-in, read from its settings files for the running process's architecture, in the
 // format order VST3, AU, VST2, honouring the visibility set in Studio Pro's plug-in manager.
 
-#include "PluginCore/Bridges/StudioPro/StudioProCatalogEntry.h"
+#include "PluginCore/Bridges/Cubase/CubasePluginCatalog.h"
 #include "PluginCore/Model/Plugin.h"
 #include "PluginCore/Model/PluginFormat.h"
 
@@ -42,7 +42,7 @@ public:
     void endElement(std::string_view name);
 
     PluginFormat format() const { return format_; }
-    const std::vector<StudioProCatalogEntry>& entries() const { return entries_; }
+    const std::vector<CubasePluginEntry>& entries() const { return entries_; }
 
     // "{TYPE-SUBL-SUBH-M0M1-M2M3 42414C4B}": the GUID Studio Pro lists an Audio Unit under.
     static std::optional<std::string> audioUnitID(const Plugin& plugin);
@@ -53,7 +53,7 @@ private:
     };
     PluginFormat format_;
     std::optional<Current> current_;
-    std::vector<StudioProCatalogEntry> entries_;
+    std::vector<CubasePluginEntry> entries_;
 };
 
 } // namespace qel

@@ -4,6 +4,7 @@
 
 #include "../App/AppTesting.h"
 #include "Orrelin/App/OrrelinApp.h"
+#include "Orrelin/Insert/DAWHostInsertBridge.h"
 #include "Orrelin/Insert/DAWInsertController.h"
 #include "Orrelin/Store/LibraryWriter.h"
 #include "Orrelin/Store/Store.h"
@@ -39,10 +40,31 @@ protected:
         LibraryWriter::shared().flush();
     }
 
-    void startApp(platform::Clock& clock) {
-        app = std::make_unique<OrrelinApp>(OrrelinApp::assemble(env.simulated.platform(clock), env.scheduler,
-                                                                LibraryWriter::shared(), env.settings,
-                                                                env.library()));
+    void startApp(platform::Clock& clock) { startApp(env.simulated.platform(clock)); }
+
+    // The simulated platform with a part of the test's own in place of its simulation.
+    struct PlatformParts {
+        platform::MidiPorts* midiPorts = nullptr;
+        platform::Workspace* workspace = nullptr;
+    };
+    void startApp(platform::Clock& clock, PlatformParts parts) {
+        const platform::Platform p = env.simulated.platform(clock);
+        startApp(platform::Platform{
+            p.clock, p.audioUnitRegistry, p.applicationLocator, p.mainBundle, p.runningApplications,
+            p.applicationInstallation, p.softwareUpdater, p.keychain, p.userAuthentication, p.userActivity,
+            p.systemAppearance, p.fileViewer, p.workspaceEvents,
+            parts.midiPorts ? *parts.midiPorts : p.midiPorts, p.uiScene, p.textRecognizer, p.permissions,
+            parts.workspace ? *parts.workspace : p.workspace, p.processes});
+    }
+
+    void startApp(const platform::Platform& platform) {
+        app = std::make_unique<OrrelinApp>(OrrelinApp::assemble(
+            platform, env.scheduler, LibraryWriter::shared(), env.settings, env.library()));
+    }
+
+    // The bridges and connections of the driver the application assembled.
+    const DAWHostInsertBridge::Connections& connections() {
+        return dynamic_cast<DAWHostInsertBridge&>(controller().driver()).connections();
     }
 
     DAWInsertController& controller() {

@@ -5,10 +5,12 @@
 
 #include "../App/AppTesting.h"
 #include "Orrelin/App/OrrelinApp.h"
+#include "Orrelin/Bridges/Cubase/CubaseConnection.h"
 #include "Orrelin/Insert/DAWInsertController.h"
 #include "Orrelin/PluginInspector/InspectorHeader.h"
 #include "Orrelin/Store/Store.h"
 #include "PluginCore/Insert/InsertLog.h"
+#include "PluginCore/Support/Files.h"
 #include "support/FakeApplicationBundle.h"
 
 #include <fstream>
@@ -138,6 +140,27 @@ TEST_F(ApplicationInsertTest, TheLibraryWindowFindsADAWBundleInTheApplicationFol
     app->openWindow(AppWindows::mainID);
     env.scheduler.advance(std::chrono::milliseconds(100));
     EXPECT_EQ(app->store().installedDAWs(), std::set<DAWTarget>{DAWTarget::reaper});
+}
+
+TEST_F(ApplicationInsertTest, TheLaunchBringsAnOutdatedCubaseScriptUpToThisVersionInTheBackground) {
+    // Cubase was connected before, by an older version whose script is still installed.
+    const auto locations = CubaseConnection::Locations::standard();
+    ASSERT_TRUE(locations.script);
+    CubaseConnection cubase(DAWTarget::cubase,
+                            {env.simulated.clock, env.simulated.midiNetwork, env.simulated.workspace,
+                             env.simulated.uiScene, env.simulated.permissions},
+                            locations);
+    std::filesystem::create_directories(cubase.directory());
+    const auto installed = cubase.installedScript();
+    std::filesystem::create_directories(installed.parent_path());
+    files::writeAtomically(installed, "// an older script\n");
+    const auto wanted = cubase.configuration().script(files::readWhole(*locations.script));
+
+    app->openWindow(AppWindows::mainID);
+    EXPECT_TRUE(waitUntil([&] {
+        env.scheduler.advance(std::chrono::milliseconds(10));
+        return files::readWhole(installed) == wanted;
+    }));
 }
 
 } // namespace

@@ -23,15 +23,7 @@ namespace {
 const std::vector<std::string> fiveInserts{"EQ", "Comp", "Delay", "Reverb", "Limiter"};
 
 std::string model(const std::vector<std::string>& inserts, const std::string& focus = "[]") {
-    std::string list;
-    for (std::size_t i = 0; i < inserts.size(); ++i)
-        list += std::string(i ? "," : "") + "{\"label\":\"" + inserts[i] +
-                "\",\"generation\":" + std::to_string(20 + i) + "}";
-    return "{\"op\":\"model\",\"epoch\":4,\"selection\":[1],\"focus\":" + focus +
-           ",\"instruments\":[{\"label\":\"Mai Tai\",\"generation\":3}],\"channels\":["
-           "{\"label\":\"Drums\",\"type\":\"AudioTrack\",\"stereo\":1,\"generation\":11,\"inserts\":[]},"
-           "{\"label\":\"Vocals\",\"type\":\"AudioTrack\",\"stereo\":1,\"generation\":12,\"inserts\":[" +
-           list + "]}]}";
+    return studioProModel(inserts, focus);
 }
 
 std::vector<std::string> probeInserts(StudioProProbe& probe) {

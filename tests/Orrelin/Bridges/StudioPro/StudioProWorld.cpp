@@ -24,7 +24,7 @@ StudioProHost::StudioProHost() {
     scene.app(pid, "com.fender.studioapp", "Studio Pro");
 }
 
-fs::path StudioProHost::makeBundle(const std::string& name, const std::string& version) {
+fs::path writeStudioProBundle(TempDir& home, const std::string& name, const std::string& version) {
     auto app = home / ("Applications/" + name + ".app");
     home.write("Applications/" + name + ".app/Contents/Info.plist",
                "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
@@ -45,6 +45,22 @@ fs::path StudioProHost::makeBundle(const std::string& name, const std::string& v
     home.write("Library/Application Support/Fender/Studio Pro 8/x64/Plugins-1.settings", catalogue);
     home.write("Library/Application Support/Fender/Studio Pro 8/Arm64/Plugins-1.settings", catalogue);
     return app;
+}
+
+fs::path StudioProHost::makeBundle(const std::string& name, const std::string& version) {
+    return writeStudioProBundle(home, name, version);
+}
+
+std::string studioProModel(const std::vector<std::string>& inserts, const std::string& focus) {
+    std::string list;
+    for (std::size_t i = 0; i < inserts.size(); ++i)
+        list += std::string(i ? "," : "") + "{\"label\":\"" + inserts[i] +
+                "\",\"generation\":" + std::to_string(20 + i) + "}";
+    return "{\"op\":\"model\",\"epoch\":4,\"selection\":[1],\"focus\":" + focus +
+           ",\"instruments\":[{\"label\":\"Mai Tai\",\"generation\":3}],\"channels\":["
+           "{\"label\":\"Drums\",\"type\":\"AudioTrack\",\"stereo\":1,\"generation\":11,\"inserts\":[]},"
+           "{\"label\":\"Vocals\",\"type\":\"AudioTrack\",\"stereo\":1,\"generation\":12,\"inserts\":[" +
+           list + "]}]}";
 }
 
 StudioProConnection::Environment StudioProHost::environment(platform::MidiPorts& ports) {

@@ -24,6 +24,13 @@
 
 namespace qel::test {
 
+// A Studio Pro bundle with this short version string under the home's "Applications", and Studio
+// Pro's settings catalogue (Pro-Q 3) for both architectures in the home.
+std::filesystem::path writeStudioProBundle(TempDir& home, const std::string& name,
+                                           const std::string& version);
+// The probe model of a session: "Drums" and the selected "Vocals" with these inserts.
+std::string studioProModel(const std::vector<std::string>& inserts, const std::string& focus = "[]");
+
 // The Studio Pro stand-in: bundle, process and catalogue, without the probe.
 struct StudioProHost {
     StudioProHost();

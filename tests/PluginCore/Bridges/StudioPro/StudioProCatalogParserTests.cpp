@@ -194,9 +194,9 @@ TEST(StudioProCatalogParser, ClassDescriptionsAndVendors) {
                               "<ClassDescription classID=\"{F}\" category=\"AudioEffect\" "
                               "subCategory=\"VST3\" name=\"Unnamed\"/>")));
     ASSERT_EQ(vst3.entries().size(), 3u);
-    EXPECT_EQ(vst3.entries()[0], (StudioProCatalogEntry{"Slash", "Maker", "VST3", "Fx", "{A}"}));
+    EXPECT_EQ(vst3.entries()[0], (CubasePluginEntry{"Slash", "Maker", "VST3", "Fx", "{A}"}));
     EXPECT_EQ(vst3.entries()[1].mPluginName, "Bare");
-    EXPECT_EQ(vst3.entries()[2], (StudioProCatalogEntry{"Unnamed", "", "VST3", "Fx", "{F}"}));
+    EXPECT_EQ(vst3.entries()[2], (CubasePluginEntry{"Unnamed", "", "VST3", "Fx", "{F}"}));
 
     Parser vst2(PluginFormat::vst);
     ASSERT_TRUE(vst2.parse(vstCatalog(classDescription("{A}", "Two", "VST2", "M") +
@@ -215,7 +215,7 @@ TEST(StudioProCatalogParser, AudioUnitObjects) {
                            "<Object x:id=\"other\" classID=\"" + std::string(auID) +
                            "\" name=\"n\" vendor=\"v\"/>" + auObject("{not-a-uuid}"))));
     ASSERT_EQ(au.entries().size(), 3u);
-    EXPECT_EQ(au.entries()[0], (StudioProCatalogEntry{"Pro-Q 3", "FabFilter", "AU", "Fx", auID}));
+    EXPECT_EQ(au.entries()[0], (CubasePluginEntry{"Pro-Q 3", "FabFilter", "AU", "Fx", auID}));
     EXPECT_EQ(au.entries()[1].mPluginUID, "{61756678-3378-5051-4662-614642414c4b}");
     EXPECT_EQ(au.entries()[2].mPluginName, "music effect");
 

@@ -1,0 +1,98 @@
+// A card insert into Fender Studio Pro through the application as `main` assembles it: the real
+// probe device scripts under node behind the project's JACK relay, on the application's real
+// "Orrelin Fender Probe" port of a JACK server the test starts. Waits run on the system clock, as
+// the probe host's do.
+
+#include "../Bridges/StudioPro/StudioProWorld.h"
+#include "AppInsertTesting.h"
+#include "Orrelin/Bridges/StudioPro/StudioProConnection.h"
+#include "PluginCore/Support/Json.h"
+
+// The snapshots' `slots` are read here; Qt's keyword macro of that name is not used.
+#undef slots
+
+namespace qel::test {
+namespace {
+
+using Names = std::vector<std::string>;
+const Names fiveInserts{"EQ", "Comp", "Delay", "Reverb", "Limiter"};
+
+class StudioProInsertTest : public AppInsertTest {
+protected:
+    StudioProInsertTest() {
+        plugin = StudioProHost::proQ();
+        plugin.id = Plugin::identity(plugin.name, plugin.manufacturer);
+        const auto bundle = writeStudioProBundle(env.home, "Studio Pro", "8.2.0");
+        pid = env.simulated.workspace.start("com.fender.studioapp", "Studio Pro", true, bundle.string());
+        env.simulated.uiScene.app(pid, "com.fender.studioapp", "Studio Pro");
+        env.simulated.permissions.setAccessibility(true);
+    }
+    ~StudioProInsertTest() override {
+        stopApp();
+        // With the application's port gone, the probe host ends its relay once its input closes; a
+        // killed host would leave the relay holding the JACK server until the server's stop times out.
+        if (probe) {
+            probe->child().closeInput();
+            probe->child().wait(std::chrono::seconds(5));
+        }
+    }
+
+    // The application's connection opens its port, then the probe connects to it with this session.
+    void openStudioPro(const Names& inserts) {
+        startApp(clock, {.midiPorts = &ports});
+        connection = connections().studioPro.get();
+        ASSERT_NE(connection, nullptr);
+        connection->start();
+        probe = std::make_unique<StudioProProbe>(server);
+        probe->command(studioProModel(inserts));
+        // The probe's report travels through JACK after the model changed.
+        probe->pump(
+            [&] {
+                try {
+                    return connection->snapshot(connection->status().find("snapshot")).slots.size() ==
+                           inserts.size();
+                } catch (const std::exception&) {
+                    return false;
+                }
+            },
+            nullptr);
+    }
+
+    Names probeInserts() {
+        Names labels;
+        const auto state = json::parse(probe->state());
+        for (const auto& insert : state.at("channels").asArray()[1].at("inserts").asArray())
+            labels.push_back(insert.at("label").asString());
+        return labels;
+    }
+
+    platform::linux_impl::SystemClock clock;
+    JackServer server;
+    platform::linux_impl::JackMidiPorts ports{server.name()};
+    StudioProConnection* connection = nullptr;
+    std::unique_ptr<StudioProProbe> probe;
+    platform::Pid pid = 0;
+    Plugin plugin;
+};
+
+TEST_F(StudioProInsertTest, ACardInsertIsAppendedToTheSelectedChannel) {
+    ASSERT_TRUE(server.started()) << server.log();
+    openStudioPro(fiveInserts);
+    insertFromCard(plugin, {"EQ"});
+    EXPECT_TRUE(controller().succeeded()) << controller().message();
+    EXPECT_EQ(probeInserts(), (Names{"EQ", "Comp", "Delay", "Reverb", "Limiter", "Pro-Q 3"}));
+}
+
+TEST_F(StudioProInsertTest, AnEditorOpenedMeanwhileIsRefusedWithItsText) {
+    ASSERT_TRUE(server.started()) << server.log();
+    openStudioPro(fiveInserts);
+    probe->command("{\"op\":\"onInsert\",\"focus\":[3]}");
+    insertFromCard(plugin, {"EQ"});
+    EXPECT_FALSE(controller().succeeded());
+    EXPECT_EQ(controller().message(), "Die offenen Effekteditoren in Fender haben sich geändert. Prüfe den "
+                                      "Kanal und klicke erneut auf «Einsetzen».");
+    EXPECT_EQ(probeInserts(), fiveInserts);
+}
+
+} // namespace
+} // namespace qel::test
