@@ -54,7 +54,7 @@ protected:
             p.applicationInstallation, p.softwareUpdater, p.keychain, p.userAuthentication, p.userActivity,
             p.systemAppearance, p.fileViewer, p.workspaceEvents,
             parts.midiPorts ? *parts.midiPorts : p.midiPorts, p.uiScene, p.textRecognizer, p.permissions,
-            parts.workspace ? *parts.workspace : p.workspace, p.processes});
+            parts.workspace ? *parts.workspace : p.workspace, p.processes, p.distributedNotifications, p.hotKeys});
     }
 
     void startApp(const platform::Platform& platform) {
