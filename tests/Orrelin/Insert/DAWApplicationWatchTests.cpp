@@ -132,13 +132,27 @@ TEST(ApplicationWatchOnThisMachine, SeesAFakeDAWStartAndQuit) {
     platform::linux_impl::SystemWorkspace workspace(clock, "ch.qelmedia.orrelin.qa", 50ms);
     platform::linux_impl::SystemProcesses processes(clock);
     QtScheduler scheduler;
+    // Other tests on this machine may run fake DAWs of the same kinds meanwhile: only the apps
+    // below this test's folder count as ours, and the watch may see a DAW running that is theirs.
+    const auto ours = [&](const platform::RunningApp& app) {
+        return app.bundlePath && app.bundlePath->starts_with(dir.path().string());
+    };
+    const auto othersRun = [&](DAWTarget target) {
+        for (const auto& app : workspace.running(daw::bundleID(target)))
+            if (!ours(app))
+                return true;
+        return false;
+    };
     std::vector<std::pair<platform::AppEvent, std::string>> events;
     auto subscription = workspace.observe([&](platform::AppEvent event, const platform::RunningApp& app) {
-        events.emplace_back(event, app.bundleID.value_or(""));
+        if (ours(app))
+            events.emplace_back(event, app.bundleID.value_or(""));
     });
     DAWApplicationWatch watch(workspace, scheduler, {});
     auto running = [&](DAWTarget target) { return watch.availability().running.contains(target); };
-    ASSERT_FALSE(running(DAWTarget::digitalPerformer));
+    // Not running: neither ours nor, unless another test runs one, any other.
+    auto quit = [&](DAWTarget target) { return !running(target) || othersRun(target); };
+    ASSERT_TRUE(quit(DAWTarget::digitalPerformer));
 
     // Launched by the workspace: the bundle's executable is a real program.
     const auto performer = test::makeApplicationBundle(dir.path(), "Digital Performer",
@@ -158,15 +172,18 @@ TEST(ApplicationWatchOnThisMachine, SeesAFakeDAWStartAndQuit) {
     ASSERT_TRUE(child);
     ASSERT_TRUE(eventually([&] { return running(DAWTarget::mixbus); }));
 
-    const auto performerApps = workspace.running(daw::bundleID(DAWTarget::digitalPerformer));
+    std::vector<platform::RunningApp> performerApps;
+    for (const auto& app : workspace.running(daw::bundleID(DAWTarget::digitalPerformer)))
+        if (ours(app))
+            performerApps.push_back(app);
     ASSERT_EQ(performerApps.size(), 1u);
     EXPECT_TRUE(workspace.terminate(performerApps[0].pid));
-    ASSERT_TRUE(eventually([&] { return !running(DAWTarget::digitalPerformer); }));
+    ASSERT_TRUE(eventually([&] { return quit(DAWTarget::digitalPerformer); }));
     EXPECT_TRUE(running(DAWTarget::mixbus));
 
     child->kill(SIGKILL);
     EXPECT_TRUE(child->wait(clock.now() + 30s));
-    ASSERT_TRUE(eventually([&] { return !running(DAWTarget::mixbus); }));
+    ASSERT_TRUE(eventually([&] { return quit(DAWTarget::mixbus); }));
 
     const std::vector<std::pair<platform::AppEvent, std::string>> expected{
         {platform::AppEvent::launched, daw::bundleID(DAWTarget::digitalPerformer)},
@@ -174,12 +191,7 @@ TEST(ApplicationWatchOnThisMachine, SeesAFakeDAWStartAndQuit) {
         {platform::AppEvent::terminated, daw::bundleID(DAWTarget::digitalPerformer)},
         {platform::AppEvent::terminated, daw::bundleID(DAWTarget::mixbus)},
     };
-    std::vector<std::pair<platform::AppEvent, std::string>> ours;
-    for (const auto& event : events)
-        if (event.second == daw::bundleID(DAWTarget::digitalPerformer) ||
-            event.second == daw::bundleID(DAWTarget::mixbus))
-            ours.push_back(event);
-    EXPECT_EQ(ours, expected);
+    EXPECT_EQ(events, expected);
 }
 
 TEST(ApplicationWatchOnThisMachine, ALaunchThatCannotStartSaysWhy) {
