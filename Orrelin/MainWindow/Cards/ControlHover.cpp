@@ -18,6 +18,10 @@ void ControlHover::watch(const QWidget* view) {
 }
 
 void ControlHover::place(const QModelIndex& index, std::optional<QRectF> rect) {
+    // Only the items on screen matter, and they are placed again on every paint; many persistent
+    // indexes would slow every change of the model down.
+    if (rects_.size() > 256)
+        rects_.clear();
     if (rect)
         rects_[QPersistentModelIndex(index)] = *rect;
     else
