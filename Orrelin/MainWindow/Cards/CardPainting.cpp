@@ -1,5 +1,6 @@
 #include "Orrelin/MainWindow/Cards/CardPainting.h"
 
+#include "Orrelin/MainWindow/Cards/CompactDAWInsertAction.h"
 #include "Orrelin/StyleKit/StarRating.h"
 #include "Orrelin/StyleKit/Studio.h"
 #include "Orrelin/StyleKit/SymbolIcons.h"
@@ -28,8 +29,8 @@ void shadow(QPainter& painter, const QRectF& shape, qreal radius, qreal opacity,
         }
     };
     thread_local std::map<Key, QImage> made;
-    const Key key{qRound(shape.width() * 4), qRound(shape.height() * 4), qRound(radius * 4), qRound(opacity * 1000),
-                  qRound(blur * 4), qRound(ratio * 100)};
+    const Key key{qRound(shape.width() * 4), qRound(shape.height() * 4), qRound(radius * 4),
+                  qRound(opacity * 1000),    qRound(blur * 4),           qRound(ratio * 100)};
     auto found = made.find(key);
     if (found == made.end()) {
         if (made.size() >= 64)
@@ -77,12 +78,12 @@ QSizeF symbolLabelSize(const std::string& symbol, const QString& text, const QFo
 }
 
 qreal symbolLabel(QPainter& painter, const QPointF& origin, qreal height, const std::string& symbol,
-                  const QString& text, const QFont& font, const QColor& color, qreal symbolSize, qreal spacing) {
+                  const QString& text, const QFont& font, const QColor& color, qreal symbolSize,
+                  qreal spacing) {
     qreal x = origin.x();
     if (!symbol.empty()) {
-        SymbolIcons::paint(painter,
-                           QRectF(x, origin.y() + (height - symbolSize) / 2, symbolSize, symbolSize), symbol,
-                           color, font.weight());
+        SymbolIcons::paint(painter, QRectF(x, origin.y() + (height - symbolSize) / 2, symbolSize, symbolSize),
+                           symbol, color, font.weight());
         x += symbolSize + (text.isEmpty() ? 0 : spacing);
     }
     if (!text.isEmpty()) {
@@ -98,6 +99,24 @@ qreal symbolLabel(QPainter& painter, const QPointF& origin, qreal height, const 
 
 qreal starsWidth(qreal size) {
     return 5 * size + 4 * size * 0.18;
+}
+
+void channelChevron(QPainter& painter, const QRectF& frame, const QColor& ink, bool enabled, bool hovered,
+                    bool pressed) {
+    QColor symbol = ink;
+    if (enabled && (hovered || pressed)) {
+        QColor fill = ink;
+        fill.setAlphaF(pressed ? 0.22f : 0.12f);
+        QPainterPath shape;
+        shape.addRoundedRect(frame.adjusted(1, 2, -1, -2), 4, 4);
+        painter.fillPath(shape, fill);
+        if (pressed)
+            symbol.setAlphaF(symbol.alphaF() * 0.6f);
+    }
+    constexpr qreal side = CompactDAWInsertAction::channelSymbolSize;
+    const QPointF centre = frame.center();
+    SymbolIcons::paint(painter, QRectF(centre.x() - side / 2, centre.y() - side / 2, side, side),
+                       CompactDAWInsertAction::channelSymbol, symbol, QFont::Bold);
 }
 
 void stars(QPainter& painter, const QPointF& origin, qreal size, int value, ColorScheme scheme) {

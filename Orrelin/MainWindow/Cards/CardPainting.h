@@ -24,12 +24,17 @@ qreal symbolLabel(QPainter& painter, const QPointF& origin, qreal height, const 
 QSizeF symbolLabelSize(const std::string& symbol, const QString& text, const QFont& font, qreal symbolSize,
                        qreal spacing = 4);
 
+// The chevron that opens the insert action's side menu, centred in its frame in the control's ink.
+// While enabled: a faint fill of the ink under the pointer, a stronger one and dimmer ink pressed.
+void channelChevron(QPainter& painter, const QRectF& frame, const QColor& ink, bool enabled, bool hovered,
+                    bool pressed);
+
 // Five stars of a rating, read-only.
 void stars(QPainter& painter, const QPointF& origin, qreal size, int value, ColorScheme scheme);
 qreal starsWidth(qreal size);
 
-const QFont& titleFont();   // 16 bold
-const QFont& bodyMedium();  // body, medium
+const QFont& titleFont();  // 16 bold
+const QFont& bodyMedium(); // body, medium
 const QFont& caption();
 const QFont& captionMedium();
 const QFont& captionSemibold();

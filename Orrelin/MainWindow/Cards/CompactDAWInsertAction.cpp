@@ -88,8 +88,7 @@ std::vector<CompactDAWInsertAction::Item> CompactDAWInsertAction::menuItems() co
 
 std::vector<CompactDAWInsertAction::Item> CompactDAWInsertAction::channelItems() const {
     std::vector<Item> items;
-    if (form() != Form::direct || !automaticPlugin_ ||
-        (*automatic_ != DAWTarget::proTools && *automatic_ != DAWTarget::logic))
+    if (!showsChannelMenu())
         return items;
     const Plugin plugin = *automaticPlugin_;
     const DAWTarget target = *automatic_;
@@ -126,6 +125,11 @@ std::vector<CompactDAWInsertAction::Item> CompactDAWInsertAction::channelItems()
     return items;
 }
 
+bool CompactDAWInsertAction::showsChannelMenu() const {
+    return form() == Form::direct && automaticPlugin_ &&
+           (*automatic_ == DAWTarget::proTools || *automatic_ == DAWTarget::logic);
+}
+
 QString CompactDAWInsertAction::channelAccessibilityLabel() const {
     return QStringLiteral("Kanalformat für ") + QString::fromStdString(name_) + QStringLiteral(" wählen");
 }
@@ -147,6 +151,17 @@ void CompactDAWInsertAction::insertInto(Store& store, const Plugin& plugin, DAWT
         controller.quickInsert(plugin, categories, target, variant, !variant.has_value());
     else
         controller.insert(plugin, categories, target, variant);
+}
+
+QMenu* CompactDAWInsertAction::popUpChannelMenu(QWidget* parent, const QPoint& at) const {
+    if (!enabled() || !showsChannelMenu())
+        return nullptr;
+    // The items hold copies of what they insert, so the menu may outlive this control.
+    QMenu* choices = menu(channelItems(), parent);
+    choices->setAccessibleName(channelAccessibilityLabel());
+    choices->setAttribute(Qt::WA_DeleteOnClose);
+    choices->popup(at);
+    return choices;
 }
 
 QMenu* CompactDAWInsertAction::menu(const std::vector<Item>& items, QWidget* parent) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 class QMenu;
+class QPoint;
 class QWidget;
 
 namespace qel {
@@ -56,6 +57,13 @@ public:
     // channel variants and, for Pro Tools, a fixed slot. Empty for every other DAW.
     std::vector<Item> channelItems() const;
     QString channelAccessibilityLabel() const;
+    // The side menu's chevron shows: the direct form into Pro Tools or Logic Pro.
+    bool showsChannelMenu() const;
+    // The chevron's frame (at least this wide and high) and its symbol's size.
+    static constexpr qreal channelWidth = 15;
+    static constexpr qreal channelHeight = 26;
+    static constexpr qreal channelSymbolSize = 9;
+    static constexpr const char* channelSymbol = "chevron.down";
     // The direct form's plug-in.
     std::optional<Plugin> automaticPlugin() const;
 
@@ -64,6 +72,9 @@ public:
     void insert(const Plugin& plugin, DAWTarget target, std::optional<DAWInsertVariant> variant) const;
     static void insertInto(Store& store, const Plugin& plugin, DAWTarget target,
                            std::optional<DAWInsertVariant> variant);
+    // Opens the side menu at a global point, under `parent` (which may be null); it deletes itself
+    // once closed. Nothing while the control is disabled or has no side menu.
+    QMenu* popUpChannelMenu(QWidget* parent, const QPoint& at) const;
     // A menu of the items; the caller owns it.
     static QMenu* menu(const std::vector<Item>& items, QWidget* parent);
 

@@ -9,6 +9,7 @@
 #include "Orrelin/StyleKit/SymbolIcons.h"
 
 #include <QAbstractItemView>
+#include <QCursor>
 #include <QFontMetricsF>
 #include <QHelpEvent>
 #include <QMouseEvent>
@@ -34,6 +35,8 @@ PluginRowLayout::Hit PluginRowLayout::hit(const QPointF& point) const {
         return {Part::copy};
     if (insert.contains(point))
         return {Part::insert};
+    if (channelMenu && channelMenu->contains(point))
+        return {Part::channelMenu};
     if (favorite.contains(point))
         return {Part::favorite};
     if (maker.contains(point))
@@ -87,9 +90,16 @@ PluginRowLayout PluginRowDelegate::layout(const PluginListRow& row, const QRectF
     qreal right = bounds.right() - horizontalInset;
     const qreal midY = bounds.center().y();
 
-    // Primary actions at the end: copy 26, insert 26, favourite 28, spacing 2.
+    // Primary actions at the end: copy 26, insert 26 (with its chevron 15 right after it, no
+    // spacing), favourite 28, spacing 2.
     l.favorite = QRectF(right - PluginFavoriteButton::side, midY - 14, PluginFavoriteButton::side, 28);
-    l.insert = QRectF(l.favorite.left() - 2 - 26, midY - 13, 26, 26);
+    qreal insertRight = l.favorite.left() - 2;
+    if (auto action = row.primaryActions().insertAction(); action && action->showsChannelMenu()) {
+        l.channelMenu = QRectF(insertRight - CompactDAWInsertAction::channelWidth, midY - 13,
+                               CompactDAWInsertAction::channelWidth, CompactDAWInsertAction::channelHeight);
+        insertRight = l.channelMenu->left();
+    }
+    l.insert = QRectF(insertRight - 26, midY - 13, 26, 26);
     l.copy = QRectF(l.insert.left() - 2 - 26, midY - 13, 26, 26);
     right = l.copy.left();
 
@@ -131,8 +141,10 @@ PluginRowLayout PluginRowDelegate::layout(const PluginListRow& row, const QRectF
     qreal y = midY - columnHeight / 2;
     l.name = QRectF(left, y, std::min(columnWidth, wrapped.width() + 1), nameHeight);
     y += nameHeight + row.nameSpacing();
-    l.maker = QRectF(left, y, std::min(columnWidth, linkMetrics.horizontalAdvance(QString::fromStdString(row.makerName()))),
-                     linkMetrics.height());
+    l.maker =
+        QRectF(left, y,
+               std::min(columnWidth, linkMetrics.horizontalAdvance(QString::fromStdString(row.makerName()))),
+               linkMetrics.height());
     y += linkMetrics.height() + row.nameSpacing();
     if (row.showsBadgesUnderName()) {
         l.badges = QRectF(left, y, columnWidth, CategoryBadges::height);
@@ -159,7 +171,8 @@ void PluginRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
         QPainterPath highlight;
         highlight.addRoundedRect(l.row.adjusted(2, 1, -2, -1), PluginListRow::dragCornerRadius,
                                  PluginListRow::dragCornerRadius);
-        painter->fillPath(highlight, selected ? Studio::accent.resolve(scheme, 0.18) : Studio::raised.resolve(scheme, 0.7));
+        painter->fillPath(highlight, selected ? Studio::accent.resolve(scheme, 0.18)
+                                              : Studio::raised.resolve(scheme, 0.7));
     }
 
     if (l.chevron) {
@@ -180,7 +193,8 @@ void PluginRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
 
     painter->setFont(bodyMedium());
     painter->setPen(Studio::primaryText.resolve(scheme));
-    painter->drawText(l.name, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, QString::fromStdString(row.name()));
+    painter->drawText(l.name, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
+                      QString::fromStdString(row.name()));
     painter->setFont(linkFont());
     painter->setPen(row.isFamily() ? Studio::muted.resolve(scheme) : Studio::accent.resolve(scheme));
     const QString maker = row.isFamily() ? row.familyDetail() : QString::fromStdString(row.makerName());
@@ -199,8 +213,9 @@ void PluginRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     if (l.formats) {
         painter->setFont(caption());
         painter->setPen(Studio::muted.resolve(scheme));
-        painter->drawText(*l.formats, Qt::AlignRight | Qt::AlignVCenter,
-                          QFontMetricsF(caption()).elidedText(row.formatsText(), Qt::ElideRight, l.formats->width()));
+        painter->drawText(
+            *l.formats, Qt::AlignRight | Qt::AlignVCenter,
+            QFontMetricsF(caption()).elidedText(row.formatsText(), Qt::ElideRight, l.formats->width()));
     }
 
     const auto actions = row.primaryActions();
@@ -210,7 +225,16 @@ void PluginRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     QColor ink = insertAction->color().resolve(scheme);
     if (!insertAction->enabled())
         ink.setAlphaF(0.55f);
-    SymbolIcons::paint(*painter, l.insert.adjusted(6.5, 6.5, -6.5, -6.5), CompactDAWInsertAction::symbol, ink);
+    SymbolIcons::paint(*painter, l.insert.adjusted(6.5, 6.5, -6.5, -6.5), CompactDAWInsertAction::symbol,
+                       ink);
+    if (l.channelMenu) {
+        const bool pressed = pressed_ && pressed_->first == index &&
+                             pressed_->second.part == PluginRowLayout::Part::channelMenu;
+        channelChevron(*painter, *l.channelMenu, ink, insertAction->enabled(), channelHover_.hovered(index),
+                       pressed);
+    }
+    channelHover_.watch(option.widget);
+    channelHover_.place(index, l.channelMenu);
     const auto favorite = actions.favoriteButton();
     SymbolIcons::paint(*painter, l.favorite.adjusted(7, 7, -7, -7), favorite.symbol(),
                        favorite.color().resolve(scheme), QFont::Medium);
@@ -255,6 +279,9 @@ void PluginRowDelegate::activate(const PluginListEntry& entry, const PluginRowLa
     case Part::insert:
         row.primaryActions().insertAction()->press();
         return;
+    case Part::channelMenu:
+        openChannelMenu(entry, nullptr, QCursor::pos());
+        return;
     case Part::favorite:
         row.primaryActions().favoriteButton().toggle();
         return;
@@ -264,7 +291,8 @@ void PluginRowDelegate::activate(const PluginListEntry& entry, const PluginRowLa
         break;
     }
     if (actions_.select)
-        actions_.select(entry.rowID, modifiers.testFlag(Qt::ControlModifier), modifiers.testFlag(Qt::ShiftModifier));
+        actions_.select(entry.rowID, modifiers.testFlag(Qt::ControlModifier),
+                        modifiers.testFlag(Qt::ShiftModifier));
 }
 
 bool PluginRowDelegate::editorEvent(QEvent* event, QAbstractItemModel*, const QStyleOptionViewItem& option,
@@ -278,7 +306,8 @@ bool PluginRowDelegate::editorEvent(QEvent* event, QAbstractItemModel*, const QS
         return false;
     auto* mouse = static_cast<QMouseEvent*>(event);
     const PluginListRow row(context_.store, *entry, compact_);
-    const auto hit = layout(row, QRectF(option.rect)).hit(mouse->position());
+    const auto l = layout(row, QRectF(option.rect));
+    const auto hit = l.hit(mouse->position());
     if (hit.part == PluginRowLayout::Part::none)
         return false;
     if (mouse->button() == Qt::RightButton) {
@@ -290,17 +319,60 @@ bool PluginRowDelegate::editorEvent(QEvent* event, QAbstractItemModel*, const QS
         return false;
     using Part = PluginRowLayout::Part;
     const bool surface = hit.part == Part::surface || hit.part == Part::artwork || hit.part == Part::name;
+    auto* view = qobject_cast<const QAbstractItemView*>(option.widget);
+    const auto repaintChevron = [&] {
+        if (view && l.channelMenu)
+            view->viewport()->update(l.channelMenu->toAlignedRect().adjusted(-2, -2, 2, 2));
+    };
     if (type == QEvent::MouseButtonRelease) {
-        if (pressed_ && pressed_->first == index && pressed_->second == hit && !surface)
-            activate(*entry, hit, mouse->modifiers());
+        const bool wasChevron = pressed_ && pressed_->second.part == Part::channelMenu;
+        const bool runs = pressed_ && pressed_->first == index && pressed_->second == hit && !surface;
         pressed_.reset();
+        if (wasChevron)
+            repaintChevron();
+        if (runs && hit.part == Part::channelMenu) {
+            QWidget* viewport = view ? view->viewport() : nullptr;
+            openChannelMenu(*entry, viewport,
+                            viewport ? viewport->mapToGlobal(l.channelMenu->bottomLeft().toPoint())
+                                     : QCursor::pos());
+        } else if (runs) {
+            activate(*entry, hit, mouse->modifiers());
+        }
         return true;
     }
-    if (surface)
+    if (surface) {
         activate(*entry, hit, mouse->modifiers());
-    else
+    } else {
         pressed_ = std::make_pair(QPersistentModelIndex(index), hit);
+        if (hit.part == Part::channelMenu)
+            repaintChevron();
+    }
     return true;
+}
+
+QMenu* PluginRowDelegate::openChannelMenu(const PluginListEntry& entry, QWidget* parent,
+                                          const QPoint& at) const {
+    const PluginListRow row(context_.store, entry, compact_);
+    const auto insertAction = row.primaryActions().insertAction();
+    return insertAction ? insertAction->popUpChannelMenu(parent, at) : nullptr;
+}
+
+QString PluginRowDelegate::accessibilityLabelAt(const PluginListEntry& entry, const QRectF& bounds,
+                                                const QPointF& point) const {
+    using Part = PluginRowLayout::Part;
+    const PluginListRow row(context_.store, entry, compact_);
+    switch (layout(row, bounds).hit(point).part) {
+    case Part::copy:
+        return row.primaryActions().copyAccessibilityLabel();
+    case Part::insert:
+        return row.primaryActions().insertAction()->accessibilityLabel();
+    case Part::channelMenu:
+        return row.primaryActions().insertAction()->channelAccessibilityLabel();
+    case Part::favorite:
+        return row.primaryActions().favoriteButton().accessibilityLabel();
+    default:
+        return {};
+    }
 }
 
 std::optional<ItemViewClickRegions::ItemRegion> PluginRowDelegate::clickRegion(const QModelIndex& index,
@@ -323,8 +395,8 @@ std::optional<ItemViewClickRegions::ItemRegion> PluginRowDelegate::clickRegion(c
     return ItemViewClickRegions::ItemRegion{std::move(region), area.toAlignedRect()};
 }
 
-bool PluginRowDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
-                                  const QModelIndex& index) {
+bool PluginRowDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view,
+                                  const QStyleOptionViewItem& option, const QModelIndex& index) {
     if (event->type() != QEvent::ToolTip)
         return QStyledItemDelegate::helpEvent(event, view, option, index);
     const PluginListEntry* entry = context_.source.rowEntry(index);

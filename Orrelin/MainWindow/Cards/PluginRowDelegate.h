@@ -3,6 +3,7 @@
 // clicks on a row's parts into the row's actions.
 
 #include "Orrelin/MainWindow/Cards/CardArtworkLoader.h"
+#include "Orrelin/MainWindow/Cards/ControlHover.h"
 #include "Orrelin/MainWindow/Cards/ItemViewClickRegions.h"
 #include "Orrelin/MainWindow/Cards/PluginCardActions.h"
 #include "Orrelin/MainWindow/Cards/PluginListRow.h"
@@ -10,6 +11,8 @@
 
 #include <QStyledItemDelegate>
 #include <optional>
+
+class QMenu;
 
 namespace qel {
 
@@ -23,7 +26,19 @@ public:
 };
 
 struct PluginRowLayout {
-    enum class Part { none, surface, chevron, artwork, name, maker, category, copy, insert, favorite };
+    enum class Part {
+        none,
+        surface,
+        chevron,
+        artwork,
+        name,
+        maker,
+        category,
+        copy,
+        insert,
+        channelMenu,
+        favorite
+    };
     struct Hit {
         Part part = Part::none;
         int index = -1;
@@ -40,6 +55,8 @@ struct PluginRowLayout {
     std::optional<QRectF> formats;
     QRectF copy;
     QRectF insert;
+    // The chevron of the insert action's side menu, right after the insert button.
+    std::optional<QRectF> channelMenu;
     QRectF favorite;
 
     Hit hit(const QPointF& point) const;
@@ -65,7 +82,8 @@ public:
         sidebarWidth_ = sidebarWidth;
     }
 
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
                      const QModelIndex& index) override;
@@ -73,11 +91,19 @@ public:
                    const QModelIndex& index) override;
 
     PluginRowLayout layout(const PluginListRow& row, const QRectF& bounds) const;
-    void activate(const PluginListEntry& entry, const PluginRowLayout::Hit& hit, Qt::KeyboardModifiers modifiers);
+    void activate(const PluginListEntry& entry, const PluginRowLayout::Hit& hit,
+                  Qt::KeyboardModifiers modifiers);
 
     // The row's double- and triple-click region: the name (and the small picture) of a plain row,
     // the label of a family row.
-    std::optional<ItemViewClickRegions::ItemRegion> clickRegion(const QModelIndex& index, const QRect& rect) const;
+    std::optional<ItemViewClickRegions::ItemRegion> clickRegion(const QModelIndex& index,
+                                                                const QRect& rect) const;
+
+    // The accessibility label of the row's control at a point of the item; empty elsewhere.
+    QString accessibilityLabelAt(const PluginListEntry& entry, const QRectF& bounds,
+                                 const QPointF& point) const;
+    // The insert action's side menu, opened at a global point under `parent`.
+    QMenu* openChannelMenu(const PluginListEntry& entry, QWidget* parent, const QPoint& at) const;
 
     // The row's details and insert actions.
     void openDetails(const PluginListEntry& entry) const;
@@ -92,6 +118,8 @@ private:
     qreal windowWidth_ = 1320;
     qreal sidebarWidth_ = 260;
     std::optional<std::pair<QPersistentModelIndex, PluginRowLayout::Hit>> pressed_;
+    // The pointer over the insert action's chevron, for its hover look.
+    mutable ControlHover channelHover_;
 };
 
 } // namespace qel

@@ -9,6 +9,7 @@
 #include "Orrelin/StyleKit/SymbolIcons.h"
 
 #include <QAbstractItemView>
+#include <QCursor>
 #include <QFontMetricsF>
 #include <QHelpEvent>
 #include <QMouseEvent>
@@ -121,8 +122,8 @@ void PluginTileDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
         if (button)
             shadow(*painter, *l.overlay, l.overlay->height() / 2, 0.25, 6, 2);
         Studio::paintCapsule(*painter, *l.overlay, fill, Qt::transparent);
-        symbolLabel(*painter, QPointF(l.overlay->left() + (button ? 11 : 10), l.overlay->top()), l.overlay->height(),
-                    overlay.symbol(), overlay.text(), captionSemibold(), ink, 13);
+        symbolLabel(*painter, QPointF(l.overlay->left() + (button ? 11 : 10), l.overlay->top()),
+                    l.overlay->height(), overlay.symbol(), overlay.text(), captionSemibold(), ink, 13);
     }
     if (l.findImages) {
         Studio::paintCapsule(*painter, *l.findImages, Studio::raised.resolve(scheme), Qt::transparent);
@@ -157,13 +158,15 @@ void PluginTileDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
                           Qt::AlignLeft | Qt::AlignTop, first);
         painter->drawText(QRectF(l.name.left(), l.name.top() + metrics.lineSpacing(), l.name.width(),
                                  metrics.lineSpacing()),
-                          Qt::AlignLeft | Qt::AlignTop, metrics.elidedText(rest, Qt::ElideRight, l.name.width()));
+                          Qt::AlignLeft | Qt::AlignTop,
+                          metrics.elidedText(rest, Qt::ElideRight, l.name.width()));
     }
     painter->setFont(linkFont());
     painter->setPen(Studio::accent.resolve(scheme));
-    painter->drawText(l.maker, Qt::AlignLeft | Qt::AlignVCenter,
-                      QFontMetricsF(linkFont())
-                          .elidedText(QString::fromStdString(tile.makerName()), Qt::ElideRight, l.maker.width()));
+    painter->drawText(
+        l.maker, Qt::AlignLeft | Qt::AlignVCenter,
+        QFontMetricsF(linkFont())
+            .elidedText(QString::fromStdString(tile.makerName()), Qt::ElideRight, l.maker.width()));
     if (l.rating)
         stars(*painter, l.rating->topLeft(), 9, tile.rating().value_or(0), scheme);
     if (l.familySymbol)
@@ -184,7 +187,8 @@ void PluginTileDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     painter->restore();
     const auto formats = tile.displayFormats();
     for (std::size_t i = 0; i < formats.size() && i < l.formats.size(); ++i)
-        FormatLabel::paint(*painter, l.formats[i].topLeft(), QString::fromStdString(rawValue(formats[i])), scheme);
+        FormatLabel::paint(*painter, l.formats[i].topLeft(), QString::fromStdString(rawValue(formats[i])),
+                           scheme);
     if (l.pendingDot)
         SymbolIcons::paint(*painter, *l.pendingDot, "circle.fill", Studio::accent.resolve(scheme));
 
@@ -207,14 +211,25 @@ void PluginTileDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
 
     const auto actions = tile.primaryActions();
     const auto copy = actions.copyLabel();
-    SymbolIcons::paint(*painter, l.copy.adjusted(6.5, 6.5, -6.5, -6.5), copy.symbol, Studio::accent.resolve(scheme));
+    SymbolIcons::paint(*painter, l.copy.adjusted(6.5, 6.5, -6.5, -6.5), copy.symbol,
+                       Studio::accent.resolve(scheme));
     if (l.insert) {
         const auto insert = actions.insertAction();
         QColor ink = insert->color().resolve(scheme);
         if (!insert->enabled())
             ink.setAlphaF(0.55f);
-        SymbolIcons::paint(*painter, l.insert->adjusted(6.5, 6.5, -6.5, -6.5), CompactDAWInsertAction::symbol, ink);
+        SymbolIcons::paint(*painter, l.insert->adjusted(6.5, 6.5, -6.5, -6.5), CompactDAWInsertAction::symbol,
+                           ink);
+        if (l.channelMenu) {
+            const bool pressed = pressed_ && pressed_->first == index &&
+                                 pressed_->second.part == PluginTileLayout::Part::channelMenu;
+            cardpainting::channelChevron(*painter, *l.channelMenu, ink, insert->enabled(),
+                                         channelHover_.hovered(index), pressed);
+        }
     }
+    channelHover_.watch(option.widget);
+    channelHover_.place(index,
+                        l.channelMenu ? std::optional(l.channelMenu->translated(0, lift)) : std::nullopt);
     const auto favorite = actions.favoriteButton();
     SymbolIcons::paint(*painter, l.favorite.adjusted(7, 7, -7, -7), favorite.symbol(),
                        favorite.color().resolve(scheme), QFont::Medium);
@@ -222,7 +237,8 @@ void PluginTileDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
 
     // Border inside the shape.
     const qreal inset = look.borderWidth / 2;
-    QPen pen(mix(from.border.resolve(scheme, from.borderOpacity), to.border.resolve(scheme, to.borderOpacity), hover),
+    QPen pen(mix(from.border.resolve(scheme, from.borderOpacity), to.border.resolve(scheme, to.borderOpacity),
+                 hover),
              look.borderWidth);
     painter->setPen(pen);
     painter->setBrush(Qt::NoBrush);
@@ -300,6 +316,9 @@ void PluginTileDelegate::activate(const PluginCardItem& item, const PluginTileLa
     case Part::insert:
         tile.primaryActions().insertAction()->press();
         return;
+    case Part::channelMenu:
+        openChannelMenu(item, nullptr, QCursor::pos());
+        return;
     case Part::favorite:
         tile.primaryActions().favoriteButton().toggle();
         return;
@@ -339,18 +358,66 @@ bool PluginTileDelegate::editorEvent(QEvent* event, QAbstractItemModel*, const Q
     using Part = PluginTileLayout::Part;
     const bool surface = hit.part == Part::surface || hit.part == Part::pendingDot ||
                          hit.part == Part::familySymbol || (hit.part == Part::variants && !tile.isFamily());
+    auto* view = qobject_cast<const QAbstractItemView*>(option.widget);
+    const auto repaintChevron = [&] {
+        if (view && l.channelMenu)
+            view->viewport()->update(
+                l.channelMenu->translated(0, look.lift).toAlignedRect().adjusted(-2, -2, 2, 2));
+    };
     if (type == QEvent::MouseButtonRelease) {
-        if (pressed_ && pressed_->first == index && pressed_->second == hit && !surface)
-            activate(*item, hit, mouse->modifiers());
+        const bool wasChevron = pressed_ && pressed_->second.part == Part::channelMenu;
+        const bool runs = pressed_ && pressed_->first == index && pressed_->second == hit && !surface;
         pressed_.reset();
+        if (wasChevron)
+            repaintChevron();
+        if (runs && hit.part == Part::channelMenu) {
+            QWidget* viewport = view ? view->viewport() : nullptr;
+            const QPointF below = l.channelMenu->bottomLeft() + QPointF(0, look.lift);
+            openChannelMenu(*item, viewport,
+                            viewport ? viewport->mapToGlobal(below.toPoint()) : QCursor::pos());
+        } else if (runs) {
+            activate(*item, hit, mouse->modifiers());
+        }
         return true;
     }
     // Every press on the surface is one single click of the card; a control waits for its release.
-    if (surface)
+    if (surface) {
         activate(*item, hit, mouse->modifiers());
-    else
+    } else {
         pressed_ = std::make_pair(QPersistentModelIndex(index), hit);
+        if (hit.part == Part::channelMenu)
+            repaintChevron();
+    }
     return true;
+}
+
+QMenu* PluginTileDelegate::openChannelMenu(const PluginCardItem& item, QWidget* parent,
+                                           const QPoint& at) const {
+    const PluginTile tile(context_.store, item, {}, artworkHeight_);
+    const auto insert = tile.primaryActions().insertAction();
+    return insert ? insert->popUpChannelMenu(parent, at) : nullptr;
+}
+
+QString PluginTileDelegate::accessibilityLabelAt(const PluginCardItem& item,
+                                                 const QStyleOptionViewItem& option,
+                                                 const QPointF& point) const {
+    using Part = PluginTileLayout::Part;
+    const PluginTile tile(context_.store, item, state(option), artworkHeight_);
+    const auto l = layout(tile, QRectF(option.rect));
+    switch (l.hit(point - QPointF(0, tile.look().lift)).part) {
+    case Part::overlay:
+        return tile.overlay(context_.confirmations).accessibilityLabel();
+    case Part::copy:
+        return tile.primaryActions().copyAccessibilityLabel();
+    case Part::insert:
+        return tile.primaryActions().insertAction()->accessibilityLabel();
+    case Part::channelMenu:
+        return tile.primaryActions().insertAction()->channelAccessibilityLabel();
+    case Part::favorite:
+        return tile.primaryActions().favoriteButton().accessibilityLabel();
+    default:
+        return {};
+    }
 }
 
 QString PluginTileDelegate::helpAt(const PluginCardItem& item, const QStyleOptionViewItem& option,
@@ -378,6 +445,8 @@ QString PluginTileDelegate::helpAt(const PluginCardItem& item, const QStyleOptio
         return tile.primaryActions().copyHelp();
     case Part::insert:
         return tile.primaryActions().insertAction()->help();
+    case Part::channelMenu:
+        return {};
     case Part::favorite:
         return tile.primaryActions().favoriteButton().help();
     default:
@@ -386,8 +455,8 @@ QString PluginTileDelegate::helpAt(const PluginCardItem& item, const QStyleOptio
     return PluginTile::help();
 }
 
-bool PluginTileDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
-                                   const QModelIndex& index) {
+bool PluginTileDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view,
+                                   const QStyleOptionViewItem& option, const QModelIndex& index) {
     if (event->type() != QEvent::ToolTip)
         return QStyledItemDelegate::helpEvent(event, view, option, index);
     const PluginCardItem* item = context_.source.tileItem(index);

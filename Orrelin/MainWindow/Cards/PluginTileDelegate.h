@@ -3,6 +3,7 @@
 // card's actions. One delegate serves every card; nothing is a widget per card.
 
 #include "Orrelin/MainWindow/Cards/CardArtworkLoader.h"
+#include "Orrelin/MainWindow/Cards/ControlHover.h"
 #include "Orrelin/MainWindow/Cards/HoverTransition.h"
 #include "Orrelin/MainWindow/Cards/ItemViewClickRegions.h"
 #include "Orrelin/MainWindow/Cards/PluginCardActions.h"
@@ -11,6 +12,8 @@
 
 #include <QStyledItemDelegate>
 #include <optional>
+
+class QMenu;
 
 namespace qel {
 
@@ -49,7 +52,8 @@ public:
     }
     void setCardWidth(qreal width) { cardWidth_ = width; }
 
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
                      const QModelIndex& index) override;
@@ -60,14 +64,23 @@ public:
     PluginTile::State state(const QStyleOptionViewItem& option) const;
     PluginTileLayout layout(const PluginTile& tile, const QRectF& bounds) const;
     // The card's tooltip at a point of the item.
-    QString helpAt(const PluginCardItem& item, const QStyleOptionViewItem& option, const QPointF& point) const;
+    QString helpAt(const PluginCardItem& item, const QStyleOptionViewItem& option,
+                   const QPointF& point) const;
     // Runs what a click on that part of the card does.
-    void activate(const PluginCardItem& item, const PluginTileLayout::Hit& hit, Qt::KeyboardModifiers modifiers);
+    void activate(const PluginCardItem& item, const PluginTileLayout::Hit& hit,
+                  Qt::KeyboardModifiers modifiers);
+
+    // The accessibility label of the card's control at a point of the item; empty elsewhere.
+    QString accessibilityLabelAt(const PluginCardItem& item, const QStyleOptionViewItem& option,
+                                 const QPointF& point) const;
+    // The insert action's side menu, opened at a global point under `parent`.
+    QMenu* openChannelMenu(const PluginCardItem& item, QWidget* parent, const QPoint& at) const;
 
     // The card's insert action: the card's plug-ins into the DAW.
     void insertArtwork(const PluginCardItem& item) const;
     // The card's whole surface is its double- and triple-click region.
-    std::optional<ItemViewClickRegions::ItemRegion> clickRegion(const QModelIndex& index, const QRect& rect) const;
+    std::optional<ItemViewClickRegions::ItemRegion> clickRegion(const QModelIndex& index,
+                                                                const QRect& rect) const;
 
 private:
     CategoryBadges badges(const PluginTile& tile) const;
@@ -79,6 +92,8 @@ private:
     bool reduceMotion_ = false;
     // The part a press went down on; its release there runs it.
     std::optional<std::pair<QPersistentModelIndex, PluginTileLayout::Hit>> pressed_;
+    // The pointer over the insert action's chevron, for its hover look.
+    mutable ControlHover channelHover_;
 };
 
 } // namespace qel

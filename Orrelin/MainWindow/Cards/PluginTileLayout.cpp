@@ -35,7 +35,8 @@ PluginTileLayout PluginTileLayout::make(const PluginTile& tile, const ArtworkIns
     l.artwork = QRectF(l.card.topLeft(), QSizeF(l.card.width(), tile.artworkHeight()));
 
     if (overlay.content() != ArtworkInsertOverlay::Content::nothing) {
-        const QSizeF content = symbolLabelSize(overlay.symbol(), overlay.text(), captionSemibold(), symbolSize);
+        const QSizeF content =
+            symbolLabelSize(overlay.symbol(), overlay.text(), captionSemibold(), symbolSize);
         const bool button = overlay.content() == ArtworkInsertOverlay::Content::button;
         l.overlay = capsuleAt(l.artwork, content, button ? 11 : 10, 7, false);
     }
@@ -45,8 +46,9 @@ PluginTileLayout PluginTileLayout::make(const PluginTile& tile, const ArtworkIns
         l.findImages = capsuleAt(l.artwork, content, 10, 7, true);
     }
 
-    const QRectF info = QRectF(l.card.left() + padding, l.artwork.bottom() + padding,
-                               l.card.width() - 2 * padding, l.card.bottom() - l.artwork.bottom() - 2 * padding);
+    const QRectF info =
+        QRectF(l.card.left() + padding, l.artwork.bottom() + padding, l.card.width() - 2 * padding,
+               l.card.bottom() - l.artwork.bottom() - 2 * padding);
     qreal y = info.top();
     const qreal familyWidth = tile.isFamily() ? 16 + 4 : 0;
     const qreal nameWidth = info.width() - familyWidth;
@@ -59,9 +61,8 @@ PluginTileLayout PluginTileLayout::make(const PluginTile& tile, const ArtworkIns
         l.familySymbol = QRectF(info.right() - 16, y + 2, 16, 16);
     const QFontMetricsF linkMetrics(linkFont());
     const qreal makerY = l.name.bottom() + 4;
-    const qreal makerWidth =
-        std::min(linkMetrics.horizontalAdvance(QString::fromStdString(tile.makerName())),
-                 nameWidth - (tile.rating() ? starsWidth(9) + 8 : 0));
+    const qreal makerWidth = std::min(linkMetrics.horizontalAdvance(QString::fromStdString(tile.makerName())),
+                                      nameWidth - (tile.rating() ? starsWidth(9) + 8 : 0));
     l.maker = QRectF(info.left(), makerY, std::max<qreal>(0, makerWidth), linkMetrics.height());
     if (tile.rating())
         l.rating = QRectF(l.maker.right() + 8, makerY + (linkMetrics.height() - 9) / 2, starsWidth(9), 9);
@@ -93,7 +94,8 @@ PluginTileLayout PluginTileLayout::make(const PluginTile& tile, const ArtworkIns
     l.categories = QRectF(info.left(), y, usedCategories, CategoryBadges::height);
     qreal x = info.left() + usedCategories + (usedCategories > 0 ? 5 : 0);
     for (const auto& size : formatSizes) {
-        l.formats.emplace_back(x, y + (CategoryBadges::height - size.height()) / 2, size.width(), size.height());
+        l.formats.emplace_back(x, y + (CategoryBadges::height - size.height()) / 2, size.width(),
+                               size.height());
         x += size.width() + 5;
     }
     if (dot)
@@ -102,10 +104,16 @@ PluginTileLayout PluginTileLayout::make(const PluginTile& tile, const ArtworkIns
     l.dividerY = y;
     y += 1 + 10;
 
-    // Primary actions from the right: favourite 28, insert 26, copy 26, spacing 2.
+    // Primary actions from the right: favourite 28, insert 26 (with its chevron 15 right after it,
+    // no spacing), copy 26, spacing 2.
     qreal right = info.right();
     l.favorite = QRectF(right - PluginFavoriteButton::side, y, PluginFavoriteButton::side, bottomRowHeight);
     right = l.favorite.left() - 2;
+    if (auto insert = tile.primaryActions().insertAction(); insert && insert->showsChannelMenu()) {
+        l.channelMenu = QRectF(right - CompactDAWInsertAction::channelWidth, y + 1,
+                               CompactDAWInsertAction::channelWidth, CompactDAWInsertAction::channelHeight);
+        right = l.channelMenu->left();
+    }
     l.insert = QRectF(right - PluginPrimaryActions::iconSide, y + 1, PluginPrimaryActions::iconSide,
                       PluginPrimaryActions::iconSide);
     right = l.insert->left() - 2;
@@ -146,6 +154,8 @@ PluginTileLayout::Hit PluginTileLayout::hit(const QPointF& point) const {
         return {Part::copy};
     if (insert && insert->contains(point))
         return {Part::insert};
+    if (channelMenu && channelMenu->contains(point))
+        return {Part::channelMenu};
     if (favorite.contains(point))
         return {Part::favorite};
     return {Part::surface};

@@ -26,6 +26,7 @@ struct PluginTileLayout {
         variants,
         copy,
         insert,
+        channelMenu,
         favorite,
     };
     struct Hit {
@@ -54,6 +55,8 @@ struct PluginTileLayout {
     QRectF status;
     QRectF copy;
     std::optional<QRectF> insert;
+    // The chevron of the insert action's side menu, right after the insert button.
+    std::optional<QRectF> channelMenu;
     QRectF favorite;
 
     // `bounds` is the item's rectangle; the card sits inside it with room for its shadow.

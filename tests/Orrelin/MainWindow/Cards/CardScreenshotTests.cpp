@@ -10,8 +10,12 @@
 #include "Orrelin/StyleKit/StyleKitTesting.h"
 #include "support/SimulatedSystemAppearance.h"
 
+#include <QApplication>
 #include <QFileInfo>
+#include <QListView>
 #include <QPainter>
+#include <QWindow>
+#include <QtMath>
 #include <gtest/gtest.h>
 
 using namespace qel;
@@ -219,6 +223,83 @@ TEST_P(CardScreenshots, InsertOverlayStatesAndTheCompactActionForms) {
         painter.drawImage(0, 20 + static_cast<int>(i) * h, one);
     }
     EXPECT_TRUE(QFileInfo::exists(save(image, "compact-insert-action-forms")));
+}
+
+// The side menu's chevron next to the insert button, Pro Tools in front, on a card and a row of
+// real views: resting, under the pointer and pressed; then busy (dimmed).
+TEST_P(CardScreenshots, CompactActionChevronStates) {
+    controller->running = {DAWTarget::proTools};
+    model.setTiles({{proq, std::nullopt, std::nullopt}});
+    root.resize(1000, 520);
+    auto* grid = new QListView(&root);
+    grid->setViewMode(QListView::IconMode);
+    grid->setMovement(QListView::Static);
+    grid->setUniformItemSizes(true);
+    grid->setMouseTracking(true);
+    grid->setSelectionMode(QAbstractItemView::NoSelection);
+    grid->setItemDelegate(tileDelegate.get());
+    grid->setModel(&model);
+    grid->setGeometry(0, 0, 1000, 520);
+    root.show();
+    ASSERT_TRUE(waitUntil([&] { return root.windowHandle() && root.windowHandle()->isExposed(); }));
+    std::uint64_t time = 500'000;
+    const auto shot = [&](QListView& view, const QRectF& part, QRect area, bool pressed) {
+        const QPoint centre = part.center().toPoint();
+        sendMouse(*view.viewport(), QEvent::MouseMove, centre, Qt::NoButton, Qt::NoButton, time += 1000);
+        if (pressed)
+            sendMouse(*view.viewport(), QEvent::MouseButtonPress, centre, Qt::LeftButton, Qt::LeftButton,
+                      time += 1000);
+        view.viewport()->update();
+        waitUntil([&] { return !loader->loading(); });
+        QCoreApplication::processEvents();
+        const QImage image = view.viewport()->grab(area).toImage();
+        if (pressed) // Released off the chevron: no menu opens.
+            sendMouse(*view.viewport(), QEvent::MouseButtonRelease, QPoint(2, 2), Qt::LeftButton,
+                      Qt::NoButton, time += 1000);
+        return image;
+    };
+    const auto strip = [&](QListView& view, const QRectF& chevron, QRect area, const char* name) {
+        const QPoint aside(area.left() + 4, area.top() + 4);
+        std::vector<QImage> states = {shot(view, QRectF(aside, QSizeF(1, 1)), area, false),
+                                      shot(view, chevron, area, false), shot(view, chevron, area, true)};
+        controller->set({true, room.id, false, std::nullopt});
+        states.push_back(shot(view, chevron, area, false));
+        controller->set({});
+        QImage image(QSize(area.width(), area.height() * 4 + 50), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Studio::canvas.resolve(GetParam()));
+        QPainter painter(&image);
+        for (std::size_t i = 0; i < states.size(); ++i)
+            painter.drawImage(0, 10 + static_cast<int>(i) * (area.height() + 10), states[i]);
+        painter.end();
+        EXPECT_TRUE(QFileInfo::exists(save(image, name)));
+    };
+    {
+        const QRect item = grid->visualRect(model.index(0));
+        const auto l = tileDelegate->layout(PluginTile(*store, model.tiles[0], {}), QRectF(item));
+        ASSERT_TRUE(l.channelMenu);
+        // The bottom row of the card, from the divider down.
+        const QRect area(item.left(), qFloor(l.dividerY) - 4, item.width(),
+                         item.bottom() - qFloor(l.dividerY) + 4);
+        strip(*grid, *l.channelMenu, area, "compact-insert-chevron-card");
+    }
+    delete grid;
+    model.setTiles({});
+    model.setRows(plainListRows({proq}));
+    rowDelegate->setWidths(1320, 260);
+    auto* list = new QListView(&root);
+    list->setMouseTracking(true);
+    list->setSelectionMode(QAbstractItemView::NoSelection);
+    list->setItemDelegate(rowDelegate.get());
+    list->setModel(&model);
+    list->setGeometry(0, 0, 1000, 520);
+    list->show();
+    QCoreApplication::processEvents();
+    const QRect item = list->visualRect(model.index(0));
+    const PluginListRow row(*store, model.rows[0], false);
+    const auto l = rowDelegate->layout(row, QRectF(item));
+    ASSERT_TRUE(l.channelMenu);
+    strip(*list, *l.channelMenu, item, "compact-insert-chevron-row");
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Schemes, CardScreenshots, ::testing::Values(ColorScheme::light, ColorScheme::dark),

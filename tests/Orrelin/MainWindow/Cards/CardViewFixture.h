@@ -10,7 +10,10 @@
 #include "Orrelin/Store/StoreArtworkSource.h"
 
 #include <QAbstractListModel>
+#include <QCoreApplication>
 #include <QListView>
+#include <QMouseEvent>
+#include <QWindow>
 #include <memory>
 #include <vector>
 
@@ -54,6 +57,17 @@ public:
     std::vector<PluginCardItem> tiles;
     std::vector<PluginListEntry> rows;
 };
+
+// A mouse event at a point of a widget, sent through its window as the window system would.
+inline void sendMouse(QWidget& target, QEvent::Type type, QPoint local, Qt::MouseButton button,
+                      Qt::MouseButtons buttons, std::uint64_t milliseconds) {
+    QWindow* window = target.window()->windowHandle();
+    const QPoint inWindow = target.mapTo(target.window(), local);
+    QMouseEvent event(type, QPointF(inWindow), QPointF(inWindow), QPointF(target.mapToGlobal(local)), button,
+                      buttons, {});
+    event.setTimestamp(milliseconds);
+    QCoreApplication::sendEvent(window, &event);
+}
 
 // What the cards and rows reported.
 struct CardLog {
