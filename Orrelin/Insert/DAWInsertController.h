@@ -164,7 +164,6 @@ public:
     void insert(const std::vector<Plugin>& plugins) override;
     std::vector<Plugin> candidates(const std::vector<Plugin>& plugins, DAWTarget target,
                                    const CategoryLookup& categories) const;
-    static std::optional<Plugin> automaticPlugin(const std::vector<Plugin>& candidates, DAWTarget target);
 
 private:
     struct Request {

@@ -2,7 +2,7 @@
 // says why it cannot insert.
 
 #include "Orrelin/Insert/DAWInsertController.h"
-#include "PluginCore/Classification/ChannelVariants.h"
+#include "PluginCore/Insert/DAWInsertion.h"
 
 #include <algorithm>
 
@@ -33,21 +33,6 @@ std::vector<Plugin> DAWInsertController::candidates(const std::vector<Plugin>& p
         if (!availability_.unavailableReason(plugin, categoriesOf(categories, plugin), target))
             fitting.push_back(plugin);
     return fitting;
-}
-
-std::optional<Plugin> DAWInsertController::automaticPlugin(const std::vector<Plugin>& candidates,
-                                                           DAWTarget target) {
-    if (candidates.empty())
-        return std::nullopt;
-    if (candidates.size() == 1)
-        return candidates.front();
-    if (target != DAWTarget::proTools && target != DAWTarget::logic)
-        return std::nullopt;
-    const std::string key = ChannelVariants::artworkKey(candidates.front());
-    for (const auto& candidate : candidates)
-        if (!ChannelVariants::parse(candidate) || ChannelVariants::artworkKey(candidate) != key)
-            return std::nullopt;
-    return candidates.front();
 }
 
 void DAWInsertController::insert(const Plugin& plugin, const std::vector<std::string>& categories,
@@ -88,7 +73,7 @@ void DAWInsertController::insertFromArtwork(std::vector<Plugin> plugins, Categor
     const auto target = availability_.automaticTarget(fitting);
     // 4. The plug-in.
     if (target) {
-        if (auto plugin = automaticPlugin(candidates(plugins, *target, categories), *target)) {
+        if (auto plugin = DAWInsertion::automaticPlugin(candidates(plugins, *target, categories), *target)) {
             const bool quickDeck = *target == DAWTarget::proTools || daw::isSteinberg(*target);
             if (quickDeck && context_.quickInsert)
                 context_.quickInsert(*plugin, *target);

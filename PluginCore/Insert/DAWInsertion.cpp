@@ -1,5 +1,6 @@
 #include "PluginCore/Insert/DAWInsertion.h"
 
+#include "PluginCore/Classification/ChannelVariants.h"
 #include "PluginCore/Classification/PluginCategory.h"
 #include "PluginCore/Insert/DAWInsertError.h"
 
@@ -116,6 +117,20 @@ int DAWInsertion::chainStart(const DAWTrackSnapshot& snapshot, int count, int li
     if (static_cast<size_t>(start) >= slots.size() || start > room - count)
         throw Error(Error::Kind::noFreeSlot);
     return start;
+}
+
+std::optional<Plugin> DAWInsertion::automaticPlugin(const std::vector<Plugin>& candidates, DAWTarget target) {
+    if (candidates.empty())
+        return std::nullopt;
+    if (candidates.size() == 1)
+        return candidates.front();
+    if (target != DAWTarget::proTools && target != DAWTarget::logic)
+        return std::nullopt;
+    const std::string key = ChannelVariants::artworkKey(candidates.front());
+    for (const auto& candidate : candidates)
+        if (!ChannelVariants::parse(candidate) || ChannelVariants::artworkKey(candidate) != key)
+            return std::nullopt;
+    return candidates.front();
 }
 
 } // namespace qel

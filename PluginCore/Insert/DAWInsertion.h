@@ -23,6 +23,9 @@ struct DAWInsertion {
     static bool supports(const Plugin& plugin, DAWTarget target);
     // The upper-cased 32-digit VST3 class ids of its VST3 installations; Bitwig needs exactly one.
     static std::set<std::string> bitwigProcessorIDs(const Plugin& plugin);
+    // The one plug-in an automatic insert takes among those that fit: the only one, or for Pro Tools
+    // and Logic the first of a product's channel variants; none when the user must choose.
+    static std::optional<Plugin> automaticPlugin(const std::vector<Plugin>& candidates, DAWTarget target);
 
     static bool supportsAudioEffect(const Plugin& plugin, const std::vector<std::string>& categories);
     // Instruments go into REAPER only.

@@ -3,7 +3,7 @@
 #include "Orrelin/MainWindow/Cards/PluginInsertAction.h"
 #include "Orrelin/Store/Store.h"
 #include "Orrelin/StyleKit/Studio.h"
-#include "PluginCore/Classification/ChannelVariants.h"
+#include "PluginCore/Insert/DAWInsertion.h"
 
 #include <QCursor>
 #include <QMenu>
@@ -26,7 +26,7 @@ CompactDAWInsertAction::CompactDAWInsertAction(Store& store, std::vector<Plugin>
     targets_ = controller.fittingTargets(plugins_, lookup(store_));
     automatic_ = controller.automaticTarget(targets_);
     if (automatic_)
-        automaticPlugin_ = automaticPluginFor(candidates(*automatic_), *automatic_);
+        automaticPlugin_ = DAWInsertion::automaticPlugin(candidates(*automatic_), *automatic_);
 }
 
 std::vector<Plugin> CompactDAWInsertAction::candidates(DAWTarget target) const {
@@ -36,21 +36,6 @@ std::vector<Plugin> CompactDAWInsertAction::candidates(DAWTarget target) const {
         if (!controller.unavailableReason(plugin, store_.categories(plugin), target))
             fitting.push_back(plugin);
     return fitting;
-}
-
-std::optional<Plugin> CompactDAWInsertAction::automaticPluginFor(const std::vector<Plugin>& candidates,
-                                                                 DAWTarget target) {
-    if (candidates.empty())
-        return std::nullopt;
-    if (candidates.size() == 1)
-        return candidates.front();
-    if (target != DAWTarget::proTools && target != DAWTarget::logic)
-        return std::nullopt;
-    const std::string key = ChannelVariants::artworkKey(candidates.front());
-    for (const auto& candidate : candidates)
-        if (!ChannelVariants::parse(candidate) || ChannelVariants::artworkKey(candidate) != key)
-            return std::nullopt;
-    return candidates.front();
 }
 
 std::optional<Plugin> CompactDAWInsertAction::automaticPlugin() const {

@@ -80,7 +80,6 @@ public:
 
 private:
     std::vector<Plugin> candidates(DAWTarget target) const;
-    static std::optional<Plugin> automaticPluginFor(const std::vector<Plugin>& candidates, DAWTarget target);
 
     Store& store_;
     std::vector<Plugin> plugins_;
