@@ -6,7 +6,7 @@
 #include "Orrelin/MainWindow/ScanPresentation.h"
 #include "Orrelin/PreferencesView/SettingsTab.h"
 #include "PluginCore/Classification/PluginChannels.h"
-#include "PluginCore/Insert/DAWTarget.h"
+#include "PluginCore/Model/DAWTarget.h"
 #include "PluginCore/ProTools/ProToolsDSP.h"
 #include "PluginCore/Search/PluginSubtype.h"
 #include "PluginCore/Search/SavedPluginSearch.h"

@@ -2,7 +2,7 @@
 // The notice about DAWs found on this machine whose setup guide the user has not been pointed to
 // yet, and the seen list "seenDAWSetupIDs" that makes each DAW announced once.
 
-#include "PluginCore/Insert/DAWTarget.h"
+#include "PluginCore/Model/DAWTarget.h"
 
 #include <functional>
 #include <set>

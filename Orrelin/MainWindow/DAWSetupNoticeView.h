@@ -2,7 +2,7 @@
 // The card above the library that names newly found DAWs, offers their setup guide and can be put
 // off. It holds no state; the frame builds it anew for every list of DAWs.
 
-#include "PluginCore/Insert/DAWTarget.h"
+#include "PluginCore/Model/DAWTarget.h"
 
 #include <QWidget>
 #include <functional>

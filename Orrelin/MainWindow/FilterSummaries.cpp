@@ -1,7 +1,7 @@
 #include "Orrelin/MainWindow/FilterSummaries.h"
 
-#include "PluginCore/Classification/PluginCategory.h"
-#include "PluginCore/Research/ProductHints.h"
+#include "PluginCore/Model/PluginCategory.h"
+#include "PluginCore/Classification/ProductHints.h"
 
 #include <vector>
 

@@ -4,7 +4,7 @@
 
 #include "Orrelin/MainWindow/ContentViewSettings.h"
 #include "Orrelin/MainWindow/ContentViewState.h"
-#include "PluginCore/Insert/DAWTarget.h"
+#include "PluginCore/Model/DAWTarget.h"
 
 #include <functional>
 #include <set>

@@ -3,8 +3,8 @@
 #include "Orrelin/MainWindow/DerivedResults.h"
 #include "Orrelin/MainWindow/SidebarSelection.h"
 #include "Orrelin/Store/Store.h"
-#include "PluginCore/Classification/PluginCategory.h"
-#include "PluginCore/Research/ProductHints.h"
+#include "PluginCore/Model/PluginCategory.h"
+#include "PluginCore/Classification/ProductHints.h"
 #include "PluginCore/Search/PluginSubtype.h"
 #include "PluginCore/Support/Text.h"
 

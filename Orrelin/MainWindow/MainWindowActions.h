@@ -2,7 +2,7 @@
 // What the library window's frame asks of the window state when its controls are used. The
 // integrating main window wires each to its own state; an unset action does nothing.
 
-#include "PluginCore/Insert/DAWTarget.h"
+#include "PluginCore/Model/DAWTarget.h"
 
 #include <functional>
 

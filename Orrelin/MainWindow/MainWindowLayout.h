@@ -4,7 +4,7 @@
 // there. Plain values in, plain values out; the frame widget only draws the result.
 
 #include "Orrelin/Store/StoreServices.h"
-#include "PluginCore/Insert/DAWTarget.h"
+#include "PluginCore/Model/DAWTarget.h"
 
 #include <array>
 #include <cstddef>

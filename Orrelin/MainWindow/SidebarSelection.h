@@ -4,7 +4,7 @@
 // "saved:") followed by an identifier. Prefix tests are case-sensitive.
 
 #include "Orrelin/MainWindow/ContentViewState.h"
-#include "PluginCore/Insert/DAWTarget.h"
+#include "PluginCore/Model/DAWTarget.h"
 #include "PluginCore/Model/Library.h"
 #include "PluginCore/Model/PluginFormat.h"
 

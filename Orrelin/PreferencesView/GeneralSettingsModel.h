@@ -3,7 +3,7 @@
 // lives in the store's user defaults or in the store itself; the model keeps nothing of its own.
 
 #include "Orrelin/StyleKit/StudioSelect.h"
-#include "PluginCore/Insert/DAWTarget.h"
+#include "PluginCore/Model/DAWTarget.h"
 #include "PluginCore/Model/PluginFormat.h"
 
 #include <QString>

@@ -2,8 +2,8 @@
 
 #include "Orrelin/MainWindow/DerivedResults.h"
 #include "Orrelin/Store/Store.h"
-#include "PluginCore/Classification/PluginCategory.h"
-#include "PluginCore/Research/ProductHints.h"
+#include "PluginCore/Model/PluginCategory.h"
+#include "PluginCore/Classification/ProductHints.h"
 #include "PluginCore/Search/PluginSelection.h"
 #include "PluginCore/Support/Text.h"
 

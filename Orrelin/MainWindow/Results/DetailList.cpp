@@ -6,7 +6,7 @@
 #include "Orrelin/MainWindow/Results/ActivityLabel.h"
 #include "Orrelin/MainWindow/Results/CardOrder.h"
 #include "Orrelin/Store/Store.h"
-#include "PluginCore/Classification/PluginCategory.h"
+#include "PluginCore/Model/PluginCategory.h"
 
 #include <algorithm>
 

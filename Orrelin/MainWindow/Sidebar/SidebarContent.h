@@ -5,7 +5,7 @@
 
 #include "Orrelin/MainWindow/LibraryQuery.h"
 #include "Orrelin/MainWindow/Sidebar/SidebarRow.h"
-#include "PluginCore/Insert/DAWTarget.h"
+#include "PluginCore/Model/DAWTarget.h"
 #include "PluginCore/Model/Library.h"
 #include "PluginCore/Model/PluginFormat.h"
 

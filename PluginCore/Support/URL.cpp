@@ -1,4 +1,6 @@
-#include "PluginCore/Web/URL.h"
+#include "PluginCore/Support/URL.h"
+
+#include "PluginCore/Support/Text.h"
 
 namespace qel {
 
@@ -139,6 +141,20 @@ std::string URL::lastPathComponent() const {
     std::size_t start = path.rfind('/', end);
     start = start == std::string::npos ? 0 : start + 1;
     return path.substr(start, end + 1 - start);
+}
+
+std::optional<URL> URL::publicHTTPS(std::string_view input) {
+    auto url = URL::parse(text::trimmed(input));
+    if (!url || text::asciiLowercased(url->scheme) != "https") return std::nullopt;
+    if (url->user || url->password || !url->host) return std::nullopt;
+    std::string host = text::asciiLowercased(*url->host);
+    // "localhost." names the same host as "localhost": a trailing dot would slip past the rules below.
+    if (text::endsWith(host, ".")) return std::nullopt;
+    if (!text::contains(host, ".") || text::endsWith(host, ".local") || text::endsWith(host, ".localhost") ||
+        text::contains(host, ":"))
+        return std::nullopt;
+    if (host.find_first_not_of("0123456789.") == std::string::npos) return std::nullopt;
+    return url;
 }
 
 }  // namespace qel

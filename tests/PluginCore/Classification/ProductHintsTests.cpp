@@ -1,4 +1,4 @@
-#include "PluginCore/Research/ProductHints.h"
+#include "PluginCore/Classification/ProductHints.h"
 #include "PluginCore/Support/Text.h"
 #include "PluginCore/Web/ProductPage.h"
 

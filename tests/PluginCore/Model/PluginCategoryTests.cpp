@@ -1,4 +1,4 @@
-#include "PluginCore/Classification/PluginCategory.h"
+#include "PluginCore/Model/PluginCategory.h"
 
 #include <gtest/gtest.h>
 

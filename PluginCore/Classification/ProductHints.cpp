@@ -1,4 +1,4 @@
-#include "PluginCore/Research/ProductHints.h"
+#include "PluginCore/Classification/ProductHints.h"
 
 #include "PluginCore/Classification/ChannelVariants.h"
 #include "PluginCore/Classification/PluginGrouping.h"
@@ -15,7 +15,7 @@
 
 // The research name belongs to the artwork lookup; until that is part of the build, a plain
 // stand-in (family name, channel-variant product or product name) takes its place.
-#include "PluginCore/Artwork/ArtworkLookup.h"
+#include "PluginCore/Classification/ResearchNames.h"
 
 namespace qel {
 
@@ -34,7 +34,7 @@ URL fixedURL(const std::string& text) {
     return *url;
 }
 
-std::string researchNameOf(const Plugin& plugin) { return ArtworkLookup::researchName(plugin); }
+std::string researchNameOf(const Plugin& plugin) { return ResearchNames::of(plugin); }
 
 // The research name, worked out only when a rule needs it.
 class ResearchName {

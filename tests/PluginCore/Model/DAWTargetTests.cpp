@@ -1,5 +1,5 @@
 #include "PluginCore/Insert/DAWChannel.h"
-#include "PluginCore/Insert/DAWTarget.h"
+#include "PluginCore/Model/DAWTarget.h"
 #include "PluginCore/ProTools/ProToolsPlugInCache.h"
 
 #include <gtest/gtest.h>

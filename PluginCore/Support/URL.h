@@ -25,6 +25,9 @@ struct URL {
     std::optional<std::string> fragment;
 
     static std::optional<URL> parse(std::string_view text);
+    // The text, trimmed, as an https address on a public-looking host: no user or password, a
+    // host with a dot that is neither ".local"/".localhost" nor a bare IPv4 or IPv6 address.
+    static std::optional<URL> publicHTTPS(std::string_view text);
 
     // The last segment of the path; a trailing slash does not count ("/a/b/" gives "b").
     // "/" for the root, "" for no path.

@@ -1,4 +1,4 @@
-#include "PluginCore/Web/URL.h"
+#include "PluginCore/Support/URL.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "PluginCore/Insert/DAWTarget.h"
+#include "PluginCore/Model/DAWTarget.h"
 
 namespace qel {
 
