@@ -1,6 +1,6 @@
 #include "Orrelin/MainWindow/Results/CardOrder.h"
 
-#include "Orrelin/MainWindow/DerivedResults.h"
+#include "Orrelin/MainWindow/Content/DerivedResults.h"
 #include "Orrelin/Store/Store.h"
 #include "PluginCore/Model/PluginCategory.h"
 #include "PluginCore/Classification/ProductHints.h"

@@ -1,8 +1,8 @@
 #include "Orrelin/MainWindow/Results/DetailList.h"
 
-#include "Orrelin/MainWindow/FilterBindings.h"
-#include "Orrelin/MainWindow/FilterSummaries.h"
-#include "Orrelin/MainWindow/LibraryQuery.h"
+#include "Orrelin/MainWindow/Search/FilterBindings.h"
+#include "Orrelin/MainWindow/Search/FilterSummaries.h"
+#include "Orrelin/MainWindow/Content/LibraryQuery.h"
 #include "Orrelin/MainWindow/Results/ActivityLabel.h"
 #include "Orrelin/MainWindow/Results/CardOrder.h"
 #include "Orrelin/Store/Store.h"

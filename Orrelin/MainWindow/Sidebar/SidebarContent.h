@@ -3,7 +3,7 @@
 // the seven sections in their order with their rows, counts, formats, DAWs, folders, saved
 // searches and makers. Nothing here keeps state.
 
-#include "Orrelin/MainWindow/LibraryQuery.h"
+#include "Orrelin/MainWindow/Content/LibraryQuery.h"
 #include "Orrelin/MainWindow/Sidebar/SidebarRow.h"
 #include "PluginCore/Model/DAWTarget.h"
 #include "PluginCore/Model/Library.h"
