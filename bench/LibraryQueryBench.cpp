@@ -1,10 +1,10 @@
 // The library window's lists over a large library: read again from the memo, computed cold,
 // after a change of one filter and after typing one more character of the search.
 
-#include "Orrelin/MainWindow/ContentViewSettings.h"
-#include "Orrelin/MainWindow/ContentViewState.h"
-#include "Orrelin/MainWindow/FilterBindings.h"
-#include "Orrelin/MainWindow/LibraryQuery.h"
+#include "Orrelin/MainWindow/Content/ContentViewSettings.h"
+#include "Orrelin/MainWindow/Content/ContentViewState.h"
+#include "Orrelin/MainWindow/Search/FilterBindings.h"
+#include "Orrelin/MainWindow/Content/LibraryQuery.h"
 #include "Orrelin/MainWindow/Sidebar/SidebarContent.h"
 #include "Orrelin/Store/LibraryWriter.h"
 #include "Orrelin/Store/Store.h"

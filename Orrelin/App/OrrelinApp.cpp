@@ -9,7 +9,7 @@
 #include "Orrelin/AppIdentity/AboutPluginApp.h"
 #include "Orrelin/AppIdentity/AppIdentity.h"
 #include "Orrelin/Bridges/Cubase/CubaseConnection.h"
-#include "Orrelin/MainWindow/ContentView.h"
+#include "Orrelin/MainWindow/Content/ContentView.h"
 #include "Orrelin/MainWindow/Results/DetailBrowserInspector.h"
 #include "Orrelin/Store/ScanWalker.h"
 #include "Orrelin/Store/Store.h"

@@ -10,7 +10,7 @@
 #include "PluginCore/Insert/DAWInsertPlan.h"
 #include "PluginCore/Insert/DAWInsertVariant.h"
 #include "PluginCore/Insert/DAWQuickChannelPolicy.h"
-#include "PluginCore/Insert/DAWTarget.h"
+#include "PluginCore/Model/DAWTarget.h"
 #include "PluginCore/Insert/ProToolsInsertPlacement.h"
 #include "PluginCore/Insert/ProToolsInsertSlot.h"
 #include "PluginCore/Insert/ProToolsVariantChoice.h"

@@ -4,7 +4,7 @@
 
 #include "Orrelin/Store/StoreServices.h"
 #include "PluginCore/Insert/DAWPermissionGuide.h"
-#include "PluginCore/Insert/DAWTarget.h"
+#include "PluginCore/Model/DAWTarget.h"
 #include "PluginCore/Insert/ProToolsInsertSlot.h"
 
 #include <functional>

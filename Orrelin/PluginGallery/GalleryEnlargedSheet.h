@@ -4,7 +4,7 @@
 
 #include "Orrelin/PluginGallery/PluginGallery.h"
 #include "Platform/SystemAppearance.h"
-#include "PluginCore/Web/URL.h"
+#include "PluginCore/Support/URL.h"
 
 #include <QDialog>
 #include <functional>

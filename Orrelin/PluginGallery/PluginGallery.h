@@ -13,7 +13,7 @@
 #include "PluginCore/Model/Plugin.h"
 #include "PluginCore/Model/PluginDetails.h"
 #include "PluginCore/Model/PluginImage.h"
-#include "PluginCore/Web/URL.h"
+#include "PluginCore/Support/URL.h"
 
 #include <QImage>
 #include <QSettings>

@@ -1,82 +1,108 @@
 #pragma once
-// The group sheet: a modal dialog over the library window in which the user ticks the variants of
-// one product and saves them as a user group, or as a folder instead. It draws the model and
-// forwards every edit to it.
+// What the group sheet shows and does: who is ticked, which plug-ins are offered, the count line,
+// the warning about unrelated names, when its buttons are enabled and what they write. The sheet
+// widget only draws this; the store is the target of every write.
 
-#include "Orrelin/PluginGroupEditor/PluginGroupEditorModel.h"
+#include "Orrelin/Support/Lifetime.h"
+#include "Orrelin/Support/TaskHandle.h"
+#include "PluginCore/Model/Plugin.h"
 
-#include <QDialog>
+#include <QString>
+#include <functional>
 #include <memory>
-
-class QLabel;
-class QLineEdit;
-class QListView;
-class QPushButton;
+#include <optional>
+#include <qcoro/qcorotask.h>
+#include <set>
+#include <string>
+#include <vector>
 
 namespace qel {
 
 class Scheduler;
 class Store;
-class StudioPrimaryButton;
-namespace platform {
-class SystemAppearance;
-}
 
-class PluginGroupEditor : public QDialog {
-    Q_OBJECT
+class PluginGroupEditor {
 public:
-    static constexpr int sheetWidth = 620;
-    static constexpr int sheetHeight = 600;
+    using Action = std::function<void()>;
 
-    // Closing the sheet (by a save, a folder, "Abbrechen" or Escape) also ends the store's
-    // `groupingPlugin` when it still names this plug-in.
-    PluginGroupEditor(Store& store, Scheduler& scheduler, platform::SystemAppearance& appearance,
-                      Plugin plugin, QWidget* parent = nullptr);
-    ~PluginGroupEditor() override;
+    static constexpr std::size_t maximumGroupName = 120;
 
-    PluginGroupEditorModel& model() { return *model_; }
-    QLineEdit* nameField() const { return name_; }
-    QLineEdit* searchField() const { return search_; }
-    QLabel* countLabel() const { return count_; }
-    QWidget* warningBox() const;
-    QPushButton* folderButton() const { return folder_; }
-    QListView* candidateList() const { return list_; }
-    QPushButton* cancelButton() const { return cancel_; }
-    StudioPrimaryButton* saveButton() const { return save_; }
+    // `dismiss` closes the sheet; the sheet calls `appear()` each time it comes on screen.
+    PluginGroupEditor(Store& store, Scheduler& scheduler, Plugin plugin, Action dismiss);
+    ~PluginGroupEditor();
+    PluginGroupEditor(const PluginGroupEditor&) = delete;
+    PluginGroupEditor& operator=(const PluginGroupEditor&) = delete;
 
-    // Draws everything again from the model and the store.
-    void refresh();
+    // Fills name, ticks and group from the plug-in's user group, else its automatic family, else
+    // the plug-in alone, and applies the current search text (at once when it is empty).
+    void appear();
+    // Ends the search debounce.
+    void disappear();
 
-    void done(int result) override;
+    const Plugin& plugin() const { return plugin_; }
+    const std::string& name() const { return name_; }
+    void setName(std::string name) { name_ = std::move(name); }
+    const std::set<std::string>& selected() const { return selected_; }
+    bool isTicked(const std::string& pluginID) const { return selected_.contains(pluginID); }
+    void setTicked(const std::string& pluginID, bool ticked);
+    const std::optional<std::string>& groupID() const { return groupID_; }
 
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
-    void changeEvent(QEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    // The search field's text; the list follows it 0.16 s after the last change, an empty text at once.
+    const std::string& query() const { return query_; }
+    void setQuery(std::string query);
+    // The text the list is built from.
+    const std::string& search() const { return search_; }
+    // Called after `search` changed.
+    void setOnSearchChange(Action action) { onSearchChange_ = std::move(action); }
+
+    // The plug-ins offered for ticking, in library order.
+    std::vector<Plugin> results() const;
+    // The ticked plug-ins that the library holds, in library order.
+    std::vector<Plugin> tickedPresent() const;
+    // "2 Plugins ausgewählt"; ids of plug-ins that are not listed count too.
+    QString countLine() const;
+    // The ticked names do not look like variants of one product.
+    bool showsWarning() const;
+
+    bool canSaveGroup() const;
+    bool canCreateFolder() const;
+    // Each closes the sheet only when the store took the change; a refusal keeps every choice and
+    // leaves the store's problem to say why.
+    bool saveGroup();
+    bool createFolder();
+    void cancel();
+
+    // The line under a candidate's name: the maker, " · " and its formats joined by " · ".
+    static QString subtitle(const Plugin& plugin);
+
+    static QString title();
+    static QString explanation();
+    static QString namePlaceholder();
+    static QString searchPlaceholder();
+    static QString warningText();
+    static QString folderButton();
+    static QString cancelButton();
+    static QString saveButton();
 
 private:
-    class Candidates;
-    class CandidateDelegate;
-    class WarningBox;
-
-    void applyColors();
-    void toggle(int row);
+    QCoro::Task<> debounce(TaskHandle task, std::string query);
+    void applySearch(std::string text);
 
     Store& store_;
-    std::unique_ptr<PluginGroupEditorModel> model_;
-    QLabel* title_ = nullptr;
-    QLabel* explanation_ = nullptr;
-    QLineEdit* name_ = nullptr;
-    QLineEdit* search_ = nullptr;
-    QLabel* count_ = nullptr;
-    WarningBox* warning_ = nullptr;
-    QPushButton* folder_ = nullptr;
-    QListView* list_ = nullptr;
-    Candidates* candidates_ = nullptr;
-    QPushButton* cancel_ = nullptr;
-    StudioPrimaryButton* save_ = nullptr;
+    Scheduler& scheduler_;
+    Plugin plugin_;
+    Action dismiss_;
+    Action onSearchChange_;
+
+    std::string name_;
+    std::set<std::string> selected_;
+    std::string query_;
+    std::string search_;
+    std::optional<std::string> groupID_;
+
+    std::optional<TaskHandle> debounceTask_;
+    // A wait that ends after the sheet went away finds it stopped.
+    Lifetime lifetime_;
 };
 
 } // namespace qel

@@ -4,7 +4,7 @@
 #include "Orrelin/Store/Store.h"
 #include "Orrelin/StyleKit/Localized.h"
 #include "PluginCore/Research/ManufacturerSources.h"
-#include "PluginCore/Research/ProductHints.h"
+#include "PluginCore/Classification/ProductHints.h"
 #include "PluginCore/Web/ProductPage.h"
 
 #include <QDateTime>

@@ -2,8 +2,8 @@
 
 #include "Orrelin/PluginInspector/PluginInspector.h"
 #include "Orrelin/StyleKit/Localized.h"
-#include "PluginCore/Classification/PluginCategory.h"
-#include "PluginCore/Research/ProductHints.h"
+#include "PluginCore/Model/PluginCategory.h"
+#include "PluginCore/Classification/ProductHints.h"
 #include "PluginCore/Web/ProductPage.h"
 
 #include <algorithm>

@@ -8,7 +8,7 @@
 
 namespace qel {
 
-using Texts = GeneralSettingsModel::Texts;
+using Texts = GeneralSettings::Texts;
 
 GeneralSettingsView::GeneralSettingsView(Store& store, GeneralSettingsServices services,
                                          const std::function<QWidget*()>& inventoryExport, QWidget* parent)

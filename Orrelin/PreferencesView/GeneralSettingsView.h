@@ -1,7 +1,7 @@
 #pragma once
 // The General tab's body drawn as a grouped form over its model.
 
-#include "Orrelin/PreferencesView/GeneralSettingsModel.h"
+#include "Orrelin/PreferencesView/GeneralSettings.h"
 #include "Orrelin/StyleKit/SettingsForm.h"
 
 #include <functional>
@@ -16,10 +16,10 @@ public:
     GeneralSettingsView(Store& store, GeneralSettingsServices services,
                         const std::function<QWidget*()>& inventoryExport, QWidget* parent = nullptr);
 
-    GeneralSettingsModel& model() { return model_; }
+    GeneralSettings& model() { return model_; }
 
 private:
-    GeneralSettingsModel model_;
+    GeneralSettings model_;
 };
 
 } // namespace qel

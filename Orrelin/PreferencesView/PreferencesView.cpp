@@ -64,7 +64,7 @@ void PreferencesView::build() {
         content_->deleteLater();
         content_->hide();
     }
-    if (PreferencesModel::content(shown_) == PreferencesModel::Content::guide) {
+    if (PreferencesViewModel::content(shown_) == PreferencesViewModel::Content::guide) {
         content_ = frame(parts_.connectionView ? parts_.connectionView(model_.bindings()) : nullptr,
                          PendingFeatureNote::setupGuide());
     } else {
@@ -96,7 +96,7 @@ QWidget* PreferencesView::makeForm(SettingsTab tab) {
         return frame(nullptr, PendingFeatureNote::setupGuide());
     case SettingsTab::updates: {
         auto* form = new SettingsForm;
-        auto* section = form->addSection(PreferencesModel::updatesSection);
+        auto* section = form->addSection(PreferencesViewModel::updatesSection);
         if (updater_)
             section->addRow(new DirectUpdateSettingsView(*updater_));
         return form;

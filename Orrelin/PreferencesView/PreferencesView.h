@@ -3,8 +3,8 @@
 // settings. The setup guide fills the area itself; every other tab is a grouped form that is built
 // anew, at its top, whenever the tab changes.
 
-#include "Orrelin/PreferencesView/GeneralSettingsModel.h"
-#include "Orrelin/PreferencesView/PreferencesModel.h"
+#include "Orrelin/PreferencesView/GeneralSettings.h"
+#include "Orrelin/PreferencesView/PreferencesViewModel.h"
 #include "Orrelin/PreferencesView/SettingsBindings.h"
 
 #include <QWidget>
@@ -38,7 +38,7 @@ public:
     PreferencesView(Store& store, SettingsBindings bindings, GeneralSettingsServices services,
                     DirectUpdater* updater, PreferencesParts parts, QWidget* parent = nullptr);
 
-    PreferencesModel& model() { return model_; }
+    PreferencesViewModel& model() { return model_; }
     SettingsTabBar* tabBar() const { return tabBar_; }
     // The selected tab's content: a scroll area around a form, or the setup guide's frame.
     QWidget* content() const { return content_; }
@@ -52,7 +52,7 @@ private:
     QWidget* makeForm(SettingsTab tab);
 
     Store& store_;
-    PreferencesModel model_;
+    PreferencesViewModel model_;
     GeneralSettingsServices services_;
     DirectUpdater* updater_;
     PreferencesParts parts_;

@@ -9,7 +9,7 @@
 
 namespace qel {
 
-using Texts = ScansSettingsModel::Texts;
+using Texts = ScansSettings::Texts;
 
 ScansSettingsView::ScansSettingsView(Store& store, const std::function<QWidget*()>& capturePermission,
                                      QWidget* parent)
@@ -52,7 +52,7 @@ ScansSettingsView::ScansSettingsView(Store& store, const std::function<QWidget*(
     auto* folderRows = new QVBoxLayout(folderStack);
     folderRows->setContentsMargins(0, 8, 0, 8);
     folderRows->setSpacing(7);
-    for (const auto& path : ScansSettingsModel::folders())
+    for (const auto& path : ScansSettings::folders())
         folderRows->addWidget(settingsform::caption(path, true));
     auto* note = new QLabel(Texts::foldersNote);
     note->setWordWrap(true);

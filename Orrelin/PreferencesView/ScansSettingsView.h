@@ -2,7 +2,7 @@
 // The Scans and images tab's body drawn as a grouped form over its model; it shows the store's
 // state again whenever the store announces a change.
 
-#include "Orrelin/PreferencesView/ScansSettingsModel.h"
+#include "Orrelin/PreferencesView/ScansSettings.h"
 #include "Orrelin/StyleKit/SettingsForm.h"
 
 #include <functional>
@@ -16,10 +16,10 @@ public:
     ScansSettingsView(Store& store, const std::function<QWidget*()>& capturePermission,
                       QWidget* parent = nullptr);
 
-    ScansSettingsModel& model() { return model_; }
+    ScansSettings& model() { return model_; }
 
 private:
-    ScansSettingsModel model_;
+    ScansSettings model_;
 };
 
 } // namespace qel

@@ -4,7 +4,7 @@
 
 #include "Orrelin/PreferencesView/SettingsTab.h"
 #include "Orrelin/StyleKit/Binding.h"
-#include "PluginCore/Insert/DAWTarget.h"
+#include "PluginCore/Model/DAWTarget.h"
 
 #include <functional>
 #include <optional>

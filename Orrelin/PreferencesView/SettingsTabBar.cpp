@@ -16,9 +16,9 @@
 
 namespace qel {
 
-using Model = PreferencesModel;
+using Model = PreferencesViewModel;
 
-SettingsTabBar::SettingsTabBar(PreferencesModel& model, QWidget* parent)
+SettingsTabBar::SettingsTabBar(PreferencesViewModel& model, QWidget* parent)
     : QWidget(parent), model_(model), picker_(new QComboBox(this)) {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setAccessibleName(localized(Model::pickerTitle));

@@ -2,7 +2,7 @@
 // The bar of tab buttons above the settings: a row with symbols, the same row without them, or the
 // "Bereich" picker, whichever fits first.
 
-#include "Orrelin/PreferencesView/PreferencesModel.h"
+#include "Orrelin/PreferencesView/PreferencesViewModel.h"
 
 #include <QRectF>
 #include <QWidget>
@@ -16,9 +16,9 @@ namespace qel {
 class SettingsTabBar : public QWidget {
     Q_OBJECT
 public:
-    explicit SettingsTabBar(PreferencesModel& model, QWidget* parent = nullptr);
+    explicit SettingsTabBar(PreferencesViewModel& model, QWidget* parent = nullptr);
 
-    PreferencesModel::TabBar currentBar() const { return bar_; }
+    PreferencesViewModel::TabBar currentBar() const { return bar_; }
     // The buttons' frames in the current row, in tab order; empty while the picker shows.
     std::vector<QRectF> buttonRects() const;
     QComboBox* picker() const { return picker_; }
@@ -47,8 +47,8 @@ private:
     static QFont titleFont();
     static constexpr int symbolSize = 13;
 
-    PreferencesModel& model_;
-    PreferencesModel::TabBar bar_ = PreferencesModel::TabBar::symbolRow;
+    PreferencesViewModel& model_;
+    PreferencesViewModel::TabBar bar_ = PreferencesViewModel::TabBar::symbolRow;
     QComboBox* picker_;
 };
 

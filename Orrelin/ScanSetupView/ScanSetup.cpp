@@ -2,7 +2,7 @@
 
 #include "Orrelin/Store/Store.h"
 #include "Orrelin/StyleKit/Localized.h"
-#include "PluginCore/Insert/DAWTarget.h"
+#include "PluginCore/Model/DAWTarget.h"
 #include "PluginCore/ProTools/ProToolsCaptureStop.h"
 
 #include <QSettings>

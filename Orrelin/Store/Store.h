@@ -22,7 +22,7 @@
 #include "Platform/Clock.h"
 #include "PluginCore/Classification/ManufacturerCatalog.h"
 #include "PluginCore/Classification/PluginFamily.h"
-#include "PluginCore/Insert/DAWTarget.h"
+#include "PluginCore/Model/DAWTarget.h"
 #include "PluginCore/Model/Library.h"
 #include "PluginCore/Model/LibraryVisibility.h"
 #include "PluginCore/Model/PluginDetails.h"

@@ -3,7 +3,7 @@
 
 #include "Orrelin/Store/DropNoticeText.h"
 #include "Orrelin/Store/Store.h"
-#include "PluginCore/Classification/PluginCategory.h"
+#include "PluginCore/Model/PluginCategory.h"
 
 #include <chrono>
 

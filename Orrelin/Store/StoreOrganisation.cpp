@@ -4,8 +4,8 @@
 
 #include "Orrelin/Store/Store.h"
 #include "Orrelin/Support/Pasteboard.h"
-#include "PluginCore/Classification/PluginCategory.h"
-#include "PluginCore/Research/ProductHints.h"
+#include "PluginCore/Model/PluginCategory.h"
+#include "PluginCore/Classification/ProductHints.h"
 #include "PluginCore/Support/Text.h"
 
 #include <algorithm>

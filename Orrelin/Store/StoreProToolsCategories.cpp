@@ -3,7 +3,7 @@
 
 #include "Orrelin/Store/Store.h"
 #include "Orrelin/Support/CancellationError.h"
-#include "PluginCore/Classification/PluginCategory.h"
+#include "PluginCore/Model/PluginCategory.h"
 #include "PluginCore/Insert/DAWInsertError.h"
 #include "PluginCore/ProTools/ProToolsHostCategories.h"
 

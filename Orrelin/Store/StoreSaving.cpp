@@ -3,7 +3,7 @@
 
 #include "Orrelin/Store/Store.h"
 #include "PluginCore/Model/LibraryFile.h"
-#include "PluginCore/Research/ProductHints.h"
+#include "PluginCore/Classification/ProductHints.h"
 
 namespace qel {
 

@@ -11,14 +11,14 @@
 #include "PluginCore/Insert/DAWInsertError.h"
 #include "PluginCore/Insert/DAWInsertVariant.h"
 #include "PluginCore/Insert/DAWPermissionGuide.h"
-#include "PluginCore/Insert/DAWTarget.h"
+#include "PluginCore/Model/DAWTarget.h"
 #include "PluginCore/Insert/ProToolsInsertSlot.h"
 #include "PluginCore/Maintenance/PluginPlacementRequest.h"
 #include "PluginCore/Model/Plugin.h"
 #include "PluginCore/Research/PublicMetadataScope.h"
 #include "PluginCore/Support/Date.h"
 #include "PluginCore/Support/Uuid.h"
-#include "PluginCore/Web/URL.h"
+#include "PluginCore/Support/URL.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -2,7 +2,7 @@
 // The two colours of a plug-in category in one scheme: the strong ink for text and symbols and the
 // soft tint for fills. It does not adapt by itself: the caller says which scheme.
 
-#include "PluginCore/Classification/PluginCategory.h"
+#include "PluginCore/Model/PluginCategory.h"
 
 #include <QColor>
 #include <cstdint>

@@ -4,7 +4,7 @@
 
 #include "Orrelin/StyleKit/AdaptiveColor.h"
 #include "Orrelin/StyleKit/CategoryPalette.h"
-#include "PluginCore/Classification/PluginCategory.h"
+#include "PluginCore/Model/PluginCategory.h"
 
 #include <QFont>
 #include <QSizeF>

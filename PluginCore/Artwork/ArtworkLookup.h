@@ -35,9 +35,6 @@ struct ArtworkLookup {
     static Memo& researchNames();
     // Waves' product keys -> the name under which Waves sells the product.
     static const std::map<std::string, std::string>& wavesNames();
-
-private:
-    static std::string computeResearchName(const Plugin& plugin);
 };
 
 } // namespace qel

@@ -1,12 +1,12 @@
 // The library's visibility rules and money totals (members of Library, see Model/Library.h).
 
-#include "PluginCore/Artwork/ArtworkLookup.h"
+#include "PluginCore/Classification/ResearchNames.h"
 #include "PluginCore/Classification/ChannelVariants.h"
 #include "PluginCore/Classification/ManufacturerCatalog.h"
 #include "PluginCore/Classification/PluginGrouping.h"
 #include "PluginCore/Model/Library.h"
 #include "PluginCore/Research/ManufacturerSources.h"
-#include "PluginCore/Research/ProductHints.h"
+#include "PluginCore/Classification/ProductHints.h"
 
 #include <unordered_map>
 #include <unordered_set>
@@ -120,7 +120,7 @@ std::map<std::string, Decimal> Library::marketTotals() const {
         std::string productKey;
         if (maker == "waves") {
             // Waves' variants differ too much in name for the product key.
-            productKey = "waves:product:" + Plugin::normalized(ArtworkLookup::researchName(plugin));
+            productKey = "waves:product:" + Plugin::normalized(ResearchNames::of(plugin));
         } else if (auto family = ProductHints::familyName(plugin)) {
             productKey = maker + ":family:" + Plugin::normalized(*family);
         } else if (variantKeys.count(artworkKeys[i])) {

@@ -1,7 +1,7 @@
 #include "PluginCore/Classification/PluginChannels.h"
 
 #include "PluginCore/Classification/ChannelVariants.h"
-#include "PluginCore/ProTools/ProToolsPlugInCache.h"
+#include "PluginCore/Model/StemFormats.h"
 #include "PluginCore/Support/Text.h"
 
 #include <algorithm>
@@ -101,7 +101,7 @@ std::vector<std::string> PluginChannels::sorted(const std::vector<std::string>& 
         if (!contains(unique, layout))
             unique.push_back(layout);
     auto order = [](const std::string& layout) {
-        return ProToolsPlugInCache::stemNumber(layout).value_or(1000);
+        return StemFormats::number(layout).value_or(1000);
     };
     std::stable_sort(unique.begin(), unique.end(), [&](const std::string& a, const std::string& b) {
         int oa = order(a), ob = order(b);

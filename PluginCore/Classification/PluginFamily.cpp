@@ -4,7 +4,7 @@
 #include "PluginCore/Classification/ManufacturerCatalog.h"
 #include "PluginCore/Classification/PluginGrouping.h"
 #include "PluginCore/Research/ManufacturerSources.h"
-#include "PluginCore/Research/ProductHints.h"
+#include "PluginCore/Classification/ProductHints.h"
 #include "PluginCore/Support/Text.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 // The merge of scan entries into one library entry per product (members of PluginGrouping).
 
-#include "PluginCore/Classification/PluginCategory.h"
+#include "PluginCore/Model/PluginCategory.h"
 #include "PluginCore/Classification/PluginGrouping.h"
 #include "PluginCore/Support/Text.h"
 

@@ -1,12 +1,12 @@
 #include "PluginCore/Insert/DAWChannel.h"
 
-#include "PluginCore/ProTools/ProToolsPlugInCache.h"
+#include "PluginCore/Model/StemFormats.h"
 
 namespace qel {
 
 const std::set<std::string, std::less<>>& DAWChannel::trackLayouts() {
-    static const std::set<std::string, std::less<>> layouts(ProToolsPlugInCache::stemNames().begin(),
-                                                            ProToolsPlugInCache::stemNames().end());
+    static const std::set<std::string, std::less<>> layouts(StemFormats::names().begin(),
+                                                            StemFormats::names().end());
     return layouts;
 }
 

@@ -2,7 +2,7 @@
 // Which DAWs run and which is in front: why a plug-in cannot go into a DAW right now, and the DAW
 // to use without asking when the choice is obvious.
 
-#include "PluginCore/Insert/DAWTarget.h"
+#include "PluginCore/Model/DAWTarget.h"
 #include "PluginCore/Model/Plugin.h"
 
 #include <optional>

@@ -3,7 +3,7 @@
 // the insert feedback.
 
 #include "PluginCore/Insert/DAWInsertVariant.h"
-#include "PluginCore/Insert/DAWTarget.h"
+#include "PluginCore/Model/DAWTarget.h"
 #include "PluginCore/Insert/DAWTrackSnapshot.h"
 
 #include <string>

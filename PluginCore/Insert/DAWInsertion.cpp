@@ -1,7 +1,7 @@
 #include "PluginCore/Insert/DAWInsertion.h"
 
 #include "PluginCore/Classification/ChannelVariants.h"
-#include "PluginCore/Classification/PluginCategory.h"
+#include "PluginCore/Model/PluginCategory.h"
 #include "PluginCore/Insert/DAWInsertError.h"
 
 #include <algorithm>

@@ -5,7 +5,7 @@
 // thrown as DAWInsertError.
 
 #include "PluginCore/Insert/DAWInsertPlan.h"
-#include "PluginCore/Insert/DAWTarget.h"
+#include "PluginCore/Model/DAWTarget.h"
 #include "PluginCore/Insert/DAWTrackSnapshot.h"
 #include "PluginCore/Insert/ProToolsInsertSlot.h"
 #include "PluginCore/Model/Plugin.h"

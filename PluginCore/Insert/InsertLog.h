@@ -8,7 +8,7 @@
 // test switches it on again; it also writes nothing until the application has given it a clock.
 
 #include "Platform/Clock.h"
-#include "PluginCore/Insert/DAWTarget.h"
+#include "PluginCore/Model/DAWTarget.h"
 #include "PluginCore/Insert/InsertOutcome.h"
 #include "PluginCore/Support/Date.h"
 

@@ -5,7 +5,7 @@
 // need not share). Nothing is cached: every call looks again.
 
 #include "Platform/ApplicationLocator.h"
-#include "PluginCore/Insert/DAWTarget.h"
+#include "PluginCore/Model/DAWTarget.h"
 
 #include <filesystem>
 #include <set>

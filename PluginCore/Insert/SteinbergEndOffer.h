@@ -4,7 +4,7 @@
 // Its description is the question shown to the user.
 
 #include "PluginCore/Insert/DAWPermissionGuide.h"
-#include "PluginCore/Insert/DAWTarget.h"
+#include "PluginCore/Model/DAWTarget.h"
 #include "PluginCore/Insert/DAWTrackSnapshot.h"
 
 #include <cstdint>

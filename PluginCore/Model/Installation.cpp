@@ -1,6 +1,5 @@
 #include "PluginCore/Model/Installation.h"
 
-#include "PluginCore/Scanning/ReaperBundledFX.h"
 #include "PluginCore/Support/Hash.h"
 
 namespace qel {
@@ -30,7 +29,7 @@ Installation::Installation(std::string path_, PluginFormat format, std::string v
 PluginFormat Installation::format() const {
     if (storedFormat_ != PluginFormat::vst) return storedFormat_;
     if (bundledHost_ == DAWTarget::reaper) return PluginFormat::reaper;
-    if (bundleID == "com.cockos.reaper" && ReaperBundledFX::isModulePath(path)) return PluginFormat::reaper;
+    if (bundleID == "com.cockos.reaper" && isReaperModulePath(path)) return PluginFormat::reaper;
     return PluginFormat::vst;
 }
 
@@ -110,6 +109,24 @@ Installation Installation::fromJson(const json::Value& v) {
     i.componentName = json::optionalString(v, "componentName");
     i.componentVersion = json::optionalUInt32(v, "componentVersion");
     return i;
+}
+
+bool Installation::isReaperModulePath(std::string_view path) {
+    if (!path.starts_with("/") || !path.ends_with(".vst.dylib")) return false;
+    std::vector<std::string_view> pieces;
+    size_t start = 1;
+    for (;;) {
+        size_t slash = path.find('/', start);
+        pieces.push_back(path.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start));
+        if (slash == std::string_view::npos) break;
+        start = slash + 1;
+    }
+    if (pieces.size() < 5) return false;
+    for (auto p : pieces)
+        if (p.empty() || p == "." || p == "..") return false;
+    size_t n = pieces.size();
+    return pieces[n - 4] == "Contents" && pieces[n - 3] == "Plugins" && pieces[n - 2] == "FX" &&
+           pieces[n - 5].ends_with(".app");
 }
 
 }  // namespace qel

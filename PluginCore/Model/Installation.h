@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "PluginCore/Insert/DAWTarget.h"
+#include "PluginCore/Model/DAWTarget.h"
 #include "PluginCore/Model/PluginFormat.h"
 #include "PluginCore/Support/Json.h"
 
@@ -62,6 +62,9 @@ public:
     // The same as toJson, written straight out.
     void writeJson(json::Writer& out) const;
     static Installation fromJson(const json::Value& value);
+    // "/…/<Something>.app/Contents/Plugins/FX/<name>.vst.dylib", with no empty, "." or ".." pieces:
+    // one of REAPER's stock effects.
+    static bool isReaperModulePath(std::string_view path);
 
     bool operator==(const Installation&) const = default;
 

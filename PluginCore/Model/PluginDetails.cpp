@@ -1,7 +1,7 @@
 #include "PluginCore/Model/PluginDetails.h"
 
 #include "PluginCore/Support/Hash.h"
-#include "PluginCore/Web/ProductPage.h"
+#include "PluginCore/Support/URL.h"
 
 #include <algorithm>
 
@@ -75,7 +75,7 @@ std::optional<std::string> PluginDetails::publicPriceLabel() const {
 
 std::optional<std::string> PluginDetails::manufacturerCollection() const {
     if (quote || freeOffer || !summarySource) return std::nullopt;
-    auto url = ProductPage::publicURL(*summarySource);
+    auto url = URL::publicHTTPS(*summarySource);
     if (!url || !url->host || (*url->host != "airmusictech.com" && *url->host != "www.airmusictech.com"))
         return std::nullopt;
     auto segment = url->lastPathComponent();

@@ -1,6 +1,6 @@
 #include "PluginCore/Model/PluginDragPayload.h"
 
-#include "PluginCore/Classification/PluginCategory.h"
+#include "PluginCore/Model/PluginCategory.h"
 #include "PluginCore/Model/PluginFolder.h"
 
 namespace qel {

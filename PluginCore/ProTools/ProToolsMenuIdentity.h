@@ -4,7 +4,7 @@
 // an insert. Pure functions of their arguments and fixed tables; safe from any thread.
 // A menu path is the list of row texts from a first-level branch title down to the plug-in row.
 
-#include "PluginCore/Classification/PluginCategory.h"
+#include "PluginCore/Model/PluginCategory.h"
 #include "PluginCore/Insert/DAWChannel.h"
 #include "PluginCore/Insert/DAWSlotState.h"
 #include "PluginCore/Model/Plugin.h"

@@ -1,5 +1,7 @@
 #include "PluginCore/ProTools/ProToolsPlugInCache.h"
 
+#include "PluginCore/Model/StemFormats.h"
+
 #include <algorithm>
 #include <limits>
 #include <mutex>
@@ -184,21 +186,10 @@ const std::array<std::int64_t, 4>& ProToolsPlugInCache::hostTypes() {
     return types;
 }
 
-const std::array<std::string, 34>& ProToolsPlugInCache::stemNames() {
-    static const std::array<std::string, 34> names{
-        "Mono",  "Stereo", "LCR",   "LCRS",  "Quad",  "5.0",   "5.1",   "6.0",   "6.1",
-        "7.0 SDDS", "7.1 SDDS", "7.0", "7.1", "7.1.2", "1st Order Ambisonics", "2nd Order Ambisonics",
-        "3rd Order Ambisonics", "7.0.2", "4th Order Ambisonics", "5th Order Ambisonics", "6th Order Ambisonics",
-        "7th Order Ambisonics", "5.0.2", "5.1.2", "5.0.4", "5.1.4", "7.0.4", "7.1.4", "7.0.6", "7.1.6",
-        "9.0.4", "9.1.4", "9.0.6", "9.1.6"};
-    return names;
-}
+const std::array<std::string, 34>& ProToolsPlugInCache::stemNames() { return StemFormats::names(); }
 
 std::optional<int> ProToolsPlugInCache::stemNumber(std::string_view layoutName) {
-    const auto& names = stemNames();
-    for (size_t i = 0; i < names.size(); ++i)
-        if (names[i] == layoutName) return static_cast<int>(i);
-    return std::nullopt;
+    return StemFormats::number(layoutName);
 }
 
 std::optional<std::string> ProToolsPlugInCache::stemName(std::int64_t number) {

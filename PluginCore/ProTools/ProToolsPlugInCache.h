@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "PluginCore/Classification/PluginCategory.h"
+#include "PluginCore/Model/PluginCategory.h"
 #include "PluginCore/Model/Plugin.h"
 
 namespace qel {

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "PluginCore/Web/URL.h"
+#include "PluginCore/Support/URL.h"
 
 namespace qel {
 

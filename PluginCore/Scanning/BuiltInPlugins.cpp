@@ -4,7 +4,7 @@
 #include <optional>
 #include <set>
 
-#include "PluginCore/Classification/PluginCategory.h"
+#include "PluginCore/Model/PluginCategory.h"
 #include "PluginCore/Classification/PluginGrouping.h"
 #include "PluginCore/Scanning/PluginScanner.h"
 #include "PluginCore/Support/Files.h"

@@ -7,7 +7,7 @@
 #include <set>
 #include <string_view>
 
-#include "PluginCore/Classification/PluginCategory.h"
+#include "PluginCore/Model/PluginCategory.h"
 #include "PluginCore/Classification/PluginGrouping.h"
 #include "PluginCore/ProjectCheck/ProjectPluginInventory.h"
 #include "PluginCore/Scanning/SteinbergVST3Cache.h"

@@ -4,7 +4,7 @@
 #include <unordered_map>
 
 #include "PluginCore/Classification/ManufacturerCatalog.h"
-#include "PluginCore/Classification/PluginCategory.h"
+#include "PluginCore/Model/PluginCategory.h"
 #include "PluginCore/Classification/PluginChannels.h"
 #include "PluginCore/Model/Library.h"
 #include "PluginCore/Search/LibraryLookup.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "PluginCore/Classification/PluginChannels.h"
-#include "PluginCore/Insert/DAWTarget.h"
+#include "PluginCore/Model/DAWTarget.h"
 #include "PluginCore/Model/PluginFormat.h"
 #include "PluginCore/Search/PluginSearchScope.h"
 #include "PluginCore/Support/Json.h"

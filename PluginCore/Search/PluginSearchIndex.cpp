@@ -9,7 +9,7 @@
 #include "PluginCore/Classification/ChannelVariants.h"
 #include "PluginCore/Classification/ManufacturerCatalog.h"
 #include "PluginCore/Research/ManufacturerSources.h"
-#include "PluginCore/Research/ProductHints.h"
+#include "PluginCore/Classification/ProductHints.h"
 #include "PluginCore/Scanning/BuiltInPlugins.h"
 #include "PluginCore/Support/Text.h"
 

@@ -15,7 +15,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "PluginCore/Classification/PluginCategory.h"
+#include "PluginCore/Model/PluginCategory.h"
 #include "PluginCore/Model/Library.h"
 #include "PluginCore/Search/PluginSubtype.h"
 

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "PluginCore/Classification/PluginCategory.h"
+#include "PluginCore/Model/PluginCategory.h"
 
 namespace qel {
 

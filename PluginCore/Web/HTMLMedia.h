@@ -1,7 +1,7 @@
 #pragma once
 // Pictures referenced by web pages.
 
-#include "PluginCore/Web/URL.h"
+#include "PluginCore/Support/URL.h"
 
 #include <string>
 

@@ -2,7 +2,7 @@
 // Product pages on the web: which addresses the system may treat as public pages, and whether a
 // name, title or picture found there names the product the user owns.
 
-#include "PluginCore/Web/URL.h"
+#include "PluginCore/Support/URL.h"
 
 #include <optional>
 #include <string_view>

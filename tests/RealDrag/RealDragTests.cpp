@@ -4,7 +4,7 @@
 
 #include "Orrelin/MainWindow/Browser/BrowserControlsView.h"
 #include "Orrelin/MainWindow/Browser/CategoryChipRow.h"
-#include "Orrelin/MainWindow/ContentView.h"
+#include "Orrelin/MainWindow/Content/ContentView.h"
 #include "Orrelin/MainWindow/DragDrop/DropNoticeToast.h"
 #include "Orrelin/MainWindow/LibraryWindowFixture.h"
 #include "Orrelin/MainWindow/Results/BrowserResultsView.h"

@@ -3,7 +3,7 @@
 #include "Orrelin/Support/CancellationError.h"
 #include "PluginCore/Insert/DAWInsertError.h"
 #include "PluginCore/Insert/DAWInsertion.h"
-#include "PluginCore/Insert/DAWTarget.h"
+#include "PluginCore/Model/DAWTarget.h"
 #include "PluginCore/Support/Files.h"
 #include "PluginCore/Support/Json.h"
 

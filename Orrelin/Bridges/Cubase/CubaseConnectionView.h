@@ -3,7 +3,7 @@
 // answers, and disconnects. The logic lives in the model; the widget runs the connect attempt off
 // the UI thread and hands its result back.
 
-#include "PluginCore/Insert/DAWTarget.h"
+#include "PluginCore/Model/DAWTarget.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -15,7 +15,7 @@
 #include "PluginCore/Bridges/DigitalPerformer/DigitalPerformerSlots.h"
 #include "PluginCore/Insert/ChainEffect.h"
 #include "PluginCore/Insert/DAWInsertPlan.h"
-#include "PluginCore/Insert/DAWTarget.h"
+#include "PluginCore/Model/DAWTarget.h"
 
 #include <filesystem>
 #include <optional>

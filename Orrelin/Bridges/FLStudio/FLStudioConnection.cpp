@@ -5,7 +5,7 @@
 #include "Orrelin/Support/ResourceBundle.h"
 #include "Platform/Cancelled.h"
 #include "PluginCore/Insert/DAWInsertError.h"
-#include "PluginCore/Insert/DAWTarget.h"
+#include "PluginCore/Model/DAWTarget.h"
 #include "PluginCore/Support/Files.h"
 #include "PluginCore/Support/Uuid.h"
 

@@ -5,7 +5,7 @@
 #include "Platform/Cancelled.h"
 #include "PluginCore/Insert/DAWInsertError.h"
 #include "PluginCore/Insert/DAWInsertion.h"
-#include "PluginCore/Insert/DAWTarget.h"
+#include "PluginCore/Model/DAWTarget.h"
 #include "PluginCore/Support/Uuid.h"
 
 namespace qel {

@@ -3,7 +3,7 @@
 // Blocking; run it on the bridge's worker queue.
 
 #include "Orrelin/Bridges/FLStudio/FLStudioConnection.h"
-#include "PluginCore/Insert/DAWTarget.h"
+#include "PluginCore/Model/DAWTarget.h"
 
 namespace qel {
 

@@ -8,7 +8,7 @@
 #include "PluginCore/Bridges/Live/AbletonVST2Registry.h"
 #include "PluginCore/Insert/DAWInsertError.h"
 #include "PluginCore/Insert/DAWInsertion.h"
-#include "PluginCore/Insert/DAWTarget.h"
+#include "PluginCore/Model/DAWTarget.h"
 #include "PluginCore/Research/ManufacturerSources.h"
 #include "PluginCore/Support/Files.h"
 #include "PluginCore/Support/PropertyList.h"

@@ -17,7 +17,7 @@
 #include "PluginCore/Insert/DAWInsertPlan.h"
 #include "PluginCore/Insert/DAWInsertVariant.h"
 #include "PluginCore/Insert/DAWQuickChannelPolicy.h"
-#include "PluginCore/Insert/DAWTarget.h"
+#include "PluginCore/Model/DAWTarget.h"
 #include "PluginCore/Model/Plugin.h"
 
 #include <functional>

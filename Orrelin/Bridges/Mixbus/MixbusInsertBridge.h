@@ -11,7 +11,7 @@
 #include "PluginCore/Bridges/Mixbus/MixbusProtocol.h"
 #include "PluginCore/Insert/ChainEffect.h"
 #include "PluginCore/Insert/DAWInsertPlan.h"
-#include "PluginCore/Insert/DAWTarget.h"
+#include "PluginCore/Model/DAWTarget.h"
 
 #include <filesystem>
 #include <optional>

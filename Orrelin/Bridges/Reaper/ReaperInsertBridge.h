@@ -9,7 +9,7 @@
 #include "PluginCore/Insert/ChainEffect.h"
 #include "PluginCore/Insert/DAWInsertError.h"
 #include "PluginCore/Insert/DAWInsertPlan.h"
-#include "PluginCore/Insert/DAWTarget.h"
+#include "PluginCore/Model/DAWTarget.h"
 
 #include <filesystem>
 #include <optional>

@@ -6,7 +6,7 @@
 #include "PluginCore/Insert/DAWInsertError.h"
 #include "PluginCore/Insert/DAWInsertion.h"
 #include "PluginCore/Insert/DAWSysExProtocol.h"
-#include "PluginCore/Insert/DAWTarget.h"
+#include "PluginCore/Model/DAWTarget.h"
 #include "PluginCore/Support/Files.h"
 #include "PluginCore/Support/PropertyList.h"
 #include "PluginCore/Support/Uuid.h"

@@ -2,8 +2,8 @@
 // What every browser control works on: the window's state, its view settings and the store, and
 // the window's hook that redraws after a control wrote to them.
 
-#include "Orrelin/MainWindow/ContentViewSettings.h"
-#include "Orrelin/MainWindow/ContentViewState.h"
+#include "Orrelin/MainWindow/Content/ContentViewSettings.h"
+#include "Orrelin/MainWindow/Content/ContentViewState.h"
 
 #include <functional>
 

@@ -1,13 +1,13 @@
 #include "Orrelin/MainWindow/Browser/BrowserControls.h"
 
 #include "Orrelin/MainWindow/Browser/LibraryTitle.h"
-#include "Orrelin/MainWindow/FilterBindings.h"
-#include "Orrelin/MainWindow/FilterSummaries.h"
-#include "Orrelin/MainWindow/SidebarSelection.h"
+#include "Orrelin/MainWindow/Search/FilterBindings.h"
+#include "Orrelin/MainWindow/Search/FilterSummaries.h"
+#include "Orrelin/MainWindow/Sidebar/SidebarSelection.h"
 #include "Orrelin/Store/Store.h"
 #include "Orrelin/StyleKit/Localized.h"
-#include "PluginCore/Classification/PluginCategory.h"
-#include "PluginCore/Research/ProductHints.h"
+#include "PluginCore/Model/PluginCategory.h"
+#include "PluginCore/Classification/ProductHints.h"
 
 namespace qel {
 

@@ -1,6 +1,6 @@
 #include "Orrelin/MainWindow/Browser/BrowserFrame.h"
 
-#include "Orrelin/MainWindow/MainWindowSlot.h"
+#include "Orrelin/MainWindow/Window/MainWindowSlot.h"
 
 #include <QEvent>
 #include <cmath>

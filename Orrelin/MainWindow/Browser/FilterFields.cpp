@@ -1,8 +1,8 @@
 #include "Orrelin/MainWindow/Browser/FilterFields.h"
 
 #include "Orrelin/StyleKit/Localized.h"
-#include "PluginCore/Classification/PluginCategory.h"
-#include "PluginCore/Research/ProductHints.h"
+#include "PluginCore/Model/PluginCategory.h"
+#include "PluginCore/Classification/ProductHints.h"
 
 #include <QStringList>
 

@@ -1,10 +1,10 @@
 #include "Orrelin/MainWindow/Browser/FilterMenu.h"
 
-#include "Orrelin/MainWindow/FilterBindings.h"
-#include "Orrelin/MainWindow/FilterSummaries.h"
+#include "Orrelin/MainWindow/Search/FilterBindings.h"
+#include "Orrelin/MainWindow/Search/FilterSummaries.h"
 #include "Orrelin/StyleKit/Localized.h"
-#include "PluginCore/Classification/PluginCategory.h"
-#include "PluginCore/Research/ProductHints.h"
+#include "PluginCore/Model/PluginCategory.h"
+#include "PluginCore/Classification/ProductHints.h"
 
 #include <array>
 #include <utility>

@@ -1,9 +1,9 @@
 #include "Orrelin/MainWindow/Browser/LibrarySearchBar.h"
 
-#include "Orrelin/MainWindow/FilterBindings.h"
-#include "Orrelin/MainWindow/PluginSearchInput.h"
-#include "Orrelin/MainWindow/PluginSearchInputField.h"
-#include "Orrelin/MainWindow/SearchInputModel.h"
+#include "Orrelin/MainWindow/Search/FilterBindings.h"
+#include "Orrelin/MainWindow/Search/PluginSearchInput.h"
+#include "Orrelin/MainWindow/Search/PluginSearchInputField.h"
+#include "Orrelin/MainWindow/Search/SearchInputModel.h"
 #include "Orrelin/StyleKit/Localized.h"
 #include "Orrelin/StyleKit/StudioSearchField.h"
 

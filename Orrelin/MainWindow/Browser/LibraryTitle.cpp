@@ -1,6 +1,6 @@
 #include "Orrelin/MainWindow/Browser/LibraryTitle.h"
 
-#include "Orrelin/MainWindow/SidebarSelection.h"
+#include "Orrelin/MainWindow/Sidebar/SidebarSelection.h"
 #include "Orrelin/StyleKit/Localized.h"
 #include "PluginCore/Model/Library.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // The title of the library's current scope, as the browser header and the narrow scope menu show it.
 
-#include "Orrelin/MainWindow/ContentViewState.h"
+#include "Orrelin/MainWindow/Content/ContentViewState.h"
 
 #include <QString>
 #include <string>

@@ -1,9 +1,9 @@
 #include "Orrelin/MainWindow/Browser/NarrowLibrary.h"
 
 #include "Orrelin/MainWindow/Browser/LibraryTitle.h"
-#include "Orrelin/MainWindow/FilterSummaries.h"
-#include "Orrelin/MainWindow/SidebarSelection.h"
-#include "Orrelin/MainWindow/WorkspaceToolInfo.h"
+#include "Orrelin/MainWindow/Search/FilterSummaries.h"
+#include "Orrelin/MainWindow/Sidebar/SidebarSelection.h"
+#include "Orrelin/MainWindow/Workspace/WorkspaceToolInfo.h"
 #include "Orrelin/Store/Store.h"
 #include "Orrelin/StyleKit/Localized.h"
 

@@ -4,7 +4,7 @@
 #include "Orrelin/MainWindow/Browser/FilterMenu.h"
 #include "Orrelin/MainWindow/Browser/FilterMenuFill.h"
 #include "Orrelin/MainWindow/Browser/MenuLabelButton.h"
-#include "Orrelin/MainWindow/MainWindowSlot.h"
+#include "Orrelin/MainWindow/Window/MainWindowSlot.h"
 #include "Orrelin/StyleKit/Localized.h"
 #include "Orrelin/StyleKit/Studio.h"
 #include "Orrelin/StyleKit/StudioAppearance.h"

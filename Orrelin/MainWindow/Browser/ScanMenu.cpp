@@ -1,7 +1,7 @@
 #include "Orrelin/MainWindow/Browser/ScanMenu.h"
 #include "Orrelin/StyleKit/MenuText.h"
 
-#include "Orrelin/MainWindow/MainWindowLayout.h"
+#include "Orrelin/MainWindow/Window/MainWindowLayout.h"
 #include "Orrelin/MainWindow/Panels/ArtworkSourcesActions.h"
 #include "Orrelin/Store/Store.h"
 #include "Orrelin/StyleKit/Localized.h"

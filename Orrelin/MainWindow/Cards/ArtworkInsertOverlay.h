@@ -2,7 +2,7 @@
 // The small control over a card's picture: progress while one of its plug-ins is being inserted, a
 // short confirmation afterwards, and on hover a one-click insert into the DAW that fits.
 
-#include "PluginCore/Insert/DAWTarget.h"
+#include "PluginCore/Model/DAWTarget.h"
 #include "PluginCore/Model/Plugin.h"
 
 #include <QString>

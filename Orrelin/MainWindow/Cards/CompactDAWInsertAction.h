@@ -4,7 +4,7 @@
 
 #include "Orrelin/StyleKit/AdaptiveColor.h"
 #include "PluginCore/Insert/DAWInsertVariant.h"
-#include "PluginCore/Insert/DAWTarget.h"
+#include "PluginCore/Model/DAWTarget.h"
 #include "PluginCore/Model/Plugin.h"
 
 #include <QString>

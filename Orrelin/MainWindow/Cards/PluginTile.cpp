@@ -3,7 +3,7 @@
 #include "Orrelin/Store/Store.h"
 #include "Orrelin/StyleKit/Localized.h"
 #include "Orrelin/StyleKit/Studio.h"
-#include "PluginCore/Research/ProductHints.h"
+#include "PluginCore/Classification/ProductHints.h"
 #include "PluginCore/Search/PluginSubtype.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "Orrelin/MainWindow/Folders/FolderAddButton.h"
 
 #include "Orrelin/MainWindow/Folders/FolderAddPopoverView.h"
-#include "Orrelin/MainWindow/SidebarSelection.h"
+#include "Orrelin/MainWindow/Sidebar/SidebarSelection.h"
 #include "Orrelin/StyleKit/Localized.h"
 #include "Orrelin/StyleKit/StudioAppearance.h"
 #include "Orrelin/StyleKit/StudioPrimaryButtonStyle.h"

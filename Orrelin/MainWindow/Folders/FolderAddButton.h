@@ -3,7 +3,7 @@
 // the window's adding-to-folder state, which shows the folder popover above the button; closing the
 // popover clears the state again.
 
-#include "Orrelin/MainWindow/ContentViewState.h"
+#include "Orrelin/MainWindow/Content/ContentViewState.h"
 #include "Orrelin/StyleKit/Binding.h"
 
 #include <QPointer>

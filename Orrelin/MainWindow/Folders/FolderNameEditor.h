@@ -4,7 +4,7 @@
 // renames the folder; a name the store refuses stays in the sheet with the store's reason, so
 // nothing the user typed is lost.
 
-#include "Orrelin/MainWindow/FolderEditorRequest.h"
+#include "Orrelin/MainWindow/Content/FolderEditorRequest.h"
 #include "Orrelin/StyleKit/Binding.h"
 
 #include <QString>

@@ -2,7 +2,7 @@
 // What the image-sources panel may ask of the main window: show a plug-in in the library (on its
 // picture tab), and capture the interfaces of the plug-ins it found without a picture.
 
-#include "Orrelin/MainWindow/ContentViewState.h"
+#include "Orrelin/MainWindow/Content/ContentViewState.h"
 #include "PluginCore/Model/Plugin.h"
 
 #include <functional>

@@ -1,6 +1,6 @@
 #include "Orrelin/MainWindow/Panels/ListDetailLayout.h"
 
-#include "Orrelin/MainWindow/MainWindowSlot.h"
+#include "Orrelin/MainWindow/Window/MainWindowSlot.h"
 #include "Orrelin/MainWindow/Sidebar/SidebarResizeHandleView.h"
 #include "Orrelin/StyleKit/Localized.h"
 #include "Orrelin/StyleKit/Studio.h"

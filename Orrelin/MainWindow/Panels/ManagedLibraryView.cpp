@@ -1,6 +1,6 @@
 #include "Orrelin/MainWindow/Panels/ManagedLibraryView.h"
 
-#include "Orrelin/MainWindow/MainWindowSlot.h"
+#include "Orrelin/MainWindow/Window/MainWindowSlot.h"
 #include "Orrelin/MainWindow/Panels/ManagedPluginList.h"
 #include "Orrelin/Store/Store.h"
 #include "Orrelin/StyleKit/Studio.h"

@@ -1,6 +1,6 @@
 #include "Orrelin/MainWindow/Results/BrowserResults.h"
 
-#include "Orrelin/MainWindow/SidebarSelection.h"
+#include "Orrelin/MainWindow/Sidebar/SidebarSelection.h"
 #include "Orrelin/Store/DropNoticeText.h"
 #include "Orrelin/Store/Store.h"
 

@@ -1,9 +1,9 @@
 #include "Orrelin/MainWindow/Results/CardOrder.h"
 
-#include "Orrelin/MainWindow/DerivedResults.h"
+#include "Orrelin/MainWindow/Content/DerivedResults.h"
 #include "Orrelin/Store/Store.h"
-#include "PluginCore/Classification/PluginCategory.h"
-#include "PluginCore/Research/ProductHints.h"
+#include "PluginCore/Model/PluginCategory.h"
+#include "PluginCore/Classification/ProductHints.h"
 #include "PluginCore/Search/PluginSelection.h"
 #include "PluginCore/Support/Text.h"
 

@@ -3,7 +3,7 @@
 // list (families first), the order over the whole browser, how clicks change the selection and
 // which plug-ins a drag carries. Reads the window's state through its query; UI thread only.
 
-#include "Orrelin/MainWindow/LibraryQuery.h"
+#include "Orrelin/MainWindow/Content/LibraryQuery.h"
 #include "Orrelin/StyleKit/Binding.h"
 #include "PluginCore/Classification/PluginFamily.h"
 

@@ -1,6 +1,6 @@
 #include "Orrelin/MainWindow/Results/DetailBrowser.h"
 
-#include "Orrelin/MainWindow/ContentViewState.h"
+#include "Orrelin/MainWindow/Content/ContentViewState.h"
 #include "Orrelin/Store/Store.h"
 
 namespace qel {

@@ -1,12 +1,12 @@
 #include "Orrelin/MainWindow/Results/DetailList.h"
 
-#include "Orrelin/MainWindow/FilterBindings.h"
-#include "Orrelin/MainWindow/FilterSummaries.h"
-#include "Orrelin/MainWindow/LibraryQuery.h"
+#include "Orrelin/MainWindow/Search/FilterBindings.h"
+#include "Orrelin/MainWindow/Search/FilterSummaries.h"
+#include "Orrelin/MainWindow/Content/LibraryQuery.h"
 #include "Orrelin/MainWindow/Results/ActivityLabel.h"
 #include "Orrelin/MainWindow/Results/CardOrder.h"
 #include "Orrelin/Store/Store.h"
-#include "PluginCore/Classification/PluginCategory.h"
+#include "PluginCore/Model/PluginCategory.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
 #include "Orrelin/MainWindow/Results/ManufacturerHeader.h"
 
 #include "Orrelin/Store/Store.h"
-#include "PluginCore/Classification/PluginCategory.h"
-#include "PluginCore/Research/ProductHints.h"
+#include "PluginCore/Model/PluginCategory.h"
+#include "PluginCore/Classification/ProductHints.h"
 
 #include <algorithm>
 

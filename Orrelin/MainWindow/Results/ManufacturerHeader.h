@@ -2,8 +2,8 @@
 // The head of one maker's section in the grouped grid: name, count, the "only this maker" button
 // and the strip of the maker's categories that narrows its cards.
 
-#include "Orrelin/MainWindow/ContentViewState.h"
-#include "Orrelin/MainWindow/LibraryQuery.h"
+#include "Orrelin/MainWindow/Content/ContentViewState.h"
+#include "Orrelin/MainWindow/Content/LibraryQuery.h"
 
 #include <QString>
 #include <string>

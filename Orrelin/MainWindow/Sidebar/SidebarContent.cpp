@@ -1,9 +1,9 @@
 #include "Orrelin/MainWindow/Sidebar/SidebarContent.h"
 
-#include "Orrelin/MainWindow/ContentViewSettings.h"
-#include "Orrelin/MainWindow/DerivedResults.h"
-#include "Orrelin/MainWindow/SidebarSelection.h"
-#include "Orrelin/MainWindow/WorkspaceToolInfo.h"
+#include "Orrelin/MainWindow/Content/ContentViewSettings.h"
+#include "Orrelin/MainWindow/Content/DerivedResults.h"
+#include "Orrelin/MainWindow/Sidebar/SidebarSelection.h"
+#include "Orrelin/MainWindow/Workspace/WorkspaceToolInfo.h"
 #include "Orrelin/Store/Store.h"
 
 #include <algorithm>

@@ -3,9 +3,9 @@
 // the seven sections in their order with their rows, counts, formats, DAWs, folders, saved
 // searches and makers. Nothing here keeps state.
 
-#include "Orrelin/MainWindow/LibraryQuery.h"
+#include "Orrelin/MainWindow/Content/LibraryQuery.h"
 #include "Orrelin/MainWindow/Sidebar/SidebarRow.h"
-#include "PluginCore/Insert/DAWTarget.h"
+#include "PluginCore/Model/DAWTarget.h"
 #include "PluginCore/Model/Library.h"
 #include "PluginCore/Model/PluginFormat.h"
 

@@ -1,6 +1,6 @@
 #include "Orrelin/MainWindow/Sidebar/SidebarNavigation.h"
 
-#include "Orrelin/MainWindow/ContentViewState.h"
+#include "Orrelin/MainWindow/Content/ContentViewState.h"
 #include "Orrelin/Store/Store.h"
 #include "PluginCore/Model/PluginDragPayload.h"
 

@@ -1,7 +1,7 @@
 #include "Orrelin/MainWindow/Sidebar/SidebarView.h"
 #include "Orrelin/StyleKit/MenuText.h"
 
-#include "Orrelin/MainWindow/PluginSearchInputField.h"
+#include "Orrelin/MainWindow/Search/PluginSearchInputField.h"
 #include "Orrelin/MainWindow/Sidebar/SidebarDelegate.h"
 #include "Orrelin/Store/Store.h"
 #include "Orrelin/StyleKit/Localized.h"

@@ -3,7 +3,7 @@
 // version the DAW must have, the setup text and the rewrite of the shipped script for Nuendo.
 
 #include "PluginCore/Insert/DAWSysExProtocol.h"
-#include "PluginCore/Insert/DAWTarget.h"
+#include "PluginCore/Model/DAWTarget.h"
 
 #include <string>
 #include <string_view>

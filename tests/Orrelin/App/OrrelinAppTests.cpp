@@ -8,7 +8,7 @@
 #include "Orrelin/App/SceneWindow.h"
 #include "Orrelin/AppIdentity/AboutPluginApp.h"
 #include "Orrelin/AppIdentity/AppIdentity.h"
-#include "Orrelin/MainWindow/ContentView.h"
+#include "Orrelin/MainWindow/Content/ContentView.h"
 #include "Orrelin/MainWindow/Results/DetailBrowserInspector.h"
 #include "Orrelin/MainWindow/Results/DetailBrowserView.h"
 #include "Orrelin/PluginInspector/InspectorCredentials.h"

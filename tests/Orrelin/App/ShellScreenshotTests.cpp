@@ -8,7 +8,7 @@
 #include "Orrelin/App/LibraryWindow.h"
 #include "Orrelin/App/OrrelinApp.h"
 #include "Orrelin/App/SceneWindow.h"
-#include "Orrelin/MainWindow/MainWindowLayout.h"
+#include "Orrelin/MainWindow/Window/MainWindowLayout.h"
 #include "Orrelin/StyleKit/StudioAppearance.h"
 
 #include <QMenu>

@@ -5,7 +5,7 @@
 #include "../Bridges/DAWChildClock.h"
 #include "AppInsertTesting.h"
 #include "PluginCore/Bridges/Bitwig/BitwigExchange.h"
-#include "PluginCore/Insert/DAWTarget.h"
+#include "PluginCore/Model/DAWTarget.h"
 #include "PluginCore/Support/Json.h"
 
 namespace qel::test {

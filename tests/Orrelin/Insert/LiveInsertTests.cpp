@@ -5,7 +5,7 @@
 #include "AppInsertTesting.h"
 #include "Orrelin/Bridges/Live/AbletonConnection.h"
 #include "Orrelin/Bridges/Live/AbletonMessages.h"
-#include "PluginCore/Insert/DAWTarget.h"
+#include "PluginCore/Model/DAWTarget.h"
 #include "PluginCore/Support/Json.h"
 
 #include <QCoreApplication>

@@ -5,7 +5,7 @@
 #include "../Bridges/DAWChildClock.h"
 #include "AppInsertTesting.h"
 #include "PluginCore/Bridges/Mixbus/MixbusProtocol.h"
-#include "PluginCore/Insert/DAWTarget.h"
+#include "PluginCore/Model/DAWTarget.h"
 
 namespace qel::test {
 namespace {

@@ -8,7 +8,7 @@
 #include "Platform/Linux/SystemProcesses.h"
 #include "PluginCore/Bridges/Reaper/ReaperProtocol.h"
 #include "PluginCore/Insert/DAWInsertError.h"
-#include "PluginCore/Insert/DAWTarget.h"
+#include "PluginCore/Model/DAWTarget.h"
 #include "PluginCore/Support/Files.h"
 
 #include <csignal>

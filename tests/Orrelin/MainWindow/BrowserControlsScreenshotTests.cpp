@@ -2,8 +2,8 @@
 
 #include "Orrelin/MainWindow/Browser/FilterFieldsView.h"
 #include "Orrelin/MainWindow/Browser/SortMenuButton.h"
-#include "Orrelin/MainWindow/PluginSearchInputField.h"
-#include "Orrelin/MainWindow/SavedSearchEditorSheet.h"
+#include "Orrelin/MainWindow/Search/PluginSearchInputField.h"
+#include "Orrelin/MainWindow/Search/SavedSearchEditorView.h"
 #include "Orrelin/MainWindow/Sidebar/SidebarResizeHandleView.h"
 #include "Orrelin/Store/StoreFixture.h"
 #include "Orrelin/StyleKit/Studio.h"
@@ -94,7 +94,7 @@ TEST_P(BrowserControlsScreenshot, SavesTheControlsAndTheSheet) {
     PluginSearchCriteria criteria;
     criteria.query = "comp";
     criteria.categories = {"Dynamik"};
-    SavedSearchEditorSheet sheet(*store, {std::nullopt, "EQ + DYN für Pro Tools", criteria}, &desktop);
+    SavedSearchEditorView sheet(*store, {std::nullopt, "EQ + DYN für Pro Tools", criteria}, &desktop);
     sheet.show();
     QCoreApplication::processEvents();
     EXPECT_TRUE(test::saveScreenshot(sheet, file("saved-search-editor"), {QString::fromUtf8("Suche speichern"), QString::fromUtf8("EQ + DYN für Pro Tools"), QString::fromUtf8("Speichern")})) << file("saved-search-editor").toStdString();

@@ -3,7 +3,7 @@
 // the window resizes and insert toasts it asks for recorded.
 
 #include "LibraryWindowFixture.h"
-#include "Orrelin/MainWindow/ContentViewModel.h"
+#include "Orrelin/MainWindow/Content/ContentViewModel.h"
 
 #include <memory>
 #include <string>

@@ -3,7 +3,7 @@
 // requested plug-in and the way back to the search.
 
 #include "ContentViewFixture.h"
-#include "Orrelin/MainWindow/SidebarSelection.h"
+#include "Orrelin/MainWindow/Sidebar/SidebarSelection.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // file move (through a stand-in move that changes the library as the real one would), the retry of
 // the deferred plug-ins, the problem alert's texts and its way to the scan settings.
 
-#include "Orrelin/MainWindow/MainWindowAlerts.h"
+#include "Orrelin/MainWindow/Window/MainWindowAlerts.h"
 #include "Orrelin/Store/StoreAwait.h"
 #include "SheetsFixture.h"
 

@@ -1,11 +1,11 @@
 // The library window's state as it starts, its view settings, the sidebar selection string and
 // the first-launch choice of sidebar formats.
 
-#include "Orrelin/MainWindow/ContentViewSettings.h"
-#include "Orrelin/MainWindow/ContentViewState.h"
-#include "Orrelin/MainWindow/InstalledDAWSetup.h"
+#include "Orrelin/MainWindow/Content/ContentViewSettings.h"
+#include "Orrelin/MainWindow/Content/ContentViewState.h"
+#include "Orrelin/MainWindow/Setup/InstalledDAWSetup.h"
 #include "Orrelin/PreferencesView/SettingsTab.h"
-#include "Orrelin/MainWindow/SidebarSelection.h"
+#include "Orrelin/MainWindow/Sidebar/SidebarSelection.h"
 #include "Orrelin/Store/StoreFixture.h"
 
 #include <QSettings>

@@ -1,7 +1,7 @@
 // The DAW setup notice: which DAWs it announces, how the seen list is kept, and what its two
 // actions do to the settings and the store.
 
-#include "Orrelin/MainWindow/DAWSetupNotice.h"
+#include "Orrelin/MainWindow/Setup/DAWSetupNotice.h"
 #include "Orrelin/Store/StoreFixture.h"
 
 #include <QSettings>

@@ -2,10 +2,10 @@
 // sub-type chip row and the search fields' focus requests.
 
 #include "LibraryWindowFixture.h"
-#include "Orrelin/MainWindow/FilterBindings.h"
-#include "Orrelin/MainWindow/FilterSummaries.h"
-#include "Orrelin/MainWindow/SearchInputModel.h"
-#include "Orrelin/MainWindow/SubtypeChipRow.h"
+#include "Orrelin/MainWindow/Search/FilterBindings.h"
+#include "Orrelin/MainWindow/Search/FilterSummaries.h"
+#include "Orrelin/MainWindow/Search/SearchInputModel.h"
+#include "Orrelin/MainWindow/Search/SubtypeChipRow.h"
 
 #include <functional>
 #include <gtest/gtest.h>

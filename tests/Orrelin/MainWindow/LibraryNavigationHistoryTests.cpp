@@ -1,7 +1,7 @@
 // The back/forward history: which changes become steps, the limit of the back list and moves in
 // both directions.
 
-#include "Orrelin/MainWindow/LibraryNavigationHistory.h"
+#include "Orrelin/MainWindow/Content/LibraryNavigationHistory.h"
 
 #include <functional>
 #include <gtest/gtest.h>

@@ -2,9 +2,9 @@
 // memo's limit, the scope and result filters, sorting, makers, categories and saved searches.
 
 #include "LibraryWindowFixture.h"
-#include "Orrelin/MainWindow/DerivedResults.h"
-#include "Orrelin/MainWindow/SavedSearchActions.h"
-#include "Orrelin/MainWindow/SidebarSelection.h"
+#include "Orrelin/MainWindow/Content/DerivedResults.h"
+#include "Orrelin/MainWindow/Search/SavedSearchActions.h"
+#include "Orrelin/MainWindow/Sidebar/SidebarSelection.h"
 #include "PluginCore/Support/Text.h"
 
 #include <gtest/gtest.h>

@@ -3,9 +3,9 @@
 // sub-types, a system component, a hidden and an archived plug-in; plus the window's state and
 // settings.
 
-#include "Orrelin/MainWindow/ContentViewSettings.h"
-#include "Orrelin/MainWindow/ContentViewState.h"
-#include "Orrelin/MainWindow/LibraryQuery.h"
+#include "Orrelin/MainWindow/Content/ContentViewSettings.h"
+#include "Orrelin/MainWindow/Content/ContentViewState.h"
+#include "Orrelin/MainWindow/Content/LibraryQuery.h"
 #include "Orrelin/Store/StoreFixture.h"
 
 #include <initializer_list>

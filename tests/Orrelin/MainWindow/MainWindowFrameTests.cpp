@@ -1,14 +1,14 @@
 // The library window's frame drawn over a real store: which parts show at which width and state,
 // what its controls do, and screenshots of the empty frame for review.
 
-#include "Orrelin/MainWindow/DAWSetupNoticeView.h"
-#include "Orrelin/MainWindow/MainWindowFrame.h"
-#include "Orrelin/MainWindow/MainWindowSlot.h"
-#include "Orrelin/MainWindow/MainWindowToolbar.h"
-#include "Orrelin/MainWindow/SidebarColumn.h"
-#include "Orrelin/MainWindow/ToolbarSymbolButton.h"
-#include "Orrelin/MainWindow/VaultLockButton.h"
-#include "Orrelin/MainWindow/WorkspaceToolPanel.h"
+#include "Orrelin/MainWindow/Setup/DAWSetupNoticeView.h"
+#include "Orrelin/MainWindow/Window/MainWindowFrame.h"
+#include "Orrelin/MainWindow/Window/MainWindowSlot.h"
+#include "Orrelin/MainWindow/Window/MainWindowToolbar.h"
+#include "Orrelin/MainWindow/Sidebar/SidebarColumn.h"
+#include "Orrelin/MainWindow/Window/ToolbarSymbolButton.h"
+#include "Orrelin/MainWindow/Window/VaultLockButton.h"
+#include "Orrelin/MainWindow/Workspace/WorkspaceToolPanel.h"
 #include "Orrelin/Store/StoreFixture.h"
 #include "Orrelin/StyleKit/StudioAppearance.h"
 #include "Orrelin/StyleKit/ScreenshotChecks.h"

@@ -1,8 +1,8 @@
 // The library window's layout rules: narrow or wide, sidebar width, content column, strips and
 // toolbar items, each as a table of window states.
 
-#include "Orrelin/MainWindow/MainWindowLayout.h"
-#include "Orrelin/MainWindow/WorkspaceToolbarLayout.h"
+#include "Orrelin/MainWindow/Window/MainWindowLayout.h"
+#include "Orrelin/MainWindow/Window/WorkspaceToolbarLayout.h"
 
 #include <gtest/gtest.h>
 #include <string>

@@ -3,10 +3,10 @@
 // first-run setup ignores Escape, the placement alert's move runs through a stand-in, the problem
 // alert's buttons do what they say; and screenshots of both alerts, light and dark.
 
-#include "Orrelin/MainWindow/MainWindowAlerts.h"
-#include "Orrelin/MainWindow/MainWindowSheets.h"
-#include "Orrelin/MainWindow/SavedSearchEditorSheet.h"
-#include "Orrelin/PluginGroupEditor/PluginGroupEditor.h"
+#include "Orrelin/MainWindow/Window/MainWindowAlerts.h"
+#include "Orrelin/MainWindow/Window/MainWindowSheets.h"
+#include "Orrelin/MainWindow/Search/SavedSearchEditorView.h"
+#include "Orrelin/PluginGroupEditor/PluginGroupEditorView.h"
 #include "Orrelin/ScanSetupView/ScanSetupView.h"
 #include "Orrelin/StyleKit/StudioAppearance.h"
 #include "Orrelin/StyleKit/ScreenshotChecks.h"
@@ -293,11 +293,11 @@ TEST_F(MainWindowSheetsTest, TheIdentitySheetsGetTheirArguments) {
     auto& s = present();
     // A stored search is edited under its id; one never stored is opened as a new one.
     change([&](auto& st) { st.searchEditor = search("saved-1", "Kompressoren"); });
-    auto* stored = qobject_cast<SavedSearchEditorSheet*>(s.sheet(Sheet::savedSearchEditor));
+    auto* stored = qobject_cast<SavedSearchEditorView*>(s.sheet(Sheet::savedSearchEditor));
     ASSERT_NE(stored, nullptr);
     EXPECT_TRUE(stored->editor().editing());
     change([&](auto& st) { st.searchEditor = search("never-stored", "Neu"); });
-    auto* fresh = qobject_cast<SavedSearchEditorSheet*>(s.sheet(Sheet::savedSearchEditor));
+    auto* fresh = qobject_cast<SavedSearchEditorView*>(s.sheet(Sheet::savedSearchEditor));
     ASSERT_NE(fresh, nullptr);
     EXPECT_FALSE(fresh->editor().editing());
 
@@ -309,7 +309,7 @@ TEST_F(MainWindowSheetsTest, TheIdentitySheetsGetTheirArguments) {
     EXPECT_EQ(scan->setup().options().mode, ScanMode::plugins);
 
     store->setGroupingPlugin(hall);
-    auto* group = qobject_cast<PluginGroupEditor*>(s.sheet(Sheet::groupEditor));
+    auto* group = qobject_cast<PluginGroupEditorView*>(s.sheet(Sheet::groupEditor));
     ASSERT_NE(group, nullptr);
     EXPECT_EQ(group->model().plugin().id, hall.id);
 }

@@ -5,7 +5,7 @@
 #include "Orrelin/MainWindow/Browser/FilterMenuFill.h"
 #include "Orrelin/MainWindow/LibraryWindowFixture.h"
 #include "Orrelin/MainWindow/Results/DetailList.h"
-#include "Orrelin/MainWindow/WorkspaceHeader.h"
+#include "Orrelin/MainWindow/Workspace/WorkspaceHeader.h"
 #include "Orrelin/ScanSetupView/ScanModeMenu.h"
 #include "Orrelin/StyleKit/StyleKitTesting.h"
 

@@ -1,7 +1,7 @@
 // A place whose view is not built yet shows one line saying what will be there, and only while
 // nothing fills it.
 
-#include "Orrelin/MainWindow/MainWindowSlot.h"
+#include "Orrelin/MainWindow/Window/MainWindowSlot.h"
 #include "Orrelin/StyleKit/PendingFeatureNote.h"
 #include "Orrelin/StyleKit/StyleKitTesting.h"
 

@@ -1,8 +1,8 @@
 // The plug-in search input: edits reach the caller's text at once, Escape empties a field with text,
 // and each focus request is served once, one turn after the update that brought it.
 
-#include "Orrelin/MainWindow/PluginSearchInput.h"
-#include "Orrelin/MainWindow/PluginSearchInputField.h"
+#include "Orrelin/MainWindow/Search/PluginSearchInput.h"
+#include "Orrelin/MainWindow/Search/PluginSearchInputField.h"
 #include "Orrelin/StyleKit/StyleKitTesting.h"
 #include "Orrelin/TestSupport/VirtualScheduler.h"
 

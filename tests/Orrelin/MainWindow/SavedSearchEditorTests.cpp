@@ -1,8 +1,8 @@
 // The saved-search sheet over a real store: titles, when "Speichern" is enabled, what Return and the
 // buttons hand to the store, and a refused save that keeps the sheet and the typed name.
 
-#include "Orrelin/MainWindow/SavedSearchEditor.h"
-#include "Orrelin/MainWindow/SavedSearchEditorSheet.h"
+#include "Orrelin/MainWindow/Search/SavedSearchEditor.h"
+#include "Orrelin/MainWindow/Search/SavedSearchEditorView.h"
 #include "Orrelin/Store/StoreFixture.h"
 #include "Orrelin/StyleKit/StyleKitTesting.h"
 
@@ -132,7 +132,7 @@ TEST_F(SavedSearchEditorTest, ARefusedSaveKeepsTheNameAndSaysWhy) {
 
 TEST_F(SavedSearchEditorTest, ALibraryThatMayNotBeWrittenKeepsTheSheetOpen) {
     open(true);
-    SavedSearchEditorSheet sheet(*store, existing());
+    SavedSearchEditorView sheet(*store, existing());
     sheet.show();
     sheet.nameField()->setText("Neu");
     sheet.saveButton()->click();
@@ -145,7 +145,7 @@ TEST_F(SavedSearchEditorTest, ALibraryThatMayNotBeWrittenKeepsTheSheetOpen) {
 }
 
 TEST_F(SavedSearchEditorTest, TheSheetOpensWithItsTextsAndTheFocusInTheName) {
-    SavedSearchEditorSheet sheet(*store, existing());
+    SavedSearchEditorView sheet(*store, existing());
     sheet.show();
     QApplication::setActiveWindow(&sheet);
     EXPECT_EQ(sheet.titleLabel()->text(), "Gespeicherte Suche bearbeiten");
@@ -162,7 +162,7 @@ TEST_F(SavedSearchEditorTest, TheSheetOpensWithItsTextsAndTheFocusInTheName) {
 }
 
 TEST_F(SavedSearchEditorTest, ReturnInTheFieldSavesANameTheButtonRefuses) {
-    SavedSearchEditorSheet sheet(*store, fresh());
+    SavedSearchEditorView sheet(*store, fresh());
     sheet.show();
     const QString name = repeated("x", 79);
     sheet.nameField()->setText(name + "   ");
@@ -176,7 +176,7 @@ TEST_F(SavedSearchEditorTest, ReturnInTheFieldSavesANameTheButtonRefuses) {
 }
 
 TEST_F(SavedSearchEditorTest, ReturnElsewhereOnlySavesWhileTheButtonIsEnabled) {
-    SavedSearchEditorSheet sheet(*store, fresh());
+    SavedSearchEditorView sheet(*store, fresh());
     sheet.show();
     sheet.nameField()->setText(repeated("x", 81));
     press(&sheet, Qt::Key_Return);
@@ -191,7 +191,7 @@ TEST_F(SavedSearchEditorTest, ReturnElsewhereOnlySavesWhileTheButtonIsEnabled) {
 
 TEST_F(SavedSearchEditorTest, CancelAndEscapeStoreNothing) {
     for (const bool escape : {false, true}) {
-        SavedSearchEditorSheet sheet(*store, existing());
+        SavedSearchEditorView sheet(*store, existing());
         sheet.show();
         sheet.nameField()->setText("Anders");
         if (escape)

@@ -2,7 +2,7 @@
 // enabled states, and what saving as a group or as a folder writes.
 
 #include "GroupEditorFixture.h"
-#include "Orrelin/PluginGroupEditor/PluginGroupEditorModel.h"
+#include "Orrelin/PluginGroupEditor/PluginGroupEditor.h"
 
 #include <memory>
 
@@ -17,13 +17,13 @@ using IDs = std::set<std::string>;
 
 class GroupEditorModel : public GroupEditorTest {
 protected:
-    PluginGroupEditorModel& editor(const Plugin& plugin) {
-        model = std::make_unique<PluginGroupEditorModel>(*store, scheduler, plugin, [this] { ++dismissed; });
+    PluginGroupEditor& editor(const Plugin& plugin) {
+        model = std::make_unique<PluginGroupEditor>(*store, scheduler, plugin, [this] { ++dismissed; });
         model->appear();
         return *model;
     }
 
-    std::unique_ptr<PluginGroupEditorModel> model;
+    std::unique_ptr<PluginGroupEditor> model;
     int dismissed = 0;
 };
 
@@ -315,5 +315,5 @@ TEST_F(GroupEditorModel, ACandidateLineNamesTheMakerAndTheFormats) {
     plugin.installations.emplace_back("/Library/Application Support/Avid/Audio/Plug-Ins/Pro-Q 3.aaxplugin",
                                       PluginFormat::aax, "3.0", "com.fabfilter.proq3.aax",
                                       std::vector<std::string>{"arm64"});
-    EXPECT_EQ(PluginGroupEditorModel::subtitle(plugin).toStdString(), "FabFilter · AU · VST3 · AAX");
+    EXPECT_EQ(PluginGroupEditor::subtitle(plugin).toStdString(), "FabFilter · AU · VST3 · AAX");
 }

@@ -3,8 +3,8 @@
 
 #include "GroupEditorFixture.h"
 #include "Orrelin/Maintenance/ManufacturerCollectionLink.h"
-#include "Orrelin/PluginGroupEditor/PluginFamilyLabelWidget.h"
-#include "Orrelin/PluginGroupEditor/PluginGroupEditor.h"
+#include "Orrelin/PluginGroupEditor/PluginFamilyLabelView.h"
+#include "Orrelin/PluginGroupEditor/PluginGroupEditorView.h"
 #include "Orrelin/Store/StoreArtworkSource.h"
 #include "Orrelin/StyleKit/PluginArtwork.h"
 #include "Orrelin/StyleKit/PluginListArtwork.h"
@@ -67,15 +67,15 @@ protected:
         userDefaults().remove(StudioAppearance::key);
     }
 
-    std::unique_ptr<PluginGroupEditor> show(const Plugin& plugin) {
+    std::unique_ptr<PluginGroupEditorView> show(const Plugin& plugin) {
         store->setGroupingPlugin(plugin);
-        auto editor = std::make_unique<PluginGroupEditor>(*store, scheduler, desktop, plugin);
+        auto editor = std::make_unique<PluginGroupEditorView>(*store, scheduler, desktop, plugin);
         editor->show();
         QCoreApplication::processEvents();
         return editor;
     }
 
-    static std::vector<std::string> rows(PluginGroupEditor& editor) {
+    static std::vector<std::string> rows(PluginGroupEditorView& editor) {
         std::vector<std::string> out;
         auto* model = editor.candidateList()->model();
         for (int row = 0; row < model->rowCount(); ++row)
@@ -84,7 +84,7 @@ protected:
     }
 
     // Clicks the candidate row of that name.
-    static void tick(PluginGroupEditor& editor, const std::string& name) {
+    static void tick(PluginGroupEditorView& editor, const std::string& name) {
         auto* list = editor.candidateList();
         for (int row = 0; row < list->model()->rowCount(); ++row) {
             const QModelIndex index = list->model()->index(row, 0);
@@ -97,7 +97,7 @@ protected:
         ADD_FAILURE() << name << " is not listed";
     }
 
-    static bool ticked(PluginGroupEditor& editor, const std::string& name) {
+    static bool ticked(PluginGroupEditorView& editor, const std::string& name) {
         auto* model = editor.candidateList()->model();
         for (int row = 0; row < model->rowCount(); ++row)
             if (model->index(row, 0).data().toString().toStdString() == name)
@@ -207,7 +207,7 @@ TEST_F(GroupEditorWidget, TheFamilyLabelRunsItsActions) {
     StoreArtworkSource artwork(*store);
     int opened = 0, inserted = 0, browsed = 0;
     const auto family = store->families({alpha, gamma}).families.front();
-    PluginFamilyLabelWidget label(
+    PluginFamilyLabelView label(
         artwork, PluginFamilyLabel(
                      *store, family, false, [&] { ++browsed; }, [&] { ++opened; }, [&] { ++inserted; }));
     label.show();
@@ -242,7 +242,7 @@ TEST_P(GroupEditorScreenshots, Editor) {
     tick(*editor, "Alpha Comp");
     ASSERT_FALSE(editor->warningBox()->isHidden());
     EXPECT_EQ(StudioAppearance::scheme(editor.get()), GetParam());
-    EXPECT_EQ(editor->size(), QSize(PluginGroupEditor::sheetWidth, PluginGroupEditor::sheetHeight));
+    EXPECT_EQ(editor->size(), QSize(PluginGroupEditorView::sheetWidth, PluginGroupEditorView::sheetHeight));
     EXPECT_TRUE(QFileInfo::exists(screenshot(*editor, "group-editor", GetParam(), {QString::fromUtf8("Plugin-Gruppe"), QString::fromUtf8("3 Plugins ausgewählt"), QString::fromUtf8("Gruppe speichern")})));
 }
 
@@ -274,7 +274,7 @@ TEST_P(GroupEditorScreenshots, FamilyLabels) {
     for (const auto& [family, compact] : std::vector<std::pair<PluginFamily, bool>>{
              {all, false}, {filtered, false}, {all, true}, {filtered, true}})
         column->addWidget(
-            new PluginFamilyLabelWidget(artwork, PluginFamilyLabel(*store, family, compact, {}, {}, {})));
+            new PluginFamilyLabelView(artwork, PluginFamilyLabel(*store, family, compact, {}, {}, {})));
     StudioAppearance::apply(&page, desktop);
     page.setAutoFillBackground(true);
     page.adjustSize();

@@ -2,10 +2,10 @@
 // bar giving way as the panel narrows, and screenshots of every tab in both schemes.
 
 #include "../Store/StoreFixture.h"
-#include "Orrelin/PreferencesView/GeneralSettingsModel.h"
+#include "Orrelin/PreferencesView/GeneralSettings.h"
 #include "Orrelin/PreferencesView/PreferencesView.h"
 #include "Orrelin/StyleKit/PendingFeatureNote.h"
-#include "Orrelin/PreferencesView/ScansSettingsModel.h"
+#include "Orrelin/PreferencesView/ScansSettings.h"
 #include "Orrelin/StyleKit/SettingsForm.h"
 #include "Orrelin/PreferencesView/SettingsTabBar.h"
 #include "Orrelin/StyleKit/StudioAppearance.h"
@@ -102,7 +102,7 @@ TEST_F(PreferencesViewTest, EveryTabShowsItsContentAndItsControlWritesItsSetting
     auto view = makeView();
     ASSERT_EQ(view->shownTab(), SettingsTab::general);
 
-    auto* system = find<SettingsSwitch>(*view, GeneralSettingsModel::Texts::systemComponents);
+    auto* system = find<SettingsSwitch>(*view, GeneralSettings::Texts::systemComponents);
     ASSERT_NE(system, nullptr);
     EXPECT_FALSE(system->isChecked());
     system->click();
@@ -125,7 +125,7 @@ TEST_F(PreferencesViewTest, EveryTabShowsItsContentAndItsControlWritesItsSetting
     EXPECT_NE(view->content()->findChild<QLabel*>(QStringLiteral("quick")), nullptr);
 
     clickTab(*view, SettingsTab::scans);
-    auto* overview = find<SettingsSwitch>(*view, ScansSettingsModel::Texts::productOverview);
+    auto* overview = find<SettingsSwitch>(*view, ScansSettings::Texts::productOverview);
     ASSERT_NE(overview, nullptr);
     EXPECT_TRUE(overview->isChecked());
     overview->click();
@@ -146,16 +146,16 @@ TEST_F(PreferencesViewTest, NarrowingDropsTheSymbolsFirstThenShowsThePicker) {
     const int symbolRow = bar->sizeHint().width();
     view->resize(symbolRow, 600);
     QCoreApplication::processEvents();
-    EXPECT_EQ(bar->currentBar(), PreferencesModel::TabBar::symbolRow);
+    EXPECT_EQ(bar->currentBar(), PreferencesViewModel::TabBar::symbolRow);
 
     view->resize(symbolRow - 1, 600);
     QCoreApplication::processEvents();
-    EXPECT_EQ(bar->currentBar(), PreferencesModel::TabBar::textRow);
+    EXPECT_EQ(bar->currentBar(), PreferencesViewModel::TabBar::textRow);
     EXPECT_FALSE(bar->picker()->isVisible());
 
     view->resize(220, 600);
     QCoreApplication::processEvents();
-    EXPECT_EQ(bar->currentBar(), PreferencesModel::TabBar::picker);
+    EXPECT_EQ(bar->currentBar(), PreferencesViewModel::TabBar::picker);
     EXPECT_TRUE(bar->buttonRects().empty());
     ASSERT_TRUE(bar->picker()->isVisible());
     EXPECT_EQ(bar->picker()->count(), 5);
@@ -191,9 +191,9 @@ TEST_F(PreferencesViewTest, ANewTabStartsAtItsTopAndOutsideChangesAreShown) {
 TEST_F(PreferencesViewTest, ScansTabFollowsTheStore) {
     tab = SettingsTab::scans;
     auto view = makeView();
-    auto* setUp = find<QPushButton>(*view, ScansSettingsModel::Texts::setUp);
-    auto* setUpAgain = find<QPushButton>(*view, ScansSettingsModel::Texts::setUpAgain);
-    auto* gallery = find<QLabel>(*view, ScansSettingsModel::Texts::galleryCaption);
+    auto* setUp = find<QPushButton>(*view, ScansSettings::Texts::setUp);
+    auto* setUpAgain = find<QPushButton>(*view, ScansSettings::Texts::setUpAgain);
+    auto* gallery = find<QLabel>(*view, ScansSettings::Texts::galleryCaption);
     ASSERT_TRUE(setUp && setUpAgain && gallery);
     EXPECT_TRUE(setUp->isVisible());
     EXPECT_FALSE(setUpAgain->isVisible());
@@ -206,7 +206,7 @@ TEST_F(PreferencesViewTest, ScansTabFollowsTheStore) {
     store->setScanning(true);
     EXPECT_FALSE(setUpAgain->isEnabled());
 
-    auto* replace = find<SettingsSwitch>(*view, ScansSettingsModel::Texts::replaceWebArtwork);
+    auto* replace = find<SettingsSwitch>(*view, ScansSettings::Texts::replaceWebArtwork);
     ASSERT_NE(replace, nullptr);
     replace->click();
     EXPECT_FALSE(gallery->isVisible());

@@ -2,9 +2,9 @@
 
 #include "../Store/StoreFixture.h"
 #include "Orrelin/PreferencesView/SettingsTab.h"
-#include "Orrelin/PreferencesView/GeneralSettingsModel.h"
-#include "Orrelin/PreferencesView/PreferencesModel.h"
-#include "Orrelin/PreferencesView/ScansSettingsModel.h"
+#include "Orrelin/PreferencesView/GeneralSettings.h"
+#include "Orrelin/PreferencesView/PreferencesViewModel.h"
+#include "Orrelin/PreferencesView/ScansSettings.h"
 #include "Orrelin/StyleKit/Studio.h"
 
 #include <gtest/gtest.h>
@@ -45,27 +45,27 @@ struct WindowState {
     }
 };
 
-TEST(PreferencesModel, FirstTabBarThatFitsWins) {
+TEST(PreferencesViewModel, FirstTabBarThatFitsWins) {
     struct Case {
         int available;
-        PreferencesModel::TabBar bar;
+        PreferencesViewModel::TabBar bar;
     };
     // Symbol row 600 wide, text row 500 wide.
-    for (auto [available, bar] : std::vector<Case>{{800, PreferencesModel::TabBar::symbolRow},
-                                                   {600, PreferencesModel::TabBar::symbolRow},
-                                                   {599, PreferencesModel::TabBar::textRow},
-                                                   {500, PreferencesModel::TabBar::textRow},
-                                                   {499, PreferencesModel::TabBar::picker},
-                                                   {0, PreferencesModel::TabBar::picker}})
-        EXPECT_EQ(PreferencesModel::tabBar(available, 600, 500), bar) << available;
+    for (auto [available, bar] : std::vector<Case>{{800, PreferencesViewModel::TabBar::symbolRow},
+                                                   {600, PreferencesViewModel::TabBar::symbolRow},
+                                                   {599, PreferencesViewModel::TabBar::textRow},
+                                                   {500, PreferencesViewModel::TabBar::textRow},
+                                                   {499, PreferencesViewModel::TabBar::picker},
+                                                   {0, PreferencesViewModel::TabBar::picker}})
+        EXPECT_EQ(PreferencesViewModel::tabBar(available, 600, 500), bar) << available;
     // Bar padding 16 on each side, 8 on each side of every label, 4 between buttons.
-    EXPECT_EQ(PreferencesModel::rowWidth({10, 20}), 32 + 10 + 20 + 32 + 4);
+    EXPECT_EQ(PreferencesViewModel::rowWidth({10, 20}), 32 + 10 + 20 + 32 + 4);
 }
 
-TEST(PreferencesModel, OnlyTheSelectedTabIsHighlighted) {
+TEST(PreferencesViewModel, OnlyTheSelectedTabIsHighlighted) {
     WindowState state;
     state.tab = SettingsTab::scans;
-    PreferencesModel model(state.bindings());
+    PreferencesViewModel model(state.bindings());
     for (bool icons : {true, false}) {
         const auto tabs = model.tabs(icons);
         ASSERT_EQ(tabs.size(), 5u);
@@ -80,8 +80,8 @@ TEST(PreferencesModel, OnlyTheSelectedTabIsHighlighted) {
     }
     model.select(SettingsTab::updates);
     EXPECT_EQ(state.tab, SettingsTab::updates);
-    EXPECT_EQ(PreferencesModel::content(SettingsTab::setup), PreferencesModel::Content::guide);
-    EXPECT_EQ(PreferencesModel::content(SettingsTab::quick), PreferencesModel::Content::form);
+    EXPECT_EQ(PreferencesViewModel::content(SettingsTab::setup), PreferencesViewModel::Content::guide);
+    EXPECT_EQ(PreferencesViewModel::content(SettingsTab::quick), PreferencesViewModel::Content::form);
 }
 
 using SettingsEntry = StoreTest;
@@ -93,7 +93,7 @@ TEST_F(SettingsEntry, NewDAWNoticeOpensItsGuideAtTheFirstStep) {
     state.daw = DAWTarget::logic;
     state.step = 3;
     std::vector<DAWTarget> seen;
-    PreferencesModel::openSetupGuide(DAWTarget::cubase, state.bindings(), localStore,
+    PreferencesViewModel::openSetupGuide(DAWTarget::cubase, state.bindings(), localStore,
                                      [&](DAWTarget daw) { seen.push_back(daw); });
     EXPECT_EQ(seen, std::vector{DAWTarget::cubase});
     EXPECT_EQ(state.tab, SettingsTab::setup);
@@ -102,16 +102,16 @@ TEST_F(SettingsEntry, NewDAWNoticeOpensItsGuideAtTheFirstStep) {
     EXPECT_EQ(localStore.workspaceTool(), WorkspaceTool::settings);
 
     localStore.setWorkspaceTool(std::nullopt);
-    PreferencesModel::openScanHints(state.bindings(), localStore);
+    PreferencesViewModel::openScanHints(state.bindings(), localStore);
     EXPECT_EQ(state.tab, SettingsTab::scans);
     EXPECT_EQ(state.daw, DAWTarget::cubase);
     EXPECT_EQ(localStore.workspaceTool(), WorkspaceTool::settings);
 }
 
-class GeneralSettings : public StoreTest {
+class GeneralSettingsTest : public StoreTest {
 protected:
-    GeneralSettingsModel model() {
-        return GeneralSettingsModel(store ? *store : open(),
+    GeneralSettings model() {
+        return GeneralSettings(store ? *store : open(),
                                     {[this] { ++idleChecks; }, [this] { return detected; },
                                      [this](const std::filesystem::path& path) { opened.push_back(path); },
                                      {}});
@@ -123,7 +123,7 @@ protected:
     std::vector<std::filesystem::path> opened;
 };
 
-std::vector<std::string> onFormats(const GeneralSettingsModel& model) {
+std::vector<std::string> onFormats(const GeneralSettings& model) {
     std::vector<std::string> on;
     for (const auto& toggle : model.formatToggles())
         if (toggle.on)
@@ -131,7 +131,7 @@ std::vector<std::string> onFormats(const GeneralSettingsModel& model) {
     return on;
 }
 
-TEST_F(GeneralSettings, FormatTogglesReadPiecesExactlyAndWriteInFormatOrder) {
+TEST_F(GeneralSettingsTest, FormatTogglesReadPiecesExactlyAndWriteInFormatOrder) {
     struct Case {
         std::optional<QString> stored;
         std::vector<std::string> on;
@@ -153,23 +153,23 @@ TEST_F(GeneralSettings, FormatTogglesReadPiecesExactlyAndWriteInFormatOrder) {
     auto general = model();
     for (const auto& c : cases) {
         if (c.stored)
-            settings.setValue(GeneralSettingsModel::formatsKey, *c.stored);
+            settings.setValue(GeneralSettings::formatsKey, *c.stored);
         else
-            settings.remove(GeneralSettingsModel::formatsKey);
+            settings.remove(GeneralSettings::formatsKey);
         const QString label = c.stored.value_or("(absent)");
         EXPECT_EQ(onFormats(general), c.on) << label.toStdString();
         general.setFormat(c.toggled, c.switchOn);
-        EXPECT_EQ(stored(GeneralSettingsModel::formatsKey), c.written) << label.toStdString();
+        EXPECT_EQ(stored(GeneralSettings::formatsKey), c.written) << label.toStdString();
     }
     EXPECT_EQ(general.formatToggles().front().title, "AU-Plugins");
 }
 
-TEST_F(GeneralSettings, AdoptingTheDAWsFormatsDetectsAnewAndKeepsTheValueWhenThereAreNone) {
+TEST_F(GeneralSettingsTest, AdoptingTheDAWsFormatsDetectsAnewAndKeepsTheValueWhenThereAreNone) {
     auto general = model();
     EXPECT_FALSE(general.canAdoptFormats());
-    settings.setValue(GeneralSettingsModel::formatsKey, "AU");
+    settings.setValue(GeneralSettings::formatsKey, "AU");
     general.adoptFormats();
-    EXPECT_EQ(stored(GeneralSettingsModel::formatsKey), "AU") << "disabled while no DAW is known";
+    EXPECT_EQ(stored(GeneralSettings::formatsKey), "AU") << "disabled while no DAW is known";
 
     struct Case {
         std::set<DAWTarget> installed;
@@ -182,38 +182,38 @@ TEST_F(GeneralSettings, AdoptingTheDAWsFormatsDetectsAnewAndKeepsTheValueWhenThe
                                            {{DAWTarget::proTools, DAWTarget::logic}, "AAX,AU,Logic"}}) {
         detected = c.installed;
         general.adoptFormats();
-        EXPECT_EQ(stored(GeneralSettingsModel::formatsKey), c.written);
+        EXPECT_EQ(stored(GeneralSettings::formatsKey), c.written);
         EXPECT_EQ(store->installedDAWs(), c.installed);
     }
     // Nothing detected any more: the store learns it, the setting stays.
     detected = {};
     general.adoptFormats();
     EXPECT_TRUE(store->installedDAWs().empty());
-    EXPECT_EQ(stored(GeneralSettingsModel::formatsKey), "AAX,AU,Logic");
+    EXPECT_EQ(stored(GeneralSettings::formatsKey), "AAX,AU,Logic");
     EXPECT_FALSE(general.canAdoptFormats());
 }
 
-TEST_F(GeneralSettings, AppearanceSelectShowsAutomaticForEveryUnknownValue) {
+TEST_F(GeneralSettingsTest, AppearanceSelectShowsAutomaticForEveryUnknownValue) {
     auto general = model();
     for (auto [value, text] : std::vector<std::pair<QString, QString>>{{"light", "Hell"},
                                                                        {"dark", "Dunkel"},
                                                                        {"system", "Automatisch (macOS)"},
                                                                        {"Dark", "Automatisch (macOS)"},
                                                                        {"sepia", "Automatisch (macOS)"}}) {
-        settings.setValue(GeneralSettingsModel::appearanceKey, value);
+        settings.setValue(GeneralSettings::appearanceKey, value);
         EXPECT_EQ(general.appearanceSelect()->displayValue(), text) << value.toStdString();
     }
-    settings.remove(GeneralSettingsModel::appearanceKey);
+    settings.remove(GeneralSettings::appearanceKey);
     auto select = general.appearanceSelect();
     EXPECT_EQ(select->displayValue(), "Automatisch (macOS)");
     const auto items = select->items();
     ASSERT_EQ(items.size(), 3u);
     EXPECT_TRUE(items[0].checked);
     select->choose(2);
-    EXPECT_EQ(stored(GeneralSettingsModel::appearanceKey), "dark");
+    EXPECT_EQ(stored(GeneralSettings::appearanceKey), "dark");
 }
 
-TEST_F(GeneralSettings, SwitchesWriteTheirKeysAndReadAbsentAsOff) {
+TEST_F(GeneralSettingsTest, SwitchesWriteTheirKeysAndReadAbsentAsOff) {
     auto general = model();
     EXPECT_FALSE(general.showSystemComponents());
     EXPECT_FALSE(general.followActiveDAW());
@@ -226,7 +226,7 @@ TEST_F(GeneralSettings, SwitchesWriteTheirKeysAndReadAbsentAsOff) {
     EXPECT_FALSE(general.followActiveDAW());
 }
 
-TEST_F(GeneralSettings, VaultLockTimeIsClampedShownInMinutesAndRechecksOnChange) {
+TEST_F(GeneralSettingsTest, VaultLockTimeIsClampedShownInMinutesAndRechecksOnChange) {
     auto general = model();
     struct Case {
         std::optional<int> stored;
@@ -237,36 +237,36 @@ TEST_F(GeneralSettings, VaultLockTimeIsClampedShownInMinutesAndRechecksOnChange)
                                            {5000, "20 Min."},
                                            {90, "1 Min., 30 Sek."}}) {
         if (c.stored)
-            settings.setValue(GeneralSettingsModel::vaultKey, *c.stored);
+            settings.setValue(GeneralSettings::vaultKey, *c.stored);
         else
-            settings.remove(GeneralSettingsModel::vaultKey);
+            settings.remove(GeneralSettings::vaultKey);
         EXPECT_EQ(general.vaultDuration(), c.shown);
     }
     EXPECT_EQ(idleChecks, 0) << "showing the value asks the vault nothing";
 
-    settings.setValue(GeneralSettingsModel::vaultKey, 60);
+    settings.setValue(GeneralSettings::vaultKey, 60);
     general.stepVault(-1);
-    EXPECT_EQ(settings.value(GeneralSettingsModel::vaultKey).toInt(), 30);
+    EXPECT_EQ(settings.value(GeneralSettings::vaultKey).toInt(), 30);
     EXPECT_EQ(idleChecks, 1);
     EXPECT_FALSE(general.canDecrementVault());
     general.stepVault(-1);
     EXPECT_EQ(idleChecks, 1) << "no change at the lower end";
 
-    settings.setValue(GeneralSettingsModel::vaultKey, 1170);
+    settings.setValue(GeneralSettings::vaultKey, 1170);
     general.stepVault(1);
-    EXPECT_EQ(settings.value(GeneralSettingsModel::vaultKey).toInt(), 1200);
+    EXPECT_EQ(settings.value(GeneralSettings::vaultKey).toInt(), 1200);
     EXPECT_FALSE(general.canIncrementVault());
     EXPECT_EQ(idleChecks, 2);
 }
 
-TEST_F(GeneralSettings, LibrarySectionNamesTheFolderItOpens) {
+TEST_F(GeneralSettingsTest, LibrarySectionNamesTheFolderItOpens) {
     auto general = model();
     EXPECT_EQ(general.libraryText(), "Hier liegen deine Bilder, Notizen und der Plugin-Katalog.");
     general.openLibraryFolder();
     EXPECT_EQ(opened, std::vector{folder});
 }
 
-TEST_F(GeneralSettings, TestLibrarySaysSoAndOpensItsOwnFolder) {
+TEST_F(GeneralSettingsTest, TestLibrarySaysSoAndOpensItsOwnFolder) {
     const auto testFolder = home / "qa-library";
     ScopedEnvironment variable("QELTestingLibraryDirectory", testFolder.string());
     openAt(std::nullopt);
@@ -279,24 +279,24 @@ TEST_F(GeneralSettings, TestLibrarySaysSoAndOpensItsOwnFolder) {
 }
 
 TEST(GeneralSettingsLanguage, NamesTheFirstLocalisationOrSaysDeutsch) {
-    EXPECT_EQ(GeneralSettingsModel::languageName({}, "de"), "Deutsch");
-    EXPECT_EQ(GeneralSettingsModel::languageName({"de", "en"}, "de"), "Deutsch");
-    EXPECT_EQ(GeneralSettingsModel::languageName({"fr"}, "de"), "Französisch");
-    EXPECT_EQ(GeneralSettingsModel::languageName({"de"}, "en"), "German");
-    EXPECT_EQ(GeneralSettingsModel::languageName({"qx"}, "de"), "Deutsch");
+    EXPECT_EQ(GeneralSettings::languageName({}, "de"), "Deutsch");
+    EXPECT_EQ(GeneralSettings::languageName({"de", "en"}, "de"), "Deutsch");
+    EXPECT_EQ(GeneralSettings::languageName({"fr"}, "de"), "Französisch");
+    EXPECT_EQ(GeneralSettings::languageName({"de"}, "en"), "German");
+    EXPECT_EQ(GeneralSettings::languageName({"qx"}, "de"), "Deutsch");
 }
 
-class ScansSettings : public StoreTest {
+class ScansSettingsTest : public StoreTest {
 protected:
-    ScansSettings() {
+    ScansSettingsTest() {
         services.startAUBatch = [this](Store&, const AUBatchRequest& request) { batches += request.automatic; };
     }
-    ScansSettingsModel model() { return ScansSettingsModel(store ? *store : open()); }
+    ScansSettings model() { return ScansSettings(store ? *store : open()); }
 
     int batches = 0;
 };
 
-TEST_F(ScansSettings, ScanProblemsComeFirstAndReplaceTheSetupButton) {
+TEST_F(ScansSettingsTest, ScanProblemsComeFirstAndReplaceTheSetupButton) {
     auto scans = model();
     EXPECT_FALSE(scans.showsScanIssues());
     EXPECT_TRUE(scans.showsSetupButton());
@@ -310,7 +310,7 @@ TEST_F(ScansSettings, ScanProblemsComeFirstAndReplaceTheSetupButton) {
     EXPECT_NE(store->scanSetupRequest(), before);
 }
 
-TEST_F(ScansSettings, BusyWorkDisablesSetupAndOnlySomeOfItTheResume) {
+TEST_F(ScansSettingsTest, BusyWorkDisablesSetupAndOnlySomeOfItTheResume) {
     auto& s = open();
     auto scans = model();
     struct Case {
@@ -340,7 +340,7 @@ TEST_F(ScansSettings, BusyWorkDisablesSetupAndOnlySomeOfItTheResume) {
     }
 }
 
-TEST_F(ScansSettings, AutomaticPicturesOffHidesModeNoteAndResume) {
+TEST_F(ScansSettingsTest, AutomaticPicturesOffHidesModeNoteAndResume) {
     auto scans = model();
     store->setAutomaticArtworkPaused(true);
     EXPECT_TRUE(scans.showsModeSelect());
@@ -351,7 +351,7 @@ TEST_F(ScansSettings, AutomaticPicturesOffHidesModeNoteAndResume) {
     EXPECT_FALSE(scans.showsResume());
 }
 
-TEST_F(ScansSettings, ModeSelectLeavesOutAAXButShowsItsTitleWhenStored) {
+TEST_F(ScansSettingsTest, ModeSelectLeavesOutAAXButShowsItsTitleWhenStored) {
     auto scans = model();
     auto select = scans.modeSelect();
     std::vector<ScanMode> offered;
@@ -368,7 +368,7 @@ TEST_F(ScansSettings, ModeSelectLeavesOutAAXButShowsItsTitleWhenStored) {
         EXPECT_FALSE(item.checked);
 }
 
-TEST_F(ScansSettings, ModeNoteFollowsWhetherTheModeOpensPlugins) {
+TEST_F(ScansSettingsTest, ModeNoteFollowsWhetherTheModeOpensPlugins) {
     auto scans = model();
     struct Case {
         ScanMode mode;
@@ -386,7 +386,7 @@ TEST_F(ScansSettings, ModeNoteFollowsWhetherTheModeOpensPlugins) {
     }
 }
 
-TEST_F(ScansSettings, ChoosingAModeSkipsLicenceDialogsAndKeepsTheOtherFields) {
+TEST_F(ScansSettingsTest, ChoosingAModeSkipsLicenceDialogsAndKeepsTheOtherFields) {
     auto scans = model();
     ScanOptions saved(ScanMode::web);
     saved.licenseInteraction = LicenseInteraction::wait;
@@ -413,7 +413,7 @@ TEST_F(ScansSettings, ChoosingAModeSkipsLicenceDialogsAndKeepsTheOtherFields) {
     EXPECT_EQ(reopened.defaultScanOptions(), expected);
 }
 
-TEST_F(ScansSettings, UnreadableDefaultsFallBackToHybridWithTheStoresReplaceSetting) {
+TEST_F(ScansSettingsTest, UnreadableDefaultsFallBackToHybridWithTheStoresReplaceSetting) {
     auto& s = open();
     for (const QVariant& value : {QVariant(), QVariant("{not json"), QVariant("{\"mode\":\"teleport\"}")}) {
         if (value.isValid())
@@ -425,7 +425,7 @@ TEST_F(ScansSettings, UnreadableDefaultsFallBackToHybridWithTheStoresReplaceSett
     }
 }
 
-TEST_F(ScansSettings, ResumeClearsThePauseAndStartsTheBatchOnlyWhenSaved) {
+TEST_F(ScansSettingsTest, ResumeClearsThePauseAndStartsTheBatchOnlyWhenSaved) {
     auto scans = model();
     store->automaticArtworkState.paused = true;
     store->setAutomaticArtworkPaused(true);
@@ -435,7 +435,7 @@ TEST_F(ScansSettings, ResumeClearsThePauseAndStartsTheBatchOnlyWhenSaved) {
     EXPECT_EQ(batches, 1);
 }
 
-TEST_F(ScansSettings, ResumeThatCannotSaveStaysPausedAndStartsNothing) {
+TEST_F(ScansSettingsTest, ResumeThatCannotSaveStaysPausedAndStartsNothing) {
     auto scans = model();
     std::filesystem::remove_all(folder / "automatic-au-artwork.json");
     std::filesystem::create_directories(folder / "automatic-au-artwork.json" / "blocked");
@@ -449,7 +449,7 @@ TEST_F(ScansSettings, ResumeThatCannotSaveStaysPausedAndStartsNothing) {
               "Automatische Interface-Aufnahmen pausiert: Fortschritt konnte nicht gespeichert werden.");
 }
 
-TEST_F(ScansSettings, PictureSwitchesWriteTheirSettings) {
+TEST_F(ScansSettingsTest, PictureSwitchesWriteTheirSettings) {
     auto scans = model();
     EXPECT_TRUE(scans.productOverview());
     scans.setProductOverview(false);
@@ -463,8 +463,8 @@ TEST_F(ScansSettings, PictureSwitchesWriteTheirSettings) {
     EXPECT_EQ(settings.value("replaceWebArtwork").toString(), "true");
 }
 
-TEST_F(ScansSettings, FolderListShowsTheSystemFoldersThenTheUsersOwn) {
-    const auto folders = ScansSettingsModel::folders();
+TEST_F(ScansSettingsTest, FolderListShowsTheSystemFoldersThenTheUsersOwn) {
+    const auto folders = ScansSettings::folders();
     const QString user = QString::fromStdString(home.path().string()) + "/Library/";
     const std::vector<QString> tails{"Audio/Plug-Ins/Components", "Audio/Plug-Ins/VST3", "Audio/Plug-Ins/VST",
                                      "Application Support/Avid/Audio/Plug-Ins"};

@@ -1,7 +1,7 @@
 // Saving with its gate, the details change with save-and-revert, and the two details readers.
 
 #include "Orrelin/Store/StoreFixture.h"
-#include "PluginCore/Research/ProductHints.h"
+#include "PluginCore/Classification/ProductHints.h"
 
 #include <stdexcept>
 

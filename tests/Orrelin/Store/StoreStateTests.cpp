@@ -2,7 +2,7 @@
 // records that the insert controller's use callback feeds.
 
 #include "Orrelin/Store/StoreFixture.h"
-#include "PluginCore/Research/ProductHints.h"
+#include "PluginCore/Classification/ProductHints.h"
 
 #include <chrono>
 

@@ -1,5 +1,5 @@
 #include "InsertFixtures.h"
-#include "PluginCore/Classification/PluginCategory.h"
+#include "PluginCore/Model/PluginCategory.h"
 #include "PluginCore/Insert/DAWInsertError.h"
 #include "PluginCore/Insert/DAWInsertion.h"
 

@@ -1,5 +1,5 @@
 #include "PluginCore/Scanning/BuiltInPlugins.h"
-#include "PluginCore/Classification/PluginCategory.h"
+#include "PluginCore/Model/PluginCategory.h"
 #include "support/MachOBuilder.h"
 #include "support/ScopedEnvironment.h"
 #include "support/SimulatedAudioUnitRegistry.h"

@@ -1,6 +1,6 @@
 #include "PluginCore/Search/PluginSearchIndex.h"
 
-#include "PluginCore/Research/ProductHints.h"
+#include "PluginCore/Classification/ProductHints.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "CubaseHarness.h"
 
-#include "PluginCore/Insert/DAWTarget.h"
+#include "PluginCore/Model/DAWTarget.h"
 
 #include <cstdio>
 #include <stdexcept>

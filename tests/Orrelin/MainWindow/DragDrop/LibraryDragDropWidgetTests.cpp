@@ -5,7 +5,7 @@
 
 #include "Orrelin/MainWindow/Browser/BrowserControlsView.h"
 #include "Orrelin/MainWindow/Browser/CategoryChipRow.h"
-#include "Orrelin/MainWindow/ContentView.h"
+#include "Orrelin/MainWindow/Content/ContentView.h"
 #include "Orrelin/MainWindow/DragDrop/ChipDragDrop.h"
 #include "Orrelin/MainWindow/DragDrop/DragPreview.h"
 #include "Orrelin/MainWindow/DragDrop/DropNoticeToast.h"

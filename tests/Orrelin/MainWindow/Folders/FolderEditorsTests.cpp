@@ -7,7 +7,7 @@
 #include "Orrelin/MainWindow/Folders/FolderAddPopover.h"
 #include "Orrelin/MainWindow/Folders/FolderAddPopoverView.h"
 #include "Orrelin/MainWindow/Folders/FolderNameEditor.h"
-#include "Orrelin/MainWindow/Folders/FolderNameEditorSheet.h"
+#include "Orrelin/MainWindow/Folders/FolderNameEditorView.h"
 #include "Orrelin/Store/StoreFixture.h"
 #include "Orrelin/StyleKit/StudioPrimaryButtonStyle.h"
 #include "Orrelin/StyleKit/StyleKitTesting.h"
@@ -175,7 +175,7 @@ TEST_F(FolderEditorTest, TheSheetCreatesAndRenamesThroughTheStoreIntoLibraryJson
     QString hostName;
     Binding<QString> hostBinding{[&] { return hostName; }, [&](const QString& v) { hostName = v; }};
     {
-        FolderNameEditorSheet sheet(*store, {std::nullopt, {plugin(0).id}}, hostBinding, [this] { ++closed; });
+        FolderNameEditorView sheet(*store, {std::nullopt, {plugin(0).id}}, hostBinding, [this] { ++closed; });
         sheet.show();
         EXPECT_EQ(sheet.titleLabel()->text(), "Neuer Ordner");
         EXPECT_EQ(sheet.hintLabel()->text(), "1 Plugin kommt gleich hinein.");
@@ -209,7 +209,7 @@ TEST_F(FolderEditorTest, TheSheetCreatesAndRenamesThroughTheStoreIntoLibraryJson
 
     hostName = "Mastering";
     {
-        FolderNameEditorSheet sheet(*store, {createdID, {}}, hostBinding, [this] { ++closed; });
+        FolderNameEditorView sheet(*store, {createdID, {}}, hostBinding, [this] { ++closed; });
         sheet.show();
         EXPECT_EQ(sheet.titleLabel()->text(), "Ordner umbenennen");
         EXPECT_TRUE(sheet.hintLabel()->isHidden());
@@ -227,7 +227,7 @@ TEST_F(FolderEditorTest, TheSheetCreatesAndRenamesThroughTheStoreIntoLibraryJson
 
     // Escape cancels and leaves the library as it was.
     {
-        FolderNameEditorSheet sheet(*store, {}, hostBinding, [this] { ++closed; });
+        FolderNameEditorView sheet(*store, {}, hostBinding, [this] { ++closed; });
         sheet.show();
         sheet.nameField()->setText("Nie");
         press(&sheet, Qt::Key_Escape);

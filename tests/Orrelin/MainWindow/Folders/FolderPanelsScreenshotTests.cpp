@@ -2,8 +2,8 @@
 // folder popover with rows, and the managed library as list and as detail view.
 
 #include "Orrelin/MainWindow/Folders/FolderAddPopoverView.h"
-#include "Orrelin/MainWindow/Folders/FolderNameEditorSheet.h"
-#include "Orrelin/MainWindow/MainWindowSlot.h"
+#include "Orrelin/MainWindow/Folders/FolderNameEditorView.h"
+#include "Orrelin/MainWindow/Window/MainWindowSlot.h"
 #include "Orrelin/MainWindow/Panels/ListDetailLayout.h"
 #include "Orrelin/MainWindow/Panels/ManagedLibraryView.h"
 #include "Orrelin/Store/StoreFixture.h"
@@ -47,12 +47,12 @@ TEST_P(FolderPanelsScreenshot, SavesTheFolderEditorsAndTheManagedLibrary) {
     SimulatedSystemAppearance desktop(GetParam());
     auto name = Binding<QString>::constant(QString());
     {
-        FolderNameEditorSheet sheet(*store, {std::nullopt, {"a", "b", "c"}}, name, {}, &desktop);
+        FolderNameEditorView sheet(*store, {std::nullopt, {"a", "b", "c"}}, name, {}, &desktop);
         sheet.nameField()->setText("Meine Delays");
         save(sheet, "folder-name-new", {QString::fromUtf8("Neuer Ordner"), QString::fromUtf8("Meine Delays"), QString::fromUtf8("3 Plugins kommen gleich hinein."), QString::fromUtf8("Anlegen")});
     }
     {
-        FolderNameEditorSheet sheet(*store, {std::string("folder-1"), {}}, name, {}, &desktop);
+        FolderNameEditorView sheet(*store, {std::string("folder-1"), {}}, name, {}, &desktop);
         sheet.nameField()->setText(QString(90, QChar('x')));
         sheet.primaryButton()->click();
         save(sheet, "folder-name-refused", {QString::fromUtf8("Ordner umbenennen"), QString::fromUtf8("Sichern")});

@@ -1,7 +1,7 @@
 // The managed libraries of deactivated and hidden plug-ins (what they list, list or detail, the way
 // back), the image-sources panel's two actions, and the widths of the list-and-detail layout.
 
-#include "Orrelin/MainWindow/MainWindowSlot.h"
+#include "Orrelin/MainWindow/Window/MainWindowSlot.h"
 #include "Orrelin/MainWindow/Panels/ArtworkSourcesActions.h"
 #include "Orrelin/MainWindow/Panels/ListDetailLayout.h"
 #include "Orrelin/MainWindow/Panels/ManagedLibrary.h"

@@ -4,12 +4,12 @@
 
 #include "SidebarFixture.h"
 
-#include "Orrelin/MainWindow/PluginSearchInputField.h"
+#include "Orrelin/MainWindow/Search/PluginSearchInputField.h"
 #include "Orrelin/MainWindow/Sidebar/SidebarDelegate.h"
 #include "Orrelin/MainWindow/Sidebar/SidebarSelectionStyle.h"
 #include "Orrelin/MainWindow/Sidebar/SidebarView.h"
-#include "Orrelin/MainWindow/MainWindowSlot.h"
-#include "Orrelin/MainWindow/SidebarColumn.h"
+#include "Orrelin/MainWindow/Window/MainWindowSlot.h"
+#include "Orrelin/MainWindow/Sidebar/SidebarColumn.h"
 #include "Orrelin/StyleKit/StudioAppearance.h"
 #include "Orrelin/StyleKit/StudioSearchField.h"
 #include "Orrelin/StyleKit/ScreenshotChecks.h"

@@ -1,0 +1,189 @@
+#include "Orrelin/MainWindow/Content/ContentView.h"
+
+#include "Orrelin/MainWindow/DragDrop/DropNoticeToast.h"
+
+#include "Orrelin/MainWindow/Browser/LibrarySearchBar.h"
+#include "Orrelin/MainWindow/Browser/SortMenuButton.h"
+#include "Orrelin/MainWindow/Cards/CardArtworkLoader.h"
+#include "Orrelin/MainWindow/Cards/InsertConfirmations.h"
+#include "Orrelin/MainWindow/Cards/ItemViewClickRegions.h"
+#include "Orrelin/MainWindow/Cards/PluginClickEvents.h"
+#include "Orrelin/MainWindow/Browser/FilterMenu.h"
+#include "Orrelin/MainWindow/Browser/ScanMenu.h"
+#include "Orrelin/MainWindow/Window/MainWindowFrame.h"
+#include "Orrelin/MainWindow/Window/MainWindowSlot.h"
+#include "Orrelin/MainWindow/Sidebar/SidebarView.h"
+#include "Orrelin/Support/Pasteboard.h"
+#include "Orrelin/PreferencesView/PreferencesView.h"
+#include "Orrelin/Store/Store.h"
+#include "Orrelin/Vault/VaultSession.h"
+
+#include <QGuiApplication>
+#include <QShowEvent>
+#include <QVBoxLayout>
+#include <utility>
+
+namespace qel {
+
+ContentView::ContentView(ContentViewContext context, QWidget* parent)
+    : QWidget(parent),
+      model_(new ContentViewModel(context.store, context.settings, context.scheduler, std::move(context.services),
+                                  this)),
+      vault_(context.vault) {
+    setObjectName(QStringLiteral("ContentView"));
+    frame_ = new MainWindowFrame(context.store, context.settings, actions(), context.appName, this);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(frame_);
+
+    auto& state = model_->state;
+    SettingsBindings bindings{
+        {[&state] { return state.settingsTab; },
+         [this](const SettingsTab& tab) {
+             model_->state.settingsTab = tab;
+             model_->update();
+         }},
+        {[&state] { return state.connectionDAW; },
+         [this](const std::optional<DAWTarget>& daw) {
+             model_->state.connectionDAW = daw;
+             model_->update();
+         }},
+        {[&state] { return state.connectionStep; },
+         [this](const int& step) {
+             model_->state.connectionStep = step;
+             model_->update();
+         }},
+        [this] { model_->backToSearch(); }};
+    preferences_ = new PreferencesView(context.store, std::move(bindings), std::move(context.settingsServices),
+                                       context.updater, {});
+    frame_->tool(WorkspaceTool::settings).setContent(preferences_);
+    buildSidebar(context.scheduler);
+    buildBrowser(context.scheduler, model_->pasteboard());
+    buildWorkspace(context.scheduler);
+    // Over everything else, at the bottom of the whole window's content.
+    dropNoticeToast_ = new DropNoticeToast(context.store, context.scheduler, this);
+    sheets_ = std::make_unique<MainWindowSheets>(*model_, context.scheduler, *this, std::move(context.sheets));
+
+    connect(model_, &ContentViewModel::stateChanged, this, &ContentView::refresh);
+    // Only the column the layout shows is kept drawn; the other catches up when it comes back.
+    connect(frame_, &MainWindowFrame::layoutChanged, this, [this] {
+        if (!refreshing_)
+            refreshBrowserParts();
+    });
+    connect(frame_, &MainWindowFrame::windowWidthChanged, this, [this](double width) {
+        model_->windowWidth = width;
+        model_->update();
+    });
+    if (vault_)
+        connect(vault_, &VaultSession::unlockedChanged, this, &ContentView::refresh);
+    if (auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        connect(application, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState s) {
+            if (s == Qt::ApplicationActive)
+                model_->becameActive();
+        });
+    if (context.workspaceEvents) {
+        QPointer<ContentViewModel> model(model_);
+        activations_ = context.workspaceEvents->observeActivations(
+            [model](const std::optional<std::string>& bundleIdentifier) {
+                if (model)
+                    model->applicationActivated(bundleIdentifier);
+            });
+    }
+    model_->windowWidth = frame_->width();
+    refresh();
+}
+
+ContentView::~ContentView() {
+    // The click regions and the views go before the loader, confirmations and pasteboard they use.
+    disconnect(model_, nullptr, this, nullptr);
+    clickRegions_.clear();
+    clickEvents_.reset();
+    // The inspector goes with the frame, saving its draft while the model is still there.
+    detailBrowser_ = nullptr;
+    delete std::exchange(frame_, nullptr);
+    sheets_.reset();
+}
+
+MainWindowActions ContentView::actions() {
+    MainWindowActions a;
+    a.toggleSidebar = [this] {
+        auto& state = model_->state;
+        state.columnVisibility = state.columnVisibility == SplitColumnVisibility::all
+                                     ? SplitColumnVisibility::detailOnly
+                                     : SplitColumnVisibility::all;
+        model_->update();
+    };
+    a.navigateBack = [this] { model_->navigateHistory(false); };
+    a.navigateForward = [this] { model_->navigateHistory(true); };
+    a.toggleDetails = [this] {
+        auto& state = model_->state;
+        if (state.inspector) {
+            state.inspector = false;
+            model_->update();
+        } else {
+            model_->openSelection(state.selectedRows);
+        }
+    };
+    a.recordPurchase = [this] {
+        model_->state.purchaseSheet = true;
+        model_->update();
+    };
+    a.lockVault = [this] {
+        if (vault_)
+            vault_->lock();
+    };
+    a.showSetupGuide = [this](DAWTarget daw) {
+        auto& state = model_->state;
+        state.connectionDAW = daw;
+        state.connectionStep = 0;
+        state.settingsTab = SettingsTab::setup;
+        model_->update();
+    };
+    return a;
+}
+
+void ContentView::refresh() {
+    if (!frame_)
+        return;
+    const auto& state = model_->state;
+    MainWindowViewState view;
+    view.section = state.section;
+    view.search = state.search;
+    view.inspector = state.inspector;
+    view.sidebarColumnShown = state.columnVisibility == SplitColumnVisibility::all;
+    view.selectedRowCount = state.selectedRows.size();
+    view.selected = state.selected;
+    view.vaultUnlocked = vault_ && vault_->unlocked();
+    view.canGoBack = model_->canGoBack();
+    view.canGoForward = model_->canGoForward();
+    frame_->setViewState(std::move(view));
+    // A view that writes the state while it redraws asks for another pass rather than drawing the
+    // others again half-way.
+    if (refreshing_) {
+        refreshAgain_ = true;
+        return;
+    }
+    refreshing_ = true;
+    for (int pass = 0; pass < 3; ++pass) {
+        refreshAgain_ = false;
+        sidebar_->refresh();
+        gallerySearch_->refresh();
+        narrowSearch_->refresh();
+        sortButton_->refresh();
+        refreshBrowserParts();
+        if (!refreshAgain_)
+            break;
+    }
+    refreshing_ = false;
+    sheets_->sync();
+    if (preferences_->shownTab() != state.settingsTab)
+        preferences_->syncTab();
+}
+
+void ContentView::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!event->spontaneous())
+        model_->appear();
+}
+
+} // namespace qel

@@ -1,0 +1,88 @@
+#include "Orrelin/MainWindow/Setup/DAWSetupNotice.h"
+
+#include "Orrelin/Store/Store.h"
+#include "PluginCore/Support/CommaList.h"
+
+#include <QSettings>
+#include <QString>
+
+namespace qel {
+
+namespace {
+
+std::set<std::string, std::less<>> pieces(std::string_view list) {
+    std::set<std::string, std::less<>> result;
+    for (std::string_view piece : text::commaSeparated(list))
+        if (!piece.empty())
+            result.emplace(piece);
+    return result;
+}
+
+} // namespace
+
+std::vector<DAWTarget> DAWSetupNotice::unseenHosts(const std::set<DAWTarget>& installed,
+                                                   std::string_view seenIDs) {
+    const auto seen = pieces(seenIDs);
+    std::vector<DAWTarget> result;
+    for (const auto target : allDAWTargets)
+        if (installed.contains(target) && !seen.contains(rawValue(target)))
+            result.push_back(target);
+    return result;
+}
+
+std::string DAWSetupNotice::markedSeen(std::string_view seenIDs, const std::vector<DAWTarget>& targets) {
+    auto seen = pieces(seenIDs);
+    for (const auto target : targets)
+        seen.insert(rawValue(target));
+    std::string result;
+    for (const auto& id : seen) {
+        if (!result.empty())
+            result += ',';
+        result += id;
+    }
+    return result;
+}
+
+std::string DAWSetupNotice::title(std::size_t hostCount) {
+    return hostCount == 1 ? "DAW auf diesem Mac erkannt" : "DAWs auf diesem Mac erkannt";
+}
+
+std::string DAWSetupNotice::hostsLine(const std::vector<DAWTarget>& hosts) {
+    std::string result;
+    for (const auto target : hosts) {
+        if (!result.empty())
+            result += ", ";
+        result += daw::title(target);
+    }
+    return result;
+}
+
+DAWSetupNoticeActions::DAWSetupNoticeActions(QSettings& settings, Store& store,
+                                             std::function<void(DAWTarget)> showGuide)
+    : settings_(settings), store_(store), showGuide_(std::move(showGuide)) {}
+
+std::string DAWSetupNoticeActions::seenIDs() const {
+    return settings_.value(QString::fromUtf8(DAWSetupNotice::seenKey), QString()).toString().toStdString();
+}
+
+std::vector<DAWTarget> DAWSetupNoticeActions::hosts() const {
+    return DAWSetupNotice::unseenHosts(store_.installedDAWs(), seenIDs());
+}
+
+void DAWSetupNoticeActions::markSeen(const std::vector<DAWTarget>& targets) {
+    settings_.setValue(QString::fromUtf8(DAWSetupNotice::seenKey),
+                       QString::fromStdString(DAWSetupNotice::markedSeen(seenIDs(), targets)));
+}
+
+void DAWSetupNoticeActions::open(DAWTarget target) {
+    markSeen({target});
+    if (showGuide_)
+        showGuide_(target);
+    store_.setWorkspaceTool(WorkspaceTool::settings);
+}
+
+void DAWSetupNoticeActions::dismiss() {
+    markSeen(hosts());
+}
+
+} // namespace qel

@@ -1,0 +1,35 @@
+#include "Orrelin/MainWindow/Setup/InstalledDAWSetup.h"
+
+#include "Orrelin/MainWindow/Sidebar/SidebarSelection.h"
+#include "Orrelin/Store/Store.h"
+
+namespace qel {
+
+void configureInstalledDAWs(ContentViewState& state, ContentViewSettings& settings, Store& store,
+                            const InstalledDAWServices& services) {
+    store.setInstalledDAWs(services.detect ? services.detect() : std::set<DAWTarget>{});
+    if (services.refreshCubaseScripts)
+        services.refreshCubaseScripts();
+    if (services.prepareFLStudioIfUsedBefore)
+        services.prepareFLStudioIfUsedBefore();
+
+    ContentViewSettings preferences(store.preferences());
+    if (preferences.initialDAWSelectionConfigured())
+        return;
+    const auto formats = daw::preferredFormats(store.installedDAWs());
+    if (formats.empty())
+        return;
+    if (!settings.hasSidebarFormats()) {
+        std::string joined;
+        for (auto f : formats) {
+            if (!joined.empty())
+                joined += ',';
+            joined += rawValue(f);
+        }
+        settings.setSidebarFormats(joined);
+        state.section = std::string(sidebar::myDAWs);
+    }
+    preferences.setInitialDAWSelectionConfigured(true);
+}
+
+} // namespace qel
