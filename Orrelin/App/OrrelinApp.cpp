@@ -9,6 +9,7 @@
 #include "Orrelin/AppIdentity/AboutPluginApp.h"
 #include "Orrelin/AppIdentity/AppIdentity.h"
 #include "Orrelin/Bridges/Cubase/CubaseConnection.h"
+#include "Orrelin/Bridges/FLStudio/FLStudioConnection.h"
 #include "Orrelin/MainWindow/Content/ContentView.h"
 #include "Orrelin/MainWindow/Results/DetailBrowserInspector.h"
 #include "Orrelin/Store/ScanWalker.h"
@@ -20,6 +21,8 @@
 #include "Orrelin/StyleKit/StudioControlStyle.h"
 #include "Orrelin/Updates/DirectUpdater.h"
 #include "Orrelin/Vault/VaultLifetime.h"
+#include "Orrelin/Insert/DAWHostInsertBridge.h"
+#include "Orrelin/Insert/DAWInsertController.h"
 #include "PluginCore/Insert/InsertLog.h"
 #include "PluginCore/Insert/InstalledDAWs.h"
 #include "PluginCore/ProjectCheck/ProjectPluginReader.h"
@@ -290,6 +293,13 @@ void OrrelinApp::createLibraryWindow() {
                 // A script that cannot be rewritten now is rewritten at its next connection.
             }
         });
+    };
+    // A FL Studio bridge used before has its port ready when FL starts after the window.
+    services.installedDAWs.prepareFLStudioIfUsedBefore = [this] {
+        auto* controller = dynamic_cast<DAWInsertController*>(&store_->dawInsertion());
+        auto* bridge = controller ? dynamic_cast<DAWHostInsertBridge*>(&controller->driver()) : nullptr;
+        if (bridge && bridge->connections().flStudio)
+            bridge->connections().flStudio->prepareIfUsedBefore();
     };
     // The store keeps the library in step with the installed plug-ins: prepared once per launch,
     // checked again whenever the application comes to the front.

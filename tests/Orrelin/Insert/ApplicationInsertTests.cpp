@@ -6,6 +6,7 @@
 #include "../App/AppTesting.h"
 #include "Orrelin/App/OrrelinApp.h"
 #include "Orrelin/Bridges/Cubase/CubaseConnection.h"
+#include "Orrelin/Bridges/FLStudio/FLStudioConnection.h"
 #include "Orrelin/Insert/DAWInsertController.h"
 #include "Orrelin/PluginInspector/InspectorHeader.h"
 #include "Orrelin/Store/Store.h"
@@ -160,6 +161,24 @@ TEST_F(ApplicationInsertTest, TheLaunchBringsAnOutdatedCubaseScriptUpToThisVersi
     EXPECT_TRUE(waitUntil([&] {
         env.scheduler.advance(std::chrono::milliseconds(10));
         return files::readWhole(installed) == wanted;
+    }));
+}
+
+TEST_F(ApplicationInsertTest, TheLaunchOpensTheFLStudioPortOnlyWhenTheBridgeWasUsedBefore) {
+    app->openWindow(AppWindows::mainID);
+    env.scheduler.advance(std::chrono::milliseconds(100));
+    EXPECT_TRUE(env.simulated.midiNetwork.clients().empty()) << "never used: no port of its own";
+    app.reset();
+    LibraryWriter::shared().flush();
+
+    std::filesystem::create_directories(FLStudioConnection::Locations::standard().bridgeFolder());
+    app = std::make_unique<OrrelinApp>(OrrelinApp::Context{env.simulated.platform(), env.scheduler,
+                                                           LibraryWriter::shared(), env.settings, env.library(),
+                                                           {}, std::make_unique<RecordingQuickDeck>()});
+    app->openWindow(AppWindows::mainID);
+    EXPECT_TRUE(waitUntil([&] {
+        env.scheduler.advance(std::chrono::milliseconds(10));
+        return !env.simulated.midiNetwork.clients().empty();
     }));
 }
 
