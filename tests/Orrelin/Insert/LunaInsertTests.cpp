@@ -40,6 +40,18 @@ TEST_F(LunaInsertTest, ACardInsertLandsBehindTheLastEffectOfTheSelectedTrack) {
     EXPECT_EQ(luna.inserts(track), expected);
 }
 
+TEST_F(LunaInsertTest, TheAssembledDriverRoutesAChainToLuna) {
+    luna.offer("Neve 1073");
+    const int track = luna.addTrack("Gesang");
+    startApp(clock, {.workspace = &workspace});
+    const auto plan = insertChainInto(DAWTarget::luna, luna.pid(),
+                                      {{proQ, {"EQ"}}, {luna::audioUnit("Neve 1073"), {"EQ"}}});
+    EXPECT_EQ(plan.slotIndex, 1);
+    Inserts expected{"Pro-Q 3", "Neve 1073"};
+    expected.resize(8);
+    EXPECT_EQ(luna.inserts(track), expected);
+}
+
 TEST_F(LunaInsertTest, AFullTrackIsRefusedWithItsText) {
     const int track = luna.addTrack("Gesang");
     for (int i = 0; i < 8; ++i)
