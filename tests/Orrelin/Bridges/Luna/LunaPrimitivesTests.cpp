@@ -64,5 +64,44 @@ TEST_F(LunaPrimitives, TheWaitsTakeOnlyTheirOwnWindowsAndGiveUpInTime) {
     EXPECT_FALSE(h.run([&] { return h.bridge.waitForBrowser(window, "Gesang", 5); }));
 }
 
+TEST_F(LunaPrimitives, MenusAreSearchedThroughMenusOnlyAndCloseNeedsAnOpenBrowser) {
+    const auto app = h.luna.app();
+    const auto window = h.luna.projectWindow();
+    EXPECT_EQ(h.run([&] {
+        return h.bridge.menuItem(app, {"View", "Section", "Focus Channel"});
+    }),
+              std::optional<platform::Element>(platform::Element{h.luna.focusCommandId()}));
+    // "Focus Channel" lies below the menu item "Section", not below a menu of "View".
+    EXPECT_FALSE(h.run([&] { return h.bridge.menuItem(app, {"View", "Focus Channel"}); }));
+
+    int presses = 0;
+    h.sim.uiScene.builder(window)
+        .button("CLOSE")
+        .frame({510, 20, 60, 24})
+        .action("AXPress", [&](sim::SimulatedUiScene&, platform::Element) {
+            ++presses;
+            return platform::AXError::success;
+        });
+    h.run([&] {
+        h.bridge.closeBrowser(window);
+        return true;
+    });
+    EXPECT_EQ(presses, 0);
+}
+
+TEST_F(LunaPrimitives, ADragWithShiftHeldPostsNothing) {
+    h.sim.uiScene.holdModifiers(platform::ModifierFlag::shift);
+    try {
+        h.run([&] {
+            h.bridge.drag(h.luna.slotFrame(0).center(), {120, 400}, h.luna.pid());
+            return true;
+        });
+        ADD_FAILURE() << "the drag started";
+    } catch (const DAWInsertError& error) {
+        EXPECT_EQ(error.kind(), Kind::changed);
+    }
+    EXPECT_EQ(h.count("mouse "), 0u);
+}
+
 } // namespace
 } // namespace qel::test::luna
