@@ -207,6 +207,30 @@ TEST_F(LunaInsert, APluginTheBrowserDoesNotListIsRefusedAndTheBrowserClosed) {
     EXPECT_EQ(h.luna.inserts(vocals), Slots(8));
 }
 
+TEST_F(LunaInsert, ABrowserOrEditorThatNeverShowsEndsTheInsert) {
+    struct Case {
+        const char* what;
+        std::function<void(SimulatedLuna&)> arrange;
+        std::pair<Kind, std::string> failure;
+    } cases[] = {
+        {"no browser",
+         [](SimulatedLuna& l) { l.browserOpens = false; },
+         {Kind::unavailable, "LUNA hat die Plugin-Auswahl für Insert 1 von «Gesang» nicht geöffnet."}},
+        {"no editor",
+         [](SimulatedLuna& l) { l.editorOpens = false; },
+         {Kind::pluginNotFound, DAWInsertError::message(Kind::pluginNotFound)}},
+    };
+    for (const auto& c : cases) {
+        LunaHarness fresh;
+        fresh.luna.offer("Pro-Q 3");
+        fresh.luna.addTrack("Gesang");
+        c.arrange(fresh.luna);
+        EXPECT_EQ(fresh.failure(proQ), c.failure) << c.what;
+        EXPECT_FALSE(fresh.luna.menuOpen()) << c.what;
+        EXPECT_FALSE(fresh.luna.browserOpen()) << c.what;
+    }
+}
+
 TEST_F(LunaInsert, AnotherLoadedPluginIsRemovedAgain) {
     LunaHarness other;
     other.luna.offer("Neve 1073", "Neve 1084");
