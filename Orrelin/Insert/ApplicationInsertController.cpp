@@ -6,6 +6,7 @@
 #include "Orrelin/Bridges/FLStudio/FLStudioConnection.h"
 #include "Orrelin/Bridges/Live/AbletonConnection.h"
 #include "Orrelin/Bridges/Logic/LogicInsertBridge.h"
+#include "Orrelin/Bridges/Luna/LunaInsertBridge.h"
 #include "Orrelin/Bridges/Mixbus/MixbusInsertBridge.h"
 #include "Orrelin/Bridges/Reaper/ReaperConnection.h"
 #include "Orrelin/Bridges/Reaper/ReaperInsertBridge.h"
@@ -66,6 +67,8 @@ DAWHostInsertBridge::Connections applicationConnections(const platform::Platform
                                      platform.permissions},
         MixbusInsertBridge::Locations{home, dataHome, resources});
     connections.logic = std::make_shared<LogicInsertBridge>(LogicInsertBridge::Services{
+        platform.clock, platform.uiScene, platform.workspace, platform.permissions});
+    connections.luna = std::make_shared<LunaInsertBridge>(LunaInsertBridge::Services{
         platform.clock, platform.uiScene, platform.workspace, platform.permissions});
     // Its Mixing Board diagnostics go into the library folder.
     DigitalPerformerInsertBridge::Options dpOptions;

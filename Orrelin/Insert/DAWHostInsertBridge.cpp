@@ -6,6 +6,7 @@
 #include "Orrelin/Bridges/FLStudio/FLStudioInsertBridge.h"
 #include "Orrelin/Bridges/Live/AbletonConnection.h"
 #include "Orrelin/Bridges/Logic/LogicInsertBridge.h"
+#include "Orrelin/Bridges/Luna/LunaInsertBridge.h"
 #include "Orrelin/Bridges/Mixbus/MixbusInsertBridge.h"
 #include "Orrelin/Bridges/Reaper/ReaperInsertBridge.h"
 #include "Orrelin/Bridges/StudioPro/StudioProConnection.h"
@@ -229,8 +230,15 @@ QCoro::Task<DAWInsertPlan> DAWHostInsertBridge::insert(Plugin plugin, std::vecto
                             });
         co_return co_await std::move(task);
     }
+    case DAWTarget::luna: {
+        auto task = onQueue(target, connections_.luna,
+                            [plugin = std::move(plugin), categories = std::move(categories),
+                             pid](LunaInsertBridge& luna, std::stop_token stop) {
+                                return luna.insert(plugin, categories, DAWTarget::luna, pid, stop);
+                            });
+        co_return co_await std::move(task);
+    }
     case DAWTarget::reason:
-    case DAWTarget::luna:
         break;
     }
     // The process-wide connections and the bridges made for one request.
@@ -319,6 +327,14 @@ QCoro::Task<DAWInsertPlan> DAWHostInsertBridge::insertChain(std::vector<ChainEff
             [effects = std::move(effects), pid](DigitalPerformerInsertBridge& dp, std::stop_token stop) {
                 return dp.insertChain(effects, pid, stop);
             });
+        co_return co_await std::move(task);
+    }
+    case DAWTarget::luna: {
+        auto task =
+            onQueue(target, connections_.luna,
+                    [effects = std::move(effects), pid](LunaInsertBridge& luna, std::stop_token stop) {
+                        return luna.insertChain(effects, pid, stop);
+                    });
         co_return co_await std::move(task);
     }
     default:

@@ -26,6 +26,7 @@ class CubaseConnection;
 class DigitalPerformerInsertBridge;
 class FLStudioConnection;
 class LogicInsertBridge;
+class LunaInsertBridge;
 class MixbusInsertBridge;
 class ReaperInsertBridge;
 class StudioProConnection;
@@ -47,6 +48,8 @@ public:
         std::shared_ptr<BitwigConnection> bitwig;
         std::shared_ptr<MixbusInsertBridge> mixbus;
         std::shared_ptr<LogicInsertBridge> logic;
+        // Keeps nothing between calls: one object serves every insert and chain.
+        std::shared_ptr<LunaInsertBridge> luna;
         std::shared_ptr<DigitalPerformerInsertBridge> digitalPerformer;
         std::shared_ptr<FLStudioConnection> flStudio;
         std::shared_ptr<CubaseConnection> cubase;
