@@ -8,6 +8,7 @@
 #include "Orrelin/Bridges/Logic/LogicInsertBridge.h"
 #include "Orrelin/Bridges/Mixbus/MixbusInsertBridge.h"
 #include "Orrelin/Bridges/Reaper/ReaperInsertBridge.h"
+#include "Orrelin/Bridges/Reason/ReasonInsertBridge.h"
 #include "Orrelin/Bridges/StudioPro/StudioProConnection.h"
 #include "Orrelin/Support/CancellationError.h"
 #include "Platform/Cancelled.h"
@@ -229,7 +230,14 @@ QCoro::Task<DAWInsertPlan> DAWHostInsertBridge::insert(Plugin plugin, std::vecto
                             });
         co_return co_await std::move(task);
     }
-    case DAWTarget::reason:
+    case DAWTarget::reason: {
+        auto task = onQueue(target, connections_.reason,
+                            [plugin = std::move(plugin), categories = std::move(categories),
+                             pid](ReasonInsertBridge& reason, std::stop_token stop) {
+                                return reason.insert(plugin, categories, DAWTarget::reason, pid, stop);
+                            });
+        co_return co_await std::move(task);
+    }
     case DAWTarget::luna:
         break;
     }
@@ -310,6 +318,14 @@ QCoro::Task<DAWInsertPlan> DAWHostInsertBridge::insertChain(std::vector<ChainEff
             onQueue(target, connections_.logic,
                     [effects = std::move(effects), pid](LogicInsertBridge& logic, std::stop_token stop) {
                         return logic.insertChain(effects, pid, stop);
+                    });
+        co_return co_await std::move(task);
+    }
+    case DAWTarget::reason: {
+        auto task =
+            onQueue(target, connections_.reason,
+                    [effects = std::move(effects), pid](ReasonInsertBridge& reason, std::stop_token stop) {
+                        return reason.insertChain(effects, pid, stop);
                     });
         co_return co_await std::move(task);
     }

@@ -28,6 +28,7 @@ class FLStudioConnection;
 class LogicInsertBridge;
 class MixbusInsertBridge;
 class ReaperInsertBridge;
+class ReasonInsertBridge;
 class StudioProConnection;
 
 class DAWHostInsertBridge final : public DAWPresetInsertDriver,
@@ -52,6 +53,7 @@ public:
         std::shared_ptr<CubaseConnection> cubase;
         std::shared_ptr<CubaseConnection> nuendo;
         std::shared_ptr<StudioProConnection> studioPro;
+        std::shared_ptr<ReasonInsertBridge> reason;
     };
 
     DAWHostInsertBridge() = default;

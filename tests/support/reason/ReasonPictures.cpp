@@ -42,7 +42,7 @@ void drawEditInserts(Image& image, int left, int row) {
 }
 
 int stripLeft(int channel) {
-    return 40 + 70 * channel;
+    return 120 + 70 * channel;
 }
 
 int masterLeft(const MixerPicture& m) {
