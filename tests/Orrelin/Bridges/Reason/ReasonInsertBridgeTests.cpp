@@ -135,6 +135,7 @@ protected:
     test::TempDir bundle;
     test::TempDir logFolder;
     test::reason::SimulatedReason reason{scene, pid};
+    int menus = 0;
     ReasonInsertBridge bridge{{clock, workspace, scene, permissions, recognizer}};
 };
 
@@ -384,6 +385,108 @@ TEST_F(ReasonBridgeTest, ReadingANameRefusesWhileTheUserHoldsAModifier) {
     } catch (const DAWInsertError& e) {
         EXPECT_EQ(e.kind(), K::changed);
     }
+}
+
+TEST_F(ReasonBridgeTest, WindowServicesRefuseWhatTheUserChanged) {
+    reason.addChannel("Drums");
+    const auto ax = scene.application(pid);
+    const auto mixerElement = *scene.find(pid, "AXWindow", "Demo");
+    const auto mixer = bridge.identify(mixerElement, pid, {});
+    ASSERT_TRUE(mixer);
+    auto kind = [](auto&& f) {
+        try {
+            f();
+        } catch (const DAWInsertError& e) {
+            return std::optional(e.kind());
+        }
+        return std::optional<K>();
+    };
+
+    // Captures of windows at the smallest width.
+    for (const double width : {579.0, 580.0}) {
+        const std::string title = "Width " + std::to_string(int(width));
+        scene.appFor(pid).window(title, {0, 700, width, 300});
+        const auto window = bridge.identify(*scene.find(pid, "AXWindow", title), pid, {});
+        ASSERT_TRUE(window);
+        EXPECT_EQ(kind([&] { bridge.capture(*window, {}); }),
+                  width < 580 ? std::optional(K::changed) : std::nullopt);
+    }
+
+    // The strip read before is no longer the selected one: nothing is clicked.
+    ReasonVisualState::Mixer other =
+        ReasonVisualState::mixer(bridge.capture(*mixer, {}).image, {recognizer, {}});
+    other.name = "Bass";
+    scene.raise(reason.mixerWindow());
+    EXPECT_EQ(kind([&] { bridge.openSelectedChain(*mixer, other, ax, {}); }), K::changed);
+    EXPECT_FALSE(reason.rackWindow());
+
+    // No rack to close; two of them cannot be closed.
+    EXPECT_EQ(kind([&] { bridge.closeRack(*mixer, ax, {}); }), std::nullopt);
+    scene.appFor(pid).window("Demo (Rack)", {0, 0, 600, 400});
+    scene.appFor(pid).window("Demo (Rack)", {0, 0, 600, 400});
+    EXPECT_EQ(kind([&] { bridge.closeRack(*mixer, ax, {}); }), std::optional(K::unavailable));
+
+    // A sheet in the focused window.
+    scene.raise(reason.mixerWindow());
+    EXPECT_EQ(kind([&] { bridge.ensureFocused(*mixer, ax); }), std::nullopt);
+    scene.builder(mixerElement).child("AXSheet");
+    EXPECT_EQ(kind([&] { bridge.ensureFocused(*mixer, ax); }), K::changed);
+
+    // Two windows of Reason with one title identify as nothing.
+    scene.appFor(pid).window("Demo", {0, 0, 700, 400});
+    EXPECT_FALSE(bridge.identify(mixerElement, pid, {}));
+}
+
+TEST_F(ReasonBridgeTest, TheEffectMenuItemIsTheOneVST3EntryOfThePlugInsMaker) {
+    auto menu = [&](const std::vector<std::pair<std::string, std::string>>& entries) {
+        auto root =
+            scene.appFor(pid).window("Menus " + std::to_string(++menus), {0, 0, 600, 400}).child("AXMenu");
+        auto vendors = root.menuItem("Effect Devices").child("AXMenu");
+        for (const auto& [vendor, title] : entries)
+            vendors.menuItem(vendor).child("AXMenu").menuItem(title).action("AXPress");
+        return bridge.elements(root, "AXChildren");
+    };
+    auto plan = [] {
+        DAWInsertPlan p;
+        p.pluginName = p.menuName = "Pro-Q 3";
+        p.manufacturer = "FabFilter";
+        return p;
+    }();
+    EXPECT_EQ(bridge.effectMenuItem(plan, menu({{"FabFilter", "Pro-Q 3 (VST3)"}})).second, "Pro-Q 3");
+    struct Case {
+        const char* what;
+        std::vector<std::pair<std::string, std::string>> entries;
+        K kind;
+    };
+    for (const Case& c :
+         {Case{"two makers", {{"FabFilter", "Pro-Q 3 (VST3)"}, {"Other", "Pro-Q 3 (VST3)"}}, K::ambiguous},
+          Case{"other maker", {{"Other", "Pro-Q 3 (VST3)"}}, K::pluginNotFound},
+          Case{"no suffix", {{"FabFilter", "Pro-Q 3"}}, K::pluginNotFound}}) {
+        try {
+            bridge.effectMenuItem(plan, menu(c.entries));
+            ADD_FAILURE() << c.what;
+        } catch (const DAWInsertError& e) {
+            EXPECT_EQ(e.kind(), c.kind) << c.what;
+        }
+    }
+}
+
+TEST_F(ReasonBridgeTest, TheRackIsNotScrolledWhileTheUserHoldsTheMouseButton) {
+    reason.addChannel("Drums", devices({"A"}));
+    reason.showRack();
+    const auto rack = bridge.identify(*scene.find(pid, "AXWindow", "Demo (Rack)"), pid, {});
+    ASSERT_TRUE(rack);
+    const auto frame = bridge.capture(*rack, {}).frame;
+    platform::MouseEvent down;
+    down.kind = platform::MouseEvent::Kind::down;
+    down.at = {5, 5};
+    scene.post(down);
+    bridge.scrollRackDown(*rack, frame);
+    EXPECT_EQ(reason.rackScroll(), 0);
+    down.kind = platform::MouseEvent::Kind::up;
+    scene.post(down);
+    bridge.scrollRackDown(*rack, frame);
+    EXPECT_EQ(reason.rackScroll(), 60);
 }
 
 TEST(ReasonMixerTitlesTest, SongAndMixerTitles) {
