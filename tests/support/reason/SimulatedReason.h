@@ -73,6 +73,8 @@ public:
     std::uint32_t mixerWindow() const { return mixerNumber_; }
     std::optional<std::uint32_t> rackWindow() const;
     int rackScroll() const { return scroll_; }
+    // The rack's context menu is open.
+    bool rackMenuOpen() const { return menuOpen_; }
     // Told "rack opened" and "inserted", so a test can change the song at that moment.
     std::function<void(SimulatedReason&, const std::string& event)> onEvent;
 

@@ -225,6 +225,14 @@ TEST_F(ReasonBridgeTest, WindowTitlesThatGiveNoSongAndMixerAreRefused) {
     EXPECT_EQ(failure().what(), mixerMessage);
 }
 
+TEST_F(ReasonBridgeTest, AnEffectMissingFromTheRacksMenuClosesTheMenuAgain) {
+    const int drums = reason.addChannel("Drums", devices({"Comp", "Gate"}));
+    markCard(0);
+    EXPECT_EQ(failure(vst3("Saturn 2", "FabFilter")).kind(), K::pluginNotFound);
+    EXPECT_FALSE(reason.rackMenuOpen());
+    EXPECT_EQ(reason.devices(drums), (Names{"Comp", "Gate"}));
+}
+
 TEST_F(ReasonBridgeTest, AChangedFaceplateBetweenMarkingAndReadingRejectsTheMarking) {
     const int drums = reason.addChannel("Drums", devices({"Comp", "Gate", "Verb"}));
     markCard(1);
