@@ -10,6 +10,7 @@
 #include "Orrelin/Bridges/Mixbus/MixbusInsertBridge.h"
 #include "Orrelin/Bridges/Reaper/ReaperConnection.h"
 #include "Orrelin/Bridges/Reaper/ReaperInsertBridge.h"
+#include "Orrelin/Bridges/Reason/ReasonInsertBridge.h"
 #include "Orrelin/Bridges/StudioPro/StudioProConnection.h"
 #include "Orrelin/Insert/DAWApplicationWatch.h"
 #include "Orrelin/Insert/DAWHostInsertBridge.h"
@@ -96,6 +97,8 @@ DAWHostInsertBridge::Connections applicationConnections(const platform::Platform
         StudioProScreen{platform.uiScene, platform.textRecognizer, platform.permissions, platform.workspace,
                         platform.clock},
         home, resources / "Fender", dataHome});
+    connections.reason = std::make_shared<ReasonInsertBridge>(ReasonInsertBridge::Services{
+        platform.clock, platform.workspace, platform.uiScene, platform.permissions, platform.textRecognizer});
     return connections;
 }
 

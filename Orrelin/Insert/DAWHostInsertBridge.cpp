@@ -9,6 +9,7 @@
 #include "Orrelin/Bridges/Luna/LunaInsertBridge.h"
 #include "Orrelin/Bridges/Mixbus/MixbusInsertBridge.h"
 #include "Orrelin/Bridges/Reaper/ReaperInsertBridge.h"
+#include "Orrelin/Bridges/Reason/ReasonInsertBridge.h"
 #include "Orrelin/Bridges/StudioPro/StudioProConnection.h"
 #include "Orrelin/Support/CancellationError.h"
 #include "Platform/Cancelled.h"
@@ -238,8 +239,14 @@ QCoro::Task<DAWInsertPlan> DAWHostInsertBridge::insert(Plugin plugin, std::vecto
                             });
         co_return co_await std::move(task);
     }
-    case DAWTarget::reason:
-        break;
+    case DAWTarget::reason: {
+        auto task = onQueue(target, connections_.reason,
+                            [plugin = std::move(plugin), categories = std::move(categories),
+                             pid](ReasonInsertBridge& reason, std::stop_token stop) {
+                                return reason.insert(plugin, categories, DAWTarget::reason, pid, stop);
+                            });
+        co_return co_await std::move(task);
+    }
     }
     // The process-wide connections and the bridges made for one request.
     throw missingBridge(target);
@@ -318,6 +325,14 @@ QCoro::Task<DAWInsertPlan> DAWHostInsertBridge::insertChain(std::vector<ChainEff
             onQueue(target, connections_.logic,
                     [effects = std::move(effects), pid](LogicInsertBridge& logic, std::stop_token stop) {
                         return logic.insertChain(effects, pid, stop);
+                    });
+        co_return co_await std::move(task);
+    }
+    case DAWTarget::reason: {
+        auto task =
+            onQueue(target, connections_.reason,
+                    [effects = std::move(effects), pid](ReasonInsertBridge& reason, std::stop_token stop) {
+                        return reason.insertChain(effects, pid, stop);
                     });
         co_return co_await std::move(task);
     }

@@ -29,6 +29,7 @@ class LogicInsertBridge;
 class LunaInsertBridge;
 class MixbusInsertBridge;
 class ReaperInsertBridge;
+class ReasonInsertBridge;
 class StudioProConnection;
 
 class DAWHostInsertBridge final : public DAWPresetInsertDriver,
@@ -55,6 +56,7 @@ public:
         std::shared_ptr<CubaseConnection> cubase;
         std::shared_ptr<CubaseConnection> nuendo;
         std::shared_ptr<StudioProConnection> studioPro;
+        std::shared_ptr<ReasonInsertBridge> reason;
     };
 
     DAWHostInsertBridge() = default;

@@ -127,6 +127,12 @@ ElementBuilder& ElementBuilder::paint(const PaintStyle& style) {
     return *this;
 }
 
+ElementBuilder& ElementBuilder::picture(platform::Image image) {
+    std::lock_guard lock(scene_->mutex_);
+    scene_->node(id_)->picture = std::make_shared<const platform::Image>(std::move(image));
+    return *this;
+}
+
 ElementBuilder& ElementBuilder::label(const std::string& text, std::optional<Rect> rect, float confidence) {
     std::lock_guard lock(scene_->mutex_);
     scene_->node(id_)->texts.push_back({text, rect, confidence});

@@ -52,6 +52,8 @@ public:
     ElementBuilder& onScroll(ScrollHandler handler);
     ElementBuilder& onKey(KeyHandler handler);
     ElementBuilder& paint(const PaintStyle& style);
+    // Drawn over the fill at the frame's origin (a picture of the whole window, say).
+    ElementBuilder& picture(platform::Image image);
     // A text drawn on the element; none: across its frame.
     ElementBuilder& label(const std::string& text, std::optional<Rect> rect = std::nullopt,
                           float confidence = 1.0f);

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -79,6 +80,8 @@ struct SceneNode {
     std::optional<std::uint32_t> opensMenu; // a click or AXPress shows this menu window
     std::optional<std::uint32_t> submenu;   // hovering shows this menu window
     PaintStyle paint;
+    // A picture drawn over the fill at the frame's origin, its texts annotated with it.
+    std::shared_ptr<const platform::Image> picture;
     std::vector<TextBox> texts;
 };
 

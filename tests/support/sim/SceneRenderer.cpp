@@ -2,6 +2,7 @@
 // recorded as an annotation so the simulated recogniser reads what was drawn.
 #include "support/sim/SimulatedUiScene.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace qel::test::sim {
@@ -28,6 +29,27 @@ void outline(Image& image, const Rect& r, Rgba colour) {
     image.fill({r.maxX() - 1, r.y, 1, r.height}, colour);
 }
 
+void drawPicture(Image& image, const Image& source, const Rect& r, double scale) {
+    const Image picture = scale == 1.0 ? source
+                                       : source.scaled(int(std::lround(source.width() * scale)),
+                                                       int(std::lround(source.height() * scale)));
+    const int left = int(std::lround(r.x)), top = int(std::lround(r.y));
+    const int x0 = std::max(0, -left), x1 = std::min(picture.width(), image.width() - left);
+    for (int y = std::max(0, -top); y < picture.height() && top + y < image.height(); ++y) {
+        if (x1 <= x0)
+            break;
+        const auto* from = &picture.pixels()[(std::size_t(y) * picture.width() + x0) * 4];
+        auto* to = &image.pixels()[(std::size_t(top + y) * image.width() + left + x0) * 4];
+        std::copy(from, from + std::size_t(x1 - x0) * 4, to);
+    }
+    const Rect bounds{0, 0, double(image.width()), double(image.height())};
+    for (const auto& a : picture.annotations()) {
+        Rect visible = a.rect.translated(left, top).intersected(bounds);
+        if (!visible.isEmpty())
+            image.annotate({a.text, visible, a.confidence});
+    }
+}
+
 } // namespace
 
 void SimulatedUiScene::drawNode(Image& image, const SceneNode& n, Point origin, double scale) const {
@@ -39,6 +61,8 @@ void SimulatedUiScene::drawNode(Image& image, const SceneNode& n, Point origin, 
             image.fill(r, *n.paint.fill);
         if (n.paint.border)
             outline(image, r, *n.paint.border);
+        if (n.picture && !n.picture->isNull())
+            drawPicture(image, *n.picture, r, scale);
     }
     for (const auto& text : n.texts) {
         std::optional<Rect> box = text.rect ? text.rect : n.frame;
