@@ -97,7 +97,12 @@ void SimulatedMixConsole::redrawLocked() {
         });
         row.onDragStep([this, k](sim::SimulatedUiScene& scene, const sim::DragEvent&) {
             startDrag(k);
-            if (dragging_ && escapeAtDragStep && ++dragSteps_ == *escapeAtDragStep) {
+            if (!dragging_)
+                return;
+            ++dragSteps_;
+            if (onDragStep)
+                onDragStep(dragSteps_);
+            if (escapeAtDragStep && dragSteps_ == *escapeAtDragStep) {
                 platform::KeyEvent key;
                 key.virtualKey = platform::VirtualKey::escape;
                 scene.postKey(key, std::nullopt);

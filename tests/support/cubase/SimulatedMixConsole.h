@@ -49,6 +49,8 @@ public:
     // What the user does the moment an editor or a context menu opens (after it is shown).
     std::function<void(SimulatedMixConsole&)> onEditorOpened;
     std::function<void(SimulatedMixConsole&)> onContextMenuOpened;
+    // Each step of an insert drag the console runs (1 = the first step).
+    std::function<void(int step)> onDragStep;
     // The user presses Escape at this step of an insert drag (1 = the first step).
     std::optional<int> escapeAtDragStep;
     // The effect the DAW loaded into a row.

@@ -56,10 +56,11 @@ struct Studio {
         console->openEditor(editor);
     }
 
-    Outcome insert(const std::optional<SteinbergEndOffer>& confirmed = std::nullopt) {
+    Outcome insert(const std::optional<SteinbergEndOffer>& confirmed = std::nullopt,
+                   std::stop_token stop = {}) {
         Outcome outcome;
         try {
-            outcome.plan = world.connection->insert(proVerb(), {"Hall"}, world.dawPid, confirmed);
+            outcome.plan = world.connection->insert(proVerb(), {"Hall"}, world.dawPid, confirmed, stop);
         } catch (const DAWInsertError& error) {
             outcome.kind = error.kind();
             outcome.message = error.what();
@@ -210,6 +211,28 @@ TEST(CubaseBetweenEndToEnd, EveryFailedCheckLeavesTheInsertsWhereTheyWere) {
         EXPECT_EQ(studio.vocals(3), (std::vector<std::string>{"Comp", "EQ", ""}));
         studio.world.scene.holdModifiers(0);
     }
+}
+
+TEST(CubaseBetweenEndToEnd, ACancelledInsertLetsTheDragGoWhereItBegan) {
+    Studio studio({"Comp", "EQ"}, 0);
+    ASSERT_TRUE(studio.world.server.started()) << studio.world.server.log();
+    auto offered = studio.insert();
+    ASSERT_TRUE(offered.offer && offered.offer->betweenSlot) << offered.message;
+    std::stop_source cancel;
+    studio.console->onDragStep = [&](int step) {
+        if (step == 4)
+            cancel.request_stop();
+    };
+    auto accepted = *offered.offer;
+    accepted.insertBetween = true;
+    const auto outcome = studio.insert(accepted, cancel.get_token());
+    // The wait after letting go is cancelled too, so the position cannot be confirmed.
+    EXPECT_EQ(outcome.message,
+              "Prüfe «EQ» auf Insert 2 und 3. Cubase konnte die Verschiebung nicht sicher bestätigen." +
+                  notLoaded);
+    EXPECT_FALSE(studio.world.scene.buttonDown(platform::MouseButton::left));
+    EXPECT_EQ(studio.console->moves(), 0);
+    EXPECT_EQ(studio.vocals(3), (std::vector<std::string>{"Comp", "EQ", ""}));
 }
 
 TEST(CubaseBetweenEndToEnd, ACaptionThatDoesNotMatchKeepsDazwischenClosed) {

@@ -23,14 +23,14 @@ namespace {
 // Cubase (or Nuendo) of this version showing "Bass DI" with FX 0 and FX 1 in its MixConsole.
 struct Screen {
     explicit Screen(const std::string& bundleID = "com.steinberg.cubase16",
-                    const std::string& version = "16.0.20") {
+                    const std::string& version = "16.0.20",
+                    std::vector<std::string> inserts = {"FX 0", "FX 1"}) {
         const auto plist = dir.write("Cubase.app/Contents/Info.plist",
                                      "<?xml version=\"1.0\"?>\n<plist version=\"1.0\"><dict>"
                                      "<key>CFBundleShortVersionString</key><string>" +
                                          version + "</string></dict></plist>\n");
         pid = workspace.start(bundleID, "Cubase", true, plist.parent_path().parent_path().string());
-        console = std::make_unique<SimulatedMixConsole>(scene, workspace, pid, bundleID, "Bass DI",
-                                                        std::vector<std::string>{"FX 0", "FX 1"},
+        console = std::make_unique<SimulatedMixConsole>(scene, workspace, pid, bundleID, "Bass DI", inserts,
                                                         [](const std::string&) {});
     }
 
@@ -220,4 +220,45 @@ TEST(SteinbergInsertGesture, AWindowOverTheMenuOrTheFreeRowStopsTheProbes) {
     EXPECT_EQ(gesture.sourceSide(mixer, drag, "FX 1"), SteinbergSide::pre);
     EXPECT_EQ(thrownText([&] { gesture.confirmHole(mixer, grid, 2, SteinbergSide::pre); }),
               SteinbergInsertGesture::occlusionMessage);
+}
+
+TEST(SteinbergInsertGesture, ThePreflightProvesEverySourceOnOneSideOfTheFader) {
+    const auto before = mixConsole({0, 1, 2, 3});
+    const std::vector<std::string> inserts{"FX 0", "FX 1", "FX 2", "FX 3"};
+    {
+        Screen screen("com.steinberg.cubase16", "16.0.20", inserts);
+        int validations = 0;
+        screen.gesture().preflightRun(screen.pid, DAWTarget::cubase, before, {1, 4}, [&] { ++validations; });
+        EXPECT_EQ(validations, 5);
+        EXPECT_EQ(screen.console->moves(), 0);
+        EXPECT_FALSE(screen.scene.topMenu());
+    }
+    {
+        // FX 3 and FX 2 lie behind the fader, FX 1 before it.
+        Screen screen("com.steinberg.cubase16", "16.0.20", inserts);
+        screen.console->setPostFrom(2);
+        EXPECT_EQ(thrownText([&] {
+                      screen.gesture().preflightRun(screen.pid, DAWTarget::cubase, before, {1, 4}, [] {});
+                  }),
+                  "Zwischen Insert 2 und 5 liegt der Fader. Die vorhandenen Effekte behalten ihre Plätze.");
+    }
+    {
+        Screen screen("com.steinberg.cubase16", "16.0.20", inserts);
+        int validations = 0;
+        const auto count = [&] { ++validations; };
+        for (const SlotRange sources : {SlotRange{3, 4}, SlotRange{14, 16}, SlotRange{3, 5}})
+            EXPECT_EQ(thrownKind([&] {
+                          screen.gesture().preflightRun(screen.pid, DAWTarget::cubase, before, sources,
+                                                        count);
+                      }),
+                      K::changed)
+                << sources.lower << "..<" << sources.upper;
+        EXPECT_EQ(validations, 0);
+        // The callback's own error ends the preflight unchanged.
+        EXPECT_EQ(thrownText([&] {
+                      screen.gesture().preflightRun(screen.pid, DAWTarget::cubase, before, {1, 4},
+                                                    [] { throw DAWInsertError::unavailable("anders"); });
+                  }),
+                  "anders");
+    }
 }
