@@ -262,3 +262,50 @@ TEST(SteinbergInsertGesture, ThePreflightProvesEverySourceOnOneSideOfTheFader) {
                   "anders");
     }
 }
+
+TEST(SteinbergInsertGesture, CalibratesOnTheSourceEditorAndClosesItAgain) {
+    Screen screen;
+    auto gesture = screen.gesture();
+    const auto mixer = screen.mixer();
+    const auto snapshot = mixConsole({0, 1});
+    const auto grid = gesture.grid(gesture.capture(mixer), snapshot, 1, 2);
+    const platform::Point body{mixer.frame.x + grid.dragAnchor().x, mixer.frame.y + grid.dragAnchor().y};
+    const auto& source = snapshot.slots[1];
+    const auto editors = [&] {
+        int n = 0;
+        const auto list = screen.scene.onScreenWindows().value();
+        for (const auto& w : list)
+            n += w.name == "Bass DI: Ins. 2 - FX 1";
+        return n;
+    };
+
+    int confirmed = 0;
+    gesture.calibrateEditor(
+        mixer, source, "Bass DI", body, [] {},
+        [&] {
+            EXPECT_EQ(editors(), 1);
+            ++confirmed;
+        });
+    EXPECT_EQ(confirmed, 1);
+    EXPECT_EQ(editors(), 0);
+
+    // A failing confirmation closes the editor and is the result.
+    EXPECT_EQ(thrownText([&] {
+                  gesture.calibrateEditor(
+                      mixer, source, "Bass DI", body, [] {},
+                      [] { throw DAWInsertError::unavailable("nicht bestätigt"); });
+              }),
+              "nicht bestätigt");
+    EXPECT_EQ(editors(), 0);
+
+    // An editor of this insert open already: nothing is clicked.
+    screen.console->openEditor(1);
+    screen.scene.raise(screen.console->window());
+    EXPECT_EQ(
+        thrownText([&] {
+            gesture.calibrateEditor(
+                mixer, source, "Bass DI", body, [] {}, [] {});
+        }),
+        "Schliesse den schon geöffneten Editor von «FX 1», damit Vellumo den Ziehpunkt für genau diesen "
+        "Insert bestätigen kann.");
+}
