@@ -211,6 +211,8 @@ public:
     // The drag pasteboard.
     virtual std::int64_t dragChangeCount() = 0;
     virtual std::optional<Bytes> dragData(std::string_view type) = 0;
+    // The types the drag pasteboard holds now; none where the platform cannot list them.
+    virtual std::vector<std::string> dragTypes() { return {}; }
 };
 
 } // namespace qel::platform

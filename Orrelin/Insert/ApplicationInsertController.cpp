@@ -88,7 +88,7 @@ DAWHostInsertBridge::Connections applicationConnections(const platform::Platform
         auto steinberg = std::make_shared<CubaseConnection>(
             target,
             CubaseConnection::Services{platform.clock, platform.midiPorts, platform.workspace,
-                                       platform.uiScene, platform.permissions},
+                                       platform.uiScene, platform.permissions, &platform.textRecognizer},
             CubaseConnection::Locations::standard());
         (target == DAWTarget::cubase ? connections.cubase : connections.nuendo) = std::move(steinberg);
     }

@@ -470,10 +470,4 @@ std::string CubaseConnection::confirmedPositions(const SteinbergMoveJournal& jou
     return text + ". ";
 }
 
-std::string CubaseConnection::betweenNotBuiltMessage() {
-    return "«Dazwischen» kann diese Version noch nicht: Das Verschieben der Inserts in der MixConsole ist "
-           "noch "
-           "nicht eingebaut. Wähle «Am Kettenende einsetzen».";
-}
-
 } // namespace qel

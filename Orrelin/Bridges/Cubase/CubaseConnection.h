@@ -7,6 +7,7 @@
 // runs at a time per connection.
 
 #include "Orrelin/Bridges/Cubase/CubaseFeedbackReceiver.h"
+#include "Orrelin/Bridges/Cubase/SteinbergInsertGesture.h"
 #include "Orrelin/Bridges/Midi/DAWMIDISource.h"
 #include "Platform/Clock.h"
 #include "Platform/MidiPorts.h"
@@ -57,6 +58,8 @@ public:
         platform::Workspace& workspace;
         platform::UiScene& uiScene;
         platform::Permissions& permissions;
+        // Reads the MixConsole for the moves between slots; without one the screen cannot be read.
+        platform::TextRecognizer* textRecognizer = nullptr;
     };
 
     CubaseConnection(DAWTarget target, Services services, Locations locations);
@@ -103,20 +106,37 @@ public:
     // The receiver of the open port pair, or null.
     std::shared_ptr<CubaseFeedbackReceiver> receiver() const;
 
-    // The text of a way the bridge cannot go yet.
-    static std::string betweenNotBuiltMessage();
-
 private:
     DAWInsertPlan runInsert(const Plugin& plugin, const std::vector<std::string>& categories,
                             platform::Pid pid, const std::optional<SteinbergEndOffer>& confirmedEnd,
                             std::stop_token stop);
     void load(const CubasePluginEntry& entry, int slot, platform::Pid pid, const std::string& instance,
-              const std::string& token, const CubaseSnapshot& before, bool confirmed, bool& attempted,
-              std::stop_token stop);
+              const std::string& token, const CubaseSnapshot& before, const SteinbergMoveJournal* journal,
+              bool confirmed, bool& attempted, std::stop_token stop);
+
+    // One between-slots insert's moves.
+    struct MoveRequest {
+        std::string token;
+        std::string instance;
+        std::string pluginUID;
+        bool cascade = false;
+    };
+    SteinbergInsertGesture gesture(std::stop_token stop);
+    CubaseSnapshot moveSuccessor(const SteinbergMoveJournal& journal, int slot, platform::Pid pid,
+                                 const MoveRequest& request, std::stop_token stop);
+    CubaseSnapshot checkMove(const std::string& phase, int source, const MoveRequest& request,
+                             std::stop_token stop);
+    void awaitNativeMove(const SteinbergMoveJournal& journal, int slot, const std::string& instance,
+                         std::stop_token stop);
+    std::optional<CubaseSnapshot> nextMixerSnapshot(const std::string& instance, std::stop_token stop);
+    std::string observedPosition(const SteinbergMoveJournal& journal, int slot, const std::string& instance,
+                                 std::stop_token stop);
+    void runMoves(SteinbergMoveJournal& journal, platform::Pid pid, const MoveRequest& request,
+                  std::stop_token stop);
     SteinbergEndOffer placementOffer(const CubaseSnapshot& before, const json::Value& fields, int slot,
                                      const std::string& token, const std::string& instance,
                                      const Plugin& plugin, platform::Pid pid, bool supportsBetween,
-                                     bool supportsCascade);
+                                     bool supportsCascade, std::stop_token stop);
     void pause(std::stop_token stop);
     std::optional<json::Value> tryRead(const std::string& name) const;
     [[noreturn]] void setupFailure() const;

@@ -138,19 +138,18 @@ DAWInsertPlan CubaseConnection::runInsert(const Plugin& plugin, const std::vecto
             const int gap = offer.betweenGap.value_or(*offer.betweenSlot + 1);
             if (gap - *offer.betweenSlot != 1 && !supportsCascade)
                 fail(K::changed);
-            // The moves through the MixConsole window come with the gesture; until then refuse
-            // before anything is sent.
-            throw DAWInsertError::unavailable(betweenNotBuiltMessage());
+            fields.set("confirm_between", offer.token);
+        } else {
+            int end = -1;
+            try {
+                end = offerBefore->insertionIndex(true);
+            } catch (const DAWInsertError&) {
+                fail(K::changed);
+            }
+            if (end != offer.slot)
+                fail(K::changed);
+            fields.set("confirm_end", offer.token);
         }
-        int end = -1;
-        try {
-            end = offerBefore->insertionIndex(true);
-        } catch (const DAWInsertError&) {
-            fail(K::changed);
-        }
-        if (end != offer.slot)
-            fail(K::changed);
-        fields.set("confirm_end", offer.token);
     }
 
     const std::string requestID = send("prepare", instance, std::move(fields), Uuid::random().string());
@@ -187,16 +186,49 @@ DAWInsertPlan CubaseConnection::runInsert(const Plugin& plugin, const std::vecto
         if (!isOne(current, "end_placement") || confirmedEnd)
             fail(K::changed);
         throw placementOffer(before, *prepared, slot, token, instance, plugin, pid, supportsBetween,
-                             supportsCascade);
+                             supportsCascade, stop);
     }
+
+    // From here on a prepared between placement that does not complete is dropped again.
+    const bool discardOnExit = confirmedEnd && confirmedEnd->insertBetween;
+    bool completed = false;
+    struct DiscardOnExit {
+        CubaseConnection& connection;
+        const bool& armed;
+        const bool& completed;
+        const std::string& instance;
+        const std::string& token;
+        ~DiscardOnExit() {
+            if (!armed || completed)
+                return;
+            try {
+                const auto current = connection.status();
+                if (!textIs(current, "instance", instance))
+                    return;
+                json::Value fields = json::Value::object();
+                fields.set("token", token);
+                connection.send("discard_end", instance, std::move(fields), Uuid::random().string());
+            } catch (...) {
+            }
+        }
+    } discardGuard{*this, discardOnExit, completed, instance, token};
 
     if (confirmedEnd && !(before == *offerBefore))
         fail(K::changed);
-    if (isTrue(*prepared, "between_prepared"))
-        fail(K::changed);
-    if (before.insertionIndex(confirmedEnd.has_value()) != slot ||
-        (confirmedEnd && slot != confirmedEnd->slot))
-        fail(K::changed);
+    std::optional<SteinbergMoveJournal> journal;
+    if (discardOnExit) {
+        const auto emptySlot = integer(prepared->find("empty_slot"));
+        if (!isTrue(*prepared, "between_prepared") || confirmedEnd->betweenSlot != slot || !emptySlot ||
+            !confirmedEnd->betweenGap || *confirmedEnd->betweenGap != *emptySlot)
+            fail(K::changed);
+        journal.emplace(before, slot, *confirmedEnd->betweenGap);
+    } else {
+        if (isTrue(*prepared, "between_prepared"))
+            fail(K::changed);
+        if (before.insertionIndex(confirmedEnd.has_value()) != slot ||
+            (confirmedEnd && slot != confirmedEnd->slot))
+            fail(K::changed);
+    }
     plan.slotIndex = slot;
 
     const auto pages = integer(prepared->find("pages"));
@@ -220,14 +252,59 @@ DAWInsertPlan CubaseConnection::runInsert(const Plugin& plugin, const std::vecto
     const auto entry = CubasePluginCatalog::match(plugin, entries);
 
     bool attempted = false;
-    load(entry, slot, pid, instance, token, before, confirmedEnd.has_value(), attempted, stop);
+    if (!journal) {
+        load(entry, slot, pid, instance, token, before, nullptr, confirmedEnd.has_value(), attempted, stop);
+        completed = true;
+        return plan;
+    }
+
+    before.validateFocusedEditor(focusedWindowTitle(pid));
+    const MoveRequest request{token, instance, entry.mPluginUID, journal->sources.count() >= 2};
+    if (request.cascade) {
+        const int last = journal->sources.upper - 1;
+        gesture(stop).preflightRun(pid, target, before, journal->sources, [&] {
+            if (!before.hasSameMix(checkMove("before", last, request, stop)))
+                fail(K::changed);
+        });
+    }
+    runMoves(*journal, pid, request, stop);
+    plan.snapshot = journal->current.track(instance);
+    plan.shiftedEffectCount = int(journal->confirmed.size());
+
+    try {
+        load(entry, slot, pid, instance, token, journal->current, &*journal, true, attempted, stop);
+    } catch (const platform::Cancelled&) {
+        throw;
+    } catch (const std::exception& error) {
+        const bool unconfirmed = [&] {
+            const auto* insertError = dynamic_cast<const DAWInsertError*>(&error);
+            return insertError && insertError->kind() == K::unconfirmed;
+        }();
+        const std::string suffix = unconfirmed ? "" : std::string(" ") + error.what();
+        if (!attempted)
+            throw DAWInsertError::unavailable(confirmedPositions(*journal) +
+                                              "Vellumo hat den neuen Effekt noch nicht geladen." + suffix);
+        std::string statusText = "Die Schlussbestätigung für Insert " + std::to_string(slot + 1) +
+                                 " fehlt. Prüfe diesen Platz, bevor du erneut einsetzt.";
+        if (const auto after = nextMixerSnapshot(instance, stop)) {
+            try {
+                journal->validateLoad(journal->current, *after, slot, entry.mPluginName);
+                statusText = "Insert " + std::to_string(slot + 1) + " zeigt bereits «" + entry.mPluginName +
+                             "». Die Schlussbestätigung fehlt. Prüfe den geladenen Effekt, bevor du erneut "
+                             "einsetzt.";
+            } catch (const DAWInsertError&) {
+            }
+        }
+        throw DAWInsertError::unavailable(confirmedPositions(*journal) + statusText + suffix);
+    }
+    completed = true;
     return plan;
 }
 
 void CubaseConnection::load(const CubasePluginEntry& entry, int slot, platform::Pid pid,
                             const std::string& instance, const std::string& token,
-                            const CubaseSnapshot& before, bool confirmed, bool& attempted,
-                            std::stop_token stop) {
+                            const CubaseSnapshot& before, const SteinbergMoveJournal* journal, bool confirmed,
+                            bool& attempted, std::stop_token stop) {
     const auto current = status();
     if (!textIs(current, "instance", instance))
         fail(K::changed);
@@ -265,6 +342,10 @@ void CubaseConnection::load(const CubasePluginEntry& entry, int slot, platform::
         fail(K::unconfirmed);
     const auto receiptBefore = snapshot(receipt->find("before"));
     const auto receiptAfter = snapshot(receipt->find("after"));
+    if (journal) {
+        journal->validateLoad(receiptBefore, receiptAfter, slot, entry.mPluginName);
+        return;
+    }
     if (!(receiptBefore == before))
         fail(K::unconfirmed);
     CubaseProtocol::validateInsertion(before, receiptAfter, slot, entry.mPluginName, confirmed);
@@ -274,7 +355,7 @@ SteinbergEndOffer CubaseConnection::placementOffer(const CubaseSnapshot& before,
                                                    int slot, const std::string& token,
                                                    const std::string& instance, const Plugin& plugin,
                                                    platform::Pid pid, bool supportsBetween,
-                                                   bool supportsCascade) {
+                                                   bool supportsCascade, std::stop_token stop) {
     auto offer = SteinbergOffer::make(configuration_.target(), pid, instance, token, plugin.id, before, slot);
     const auto& title = daw::title(configuration_.target());
     const auto endMatches = [&] {
@@ -316,8 +397,19 @@ SteinbergEndOffer CubaseConnection::placementOffer(const CubaseSnapshot& before,
                 "Für «Dazwischen» braucht diese App die Bildschirmaufnahme, damit sie "
                 "die sichtbaren Insert-Plätze prüfen kann.";
         } else {
-            // Reading the MixConsole window is not built yet: the between choice stays closed.
-            offer.betweenUnavailableReason = betweenNotBuiltMessage();
+            try {
+                auto eye = gesture(stop);
+                const auto mixer = eye.locateMixer(pid, configuration_.target(), before, gap - 1, gap);
+                eye.grid(eye.capture(mixer), before, gap - 1, gap);
+                offer.betweenSlot = int(*b);
+                offer.betweenGap = gap;
+                SteinbergOffer::describe(offer);
+                return offer;
+            } catch (const platform::Cancelled&) {
+                throw;
+            } catch (const std::exception& error) {
+                offer.betweenUnavailableReason = error.what();
+            }
         }
     } else if (supportsBetween) {
         if (const auto* reason = fields.find("between_reason"); reason && reason->isString())

@@ -166,6 +166,15 @@ function readSnapshot(editorSlot) {
         var focused = snapshot.slots[editorSlot - 1]
         if (focused.state === 'occupied')
             snapshot.focused_slot_uid = focused.uid
+    } else if (da.isPluginEditorOpen) {
+        // The editor the user (or the application's check click) brought to the front.
+        for (var e = 0; e < snapshot.slots.length; ++e) {
+            var candidate = snapshot.slots[e]
+            if (candidate.state === 'occupied' && da.isPluginEditorOpen(activeMapping, candidate.effect)) {
+                snapshot.focused_slot_uid = candidate.uid
+                break
+            }
+        }
     }
     return snapshot
 }
@@ -193,8 +202,8 @@ function sendStatus() {
         heartbeat: nowSeconds(),
         host_version: hostVersion(),
         end_placement: 1,
-        between_placement: 0,
-        cascade_placement: 0,
+        between_placement: 1,
+        cascade_placement: 1,
         anchor_placement: 1,
         foreign_editor_check: 1,
         named_editor_check: 1
@@ -242,6 +251,15 @@ function focusedIndex(snapshot) {
     return -1
 }
 
+// The occupied slots right behind the focused one and the free slot that ends them, or null.
+function blockedRun(snapshot, focus) {
+    var first = focus + 1
+    for (var i = first; i < snapshot.slots.length; ++i)
+        if (snapshot.slots[i].state === 'empty')
+            return i > first ? {first: first, gap: i} : null
+    return null
+}
+
 function sendCatalog(token) {
     var entries = da.mPluginManager.getPluginCollection(activeMapping)
     var pages = Math.max(1, Math.ceil(entries.length / PAGE_SIZE))
@@ -265,6 +283,7 @@ function prepare(request) {
         return refuse(request, 'select one audio channel')
     var reply = {kind: 'prepared', id: request.id, token: request.id, snapshot: snapshot, end_offer: false}
     var focus = focusedIndex(snapshot)
+    var between = false
     var slot
     if (request.confirm_end !== undefined) {
         var offer = offers[request.confirm_end]
@@ -275,8 +294,14 @@ function prepare(request) {
         if (slot < 0)
             return refuse(request, 'no free tail')
     } else if (request.confirm_between !== undefined) {
+        var chosen = offers[request.confirm_between]
         delete offers[request.confirm_between]
-        return refuse(request, 'target changed')
+        if (!chosen || !chosen.between || !sameMix(chosen.snapshot, snapshot))
+            return refuse(request, 'target changed')
+        slot = chosen.between.first
+        reply.between_prepared = true
+        reply.empty_slot = chosen.between.gap
+        between = true
     } else if (focus < 0) {
         slot = firstEmpty(snapshot, 0)
         if (slot < 0)
@@ -285,17 +310,27 @@ function prepare(request) {
         slot = focus + 1
     } else if (request.offer_end) {
         slot = endSlot(snapshot)
-        if (slot < 0)
+        var run = request.offer_between ? blockedRun(snapshot, focus) : null
+        if (run && run.gap - run.first > 1 && !request.offer_cascade)
+            run = null
+        if (slot < 0 && !run)
             return refuse(request, 'no free tail')
+        if (slot < 0)
+            slot = run.gap
         reply.end_offer = true
-        if (request.offer_between)
-            reply.between_reason = 'between placement needs the MixConsole window'
-        offers[request.id] = {snapshot: snapshot, slot: slot}
+        if (run) {
+            reply.between_slot = run.first
+            if (request.offer_cascade)
+                reply.between_gap = run.gap
+        } else if (request.offer_between) {
+            reply.between_reason = 'Hinter dem geöffneten Effekt folgt kein freier Platz für «Dazwischen».'
+        }
+        offers[request.id] = {snapshot: snapshot, slot: slot, between: run}
     } else {
         return refuse(request, 'following slot unavailable ' + (focus + 1))
     }
     reply.slot = slot
-    prepared = {token: request.id, snapshot: snapshot, slot: slot}
+    prepared = {token: request.id, snapshot: snapshot, slot: slot, between: between}
     if (!reply.end_offer)
         reply.pages = sendCatalog(request.id)
     sendFeedback(reply)
@@ -305,7 +340,8 @@ function insert(request) {
     if (!prepared.token || request.token !== prepared.token)
         return refuse(request, 'target changed')
     var before = readSnapshot(request.editor_slot || 0)
-    if (!sameMix(before, prepared.snapshot))
+    // A between placement finds the inserts moved down and its slot freed.
+    if (prepared.between ? !before || before.slots[prepared.slot].state !== 'empty' : !sameMix(before, prepared.snapshot))
         return refuse(request, 'target changed')
     var slot = prepared.slot
     var slotObject = before.slots[slot].runtime_id
@@ -334,7 +370,20 @@ function handleRequest(request) {
     if (request.action === 'insert')
         return insert(request)
     if (request.action === 'check_between')
+        return checkBetween(request)
+}
+
+// The MixConsole as it stands while the application moves the inserts of a prepared between placement.
+function checkBetween(request) {
+    if (!prepared.token || request.token !== prepared.token || !prepared.between)
         return refuse(request, 'target changed')
+    var after = readSnapshot(0)
+    if (!after)
+        return refuse(request, 'select one audio channel')
+    var fields = {state: 'move_checked', after: after}
+    if (typeof request.step_slot === 'number')
+        fields.step_slot = request.step_slot
+    receipt(request, fields)
 }
 
 midiInput.mOnSysex = function (device, message) {

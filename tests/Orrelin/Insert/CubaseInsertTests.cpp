@@ -7,6 +7,7 @@
 #include "AppInsertTesting.h"
 #include "PluginCore/Insert/DAWInsertError.h"
 #include "PluginCore/Support/Json.h"
+#include "support/cubase/SimulatedMixConsole.h"
 
 #include <cstdio>
 
@@ -37,7 +38,13 @@ protected:
         plugin.installations.emplace_back("/Library/Audio/Plug-Ins/VST3/Pro Verb.vst3", PluginFormat::vst3,
                                           "1.0", "com.acme.verb", std::vector<std::string>{"arm64"},
                                           std::nullopt, "{" + verbID + "}");
-        pid = env.simulated.workspace.start(daw::bundleID(DAWTarget::cubase), "Cubase");
+        // Cubase 16 from its bundle, so that the MixConsole moves can check the version.
+        const auto plist = env.home.write("Applications/Cubase.app/Contents/Info.plist",
+                                          "<?xml version=\"1.0\"?>\n<plist version=\"1.0\"><dict>"
+                                          "<key>CFBundleShortVersionString</key><string>16.0.20</string>"
+                                          "</dict></plist>\n");
+        pid = env.simulated.workspace.start(daw::bundleID(DAWTarget::cubase), "Cubase", false,
+                                            plist.parent_path().parent_path().string());
     }
     ~CubaseInsertTest() override {
         clock.harness = nullptr;
@@ -78,6 +85,32 @@ protected:
         insertFromCard(plugin, {"Hall"});
     }
 
+    // Its MixConsole showing Vocals with the user's editor of the first insert in front; moves and
+    // editors in the console reach the script's model.
+    void showMixConsole(const Names& inserts) {
+        env.simulated.permissions.setAccessibility(true);
+        console = std::make_unique<SimulatedMixConsole>(env.simulated.uiScene, env.simulated.workspace, pid,
+                                                        daw::bundleID(DAWTarget::cubase), "Vocals", inserts,
+                                                        [this](const std::string& line) {
+                                                            harness->writeLine(line);
+                                                            harness->readLine();
+                                                        });
+        console->openEditor(0);
+    }
+
+    // Answers the pending offer with "Dazwischen" and waits for the insert to end.
+    void answerBetween() {
+        auto offer = *controller().steinbergEndRequest();
+        offer.insertBetween = true;
+        DAWInsertController::Options options;
+        options.confirmedEnd = offer;
+        controller().insert(plugin, {"Hall"}, DAWTarget::cubase, std::move(options));
+        ASSERT_TRUE(waitUntil([&] {
+            env.scheduler.advance(std::chrono::milliseconds(10));
+            return !controller().busy();
+        }));
+    }
+
     Names vocals() {
         harness->writeLine("state");
         Names names;
@@ -94,6 +127,7 @@ protected:
     std::unique_ptr<LineChild> harness;
     platform::Pid pid = 0;
     Plugin plugin;
+    std::unique_ptr<SimulatedMixConsole> console;
 };
 
 TEST_F(CubaseInsertTest, ACardInsertLandsAtTheEndOfTheSelectedChannel) {
@@ -121,6 +155,34 @@ TEST_F(CubaseInsertTest, TheEndOfferReachesTheControllerAndItsAnswerInsertsAtThe
     }));
     EXPECT_TRUE(controller().succeeded()) << controller().message();
     EXPECT_EQ(vocals(), (Names{"Comp", "EQ", "Pro Verb", ""}));
+}
+
+TEST_F(CubaseInsertTest, DazwischenMovesTheNextInsertDownInTheMixConsole) {
+    ASSERT_TRUE(server.started()) << server.log();
+    openCubase({"Comp", "EQ"});
+    showMixConsole({"Comp", "EQ"});
+    insertFromCard(plugin, {"Hall"});
+    ASSERT_TRUE(controller().steinbergEndRequest()) << controller().message();
+    EXPECT_EQ(controller().steinbergEndRequest()->betweenSlot, 1);
+    answerBetween();
+    EXPECT_TRUE(controller().succeeded()) << controller().message();
+    EXPECT_EQ(vocals(), (Names{"Comp", "Pro Verb", "EQ", ""}));
+    EXPECT_EQ(console->moves(), 1);
+}
+
+TEST_F(CubaseInsertTest, DazwischenRefusedByTheMixConsoleSaysSoAndLoadsNothing) {
+    ASSERT_TRUE(server.started()) << server.log();
+    openCubase({"Comp", "EQ"});
+    showMixConsole({"Comp", "EQ"});
+    console->refuseDrags();
+    insertFromCard(plugin, {"Hall"});
+    ASSERT_TRUE(controller().steinbergEndRequest()) << controller().message();
+    answerBetween();
+    EXPECT_FALSE(controller().succeeded());
+    EXPECT_EQ(controller().message(),
+              "Die MixConsole hat keine Verschiebung gestartet. Der bisherige Effektplatz "
+              "bleibt zur Prüfung sichtbar. Vellumo hat den neuen Effekt noch nicht geladen.");
+    EXPECT_EQ(vocals(), (Names{"Comp", "EQ", "", ""}));
 }
 
 TEST_F(CubaseInsertTest, ADeclinedOfferIsSentToTheScriptToDrop) {

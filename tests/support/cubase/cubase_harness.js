@@ -8,6 +8,8 @@
 //                             clock, run the idle callback; "ok FRAMES" with the frames sent so far
 //   state                     the mixer as JSON
 //   select INDEX / count N    another channel selected / N channels selected
+//   move FROM TO              the MixConsole moved an insert of the selected channel
+//   editor N                  the editor of insert N (1-based) has the focus, 0 for none
 //   freeze                    the DAW stops calling the idle callback
 //   detection                 the port names the script asked for
 //   quit
@@ -118,6 +120,13 @@ control.on('line', function (line) {
         break
     case 'count':
         world.mixer.selectedCount = Number(words[1])
+        answer('ok')
+        break
+    case 'move':
+        answer(world.mixer.move(Number(words[1]), Number(words[2])) ? 'ok' : 'refused')
+        break
+    case 'editor':
+        world.mixer.editorSlot = Number(words[1])
         answer('ok')
         break
     case 'freeze':

@@ -13,6 +13,8 @@ function makeMixer(scenario) {
         plugins: scenario.plugins || [],
         channels: [],
         loads: [],
+        // The insert whose editor has the focus on the selected channel (1-based), 0 for none.
+        editorSlot: 0,
     }
     ;(scenario.channels || []).forEach(function (channel, c) {
         var base = 100 + c * 100
@@ -26,6 +28,15 @@ function makeMixer(scenario) {
             slots: slots, config: [1, 2, 0, 48000]})
     })
     mixer.nextPluginID = function () { return ids++ }
+    // The console moved an insert of the selected channel into the free slot below it.
+    mixer.move = function (from, to) {
+        var slots = mixer.channels[mixer.selected].slots
+        if (!slots[from].plugin || slots[to].plugin)
+            return false
+        slots[to].plugin = slots[from].plugin
+        slots[from].plugin = null
+        return true
+    }
     return mixer
 }
 
@@ -95,6 +106,13 @@ function makeDirectAccess(mixer) {
             if (channel)
                 return channel.slots[index].id
             return slotOf(id).plugin.id
+        },
+        isPluginEditorOpen: function (m, id) {
+            var channel = mixer.channels[mixer.selected]
+            if (!channel || mixer.editorSlot < 1)
+                return false
+            var slot = channel.slots[mixer.editorSlot - 1]
+            return !!slot.plugin && slot.plugin.id === id
         },
         getNumberOfParameters: function (m, id) { return channelOf(id) ? 4 : 0 },
         getParameterTagByIndex: function (m, id, index) { return 1000 + index },

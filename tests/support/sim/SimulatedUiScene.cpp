@@ -301,6 +301,17 @@ void SimulatedUiScene::setDragData(const std::string& type, platform::Bytes data
     ++dragChanges_;
 }
 
+void SimulatedUiScene::setLayer(std::uint32_t window, int layer) {
+    std::lock_guard lock(mutex_);
+    if (auto it = windows_.find(window); it != windows_.end())
+        it->second.layer = layer;
+}
+
+platform::MouseButton SimulatedUiScene::lastButton() const {
+    std::lock_guard lock(mutex_);
+    return lastButton_;
+}
+
 void SimulatedUiScene::after(double seconds, std::string what,
                              std::function<void(SimulatedUiScene&)> change) {
     time_.schedule(
@@ -309,6 +320,11 @@ void SimulatedUiScene::after(double seconds, std::string what,
             std::lock_guard lock(mutex_);
             change(*this);
         });
+}
+
+void SimulatedUiScene::onMouse(std::function<void(SimulatedUiScene&, const platform::MouseEvent&)> handler) {
+    std::lock_guard lock(mutex_);
+    mouseModel_ = std::move(handler);
 }
 
 void SimulatedUiScene::onDrag(DragHandler handler) {
@@ -883,6 +899,10 @@ void SimulatedUiScene::post(const platform::MouseEvent& event) {
     log(std::string("mouse ") + kinds[int(event.kind)] + " (" + number(event.at.x) + ", " +
         number(event.at.y) + ")");
     pointer_ = event.at;
+    if (mouseModel_) {
+        auto handler = mouseModel_;
+        handler(*this, event);
+    }
     auto bit = 1u << int(event.button);
     auto hit = hitLocked(event.at);
     switch (event.kind) {
@@ -925,6 +945,7 @@ void SimulatedUiScene::post(const platform::MouseEvent& event) {
         break;
     case Kind::up: {
         buttons_ &= ~bit;
+        lastButton_ = event.button;
         auto pressed = pressed_;
         pressed_.reset();
         if (!pressed)
@@ -1094,6 +1115,14 @@ std::optional<platform::Bytes> SimulatedUiScene::dragData(std::string_view type)
     if (it == dragData_.end())
         return std::nullopt;
     return it->second;
+}
+
+std::vector<std::string> SimulatedUiScene::dragTypes() {
+    std::lock_guard lock(mutex_);
+    std::vector<std::string> types;
+    for (const auto& [type, data] : dragData_)
+        types.push_back(type);
+    return types;
 }
 
 // ---- Direct reads ----

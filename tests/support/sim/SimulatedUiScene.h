@@ -56,10 +56,15 @@ public:
     void holdModifiers(std::uint64_t flags); // the user holds modifier keys
     void setTrusted(bool trusted);           // false: every Accessibility call answers "API disabled"
     void setDragData(const std::string& type, platform::Bytes data);
+    void setLayer(std::uint32_t window, int layer);
+    // The button of the last press and release (a click's handler tells left from right by it).
+    platform::MouseButton lastButton() const;
     // Runs a change in the simulated application after a virtual delay.
     void after(double seconds, std::string what, std::function<void(SimulatedUiScene&)> change);
     // Drags no element takes go to the DAW model.
     void onDrag(DragHandler handler);
+    // Every posted mouse event, before it reaches an element (the application's own reactions).
+    void onMouse(std::function<void(SimulatedUiScene&, const platform::MouseEvent&)> handler);
 
     // Faults.
     // The next `times` matching calls answer `code` (times < 0: every call).
@@ -113,6 +118,7 @@ public:
 
     std::int64_t dragChangeCount() override;
     std::optional<platform::Bytes> dragData(std::string_view type) override;
+    std::vector<std::string> dragTypes() override;
 
     static std::string describe(const AXValue& value);
 
@@ -182,9 +188,11 @@ private:
     std::optional<std::uint64_t> hovered_;
     std::optional<std::uint64_t> pressed_;
     bool dragging_ = false;
+    platform::MouseButton lastButton_ = platform::MouseButton::left;
     std::vector<Point> dragPath_;
     Point dragFrom_;
     DragHandler dragModel_;
+    std::function<void(SimulatedUiScene&, const platform::MouseEvent&)> mouseModel_;
     std::int64_t dragChanges_ = 0;
     std::map<std::string, platform::Bytes, std::less<>> dragData_;
     Transcript transcript_;

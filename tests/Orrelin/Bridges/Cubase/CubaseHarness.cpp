@@ -50,12 +50,21 @@ CubaseWorld::CubaseWorld(DAWTarget dawTarget)
     : target(dawTarget), home(dir.path()), homeVariable("HOME", dir.path().string()),
       dataVariable("XDG_DATA_HOME", (dir.path() / ".local/share").string()) {
     ports = std::make_unique<platform::linux_impl::JackMidiPorts>(server.name());
-    dawPid = workspace.start(daw::bundleID(target), daw::title(target));
+    const std::string version = target == DAWTarget::nuendo ? "15.0.10" : "16.0.20";
+    bundle = dir.write("Applications/" + daw::title(target) + ".app/Contents/Info.plist",
+                       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+                       "<key>CFBundleIdentifier</key><string>" +
+                           daw::bundleID(target) + "</string><key>CFBundleShortVersionString</key><string>" +
+                           version + "</string></dict></plist>\n")
+                 .parent_path()
+                 .parent_path();
+    dawPid = workspace.start(daw::bundleID(target), daw::title(target), false, bundle.string());
     locations.home = home;
     locations.applicationSupport = home / ".local/share";
     locations.script = fs::path(QEL_RESOURCE_SOURCE) / "Cubase/QELMedia_Orrelin.js";
     connection = std::make_unique<CubaseConnection>(
-        target, CubaseConnection::Services{clock, *ports, workspace, scene, permissions}, locations);
+        target, CubaseConnection::Services{clock, *ports, workspace, scene, permissions, &recognizer},
+        locations);
     clock.connection = connection.get();
 }
 
@@ -71,7 +80,8 @@ CubaseWorld::~CubaseWorld() {
 
 std::unique_ptr<CubaseConnection> CubaseWorld::secondInstance() {
     return std::make_unique<CubaseConnection>(
-        target, CubaseConnection::Services{clock, *ports, workspace, scene, permissions}, locations);
+        target, CubaseConnection::Services{clock, *ports, workspace, scene, permissions, &recognizer},
+        locations);
 }
 
 void CubaseWorld::startDAW(const std::string& scenarioJSON) {

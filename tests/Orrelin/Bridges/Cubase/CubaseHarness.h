@@ -13,6 +13,7 @@
 #include "support/SimulatedPermissions.h"
 #include "support/SimulatedWorkspace.h"
 #include "support/TempDir.h"
+#include "support/sim/SimulatedTextRecognizer.h"
 #include "support/sim/SimulatedUiScene.h"
 #include "support/sim/VirtualTime.h"
 
@@ -60,7 +61,10 @@ public:
     sim::VirtualTime sceneTime;
     sim::SimulatedUiScene scene{sceneTime};
     SimulatedPermissions permissions{clock};
+    sim::SimulatedTextRecognizer recognizer;
+    // The DAW's process and its bundle (Cubase 16 or Nuendo 15).
     platform::Pid dawPid = 0;
+    std::filesystem::path bundle;
     CubaseConnection::Locations locations;
     std::unique_ptr<CubaseConnection> connection;
     std::unique_ptr<LineChild> harness;

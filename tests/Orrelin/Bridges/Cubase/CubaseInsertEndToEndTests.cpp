@@ -3,6 +3,7 @@
 #include "CubaseHarness.h"
 #include "Orrelin/Bridges/Cubase/SteinbergInsertDialog.h"
 #include "PluginCore/Bridges/Cubase/SteinbergOffer.h"
+#include "PluginCore/Bridges/Cubase/SteinbergScreenReading.h"
 #include "PluginCore/Insert/DAWInsertError.h"
 #include "PluginCore/Support/Files.h"
 #include "PluginCore/Support/Json.h"
@@ -132,9 +133,11 @@ TEST(CubaseEndToEnd, AnOpenEditorWithAnOccupiedSuccessorOffersTheEndOfTheChain) 
     ASSERT_TRUE(first.offer) << first.message;
     EXPECT_EQ(first.offer->slot, 2);
     EXPECT_EQ(first.offer->betweenSlot, std::nullopt);
+    // No MixConsole window is shown, so "Dazwischen" stays closed with the reading advice.
     EXPECT_EQ(first.message,
               "Hinter «Comp» (Insert 1) liegt bereits «EQ» (Insert 2). Auf «Vocals» ist Insert 3 "
-              "der erste freie Platz hinter dem letzten Effekt.");
+              "der erste freie Platz hinter dem letzten Effekt.\n\n" +
+                  SteinbergScreenReading::readingMessage);
     EXPECT_EQ(vocals(world)[2], "");
 
     // The quick launcher's dialog for this offer: the end of the chain alone.
@@ -143,12 +146,8 @@ TEST(CubaseEndToEnd, AnOpenEditorWithAnOccupiedSuccessorOffersTheEndOfTheChain) 
               (std::vector<SteinbergInsertDialog::Destination>{SteinbergInsertDialog::Destination::end}));
     EXPECT_EQ(press(dialog, 1), std::nullopt); // "Abbrechen"
 
-    // "Dazwischen" for a between slot the script never prepared: refused, nothing loaded.
+    // "Dazwischen" forced on an offer without a verified between slot: refused, nothing loaded.
     auto between = *first.offer;
-    between.betweenSlot = 1;
-    between.betweenGap = 2;
-    const auto betweenDialog = SteinbergInsertDialog::forOffer("Pro Verb", between);
-    ASSERT_EQ(press(betweenDialog, 1), SteinbergInsertDialog::Destination::between);
     between.insertBetween = true;
     const auto refused = insert(world, between);
     EXPECT_EQ(refused.kind, K::changed);
