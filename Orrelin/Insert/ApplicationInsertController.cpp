@@ -7,6 +7,7 @@
 #include "Orrelin/Bridges/Live/AbletonConnection.h"
 #include "Orrelin/Bridges/Logic/LogicInsertBridge.h"
 #include "Orrelin/Bridges/Mixbus/MixbusInsertBridge.h"
+#include "Orrelin/Bridges/ProTools/ProToolsInsertBridge.h"
 #include "Orrelin/Bridges/Reaper/ReaperConnection.h"
 #include "Orrelin/Bridges/Reaper/ReaperInsertBridge.h"
 #include "Orrelin/Bridges/StudioPro/StudioProConnection.h"
@@ -67,6 +68,9 @@ DAWHostInsertBridge::Connections applicationConnections(const platform::Platform
         MixbusInsertBridge::Locations{home, dataHome, resources});
     connections.logic = std::make_shared<LogicInsertBridge>(LogicInsertBridge::Services{
         platform.clock, platform.uiScene, platform.workspace, platform.permissions});
+    connections.proTools = std::make_shared<ProToolsInsertBridge>(
+        ProToolsInsertBridge::Services{platform.clock, platform.uiScene, platform.workspace, platform.permissions},
+        ProToolsInsertBridge::Options{ProToolsPlugInCache::defaultDirectory(), home});
     // Its Mixing Board diagnostics go into the library folder.
     DigitalPerformerInsertBridge::Options dpOptions;
     dpOptions.libraryFolder = StoreLocations::testFolder().value_or(StoreLocations::defaultFolder());

@@ -27,6 +27,7 @@ class DigitalPerformerInsertBridge;
 class FLStudioConnection;
 class LogicInsertBridge;
 class MixbusInsertBridge;
+class ProToolsInsertBridge;
 class ReaperInsertBridge;
 class StudioProConnection;
 
@@ -52,6 +53,7 @@ public:
         std::shared_ptr<CubaseConnection> cubase;
         std::shared_ptr<CubaseConnection> nuendo;
         std::shared_ptr<StudioProConnection> studioPro;
+        std::shared_ptr<ProToolsInsertBridge> proTools;
     };
 
     DAWHostInsertBridge() = default;
