@@ -22,6 +22,7 @@
 #include "PluginCore/Insert/ProToolsSearchHandoff.h"
 #include "PluginCore/Insert/ProToolsVariantChoice.h"
 #include "PluginCore/Model/Plugin.h"
+#include "PluginCore/ProTools/ProToolsCaptureScratch.h"
 #include "PluginCore/ProTools/ProToolsDSP.h"
 #include "PluginCore/ProTools/ProToolsMenuIdentity.h"
 
@@ -70,6 +71,12 @@ public:
         ProToolsMenuIdentity::AudioTrackKind kind = ProToolsMenuIdentity::AudioTrackKind::audio;
         DAWTrackSnapshot snapshot;
         ProToolsDSP::TrackMode mode;
+    };
+
+    // An interface capture: its scratch copy of a test session, and the track it began on.
+    struct CaptureContext {
+        std::optional<ProToolsCaptureScratch> scratch;
+        Session baseline;
     };
 
     // What a caller fixes of a verified insert; the insert entries leave all but slot or variant.
@@ -138,6 +145,22 @@ public:
     Element editWindow(Element app);
     std::string stripName(Element element);
     Session readSession(Element app);
+    // During a capture: the baseline's track again, found by its name and identity.
+    Session readSession(Element app, const CaptureContext& capture);
+    // The track an interface capture will use, pinned until the next pin; and the checks before
+    // each capture step that nothing changed since.
+    DAWTrackSnapshot pinSelectedTrack();
+    void requireStoppedCapture(Element app);
+    Session checkedSelection(Element app);
+    const std::optional<Session>& selectedCapture() const { return selectedCapture_; }
+    // The test copy is the front session and the track an audio or aux track; ProToolsCaptureStop else.
+    void verifyScratch(const ProToolsCaptureScratch& scratch, const Session& session);
+    struct TransportButtons {
+        Element stop;
+        Element play;
+        std::optional<Element> record;
+    };
+    std::optional<TransportButtons> transportButtons(Element app);
     Session readStrip(Element strip, Element window, Element app, const std::string& name,
                       const std::string& trackID, ProToolsMenuIdentity::AudioTrackKind kind,
                       ProToolsTrackReader& reader);
@@ -155,6 +178,9 @@ public:
     Matches matchingPluginPaths(Element menu, const Plugin& plugin, const DAWInsertPlan& plan,
                                 const std::vector<DAWInsertVariant>& variants, bool adaptChannel,
                                 bool stopAfterFirst, std::stop_token stop = {});
+    // Whether a maker-row match still names the planned plug-in in the live menu.
+    bool revalidatedVendorRow(const MenuMatch& match, Element menu, const Plugin& plugin,
+                              const DAWInsertPlan& plan);
     MenuMatch findPath(Element menu, const Plugin& plugin, const DAWInsertPlan& plan,
                        const std::vector<DAWInsertVariant>& variants, bool adaptChannel,
                        std::stop_token stop = {});
@@ -207,6 +233,7 @@ private:
     std::vector<std::string> lastRoots_;
     std::optional<std::string> lastDisabledLeaf_;
     std::int64_t lastVisited_ = 0;
+    std::optional<Session> selectedCapture_;
 };
 
 } // namespace qel

@@ -4,6 +4,7 @@
 #include "PluginCore/Insert/InsertLog.h"
 #include "PluginCore/Research/ManufacturerSources.h"
 
+#include <algorithm>
 #include <set>
 
 namespace qel {
@@ -254,6 +255,51 @@ ProToolsInsertBridge::matchingPluginPaths(Element menu, const Plugin& plugin, co
     }
     finish();
     return results;
+}
+
+bool ProToolsInsertBridge::revalidatedVendorRow(const MenuMatch& match, Element menu, const Plugin& plugin,
+                                                const DAWInsertPlan& plan) {
+    try {
+        if (match.path.size() != 3)
+            return false;
+        const std::string makerKey = ManufacturerSources::canonicalKey(plan.manufacturer);
+        if (placeholderMaker(makerKey) || ManufacturerSources::canonicalKey(match.path[1]) != makerKey)
+            return false;
+        const auto top = menuRows(menu);
+        std::vector<std::string> titles;
+        for (const auto& row : top)
+            titles.push_back(row.title);
+        const auto branch =
+            ProToolsMenuIdentity::InsertBranches(titles).title(plan.snapshot.channel, match.mode);
+        if (!branch || *branch != match.path[0])
+            return false;
+        const auto branchRow = std::find_if(top.begin(), top.end(),
+                                            [&](const MenuRow& row) { return row.title == match.path[0]; });
+        if (branchRow == top.end())
+            return false;
+        std::vector<MenuRow> makers;
+        for (const auto& row : menuRows(branchRow->element))
+            if (ManufacturerSources::canonicalKey(row.title) == makerKey)
+                makers.push_back(row);
+        if (makers.size() != 1 || makers.front().title != match.path[1])
+            return false;
+        std::vector<std::string> labels;
+        std::optional<bool> productEnabled;
+        for (const auto& row : menuRows(makers.front().element)) {
+            const MenuNode node = menuNode(row.element);
+            if (node.role != "AXMenuItem" || !node.children.empty())
+                return false;
+            labels.push_back(node.title);
+            if (node.title == match.path[2])
+                productEnabled = enabled(row.element) == true;
+        }
+        if (productEnabled != true)
+            return false;
+        return ProToolsMenuIdentity::confirmsVendorRow(match.path, match.name, labels, plugin, plan,
+                                                       match.mode);
+    } catch (...) {
+        return false;
+    }
 }
 
 ProToolsInsertMenu::MenuMatch ProToolsInsertBridge::findPath(Element menu, const Plugin& plugin,

@@ -2,6 +2,7 @@
 #include "Orrelin/Bridges/ProTools/ProToolsTrackReader.h"
 #include "PluginCore/Bridges/ProTools/ProToolsDiagnosisFiles.h"
 #include "PluginCore/Insert/InsertLog.h"
+#include "PluginCore/ProTools/ProToolsCaptureStop.h"
 
 namespace qel {
 
@@ -213,6 +214,129 @@ void ProToolsInsertBridge::writeSlotDiagnosis(const std::string& track, const Co
 void ProToolsInsertBridge::writeFormatDiagnosis(const std::string& track, const Controls::Strip& controls) {
     ProToolsDiagnosis::write(diagnosisFolder(), ProToolsDiagnosis::formatFile,
                              ProToolsDiagnosis::formatLines(track, controls));
+}
+
+} // namespace qel
+
+namespace qel {
+
+namespace {
+const char* captureChanged =
+    "Session, Spur oder Inserts haben sich geändert. Wähle die gewünschte Spur und starte den "
+    "Scan erneut.";
+} // namespace
+
+ProToolsInsertBridge::Session ProToolsInsertBridge::readSession(Element app, const CaptureContext& capture) {
+    const Element window = editWindow(app);
+    const Session& baseline = capture.baseline;
+    std::vector<Element> candidates;
+    for (const auto& child : kids(window, "AXChildren"))
+        if (str(child, "AXRole") == "AXGroup" && stripName(child) == baseline.snapshot.trackName)
+            candidates.push_back(child);
+    if (!(window == baseline.window) || candidates.size() != 1 || !(candidates.front() == baseline.strip))
+        throw DAWInsertError(DAWInsertError::Kind::changed);
+    ProToolsTrackReader reader(services_.scene);
+    Session session = readStrip(candidates.front(), window, app, baseline.snapshot.trackName,
+                                baseline.snapshot.trackID, baseline.kind, reader);
+    if (capture.scratch)
+        verifyScratch(*capture.scratch, session);
+    return session;
+}
+
+void ProToolsInsertBridge::verifyScratch(const ProToolsCaptureScratch& scratch, const Session& session) {
+    const ProToolsCaptureStop stopped(std::string(
+        "Öffne die vom Orrelin erzeugte Testkopie und wähle darin eine leere Mono- oder Stereo-Audiospur "
+        "oder einen Aux."));
+    std::string document = str(session.window, "AXDocument");
+    if (document.starts_with("file://"))
+        document = document.substr(7);
+    if (str(session.window, "AXTitle") != "Edit: " + scratch.session.stem().string())
+        throw stopped;
+    std::error_code error;
+    if (!document.empty()) {
+        const auto front = std::filesystem::weakly_canonical(document, error);
+        const auto copy = std::filesystem::weakly_canonical(scratch.session, error);
+        if (front != copy)
+            throw stopped;
+    }
+    if (!std::filesystem::exists(scratch.session, error))
+        throw stopped;
+    if (session.kind != ProToolsMenuIdentity::AudioTrackKind::audio &&
+        session.kind != ProToolsMenuIdentity::AudioTrackKind::auxiliary)
+        throw stopped;
+}
+
+std::optional<ProToolsInsertBridge::TransportButtons> ProToolsInsertBridge::transportButtons(Element app) {
+    std::optional<Element> window;
+    try {
+        window = editWindow(app);
+    } catch (const DAWInsertError&) {
+        return std::nullopt;
+    }
+    auto byIdentifier = [&](Element parent, const std::string& identifier) -> std::optional<Element> {
+        for (const auto& child : kids(parent, "AXChildren"))
+            if (str(child, "AXIdentifier") == identifier)
+                return child;
+        return std::nullopt;
+    };
+    const auto transport = byIdentifier(*window, "TraC");
+    const auto normal = transport ? byIdentifier(*transport, "Norm") : std::nullopt;
+    if (!normal)
+        return std::nullopt;
+    const auto stop = byIdentifier(*normal, "Stop");
+    const auto play = byIdentifier(*normal, "Play");
+    if (!stop || !play)
+        return std::nullopt;
+    return TransportButtons{*stop, *play, byIdentifier(*normal, "Rec")};
+}
+
+void ProToolsInsertBridge::requireStoppedCapture(Element app) {
+    const auto buttons = transportButtons(app);
+    std::optional<std::string> play;
+    if (buttons)
+        if (auto value = services_.scene.attribute(buttons->play, "AXValue"))
+            if (const auto* text = value->get<std::string>())
+                play = *text;
+    if (!play || ProToolsInsertMenu::transportState(play, std::string()) !=
+                     ProToolsInsertMenu::TransportState::stopped)
+        throw ProToolsCaptureStop(
+            std::string("Stoppe die Wiedergabe und zeige den Transport im Edit-Fenster."));
+}
+
+DAWTrackSnapshot ProToolsInsertBridge::pinSelectedTrack() {
+    if (!services_.permissions.accessibilityTrusted())
+        throw DAWInsertError(DAWInsertError::Kind::permission);
+    const auto running = services_.workspace.running(daw::bundleID(DAWTarget::proTools));
+    if (running.size() != 1)
+        throw ProToolsCaptureStop(std::string("Öffne deine Session in Pro Tools und wähle genau eine Spur."));
+    const Element app = services_.scene.application(running.front().pid);
+    services_.scene.setMessagingTimeout(app, 1.0);
+    const Session session = readSession(app);
+    const bool suitable = session.kind == ProToolsMenuIdentity::AudioTrackKind::audio ||
+                          session.kind == ProToolsMenuIdentity::AudioTrackKind::auxiliary;
+    if (!suitable || session.snapshot.slots.empty() || !session.snapshot.slots.back().isEmpty())
+        throw ProToolsCaptureStop(
+            std::string("Wähle eine Audio- oder Aux-Spur mit einem freien Insert am Ende."));
+    requireStoppedCapture(app);
+    selectedCapture_ = session;
+    return session.snapshot;
+}
+
+ProToolsInsertBridge::Session ProToolsInsertBridge::checkedSelection(Element app) {
+    requireStoppedCapture(app);
+    if (!selectedCapture_)
+        throw ProToolsCaptureStop(std::string(captureChanged));
+    std::optional<Session> current;
+    try {
+        current = readSession(app);
+    } catch (...) {
+        throw ProToolsCaptureStop(std::string(captureChanged));
+    }
+    const Session& pinned = *selectedCapture_;
+    if (!(current->window == pinned.window) || !(current->strip == pinned.strip) ||
+        !(current->snapshot == pinned.snapshot) || !(current->mode == pinned.mode))
+        throw ProToolsCaptureStop(std::string(captureChanged));
+    return *current;
 }
 
 } // namespace qel

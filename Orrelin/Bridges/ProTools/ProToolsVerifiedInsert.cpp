@@ -240,10 +240,9 @@ ProToolsInsertBridge::insertEffectVerified(const Plugin& plugin, const std::vect
         step = "Plugin-Pfad lesen";
         std::optional<MenuMatch> match;
         if (request.placementProbe && variants.size() == 1 &&
-            variants.front() == request.placementProbe->mode) {
-            // Reusing a probe's match needs the maker-row re-check, which comes with the placement of
-            // effects; until then the menu is matched afresh.
-        }
+            variants.front() == request.placementProbe->mode &&
+            revalidatedVendorRow(*request.placementProbe, menu, plugin, plan))
+            match = request.placementProbe;
         if (!match) {
             const bool adaptChannel = !request.variant.has_value() || request.intended.has_value();
             try {

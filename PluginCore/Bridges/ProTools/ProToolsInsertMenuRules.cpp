@@ -3,6 +3,7 @@
 #include "PluginCore/Insert/DAWInsertError.h"
 
 #include <algorithm>
+#include <cctype>
 
 namespace qel::ProToolsInsertMenu {
 
@@ -144,6 +145,51 @@ bool isSearchRowTitle(std::string_view title) {
 
 bool isSearchRowRole(std::string_view role) {
     return role == "AXRow" || role == "AXMenuItem" || role == "AXCell" || role == "AXButton";
+}
+
+namespace {
+std::string lowerASCII(std::string text) {
+    for (auto& c : text)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+} // namespace
+
+TransportState transportState(const std::optional<std::string>& play,
+                              const std::optional<std::string>& record) {
+    if (!play)
+        return TransportState::unreadable;
+    if (lowerASCII(*play).find("selected") == std::string::npos)
+        return TransportState::stopped;
+    if (!record)
+        return TransportState::playingRecordUnreadable;
+    const std::string r = lowerASCII(*record);
+    for (const char* word : {"armed", "recording", "selected"})
+        if (r.find(word) != std::string::npos)
+            return TransportState::recording;
+    return TransportState::playing;
+}
+
+std::optional<platform::Rect> trackViewport(const platform::Rect& window,
+                                            const std::vector<Marker>& markers) {
+    auto find = [&](std::string_view prefix) -> const Marker* {
+        for (const auto& m : markers)
+            if (m.title.starts_with(prefix))
+                return &m;
+        return nullptr;
+    };
+    std::optional<double> top, bottom;
+    if (const auto* zoom = find("Audio Zoom In"))
+        top = zoom->frame.y;
+    else if (const auto* view = find("Edit Window View"))
+        top = view->frame.y + view->frame.height;
+    if (const auto* list = find("Track List Show"))
+        bottom = list->frame.y;
+    else if (const auto* dock = find("Hide Lower Dock"))
+        bottom = dock->frame.y;
+    if (!top || !bottom || !(*bottom - *top > 40))
+        return std::nullopt;
+    return platform::Rect{window.x, *top, window.width, *bottom - *top};
 }
 
 } // namespace qel::ProToolsInsertMenu

@@ -84,4 +84,17 @@ std::string searchHandoffText(
 bool isSearchRowTitle(std::string_view title);
 bool isSearchRowRole(std::string_view role);
 
+// The playback state from the transport's Play and Record button values.
+enum class TransportState { stopped, playing, recording, unreadable, playingRecordUnreadable };
+TransportState transportState(const std::optional<std::string>& play,
+                              const std::optional<std::string>& record);
+
+// A direct child of the Edit window: its title and frame.
+struct Marker {
+    std::string title;
+    platform::Rect frame;
+};
+// The band of the Edit window between the controls above the tracks and those below them.
+std::optional<platform::Rect> trackViewport(const platform::Rect& window, const std::vector<Marker>& markers);
+
 } // namespace qel::ProToolsInsertMenu

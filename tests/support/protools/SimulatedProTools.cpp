@@ -60,6 +60,11 @@ void SimulatedProTools::setDSPMode(int track, bool on, bool recordArmed) {
     tracks_.at(std::size_t(track)).recordArmed = recordArmed;
 }
 
+void SimulatedProTools::setPlaying(bool playing) {
+    if (play_)
+        scene_.setValue(*play_, "AXValue", AXValue(std::string(playing ? "Selected" : "")));
+}
+
 std::array<std::string, 10> SimulatedProTools::slotNames(int track) const {
     return tracks_.at(std::size_t(track)).slots;
 }
@@ -158,7 +163,7 @@ void SimulatedProTools::build() {
     auto transport = window.group("Transport").identifier("TraC");
     auto normal = transport.group().identifier("Norm");
     normal.button("Stop").identifier("Stop");
-    normal.button("Play").identifier("Play").value("");
+    play_ = normal.button("Play").identifier("Play").value("");
     normal.button("Record").identifier("Rec").value("");
     window.button("Track List Show").frame({0, 860, 20, 20});
 }

@@ -63,6 +63,8 @@ public:
     // A second selected track, as a shift-click makes it.
     void alsoSelect(int track);
     void setDSPMode(int track, bool on, bool recordArmed = false);
+    // The transport's Play button shows it plays.
+    void setPlaying(bool playing);
     // Rebuilds the Edit window from the model (after adding tracks or changing switches).
     void build();
 
@@ -132,6 +134,7 @@ private:
     std::optional<std::uint32_t> searchWindow_;
     std::optional<Element> search_;
     std::optional<Element> searchResults_;
+    std::optional<Element> play_;
     std::vector<Element> searchRows_;
     int presses_ = 0;
     std::vector<std::string> pressedRows_;

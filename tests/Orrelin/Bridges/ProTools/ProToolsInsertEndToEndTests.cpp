@@ -207,6 +207,29 @@ TEST_F(ProToolsInsertTest, AnotherApplicationInFrontDuringTheWalkEndsItWithChang
     EXPECT_TRUE(h.proTools.pressedRows().empty());
 }
 
+TEST_F(ProToolsInsertTest, AProbeMatchIsReusedOnlyWhenTheLiveMakerRowStillConfirmsIt) {
+    const int track = h.proTools.addTrack("Lead Vox", "Stereo");
+    h.proTools.build();
+    ProToolsInsertBridge::Request request;
+    request.variant = DAWInsertVariant::native;
+    request.placementProbe = ProToolsInsertBridge::MenuMatch{
+        {"multichannel plug-in", "FabFilter", "Pro-Q 3 (stereo)"}, DAWInsertVariant::native, "Pro-Q 3"};
+    h.run([&] {
+        return h.bridge.insertEffectVerified(proQ, {"EQ"}, DAWTarget::proTools, h.proTools.pid(), request);
+    });
+    EXPECT_EQ(h.proTools.slotNames(track)[0], "Pro-Q 3");
+    // No matching ran: the live maker row confirmed the probe.
+    EXPECT_TRUE(h.bridge.lastRoots().empty());
+
+    // A probe whose maker row is gone is matched afresh.
+    request.placementProbe->path[1] = "Fab Filter Old";
+    h.run([&] {
+        return h.bridge.insertEffectVerified(proQ, {"EQ"}, DAWTarget::proTools, h.proTools.pid(), request);
+    });
+    EXPECT_FALSE(h.bridge.lastRoots().empty());
+    EXPECT_EQ(h.proTools.slotNames(track)[1], "Pro-Q 3");
+}
+
 TEST_F(ProToolsInsertTest, AnotherTargetIsRefusedAndTheSelectionIsChecked) {
     h.proTools.addTrack("A", "Stereo");
     const int second = h.proTools.addTrack("B", "Stereo");

@@ -3,6 +3,7 @@
 
 #include "PluginCore/Bridges/ProTools/ProToolsDiagnosisFiles.h"
 #include "PluginCore/Insert/DAWInsertion.h"
+#include "PluginCore/ProTools/ProToolsCaptureStop.h"
 #include "ProToolsHarness.h"
 #include "support/TempDir.h"
 
@@ -128,6 +129,47 @@ TEST_F(ProToolsSessionTest, AccessibilitySwitchedOffDuringTheReadIsAPermissionFa
     h.proTools.build();
     h.sim.uiScene.fail(sim::Call::attributes, platform::AXError::apiDisabled, 1);
     EXPECT_EQ(readFailure().first, Kind::permission);
+}
+
+TEST_F(ProToolsSessionTest, APinnedTrackIsCheckedBeforeEachCaptureStep) {
+    const int audio = h.proTools.addTrack("Vox", "Mono");
+    const int inst = h.proTools.addTrack("Synth", "Stereo", "Inst Track");
+    h.proTools.build();
+    platform::RunningApp running;
+    running.pid = h.proTools.pid();
+    running.bundleID = daw::bundleID(DAWTarget::proTools);
+    running.name = "Pro Tools";
+    h.sim.workspace.start(running);
+    auto captureStop = [&](auto work) -> std::string {
+        try {
+            h.run([&] {
+                work();
+                return true;
+            });
+        } catch (const ProToolsCaptureStop& stop) {
+            return stop.what();
+        }
+        return "passed";
+    };
+    const auto app = h.sim.uiScene.application(h.proTools.pid());
+    EXPECT_EQ(h.run([&] { return h.bridge.pinSelectedTrack(); }).trackName, "Vox");
+    EXPECT_EQ(captureStop([&] { h.bridge.checkedSelection(app); }), "passed");
+
+    // An instrument track is refused and the earlier pin stays.
+    h.proTools.select(inst);
+    EXPECT_EQ(captureStop([&] { h.bridge.pinSelectedTrack(); }),
+              "Wähle eine Audio- oder Aux-Spur mit einem freien Insert am Ende.");
+    ASSERT_TRUE(h.bridge.selectedCapture());
+    EXPECT_EQ(h.bridge.selectedCapture()->snapshot.trackName, "Vox");
+    EXPECT_EQ(captureStop([&] { h.bridge.checkedSelection(app); }),
+              "Session, Spur oder Inserts haben sich geändert. Wähle die gewünschte Spur und starte den Scan "
+              "erneut.");
+
+    // Playback is reported before anything else.
+    h.proTools.select(audio);
+    h.proTools.setPlaying(true);
+    EXPECT_EQ(captureStop([&] { h.bridge.checkedSelection(app); }),
+              "Stoppe die Wiedergabe und zeige den Transport im Edit-Fenster.");
 }
 
 // The walk's bounds, on a menu that is too large and one that is too deep.

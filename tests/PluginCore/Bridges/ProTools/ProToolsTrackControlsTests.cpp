@@ -327,3 +327,23 @@ TEST(ProToolsDiagnosis, DescriptionsStayOnOneLineAndShort) {
     EXPECT_EQ(ProToolsDiagnosis::valueText(std::nullopt), "«nil»");
     EXPECT_EQ(ProToolsDiagnosis::valueText(AXValue(std::int64_t(3))), "«3»");
 }
+
+TEST(ProToolsInsertMenuRules, TransportStateAndTrackViewport) {
+    using T = ProToolsInsertMenu::TransportState;
+    using ProToolsInsertMenu::transportState;
+    EXPECT_EQ(transportState("Selected", "Armed"), T::recording);
+    EXPECT_EQ(transportState("selected", std::nullopt), T::playingRecordUnreadable);
+    EXPECT_EQ(transportState("selected", ""), T::playing);
+    EXPECT_EQ(transportState("", "armed"), T::stopped);
+    EXPECT_EQ(transportState(std::nullopt, "armed"), T::unreadable);
+    using M = ProToolsInsertMenu::Marker;
+    const platform::Rect window{10, 0, 800, 600};
+    const M view{"Edit Window View", {0, 100, 20, 20}};
+    EXPECT_EQ(ProToolsInsertMenu::trackViewport(window, {view, M{"Hide Lower Dock", {0, 160, 20, 20}}}),
+              std::nullopt);
+    EXPECT_EQ(ProToolsInsertMenu::trackViewport(window, {view, M{"Hide Lower Dock", {0, 161, 20, 20}}}),
+              (platform::Rect{10, 120, 800, 41}));
+    EXPECT_EQ(ProToolsInsertMenu::trackViewport(window, {view, M{"Audio Zoom In", {0, 50, 20, 20}},
+                                                         M{"Track List Show", {0, 500, 20, 20}}}),
+              (platform::Rect{10, 50, 800, 450}));
+}
