@@ -70,7 +70,7 @@ DAWHostInsertBridge::Connections applicationConnections(const platform::Platform
         platform.clock, platform.uiScene, platform.workspace, platform.permissions});
     connections.proTools = std::make_shared<ProToolsInsertBridge>(
         ProToolsInsertBridge::Services{platform.clock, platform.uiScene, platform.workspace, platform.permissions},
-        ProToolsInsertBridge::Options{ProToolsPlugInCache::defaultDirectory(), home});
+        ProToolsInsertBridge::Options{ProToolsPlugInCache::defaultDirectory(), home, {}});
     // Its Mixing Board diagnostics go into the library folder.
     DigitalPerformerInsertBridge::Options dpOptions;
     dpOptions.libraryFolder = StoreLocations::testFolder().value_or(StoreLocations::defaultFolder());

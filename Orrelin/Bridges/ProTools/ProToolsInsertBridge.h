@@ -25,6 +25,7 @@
 #include "PluginCore/ProTools/ProToolsCaptureScratch.h"
 #include "PluginCore/ProTools/ProToolsDSP.h"
 #include "PluginCore/ProTools/ProToolsMenuIdentity.h"
+#include "PluginCore/ProTools/ProToolsProjectImport.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -58,6 +59,8 @@ public:
         std::filesystem::path cacheDirectory = ProToolsPlugInCache::defaultDirectory();
         // The diagnosis files go below it.
         std::filesystem::path home;
+        // Pro Tools' scripting service; none leaves the insert context unread.
+        ProToolsProjectImport::Transport scriptingService;
     };
 
     // One reading of the Edit window and its selected track; always ten selectors, assignments and
@@ -212,6 +215,10 @@ public:
     const std::optional<std::string>& lastDisabledLeaf() const { return lastDisabledLeaf_; }
     std::int64_t lastVisited() const { return lastVisited_; }
     const ProToolsInsertTiming& insertTiming() const { return insertTiming_; }
+    // What the scripting service said at the last activation (transport, selected track).
+    const std::optional<ProToolsProjectImport::InsertContext>& lastInsertContext() const {
+        return insertContext_;
+    }
     static const std::vector<std::string>& menuIdentityAttributes();
 
 private:
@@ -234,6 +241,8 @@ private:
     std::optional<std::string> lastDisabledLeaf_;
     std::int64_t lastVisited_ = 0;
     std::optional<Session> selectedCapture_;
+    ProToolsProjectImport::InsertReader insertReader_;
+    std::optional<ProToolsProjectImport::InsertContext> insertContext_;
 };
 
 } // namespace qel

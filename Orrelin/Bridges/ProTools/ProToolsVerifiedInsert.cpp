@@ -50,6 +50,9 @@ platform::Element ProToolsInsertBridge::focusedApp(Pid pid, std::stop_token stop
     if (auto dialog = blockingDialog(app))
         throw DAWInsertError::unavailable("Pro Tools zeigt gerade den Dialog «" + *dialog +
                                           "». Schliesse ihn und klicke danach erneut.");
+    // The transport it reports decides, with the view automation, whether playback stops first.
+    if (options_.scriptingService)
+        insertContext_ = insertReader_.read(pid, options_.scriptingService);
     // Preparing the view (track height, scrolling, the Edit window's views) comes with the view
     // automation; until then the insert works on the view as the user left it.
     return app;

@@ -61,8 +61,52 @@ void SimulatedProTools::setDSPMode(int track, bool on, bool recordArmed) {
 }
 
 void SimulatedProTools::setPlaying(bool playing) {
+    playing_ = playing;
     if (play_)
         scene_.setValue(*play_, "AXValue", AXValue(std::string(playing ? "Selected" : "")));
+}
+
+ProToolsProjectImport::Transport SimulatedProTools::scriptingService() {
+    using Wire = ProToolsProjectImport::Wire;
+    using Command = ProToolsProjectImport::Command;
+    return [this](const std::string& frame) {
+        ++scriptingRequests_;
+        const auto message = Wire::fields(Wire::unframe(frame));
+        const auto header = Wire::fields(message.bytes.at(1));
+        const auto command = header.integers.at(2);
+        std::string body = "{}";
+        switch (static_cast<Command>(command)) {
+        case Command::registerConnection:
+            body = R"({"session_id":"sim-session"})";
+            break;
+        case Command::transportState:
+            body = playing_ ? R"({"current_setting":"TS_TransportPlaying"})"
+                            : R"({"current_setting":"TS_TransportStopped"})";
+            break;
+        case Command::transportArmed:
+            body = R"({"is_transport_armed":false})";
+            break;
+        case Command::trackList: {
+            std::string list;
+            for (std::size_t i = 0; i < tracks_.size(); ++i) {
+                const bool on = std::find(selected_.begin(), selected_.end(), int(i)) != selected_.end();
+                list += std::string(list.empty() ? "" : ",") + R"({"name":")" + tracks_[i].name +
+                        R"(","track_attributes":{"is_selected":")" + (on ? "SetExplicitly" : "None") +
+                        R"("}})";
+            }
+            body = R"({"track_list":[)" + list + R"(],"pagination_response":{"total":)" +
+                   std::to_string(tracks_.size()) + "}}";
+            break;
+        }
+        case Command::sessionName:
+            body = R"({"session_name":")" + session_ + R"("})";
+            break;
+        default:
+            break;
+        }
+        const std::string answer = "\x10" + Wire::varint(command) + "\x18" + Wire::varint(3);
+        return Wire::frame(Wire::bytes(1, answer) + Wire::bytes(2, body));
+    };
 }
 
 std::array<std::string, 10> SimulatedProTools::slotNames(int track) const {
@@ -101,6 +145,12 @@ void SimulatedProTools::alsoSelect(int track) {
         scene_.setValue(rowButtons_.at(std::size_t(index)), "AXTitle",
                         AXValue("Selected. " + tracks_[std::size_t(index)].name + " - " +
                                 tracks_[std::size_t(index)].kind));
+}
+
+sim::ElementBuilder SimulatedProTools::window(const std::string& title, const platform::Rect& frame) {
+    auto built = scene_.appFor(pid_).window(title, frame);
+    windows_[built.windowNumber()] = built;
+    return built;
 }
 
 void SimulatedProTools::build() {

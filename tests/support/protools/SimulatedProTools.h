@@ -7,6 +7,7 @@
 // Reactions come after virtual delays. It keeps the true slots, so tests assert on what Pro Tools
 // now holds.
 
+#include "PluginCore/ProTools/ProToolsProjectImport.h"
 #include "support/sim/SimulatedUiScene.h"
 
 #include <array>
@@ -63,8 +64,13 @@ public:
     // A second selected track, as a shift-click makes it.
     void alsoSelect(int track);
     void setDSPMode(int track, bool on, bool recordArmed = false);
-    // The transport's Play button shows it plays.
+    // The transport's Play button shows it plays, and so does the scripting service.
     void setPlaying(bool playing);
+    // Pro Tools' scripting service: the session, its transport and the explicitly selected tracks.
+    ProToolsProjectImport::Transport scriptingService();
+    int scriptingRequests() const { return scriptingRequests_; }
+    // A further window of Pro Tools in front (a dialog, a floating window).
+    sim::ElementBuilder window(const std::string& title, const platform::Rect& frame = {100, 100, 400, 300});
     // Rebuilds the Edit window from the model (after adding tracks or changing switches).
     void build();
 
@@ -137,6 +143,8 @@ private:
     std::optional<Element> play_;
     std::vector<Element> searchRows_;
     int presses_ = 0;
+    bool playing_ = false;
+    int scriptingRequests_ = 0;
     std::vector<std::string> pressedRows_;
 };
 

@@ -65,7 +65,7 @@ struct ProToolsHarness {
     ProToolsInsertBridge makeBridge() {
         auto platform = sim.platform(sim.time);
         return ProToolsInsertBridge({platform.clock, platform.uiScene, workspace, platform.permissions},
-                                    {cacheDirectory(), home.path()});
+                                    {cacheDirectory(), home.path(), proTools.scriptingService()});
     }
 
     // Runs the call on the bridge's queue and hands back its result or rethrows its failure.

@@ -1,9 +1,12 @@
 // The verified insert against a simulated Pro Tools: the menu walk, the press, the confirmation
 // and the failures that must never look like success.
 
+#include "PluginCore/Insert/InsertLog.h"
 #include "ProToolsHarness.h"
 
 #include <algorithm>
+#include <fstream>
+#include <sstream>
 
 namespace qel::test::protools {
 namespace {
@@ -41,6 +44,11 @@ TEST_F(ProToolsInsertTest, APlugInFoundUnderItsMakerGoesIntoTheFirstFreeSlotAndI
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "begin Insert AAX"), 1);
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "end Insert AAX"), 1);
     EXPECT_NE(std::find(lines.begin(), lines.end(), "event Slot and chain confirmed"), lines.end());
+    // The scripting service was asked for the transport and the selected track on activation.
+    ASSERT_TRUE(h.bridge.lastInsertContext());
+    EXPECT_EQ(h.bridge.lastInsertContext()->transport,
+              ProToolsProjectImport::InsertContext::Transport::stopped);
+    EXPECT_EQ(h.bridge.lastInsertContext()->selectedTrack, std::optional<std::string>("Lead Vox"));
 }
 
 TEST_F(ProToolsInsertTest, APlugInFoundByTheFamilyWalkSkipsTheTakenSlotAndWalksEveryLevel) {
@@ -228,6 +236,39 @@ TEST_F(ProToolsInsertTest, AProbeMatchIsReusedOnlyWhenTheLiveMakerRowStillConfir
     });
     EXPECT_FALSE(h.bridge.lastRoots().empty());
     EXPECT_EQ(h.proTools.slotNames(track)[1], "Pro-Q 3");
+}
+
+// The insert log is off in test programs; this test switches it on for a folder of its own.
+TEST_F(ProToolsInsertTest, AFailureBeforeThePressIsLoggedWithItsStepAndOneAfterItIsNot) {
+    TempDir logs;
+    InsertLog::setDirectory(logs.path());
+    InsertLog::setClock(h.sim.clock);
+    InsertLog::setEnabled(true);
+    h.proTools.addTrack("Lead Vox", "Stereo");
+    h.proTools.build();
+    h.proTools.menuDelay = 5;
+    h.failure(proQ);
+    h.run([&] { return h.sim.time.sleep(std::chrono::seconds(5)); });
+    h.run([&] {
+        auto app = h.sim.uiScene.application(h.proTools.pid());
+        auto menu = h.bridge.activeInsertMenu(app);
+        return menu &&
+               h.bridge.dismissInsertMenu(*menu, app, h.proTools.pid(), h.bridge.readSession(app), {});
+    });
+    h.proTools.menuDelay = 0;
+    h.proTools.ignoresPress = true;
+    EXPECT_EQ(h.failure(proQ).first, Kind::unconfirmed);
+    InsertLog::flush();
+    InsertLog::setEnabled(false);
+    std::ifstream in(logs.path() / InsertLog::fileName);
+    std::stringstream text;
+    text << in.rdbuf();
+    std::vector<std::string> diagnoses;
+    for (const auto& entry : InsertLog::decode(text.str()))
+        if (entry.source == "Pro Tools Diagnose")
+            diagnoses.push_back(entry.message);
+    EXPECT_EQ(diagnoses, (std::vector<std::string>{
+                             "Schritt: Insert-Menü öffnen · Pro Tools hat das Insert-Menü nicht geöffnet."}));
 }
 
 TEST_F(ProToolsInsertTest, AnotherTargetIsRefusedAndTheSelectionIsChecked) {
