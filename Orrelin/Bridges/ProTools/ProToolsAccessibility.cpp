@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <cstdio>
 
 namespace qel {
 
@@ -161,6 +163,112 @@ std::optional<std::string> ProToolsInsertBridge::blockingDialog(Element app) {
             return title.empty() ? std::string("ohne Titel") : title;
     }
     return std::nullopt;
+}
+
+namespace {
+
+bool contains(const platform::Rect& r, platform::Point p) {
+    return p.x >= r.x && p.x < r.maxX() && p.y >= r.y && p.y < r.maxY();
+}
+
+bool near(const platform::Rect& a, const platform::Rect& b, double tolerance) {
+    return std::abs(a.x - b.x) < tolerance && std::abs(a.y - b.y) < tolerance &&
+           std::abs(a.width - b.width) < tolerance && std::abs(a.height - b.height) < tolerance;
+}
+
+std::string decimal(double value) {
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.1f", value);
+    std::string text = buffer;
+    // As many digits as the value needs, at least one after the point.
+    std::snprintf(buffer, sizeof buffer, "%.6g", value);
+    std::string exact = buffer;
+    if (exact.find('.') != std::string::npos || exact.find('e') != std::string::npos)
+        return exact;
+    return text;
+}
+
+std::string rect(const platform::Rect& r) {
+    return "(" + decimal(r.x) + ", " + decimal(r.y) + ", " + decimal(r.width) + ", " + decimal(r.height) +
+           ")";
+}
+
+} // namespace
+
+std::optional<bool> ProToolsInsertBridge::editWindowExposure(platform::Point at, Element window, Pid pid) {
+    const auto edit = frame(window);
+    if (!edit || !contains(*edit, at))
+        return false;
+    const auto list = services_.scene.onScreenWindows();
+    if (!list)
+        return std::nullopt;
+    for (const auto& entry : *list) {
+        if (entry.alpha <= 0)
+            continue;
+        if (!contains(entry.bounds, at))
+            continue;
+        std::optional<std::string> bundle;
+        for (const auto& app : services_.workspace.running(std::nullopt))
+            if (app.pid == entry.owner)
+                bundle = app.bundleID;
+        const bool overlayLayer = (bundle == "com.apple.dock" && entry.layer == 20) ||
+                                  (bundle == "com.apple.notificationcenterui" && entry.layer == 23);
+        if (overlayLayer) {
+            std::vector<platform::DisplayInfo> under;
+            for (const auto& display : services_.scene.displays())
+                if (contains(display.bounds, at))
+                    under.push_back(display);
+            if (under.size() == 1 && near(entry.bounds, under.front().bounds, 2.0))
+                continue;
+        }
+        const auto& b = entry.bounds;
+        return entry.owner == pid && std::abs(b.x - edit->x) < 4 && std::abs(b.maxX() - edit->maxX()) < 4 &&
+               std::abs(b.y - edit->y) < 4 && std::abs(b.maxY() - edit->maxY()) < 4;
+    }
+    return false;
+}
+
+std::string ProToolsInsertBridge::topWindows(std::optional<platform::Point> at) {
+    if (!at)
+        return "-";
+    const auto list = services_.scene.onScreenWindows();
+    if (!list)
+        return "-";
+    std::vector<std::string> lines;
+    for (const auto& entry : *list) {
+        if (!contains(entry.bounds, *at))
+            continue;
+        lines.push_back((entry.ownerName.empty() ? std::string("?") : entry.ownerName) + " L" +
+                        std::to_string(entry.layer) + " a" + decimal(entry.alpha) + " " + rect(entry.bounds));
+        if (lines.size() == 4)
+            break;
+    }
+    return ProToolsInsertMenu::joined(lines, " / ");
+}
+
+std::string ProToolsInsertBridge::ancestry(Element element, Element window) {
+    std::vector<std::string> parts;
+    Element current = element;
+    for (int level = 0; level < 10; ++level) {
+        const std::string title = str(current, "AXTitle");
+        std::string shortTitle;
+        for (std::size_t i = 0, seen = 0; i < title.size() && seen < 24; ++seen) {
+            const auto c = static_cast<unsigned char>(title[i]);
+            const std::size_t n = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+            shortTitle += title.substr(i, n);
+            i += n;
+        }
+        const auto box = frame(current);
+        parts.push_back(str(current, "AXRole") + "«" + shortTitle + "» " +
+                        (box ? "Optional(" + rect(*box) + ")" : std::string("nil")));
+        if (current == window)
+            break;
+        const auto parent = attributeElement(current, "AXParent");
+        if (!parent)
+            break;
+        current = *parent;
+    }
+    return ProToolsInsertMenu::joined(parts, " < ");
 }
 
 } // namespace qel

@@ -143,6 +143,11 @@ public:
     std::vector<Element> descend(Element root, int limit);
     void hover(Element element, Pid pid);
     std::optional<std::string> blockingDialog(Element app);
+    // Whether a pointer event at the point would reach the Edit window; none: the window list is unreadable.
+    std::optional<bool> editWindowExposure(platform::Point at, Element window, Pid pid);
+    // One-line descriptions for messages: the windows under a point, an element's place in the tree.
+    std::string topWindows(std::optional<platform::Point> at);
+    std::string ancestry(Element element, Element window);
 
     // The Edit window and the selected track.
     Element editWindow(Element app);

@@ -89,5 +89,25 @@ TEST_F(ProToolsPrimitivesTest, DescendStopsAtItsLimit) {
     EXPECT_TRUE(h.bridge.descend(group.button("Leaf"), 0).empty());
 }
 
+TEST_F(ProToolsPrimitivesTest, ThePointShowsTheEditWindowOnlyWhenNothingElseLiesOnTop) {
+    const Element edit = h.proTools.editWindow();
+    const Pid pid = h.proTools.pid();
+    const platform::Point inside{700, 450};
+    EXPECT_EQ(h.bridge.editWindowExposure({1450, 10}, edit, pid), false);
+    EXPECT_EQ(h.bridge.editWindowExposure(inside, edit, pid), true);
+    h.sim.uiScene.failWindowList(1);
+    EXPECT_EQ(h.bridge.editWindowExposure(inside, edit, pid), std::nullopt);
+    // A Pro Tools window of nearly the Edit window's bounds counts as it; one 4 points off does not.
+    app().window("Edit twin", {3, 3, 1394, 894});
+    EXPECT_EQ(h.bridge.editWindowExposure(inside, edit, pid), true);
+    app().window("Shifted", {4, 0, 1396, 900});
+    EXPECT_EQ(h.bridge.editWindowExposure(inside, edit, pid), false);
+    EXPECT_EQ(h.bridge.topWindows(inside),
+              "Pro Tools L0 a1.0 (4.0, 0.0, 1396.0, 900.0) / Pro Tools L0 a1.0 (3.0, 3.0, "
+              "1394.0, 894.0) / Pro Tools L0 a1.0 (0.0, 0.0, 1400.0, 900.0)");
+    EXPECT_EQ(h.bridge.topWindows(std::nullopt), "-");
+    EXPECT_EQ(h.bridge.ancestry(edit, edit), "AXWindow«Edit: Song» Optional((0.0, 0.0, 1400.0, 900.0))");
+}
+
 } // namespace
 } // namespace qel::test::protools
