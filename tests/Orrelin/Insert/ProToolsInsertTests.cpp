@@ -51,5 +51,44 @@ TEST_F(ProToolsAppInsertTest, AFullTrackIsRefusedWithItsText) {
     EXPECT_EQ(proTools.presses(), 0);
 }
 
+TEST_F(ProToolsAppInsertTest, AFamilyWalkFindsACategoryFolderAndAnAmbiguousNameGoesToTheSearch) {
+    proTools.offer("Comp X", "Dynamics");
+    proTools.offer("Twin", "Big Co");
+    proTools.offer("Twin", "Other Co");
+    const int track = proTools.addTrack("Drums", "Mono");
+    proTools.build();
+    startApp(clock, {.workspace = &workspace});
+    insertFromCard(protools::aaxPlugin("Comp X", "Acme"), {"Dynamics"});
+    EXPECT_TRUE(controller().succeeded()) << controller().message();
+    EXPECT_EQ(proTools.slotNames(track)[0], "Comp X");
+
+    insertFromCard(protools::aaxPlugin("Twin", "Tiny Co"), {"Dynamics"});
+    EXPECT_FALSE(controller().succeeded());
+    EXPECT_TRUE(controller().proToolsSearchIsOpen());
+    EXPECT_TRUE(proTools.searchOpen());
+    EXPECT_EQ(proTools.searchText(), "Twin");
+    EXPECT_EQ(proTools.pressedRows(), (std::vector<std::string>{"Comp X (mono)"}));
+}
+
+TEST_F(ProToolsAppInsertTest, ADSPTrackAndAPressThatDoesNotTakeEndWithTheirTexts) {
+    proTools.offer("Pro-R", "FabFilter", false, false, "Stereo");
+    const int track = proTools.addTrack("Lead Vox", "Mono");
+    proTools.setDSPMode(track, true);
+    proTools.build();
+    startApp(clock, {.workspace = &workspace});
+    insertFromCard(protools::aaxPlugin("Pro-R", "FabFilter"), {"EQ"});
+    EXPECT_EQ(controller().message(),
+              "Pro Tools bietet «Pro-R» auf «Lead Vox» nicht an. «Lead Vox» läuft im "
+              "DSP-Modus. Wähle ein DSP-Plugin oder schalte den DSP-Modus der Spur aus. Der "
+              "Slot blieb unverändert.");
+
+    proTools.ignoresPress = true;
+    insertFromCard(proQ, {"EQ"});
+    EXPECT_FALSE(controller().succeeded());
+    EXPECT_EQ(controller().message(), DAWInsertError::message(DAWInsertError::Kind::unconfirmed));
+    EXPECT_EQ(proTools.pressedRows(), (std::vector<std::string>{"Pro-Q 3 (mono)"}));
+    EXPECT_EQ(proTools.slotNames(track)[0], "");
+}
+
 } // namespace
 } // namespace qel::test
