@@ -92,6 +92,8 @@ public:
         bool allowSearch = true;
         std::optional<MenuMatch> placementProbe;
         std::optional<Session> checkedSession;
+        // An interface capture inserting on its track.
+        std::optional<CaptureContext> capture;
     };
 
     struct Verified {
@@ -132,7 +134,8 @@ public:
     Element focusedApp(Pid pid, std::stop_token stop);
     void restoreView(Pid pid);
     // Closes the open insert menu while Pro Tools is in front and the track is the baseline's.
-    bool dismissInsertMenu(Element menu, Element app, Pid pid, const Session& baseline, std::stop_token stop);
+    bool dismissInsertMenu(Element menu, Element app, Pid pid, const Session& baseline, std::stop_token stop,
+                           const CaptureContext* capture = nullptr);
 
     // Accessibility primitives: readers never fail.
     std::vector<Element> kids(Element element, std::string_view attribute);
@@ -155,6 +158,10 @@ public:
     Session readSession(Element app);
     // During a capture: the baseline's track again, found by its name and identity.
     Session readSession(Element app, const CaptureContext& capture);
+    // Either reading, by the capture's track when there is one.
+    Session readSession(Element app, const CaptureContext* capture) {
+        return capture ? readSession(app, *capture) : readSession(app);
+    }
     // The track an interface capture will use, pinned until the next pin; and the checks before
     // each capture step that nothing changed since.
     DAWTrackSnapshot pinSelectedTrack();
@@ -196,7 +203,7 @@ public:
     // Opening the menu and its submenus.
     Element openInsertMenu(const Session& session, int slot, Pid pid, std::stop_token stop);
     Element revealSubmenu(const std::vector<std::string>& path, Element menu, const Session& session, Pid pid,
-                          std::stop_token stop);
+                          std::stop_token stop, const CaptureContext* capture = nullptr);
     void waitForSubmenu(Element row, Pid pid, std::stop_token stop);
     std::optional<Element> firstSubmenuRow(Element element, int depth);
 
@@ -236,7 +243,7 @@ private:
                         Pid pid, const Request& request, std::stop_token stop);
     // The confirmation polls after the press.
     Verified confirm(Element app, const DAWInsertPlan& plan, DAWInsertVariant pressed, std::string& step,
-                     std::stop_token stop);
+                     std::stop_token stop, const CaptureContext* capture);
 
     Services services_;
     Options options_;

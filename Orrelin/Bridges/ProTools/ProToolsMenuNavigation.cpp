@@ -26,7 +26,8 @@ platform::Element ProToolsInsertBridge::openInsertMenu(const Session& session, i
 }
 
 platform::Element ProToolsInsertBridge::revealSubmenu(const std::vector<std::string>& path, Element menu,
-                                                      const Session& session, Pid pid, std::stop_token stop) {
+                                                      const Session& session, Pid pid, std::stop_token stop,
+                                                      const CaptureContext* capture) {
     checkCancelled(stop);
     auto attempt = [&](Element current) -> std::optional<Element> {
         Element row;
@@ -49,7 +50,7 @@ platform::Element ProToolsInsertBridge::revealSubmenu(const std::vector<std::str
         return *row;
     for (int n = 1; n < revealAttempts; ++n) {
         pause(n <= 4 ? 0.07 : 0.14, stop);
-        const Session current = readSession(session.app);
+        const Session current = readSession(session.app, capture);
         if (!(current.snapshot == session.snapshot) || !(current.window == session.window) ||
             !(current.strip == session.strip))
             throw DAWInsertError(DAWInsertError::Kind::changed);

@@ -2,6 +2,7 @@
 #include "Orrelin/Support/CancellationError.h"
 #include "PluginCore/Insert/DAWInsertion.h"
 #include "PluginCore/Insert/InsertLog.h"
+#include "PluginCore/ProTools/ProToolsCaptureStop.h"
 
 #include <exception>
 
@@ -64,12 +65,12 @@ void ProToolsInsertBridge::restoreView(Pid pid) {
 }
 
 bool ProToolsInsertBridge::dismissInsertMenu(Element menu, Element app, Pid pid, const Session& baseline,
-                                             std::stop_token stop) {
+                                             std::stop_token stop, const CaptureContext* capture) {
     (void)stop; // a clean-up: the caller's cancellation must not stop it
     if (!frontmost(pid))
         return false;
     try {
-        const Session current = readSession(app);
+        const Session current = readSession(app, capture);
         if (!(current.snapshot == baseline.snapshot) || !(current.window == baseline.window) ||
             !(current.strip == baseline.strip))
             return false;
@@ -168,11 +169,12 @@ ProToolsVariantChoice ProToolsInsertBridge::availableVariants(const Plugin& plug
 
 ProToolsInsertBridge::Verified ProToolsInsertBridge::confirm(Element app, const DAWInsertPlan& plan,
                                                              DAWInsertVariant pressed, std::string& step,
-                                                             std::stop_token stop) {
+                                                             std::stop_token stop,
+                                                             const CaptureContext* capture) {
     for (int check = 0; check < ProToolsConfirmation::checks; ++check) {
         std::optional<DAWTrackSnapshot> reading;
         try {
-            reading = readSession(app).snapshot;
+            reading = readSession(app, capture).snapshot;
         } catch (...) {
             // Pro Tools may be busy loading the plug-in; the next check reads again.
         }
@@ -205,9 +207,10 @@ ProToolsInsertBridge::insertEffectVerified(const Plugin& plugin, const std::vect
     IntervalScope interval(insertTiming_, "Insert AAX");
 
     // A. Preparation: nothing is open in Pro Tools yet, so failures simply pass on.
+    const CaptureContext* capture = request.capture ? &*request.capture : nullptr;
     const Session first = request.checkedSession ? *request.checkedSession : [&] {
         const Element focused = focusedApp(pid, stop);
-        return readSession(focused);
+        return readSession(focused, capture);
     }();
     const Element app = first.app;
     if (request.intended && !(*request.intended == first.snapshot))
@@ -216,21 +219,27 @@ ProToolsInsertBridge::insertEffectVerified(const Plugin& plugin, const std::vect
         request.channelPolicy->verify(first.snapshot);
     DAWInsertPlan plan =
         DAWInsertion::plan(plugin, DAWTarget::proTools, first.snapshot, categories, request.slot);
-    std::vector<DAWInsertVariant> variants = request.channelPolicy
-                                                 ? request.channelPolicy->variants(plan)
-                                                 : insertVariant::preferred(plan, request.variant);
+    std::vector<DAWInsertVariant> variants =
+        request.channelPolicy
+            ? request.channelPolicy->variants(plan)
+            : insertVariant::preferred(plan, capture ? DAWInsertVariant::native : request.variant);
     if (request.preserveChannel)
         std::erase(variants, DAWInsertVariant::monoToStereo);
     if (variants.empty())
         throw DAWInsertError::unavailable(
             "Diese Kanalvariante passt nicht zur Spur oder zu den nachfolgenden Inserts.");
-    const Session preInsert = readSession(app);
+    const Session preInsert = readSession(app, capture);
     DAWInsertion::validate(plan, preInsert.snapshot);
     if (!(preInsert.window == first.window) || !(preInsert.strip == first.strip))
         throw DAWInsertError(Kind::changed);
     if (activeInsertMenu(app))
         throw DAWInsertError(Kind::changed);
-    checkDSPTrack(preInsert, plugin, plan);
+    // A capture in the user's own session checks the pinned track; one in its scratch copy needs
+    // neither that nor the DSP check.
+    if (capture && !capture->scratch)
+        checkedSelection(app);
+    if (!capture || !capture->scratch)
+        checkDSPTrack(preInsert, plugin, plan);
     lastDisabledLeaf_.reset();
 
     std::string step = "Insert-Menü öffnen";
@@ -247,12 +256,13 @@ ProToolsInsertBridge::insertEffectVerified(const Plugin& plugin, const std::vect
             revalidatedVendorRow(*request.placementProbe, menu, plugin, plan))
             match = request.placementProbe;
         if (!match) {
-            const bool adaptChannel = !request.variant.has_value() || request.intended.has_value();
+            const bool adaptChannel =
+                !capture && (!request.variant.has_value() || request.intended.has_value());
             try {
                 match = findPath(menu, plugin, plan, variants, adaptChannel, stop);
             } catch (const DAWInsertError& failure) {
                 const bool notFound = failure.kind() == Kind::pluginNotFound;
-                if (notFound &&
+                if (notFound && !capture &&
                     (preInsert.mode.dspMode == true ||
                      (lastDisabledLeaf_ && ProToolsPlugInCache::knowsDSP(ProToolsPlugInCache::currentAllTypes(
                                                options_.cacheDirectory)))))
@@ -265,7 +275,7 @@ ProToolsInsertBridge::insertEffectVerified(const Plugin& plugin, const std::vect
                         throw DAWInsertError::unavailable(ProToolsInsertMenu::notInInsertMenu(plan));
                     throw;
                 }
-                if (notFound)
+                if (notFound && !capture)
                     throw DAWInsertError::unavailable(ProToolsInsertMenu::notInInsertMenu(plan));
                 throw;
             }
@@ -298,7 +308,7 @@ ProToolsInsertBridge::insertEffectVerified(const Plugin& plugin, const std::vect
                 continue;
             const std::string& title = path[i];
             step = "Spur prüfen vor Schritt " + std::to_string(i + 1) + ": " + title;
-            const Session current = readSession(app);
+            const Session current = readSession(app, capture);
             DAWInsertion::validate(plan, current.snapshot);
             checkCancelled(stop);
             if (!(current.window == preInsert.window) || !(current.strip == preInsert.strip) ||
@@ -311,7 +321,7 @@ ProToolsInsertBridge::insertEffectVerified(const Plugin& plugin, const std::vect
             const std::vector<std::string> prefix(path.begin(), path.begin() + std::ptrdiff_t(i + 1));
             step = "Eintrag wählen: " + title;
             if (i + 1 < n) {
-                const Element row = revealSubmenu(prefix, *open, preInsert, pid, stop);
+                const Element row = revealSubmenu(prefix, *open, preInsert, pid, stop, capture);
                 waitForSubmenu(row, pid, stop);
                 continue;
             }
@@ -330,7 +340,7 @@ ProToolsInsertBridge::insertEffectVerified(const Plugin& plugin, const std::vect
 
         // E. Confirmation.
         pause(0.05, stop);
-        return confirm(app, plan, match->mode, step, stop);
+        return confirm(app, plan, match->mode, step, stop, capture);
     } catch (const ProToolsSearchHandoff&) {
         throw;
     } catch (...) {
@@ -339,8 +349,14 @@ ProToolsInsertBridge::insertEffectVerified(const Plugin& plugin, const std::vect
             insertTiming_.event("Insert awaiting host confirmation");
             throw DAWInsertError(Kind::unconfirmed);
         }
-        if (auto open = activeInsertMenu(app))
-            dismissInsertMenu(*open, app, pid, preInsert, {});
+        if (auto open = activeInsertMenu(app)) {
+            const bool closed = dismissInsertMenu(*open, app, pid, preInsert, {}, capture);
+            if (capture && !closed)
+                throw ProToolsCaptureStop(
+                    std::string("AAX-Scan gestoppt: Das Insert-Menü konnte nicht geschlossen "
+                                "werden. Prüfe die geöffnete Session und starte die Aufnahme "
+                                "erneut."));
+        }
         try {
             std::rethrow_exception(failure);
         } catch (const DAWInsertError& error) {

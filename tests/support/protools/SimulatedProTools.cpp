@@ -156,7 +156,9 @@ sim::ElementBuilder SimulatedProTools::window(const std::string& title, const pl
 void SimulatedProTools::build() {
     auto app = scene_.appFor(pid_);
     auto window = app.window("Edit: " + session_, {0, 0, 1400, 900});
-    window.attr("AXDocument", "/Users/test/Pro Tools/" + session_ + "/" + session_ + ".ptx");
+    window.attr("AXDocument", documentPath.empty()
+                                  ? "/Users/test/Pro Tools/" + session_ + "/" + session_ + ".ptx"
+                                  : documentPath);
     window_ = window;
     windows_[window.windowNumber()] = window_;
     window.button("Audio Zoom In").frame({200, 60, 20, 20});

@@ -93,6 +93,8 @@ public:
     double loadDelay = 0;      // virtual seconds until the slot shows the plug-in after the row press
     bool ignoresPress = false; // the row press does not take
     bool opensPluginWindow = true;
+    // The Edit window's "AXDocument"; empty: a path inside the user's Pro Tools folder.
+    std::string documentPath;
     bool offersSearch = true;          // the menu has its "Search…" row
     std::string branchStyle = "plain"; // "plain" or "native": "plug-in" vs "Native plug-in"
     // A folder of this many filler rows under each branch, and a chain of nested folders this deep.

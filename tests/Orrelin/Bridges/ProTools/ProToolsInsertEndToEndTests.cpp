@@ -2,6 +2,7 @@
 // and the failures that must never look like success.
 
 #include "PluginCore/Insert/InsertLog.h"
+#include "PluginCore/ProTools/ProToolsCaptureStop.h"
 #include "ProToolsHarness.h"
 
 #include <algorithm>
@@ -156,6 +157,44 @@ TEST_F(ProToolsInsertTest, ANativePlugInOnADSPTrackIsRefusedBeforeAnyMenuOpens) 
               "«Pro-Q 3» gibt es nur als AAX Native, nicht als AAX DSP. «Lead Vox» läuft im DSP-Modus. Wähle "
               "ein DSP-Plugin oder schalte den DSP-Modus der Spur aus. Der Slot blieb unverändert.");
     EXPECT_EQ(h.proTools.presses(), 0);
+}
+
+TEST_F(ProToolsInsertTest, ACaptureInItsScratchCopySkipsTheDSPCheckAndOneInTheUsersSessionChecksThePin) {
+    writeCacheRecord(h.cacheDirectory(), "Pro-Q 3", "FabFilter", 1);
+    writeCacheRecord(h.cacheDirectory(), "Channel Strip", "Avid", 2);
+    const auto scratch = h.home.path() / "Song.ptx";
+    std::ofstream(scratch) << "session";
+    h.proTools.documentPath = scratch.string();
+    const int track = h.proTools.addTrack("Lead Vox", "Stereo");
+    h.proTools.setDSPMode(track, true);
+    h.proTools.build();
+    h.sim.uiScene.bringToFront(h.proTools.pid());
+    const auto app = h.sim.uiScene.application(h.proTools.pid());
+    ProToolsInsertBridge::Request request;
+    request.allowSearch = false;
+    request.capture = ProToolsInsertBridge::CaptureContext{ProToolsCaptureScratch{scratch},
+                                                           h.run([&] { return h.bridge.readSession(app); })};
+    const auto verified = h.run([&] {
+        return h.bridge.insertEffectVerified(proQ, {"EQ"}, DAWTarget::proTools, h.proTools.pid(), request);
+    });
+    EXPECT_EQ(verified.plan.slotIndex, 0);
+    EXPECT_EQ(h.proTools.slotNames(track)[0], "Pro-Q 3");
+
+    // In the user's own session the pinned track is checked first; nothing is pinned here.
+    request.capture->scratch.reset();
+    request.capture->baseline = h.run([&] { return h.bridge.readSession(app); });
+    try {
+        h.run([&] {
+            return h.bridge.insertEffectVerified(proQ, {"EQ"}, DAWTarget::proTools, h.proTools.pid(),
+                                                 request);
+        });
+        ADD_FAILURE();
+    } catch (const ProToolsCaptureStop& stop) {
+        EXPECT_STREQ(stop.what(),
+                     "Session, Spur oder Inserts haben sich geändert. Wähle die gewünschte Spur und "
+                     "starte den Scan erneut.");
+    }
+    EXPECT_EQ(h.proTools.presses(), 1);
 }
 
 TEST_F(ProToolsInsertTest, APlugInMissingFromTheMenuOfADSPTrackGetsTheDSPExplanation) {
