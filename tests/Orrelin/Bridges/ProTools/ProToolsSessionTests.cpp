@@ -98,6 +98,30 @@ TEST_F(ProToolsSessionTest, AMissingSlotControlLeavesAPrivateSlotDiagnosis) {
     EXPECT_EQ(info.st_mode & 0777, 0600u);
 }
 
+TEST(ProToolsSessionOpenSelector, AnOpenSelectorReadsAsEmptyOnlyOnADSPTrack) {
+    for (const bool dspMode : {true, false}) {
+        SCOPED_TRACE(dspMode ? "DSP mode" : "native");
+        ProToolsHarness h;
+        const int track = h.proTools.addTrack("Kick", "Mono");
+        h.proTools.setDSPMode(track, dspMode);
+        h.proTools.build();
+        const auto selector = h.sim.uiScene.find(h.proTools.pid(), "AXButton", "Insert selector A");
+        ASSERT_TRUE(selector);
+        h.sim.uiScene.setValue(*selector, "AXValue", AXValue("open"));
+        const auto app = h.sim.uiScene.application(h.proTools.pid());
+        try {
+            const auto session = h.run([&] { return h.bridge.readSession(app); });
+            EXPECT_TRUE(dspMode);
+            EXPECT_EQ(session.snapshot.slots[0], DAWSlotState::empty());
+        } catch (const DAWInsertError& error) {
+            EXPECT_FALSE(dspMode);
+            EXPECT_EQ(error.kind(), Kind::unknownSlots);
+            EXPECT_TRUE(std::filesystem::exists(
+                h.home.path() / "Library/Application Support/QELOrrelin/Diagnose" / "pro-tools-inserts.txt"));
+        }
+    }
+}
+
 TEST_F(ProToolsSessionTest, AnUnknownFormatLeavesTheFormatDiagnosisAndNamesIt) {
     h.proTools.addTrack("Kick", "Mono");
     h.proTools.build();
