@@ -8,6 +8,7 @@
 #include "Orrelin/Bridges/Logic/LogicInsertBridge.h"
 #include "Orrelin/Bridges/Luna/LunaInsertBridge.h"
 #include "Orrelin/Bridges/Mixbus/MixbusInsertBridge.h"
+#include "Orrelin/Bridges/ProTools/ProToolsInsertBridge.h"
 #include "Orrelin/Bridges/Reaper/ReaperConnection.h"
 #include "Orrelin/Bridges/Reaper/ReaperInsertBridge.h"
 #include "Orrelin/Bridges/Reason/ReasonInsertBridge.h"
@@ -71,6 +72,9 @@ DAWHostInsertBridge::Connections applicationConnections(const platform::Platform
         platform.clock, platform.uiScene, platform.workspace, platform.permissions});
     connections.luna = std::make_shared<LunaInsertBridge>(LunaInsertBridge::Services{
         platform.clock, platform.uiScene, platform.workspace, platform.permissions});
+    connections.proTools = std::make_shared<ProToolsInsertBridge>(
+        ProToolsInsertBridge::Services{platform.clock, platform.uiScene, platform.workspace, platform.permissions},
+        ProToolsInsertBridge::Options{ProToolsPlugInCache::defaultDirectory(), home, {}});
     // Its Mixing Board diagnostics go into the library folder.
     DigitalPerformerInsertBridge::Options dpOptions;
     dpOptions.libraryFolder = StoreLocations::testFolder().value_or(StoreLocations::defaultFolder());

@@ -8,6 +8,7 @@
 #include "Orrelin/Bridges/Logic/LogicInsertBridge.h"
 #include "Orrelin/Bridges/Luna/LunaInsertBridge.h"
 #include "Orrelin/Bridges/Mixbus/MixbusInsertBridge.h"
+#include "Orrelin/Bridges/ProTools/ProToolsInsertBridge.h"
 #include "Orrelin/Bridges/Reaper/ReaperInsertBridge.h"
 #include "Orrelin/Bridges/Reason/ReasonInsertBridge.h"
 #include "Orrelin/Bridges/StudioPro/StudioProConnection.h"
@@ -92,9 +93,17 @@ QCoro::Task<DAWInsertPlan> DAWHostInsertBridge::proToolsInsert(Plugin plugin,
                                                                std::vector<std::string> categories, Pid pid,
                                                                std::optional<ProToolsInsertSlot> slot,
                                                                std::optional<DAWInsertVariant> variant) {
-    (void)plugin, (void)categories, (void)pid, (void)slot, (void)variant;
-    throw missingBridge(DAWTarget::proTools);
-    co_return DAWInsertPlan{};
+    auto task = onQueue(DAWTarget::proTools, connections_.proTools,
+                        [plugin = std::move(plugin), categories = std::move(categories), pid, slot,
+                         variant](ProToolsInsertBridge& proTools, std::stop_token stop) {
+                            ProToolsInsertBridge::Request request;
+                            request.slot = slot;
+                            request.variant = variant;
+                            return proTools
+                                .insertEffectVerified(plugin, categories, DAWTarget::proTools, pid, request, stop)
+                                .plan;
+                        });
+    co_return co_await std::move(task);
 }
 
 QCoro::Task<DAWInsertPlan> DAWHostInsertBridge::logicInsert(Plugin plugin,
@@ -362,9 +371,9 @@ QCoro::Task<DAWInsertPlan>
 DAWHostInsertBridge::insertChoice(Plugin plugin, std::vector<std::string> categories, Pid pid,
                                   ProToolsVariantChoice choice, std::optional<DAWInsertVariant> variant,
                                   std::optional<ProToolsInsertPlacement> placement) {
-    (void)choice, (void)placement;
+    (void)placement;
     co_return co_await withViewRestore(
-        proToolsInsert(std::move(plugin), std::move(categories), pid, std::nullopt, variant), pid);
+        proToolsInsert(std::move(plugin), std::move(categories), pid, choice.fixedSlot, variant), pid);
 }
 
 QCoro::Task<DAWProToolsMenuDriver::MenuCategories>
@@ -375,18 +384,31 @@ DAWHostInsertBridge::readMenuCategories(std::vector<Plugin> plugins, Pid pid) {
 }
 
 QCoro::Task<> DAWHostInsertBridge::restoreView(Pid pid) {
-    // Without a Pro Tools bridge no view was changed.
-    (void)pid;
-    co_return;
+    // Without a Pro Tools bridge no view was changed; the restore itself never fails.
+    if (!connections_.proTools)
+        co_return;
+    try {
+        auto task = onQueue(DAWTarget::proTools, connections_.proTools,
+                            [pid](ProToolsInsertBridge& proTools, std::stop_token) {
+                                proTools.restoreView(pid);
+                                return true;
+                            });
+        co_await std::move(task);
+    } catch (...) {
+    }
 }
 
 QCoro::Task<ProToolsVariantChoice>
 DAWHostInsertBridge::availableVariants(Plugin plugin, std::vector<std::string> categories, Pid pid,
                                        bool automatic, std::optional<ProToolsInsertSlot> fixedSlot,
                                        std::vector<Plugin> installed) {
-    (void)plugin, (void)categories, (void)pid, (void)automatic, (void)fixedSlot, (void)installed;
-    throw missingBridge(DAWTarget::proTools);
-    co_return ProToolsVariantChoice{};
+    (void)automatic, (void)installed;
+    auto task = onQueue(DAWTarget::proTools, connections_.proTools,
+                        [plugin = std::move(plugin), categories = std::move(categories), pid,
+                         fixedSlot](ProToolsInsertBridge& proTools, std::stop_token stop) {
+                            return proTools.availableVariants(plugin, categories, pid, fixedSlot, stop);
+                        });
+    co_return co_await std::move(task);
 }
 
 void DAWHostInsertBridge::scheduleViewRestore(Pid pid) {

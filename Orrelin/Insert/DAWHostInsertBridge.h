@@ -28,6 +28,7 @@ class FLStudioConnection;
 class LogicInsertBridge;
 class LunaInsertBridge;
 class MixbusInsertBridge;
+class ProToolsInsertBridge;
 class ReaperInsertBridge;
 class ReasonInsertBridge;
 class StudioProConnection;
@@ -57,6 +58,7 @@ public:
         std::shared_ptr<CubaseConnection> nuendo;
         std::shared_ptr<StudioProConnection> studioPro;
         std::shared_ptr<ReasonInsertBridge> reason;
+        std::shared_ptr<ProToolsInsertBridge> proTools;
     };
 
     DAWHostInsertBridge() = default;

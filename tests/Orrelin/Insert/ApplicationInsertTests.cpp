@@ -10,6 +10,7 @@
 #include "Orrelin/Insert/DAWInsertController.h"
 #include "Orrelin/PluginInspector/InspectorHeader.h"
 #include "Orrelin/Store/Store.h"
+#include "Orrelin/StyleKit/StyleKitTesting.h"
 #include "PluginCore/Insert/InsertLog.h"
 #include "PluginCore/Support/Files.h"
 #include "support/FakeApplicationBundle.h"
@@ -108,7 +109,7 @@ TEST_F(ApplicationInsertTest, ARunningProToolsWithoutAccessibilityGetsThePermiss
     EXPECT_EQ(entries[0].message, DAWInsertError::message(DAWInsertError::Kind::permission));
 }
 
-TEST_F(ApplicationInsertTest, WithAccessibilityTheMissingBridgeSaysSoAndAQuitDAWIsNotOpenAgain) {
+TEST_F(ApplicationInsertTest, WithAccessibilityAProToolsWithoutAnEditWindowSaysSoAndAQuitDAWIsNotOpenAgain) {
     env.simulated.permissions.setAccessibility(true);
     const platform::Pid proTools =
         env.simulated.workspace.start(daw::bundleID(DAWTarget::proTools), "Pro Tools");
@@ -117,11 +118,14 @@ TEST_F(ApplicationInsertTest, WithAccessibilityTheMissingBridgeSaysSoAndAQuitDAW
     EXPECT_EQ(controller.availability().running, std::set<DAWTarget>{DAWTarget::proTools});
 
     insertFromCard();
-    settle();
-    EXPECT_FALSE(insertion().progress().busy);
+    // The bridge works on Pro Tools' own queue; this Pro Tools shows no window at all.
+    EXPECT_TRUE(waitUntil([&] {
+        settle();
+        return !insertion().progress().busy;
+    }));
     EXPECT_FALSE(controller.needsPermission());
-    EXPECT_EQ(insertion().progress().message,
-              "Das Einsetzen in Pro Tools ist in dieser Version noch nicht verfügbar.");
+    EXPECT_EQ(insertion().progress().message, "Öffne das Editfenster der gewünschten Pro-Tools-Session. Dort "
+                                              "liest Vellumo die ausgewählte Spur und ihre Inserts A–J.");
 
     env.simulated.workspace.quit(proTools);
     settle();

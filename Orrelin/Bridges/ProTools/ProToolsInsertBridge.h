@@ -1,0 +1,260 @@
+#pragma once
+// The application's side of the Pro Tools bridge: reads the Edit window and its one selected track
+// through Accessibility, opens the planned slot's insert menu, walks it to the plug-in's row (or
+// hands the choice to Pro Tools' own search), presses the row and polls the slot until Pro Tools
+// shows the plug-in there and no other insert changed.
+// One object per process; its calls run one at a time on the bridge's serial queue, block only in
+// the clock's waits, and end a wait with CancellationError when the stop token fires.
+
+#include "Platform/Clock.h"
+#include "Platform/Geometry.h"
+#include "Platform/Permissions.h"
+#include "Platform/Pid.h"
+#include "Platform/UiScene.h"
+#include "Platform/Workspace.h"
+#include "PluginCore/Bridges/ProTools/ProToolsInsertConfirmation.h"
+#include "PluginCore/Bridges/ProTools/ProToolsInsertMenuRules.h"
+#include "PluginCore/Bridges/ProTools/ProToolsTrackControls.h"
+#include "PluginCore/Insert/DAWInsertError.h"
+#include "PluginCore/Insert/DAWInsertPlan.h"
+#include "PluginCore/Insert/DAWQuickChannelPolicy.h"
+#include "PluginCore/Insert/ProToolsInsertSlot.h"
+#include "PluginCore/Insert/ProToolsSearchHandoff.h"
+#include "PluginCore/Insert/ProToolsVariantChoice.h"
+#include "PluginCore/Model/Plugin.h"
+#include "PluginCore/ProTools/ProToolsCaptureScratch.h"
+#include "PluginCore/ProTools/ProToolsDSP.h"
+#include "PluginCore/ProTools/ProToolsMenuIdentity.h"
+#include "PluginCore/ProTools/ProToolsProjectImport.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <stop_token>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace qel {
+
+class ProToolsTrackReader;
+
+class ProToolsInsertBridge {
+public:
+    using Element = platform::Element;
+    using Pid = platform::Pid;
+    using MenuMatch = ProToolsInsertMenu::MenuMatch;
+    using MenuRow = ProToolsInsertMenu::MenuRow;
+
+    struct Services {
+        platform::Clock& clock;
+        platform::UiScene& scene;
+        platform::Workspace& workspace;
+        platform::Permissions& permissions;
+    };
+
+    struct Options {
+        std::filesystem::path cacheDirectory = ProToolsPlugInCache::defaultDirectory();
+        // The diagnosis files go below it.
+        std::filesystem::path home;
+        // Pro Tools' scripting service; none leaves the insert context unread.
+        ProToolsProjectImport::Transport scriptingService;
+    };
+
+    // One reading of the Edit window and its selected track; always ten selectors, assignments and
+    // slot states.
+    struct Session {
+        Element app;
+        Element window;
+        Element strip;
+        std::vector<Element> selectors;
+        std::vector<Element> assignments;
+        ProToolsMenuIdentity::AudioTrackKind kind = ProToolsMenuIdentity::AudioTrackKind::audio;
+        DAWTrackSnapshot snapshot;
+        ProToolsDSP::TrackMode mode;
+    };
+
+    // An interface capture: its scratch copy of a test session, and the track it began on.
+    struct CaptureContext {
+        std::optional<ProToolsCaptureScratch> scratch;
+        Session baseline;
+    };
+
+    // What a caller fixes of a verified insert; the insert entries leave all but slot or variant.
+    struct Request {
+        std::optional<DAWTrackSnapshot> intended;
+        std::optional<ProToolsInsertSlot> slot;
+        std::optional<DAWInsertVariant> variant;
+        bool preserveChannel = false;
+        std::optional<DAWQuickChannelPolicy> channelPolicy;
+        bool allowSearch = true;
+        std::optional<MenuMatch> placementProbe;
+        std::optional<Session> checkedSession;
+        // An interface capture inserting on its track.
+        std::optional<CaptureContext> capture;
+    };
+
+    struct Verified {
+        DAWInsertPlan plan;
+        DAWTrackSnapshot after;
+    };
+
+    struct MenuNode {
+        std::string role;
+        std::string title;
+        std::vector<Element> children;
+    };
+    using MatchResult = std::variant<MenuMatch, DAWInsertError>;
+    using Matches = std::map<DAWInsertVariant, MatchResult>;
+
+    ProToolsInsertBridge(Services services, Options options);
+
+    // The insert entries: the verified insert, then the view restore, whatever the outcome.
+    DAWInsertPlan insert(const Plugin& plugin, const std::vector<std::string>& categories, DAWTarget target,
+                         Pid pid, std::stop_token stop = {});
+    DAWInsertPlan insert(const Plugin& plugin, const std::vector<std::string>& categories, DAWTarget target,
+                         Pid pid, ProToolsInsertSlot slot, std::stop_token stop = {});
+    DAWInsertPlan insert(const Plugin& plugin, const std::vector<std::string>& categories, DAWTarget target,
+                         Pid pid, DAWInsertVariant variant, std::stop_token stop = {});
+    Verified insertEffectVerified(const Plugin& plugin, const std::vector<std::string>& categories,
+                                  DAWTarget target, Pid pid, const Request& request,
+                                  std::stop_token stop = {});
+
+    // The channel variants and placements the selected track offers. The probe of the live menu and
+    // the placements behind an anchor come with the channel-variant listing; until then the track is
+    // read and planned, and the planned variant is the one offered.
+    ProToolsVariantChoice availableVariants(const Plugin& plugin, const std::vector<std::string>& categories,
+                                            Pid pid, std::optional<ProToolsInsertSlot> fixedSlot,
+                                            std::stop_token stop = {});
+
+    // View automation the insert path relies on; the view changes themselves come with the view
+    // automation, so nothing is undone yet.
+    Element focusedApp(Pid pid, std::stop_token stop);
+    void restoreView(Pid pid);
+    // Closes the open insert menu while Pro Tools is in front and the track is the baseline's.
+    bool dismissInsertMenu(Element menu, Element app, Pid pid, const Session& baseline, std::stop_token stop,
+                           const CaptureContext* capture = nullptr);
+
+    // Accessibility primitives: readers never fail.
+    std::vector<Element> kids(Element element, std::string_view attribute);
+    std::string str(Element element, std::string_view attribute);
+    std::optional<Element> attributeElement(Element element, std::string_view attribute);
+    std::optional<platform::Rect> frame(Element element);
+    void perform(Element element);
+    std::vector<Element> descend(Element root, int limit);
+    void hover(Element element, Pid pid);
+    std::optional<std::string> blockingDialog(Element app);
+    // Whether a pointer event at the point would reach the Edit window; none: the window list is unreadable.
+    std::optional<bool> editWindowExposure(platform::Point at, Element window, Pid pid);
+    // One-line descriptions for messages: the windows under a point, an element's place in the tree.
+    std::string topWindows(std::optional<platform::Point> at);
+    std::string ancestry(Element element, Element window);
+
+    // The Edit window and the selected track.
+    Element editWindow(Element app);
+    std::string stripName(Element element);
+    Session readSession(Element app);
+    // During a capture: the baseline's track again, found by its name and identity.
+    Session readSession(Element app, const CaptureContext& capture);
+    // Either reading, by the capture's track when there is one.
+    Session readSession(Element app, const CaptureContext* capture) {
+        return capture ? readSession(app, *capture) : readSession(app);
+    }
+    // The track an interface capture will use, pinned until the next pin; and the checks before
+    // each capture step that nothing changed since.
+    DAWTrackSnapshot pinSelectedTrack();
+    void requireStoppedCapture(Element app);
+    Session checkedSelection(Element app);
+    const std::optional<Session>& selectedCapture() const { return selectedCapture_; }
+    // The test copy is the front session and the track an audio or aux track; ProToolsCaptureStop else.
+    void verifyScratch(const ProToolsCaptureScratch& scratch, const Session& session);
+    struct TransportButtons {
+        Element stop;
+        Element play;
+        std::optional<Element> record;
+    };
+    std::optional<TransportButtons> transportButtons(Element app);
+    Session readStrip(Element strip, Element window, Element app, const std::string& name,
+                      const std::string& trackID, ProToolsMenuIdentity::AudioTrackKind kind,
+                      ProToolsTrackReader& reader);
+    ProToolsTrackControls::Strip insertControls(Element strip, ProToolsTrackReader& reader);
+    void writeSlotDiagnosis(const std::string& track, const ProToolsTrackControls::Strip& controls,
+                            char letter);
+    void writeFormatDiagnosis(const std::string& track, const ProToolsTrackControls::Strip& controls);
+    std::filesystem::path diagnosisFolder() const;
+
+    // The insert menu.
+    std::optional<Element> activeInsertMenu(Element app);
+    ProToolsInsertMenu::MenuIdentity menuIdentity(Element element);
+    MenuNode menuNode(Element element);
+    std::vector<MenuRow> menuRows(Element menu);
+    Matches matchingPluginPaths(Element menu, const Plugin& plugin, const DAWInsertPlan& plan,
+                                const std::vector<DAWInsertVariant>& variants, bool adaptChannel,
+                                bool stopAfterFirst, std::stop_token stop = {});
+    // Whether a maker-row match still names the planned plug-in in the live menu.
+    bool revalidatedVendorRow(const MenuMatch& match, Element menu, const Plugin& plugin,
+                              const DAWInsertPlan& plan);
+    MenuMatch findPath(Element menu, const Plugin& plugin, const DAWInsertPlan& plan,
+                       const std::vector<DAWInsertVariant>& variants, bool adaptChannel,
+                       std::stop_token stop = {});
+
+    // Opening the menu and its submenus.
+    Element openInsertMenu(const Session& session, int slot, Pid pid, std::stop_token stop);
+    Element revealSubmenu(const std::vector<std::string>& path, Element menu, const Session& session, Pid pid,
+                          std::stop_token stop, const CaptureContext* capture = nullptr);
+    void waitForSubmenu(Element row, Pid pid, std::stop_token stop);
+    std::optional<Element> firstSubmenuRow(Element element, int depth);
+
+    // Pro Tools' insert search, left open for the user.
+    std::optional<ProToolsSearchHandoff> openSearch(Element menu, const Session& session, Pid pid,
+                                                    const DAWInsertPlan& plan, const Plugin& plugin,
+                                                    const std::vector<DAWInsertVariant>& variants,
+                                                    std::stop_token stop);
+    ProToolsMenuIdentity::InsertSearchResults
+    insertSearchResults(Element window, Element field, const std::string& term,
+                        const std::map<DAWInsertVariant, std::vector<std::string>>& names,
+                        const DAWInsertPlan& plan);
+
+    // DSP-mode tracks.
+    void checkDSPTrack(const Session& session, const Plugin& plugin, const DAWInsertPlan& plan);
+    std::string dspBlockedMessage(const Session& session, const Plugin& plugin, const DAWInsertPlan& plan);
+
+    // The state of the last menu matching.
+    const std::vector<std::string>& lastNearMisses() const { return lastNearMisses_; }
+    const std::vector<std::string>& lastRoots() const { return lastRoots_; }
+    const std::optional<std::string>& lastDisabledLeaf() const { return lastDisabledLeaf_; }
+    std::int64_t lastVisited() const { return lastVisited_; }
+    const ProToolsInsertTiming& insertTiming() const { return insertTiming_; }
+    // What the scripting service said at the last activation (transport, selected track).
+    const std::optional<ProToolsProjectImport::InsertContext>& lastInsertContext() const {
+        return insertContext_;
+    }
+    static const std::vector<std::string>& menuIdentityAttributes();
+
+private:
+    bool frontmost(Pid pid);
+    void requireFrontmost(Pid pid);
+    void pause(double seconds, std::stop_token stop);
+    void checkCancelled(std::stop_token stop);
+    std::optional<bool> enabled(Element element);
+    DAWInsertPlan entry(const Plugin& plugin, const std::vector<std::string>& categories, DAWTarget target,
+                        Pid pid, const Request& request, std::stop_token stop);
+    // The confirmation polls after the press.
+    Verified confirm(Element app, const DAWInsertPlan& plan, DAWInsertVariant pressed, std::string& step,
+                     std::stop_token stop, const CaptureContext* capture);
+
+    Services services_;
+    Options options_;
+    ProToolsInsertTiming insertTiming_;
+    std::vector<std::string> lastNearMisses_;
+    std::vector<std::string> lastRoots_;
+    std::optional<std::string> lastDisabledLeaf_;
+    std::int64_t lastVisited_ = 0;
+    std::optional<Session> selectedCapture_;
+    ProToolsProjectImport::InsertReader insertReader_;
+    std::optional<ProToolsProjectImport::InsertContext> insertContext_;
+};
+
+} // namespace qel

@@ -1,0 +1,94 @@
+// A card insert into Pro Tools through the application as `main` assembles it: the simulated Pro
+// Tools on the platform's UI-automation scene, whose frontmost application the workspace reports.
+
+#include "../Bridges/DAWChildClock.h"
+#include "../Bridges/ProTools/ProToolsHarness.h"
+#include "AppInsertTesting.h"
+
+namespace qel::test {
+namespace {
+
+class ProToolsAppInsertTest : public AppInsertTest {
+protected:
+    ProToolsAppInsertTest() {
+        proTools.offer("Pro-Q 3", "FabFilter");
+        platform::RunningApp running;
+        running.pid = proTools.pid();
+        running.bundleID = daw::bundleID(DAWTarget::proTools);
+        running.name = "Pro Tools";
+        env.simulated.workspace.start(running);
+        env.simulated.permissions.setAccessibility(true);
+    }
+    ~ProToolsAppInsertTest() override { stopApp(); }
+
+    DAWChildClock clock{std::chrono::system_clock::now()};
+    logic::SceneWorkspace workspace{env.simulated.workspace, env.simulated.uiScene};
+    protools::SimulatedProTools proTools{env.simulated.uiScene};
+    Plugin proQ = protools::aaxPlugin("Pro-Q 3", "FabFilter");
+};
+
+TEST_F(ProToolsAppInsertTest, ACardInsertLandsInTheFirstFreeSlotOfTheSelectedTrack) {
+    const int track = proTools.addTrack("Lead Vox", "Stereo");
+    proTools.load(track, 0, "EQ3 7-Band");
+    proTools.build();
+    startApp(clock, {.workspace = &workspace});
+    insertFromCard(proQ, {"EQ"});
+    EXPECT_TRUE(controller().succeeded()) << controller().message();
+    EXPECT_EQ(proTools.slotNames(track)[0], "EQ3 7-Band");
+    EXPECT_EQ(proTools.slotNames(track)[1], "Pro-Q 3");
+    EXPECT_EQ(proTools.pressedRows().size(), 1u);
+}
+
+TEST_F(ProToolsAppInsertTest, AFullTrackIsRefusedWithItsText) {
+    const int track = proTools.addTrack("Lead Vox", "Stereo");
+    for (int slot = 0; slot < 10; ++slot)
+        proTools.load(track, slot, "EQ3 7-Band");
+    proTools.build();
+    startApp(clock, {.workspace = &workspace});
+    insertFromCard(proQ, {"EQ"});
+    EXPECT_FALSE(controller().succeeded());
+    EXPECT_EQ(controller().message(), "Auf der ausgewählten Spur ist kein freier Insert-Slot vorhanden.");
+    EXPECT_EQ(proTools.presses(), 0);
+}
+
+TEST_F(ProToolsAppInsertTest, AFamilyWalkFindsACategoryFolderAndAnAmbiguousNameGoesToTheSearch) {
+    proTools.offer("Comp X", "Dynamics");
+    proTools.offer("Twin", "Big Co");
+    proTools.offer("Twin", "Other Co");
+    const int track = proTools.addTrack("Drums", "Mono");
+    proTools.build();
+    startApp(clock, {.workspace = &workspace});
+    insertFromCard(protools::aaxPlugin("Comp X", "Acme"), {"Dynamics"});
+    EXPECT_TRUE(controller().succeeded()) << controller().message();
+    EXPECT_EQ(proTools.slotNames(track)[0], "Comp X");
+
+    insertFromCard(protools::aaxPlugin("Twin", "Tiny Co"), {"Dynamics"});
+    EXPECT_FALSE(controller().succeeded());
+    EXPECT_TRUE(controller().proToolsSearchIsOpen());
+    EXPECT_TRUE(proTools.searchOpen());
+    EXPECT_EQ(proTools.searchText(), "Twin");
+    EXPECT_EQ(proTools.pressedRows(), (std::vector<std::string>{"Comp X (mono)"}));
+}
+
+TEST_F(ProToolsAppInsertTest, ADSPTrackAndAPressThatDoesNotTakeEndWithTheirTexts) {
+    proTools.offer("Pro-R", "FabFilter", false, false, "Stereo");
+    const int track = proTools.addTrack("Lead Vox", "Mono");
+    proTools.setDSPMode(track, true);
+    proTools.build();
+    startApp(clock, {.workspace = &workspace});
+    insertFromCard(protools::aaxPlugin("Pro-R", "FabFilter"), {"EQ"});
+    EXPECT_EQ(controller().message(),
+              "Pro Tools bietet «Pro-R» auf «Lead Vox» nicht an. «Lead Vox» läuft im "
+              "DSP-Modus. Wähle ein DSP-Plugin oder schalte den DSP-Modus der Spur aus. Der "
+              "Slot blieb unverändert.");
+
+    proTools.ignoresPress = true;
+    insertFromCard(proQ, {"EQ"});
+    EXPECT_FALSE(controller().succeeded());
+    EXPECT_EQ(controller().message(), DAWInsertError::message(DAWInsertError::Kind::unconfirmed));
+    EXPECT_EQ(proTools.pressedRows(), (std::vector<std::string>{"Pro-Q 3 (mono)"}));
+    EXPECT_EQ(proTools.slotNames(track)[0], "");
+}
+
+} // namespace
+} // namespace qel::test

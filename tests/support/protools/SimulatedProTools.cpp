@@ -1,0 +1,441 @@
+#include "support/protools/SimulatedProTools.h"
+
+#include "PluginCore/Model/DAWTarget.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace qel::test::protools {
+
+namespace {
+
+constexpr double rowHeight = 20;
+constexpr double menuWidth = 220;
+const char* letters = "ABCDEFGHIJ";
+
+std::string lowered(std::string text) {
+    for (auto& c : text)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+} // namespace
+
+SimulatedProTools::SimulatedProTools(SimulatedUiScene& scene, Pid pid, std::string session)
+    : scene_(scene), pid_(pid), session_(std::move(session)) {
+    auto app = scene_.app(pid_, daw::bundleID(DAWTarget::proTools), "Pro Tools");
+    app_ = app.element();
+    // Open menus are children of the application, as Pro Tools shows them.
+    scene_.builder(app_).computed("AXChildren", [this]() -> platform::Expected<AXValue, AXError> {
+        platform::AXArray list;
+        for (auto number : scene_.windowOrder())
+            if (auto it = windows_.find(number); it != windows_.end())
+                list.push_back(it->second);
+        return AXValue(list);
+    });
+}
+
+int SimulatedProTools::addTrack(const std::string& name, const std::string& format, const std::string& kind) {
+    ProToolsTrack t;
+    t.name = name;
+    t.format = format;
+    t.kind = kind;
+    tracks_.push_back(std::move(t));
+    if (selected_.empty())
+        selected_ = {int(tracks_.size()) - 1};
+    return int(tracks_.size()) - 1;
+}
+
+void SimulatedProTools::offer(ProToolsProduct product) {
+    products_.push_back(std::move(product));
+}
+
+void SimulatedProTools::load(int track, int slot, const std::string& name) {
+    tracks_.at(std::size_t(track)).slots.at(std::size_t(slot)) = name;
+    refreshSlots(track);
+}
+
+void SimulatedProTools::setDSPMode(int track, bool on, bool recordArmed) {
+    tracks_.at(std::size_t(track)).dspMode = on;
+    tracks_.at(std::size_t(track)).recordArmed = recordArmed;
+}
+
+void SimulatedProTools::setPlaying(bool playing) {
+    playing_ = playing;
+    if (play_)
+        scene_.setValue(*play_, "AXValue", AXValue(std::string(playing ? "Selected" : "")));
+}
+
+ProToolsProjectImport::Transport SimulatedProTools::scriptingService() {
+    using Wire = ProToolsProjectImport::Wire;
+    using Command = ProToolsProjectImport::Command;
+    return [this](const std::string& frame) {
+        ++scriptingRequests_;
+        const auto message = Wire::fields(Wire::unframe(frame));
+        const auto header = Wire::fields(message.bytes.at(1));
+        const auto command = header.integers.at(2);
+        std::string body = "{}";
+        switch (static_cast<Command>(command)) {
+        case Command::registerConnection:
+            body = R"({"session_id":"sim-session"})";
+            break;
+        case Command::transportState:
+            body = playing_ ? R"({"current_setting":"TS_TransportPlaying"})"
+                            : R"({"current_setting":"TS_TransportStopped"})";
+            break;
+        case Command::transportArmed:
+            body = R"({"is_transport_armed":false})";
+            break;
+        case Command::trackList: {
+            std::string list;
+            for (std::size_t i = 0; i < tracks_.size(); ++i) {
+                const bool on = std::find(selected_.begin(), selected_.end(), int(i)) != selected_.end();
+                list += std::string(list.empty() ? "" : ",") + R"({"name":")" + tracks_[i].name +
+                        R"(","track_attributes":{"is_selected":")" + (on ? "SetExplicitly" : "None") +
+                        R"("}})";
+            }
+            body = R"({"track_list":[)" + list + R"(],"pagination_response":{"total":)" +
+                   std::to_string(tracks_.size()) + "}}";
+            break;
+        }
+        case Command::sessionName:
+            body = R"({"session_name":")" + session_ + R"("})";
+            break;
+        default:
+            break;
+        }
+        const std::string answer = "\x10" + Wire::varint(command) + "\x18" + Wire::varint(3);
+        return Wire::frame(Wire::bytes(1, answer) + Wire::bytes(2, body));
+    };
+}
+
+std::array<std::string, 10> SimulatedProTools::slotNames(int track) const {
+    return tracks_.at(std::size_t(track)).slots;
+}
+
+bool SimulatedProTools::menuOpen() const {
+    if (!menuWindow_)
+        return false;
+    const auto order = scene_.windowOrder();
+    return std::find(order.begin(), order.end(), *menuWindow_) != order.end();
+}
+
+std::string SimulatedProTools::searchText() const {
+    if (!search_)
+        return {};
+    auto value = scene_.valueOf(*search_, "AXValue");
+    const auto* text = value ? value->get<std::string>() : nullptr;
+    return text ? *text : std::string();
+}
+
+void SimulatedProTools::select(int track) {
+    selected_ = {track};
+    for (std::size_t i = 0; i < rowButtons_.size(); ++i) {
+        const bool on = std::find(selected_.begin(), selected_.end(), int(i)) != selected_.end();
+        scene_.setValue(rowButtons_[i], "AXTitle",
+                        AXValue((on ? "Selected. " : "") + tracks_[i].name + " - " + tracks_[i].kind));
+    }
+}
+
+void SimulatedProTools::alsoSelect(int track) {
+    const auto keep = selected_;
+    select(track);
+    selected_.insert(selected_.begin(), keep.begin(), keep.end());
+    for (int index : selected_)
+        scene_.setValue(rowButtons_.at(std::size_t(index)), "AXTitle",
+                        AXValue("Selected. " + tracks_[std::size_t(index)].name + " - " +
+                                tracks_[std::size_t(index)].kind));
+}
+
+sim::ElementBuilder SimulatedProTools::window(const std::string& title, const platform::Rect& frame) {
+    auto built = scene_.appFor(pid_).window(title, frame);
+    windows_[built.windowNumber()] = built;
+    return built;
+}
+
+void SimulatedProTools::build() {
+    auto app = scene_.appFor(pid_);
+    auto window = app.window("Edit: " + session_, {0, 0, 1400, 900});
+    window.attr("AXDocument", documentPath.empty()
+                                  ? "/Users/test/Pro Tools/" + session_ + "/" + session_ + ".ptx"
+                                  : documentPath);
+    window_ = window;
+    windows_[window.windowNumber()] = window_;
+    window.button("Audio Zoom In").frame({200, 60, 20, 20});
+
+    auto list = window.group("Track List").frame({0, 100, 180, 700});
+    for (std::size_t i = 0; i < tracks_.size(); ++i) {
+        const auto& t = tracks_[i];
+        auto row = list.row().frame({0, 100 + 24.0 * double(i), 180, 22});
+        auto cell = row.child("AXCell");
+        const bool on = std::find(selected_.begin(), selected_.end(), int(i)) != selected_.end();
+        auto name = cell.button((on ? "Selected. " : "") + t.name + " - " + t.kind);
+        name.identifier("TrackListName" + std::to_string(i)).action("AXPress");
+        rowButtons_.push_back(name);
+    }
+
+    for (std::size_t i = 0; i < tracks_.size(); ++i) {
+        const auto& t = tracks_[i];
+        const double y = 100 + 120.0 * double(i);
+        auto strip = window.group(t.name + " - " + t.kind + " strip").frame({200, y, 1100, 110});
+        strip.textField().identifier("name").value(t.name);
+        StripElements elements;
+        elements.group = strip;
+        for (int bank = 0; bank < 2; ++bank) {
+            auto group = strip.group(bank == 0 ? "Inserts A\u2013E" : "Inserts F\u2013J");
+            for (int k = 0; k < 5; ++k) {
+                const int slot = bank * 5 + k;
+                const char letter = letters[slot];
+                auto selector = group.button(std::string("Insert selector ") + letter);
+                selector.value("unassigned").frame({300 + 120.0 * bank, y + 10 + 16.0 * k, 100, 14});
+                const int index = int(i);
+                selector.action("AXPress", [this, index, slot](SimulatedUiScene&, Element) {
+                    openInsertMenu(index, slot);
+                    return AXError::success;
+                });
+                auto assignment = group.button(std::string("Insert Assignment ") + letter);
+                assignment.value("unassigned").frame({300 + 120.0 * bank, y + 10 + 16.0 * k, 100, 14});
+                elements.selectors[std::size_t(slot)] = selector;
+                elements.assignments[std::size_t(slot)] = assignment;
+            }
+        }
+        strip.child("AXSlider", "Pan").identifier("panl");
+        if (t.format == "Stereo")
+            strip.child("AXSlider", "Pan right").identifier("panr");
+        strip.popUpButton(std::string("Audio Output Path selector\n") +
+                          (t.format == "Stereo" ? "Out 1-2 (Stereo)" : "Out 1 (Mono)"));
+        if (t.dspMode) {
+            strip.checkBox("DSP Mode").value(AXValue(std::int64_t(*t.dspMode ? 1 : 0)));
+            strip.checkBox("Track Record Enable").value(AXValue(std::int64_t(t.recordArmed ? 1 : 0)));
+        }
+        strips_.push_back(elements);
+        refreshSlots(int(i));
+    }
+
+    auto transport = window.group("Transport").identifier("TraC");
+    auto normal = transport.group().identifier("Norm");
+    normal.button("Stop").identifier("Stop");
+    play_ = normal.button("Play").identifier("Play").value("");
+    normal.button("Record").identifier("Rec").value("");
+    window.button("Track List Show").frame({0, 860, 20, 20});
+}
+
+void SimulatedProTools::refreshSlots(int track) {
+    if (std::size_t(track) >= strips_.size())
+        return;
+    const auto& t = tracks_[std::size_t(track)];
+    for (std::size_t s = 0; s < 10; ++s)
+        scene_.setValue(strips_[std::size_t(track)].assignments[s], "AXValue",
+                        AXValue(t.slots[s].empty() ? std::string("unassigned") : t.slots[s]));
+}
+
+std::vector<std::string> SimulatedProTools::branches(const ProToolsTrack& t) const {
+    const bool native = branchStyle == "native";
+    if (t.format == "Mono")
+        return {native ? "Native plug-in" : "plug-in"};
+    return {native ? "multichannel Native plug-in" : "multichannel plug-in",
+            native ? "multi-mono Native plug-in" : "multi-mono plug-in"};
+}
+
+std::string SimulatedProTools::rowTitle(const ProToolsProduct& product, const std::string& branch) const {
+    if (branch.find("multichannel") != std::string::npos)
+        return product.name + " (stereo)";
+    return product.name + " (mono)";
+}
+
+SimulatedProTools::MenuWindow SimulatedProTools::newMenu(double x, double y, std::size_t rows) {
+    auto menu =
+        scene_.appFor(pid_).menu({x, y, menuWidth, rowHeight * double(std::max<std::size_t>(rows, 1))});
+    MenuWindow m{menu.windowNumber(), menu};
+    windows_[m.number] = m.root;
+    menuWindows_.push_back(m.number);
+    return m;
+}
+
+Element SimulatedProTools::addRow(MenuWindow& menu, std::size_t index, const std::string& title) {
+    const auto frame = scene_.valueOf(menu.root, "AXPosition");
+    const auto* origin = frame ? frame->get<platform::Point>() : nullptr;
+    const double x = origin ? origin->x : 0, y = origin ? origin->y : 0;
+    auto row = scene_.builder(menu.root).menuItem(title);
+    row.frame({x, y + rowHeight * double(index), menuWidth, rowHeight});
+    return row;
+}
+
+void SimulatedProTools::openInsertMenu(int track, int slot) {
+    ++presses_;
+    if (menuDelay > 0)
+        scene_.after(menuDelay, "Pro Tools shows the insert menu",
+                     [this, track, slot](SimulatedUiScene&) { showInsertMenu(track, slot); });
+    else
+        showInsertMenu(track, slot);
+}
+
+void SimulatedProTools::showInsertMenu(int track, int slot) {
+    closeInsertMenu();
+    const auto& t = tracks_.at(std::size_t(track));
+    const auto branchTitles = branches(t);
+    std::vector<std::string> top{"no insert"};
+    top.insert(top.end(), branchTitles.begin(), branchTitles.end());
+    if (offersSearch)
+        top.push_back("Search\u2026");
+    MenuWindow menu = newMenu(300, 200, top.size());
+    menu_ = menu.root;
+    menuWindow_ = menu.number;
+    double subX = 300 + menuWidth;
+    for (std::size_t i = 0; i < top.size(); ++i) {
+        Element row = addRow(menu, i, top[i]);
+        if (top[i] == "no insert")
+            continue;
+        if (top[i] == "Search\u2026") {
+            scene_.builder(row).action("AXPress", [this](SimulatedUiScene&, Element) {
+                openSearch();
+                return AXError::success;
+            });
+            continue;
+        }
+        const std::string branch = top[i];
+        // The folders of this branch and their products.
+        std::map<std::string, std::vector<const ProToolsProduct*>> folders;
+        for (const auto& p : products_)
+            if (p.onlyOn.empty() || p.onlyOn == t.format)
+                folders[p.folder].push_back(&p);
+        std::vector<std::string> names;
+        for (const auto& [folder, list] : folders)
+            names.push_back(folder);
+        if (fillerRows > 0)
+            names.push_back("Filler");
+        if (nestedFolders > 0)
+            names.push_back("Deep 1");
+        MenuWindow sub = newMenu(subX, 200 + rowHeight * double(i), names.size());
+        scene_.builder(row)
+            .submenu(sub.number)
+            .computed("AXChildren", [root = sub.root]() -> platform::Expected<AXValue, AXError> {
+                return AXValue(platform::AXArray{root});
+            });
+        for (std::size_t f = 0; f < names.size(); ++f) {
+            Element folderRow = addRow(sub, f, names[f]);
+            std::vector<std::pair<std::string, const ProToolsProduct*>> rows;
+            if (names[f] == "Filler") {
+                for (int k = 0; k < fillerRows; ++k)
+                    rows.emplace_back("Filler " + std::to_string(k) + " (mono)", nullptr);
+            } else if (names[f] != "Deep 1") {
+                for (const auto* p : folders[names[f]]) {
+                    rows.emplace_back(rowTitle(*p, branch), p);
+                    if (p->widens && t.format == "Mono")
+                        rows.emplace_back(p->name + " (mono/stereo)", p);
+                }
+            }
+            MenuWindow leaf = newMenu(subX + menuWidth, 200 + rowHeight * double(i + f), rows.size());
+            scene_.builder(folderRow)
+                .submenu(leaf.number)
+                .computed("AXChildren", [root = leaf.root]() -> platform::Expected<AXValue, AXError> {
+                    return AXValue(platform::AXArray{root});
+                });
+            if (names[f] == "Deep 1") {
+                // Folders inside folders, each holding only the next one.
+                MenuWindow current = leaf;
+                for (int depth = 2; depth <= nestedFolders; ++depth) {
+                    Element inner = addRow(current, 0, "Deep " + std::to_string(depth));
+                    MenuWindow next = newMenu(subX + menuWidth, 200, 1);
+                    scene_.builder(inner)
+                        .submenu(next.number)
+                        .computed("AXChildren", [root = next.root]() -> platform::Expected<AXValue, AXError> {
+                            return AXValue(platform::AXArray{root});
+                        });
+                    current = next;
+                }
+                addRow(current, 0, "Bottom (mono)");
+                continue;
+            }
+            for (std::size_t r = 0; r < rows.size(); ++r) {
+                Element productRow = addRow(leaf, r, rows[r].first);
+                if (!rows[r].second)
+                    continue;
+                const ProToolsProduct product = *rows[r].second;
+                if (product.disabled)
+                    scene_.builder(productRow).attr("AXEnabled", AXValue(false));
+                const std::string title = rows[r].first;
+                scene_.builder(productRow)
+                    .action("AXPress", [this, track, slot, product, title](SimulatedUiScene&, Element) {
+                        pressedRows_.push_back(title);
+                        pressProduct(track, slot, product);
+                        return AXError::success;
+                    });
+            }
+        }
+    }
+    scene_.openMenu(menu.number);
+}
+
+void SimulatedProTools::closeInsertMenu() {
+    if (menuWindow_)
+        scene_.closeMenu(*menuWindow_);
+}
+
+void SimulatedProTools::pressProduct(int track, int slot, const ProToolsProduct& product) {
+    closeInsertMenu();
+    if (product.disabled || ignoresPress)
+        return;
+    const std::string shown = product.assignment.empty() ? product.name : product.assignment;
+    auto land = [this, track, slot, shown](SimulatedUiScene&) {
+        tracks_.at(std::size_t(track)).slots.at(std::size_t(slot)) = shown;
+        refreshSlots(track);
+        if (opensPluginWindow) {
+            auto window = scene_.appFor(pid_).window(
+                "Plug-in: " + tracks_[std::size_t(track)].name + " - " + shown, {900, 300, 400, 300});
+            windows_[window.windowNumber()] = window;
+        }
+    };
+    if (!interimAssignment.empty()) {
+        scene_.setValue(strips_.at(std::size_t(track)).assignments.at(std::size_t(slot)), "AXValue",
+                        AXValue(interimAssignment));
+    }
+    if (loadDelay > 0)
+        scene_.after(loadDelay, "Pro Tools loads " + shown, land);
+    else
+        land(scene_);
+}
+
+void SimulatedProTools::openSearch() {
+    if (!search_) {
+        auto window = scene_.appFor(pid_).window("Insert Search", {300, 150, 300, 400});
+        searchWindow_ = window.windowNumber();
+        windows_[*searchWindow_] = window;
+        auto field = window.textField("Search");
+        field.attr("AXSubrole", "AXSearchField").frame({310, 160, 280, 20});
+        field.onSet("AXValue", [this](SimulatedUiScene& scene, Element element, const AXValue& value) {
+            scene.setValue(element, "AXValue", value);
+            const auto* text = value.get<std::string>();
+            refreshSearch(text ? *text : std::string());
+            return AXError::success;
+        });
+        search_ = field;
+        searchResults_ = window.group("Results").frame({300, 190, 300, 360});
+    }
+    scene_.setFocus(*search_);
+}
+
+void SimulatedProTools::refreshSearch(const std::string& term) {
+    if (!searchResults_)
+        return;
+    // The old rows go; Pro Tools lists the rows that contain the term.
+    for (const auto& old : searchRows_)
+        scene_.remove(old);
+    searchRows_.clear();
+    const auto& t = tracks_.at(std::size_t(selected_.front()));
+    std::size_t index = 0;
+    auto results = scene_.builder(*searchResults_);
+    // The search lists the rows of the track's own format.
+    const std::string branch = branches(t).front();
+    for (const auto& p : products_) {
+        const std::string title = rowTitle(p, branch);
+        if (term.empty() || lowered(title).find(lowered(term)) == std::string::npos)
+            continue;
+        auto row = results.row().frame({300, 190 + rowHeight * double(index), 300, rowHeight});
+        row.staticText(title);
+        searchRows_.push_back(row);
+        ++index;
+    }
+}
+
+} // namespace qel::test::protools

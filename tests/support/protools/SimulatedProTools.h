@@ -1,0 +1,153 @@
+#pragma once
+// A simulated Pro Tools on the UI-automation scene: the "Edit: <session>" window with its Track
+// List rows and one strip per track (name, insert selectors and assignments in "Inserts A–E" and
+// "Inserts F–J", pan and path controls, DSP and record switches), the transport, the insert menu a
+// selector opens (its "no insert" row, branch rows, folders and products in submenus that hovering
+// reveals, disabled rows, "Search…"), the search window and the plug-in window an insert opens.
+// Reactions come after virtual delays. It keeps the true slots, so tests assert on what Pro Tools
+// now holds.
+
+#include "PluginCore/ProTools/ProToolsProjectImport.h"
+#include "support/sim/SimulatedUiScene.h"
+
+#include <array>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace qel::test::protools {
+
+using platform::AXError;
+using platform::AXValue;
+using platform::Element;
+using platform::Pid;
+using sim::SimulatedUiScene;
+
+inline constexpr Pid defaultPid = 800;
+
+// A product the insert menu offers: under each branch in `folder`, as "<name> (mono)" on mono
+// tracks and multi-mono, "<name> (stereo)" on stereo tracks, and "<name> (mono/stereo)" when it widens.
+struct ProToolsProduct {
+    std::string name;
+    std::string folder;
+    bool widens = false;
+    bool disabled = false;
+    // What the slot shows once inserted; empty: the name.
+    std::string assignment;
+    // Offered only on this channel ("Mono", "Stereo"); empty: both.
+    std::string onlyOn;
+};
+
+struct ProToolsTrack {
+    std::string name;
+    std::string format = "Stereo";
+    std::string kind = "Audio Track";
+    std::array<std::string, 10> slots{}; // empty: unassigned
+    std::optional<bool> dspMode;
+    bool recordArmed = false;
+};
+
+class SimulatedProTools {
+public:
+    explicit SimulatedProTools(SimulatedUiScene& scene, Pid pid = defaultPid, std::string session = "Song");
+
+    int addTrack(const std::string& name, const std::string& format = "Stereo",
+                 const std::string& kind = "Audio Track");
+    void offer(ProToolsProduct product);
+    void offer(const std::string& name, const std::string& folder, bool widens = false, bool disabled = false,
+               const std::string& onlyOn = {}) {
+        offer(ProToolsProduct{name, folder, widens, disabled, {}, onlyOn});
+    }
+    void load(int track, int slot, const std::string& name);
+    void select(int track);
+    // A second selected track, as a shift-click makes it.
+    void alsoSelect(int track);
+    void setDSPMode(int track, bool on, bool recordArmed = false);
+    // The transport's Play button shows it plays, and so does the scripting service.
+    void setPlaying(bool playing);
+    // Pro Tools' scripting service: the session, its transport and the explicitly selected tracks.
+    ProToolsProjectImport::Transport scriptingService();
+    int scriptingRequests() const { return scriptingRequests_; }
+    // A further window of Pro Tools in front (a dialog, a floating window).
+    sim::ElementBuilder window(const std::string& title, const platform::Rect& frame = {100, 100, 400, 300});
+    // Rebuilds the Edit window from the model (after adding tracks or changing switches).
+    void build();
+
+    // The truth.
+    std::array<std::string, 10> slotNames(int track) const;
+    const ProToolsTrack& track(int index) const { return tracks_.at(std::size_t(index)); }
+    bool menuOpen() const;
+    bool searchOpen() const { return search_.has_value(); }
+    std::string searchText() const;
+    int presses() const { return presses_; }
+    std::vector<std::string> pressedRows() const { return pressedRows_; }
+
+    Pid pid() const { return pid_; }
+    Element app() const { return app_; }
+    Element editWindow() const { return window_; }
+    std::optional<Element> insertMenu() const { return menu_; }
+
+    // Knobs.
+    double menuDelay = 0;      // virtual seconds until the insert menu shows after the press
+    double loadDelay = 0;      // virtual seconds until the slot shows the plug-in after the row press
+    bool ignoresPress = false; // the row press does not take
+    bool opensPluginWindow = true;
+    // The Edit window's "AXDocument"; empty: a path inside the user's Pro Tools folder.
+    std::string documentPath;
+    bool offersSearch = true;          // the menu has its "Search…" row
+    std::string branchStyle = "plain"; // "plain" or "native": "plug-in" vs "Native plug-in"
+    // A folder of this many filler rows under each branch, and a chain of nested folders this deep.
+    int fillerRows = 0;
+    int nestedFolders = 0;
+    // The assignment shows this first, then the product (a name Pro Tools shows while loading).
+    std::string interimAssignment;
+
+private:
+    struct StripElements {
+        Element group;
+        std::array<Element, 10> selectors;
+        std::array<Element, 10> assignments;
+    };
+    struct MenuWindow {
+        std::uint32_t number = 0;
+        Element root;
+    };
+
+    void openInsertMenu(int track, int slot);
+    void showInsertMenu(int track, int slot);
+    MenuWindow newMenu(double x, double y, std::size_t rows);
+    Element addRow(MenuWindow& menu, std::size_t index, const std::string& title);
+    void closeInsertMenu();
+    void pressProduct(int track, int slot, const ProToolsProduct& product);
+    void openSearch();
+    void refreshSearch(const std::string& term);
+    void refreshSlots(int track);
+    std::string rowTitle(const ProToolsProduct& product, const std::string& branch) const;
+    std::vector<std::string> branches(const ProToolsTrack& t) const;
+
+    SimulatedUiScene& scene_;
+    Pid pid_;
+    std::string session_;
+    Element app_{}, window_{};
+    std::vector<ProToolsTrack> tracks_;
+    std::vector<ProToolsProduct> products_;
+    std::vector<StripElements> strips_;
+    std::vector<Element> rowButtons_;
+    std::vector<int> selected_;
+    std::optional<Element> menu_;
+    std::optional<std::uint32_t> menuWindow_;
+    std::vector<std::uint32_t> menuWindows_;
+    std::map<std::uint32_t, Element> windows_; // our windows and menus by number
+    std::optional<std::uint32_t> searchWindow_;
+    std::optional<Element> search_;
+    std::optional<Element> searchResults_;
+    std::optional<Element> play_;
+    std::vector<Element> searchRows_;
+    int presses_ = 0;
+    bool playing_ = false;
+    int scriptingRequests_ = 0;
+    std::vector<std::string> pressedRows_;
+};
+
+} // namespace qel::test::protools
