@@ -77,19 +77,24 @@ TEST(FLStudioConnection, StartInstallsTheScriptOnceAndReusesTheOpenPort) {
 TEST(FLStudioConnection, ConcurrentStartsShareOneResolution) {
     Fixture setup;
     std::atomic<int> resolved{0};
-    std::promise<void> release;
-    auto gate = release.get_future().share();
-    auto connection = setup.make([&] {
-        ++resolved;
-        gate.wait();
+    std::atomic<bool> secondCalling{false};
+    std::future<FLStudioUserData> second;
+    std::unique_ptr<FLStudioConnection> connection;
+    // The second start is made while the first one resolves, so it always finds it running.
+    connection = setup.make([&] {
+        if (++resolved == 1) {
+            second = std::async(std::launch::async, [&] {
+                secondCalling = true;
+                return connection->start();
+            });
+            while (!secondCalling)
+                std::this_thread::yield();
+        }
         return FLStudioUserData::at(setup.locations.home / "FL");
     });
     auto first = std::async(std::launch::async, [&] { return connection->start(); });
-    while (resolved == 0)
-        std::this_thread::yield();
-    auto second = std::async(std::launch::async, [&] { return connection->start(); });
-    release.set_value();
-    EXPECT_EQ(first.get(), second.get());
+    const FLStudioUserData firstData = first.get();
+    EXPECT_EQ(firstData, second.get());
     EXPECT_EQ(resolved, 1);
 }
 
