@@ -145,8 +145,11 @@ public:
             key_ = *it;
             part_ = partOf(key_);
         } else {
-            auto [it, fresh] = library_.details.try_emplace(std::move(k));
-            if (!fresh) throw json::JsonError("JSON object holds the key \"" + it->first + "\" twice");
+            // The writer puts the ids in order: with the end as the hint each lands without a search.
+            const std::size_t before = library_.details.size();
+            auto it = library_.details.try_emplace(library_.details.end(), std::move(k));
+            if (library_.details.size() == before)
+                throw json::JsonError("JSON object holds the key \"" + it->first + "\" twice");
             detail_ = it;
         }
     }
@@ -440,6 +443,12 @@ std::string Library::encoded() const {
 Library Library::decode(std::string_view text) {
     DocumentReader reader;
     json::parseEvents(text, reader);
+    return reader.finish();
+}
+
+Library Library::decode(const json::ReadBytes& read) {
+    DocumentReader reader;
+    json::parseEvents(read, reader);
     return reader.finish();
 }
 
