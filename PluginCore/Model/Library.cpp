@@ -394,6 +394,12 @@ Library Library::fromJson(const json::Value& v) {
 
 std::string Library::encoded() const {
     std::string out;
+    // Room for about the whole text at once: growing a text of many megabytes step by step
+    // copies it and touches fresh memory each time. Pages reserved and never written cost nothing.
+    std::size_t estimate = 4096 + details.size() * 768;
+    for (const auto& plugin : plugins)
+        estimate += 384 + plugin.installations.size() * 512;
+    out.reserve(estimate);
     json::Writer w(out, json::Style::pretty);
     w.startObject();
     w.key("details");
