@@ -3,7 +3,6 @@
 // 2,000 plug-ins, each update followed by the event processing a queued update from the scan
 // worker gets. Run offscreen (QT_QPA_PLATFORM=offscreen).
 
-#include "bench/SyntheticLibrary.h"
 #include "Orrelin/App/LibraryWindow.h"
 #include "Orrelin/App/OrrelinApp.h"
 #include "Orrelin/MainWindow/ContentView.h"
@@ -14,6 +13,7 @@
 #include "Orrelin/Support/Scheduler.h"
 #include "Platform/Linux/LinuxPlatform.h"
 #include "PluginCore/Model/LibraryFile.h"
+#include "bench/SyntheticLibrary.h"
 
 #include <QApplication>
 #include <QSettings>
@@ -40,8 +40,9 @@ void BM_ScanProgressWithInspectorOpen(benchmark::State& state) {
     QSettings preferences(home.path() + "/preferences.ini", QSettings::IniFormat);
     platform::linux_impl::LinuxPlatform machine("ch.qelmedia.orrelin.bench");
     QtScheduler scheduler;
-    std::optional<OrrelinApp> app(std::in_place, OrrelinApp::assemble(machine.platform(), scheduler,
-                                                                      LibraryWriter::shared(), preferences, folder));
+    std::optional<OrrelinApp> app(
+        std::in_place,
+        OrrelinApp::assemble(machine.platform(), scheduler, LibraryWriter::shared(), preferences, folder));
     app->openWindow(AppWindows::mainID);
     QCoreApplication::processEvents();
     auto* content = qobject_cast<ContentView*>(app->libraryWindow()->content());
@@ -57,25 +58,25 @@ void BM_ScanProgressWithInspectorOpen(benchmark::State& state) {
         return;
     }
     Store& store = app->store();
-    store.setScanning(true);
+    store.scans().setScanning(true);
     QCoreApplication::processEvents();
     int step = 0;
     for (auto _ : state) {
         for (int i = 0; i < updates; ++i, ++step) {
-            store.setScanProgress("Scanne " + std::to_string(step % pluginCount + 1) + " von " +
-                                  std::to_string(pluginCount));
+            store.scans().setScanProgress("Scanne " + std::to_string(step % pluginCount + 1) + " von " +
+                                          std::to_string(pluginCount));
             QCoreApplication::processEvents();
         }
     }
-    store.setScanning(false);
+    store.scans().setScanning(false);
     QCoreApplication::processEvents();
     app.reset();
     QCoreApplication::processEvents();
     LibraryWriter::shared().flush();
     state.counters["updates"] = updates;
     state.counters["per update"] =
-        benchmark::Counter(static_cast<double>(updates), benchmark::Counter::kIsIterationInvariantRate |
-                                                             benchmark::Counter::kInvert);
+        benchmark::Counter(static_cast<double>(updates),
+                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_ScanProgressWithInspectorOpen)->Unit(benchmark::kMillisecond)->Iterations(5);
 

@@ -16,6 +16,7 @@
 #include "Orrelin/Store/ImageLookupReport.h"
 #include "Orrelin/Store/LibraryWriter.h"
 #include "Orrelin/Store/LocalScanPhoto.h"
+#include "Orrelin/Store/ScanCoordination.h"
 #include "Orrelin/Store/StoreServices.h"
 #include "Orrelin/Support/Scheduler.h"
 #include "Orrelin/Support/TaskHandle.h"
@@ -87,8 +88,8 @@ public:
         problem,
         dropNotice,
         copiedID,
+        // Re-announced from the scan area; its progress line is announced there only.
         scanning,
-        scanProgress,
         scanIssues,
         deferredPlugins,
         capturingPluginID,
@@ -193,23 +194,12 @@ public:
                        const std::vector<std::string>& pluginIDs);
 
     // --- Scan state ---
-    bool scanning() const { return scanning_; }
-    void setScanning(bool v) { assign(scanning_, v, Property::scanning); }
-    const std::string& scanProgress() const { return scanProgress_; }
-    void setScanProgress(std::string v) { assign(scanProgress_, std::move(v), Property::scanProgress); }
-    const std::vector<std::string>& scanIssues() const { return scanIssues_; }
-    void setScanIssues(std::vector<std::string> v) {
-        assign(scanIssues_, std::move(v), Property::scanIssues);
-    }
+    // The scan area: scanning, its progress line and issues, the running scan task.
+    ScanCoordination& scans() const { return *scans_; }
     const std::vector<DeferredPlugin>& deferredPlugins() const { return deferredPlugins_; }
     void setDeferredPlugins(std::vector<DeferredPlugin> v) {
         assign(deferredPlugins_, std::move(v), Property::deferredPlugins);
     }
-    bool canStopAfterInventory = false;
-    std::optional<Uuid> scanGeneration;
-    bool scanMetadataRunning = false;
-    bool startupPrepared = false;
-    std::optional<TaskHandle> startupTask;
 
     // --- Capture and batch state ---
     const std::optional<std::string>& capturingPluginID() const { return capturingPluginID_; }
@@ -632,9 +622,7 @@ private:
     std::optional<std::string> dropNotice_;
     std::optional<std::string> copiedID_;
 
-    bool scanning_ = false;
-    std::string scanProgress_;
-    std::vector<std::string> scanIssues_;
+    std::unique_ptr<ScanCoordination> scans_;
     std::vector<DeferredPlugin> deferredPlugins_;
 
     std::optional<std::string> capturingPluginID_;

@@ -9,8 +9,8 @@
 namespace qel {
 
 bool Store::scanBusy() const {
-    return placementBusy_ || importingProToolsCategories_ || scanning_ || auBatchRunning_ || lookingUp_ ||
-           capturingPluginID_.has_value();
+    return placementBusy_ || importingProToolsCategories_ || scans_->scanning() || auBatchRunning_ ||
+           lookingUp_ || capturingPluginID_.has_value();
 }
 
 std::optional<std::string> Store::insertBlockedReason() {

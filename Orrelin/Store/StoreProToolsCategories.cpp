@@ -57,7 +57,7 @@ public:
     explicit HostCategoriesAccess(Store& store) : store_(store) {}
     Library library() const override { return store_.library_; }
     void setLibrary(Library library) override { store_.setLibrary(std::move(library)); }
-    bool scanning() const override { return store_.scanning_; }
+    bool scanning() const override { return store_.scans_->scanning(); }
     bool maySave() const override { return store_.maySave_; }
     void dropSearchCaches() override { store_.dropSearchMemo(); }
     bool save() override { return store_.save(); }
@@ -127,12 +127,12 @@ QCoro::Task<int> Store::applyProToolsHostCategories(std::filesystem::path direct
         co_return 0;
 
     // A running scan replaces the plug-in list: wait for it, in pauses of the scheduler.
-    for (int check = 0; check < ProToolsHostCategories::scanChecks && scanning_; ++check) {
+    for (int check = 0; check < ProToolsHostCategories::scanChecks && scans_->scanning(); ++check) {
         co_await scheduler_.sleep(ProToolsHostCategories::scanCheckInterval, stop);
         if (!self)
             co_return 0;
     }
-    if (scanning_)
+    if (scans_->scanning())
         co_return 0;
     HostCategoriesAccess access(*this);
     co_return ProToolsHostCategories::store(access, found);

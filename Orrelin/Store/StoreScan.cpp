@@ -86,7 +86,7 @@ void Store::startScan(const ScanOptions& options, std::optional<ProToolsCaptureS
         return;
     }
     TaskHandle task;
-    startupTask = task;
+    scans_->setStartupTask(task);
     runScanTask(task, options, std::move(proToolsScratch), std::move(selectedTrack));
 }
 
@@ -104,17 +104,17 @@ QCoro::Task<> Store::runScanTask(TaskHandle task, ScanOptions options,
         (!fixedSelection && (options.mode == ScanMode::hybrid || options.mode == ScanMode::plugins)) ||
         (!fixedSelection && revision < PluginScanner::inventoryRevision);
     if (inventoryFirst) {
-        canStopAfterInventory = options.mode != ScanMode::inventory;
+        scans_->setCanStopAfterInventory(options.mode != ScanMode::inventory);
         auto inventory = scan(PluginScanner::defaultRoots(), refreshIntervalSeconds);
         const bool merged = co_await std::move(inventory);
         if (!self)
             co_return;
         if (!merged) {
-            canStopAfterInventory = false;
+            scans_->setCanStopAfterInventory(false);
             co_return;
         }
         preferences_.setValue(inventoryRevisionKey, PluginScanner::inventoryRevision);
-        canStopAfterInventory = false;
+        scans_->setCanStopAfterInventory(false);
     }
     if (task.isCancelled() || options.mode == ScanMode::inventory)
         co_return;
@@ -165,11 +165,11 @@ QCoro::Task<> Store::waitForBatchEnd() {
 QCoro::Task<bool> Store::scan(std::vector<fs::path> roots, double refreshInterval) {
     if (scanBusy() || !maySave_ || !services_.scanWalker)
         co_return false;
-    setScanning(true);
-    setScanProgress("Aktive Plugin-Verzeichnisse werden geprüft …");
+    scans_->setScanning(true);
+    scans_->setScanProgress("Aktive Plugin-Verzeichnisse werden geprüft …");
     const Uuid generation = Uuid::random();
-    scanGeneration = generation;
-    scanMetadataRunning = true;
+    scans_->setScanGeneration(generation);
+    scans_->setScanMetadataRunning(true);
     scanStop_ = std::stop_source();
 
     QPointer<Store> self(this);
@@ -181,11 +181,11 @@ QCoro::Task<bool> Store::scan(std::vector<fs::path> roots, double refreshInterva
 }
 
 void Store::resetScan() {
-    setScanning(false);
-    scanGeneration.reset();
-    scanMetadataRunning = false;
+    scans_->setScanning(false);
+    scans_->setScanGeneration(std::nullopt);
+    scans_->setScanMetadataRunning(false);
     scanListedPlugins_.reset();
-    setScanProgress("");
+    scans_->setScanProgress("");
 }
 
 QCoro::Task<bool> Store::runScan(std::vector<fs::path> roots, double refreshInterval, Uuid generation,
@@ -213,11 +213,12 @@ QCoro::Task<bool> Store::runScan(std::vector<fs::path> roots, double refreshInte
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
             [self, generation, plugins = std::move(plugins), count] {
-                if (!self || self->scanGeneration != generation || !self->scanMetadataRunning)
+                if (!self || self->scans_->scanGeneration() != generation ||
+                    !self->scans_->scanMetadataRunning())
                     return;
                 self->applyScanPartial(plugins);
-                self->setScanProgress("Verzeichnisse prüfen · " + std::to_string(count) +
-                                      " Produkte gefunden · Zwischenstand");
+                self->scans_->setScanProgress("Verzeichnisse prüfen · " + std::to_string(count) +
+                                              " Produkte gefunden · Zwischenstand");
             },
             Qt::QueuedConnection);
     };
@@ -227,7 +228,7 @@ QCoro::Task<bool> Store::runScan(std::vector<fs::path> roots, double refreshInte
     const ScanReport active = co_await walking;
     if (!self)
         co_return false;
-    scanMetadataRunning = false;
+    scans_->setScanMetadataRunning(false);
 
     auto walkingDeactivated = inBackground([walker, roots] { return walker->scanDisabled(roots); });
     const ScanReport deactivated = co_await walkingDeactivated;
@@ -235,7 +236,7 @@ QCoro::Task<bool> Store::runScan(std::vector<fs::path> roots, double refreshInte
         co_return false;
     std::vector<std::string> issues = active.issues;
     issues.insert(issues.end(), deactivated.issues.begin(), deactivated.issues.end());
-    setScanIssues(std::move(issues));
+    scans_->setScanIssues(std::move(issues));
     if (!active.issues.empty()) {
         dropScanPartials();
         setStatus("Scan unvollständig – bestehende Einträge beibehalten");
@@ -406,8 +407,7 @@ std::optional<Plugin> Store::plugin(const Plugin& plugin, const std::set<std::st
 // A walk, merge and save that have begun run to their end, so the inventory is kept; only what
 // the waiting tasks would do after them is stopped.
 void Store::cancelCurrentScan() {
-    if (startupTask)
-        startupTask->cancel();
+    scans_->cancelStartupTask();
     if (auBatchTask)
         auBatchTask->cancel();
     if (lookupTask)

@@ -36,7 +36,7 @@ TEST_F(StoreGates, EachLongRunningWorkMakesTheStoreBusyButOnlySomeBlockAnInsert)
          "Plugin-Dateien werden gerade verschoben. Versuche es gleich nochmals."},
         {"category import", [](Store& s) { s.setImportingProToolsCategories(true); },
          "Vellumo liest gerade die Pro-Tools-Kategorien. Versuche es gleich nochmals."},
-        {"scan", [](Store& s) { s.setScanning(true); }, std::nullopt},
+        {"scan", [](Store& s) { s.scans().setScanning(true); }, std::nullopt},
         {"web lookup", [](Store& s) { s.setLookingUp(true); }, std::nullopt},
         {"user's batch", [](Store& s) { s.setAUBatchRunning(true); }, capturesRun},
         {"single capture", [](Store& s) { s.setCapturingPluginID("a"); }, capturesRun},

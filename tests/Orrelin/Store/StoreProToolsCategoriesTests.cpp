@@ -155,7 +155,7 @@ TEST_F(StoreProToolsCategories, RefusalsThrowTheirTextAndLeaveTheLibrary) {
     for (const Case& c : cases) {
         Library library = libraryWith({verb});
         Store& s = openWith(library, c.readOnly);
-        s.setScanning(c.scanning);
+        s.scans().setScanning(c.scanning);
         menu->answer = {{verb.id, {"Reverb"}}};
         if (c.bridgeFails)
             menu->failure = DAWInsertError::unavailable(notRunning);
@@ -226,13 +226,13 @@ TEST_F(StoreHostCategories, TheCategoriesWaitForARunningScanInSchedulerPauses) {
     writeCache("Verb", {{"Verb", 1, 1, 8}});
     for (bool scanEnds : {true, false}) {
         Store& s = openWith(libraryWith({verb}));
-        s.setScanning(true);
+        s.scans().setScanning(true);
         auto outcome = begin(s.applyProToolsHostCategories(cache.path()));
         settleWorkers();
         scheduler.advance(10s);
         EXPECT_FALSE(outcome->done);
         if (scanEnds)
-            s.setScanning(false);
+            s.scans().setScanning(false);
         scheduler.advance(120s); // the last of the 240 checks
         ASSERT_TRUE(settleUntil([&] { return outcome->done; }));
         EXPECT_EQ(outcome->value, scanEnds ? 1 : 0);
