@@ -8,7 +8,8 @@
 // StoreCapture.cpp (automatic-capture state and batch cancel), StoreUsage.cpp (usage records),
 // StoreOrganisation.cpp (folders, searches, makers, visibility, categories, memoised queries) and
 // StoreFamilies.cpp (plug-in groups and families), StoreResearch.cpp (the product overview) and
-// StorePlacement.cpp (the move of a confirmed file placement).
+// StorePlacement.cpp (the move of a confirmed file placement). The scan's state is the scan area's
+// (ScanCoordination, handed out as scans()); the merge of a walk is scanMerge's.
 
 #include "Orrelin/Store/AUCaptureBatchReport.h"
 #include "Orrelin/Store/AutomaticAUArtworkState.h"
@@ -464,8 +465,6 @@ public:
     // Stops the scan task, the capture batch and the lookup; a scan run that has begun finishes
     // its walk, merge and save.
     void cancelCurrentScan();
-    // The plug-in with only the installations at those paths; absent when none remains.
-    static std::optional<Plugin> plugin(const Plugin& plugin, const std::set<std::string>& retaining);
 
 private:
     QCoro::Task<> runScanTask(TaskHandle task, ScanOptions options,

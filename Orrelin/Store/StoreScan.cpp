@@ -8,7 +8,7 @@
 #include "Orrelin/Support/InBackground.h"
 #include "PluginCore/Classification/PluginGrouping.h"
 #include "PluginCore/ProTools/ProToolsPlugInCache.h"
-#include "PluginCore/Support/Text.h"
+#include "PluginCore/Scanning/ScanMerge.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>
@@ -27,44 +27,6 @@ constexpr const char* inventoryRevisionKey = "staticInventoryRevision";
 constexpr const char* signatureKey = "installedPluginSignature";
 // Every scan publishes partial results and previews at most this often.
 constexpr double refreshIntervalSeconds = 20;
-
-// One plug-in per id: the fields of the first, the installations of all of them in order.
-std::vector<Plugin> unitedByID(const std::vector<Plugin>& plugins) {
-    std::vector<Plugin> united;
-    std::unordered_map<std::string, std::size_t> index;
-    for (const Plugin& plugin : plugins) {
-        auto [found, inserted] = index.try_emplace(plugin.id, united.size());
-        if (inserted) {
-            united.push_back(plugin);
-            continue;
-        }
-        auto& installations = united[found->second].installations;
-        installations.insert(installations.end(), plugin.installations.begin(), plugin.installations.end());
-    }
-    return united;
-}
-
-std::set<std::string> installationPaths(const std::vector<Plugin>& plugins) {
-    std::set<std::string> paths;
-    for (const Plugin& plugin : plugins)
-        for (const Installation& installation : plugin.installations)
-            paths.insert(installation.path);
-    return paths;
-}
-
-std::string aliased(const std::unordered_map<std::string, std::string>& aliases, const std::string& id) {
-    auto found = aliases.find(id);
-    return found == aliases.end() ? id : found->second;
-}
-
-// The ids through the aliases, each once, in ascending code-point order.
-std::vector<std::string> remapped(const std::vector<std::string>& ids,
-                                  const std::unordered_map<std::string, std::string>& aliases) {
-    std::set<std::string> unique;
-    for (const std::string& id : ids)
-        unique.insert(aliased(aliases, id));
-    return {unique.begin(), unique.end()};
-}
 
 Date dateOf(const platform::Clock& clock) {
     return Date::fromSecondsSince1970(
@@ -248,19 +210,13 @@ QCoro::Task<bool> Store::runScan(std::vector<fs::path> roots, double refreshInte
     }
 
     // The merge: the known plug-ins, active and deactivated, as one entry per id.
-    Library base = library_;
-    {
-        std::vector<Plugin> known = snapshot->plugins;
-        if (snapshot->disabledPlugins)
-            known.insert(known.end(), snapshot->disabledPlugins->begin(), snapshot->disabledPlugins->end());
-        base.plugins = unitedByID(known);
-    }
+    Library base = scanMerge::base(library_, *snapshot);
     // An unreadable "(Unused)" folder must not lose the deactivated plug-ins known so far.
     const std::vector<Plugin> deactivatedInventory =
         deactivated.issues.empty() ? deactivated.plugins
                                    : snapshot->disabledPlugins.value_or(std::vector<Plugin>{});
-    const std::set<std::string> activePaths = installationPaths(active.plugins);
-    const std::set<std::string> deactivatedPaths = installationPaths(deactivatedInventory);
+    const std::set<std::string> activePaths = scanMerge::installationPaths(active.plugins);
+    const std::set<std::string> deactivatedPaths = scanMerge::installationPaths(deactivatedInventory);
     std::vector<Plugin> scanned = active.plugins;
     scanned.insert(scanned.end(), deactivatedInventory.begin(), deactivatedInventory.end());
     auto merging =
@@ -272,32 +228,7 @@ QCoro::Task<bool> Store::runScan(std::vector<fs::path> roots, double refreshInte
         co_return false;
 
     const Library beforeMerge = library_;
-    Library merged = library_;
-    merged.plugins.clear();
-    std::vector<Plugin> disabledPlugins;
-    for (const Plugin& entry : replacement.plugins) {
-        if (auto kept = plugin(entry, activePaths))
-            merged.plugins.push_back(std::move(*kept));
-        if (auto kept = plugin(entry, deactivatedPaths))
-            disabledPlugins.push_back(std::move(*kept));
-    }
-    merged.disabledPlugins = std::move(disabledPlugins);
-    if (merged.pendingArtworkRetakes) {
-        std::map<std::string, std::vector<PluginFormat>> retakes;
-        for (const auto& [id, formats] : *merged.pendingArtworkRetakes) {
-            auto& united = retakes[aliased(replacement.aliases, id)];
-            for (PluginFormat format : formats)
-                if (std::find(united.begin(), united.end(), format) == united.end())
-                    united.push_back(format);
-        }
-        merged.pendingArtworkRetakes = std::move(retakes);
-    }
-    for (Purchase& purchase : merged.purchases)
-        purchase.productIDs = remapped(purchase.productIDs, replacement.aliases);
-    if (merged.pluginGroups)
-        for (PluginGroup& group : *merged.pluginGroups)
-            group.pluginIDs = remapped(group.pluginIDs, replacement.aliases);
-    merged.lastScan = dateOf(clock_);
+    Library merged = scanMerge::merged(library_, replacement, activePaths, deactivatedPaths, dateOf(clock_));
     // The new lists replace the partial results, so saves from here on write them.
     scanListedPlugins_.reset();
     dropSearchMemo();
@@ -329,14 +260,11 @@ QCoro::Task<bool> Store::runScan(std::vector<fs::path> roots, double refreshInte
     }
 
     if (!deferredPlugins_.empty()) {
-        auto deferred = deferredPlugins_;
-        for (DeferredPlugin& entry : deferred)
-            entry.id = aliased(replacement.aliases, entry.id);
-        setDeferredPlugins(std::move(deferred));
+        setDeferredPlugins(scanMerge::remappedDeferred(deferredPlugins_, replacement.aliases));
         persistDeferred();
     }
     setStatus(std::to_string(library_.plugins.size()) + " Produkte · " +
-              std::to_string(installationPaths(library_.plugins).size()) +
+              std::to_string(scanMerge::installationPaths(library_.plugins).size()) +
               " Installationen · Scan abgeschlossen");
     if (deactivated.issues.empty()) {
         if (signature)
@@ -350,29 +278,8 @@ QCoro::Task<bool> Store::runScan(std::vector<fs::path> roots, double refreshInte
 void Store::applyScanPartial(const std::vector<Plugin>& plugins) {
     if (!scanListedPlugins_)
         scanListedPlugins_ = library_.plugins;
-    std::vector<Plugin> table;
-    std::unordered_map<std::string, std::size_t> index;
-    for (const Plugin& plugin : library_.plugins)
-        if (index.try_emplace(plugin.id, table.size()).second)
-            table.push_back(plugin);
-    for (const Plugin& plugin : plugins) {
-        auto [found, inserted] = index.try_emplace(plugin.id, table.size());
-        if (inserted)
-            table.push_back(plugin);
-        else
-            table[found->second] = plugin;
-    }
-    std::vector<std::pair<std::string, std::size_t>> keys;
-    keys.reserve(table.size());
-    for (std::size_t i = 0; i < table.size(); ++i)
-        keys.emplace_back(text::finderSortKey(table[i].name), i);
-    std::stable_sort(keys.begin(), keys.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
     Library changed = library_;
-    changed.plugins.clear();
-    changed.plugins.reserve(table.size());
-    for (const auto& [key, i] : keys)
-        changed.plugins.push_back(std::move(table[i]));
+    changed.plugins = scanMerge::withPartial(library_.plugins, plugins);
     dropSearchMemo();
     setLibrary(std::move(changed));
 }
@@ -393,15 +300,6 @@ Library Store::savedForm() const {
     Library document = library_;
     document.plugins = *scanListedPlugins_;
     return document;
-}
-
-std::optional<Plugin> Store::plugin(const Plugin& plugin, const std::set<std::string>& retaining) {
-    Plugin kept = plugin;
-    std::erase_if(kept.installations,
-                  [&](const Installation& installation) { return !retaining.contains(installation.path); });
-    if (kept.installations.empty())
-        return std::nullopt;
-    return kept;
 }
 
 // A walk, merge and save that have begun run to their end, so the inventory is kept; only what
