@@ -11,10 +11,7 @@
 // StorePlacement.cpp (the move of a confirmed file placement). The scan's state is the scan area's
 // (ScanCoordination, handed out as scans()); the merge of a walk is scanMerge's.
 
-#include "Orrelin/Store/AUCaptureBatchReport.h"
-#include "Orrelin/Store/AutomaticAUArtworkState.h"
 #include "Orrelin/Store/ImageCache.h"
-#include "Orrelin/Store/ImageLookupReport.h"
 #include "Orrelin/Store/LibraryWriter.h"
 #include "Orrelin/Store/LocalScanPhoto.h"
 #include "Orrelin/Store/ScanCoordination.h"
@@ -22,6 +19,9 @@
 #include "Orrelin/Support/Scheduler.h"
 #include "Orrelin/Support/TaskHandle.h"
 #include "Platform/Clock.h"
+#include "PluginCore/Artwork/ImageLookupReport.h"
+#include "PluginCore/Capture/AUCaptureBatchReport.h"
+#include "PluginCore/Capture/AutomaticAUArtworkState.h"
 #include "PluginCore/Classification/ManufacturerCatalog.h"
 #include "PluginCore/Classification/PluginFamily.h"
 #include "PluginCore/Insert/DAWTarget.h"
@@ -32,8 +32,8 @@
 #include "PluginCore/Model/Purchase.h"
 #include "PluginCore/Scanning/DeferredPlugin.h"
 #include "PluginCore/Scanning/ScanOptions.h"
-#include "PluginCore/Search/PluginSearchCriteria.h"
 #include "PluginCore/Search/LibraryLookup.h"
+#include "PluginCore/Search/PluginSearchCriteria.h"
 #include "PluginCore/Search/PluginSearchIndex.h"
 #include "PluginCore/Search/PluginSortOrder.h"
 #include "PluginCore/Search/PluginSubtype.h"

@@ -3,10 +3,10 @@
 //
 // Awaited work is always made in a statement of its own and then awaited (see StoreScan.cpp).
 
-#include "Orrelin/Store/CaptureInstallationKey.h"
 #include "Orrelin/Store/ScanWalker.h"
 #include "Orrelin/Store/Store.h"
 #include "Orrelin/Support/InBackground.h"
+#include "PluginCore/Capture/CaptureInstallationKey.h"
 #include "PluginCore/ProTools/ProToolsPlugInCache.h"
 
 #include <QPointer>

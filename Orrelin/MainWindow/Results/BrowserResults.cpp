@@ -1,8 +1,8 @@
 #include "Orrelin/MainWindow/Results/BrowserResults.h"
 
 #include "Orrelin/MainWindow/SidebarSelection.h"
-#include "Orrelin/Store/DropNoticeText.h"
 #include "Orrelin/Store/Store.h"
+#include "PluginCore/Classification/DropNoticeText.h"
 
 namespace qel {
 
