@@ -135,7 +135,8 @@ TEST_F(InspectorViewTest, TheBlocksStayOnScreenThroughScanStepsAndAreRebuiltWhen
 
     // Progress steps and issues change nothing the inspector shows.
     for (int step = 1; step <= 3; ++step) {
-        store->scans().setScanProgress("Verzeichnisse prüfen · " + std::to_string(step) + " Produkte gefunden");
+        store->scans().setScanProgress("Verzeichnisse prüfen · " + std::to_string(step) +
+                                       " Produkte gefunden");
         QCoreApplication::processEvents();
     }
     store->scans().setScanIssues({"Verzeichnis nicht lesbar"});
