@@ -59,9 +59,9 @@ QString ScanProgressHeader::batchTitle() const {
 }
 
 ScanProgressHeader::Progress ScanProgressHeader::progress() const {
-    if (store_.placementBusy())
+    if (store_.busy().placementBusy())
         return {localized("Plugin-Datei wird verschoben …"), {}, 0, 0};
-    if (store_.importingProToolsCategories())
+    if (store_.busy().importingProToolsCategories())
         return {localized("Pro-Tools-Kategorien werden gelesen …"), {}, 0, 0};
     if (store_.scans().scanning())
         return {localized(store_.scans().scanProgress()), {}, 0, 0};

@@ -11,6 +11,7 @@
 // StorePlacement.cpp (the move of a confirmed file placement). The scan's state is the scan area's
 // (ScanCoordination, handed out as scans()); the merge of a walk is scanMerge's.
 
+#include "Orrelin/Store/BusyStates.h"
 #include "Orrelin/Store/ImageCache.h"
 #include "Orrelin/Store/LibraryWriter.h"
 #include "Orrelin/Store/LocalScanPhoto.h"
@@ -101,6 +102,7 @@ public:
         firstRunCaptureNotice,
         automaticArtworkPaused,
         installedDAWs,
+        // Re-announced from the busy states.
         placementBusy,
         placementConfirmation,
         importingProToolsCategories,
@@ -259,23 +261,11 @@ public:
     void setInstalledDAWs(std::set<DAWTarget> v) {
         assign(installedDAWs_, std::move(v), Property::installedDAWs);
     }
-    bool placementBusy() const { return placementBusy_; }
-    void setPlacementBusy(bool v) { assign(placementBusy_, v, Property::placementBusy); }
-    const std::optional<PluginPlacementRequest>& placementConfirmation() const {
-        return placementConfirmation_;
-    }
-    void setPlacementConfirmation(std::optional<PluginPlacementRequest> v) {
-        assign(placementConfirmation_, std::move(v), Property::placementConfirmation);
-    }
+    // The busy states besides the scan: placement, its confirmation, category import, transfer.
+    BusyStates& busy() const { return *busy_; }
     // Moves the bundle between its plug-in folder and the " (Unused)" twin, provided the plug-ins
     // at it are still `expecting`; true when moved, otherwise the reason is in `problem`.
     QCoro::Task<bool> movePlacement(PluginFilePlacement placement, std::set<std::string> expecting, std::string name);
-    bool importingProToolsCategories() const { return importingProToolsCategories_; }
-    void setImportingProToolsCategories(bool v) {
-        assign(importingProToolsCategories_, v, Property::importingProToolsCategories);
-    }
-    bool artworkTransferBusy() const { return artworkTransferBusy_; }
-    void setArtworkTransferBusy(bool v) { assign(artworkTransferBusy_, v, Property::artworkTransferBusy); }
     const std::optional<HostLayouts>& hostLayouts() const { return hostLayouts_; }
     void setHostLayouts(std::optional<HostLayouts> v) {
         assign(hostLayouts_, std::move(v), Property::hostLayouts);
@@ -634,10 +624,7 @@ private:
 
     std::unique_ptr<InsertController> dawInsertion_;
     std::set<DAWTarget> installedDAWs_;
-    bool placementBusy_ = false;
-    std::optional<PluginPlacementRequest> placementConfirmation_;
-    bool importingProToolsCategories_ = false;
-    bool artworkTransferBusy_ = false;
+    std::unique_ptr<BusyStates> busy_;
     std::optional<HostLayouts> hostLayouts_;
     std::set<std::string> hostDSP_;
 

@@ -69,7 +69,7 @@ private:
 QCoro::Task<int> Store::importProToolsMenuCategories(std::stop_token stop) {
     if (scanBusy() || !maySave_)
         throw DAWInsertError::unavailable("Die Bibliothek ist gerade beschäftigt oder kann nicht gespeichert werden.");
-    setImportingProToolsCategories(true);
+    busy_->setImportingProToolsCategories(true);
 
     QPointer<Store> self(this);
     InsertController::MenuCategories answer;
@@ -77,13 +77,13 @@ QCoro::Task<int> Store::importProToolsMenuCategories(std::stop_token stop) {
         answer = co_await dawInsertion_->readProToolsMenuCategories(library_.plugins);
     } catch (...) {
         if (self)
-            setImportingProToolsCategories(false);
+            busy_->setImportingProToolsCategories(false);
         throw;
     }
     if (!self)
         throw CancellationError();
     if (stop.stop_requested()) {
-        setImportingProToolsCategories(false);
+        busy_->setImportingProToolsCategories(false);
         throw CancellationError();
     }
 
@@ -91,7 +91,7 @@ QCoro::Task<int> Store::importProToolsMenuCategories(std::stop_token stop) {
     Library working = library_;
     const int changed = addMenuCategories(working, answer);
     if (changed == 0) {
-        setImportingProToolsCategories(false);
+        busy_->setImportingProToolsCategories(false);
         co_return 0;
     }
     dropSearchMemo();
@@ -99,10 +99,10 @@ QCoro::Task<int> Store::importProToolsMenuCategories(std::stop_token stop) {
     if (!save()) {
         setLibrary(std::move(previous));
         dropSearchMemo();
-        setImportingProToolsCategories(false);
+        busy_->setImportingProToolsCategories(false);
         throw DAWInsertError::unavailable("Die Pro-Tools-Kategorien konnten nicht gespeichert werden.");
     }
-    setImportingProToolsCategories(false);
+    busy_->setImportingProToolsCategories(false);
     co_return changed;
 }
 

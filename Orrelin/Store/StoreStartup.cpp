@@ -81,6 +81,15 @@ Store::Store(StoreContext context, std::optional<fs::path> directory, QSettings&
             [this] { emit changed(Property::scanning); });
     connect(scans_.get(), &ScanCoordination::scanIssuesChanged, this,
             [this] { emit changed(Property::scanIssues); });
+    busy_ = std::make_unique<BusyStates>();
+    connect(busy_.get(), &BusyStates::placementBusyChanged, this,
+            [this] { emit changed(Property::placementBusy); });
+    connect(busy_.get(), &BusyStates::placementConfirmationChanged, this,
+            [this] { emit changed(Property::placementConfirmation); });
+    connect(busy_.get(), &BusyStates::importingProToolsCategoriesChanged, this,
+            [this] { emit changed(Property::importingProToolsCategories); });
+    connect(busy_.get(), &BusyStates::artworkTransferBusyChanged, this,
+            [this] { emit changed(Property::artworkTransferBusy); });
 
     // 1. The insert controller.
     dawInsertion_ = services_.makeInsertController ? services_.makeInsertController() : nullptr;

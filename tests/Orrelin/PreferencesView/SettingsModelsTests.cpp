@@ -324,8 +324,8 @@ TEST_F(ScansSettings, BusyWorkDisablesSetupAndOnlySomeOfItTheResume) {
         {"lookup", [&](bool on) { s.setLookingUp(on); }, true},
         {"capture",
          [&](bool on) { s.setCapturingPluginID(on ? std::optional<std::string>("id") : std::nullopt); }, true},
-        {"placement", [&](bool on) { s.setPlacementBusy(on); }, false},
-        {"category import", [&](bool on) { s.setImportingProToolsCategories(on); }, false},
+        {"placement", [&](bool on) { s.busy().setPlacementBusy(on); }, false},
+        {"category import", [&](bool on) { s.busy().setImportingProToolsCategories(on); }, false},
     };
     for (const auto& c : cases) {
         c.set(true);

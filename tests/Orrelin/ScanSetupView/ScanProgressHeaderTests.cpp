@@ -38,7 +38,7 @@ protected:
     // Puts the store back to idle so that the fixture's store closes quietly.
     ~ScanProgressHeaderTest() override {
         if (store) {
-            store->setPlacementBusy(false);
+            store->busy().setPlacementBusy(false);
             store->scans().setScanning(false);
             store->setLookingUp(false);
             store->setCapturingPluginID(std::nullopt);
@@ -58,15 +58,15 @@ TEST_F(ScanProgressHeaderTest, TheFirstBusyConditionNamesTheWorkAndTheStopButton
         QString saved;
     };
     const Case cases[] = {
-        {"file move", [](Store& s) { s.setPlacementBusy(true); }, "Plugin-Datei wird verschoben …", "", "", "", ""},
+        {"file move", [](Store& s) { s.busy().setPlacementBusy(true); }, "Plugin-Datei wird verschoben …", "", "", "", ""},
         {"file move during a scan",
          [](Store& s) {
-             s.setPlacementBusy(true);
+             s.busy().setPlacementBusy(true);
              s.scans().setScanning(true);
              s.scans().setCanStopAfterInventory(true);
          },
          "Plugin-Datei wird verschoben …", "", "", "Nach Inventar stoppen", ""},
-        {"category import", [](Store& s) { s.setImportingProToolsCategories(true); },
+        {"category import", [](Store& s) { s.busy().setImportingProToolsCategories(true); },
          "Pro-Tools-Kategorien werden gelesen …", "", "", "", ""},
         {"scan whose inventory may be stopped",
          [](Store& s) {
@@ -143,7 +143,7 @@ TEST_F(ScanProgressHeaderTest, TheFirstBusyConditionNamesTheWorkAndTheStopButton
         }
         EXPECT_EQ(model.savedLine(), c.saved);
         EXPECT_EQ(header.savedLabel()->isVisibleTo(&header), !c.saved.isEmpty());
-        s.setPlacementBusy(false);
+        s.busy().setPlacementBusy(false);
         s.scans().setScanning(false);
         s.setLookingUp(false);
         s.setAUBatchRunning(false);

@@ -95,14 +95,14 @@ TEST_F(ScanSetupTest, EachModeStartedFromTheSheetRunsTheScanWithTheOptionsAsEdit
 
 TEST_F(ScanSetupTest, TheStartClosesTheSheetEvenWhenTheStoreRefusesToStart) {
     Store& s = openScanned();
-    s.setPlacementBusy(true);
+    s.busy().setPlacementBusy(true);
     auto sheet = setup({ScanOptions(ScanMode::inventory), false, std::nullopt, false});
     EXPECT_FALSE(sheet->canStart());
     sheet->start();
     EXPECT_EQ(dismissed, 1);
     EXPECT_FALSE(s.scans().scanning());
     EXPECT_EQ(walker->walks, 0);
-    s.setPlacementBusy(false);
+    s.busy().setPlacementBusy(false);
 }
 
 TEST_F(ScanSetupTest, AFixedSelectionHidesInventoryAndEveryToggleThatWouldWidenIt) {

@@ -353,7 +353,7 @@ TEST_F(StoreScanTest, RunIsRefusedWhileTheStoreIsBusyOrMayNotSave) {
     const std::vector<std::pair<const char*, std::function<void(Store&)>>> cases = {
         {"lookup", [](Store& s) { s.setLookingUp(true); }},
         {"batch", [](Store& s) { s.setAUBatchRunning(true); }},
-        {"file move", [](Store& s) { s.setPlacementBusy(true); }},
+        {"file move", [](Store& s) { s.busy().setPlacementBusy(true); }},
     };
     for (const auto& [name, makeBusy] : cases) {
         SCOPED_TRACE(name);
