@@ -46,7 +46,7 @@ class StoreUpdaterWork final : public DirectUpdater::Work {
 public:
     explicit StoreUpdaterWork(Store& store) : store_(&store) {}
     bool scanBusy() const override { return store_ && store_->scanBusy(); }
-    bool artworkTransferBusy() const override { return store_ && store_->artworkTransferBusy(); }
+    bool artworkTransferBusy() const override { return store_ && store_->busy().artworkTransferBusy(); }
     bool insertBusy() const override { return store_ && store_->dawInsertion().busy(); }
 
 private:

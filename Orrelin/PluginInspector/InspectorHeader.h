@@ -28,6 +28,8 @@ struct InspectorHeading {
     static InspectorHeading of(Store& store, const Plugin& plugin);
     // The stored rating n is cleared; any other is set, clamped to 1 to 5.
     static void setRating(Store& store, const Plugin& plugin, int n);
+
+    bool operator==(const InspectorHeading&) const = default;
 };
 
 // Inserts into a chosen insert slot of the running Pro Tools; absent while Pro Tools cannot take
@@ -46,6 +48,8 @@ struct ProToolsSlotMenu {
                                               const std::vector<std::string>& categories);
     static void choose(Store& store, const Plugin& plugin, const std::vector<std::string>& categories,
                        ProToolsInsertSlot slot);
+
+    bool operator==(const ProToolsSlotMenu&) const = default;
 };
 
 // The menu "Plugin verwalten".
@@ -67,6 +71,8 @@ struct PluginManageMenu {
     static void hideInLibrary(Store& store, const Plugin& plugin);
     // The store's web lookup of this plug-in alone, saving its pictures, without prices.
     static void reloadMakerImages(Store& store, const Plugin& plugin);
+
+    bool operator==(const PluginManageMenu&) const = default;
 };
 
 struct InspectorHeader {
@@ -96,6 +102,7 @@ struct InspectorHeader {
     struct Profile {
         std::string text;
         Link link; // "Signalweg bei McDSP ansehen"
+        bool operator==(const Profile&) const = default;
     };
     std::optional<Profile> profile;
 
@@ -117,6 +124,9 @@ struct InspectorHeader {
     // The primary actions and the reveal button.
     static void toggleFavorite(Store& store, const Plugin& plugin);
     static void reveal(Store& store, const Plugin& plugin);
+
+    // Equal headers show the same; the view keeps its widgets then.
+    bool operator==(const InspectorHeader&) const = default;
 };
 
 } // namespace qel

@@ -37,6 +37,8 @@ struct TrackLayoutRow {
 
     // Mono and stereo first, then the multichannel names, shortened once there are five of those.
     static std::string summary(const std::vector<std::string>& layouts, bool multichannel);
+
+    bool operator==(const TrackLayoutRow&) const = default;
 };
 
 struct ProToolsDSPRow {
@@ -58,6 +60,8 @@ struct ProToolsDSPRow {
 
     static ProToolsDSPRow of(Store& store, const Plugin& plugin);
     static void choose(Store& store, const Plugin& plugin, std::optional<bool> manualDSP);
+
+    bool operator==(const ProToolsDSPRow&) const = default;
 };
 
 struct InstallationRow {
@@ -74,6 +78,8 @@ struct InstallationRow {
     static constexpr const char* waveShellText = "Über installierte WaveShell zugeordnet · in Pro Tools ungeprüft";
     static constexpr const char* detailsTitle = "Dateipfad & technische Details";
     static constexpr const char* revealTitle = "Im Finder zeigen";
+
+    bool operator==(const InstallationRow&) const = default;
 };
 
 struct InstallationBlock {
@@ -90,6 +96,9 @@ struct InstallationBlock {
     std::vector<InstallationRow> rows;
 
     static InstallationBlock of(Store& store, const Plugin& plugin);
+
+    // Equal blocks show the same; the view keeps its widgets then.
+    bool operator==(const InstallationBlock&) const = default;
 };
 
 } // namespace qel

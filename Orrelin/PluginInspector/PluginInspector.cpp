@@ -74,8 +74,14 @@ void PluginInspector::shown() {
     if (shown_)
         return;
     shown_ = true;
-    lastScanning_ = store_.scanning();
+    lastScanning_ = store_.scans().scanning();
     storeConnection_ = connect(&store_, &Store::changed, this, &PluginInspector::storeChanged);
+    scanConnection_ = connect(&store_.scans(), &ScanCoordination::scanningChanged, this, [this] {
+        if (store_.scans().scanning() == lastScanning_)
+            return;
+        lastScanning_ = store_.scans().scanning();
+        restartOverview();
+    });
     if (auto* application = QCoreApplication::instance())
         quitConnection_ = connect(application, &QCoreApplication::aboutToQuit, this,
                                   &PluginInspector::applicationWillTerminate);
@@ -94,6 +100,7 @@ void PluginInspector::disappeared() {
     autosaveTask_.cancel();
     overviewTask_.cancel();
     disconnect(storeConnection_);
+    disconnect(scanConnection_);
     disconnect(quitConnection_);
 }
 
@@ -133,10 +140,6 @@ void PluginInspector::persist() {
 }
 
 void PluginInspector::storeChanged(Store::Property property) {
-    if (property == Store::Property::scanning && store_.scanning() != lastScanning_) {
-        lastScanning_ = store_.scanning();
-        restartOverview();
-    }
     if (property != Store::Property::library)
         return;
     if (persisting_) {

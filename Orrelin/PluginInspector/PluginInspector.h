@@ -123,6 +123,7 @@ private:
     TaskHandle autosaveTask_;
     TaskHandle overviewTask_;
     QMetaObject::Connection storeConnection_;
+    QMetaObject::Connection scanConnection_;
     QMetaObject::Connection quitConnection_;
 };
 

@@ -563,8 +563,11 @@ QHBoxLayout* row(int spacing) {
 } // namespace
 
 void PluginInspectorView::rebuildHeader() {
+    InspectorHeader header = InspectorHeader::of(store_, inspector_);
+    if (shownHeader_ == header)
+        return;
+    shownHeader_ = header;
     clear(headerColumn_);
-    const InspectorHeader header = InspectorHeader::of(store_, inspector_);
     const Plugin plugin = inspector_.plugin();
 
     // Title row: the heading and the primary actions.
@@ -777,9 +780,12 @@ void PluginInspectorView::rebuildHeader() {
 }
 
 void PluginInspectorView::rebuildInstallations() {
-    clear(installationsColumn_);
     const Plugin plugin = inspector_.plugin();
-    const InstallationBlock block = InstallationBlock::of(store_, plugin);
+    InstallationBlock block = InstallationBlock::of(store_, plugin);
+    if (shownInstallations_ == block)
+        return;
+    shownInstallations_ = block;
+    clear(installationsColumn_);
     Store* store = &store_;
 
     auto* heading = row(6);

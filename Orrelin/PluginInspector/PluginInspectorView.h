@@ -4,7 +4,9 @@
 // edit to them; the gallery, the value section, the credentials and the insert feedback are
 // widgets of their own that the owner puts into their slots.
 
+#include "Orrelin/PluginInspector/InspectorHeader.h"
 #include "Orrelin/PluginInspector/InspectorSections.h"
+#include "Orrelin/PluginInspector/InstallationBlock.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -13,6 +15,7 @@
 #include <string>
 #include <vector>
 #include <memory>
+#include <optional>
 
 class QLabel;
 class QLineEdit;
@@ -85,6 +88,7 @@ private:
     void scrollTo(const std::string& anchor, std::chrono::milliseconds animation);
     void scheduleRefresh();
     void refresh();
+    // Each rebuilds its block only when what it shows differs from the widgets on screen.
     void rebuildHeader();
     void rebuildInstallations();
     void refreshLinks();
@@ -119,6 +123,8 @@ private:
     QWidget* websiteLink_ = nullptr;
     QWidget* updateLink_ = nullptr;
 
+    std::optional<InspectorHeader> shownHeader_;
+    std::optional<InstallationBlock> shownInstallations_;
     bool refreshPending_ = false;
     bool updatingFields_ = false;
 };

@@ -9,12 +9,12 @@
 namespace qel {
 
 bool ScansSettings::showsScanIssues() const {
-    return !store_.scanIssues().empty();
+    return !store_.scans().scanIssues().empty();
 }
 
 std::vector<QString> ScansSettings::scanIssues() const {
     std::vector<QString> issues;
-    for (const auto& issue : store_.scanIssues())
+    for (const auto& issue : store_.scans().scanIssues())
         issues.push_back(QString::fromStdString(issue));
     return issues;
 }
@@ -76,7 +76,7 @@ bool ScansSettings::showsResume() const {
 }
 
 bool ScansSettings::canResume() const {
-    return !store_.auBatchRunning() && !store_.scanning() && !store_.lookingUp() &&
+    return !store_.auBatchRunning() && !store_.scans().scanning() && !store_.lookingUp() &&
            !store_.capturingPluginID().has_value();
 }
 

@@ -59,12 +59,12 @@ QString ScanProgressHeader::batchTitle() const {
 }
 
 ScanProgressHeader::Progress ScanProgressHeader::progress() const {
-    if (store_.placementBusy())
+    if (store_.busy().placementBusy())
         return {localized("Plugin-Datei wird verschoben …"), {}, 0, 0};
-    if (store_.importingProToolsCategories())
+    if (store_.busy().importingProToolsCategories())
         return {localized("Pro-Tools-Kategorien werden gelesen …"), {}, 0, 0};
-    if (store_.scanning())
-        return {localized(store_.scanProgress()), {}, 0, 0};
+    if (store_.scans().scanning())
+        return {localized(store_.scans().scanProgress()), {}, 0, 0};
     if (store_.lookingUp()) {
         Progress progress{localized("Herstellerdaten suchen"), QString::fromStdString(store_.lookupProgress()), 0, 0};
         if (const auto& report = store_.imageLookupReport()) {
@@ -105,13 +105,13 @@ double ScanProgressHeader::barValue() const {
 }
 
 bool ScanProgressHeader::showsStopButton() const {
-    return store_.canStopAfterInventory || store_.auBatchRunning() || store_.lookingUp();
+    return store_.scans().canStopAfterInventory() || store_.auBatchRunning() || store_.lookingUp();
 }
 
 QString ScanProgressHeader::stopTitle() const {
     if (stopping_)
         return localized("Stopp angefordert");
-    return store_.scanning() ? localized("Nach Inventar stoppen") : localized("Abbrechen");
+    return store_.scans().scanning() ? localized("Nach Inventar stoppen") : localized("Abbrechen");
 }
 
 void ScanProgressHeader::stop() {
@@ -170,6 +170,7 @@ ScanProgressHeaderView::ScanProgressHeaderView(Store& store, QWidget* parent)
     column->addWidget(saved_);
 
     connect(&store, &Store::changed, this, [this] { refresh(); });
+    connect(&store.scans(), &ScanCoordination::scanProgressChanged, this, [this] { refresh(); });
     refresh();
 }
 

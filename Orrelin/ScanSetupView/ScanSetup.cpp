@@ -428,7 +428,7 @@ void ScanSetup::start() {
     preferences.setValue(QStringLiteral("captureIntroductionSeen"), true);
     preferences.setValue(QStringLiteral("scanOptionsIntroductionRevision"), 1);
     store.setFirstRunCaptureNotice(false);
-    store.startupPrepared = true;
+    store.scans().setStartupPrepared(true);
     store.startScan(options, std::move(scratch), std::move(track));
     if (dismiss)
         dismiss();

@@ -1,43 +1,22 @@
-// What the insert controller answers before an insert core replaces it: no DAW runs.
+// What the insert controller answers before an insert core replaces it: the insert core's own
+// availability rule with no DAW running.
 
 #include "Orrelin/Store/StoreServices.h"
+#include "PluginCore/Insert/DAWInsertAvailability.h"
+#include "PluginCore/Insert/DAWInsertion.h"
 
 #include <algorithm>
 
 namespace qel {
 
 bool InsertController::supports(const Plugin& plugin, DAWTarget target) const {
-    const auto& accepted = daw::libraryFormats(target);
-    for (auto format : plugin.formats())
-        if (std::find(accepted.begin(), accepted.end(), format) != accepted.end())
-            return true;
-    return false;
+    return DAWInsertion::supports(plugin, target);
 }
 
 std::optional<std::string> InsertController::unavailableReason(const Plugin& plugin,
-                                                                const std::vector<std::string>& categories,
-                                                                DAWTarget target) const {
-    (void)categories;
-    if (!supports(plugin, target)) {
-        switch (target) {
-        case DAWTarget::proTools:
-            return "Keine AAX-Installation vorhanden";
-        case DAWTarget::logic:
-            return "Keine AU- oder Logic-Installation vorhanden";
-        case DAWTarget::cubase:
-        case DAWTarget::nuendo:
-        case DAWTarget::reason:
-            return "Keine VST3-Installation vorhanden";
-        case DAWTarget::bitwig:
-            return "Bitwig benötigt eine eindeutig erkannte VST3-Installation.";
-        case DAWTarget::luna:
-        case DAWTarget::digitalPerformer:
-            return "Keine AU-Installation vorhanden";
-        default:
-            return "Keine AU-, VST3- oder VST2-Installation vorhanden";
-        }
-    }
-    return "Öffne " + daw::title(target) + ", um dieses Plugin einzusetzen.";
+                                                               const std::vector<std::string>& categories,
+                                                               DAWTarget target) const {
+    return DAWInsertAvailability{}.unavailableReason(plugin, categories, target);
 }
 
 std::vector<DAWTarget> InsertController::fittingTargets(const std::vector<Plugin>& plugins,
@@ -55,9 +34,7 @@ std::vector<DAWTarget> InsertController::fittingTargets(const std::vector<Plugin
 }
 
 std::optional<DAWTarget> InsertController::automaticTarget(const std::vector<DAWTarget>& candidates) const {
-    if (candidates.size() == 1)
-        return candidates.front();
-    return std::nullopt;
+    return DAWInsertAvailability{}.automaticTarget(candidates);
 }
 
 void InsertController::insertFromArtwork(std::vector<Plugin> plugins, CategoryLookup categories) {

@@ -8,18 +8,21 @@
 // StoreCapture.cpp (automatic-capture state and batch cancel), StoreUsage.cpp (usage records),
 // StoreOrganisation.cpp (folders, searches, makers, visibility, categories, memoised queries) and
 // StoreFamilies.cpp (plug-in groups and families), StoreResearch.cpp (the product overview) and
-// StorePlacement.cpp (the move of a confirmed file placement).
+// StorePlacement.cpp (the move of a confirmed file placement). The scan's state is the scan area's
+// (ScanCoordination, handed out as scans()); the merge of a walk is scanMerge's.
 
-#include "Orrelin/Store/AUCaptureBatchReport.h"
-#include "Orrelin/Store/AutomaticAUArtworkState.h"
+#include "Orrelin/Store/BusyStates.h"
 #include "Orrelin/Store/ImageCache.h"
-#include "Orrelin/Store/ImageLookupReport.h"
 #include "Orrelin/Store/LibraryWriter.h"
 #include "Orrelin/Store/LocalScanPhoto.h"
+#include "Orrelin/Store/ScanCoordination.h"
 #include "Orrelin/Store/StoreServices.h"
 #include "Orrelin/Support/Scheduler.h"
 #include "Orrelin/Support/TaskHandle.h"
 #include "Platform/Clock.h"
+#include "PluginCore/Artwork/ImageLookupReport.h"
+#include "PluginCore/Capture/AUCaptureBatchReport.h"
+#include "PluginCore/Capture/AutomaticAUArtworkState.h"
 #include "PluginCore/Classification/ManufacturerCatalog.h"
 #include "PluginCore/Classification/PluginFamily.h"
 #include "PluginCore/Model/DAWTarget.h"
@@ -30,8 +33,8 @@
 #include "PluginCore/Model/Purchase.h"
 #include "PluginCore/Scanning/DeferredPlugin.h"
 #include "PluginCore/Scanning/ScanOptions.h"
-#include "PluginCore/Search/PluginSearchCriteria.h"
 #include "PluginCore/Search/LibraryLookup.h"
+#include "PluginCore/Search/PluginSearchCriteria.h"
 #include "PluginCore/Search/PluginSearchIndex.h"
 #include "PluginCore/Search/PluginSortOrder.h"
 #include "PluginCore/Search/PluginSubtype.h"
@@ -87,8 +90,8 @@ public:
         problem,
         dropNotice,
         copiedID,
+        // Re-announced from the scan area; its progress line is announced there only.
         scanning,
-        scanProgress,
         scanIssues,
         deferredPlugins,
         capturingPluginID,
@@ -99,6 +102,7 @@ public:
         firstRunCaptureNotice,
         automaticArtworkPaused,
         installedDAWs,
+        // Re-announced from the busy states.
         placementBusy,
         placementConfirmation,
         importingProToolsCategories,
@@ -193,23 +197,12 @@ public:
                        const std::vector<std::string>& pluginIDs);
 
     // --- Scan state ---
-    bool scanning() const { return scanning_; }
-    void setScanning(bool v) { assign(scanning_, v, Property::scanning); }
-    const std::string& scanProgress() const { return scanProgress_; }
-    void setScanProgress(std::string v) { assign(scanProgress_, std::move(v), Property::scanProgress); }
-    const std::vector<std::string>& scanIssues() const { return scanIssues_; }
-    void setScanIssues(std::vector<std::string> v) {
-        assign(scanIssues_, std::move(v), Property::scanIssues);
-    }
+    // The scan area: scanning, its progress line and issues, the running scan task.
+    ScanCoordination& scans() const { return *scans_; }
     const std::vector<DeferredPlugin>& deferredPlugins() const { return deferredPlugins_; }
     void setDeferredPlugins(std::vector<DeferredPlugin> v) {
         assign(deferredPlugins_, std::move(v), Property::deferredPlugins);
     }
-    bool canStopAfterInventory = false;
-    std::optional<Uuid> scanGeneration;
-    bool scanMetadataRunning = false;
-    bool startupPrepared = false;
-    std::optional<TaskHandle> startupTask;
 
     // --- Capture and batch state ---
     const std::optional<std::string>& capturingPluginID() const { return capturingPluginID_; }
@@ -268,23 +261,11 @@ public:
     void setInstalledDAWs(std::set<DAWTarget> v) {
         assign(installedDAWs_, std::move(v), Property::installedDAWs);
     }
-    bool placementBusy() const { return placementBusy_; }
-    void setPlacementBusy(bool v) { assign(placementBusy_, v, Property::placementBusy); }
-    const std::optional<PluginPlacementRequest>& placementConfirmation() const {
-        return placementConfirmation_;
-    }
-    void setPlacementConfirmation(std::optional<PluginPlacementRequest> v) {
-        assign(placementConfirmation_, std::move(v), Property::placementConfirmation);
-    }
+    // The busy states besides the scan: placement, its confirmation, category import, transfer.
+    BusyStates& busy() const { return *busy_; }
     // Moves the bundle between its plug-in folder and the " (Unused)" twin, provided the plug-ins
     // at it are still `expecting`; true when moved, otherwise the reason is in `problem`.
     QCoro::Task<bool> movePlacement(PluginFilePlacement placement, std::set<std::string> expecting, std::string name);
-    bool importingProToolsCategories() const { return importingProToolsCategories_; }
-    void setImportingProToolsCategories(bool v) {
-        assign(importingProToolsCategories_, v, Property::importingProToolsCategories);
-    }
-    bool artworkTransferBusy() const { return artworkTransferBusy_; }
-    void setArtworkTransferBusy(bool v) { assign(artworkTransferBusy_, v, Property::artworkTransferBusy); }
     const std::optional<HostLayouts>& hostLayouts() const { return hostLayouts_; }
     void setHostLayouts(std::optional<HostLayouts> v) {
         assign(hostLayouts_, std::move(v), Property::hostLayouts);
@@ -474,8 +455,6 @@ public:
     // Stops the scan task, the capture batch and the lookup; a scan run that has begun finishes
     // its walk, merge and save.
     void cancelCurrentScan();
-    // The plug-in with only the installations at those paths; absent when none remains.
-    static std::optional<Plugin> plugin(const Plugin& plugin, const std::set<std::string>& retaining);
 
 private:
     QCoro::Task<> runScanTask(TaskHandle task, ScanOptions options,
@@ -632,9 +611,7 @@ private:
     std::optional<std::string> dropNotice_;
     std::optional<std::string> copiedID_;
 
-    bool scanning_ = false;
-    std::string scanProgress_;
-    std::vector<std::string> scanIssues_;
+    std::unique_ptr<ScanCoordination> scans_;
     std::vector<DeferredPlugin> deferredPlugins_;
 
     std::optional<std::string> capturingPluginID_;
@@ -647,10 +624,7 @@ private:
 
     std::unique_ptr<InsertController> dawInsertion_;
     std::set<DAWTarget> installedDAWs_;
-    bool placementBusy_ = false;
-    std::optional<PluginPlacementRequest> placementConfirmation_;
-    bool importingProToolsCategories_ = false;
-    bool artworkTransferBusy_ = false;
+    std::unique_ptr<BusyStates> busy_;
     std::optional<HostLayouts> hostLayouts_;
     std::set<std::string> hostDSP_;
 

@@ -9,14 +9,14 @@
 namespace qel {
 
 bool Store::scanBusy() const {
-    return placementBusy_ || importingProToolsCategories_ || scanning_ || auBatchRunning_ || lookingUp_ ||
-           capturingPluginID_.has_value();
+    return busy_->placementBusy() || busy_->importingProToolsCategories() || scans_->scanning() ||
+           auBatchRunning_ || lookingUp_ || capturingPluginID_.has_value();
 }
 
 std::optional<std::string> Store::insertBlockedReason() {
-    if (placementBusy_)
+    if (busy_->placementBusy())
         return "Plugin-Dateien werden gerade verschoben. Versuche es gleich nochmals.";
-    if (importingProToolsCategories_)
+    if (busy_->importingProToolsCategories())
         return "Vellumo liest gerade die Pro-Tools-Kategorien. Versuche es gleich nochmals.";
     if (auBatchRunning_ && auBatchAutomatic_) {
         cancelAUBatchForInsert();

@@ -1,8 +1,8 @@
 // The main window's short-lived drop notice, and the organising drops that confirm themselves
 // with it.
 
-#include "Orrelin/Store/DropNoticeText.h"
 #include "Orrelin/Store/Store.h"
+#include "PluginCore/Classification/DropNoticeText.h"
 #include "PluginCore/Model/PluginCategory.h"
 
 #include <chrono>

@@ -3,10 +3,10 @@
 //
 // Awaited work is always made in a statement of its own and then awaited (see StoreScan.cpp).
 
-#include "Orrelin/Store/CaptureInstallationKey.h"
 #include "Orrelin/Store/ScanWalker.h"
 #include "Orrelin/Store/Store.h"
 #include "Orrelin/Support/InBackground.h"
+#include "PluginCore/Capture/CaptureInstallationKey.h"
 #include "PluginCore/ProTools/ProToolsPlugInCache.h"
 
 #include <QPointer>
@@ -43,9 +43,9 @@ QCoro::Task<> Store::prepareLibrary(std::vector<fs::path> roots, bool showNotice
         co_return;
     }
     // 2. Once per launch.
-    if (startupPrepared)
+    if (scans_->startupPrepared())
         co_return;
-    startupPrepared = true;
+    scans_->setStartupPrepared(true);
 
     // 3. Runs on by itself; it changes and saves the library when it finds categories.
     {
@@ -103,7 +103,7 @@ QCoro::Task<> Store::checkForPluginChanges(std::vector<fs::path> roots, bool com
                                            std::stop_token stop) {
     QPointer<Store> self(this);
     // 1. Not before the preparation, not for a library that was never scanned, not while busy.
-    if (!startupPrepared || !library_.lastScan || scanBusy())
+    if (!scans_->startupPrepared() || !library_.lastScan || scanBusy())
         co_return;
     const std::shared_ptr<ScanWalker> walker = services_.scanWalker;
     if (!walker)

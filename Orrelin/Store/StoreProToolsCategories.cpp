@@ -57,7 +57,7 @@ public:
     explicit HostCategoriesAccess(Store& store) : store_(store) {}
     Library library() const override { return store_.library_; }
     void setLibrary(Library library) override { store_.setLibrary(std::move(library)); }
-    bool scanning() const override { return store_.scanning_; }
+    bool scanning() const override { return store_.scans_->scanning(); }
     bool maySave() const override { return store_.maySave_; }
     void dropSearchCaches() override { store_.dropSearchMemo(); }
     bool save() override { return store_.save(); }
@@ -69,7 +69,7 @@ private:
 QCoro::Task<int> Store::importProToolsMenuCategories(std::stop_token stop) {
     if (scanBusy() || !maySave_)
         throw DAWInsertError::unavailable("Die Bibliothek ist gerade beschäftigt oder kann nicht gespeichert werden.");
-    setImportingProToolsCategories(true);
+    busy_->setImportingProToolsCategories(true);
 
     QPointer<Store> self(this);
     InsertController::MenuCategories answer;
@@ -77,13 +77,13 @@ QCoro::Task<int> Store::importProToolsMenuCategories(std::stop_token stop) {
         answer = co_await dawInsertion_->readProToolsMenuCategories(library_.plugins);
     } catch (...) {
         if (self)
-            setImportingProToolsCategories(false);
+            busy_->setImportingProToolsCategories(false);
         throw;
     }
     if (!self)
         throw CancellationError();
     if (stop.stop_requested()) {
-        setImportingProToolsCategories(false);
+        busy_->setImportingProToolsCategories(false);
         throw CancellationError();
     }
 
@@ -91,7 +91,7 @@ QCoro::Task<int> Store::importProToolsMenuCategories(std::stop_token stop) {
     Library working = library_;
     const int changed = addMenuCategories(working, answer);
     if (changed == 0) {
-        setImportingProToolsCategories(false);
+        busy_->setImportingProToolsCategories(false);
         co_return 0;
     }
     dropSearchMemo();
@@ -99,10 +99,10 @@ QCoro::Task<int> Store::importProToolsMenuCategories(std::stop_token stop) {
     if (!save()) {
         setLibrary(std::move(previous));
         dropSearchMemo();
-        setImportingProToolsCategories(false);
+        busy_->setImportingProToolsCategories(false);
         throw DAWInsertError::unavailable("Die Pro-Tools-Kategorien konnten nicht gespeichert werden.");
     }
-    setImportingProToolsCategories(false);
+    busy_->setImportingProToolsCategories(false);
     co_return changed;
 }
 
@@ -127,12 +127,12 @@ QCoro::Task<int> Store::applyProToolsHostCategories(std::filesystem::path direct
         co_return 0;
 
     // A running scan replaces the plug-in list: wait for it, in pauses of the scheduler.
-    for (int check = 0; check < ProToolsHostCategories::scanChecks && scanning_; ++check) {
+    for (int check = 0; check < ProToolsHostCategories::scanChecks && scans_->scanning(); ++check) {
         co_await scheduler_.sleep(ProToolsHostCategories::scanCheckInterval, stop);
         if (!self)
             co_return 0;
     }
-    if (scanning_)
+    if (scans_->scanning())
         co_return 0;
     HostCategoriesAccess access(*this);
     co_return ProToolsHostCategories::store(access, found);

@@ -8,7 +8,7 @@
 #include "Orrelin/Support/InBackground.h"
 #include "PluginCore/Classification/PluginGrouping.h"
 #include "PluginCore/ProTools/ProToolsPlugInCache.h"
-#include "PluginCore/Support/Text.h"
+#include "PluginCore/Scanning/ScanMerge.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>
@@ -27,44 +27,6 @@ constexpr const char* inventoryRevisionKey = "staticInventoryRevision";
 constexpr const char* signatureKey = "installedPluginSignature";
 // Every scan publishes partial results and previews at most this often.
 constexpr double refreshIntervalSeconds = 20;
-
-// One plug-in per id: the fields of the first, the installations of all of them in order.
-std::vector<Plugin> unitedByID(const std::vector<Plugin>& plugins) {
-    std::vector<Plugin> united;
-    std::unordered_map<std::string, std::size_t> index;
-    for (const Plugin& plugin : plugins) {
-        auto [found, inserted] = index.try_emplace(plugin.id, united.size());
-        if (inserted) {
-            united.push_back(plugin);
-            continue;
-        }
-        auto& installations = united[found->second].installations;
-        installations.insert(installations.end(), plugin.installations.begin(), plugin.installations.end());
-    }
-    return united;
-}
-
-std::set<std::string> installationPaths(const std::vector<Plugin>& plugins) {
-    std::set<std::string> paths;
-    for (const Plugin& plugin : plugins)
-        for (const Installation& installation : plugin.installations)
-            paths.insert(installation.path);
-    return paths;
-}
-
-std::string aliased(const std::unordered_map<std::string, std::string>& aliases, const std::string& id) {
-    auto found = aliases.find(id);
-    return found == aliases.end() ? id : found->second;
-}
-
-// The ids through the aliases, each once, in ascending code-point order.
-std::vector<std::string> remapped(const std::vector<std::string>& ids,
-                                  const std::unordered_map<std::string, std::string>& aliases) {
-    std::set<std::string> unique;
-    for (const std::string& id : ids)
-        unique.insert(aliased(aliases, id));
-    return {unique.begin(), unique.end()};
-}
 
 Date dateOf(const platform::Clock& clock) {
     return Date::fromSecondsSince1970(
@@ -86,7 +48,7 @@ void Store::startScan(const ScanOptions& options, std::optional<ProToolsCaptureS
         return;
     }
     TaskHandle task;
-    startupTask = task;
+    scans_->setStartupTask(task);
     runScanTask(task, options, std::move(proToolsScratch), std::move(selectedTrack));
 }
 
@@ -104,17 +66,17 @@ QCoro::Task<> Store::runScanTask(TaskHandle task, ScanOptions options,
         (!fixedSelection && (options.mode == ScanMode::hybrid || options.mode == ScanMode::plugins)) ||
         (!fixedSelection && revision < PluginScanner::inventoryRevision);
     if (inventoryFirst) {
-        canStopAfterInventory = options.mode != ScanMode::inventory;
+        scans_->setCanStopAfterInventory(options.mode != ScanMode::inventory);
         auto inventory = scan(PluginScanner::defaultRoots(), refreshIntervalSeconds);
         const bool merged = co_await std::move(inventory);
         if (!self)
             co_return;
         if (!merged) {
-            canStopAfterInventory = false;
+            scans_->setCanStopAfterInventory(false);
             co_return;
         }
         preferences_.setValue(inventoryRevisionKey, PluginScanner::inventoryRevision);
-        canStopAfterInventory = false;
+        scans_->setCanStopAfterInventory(false);
     }
     if (task.isCancelled() || options.mode == ScanMode::inventory)
         co_return;
@@ -165,11 +127,11 @@ QCoro::Task<> Store::waitForBatchEnd() {
 QCoro::Task<bool> Store::scan(std::vector<fs::path> roots, double refreshInterval) {
     if (scanBusy() || !maySave_ || !services_.scanWalker)
         co_return false;
-    setScanning(true);
-    setScanProgress("Aktive Plugin-Verzeichnisse werden geprüft …");
+    scans_->setScanning(true);
+    scans_->setScanProgress("Aktive Plugin-Verzeichnisse werden geprüft …");
     const Uuid generation = Uuid::random();
-    scanGeneration = generation;
-    scanMetadataRunning = true;
+    scans_->setScanGeneration(generation);
+    scans_->setScanMetadataRunning(true);
     scanStop_ = std::stop_source();
 
     QPointer<Store> self(this);
@@ -181,11 +143,11 @@ QCoro::Task<bool> Store::scan(std::vector<fs::path> roots, double refreshInterva
 }
 
 void Store::resetScan() {
-    setScanning(false);
-    scanGeneration.reset();
-    scanMetadataRunning = false;
+    scans_->setScanning(false);
+    scans_->setScanGeneration(std::nullopt);
+    scans_->setScanMetadataRunning(false);
     scanListedPlugins_.reset();
-    setScanProgress("");
+    scans_->setScanProgress("");
 }
 
 QCoro::Task<bool> Store::runScan(std::vector<fs::path> roots, double refreshInterval, Uuid generation,
@@ -213,11 +175,12 @@ QCoro::Task<bool> Store::runScan(std::vector<fs::path> roots, double refreshInte
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
             [self, generation, plugins = std::move(plugins), count] {
-                if (!self || self->scanGeneration != generation || !self->scanMetadataRunning)
+                if (!self || self->scans_->scanGeneration() != generation ||
+                    !self->scans_->scanMetadataRunning())
                     return;
                 self->applyScanPartial(plugins);
-                self->setScanProgress("Verzeichnisse prüfen · " + std::to_string(count) +
-                                      " Produkte gefunden · Zwischenstand");
+                self->scans_->setScanProgress("Verzeichnisse prüfen · " + std::to_string(count) +
+                                              " Produkte gefunden · Zwischenstand");
             },
             Qt::QueuedConnection);
     };
@@ -227,7 +190,7 @@ QCoro::Task<bool> Store::runScan(std::vector<fs::path> roots, double refreshInte
     const ScanReport active = co_await walking;
     if (!self)
         co_return false;
-    scanMetadataRunning = false;
+    scans_->setScanMetadataRunning(false);
 
     auto walkingDeactivated = inBackground([walker, roots] { return walker->scanDisabled(roots); });
     const ScanReport deactivated = co_await walkingDeactivated;
@@ -235,7 +198,7 @@ QCoro::Task<bool> Store::runScan(std::vector<fs::path> roots, double refreshInte
         co_return false;
     std::vector<std::string> issues = active.issues;
     issues.insert(issues.end(), deactivated.issues.begin(), deactivated.issues.end());
-    setScanIssues(std::move(issues));
+    scans_->setScanIssues(std::move(issues));
     if (!active.issues.empty()) {
         dropScanPartials();
         setStatus("Scan unvollständig – bestehende Einträge beibehalten");
@@ -247,19 +210,13 @@ QCoro::Task<bool> Store::runScan(std::vector<fs::path> roots, double refreshInte
     }
 
     // The merge: the known plug-ins, active and deactivated, as one entry per id.
-    Library base = library_;
-    {
-        std::vector<Plugin> known = snapshot->plugins;
-        if (snapshot->disabledPlugins)
-            known.insert(known.end(), snapshot->disabledPlugins->begin(), snapshot->disabledPlugins->end());
-        base.plugins = unitedByID(known);
-    }
+    Library base = scanMerge::base(library_, *snapshot);
     // An unreadable "(Unused)" folder must not lose the deactivated plug-ins known so far.
     const std::vector<Plugin> deactivatedInventory =
         deactivated.issues.empty() ? deactivated.plugins
                                    : snapshot->disabledPlugins.value_or(std::vector<Plugin>{});
-    const std::set<std::string> activePaths = installationPaths(active.plugins);
-    const std::set<std::string> deactivatedPaths = installationPaths(deactivatedInventory);
+    const std::set<std::string> activePaths = scanMerge::installationPaths(active.plugins);
+    const std::set<std::string> deactivatedPaths = scanMerge::installationPaths(deactivatedInventory);
     std::vector<Plugin> scanned = active.plugins;
     scanned.insert(scanned.end(), deactivatedInventory.begin(), deactivatedInventory.end());
     auto merging =
@@ -271,32 +228,7 @@ QCoro::Task<bool> Store::runScan(std::vector<fs::path> roots, double refreshInte
         co_return false;
 
     const Library beforeMerge = library_;
-    Library merged = library_;
-    merged.plugins.clear();
-    std::vector<Plugin> disabledPlugins;
-    for (const Plugin& entry : replacement.plugins) {
-        if (auto kept = plugin(entry, activePaths))
-            merged.plugins.push_back(std::move(*kept));
-        if (auto kept = plugin(entry, deactivatedPaths))
-            disabledPlugins.push_back(std::move(*kept));
-    }
-    merged.disabledPlugins = std::move(disabledPlugins);
-    if (merged.pendingArtworkRetakes) {
-        std::map<std::string, std::vector<PluginFormat>> retakes;
-        for (const auto& [id, formats] : *merged.pendingArtworkRetakes) {
-            auto& united = retakes[aliased(replacement.aliases, id)];
-            for (PluginFormat format : formats)
-                if (std::find(united.begin(), united.end(), format) == united.end())
-                    united.push_back(format);
-        }
-        merged.pendingArtworkRetakes = std::move(retakes);
-    }
-    for (Purchase& purchase : merged.purchases)
-        purchase.productIDs = remapped(purchase.productIDs, replacement.aliases);
-    if (merged.pluginGroups)
-        for (PluginGroup& group : *merged.pluginGroups)
-            group.pluginIDs = remapped(group.pluginIDs, replacement.aliases);
-    merged.lastScan = dateOf(clock_);
+    Library merged = scanMerge::merged(library_, replacement, activePaths, deactivatedPaths, dateOf(clock_));
     // The new lists replace the partial results, so saves from here on write them.
     scanListedPlugins_.reset();
     dropSearchMemo();
@@ -328,14 +260,11 @@ QCoro::Task<bool> Store::runScan(std::vector<fs::path> roots, double refreshInte
     }
 
     if (!deferredPlugins_.empty()) {
-        auto deferred = deferredPlugins_;
-        for (DeferredPlugin& entry : deferred)
-            entry.id = aliased(replacement.aliases, entry.id);
-        setDeferredPlugins(std::move(deferred));
+        setDeferredPlugins(scanMerge::remappedDeferred(deferredPlugins_, replacement.aliases));
         persistDeferred();
     }
     setStatus(std::to_string(library_.plugins.size()) + " Produkte · " +
-              std::to_string(installationPaths(library_.plugins).size()) +
+              std::to_string(scanMerge::installationPaths(library_.plugins).size()) +
               " Installationen · Scan abgeschlossen");
     if (deactivated.issues.empty()) {
         if (signature)
@@ -349,29 +278,8 @@ QCoro::Task<bool> Store::runScan(std::vector<fs::path> roots, double refreshInte
 void Store::applyScanPartial(const std::vector<Plugin>& plugins) {
     if (!scanListedPlugins_)
         scanListedPlugins_ = library_.plugins;
-    std::vector<Plugin> table;
-    std::unordered_map<std::string, std::size_t> index;
-    for (const Plugin& plugin : library_.plugins)
-        if (index.try_emplace(plugin.id, table.size()).second)
-            table.push_back(plugin);
-    for (const Plugin& plugin : plugins) {
-        auto [found, inserted] = index.try_emplace(plugin.id, table.size());
-        if (inserted)
-            table.push_back(plugin);
-        else
-            table[found->second] = plugin;
-    }
-    std::vector<std::pair<std::string, std::size_t>> keys;
-    keys.reserve(table.size());
-    for (std::size_t i = 0; i < table.size(); ++i)
-        keys.emplace_back(text::finderSortKey(table[i].name), i);
-    std::stable_sort(keys.begin(), keys.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
     Library changed = library_;
-    changed.plugins.clear();
-    changed.plugins.reserve(table.size());
-    for (const auto& [key, i] : keys)
-        changed.plugins.push_back(std::move(table[i]));
+    changed.plugins = scanMerge::withPartial(library_.plugins, plugins);
     dropSearchMemo();
     setLibrary(std::move(changed));
 }
@@ -394,20 +302,10 @@ Library Store::savedForm() const {
     return document;
 }
 
-std::optional<Plugin> Store::plugin(const Plugin& plugin, const std::set<std::string>& retaining) {
-    Plugin kept = plugin;
-    std::erase_if(kept.installations,
-                  [&](const Installation& installation) { return !retaining.contains(installation.path); });
-    if (kept.installations.empty())
-        return std::nullopt;
-    return kept;
-}
-
 // A walk, merge and save that have begun run to their end, so the inventory is kept; only what
 // the waiting tasks would do after them is stopped.
 void Store::cancelCurrentScan() {
-    if (startupTask)
-        startupTask->cancel();
+    scans_->cancelStartupTask();
     if (auBatchTask)
         auBatchTask->cancel();
     if (lookupTask)

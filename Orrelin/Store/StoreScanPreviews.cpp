@@ -37,8 +37,8 @@ bool Store::hasStoredCover(const Library& library, const std::string& pluginID) 
 
 QCoro::Task<std::vector<LocalScanPhoto>> Store::previewStep(double refreshInterval, Uuid generation,
                                                             std::stop_token stop) {
-    setScanProgress("Lokale Interface-Vorschauen prüfen · " + std::to_string(library_.plugins.size()) +
-                    " Produkte");
+    scans_->setScanProgress("Lokale Interface-Vorschauen prüfen · " +
+                            std::to_string(library_.plugins.size()) + " Produkte");
     std::vector<Plugin> candidates;
     for (const Plugin& plugin : library_.plugins)
         if (library_.visibility(plugin) == LibraryVisibility::active && !hasStoredCover(library_, plugin.id))
@@ -95,7 +95,7 @@ QCoro::Task<std::vector<LocalScanPhoto>> Store::previewStep(double refreshInterv
 
 void Store::applyScanPhotos(const std::vector<LocalScanPhoto>& photos, const std::string& progress,
                             const Uuid& generation) {
-    if (scanGeneration != generation)
+    if (scans_->scanGeneration() != generation)
         return;
     if (!photos.empty()) {
         Library changed = library_;
@@ -118,7 +118,7 @@ void Store::applyScanPhotos(const std::vector<LocalScanPhoto>& photos, const std
         }
         setLibrary(std::move(changed));
     }
-    setScanProgress(progress);
+    scans_->setScanProgress(progress);
 }
 
 } // namespace qel

@@ -75,6 +75,22 @@ Store::Store(StoreContext context, std::optional<fs::path> directory, QSettings&
              QObject* parent)
     : QObject(parent), clock_(context.clock), scheduler_(context.scheduler), writer_(context.writer),
       services_(std::move(context.services)), preferences_(preferences) {
+    // The areas; the store re-announces their changes to the views that show it as a whole.
+    scans_ = std::make_unique<ScanCoordination>();
+    connect(scans_.get(), &ScanCoordination::scanningChanged, this,
+            [this] { emit changed(Property::scanning); });
+    connect(scans_.get(), &ScanCoordination::scanIssuesChanged, this,
+            [this] { emit changed(Property::scanIssues); });
+    busy_ = std::make_unique<BusyStates>();
+    connect(busy_.get(), &BusyStates::placementBusyChanged, this,
+            [this] { emit changed(Property::placementBusy); });
+    connect(busy_.get(), &BusyStates::placementConfirmationChanged, this,
+            [this] { emit changed(Property::placementConfirmation); });
+    connect(busy_.get(), &BusyStates::importingProToolsCategoriesChanged, this,
+            [this] { emit changed(Property::importingProToolsCategories); });
+    connect(busy_.get(), &BusyStates::artworkTransferBusyChanged, this,
+            [this] { emit changed(Property::artworkTransferBusy); });
+
     // 1. The insert controller.
     dawInsertion_ = services_.makeInsertController ? services_.makeInsertController() : nullptr;
     if (!dawInsertion_)
@@ -245,7 +261,7 @@ void Store::automaticAUArtworkChanged(bool previous) {
     preferences_.setValue("automaticAUArtwork", automaticAUArtwork_);
     if (!automaticAUArtwork_ && auBatchAutomatic_)
         cancelAUBatch();
-    if (automaticAUArtwork_ && !previous && startupPrepared) {
+    if (automaticAUArtwork_ && !previous && scans_->startupPrepared()) {
         automaticArtworkState.paused = false;
         if (persistAutomaticArtworkState())
             startAutomaticAUBatch();

@@ -1,7 +1,7 @@
 #include "Orrelin/MainWindow/DragDrop/LibraryDropTargets.h"
 
-#include "Orrelin/Store/DropNoticeText.h"
 #include "Orrelin/Store/Store.h"
+#include "PluginCore/Classification/DropNoticeText.h"
 #include "PluginCore/Model/PluginDragPayload.h"
 
 namespace qel {

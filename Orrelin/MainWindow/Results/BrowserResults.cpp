@@ -1,8 +1,9 @@
 #include "Orrelin/MainWindow/Results/BrowserResults.h"
 
 #include "Orrelin/MainWindow/Sidebar/SidebarSelection.h"
-#include "Orrelin/Store/DropNoticeText.h"
+#include "PluginCore/Classification/DropNoticeText.h"
 #include "Orrelin/Store/Store.h"
+#include "PluginCore/Classification/DropNoticeText.h"
 
 namespace qel {
 

@@ -302,7 +302,7 @@ QMessageBox* MainWindowSheets::alert(const QString& name, QMessageBox::Icon icon
 }
 
 void MainWindowSheets::syncPlacementAlert() {
-    const auto& request = model_.store().placementConfirmation();
+    const auto& request = model_.store().busy().placementConfirmation();
     if (placementAlert_ && request != shownPlacement_) {
         QMessageBox* old = placementAlert_;
         placementAlert_ = nullptr;
@@ -329,7 +329,7 @@ void MainWindowSheets::syncPlacementAlert() {
         // The move runs on its own; the alert closes without waiting for it.
         if (box->clickedButton() == confirm)
             model_.confirmPlacement(confirmed);
-        model_.store().setPlacementConfirmation(std::nullopt);
+        model_.store().busy().setPlacementConfirmation(std::nullopt);
     });
     placementAlert_ = box;
     box->open();

@@ -178,9 +178,9 @@ TEST_F(AppCommandsTest, EnabledStatesFollowTheStoreAndTheUpdater) {
             }
 
     // Command-R waits for every kind of library-wide job.
-    store.setScanning(true);
+    store.scans().setScanning(true);
     EXPECT_FALSE(enabled("Scannen …"));
-    store.setScanning(false);
+    store.scans().setScanning(false);
     store.setAUBatchRunning(true);
     EXPECT_FALSE(enabled("Scannen …"));
     store.setAUBatchRunning(false);

@@ -101,7 +101,7 @@ TEST_F(LaunchPreparationTest, TheFirstStartAsksForTheFirstScanAndLaterStartsAndA
     // Installed while it runs: found when the application comes to the front again.
     int scans = 0;
     QObject::connect(&store(), &Store::changed, [&](Store::Property property) {
-        if (property == Store::Property::scanning && store().scanning())
+        if (property == Store::Property::scanning && store().scans().scanning())
             ++scans;
     });
     bundles::audioUnit(components(), "Gamma.component", "Acme", "Gamma");

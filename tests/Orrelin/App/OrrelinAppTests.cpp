@@ -375,9 +375,9 @@ TEST_F(OrrelinAppTest, TheRealMenuItemsFollowTheStoreAsItChanges) {
     ASSERT_TRUE(scan && save);
     EXPECT_EQ(scan->shortcutContext(), Qt::ApplicationShortcut);
     EXPECT_TRUE(scan->isEnabled());
-    app->store().setScanning(true);
+    app->store().scans().setScanning(true);
     EXPECT_FALSE(scan->isEnabled());
-    app->store().setScanning(false);
+    app->store().scans().setScanning(false);
     EXPECT_TRUE(scan->isEnabled());
     app->store().setWorkspaceTool(WorkspaceTool::compare);
     EXPECT_FALSE(save->isEnabled());
@@ -473,7 +473,7 @@ TEST_F(OrrelinAppTest, TheAssembledApplicationScansThePlugInsOfTheHomeFolder) {
     start();
     Store& store = app->store();
     store.startScan(ScanOptions(ScanMode::inventory));
-    ASSERT_TRUE(waitUntil([&] { return !store.scanning(); }));
+    ASSERT_TRUE(waitUntil([&] { return !store.scans().scanning(); }));
     const auto& plugins = store.library().plugins;
     ASSERT_EQ(plugins.size(), 1u);
     EXPECT_EQ(plugins.front().name, "Alpha");

@@ -190,7 +190,7 @@ TEST_F(ContentViewBodyTest, TheFrontDAWIsFollowedOnlyWhenNothingElseHoldsTheWind
         {"no identifier", [](auto&) {}, std::nullopt, false},
         {"tool open", [&](auto&) { store->setWorkspaceTool(WorkspaceTool::project); }, reaper, false},
         {"panel", [&](auto& m) { change([](auto& s) { s.section = "cleanup"; }); (void)m; }, reaper, false},
-        {"busy", [&](auto&) { store->setScanning(true); }, reaper, false},
+        {"busy", [&](auto&) { store->scans().setScanning(true); }, reaper, false},
         {"scan sheet", [&](auto& m) { m.state.scanPresentation = ScanPresentation{}; }, reaper, false},
     };
     for (const auto& c : cases) {

@@ -48,7 +48,7 @@ protected:
 
         Store& s = open();
         s.startScan(ScanOptions(ScanMode::inventory));
-        ASSERT_TRUE(waitUntil([&] { return !s.scanning(); }, 120000));
+        ASSERT_TRUE(waitUntil([&] { return !s.scans().scanning(); }, 120000));
         ASSERT_EQ(s.library().plugins.size(), 4u);
         auto localFolder = s.createFolder("Favoriten-Mix", {idOf("Gamma")});
         ASSERT_TRUE(localFolder);

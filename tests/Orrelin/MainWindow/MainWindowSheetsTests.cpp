@@ -393,7 +393,7 @@ TEST_F(MainWindowSheetsTest, ThePlacementAlertCancelsOrMovesAndRepairsTheSelecti
     });
     auto r = request(compressor, false);
     r.name = "<b>Smooth</b> Compressor";
-    store->setPlacementConfirmation(r);
+    store->busy().setPlacementConfirmation(r);
     QMessageBox* box = s.placementAlert();
     ASSERT_NE(box, nullptr);
     EXPECT_TRUE(box->isVisible());
@@ -412,12 +412,12 @@ TEST_F(MainWindowSheetsTest, ThePlacementAlertCancelsOrMovesAndRepairsTheSelecti
     button(box, "Abbrechen")->click();
     flush();
     EXPECT_TRUE(moves.empty());
-    EXPECT_EQ(store->placementConfirmation(), std::nullopt);
+    EXPECT_EQ(store->busy().placementConfirmation(), std::nullopt);
     EXPECT_EQ(s.placementAlert(), nullptr);
 
     // Confirming moves the file with the request's values and repairs the selection.
     r.name = compressor.name;
-    store->setPlacementConfirmation(r);
+    store->busy().setPlacementConfirmation(r);
     ASSERT_NE(s.placementAlert(), nullptr);
     button(s.placementAlert(), "Deaktivieren")->click();
     flush();
@@ -425,21 +425,21 @@ TEST_F(MainWindowSheetsTest, ThePlacementAlertCancelsOrMovesAndRepairsTheSelecti
     EXPECT_EQ(moves[0].placement, r.placement);
     EXPECT_EQ(moves[0].expecting, r.memberIDs);
     EXPECT_EQ(moves[0].name, compressor.name);
-    EXPECT_EQ(store->placementConfirmation(), std::nullopt);
+    EXPECT_EQ(store->busy().placementConfirmation(), std::nullopt);
     ASSERT_FALSE(vm->filtered().empty());
     EXPECT_EQ(vm->state.selected, vm->filtered().front()->id);
 
     // A file in the "(Unused)" folder is activated.
-    store->setPlacementConfirmation(request(oldVerb, true));
+    store->busy().setPlacementConfirmation(request(oldVerb, true));
     ASSERT_NE(s.placementAlert(), nullptr);
     EXPECT_EQ(buttonTexts(s.placementAlert()), (QStringList{"Abbrechen", "Aktivieren"}));
     // A newer request replaces the one shown.
-    store->setPlacementConfirmation(request(oldComp, true));
+    store->busy().setPlacementConfirmation(request(oldComp, true));
     ASSERT_NE(s.placementAlert(), nullptr);
     EXPECT_EQ(s.placementAlert()->text(), QString::fromStdString(request(oldComp, true).title()));
     s.placementAlert()->reject();
     flush();
-    EXPECT_EQ(store->placementConfirmation(), std::nullopt);
+    EXPECT_EQ(store->busy().placementConfirmation(), std::nullopt);
     EXPECT_EQ(moves.size(), 1u);
 }
 
@@ -450,13 +450,13 @@ TEST_F(MainWindowSheetsTest, ARefusedMoveLeavesTheSelectionAndShowsTheProblem) {
         st.selected = compressor.id;
         st.inspector = true;
     });
-    store->setPlacementConfirmation(request(compressor, false));
+    store->busy().setPlacementConfirmation(request(compressor, false));
     button(s.placementAlert(), "Deaktivieren")->click();
     flush();
     EXPECT_EQ(moves.size(), 1u);
     EXPECT_EQ(vm->state.selected, compressor.id);
     EXPECT_TRUE(vm->state.inspector);
-    EXPECT_EQ(store->placementConfirmation(), std::nullopt);
+    EXPECT_EQ(store->busy().placementConfirmation(), std::nullopt);
     ASSERT_NE(s.problemAlert(), nullptr);
     EXPECT_EQ(s.problemAlert()->informativeText(), "Die Datei liegt nicht mehr am erwarteten Ort.");
 }
@@ -538,7 +538,7 @@ TEST_P(AlertScreenshot, SavesTheProblemAndThePlacementAlert) {
 
     auto r = request(compressor, false);
     r.memberNames = {"Smooth Compressor", "Smooth Compressor Mono"};
-    store->setPlacementConfirmation(r);
+    store->busy().setPlacementConfirmation(r);
     save(s.placementAlert(), "main-window-placement-alert", {QString::fromUtf8("Smooth Compressor · AU deaktivieren?"), QString::fromUtf8("Abbrechen"), QString::fromUtf8("Deaktivieren")});
     s.placementAlert()->reject();
     flush();

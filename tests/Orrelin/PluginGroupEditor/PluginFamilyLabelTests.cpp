@@ -178,7 +178,7 @@ TEST_F(FamilyLabel, InsertingGoesThroughTheInsertGateToTheController) {
     PluginFamilyLabel::insertThroughController(s, {})();
     EXPECT_EQ(controller->inserted.size(), 1u) << "a family without listed members inserts nothing";
 
-    s.setPlacementBusy(true);
+    s.busy().setPlacementBusy(true);
     PluginFamilyLabel::insertThroughController(s, {mono})();
     EXPECT_EQ(controller->inserted.size(), 1u);
     ASSERT_TRUE(s.problem());

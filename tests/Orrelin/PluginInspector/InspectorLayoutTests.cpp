@@ -218,9 +218,9 @@ TEST_F(InspectorLayoutTest, TheSlotMenuInsertsIntoTheChosenSlotAndWaitsForBusyWo
     EXPECT_FALSE(ProToolsSlotMenu::of(*store, verb, categories)->enabled);
     EXPECT_FALSE(PluginManageMenu::of(*store, verb, categories).refreshEnabled);
     insertion->busyNow = false;
-    store->setScanning(true);
+    store->scans().setScanning(true);
     EXPECT_FALSE(ProToolsSlotMenu::of(*store, verb, categories)->enabled);
-    store->setScanning(false);
+    store->scans().setScanning(false);
 
     // No AAX installation, or no Pro Tools: no menu at all.
     EXPECT_FALSE(ProToolsSlotMenu::of(*store, comp, store->categories(comp)));

@@ -381,15 +381,15 @@ TEST_F(PluginInspectorTest, LeavingWithinTheDelayCancelsTheOverviewAndAScanEndRe
     EXPECT_TRUE(overviewRequests.empty());
 
     PluginInspector& again = showComp();
-    store->setScanning(true);
+    store->scans().setScanning(true);
     wait(300ms);
-    store->setScanning(false);
+    store->scans().setScanning(false);
     wait(399ms);
     EXPECT_TRUE(overviewRequests.empty());
     wait(1ms);
     EXPECT_EQ(overviewRequests, std::vector<std::string>{comp.id});
     // Other announcements leave the waiting request alone.
-    store->setScanning(false);
+    store->scans().setScanning(false);
     wait(5s);
     EXPECT_EQ(overviewRequests.size(), 1u);
     again.disappeared();

@@ -114,6 +114,53 @@ TEST_F(InspectorViewTest, EditsInTheWidgetsReachTheLibraryFile) {
     EXPECT_EQ(stored.categories, (std::vector<std::string>{"Dynamik", "Delay"}));
 }
 
+namespace {
+
+// The blocks on screen, found by the widget each one names.
+QWidget* shown(const QWidget& view, const char* name) {
+    for (auto* widget : view.findChildren<QWidget*>(QString::fromUtf8(name)))
+        if (widget->isVisibleTo(&view))
+            return widget;
+    return nullptr;
+}
+
+} // namespace
+
+TEST_F(InspectorViewTest, TheBlocksStayOnScreenThroughScanStepsAndAreRebuiltWhenWhatTheyShowChanges) {
+    openWith(libraryWith({comp}));
+    auto view = build();
+    QWidget* favorite = shown(*view, "favorite");
+    QWidget* tracks = shown(*view, "track-summary");
+    ASSERT_TRUE(favorite && tracks);
+
+    // Progress steps and issues change nothing the inspector shows.
+    for (int step = 1; step <= 3; ++step) {
+        store->scans().setScanProgress("Verzeichnisse prüfen · " + std::to_string(step) +
+                                       " Produkte gefunden");
+        QCoreApplication::processEvents();
+    }
+    store->scans().setScanIssues({"Verzeichnis nicht lesbar"});
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shown(*view, "favorite"), favorite);
+    EXPECT_EQ(shown(*view, "track-summary"), tracks);
+
+    // A scan disables the picture refresh: the header follows, the installations stay.
+    store->scans().setScanning(true);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(favorite->isVisibleTo(view.get()));
+    EXPECT_EQ(shown(*view, "track-summary"), tracks);
+    store->scans().setScanning(false);
+    QCoreApplication::processEvents();
+
+    InspectorHeader::toggleFavorite(*store, comp);
+    // The rebuild, then the queued showing of the new widgets.
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    auto* marked = qobject_cast<QPushButton*>(shown(*view, "favorite"));
+    ASSERT_TRUE(marked);
+    EXPECT_EQ(marked->text(), QStringLiteral("Favorit"));
+}
+
 TEST_F(InspectorViewTest, TabClicksBringTheirSectionToTheTop) {
     openWith(libraryWith({comp}));
     auto view = build();

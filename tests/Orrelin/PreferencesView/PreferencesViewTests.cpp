@@ -198,12 +198,12 @@ TEST_F(PreferencesViewTest, ScansTabFollowsTheStore) {
     EXPECT_TRUE(setUp->isVisible());
     EXPECT_FALSE(setUpAgain->isVisible());
 
-    store->setScanIssues({"Der Ordner /Library/Audio/Plug-Ins/VST3 ist nicht lesbar."});
+    store->scans().setScanIssues({"Der Ordner /Library/Audio/Plug-Ins/VST3 ist nicht lesbar."});
     QCoreApplication::processEvents();
     EXPECT_FALSE(setUp->isVisible());
     EXPECT_TRUE(setUpAgain->isVisible());
     EXPECT_NE(find<QLabel>(*view, "Der Ordner /Library/Audio/Plug-Ins/VST3 ist nicht lesbar."), nullptr);
-    store->setScanning(true);
+    store->scans().setScanning(true);
     EXPECT_FALSE(setUpAgain->isEnabled());
 
     auto* replace = find<SettingsSwitch>(*view, ScansSettings::Texts::replaceWebArtwork);
@@ -219,7 +219,7 @@ class PreferencesScreenshots : public PreferencesViewTest,
 
 TEST_P(PreferencesScreenshots, EveryTab) {
     SimulatedSystemAppearance desktop(GetParam());
-    store->setScanIssues({"Der Ordner /Library/Audio/Plug-Ins/VST ist nicht lesbar."});
+    store->scans().setScanIssues({"Der Ordner /Library/Audio/Plug-Ins/VST ist nicht lesbar."});
     store->setInstalledDAWs({DAWTarget::reaper});
     const char* scheme = GetParam() == ColorScheme::dark ? "dark" : "light";
     for (auto each : allSettingsTabs) {

@@ -300,7 +300,7 @@ TEST_F(ScansSettingsTest, ScanProblemsComeFirstAndReplaceTheSetupButton) {
     auto scans = model();
     EXPECT_FALSE(scans.showsScanIssues());
     EXPECT_TRUE(scans.showsSetupButton());
-    store->setScanIssues({"Ordner nicht lesbar", "Zweites Problem"});
+    store->scans().setScanIssues({"Ordner nicht lesbar", "Zweites Problem"});
     EXPECT_TRUE(scans.showsScanIssues());
     EXPECT_FALSE(scans.showsSetupButton());
     EXPECT_EQ(scans.scanIssues(), (std::vector<QString>{"Ordner nicht lesbar", "Zweites Problem"}));
@@ -319,13 +319,13 @@ TEST_F(ScansSettingsTest, BusyWorkDisablesSetupAndOnlySomeOfItTheResume) {
         bool blocksResume;
     };
     const std::vector<Case> cases{
-        {"scan", [&](bool on) { s.setScanning(on); }, true},
+        {"scan", [&](bool on) { s.scans().setScanning(on); }, true},
         {"batch", [&](bool on) { s.setAUBatchRunning(on); }, true},
         {"lookup", [&](bool on) { s.setLookingUp(on); }, true},
         {"capture",
          [&](bool on) { s.setCapturingPluginID(on ? std::optional<std::string>("id") : std::nullopt); }, true},
-        {"placement", [&](bool on) { s.setPlacementBusy(on); }, false},
-        {"category import", [&](bool on) { s.setImportingProToolsCategories(on); }, false},
+        {"placement", [&](bool on) { s.busy().setPlacementBusy(on); }, false},
+        {"category import", [&](bool on) { s.busy().setImportingProToolsCategories(on); }, false},
     };
     for (const auto& c : cases) {
         c.set(true);

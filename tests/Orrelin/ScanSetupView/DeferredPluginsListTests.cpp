@@ -68,7 +68,7 @@ TEST_F(DeferredPluginsListTest, CatchingUpWaitsForIdleWorkAndClosesBeforeItRetri
     DeferredPluginsList list(s, [&] { calls.push_back("dismiss"); }, [&] { calls.push_back("retry"); });
     EXPECT_TRUE(list.canRetry());
     for (const auto& busy : std::vector<std::function<void(bool)>>{
-             [&](bool on) { s.setScanning(on); }, [&](bool on) { s.setAUBatchRunning(on); },
+             [&](bool on) { s.scans().setScanning(on); }, [&](bool on) { s.setAUBatchRunning(on); },
              [&](bool on) { s.setLookingUp(on); }}) {
         busy(true);
         EXPECT_FALSE(list.canRetry());

@@ -38,11 +38,11 @@ protected:
     // Puts the store back to idle so that the fixture's store closes quietly.
     ~ScanProgressHeaderTest() override {
         if (store) {
-            store->setPlacementBusy(false);
-            store->setScanning(false);
+            store->busy().setPlacementBusy(false);
+            store->scans().setScanning(false);
             store->setLookingUp(false);
             store->setCapturingPluginID(std::nullopt);
-            store->canStopAfterInventory = false;
+            store->scans().setCanStopAfterInventory(false);
         }
     }
 };
@@ -58,21 +58,21 @@ TEST_F(ScanProgressHeaderTest, TheFirstBusyConditionNamesTheWorkAndTheStopButton
         QString saved;
     };
     const Case cases[] = {
-        {"file move", [](Store& s) { s.setPlacementBusy(true); }, "Plugin-Datei wird verschoben …", "", "", "", ""},
+        {"file move", [](Store& s) { s.busy().setPlacementBusy(true); }, "Plugin-Datei wird verschoben …", "", "", "", ""},
         {"file move during a scan",
          [](Store& s) {
-             s.setPlacementBusy(true);
-             s.setScanning(true);
-             s.canStopAfterInventory = true;
+             s.busy().setPlacementBusy(true);
+             s.scans().setScanning(true);
+             s.scans().setCanStopAfterInventory(true);
          },
          "Plugin-Datei wird verschoben …", "", "", "Nach Inventar stoppen", ""},
-        {"category import", [](Store& s) { s.setImportingProToolsCategories(true); },
+        {"category import", [](Store& s) { s.busy().setImportingProToolsCategories(true); },
          "Pro-Tools-Kategorien werden gelesen …", "", "", "", ""},
         {"scan whose inventory may be stopped",
          [](Store& s) {
-             s.setScanning(true);
-             s.setScanProgress("Plugins werden gesucht … 14 gefunden");
-             s.canStopAfterInventory = true;
+             s.scans().setScanning(true);
+             s.scans().setScanProgress("Plugins werden gesucht … 14 gefunden");
+             s.scans().setCanStopAfterInventory(true);
          },
          "Plugins werden gesucht … 14 gefunden", "", "", "Nach Inventar stoppen", ""},
         {"lookup with a report",
@@ -143,12 +143,12 @@ TEST_F(ScanProgressHeaderTest, TheFirstBusyConditionNamesTheWorkAndTheStopButton
         }
         EXPECT_EQ(model.savedLine(), c.saved);
         EXPECT_EQ(header.savedLabel()->isVisibleTo(&header), !c.saved.isEmpty());
-        s.setPlacementBusy(false);
-        s.setScanning(false);
+        s.busy().setPlacementBusy(false);
+        s.scans().setScanning(false);
         s.setLookingUp(false);
         s.setAUBatchRunning(false);
         s.setCapturingPluginID(std::nullopt);
-        s.canStopAfterInventory = false;
+        s.scans().setCanStopAfterInventory(false);
     }
 }
 
@@ -210,14 +210,14 @@ TEST_F(ScanProgressHeaderTest, StoppingDuringTheWalkAsksOnceKeepsTheInventoryAnd
     ASSERT_TRUE(header.stopButton()->isVisibleTo(&header));
     EXPECT_EQ(header.stopButton()->text(), "Nach Inventar stoppen");
     EXPECT_TRUE(header.spinner()->isVisibleTo(&header));
-    EXPECT_EQ(header.titleLabel()->text(), QString::fromStdString(s.scanProgress()));
+    EXPECT_EQ(header.titleLabel()->text(), QString::fromStdString(s.scans().scanProgress()));
 
     header.stopButton()->click();
     EXPECT_EQ(header.stopButton()->text(), "Stopp angefordert");
     EXPECT_FALSE(header.stopButton()->isEnabled());
-    EXPECT_TRUE(s.startupTask->isCancelled());
+    EXPECT_TRUE(s.scans().startupTask()->isCancelled());
     // A second press is not possible, and a redraw keeps the request.
-    s.setScanProgress("Deaktivierte Plugins werden gesucht …");
+    s.scans().setScanProgress("Deaktivierte Plugins werden gesucht …");
     EXPECT_EQ(header.stopButton()->text(), "Stopp angefordert");
 
     walker->gate.release();

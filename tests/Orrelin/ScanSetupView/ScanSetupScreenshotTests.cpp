@@ -81,13 +81,13 @@ TEST_P(ScanSetupScreenshot, SavesTheSheetsAndTheHeader) {
     save(strip, "scan-progress-header", {QString::fromUtf8("12 / 80"), QString::fromUtf8("Plugin-Bilder ergänzen"), QString::fromUtf8("FabFilter Pro-Q 3")});
 
     s.setAUBatchRunning(false);
-    s.setScanning(true);
-    s.setScanProgress("Plugins werden gesucht … 214 gefunden");
-    s.canStopAfterInventory = true;
+    s.scans().setScanning(true);
+    s.scans().setScanProgress("Plugins werden gesucht … 214 gefunden");
+    s.scans().setCanStopAfterInventory(true);
     QCoreApplication::processEvents();
     save(strip, "scan-progress-header-scan", {QString::fromUtf8("Plugins werden gesucht … 214 gefunden")});
-    s.setScanning(false);
-    s.canStopAfterInventory = false;
+    s.scans().setScanning(false);
+    s.scans().setCanStopAfterInventory(false);
 
     DeferredPluginsView deferred(s, [] {}, &desktop);
     save(deferred, "deferred-plugins", {QString::fromUtf8("Zurückgestellte Plugins"), QString::fromUtf8("Aufnahmen nachholen …")});

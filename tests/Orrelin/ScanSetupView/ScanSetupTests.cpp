@@ -65,10 +65,10 @@ TEST_F(ScanSetupTest, EachModeStartedFromTheSheetRunsTheScanWithTheOptionsAsEdit
         sheet->start();
         EXPECT_EQ(dismissed, 1);
         EXPECT_FALSE(s.firstRunCaptureNotice());
-        EXPECT_TRUE(s.startupPrepared);
+        EXPECT_TRUE(s.scans().startupPrepared());
         EXPECT_TRUE(settings.value("captureIntroductionSeen").toBool());
         EXPECT_EQ(settings.value("scanOptionsIntroductionRevision").toInt(), 1);
-        ASSERT_TRUE(waitUntil([&] { return !s.scanning() && !s.lookingUp(); }));
+        ASSERT_TRUE(waitUntil([&] { return !s.scans().scanning() && !s.lookingUp(); }));
         QCoreApplication::processEvents();
 
         EXPECT_EQ(walker->walks, c.walks ? 1 : 0);
@@ -95,14 +95,14 @@ TEST_F(ScanSetupTest, EachModeStartedFromTheSheetRunsTheScanWithTheOptionsAsEdit
 
 TEST_F(ScanSetupTest, TheStartClosesTheSheetEvenWhenTheStoreRefusesToStart) {
     Store& s = openScanned();
-    s.setPlacementBusy(true);
+    s.busy().setPlacementBusy(true);
     auto sheet = setup({ScanOptions(ScanMode::inventory), false, std::nullopt, false});
     EXPECT_FALSE(sheet->canStart());
     sheet->start();
     EXPECT_EQ(dismissed, 1);
-    EXPECT_FALSE(s.scanning());
+    EXPECT_FALSE(s.scans().scanning());
     EXPECT_EQ(walker->walks, 0);
-    s.setPlacementBusy(false);
+    s.busy().setPlacementBusy(false);
 }
 
 TEST_F(ScanSetupTest, AFixedSelectionHidesInventoryAndEveryToggleThatWouldWidenIt) {

@@ -32,18 +32,18 @@ TEST_F(StoreGates, EachLongRunningWorkMakesTheStoreBusyButOnlySomeBlockAnInsert)
         std::optional<std::string> insertBlocked;
     } cases[] = {
         {"nothing", [](Store&) {}, std::nullopt},
-        {"file moves", [](Store& s) { s.setPlacementBusy(true); },
+        {"file moves", [](Store& s) { s.busy().setPlacementBusy(true); },
          "Plugin-Dateien werden gerade verschoben. Versuche es gleich nochmals."},
-        {"category import", [](Store& s) { s.setImportingProToolsCategories(true); },
+        {"category import", [](Store& s) { s.busy().setImportingProToolsCategories(true); },
          "Vellumo liest gerade die Pro-Tools-Kategorien. Versuche es gleich nochmals."},
-        {"scan", [](Store& s) { s.setScanning(true); }, std::nullopt},
+        {"scan", [](Store& s) { s.scans().setScanning(true); }, std::nullopt},
         {"web lookup", [](Store& s) { s.setLookingUp(true); }, std::nullopt},
         {"user's batch", [](Store& s) { s.setAUBatchRunning(true); }, capturesRun},
         {"single capture", [](Store& s) { s.setCapturingPluginID("a"); }, capturesRun},
         {"moves and batch",
          [](Store& s) {
              s.setAUBatchRunning(true);
-             s.setPlacementBusy(true);
+             s.busy().setPlacementBusy(true);
          },
          "Plugin-Dateien werden gerade verschoben. Versuche es gleich nochmals."},
     };

@@ -63,7 +63,7 @@ TEST_F(StorePreparationTest, BeforeTheFirstRunSetupWasSeenOnlyTheNoticeIsRaised)
         Store& s = open();
         prepare(s);
         EXPECT_TRUE(s.firstRunCaptureNotice());
-        EXPECT_FALSE(s.startupPrepared);
+        EXPECT_FALSE(s.scans().startupPrepared());
         EXPECT_EQ(walker->walks, 0);
         EXPECT_FALSE(fs::exists(folder / "automatic-au-artwork.json")) << "no state change";
         // The change check waits for the preparation too.
@@ -77,7 +77,7 @@ TEST_F(StorePreparationTest, ANeverScannedLibraryIsScannedAndCapturedUnlessTheDe
     walker->active.plugins = {makePlugin("Alpha")};
     Store& s = open();
     prepare(s);
-    EXPECT_TRUE(s.startupPrepared);
+    EXPECT_TRUE(s.scans().startupPrepared());
     EXPECT_EQ(walker->walks, 1);
     EXPECT_TRUE(s.library().lastScan);
     EXPECT_EQ(settings.value("staticInventoryRevision").toInt(), PluginScanner::inventoryRevision);
@@ -138,7 +138,7 @@ TEST_F(StorePreparationTest, TheFallbackRevisionIsRenewedAndTheRestOfTheStateKep
 TEST_F(StorePreparationTest, TheChangeCheckScansOnlyWhenTheSignatureDiffers) {
     settings.setValue("installedPluginSignature", "signature-after");
     Store& s = openScanned({makePlugin("Alpha")});
-    s.startupPrepared = true;
+    s.scans().setStartupPrepared(true);
     check(s);
     check(s);
     EXPECT_EQ(walker->walks, 0);
@@ -164,7 +164,7 @@ TEST_F(StorePreparationTest, OnlyPluginsWithANewInstallationAreCapturedAfterTheC
     const Plugin beta = makePlugin("Beta");
     const Plugin gamma = makePlugin("Gamma");
     Store& s = openScanned({alpha, beta, gamma});
-    s.startupPrepared = true;
+    s.scans().setStartupPrepared(true);
 
     // Beta updated, Delta new, Gamma removed.
     Plugin updated = beta;
@@ -196,7 +196,7 @@ TEST_F(StorePreparationTest, TheAutomaticStartFollowsTheDefaultMode) {
     s.setDefaultScanOptions(ScanOptions(ScanMode::aax));
     s.startAutomaticAUBatch(ids);
     EXPECT_TRUE(batches.empty());
-    EXPECT_FALSE(s.scanning());
+    EXPECT_FALSE(s.scans().scanning());
 
     ScanOptions web(ScanMode::web);
     web.licenseInteraction = LicenseInteraction::wait;

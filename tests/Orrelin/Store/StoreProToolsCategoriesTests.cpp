@@ -104,7 +104,7 @@ TEST_F(StoreProToolsCategories, TheMenuAddsCategoriesOfAAXPluginsInCategoryOrder
 
     auto outcome = begin(s.importProToolsMenuCategories());
     // While Pro Tools is asked, other long work and inserts wait.
-    EXPECT_TRUE(s.importingProToolsCategories());
+    EXPECT_TRUE(s.busy().importingProToolsCategories());
     EXPECT_TRUE(s.scanBusy());
     EXPECT_EQ(s.insertBlockedReason(), "Vellumo liest gerade die Pro-Tools-Kategorien. Versuche es gleich nochmals.");
     scheduler.advance(1s);
@@ -112,7 +112,7 @@ TEST_F(StoreProToolsCategories, TheMenuAddsCategoriesOfAAXPluginsInCategoryOrder
     ASSERT_FALSE(outcome->error) << messageOf(outcome->error);
 
     EXPECT_EQ(*outcome->value, 2);
-    EXPECT_FALSE(s.importingProToolsCategories());
+    EXPECT_FALSE(s.busy().importingProToolsCategories());
     EXPECT_EQ(menu->asked, std::vector<std::size_t>{4});
     const Library stored = saved();
     EXPECT_EQ(proToolsCategories(stored, verb), (Names{"EQ", "Reverb"}));
@@ -131,7 +131,7 @@ TEST_F(StoreProToolsCategories, AnAnswerWithNothingNewReturnsZeroAndSavesNothing
     auto outcome = runImport(s);
     ASSERT_TRUE(outcome->done);
     EXPECT_EQ(outcome->value, 0);
-    EXPECT_FALSE(s.importingProToolsCategories());
+    EXPECT_FALSE(s.busy().importingProToolsCategories());
     settle();
     EXPECT_FALSE(librarySavedSinceOpening());
 }
@@ -155,7 +155,7 @@ TEST_F(StoreProToolsCategories, RefusalsThrowTheirTextAndLeaveTheLibrary) {
     for (const Case& c : cases) {
         Library library = libraryWith({verb});
         Store& s = openWith(library, c.readOnly);
-        s.setScanning(c.scanning);
+        s.scans().setScanning(c.scanning);
         menu->answer = {{verb.id, {"Reverb"}}};
         if (c.bridgeFails)
             menu->failure = DAWInsertError::unavailable(notRunning);
@@ -164,7 +164,7 @@ TEST_F(StoreProToolsCategories, RefusalsThrowTheirTextAndLeaveTheLibrary) {
         ASSERT_TRUE(outcome->done) << c.name;
         ASSERT_TRUE(outcome->error) << c.name;
         EXPECT_EQ(messageOf(outcome->error), c.message) << c.name;
-        EXPECT_FALSE(s.importingProToolsCategories()) << c.name;
+        EXPECT_FALSE(s.busy().importingProToolsCategories()) << c.name;
         EXPECT_EQ(menu->asked.size(), c.asksProTools ? 1u : 0u) << c.name;
         EXPECT_EQ(proToolsCategories(s.library(), verb), std::nullopt) << c.name;
     }
@@ -180,7 +180,7 @@ TEST_F(StoreProToolsCategories, AnImportCancelledWhileTheMenuIsReadChangesNothin
     ASSERT_TRUE(settleUntil([&] { return outcome->done; }));
     ASSERT_TRUE(outcome->error);
     EXPECT_THROW(std::rethrow_exception(outcome->error), CancellationError);
-    EXPECT_FALSE(s.importingProToolsCategories());
+    EXPECT_FALSE(s.busy().importingProToolsCategories());
     EXPECT_EQ(proToolsCategories(s.library(), verb), std::nullopt);
 }
 
@@ -226,13 +226,13 @@ TEST_F(StoreHostCategories, TheCategoriesWaitForARunningScanInSchedulerPauses) {
     writeCache("Verb", {{"Verb", 1, 1, 8}});
     for (bool scanEnds : {true, false}) {
         Store& s = openWith(libraryWith({verb}));
-        s.setScanning(true);
+        s.scans().setScanning(true);
         auto outcome = begin(s.applyProToolsHostCategories(cache.path()));
         settleWorkers();
         scheduler.advance(10s);
         EXPECT_FALSE(outcome->done);
         if (scanEnds)
-            s.setScanning(false);
+            s.scans().setScanning(false);
         scheduler.advance(120s); // the last of the 240 checks
         ASSERT_TRUE(settleUntil([&] { return outcome->done; }));
         EXPECT_EQ(outcome->value, scanEnds ? 1 : 0);

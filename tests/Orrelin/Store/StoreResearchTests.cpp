@@ -94,7 +94,7 @@ TEST_F(StoreResearch, ACaptureBatchOrLockedSavingKeepsARunFromStarting) {
 
     // An inventory scan alone does not stand in the way.
     s.setAUBatchRunning(false);
-    s.setScanning(true);
+    s.scans().setScanning(true);
     s.startLookup({verb}, true, false, false);
     EXPECT_TRUE(s.lookingUp());
     scheduler.advance(5s);

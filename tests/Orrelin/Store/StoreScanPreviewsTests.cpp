@@ -40,12 +40,12 @@ protected:
         walker->active.plugins = library.plugins;
         writeLibrary(library);
         Store& s = open();
-        QObject::connect(&s, &Store::changed, [this, &s](Store::Property property) {
-            if (property == Store::Property::scanProgress) {
-                progress.push_back(s.scanProgress());
-                if (s.scanProgress().starts_with("Lokale Interface-Vorschauen"))
-                    previewing = true;
-            }
+        QObject::connect(&s.scans(), &ScanCoordination::scanProgressChanged, [this, &s] {
+            progress.push_back(s.scans().scanProgress());
+            if (s.scans().scanProgress().starts_with("Lokale Interface-Vorschauen"))
+                previewing = true;
+        });
+        QObject::connect(&s, &Store::changed, [this](Store::Property property) {
             if (property == Store::Property::library && previewing)
                 ++assignments;
         });

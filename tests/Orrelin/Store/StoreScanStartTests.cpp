@@ -61,7 +61,7 @@ protected:
     // Starts the scan and lets it run until its follow-up has begun or it has ended.
     void start(Store& s, const ScanOptions& options) {
         s.startScan(options);
-        ASSERT_TRUE(waitUntil([&] { return !s.scanning(); }));
+        ASSERT_TRUE(waitUntil([&] { return !s.scans().scanning(); }));
         QCoreApplication::processEvents();
     }
 
@@ -119,10 +119,10 @@ TEST_F(StoreScanStartTest, InventoryComesFirstExactlyWhenTheModeTheLibraryOrTheR
 TEST_F(StoreScanStartTest, InventoryModeOnlyScansAndCannotBeStoppedAfterTheInventory) {
     Store& s = openScanned(11);
     s.startScan(ScanOptions(ScanMode::inventory));
-    EXPECT_TRUE(s.scanning());
-    EXPECT_FALSE(s.canStopAfterInventory);
-    ASSERT_TRUE(waitUntil([&] { return !s.scanning(); }));
-    EXPECT_FALSE(s.canStopAfterInventory);
+    EXPECT_TRUE(s.scans().scanning());
+    EXPECT_FALSE(s.scans().canStopAfterInventory());
+    ASSERT_TRUE(waitUntil([&] { return !s.scans().scanning(); }));
+    EXPECT_FALSE(s.scans().canStopAfterInventory());
     EXPECT_TRUE(lookups.empty());
     EXPECT_TRUE(batches.empty());
     EXPECT_EQ(s.status(), "2 Produkte · 2 Installationen · Scan abgeschlossen");
@@ -134,14 +134,14 @@ TEST_F(StoreScanStartTest, FirstPriceScanWithASelectionScansThenLooksUpTheSelect
     ScanOptions options(ScanMode::prices);
     options.pluginIDs = std::vector<std::string>{beta.id};
     s.startScan(options);
-    EXPECT_TRUE(s.canStopAfterInventory);
+    EXPECT_TRUE(s.scans().canStopAfterInventory());
     ASSERT_TRUE(waitUntil([&] { return !lookups.empty(); }));
     EXPECT_EQ(walker->walks, 1);
     EXPECT_THAT(lookups[0].ids, ElementsAre(beta.id));
     EXPECT_EQ(lookups[0].scope, PublicMetadataScope::prices);
     EXPECT_TRUE(lookingUpDuringLookup);
     EXPECT_FALSE(s.lookingUp());
-    EXPECT_FALSE(s.canStopAfterInventory);
+    EXPECT_FALSE(s.scans().canStopAfterInventory());
 }
 
 TEST_F(StoreScanStartTest, MetadataModesLookUpTheirScopeAndCaptureModesStartTheBatch) {
@@ -177,7 +177,7 @@ TEST_F(StoreScanStartTest, AFailedInventoryEndsTheTaskWithoutFollowUpOrRevision)
     EXPECT_EQ(walker->walks, 1);
     EXPECT_TRUE(batches.empty());
     EXPECT_FALSE(settings.contains("staticInventoryRevision"));
-    EXPECT_FALSE(s.canStopAfterInventory);
+    EXPECT_FALSE(s.scans().canStopAfterInventory());
 }
 
 TEST_F(StoreScanStartTest, AnAAXScanNeedsExactlyOneOfATestSessionAndAPinnedTrack) {
@@ -198,7 +198,7 @@ TEST_F(StoreScanStartTest, AnAAXScanNeedsExactlyOneOfATestSessionAndAPinnedTrack
         EXPECT_EQ(s.problem()->title, "Testsession oder Spur wählen");
         EXPECT_EQ(s.problem()->message,
                   "Öffne eine PTX-Testkopie oder bestätige die ausgewählte Spur der offenen Session.");
-        EXPECT_FALSE(s.startupTask);
+        EXPECT_FALSE(s.scans().startupTask());
     }
     s.setProblem(std::nullopt);
     s.startScan(ScanOptions(ScanMode::aax), scratch);
@@ -212,8 +212,8 @@ TEST_F(StoreScanStartTest, ABusyStoreStartsNothingAndSaysNothing) {
     s.setLookingUp(true);
     const std::string status = s.status();
     s.startScan(ScanOptions(ScanMode::inventory));
-    EXPECT_FALSE(s.scanning());
-    EXPECT_FALSE(s.startupTask);
+    EXPECT_FALSE(s.scans().scanning());
+    EXPECT_FALSE(s.scans().startupTask());
     EXPECT_FALSE(s.problem());
     EXPECT_EQ(s.status(), status);
     EXPECT_EQ(walker->walks, 0);
@@ -224,14 +224,14 @@ TEST_F(StoreScanStartTest, StoppingAfterTheInventoryKeepsTheInventoryAndSkipsThe
     walker->active.plugins = {makePlugin("Found")};
     Store& s = openScanned(std::nullopt);
     s.startScan(ScanOptions(ScanMode::web));
-    ASSERT_TRUE(s.startupTask);
+    ASSERT_TRUE(s.scans().startupTask());
     ASSERT_TRUE(waitUntil([&] { return walker->walks == 1; }));
-    EXPECT_TRUE(s.canStopAfterInventory);
+    EXPECT_TRUE(s.scans().canStopAfterInventory());
     s.cancelCurrentScan();
     walker->gate.release();
-    ASSERT_TRUE(waitUntil([&] { return !s.scanning(); }));
+    ASSERT_TRUE(waitUntil([&] { return !s.scans().scanning(); }));
     QCoreApplication::processEvents();
-    EXPECT_TRUE(s.startupTask->isCancelled());
+    EXPECT_TRUE(s.scans().startupTask()->isCancelled());
     EXPECT_TRUE(batches.empty());
     EXPECT_EQ(s.status(), "1 Produkte · 1 Installationen · Scan abgeschlossen");
     ASSERT_EQ(saved().plugins.size(), 1u);

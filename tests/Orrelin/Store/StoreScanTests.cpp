@@ -66,7 +66,7 @@ protected:
     // Starts an inventory scan over the default folders and waits for it to end.
     void scanInventory(Store& s) {
         s.startScan(ScanOptions(ScanMode::inventory));
-        ASSERT_TRUE(waitUntil([&] { return !s.scanning(); }));
+        ASSERT_TRUE(waitUntil([&] { return !s.scans().scanning(); }));
     }
 
     std::optional<std::string> storedSignature() {
@@ -105,7 +105,7 @@ TEST_F(StoreScanTest, FirstStartScansAndARescanKeepsWhatTheLibraryKnewByProductK
     EXPECT_EQ(settings.value("staticInventoryRevision").toInt(), 11);
     const auto signature = storedSignature();
     ASSERT_TRUE(signature);
-    EXPECT_EQ(first.scanProgress(), "");
+    EXPECT_EQ(first.scans().scanProgress(), "");
 
     // The user's own records, on an id that no longer is the one a scan computes.
     const std::string betaID = find(scanned.plugins, "Beta")->id;
@@ -192,8 +192,8 @@ TEST_F(StoreScanTest, CancelInTheMiddleOfTheWalkLetsTheWalkMergeAndSaveFinish) {
     auto running = run();
     // The walk holds at its first partial report with a find in it.
     ASSERT_TRUE(waitUntil([&] {
-        return s.scanProgress().ends_with("Zwischenstand") &&
-               !s.scanProgress().starts_with("Verzeichnisse prüfen · 0 ");
+        return s.scans().scanProgress().ends_with("Zwischenstand") &&
+               !s.scans().scanProgress().starts_with("Verzeichnisse prüfen · 0 ");
     }));
 
     s.cancelCurrentScan();
@@ -202,7 +202,7 @@ TEST_F(StoreScanTest, CancelInTheMiddleOfTheWalkLetsTheWalkMergeAndSaveFinish) {
 
     // The stop asked for is "after the inventory": the inventory itself is kept.
     EXPECT_TRUE(result);
-    EXPECT_FALSE(s.scanning());
+    EXPECT_FALSE(s.scans().scanning());
     EXPECT_EQ(s.status(), "4 Produkte · 4 Installationen · Scan abgeschlossen");
     const Library stored = saved();
     ASSERT_EQ(stored.plugins.size(), 4u);
@@ -233,7 +233,7 @@ TEST_F(StoreScanTest, AnIncompleteWalkDropsItsPartialResultsAlsoFromSavesMadeDur
     };
     auto running = run();
     ASSERT_TRUE(waitUntil([&] { return find(s.library().plugins, "Found") != nullptr; }));
-    EXPECT_EQ(s.scanProgress(), "Verzeichnisse prüfen · 1 Produkte gefunden · Zwischenstand");
+    EXPECT_EQ(s.scans().scanProgress(), "Verzeichnisse prüfen · 1 Produkte gefunden · Zwischenstand");
     // A details edit during the walk is saved, the partial list is not.
     PluginDetails details;
     details.notes = "während des Scans";
@@ -253,7 +253,7 @@ TEST_F(StoreScanTest, AnIncompleteWalkDropsItsPartialResultsAlsoFromSavesMadeDur
     EXPECT_EQ(s.problem()->title, "Scan unvollständig");
     EXPECT_EQ(s.problem()->message, "Ein Plugin-Ordner ist nicht erreichbar. Prüfe die Laufwerke und "
                                     "Zugriffsrechte. Bisherige Einträge bleiben erhalten.");
-    EXPECT_THAT(s.scanIssues(), ElementsAre("Verzeichnis nicht lesbar: /Library/Audio/Plug-Ins/VST3"));
+    EXPECT_THAT(s.scans().scanIssues(), ElementsAre("Verzeichnis nicht lesbar: /Library/Audio/Plug-Ins/VST3"));
     EXPECT_EQ(stored(saved().plugins), listed);
     EXPECT_EQ(storedSignature(), "before");
 }
@@ -293,7 +293,7 @@ TEST_F(StoreScanTest, AnUnreadableUnusedFolderKeepsTheKnownDeactivatedPluginsAnd
     EXPECT_EQ((*s.library().disabledPlugins)[0].id, old.id);
     EXPECT_EQ(paths((*s.library().disabledPlugins)[0]), paths(old));
     EXPECT_NE(find(s.library().plugins, "Alpha"), nullptr);
-    EXPECT_THAT(s.scanIssues(), ElementsAre(walker->deactivated.issues[0]));
+    EXPECT_THAT(s.scans().scanIssues(), ElementsAre(walker->deactivated.issues[0]));
     EXPECT_EQ(storedSignature(), "before");
     EXPECT_FALSE(s.problem());
 }
@@ -335,10 +335,8 @@ TEST_F(StoreScanTest, PartialResultsThatArriveAfterTheActiveWalkChangeNothing) {
     Store& s = open();
 
     std::vector<std::string> progress;
-    QObject::connect(&s, &Store::changed, [&](Store::Property property) {
-        if (property == Store::Property::scanProgress)
-            progress.push_back(s.scanProgress());
-    });
+    QObject::connect(&s.scans(), &ScanCoordination::scanProgressChanged,
+                     [&] { progress.push_back(s.scans().scanProgress()); });
     EXPECT_TRUE(finishOnNestedLoop(s.scan(roots(), 20)));
     QCoreApplication::processEvents();
     EXPECT_EQ(find(s.library().plugins, "Late"), nullptr);
@@ -355,7 +353,7 @@ TEST_F(StoreScanTest, RunIsRefusedWhileTheStoreIsBusyOrMayNotSave) {
     const std::vector<std::pair<const char*, std::function<void(Store&)>>> cases = {
         {"lookup", [](Store& s) { s.setLookingUp(true); }},
         {"batch", [](Store& s) { s.setAUBatchRunning(true); }},
-        {"file move", [](Store& s) { s.setPlacementBusy(true); }},
+        {"file move", [](Store& s) { s.busy().setPlacementBusy(true); }},
     };
     for (const auto& [name, makeBusy] : cases) {
         SCOPED_TRACE(name);
@@ -366,8 +364,8 @@ TEST_F(StoreScanTest, RunIsRefusedWhileTheStoreIsBusyOrMayNotSave) {
         EXPECT_FALSE(finishOnNestedLoop(s.scan(roots(), 20)));
         EXPECT_EQ(s.library().encoded(), before.encoded());
         EXPECT_EQ(s.status(), status);
-        EXPECT_FALSE(s.scanning());
-        EXPECT_EQ(s.scanProgress(), "");
+        EXPECT_FALSE(s.scans().scanning());
+        EXPECT_EQ(s.scans().scanProgress(), "");
     }
     Store& readOnly = open(true);
     EXPECT_FALSE(finishOnNestedLoop(readOnly.scan(roots(), 20)));
@@ -397,7 +395,7 @@ TEST_F(StoreScanTest, ForeignTextFromBundlesIsSavedAsValidUTF8AndTheLibraryLoads
 
     Store& first = open();
     scanInventory(first);
-    ASSERT_TRUE(first.scanIssues().empty());
+    ASSERT_TRUE(first.scans().scanIssues().empty());
     const Plugin* hall = find(first.library().plugins, "Hall \xEF\xBF\xBDther");
     ASSERT_NE(hall, nullptr);
     EXPECT_EQ(hall->manufacturer, "M\xEF\xBF\xBDller");

@@ -160,7 +160,7 @@ TEST_F(StoreState, SwitchingAutomaticCapturesOnStartsThemOnlyAfterTheLaunchPrepa
     EXPECT_EQ(settings.value("automaticAUArtwork").toBool(), true);
 
     s.setAutomaticAUArtwork(false);
-    s.startupPrepared = true;
+    s.scans().setStartupPrepared(true);
     s.setAutomaticAUArtwork(true);
     EXPECT_EQ(starts, 1);
     EXPECT_FALSE(s.automaticArtworkState.paused);
@@ -180,7 +180,7 @@ TEST_F(StoreState, AStateThatCannotBeWrittenKeepsTheCapturesPaused) {
     settings.setValue("automaticAUArtwork", false);
     Store& s = open();
     fs::create_directories(folder / "automatic-au-artwork.json" / "blocker");
-    s.startupPrepared = true;
+    s.scans().setStartupPrepared(true);
 
     s.setAutomaticAUArtwork(true);
 

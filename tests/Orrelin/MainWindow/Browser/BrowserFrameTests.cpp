@@ -257,7 +257,7 @@ TEST_F(ScanMenuTest, EntriesAndTheirEnabledStatesFollowTheStore) {
              {false, true, 0, false, true, {modes, divider, retake, sources, divider, lookup}},
              {false, true, 0, true, true, {modes, divider, retake, sources, divider, batch, lookup}},
          }) {
-        store->setScanning(c.busy);
+        store->scans().setScanning(c.busy);
         store->setDeferredPlugins(std::vector<DeferredPlugin>(c.deferred));
         store->setAUBatchReport(c.batch ? std::optional<AUCaptureBatchReport>(AUCaptureBatchReport{}) : std::nullopt);
         store->setImageLookupReport(c.lookup ? std::optional<ImageLookupReport>(ImageLookupReport{}) : std::nullopt);
@@ -315,7 +315,7 @@ TEST_F(ScanMenuTest, ImageSourcesWidenANarrowWindowOnly) {
 }
 
 TEST_F(ScanMenuTest, ThePlatformMenuDisablesTheScanEntriesWhileBusy) {
-    store->setScanning(true);
+    store->scans().setScanning(true);
     store->setDeferredPlugins(std::vector<DeferredPlugin>(1));
     auto scan = menu();
     QMenu platform;
@@ -395,7 +395,7 @@ TEST_F(BrowserTest, TheSelectionBarNeedsTwoRowsAndDisablesItsActionsWhileBusy) {
     state.selectedRows = {"auto:family", "b"};
     members = 4; // a family of three and a single plug-in
     EXPECT_EQ(controls.rows().selectionBar, (BrowserControlsRows::SelectionBar{"4 ausgewählt", true}));
-    store->setScanning(true);
+    store->scans().setScanning(true);
     EXPECT_EQ(controls.rows().selectionBar, (BrowserControlsRows::SelectionBar{"4 ausgewählt", false}));
     members = 0;
     EXPECT_FALSE(controls.rows().selectionBar);

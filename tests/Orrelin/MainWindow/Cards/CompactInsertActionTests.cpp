@@ -105,7 +105,7 @@ TEST_F(CompactInsertActionTest, CubaseAndNuendoGoToTheQuickDeckAndTheGateStopsEv
               (std::vector<Request>{{other.id, DAWTarget::cubase, std::nullopt, std::nullopt, true, true},
                                     {other.id, DAWTarget::nuendo, std::nullopt, std::nullopt, true, true}}));
     controller->requests.clear();
-    s.setPlacementBusy(true);
+    s.busy().setPlacementBusy(true);
     steinberg.menuItems()[0].choose();
     EXPECT_TRUE(controller->requests.empty());
     EXPECT_EQ(s.status(), "Plugin-Dateien werden gerade verschoben. Versuche es gleich nochmals.");

@@ -191,12 +191,12 @@ TEST_F(PrimaryActionsTest, PressingInsertGoesThroughTheInsertGateThenTheControll
     controller->running = {DAWTarget::logic};
     const CompactDAWInsertAction action(localStore, {plugin}, "Verb", false);
 
-    localStore.setPlacementBusy(true);
+    localStore.busy().setPlacementBusy(true);
     action.press();
     EXPECT_TRUE(controller->inserts.empty());
     EXPECT_EQ(localStore.status(), "Plugin-Dateien werden gerade verschoben. Versuche es gleich nochmals.");
 
-    localStore.setPlacementBusy(false);
+    localStore.busy().setPlacementBusy(false);
     action.press();
     EXPECT_EQ(controller->inserts, (std::vector<std::vector<std::string>>{{plugin.id}}));
 }

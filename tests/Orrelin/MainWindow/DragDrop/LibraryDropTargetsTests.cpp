@@ -4,7 +4,7 @@
 
 #include "Orrelin/MainWindow/DragDrop/LibraryDropTargets.h"
 #include "Orrelin/MainWindow/LibraryWindowFixture.h"
-#include "Orrelin/Store/DropNoticeText.h"
+#include "PluginCore/Classification/DropNoticeText.h"
 #include "PluginCore/Model/PluginDragPayload.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "Orrelin/Store/AUCaptureBatchReport.h"
+#include "PluginCore/Capture/AUCaptureBatchReport.h"
 
 namespace qel {
 

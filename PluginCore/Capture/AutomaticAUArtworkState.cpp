@@ -1,4 +1,4 @@
-#include "Orrelin/Store/AutomaticAUArtworkState.h"
+#include "PluginCore/Capture/AutomaticAUArtworkState.h"
 
 namespace qel {
 

@@ -1,4 +1,4 @@
-#include "Orrelin/Store/DropNoticeText.h"
+#include "PluginCore/Classification/DropNoticeText.h"
 
 namespace qel::dropNotice {
 

@@ -1,4 +1,4 @@
-#include "Orrelin/Store/ImageLookupReport.h"
+#include "PluginCore/Artwork/ImageLookupReport.h"
 
 namespace qel {
 
