@@ -421,11 +421,13 @@ void SimulatedProTools::openHeightPopup(int track) {
     const double y = 100 + 120.0 * double(track) + scrollOffset_;
     auto popup = window("", {216, y, 160, 200});
     popup_ = popup;
-    auto addHeights = [this, track](sim::ElementBuilder menu, double top) {
-        double row = top;
+    // The heights' frames are unknown (at the origin) until the submenu shows.
+    auto addHeights = [this, track](sim::ElementBuilder menu, std::optional<double> top) {
+        std::vector<Element> items;
+        double row = top.value_or(0);
         for (const char* height : {"micro", "mini", "small", "medium", "large", "jumbo", "extreme"}) {
             auto item = menu.menuItem(height);
-            item.frame({216, row, 160, 20});
+            item.frame({top ? 216.0 : 0.0, top ? row : 0.0, 160, 20});
             row += 20;
             const bool current = !heightMenuBroken && tracks_.at(std::size_t(track)).height == height;
             item.value(current ? "\u2713" : "");
@@ -435,7 +437,9 @@ void SimulatedProTools::openHeightPopup(int track) {
                 closeHeightPopup();
                 return AXError::success;
             });
+            items.push_back(item);
         }
+        return items;
     };
     if (!heightSubmenu) {
         addHeights(popup, y);
@@ -445,14 +449,13 @@ void SimulatedProTools::openHeightPopup(int track) {
         popup.menuItem(other).frame({216, y, 160, 20});
     auto entry = popup.menuItem("Track Height");
     entry.frame({216, y + 40, 160, 20});
-    // The submenu shows once the pointer rests on the entry.
-    const Element entryElement = entry;
-    auto shown = std::make_shared<bool>(false);
-    entry.onHover([this, addHeights, entryElement, y, shown](SimulatedUiScene& scene, Element) {
-        if (*shown || !scene.isAlive(entryElement))
-            return;
-        *shown = true;
-        addHeights(scene_.builder(entryElement).child("AXWindow"), y + 40);
+    const auto items = addHeights(entry.child("AXWindow"), std::nullopt);
+    entry.onHover([items, y](SimulatedUiScene& scene, Element) {
+        double row = y + 40;
+        for (const auto& item : items) {
+            scene.builder(item).frame({376, row, 160, 20});
+            row += 20;
+        }
     });
 }
 

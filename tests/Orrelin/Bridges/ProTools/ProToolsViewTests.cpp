@@ -325,9 +325,10 @@ TEST_F(ProToolsTrackHeightTest, ASmallTrackIsRaisedForTheInsertAndPutBackAfterwa
                                         "Ansicht wiederhergestellt"}));
 }
 
-TEST_F(ProToolsTrackHeightTest, ATrackBelowTheAreaIsScrolledIntoViewAndBack) {
+TEST_F(ProToolsTrackHeightTest, ATrackBelowTheAreaIsScrolledInAndTheHeightMenuMayBeASubmenu) {
     const int far = farTrack(7);
     h.proTools.setHeight(far, "mini");
+    h.proTools.heightSubmenu = true;
     h.proTools.build();
     h.insert(proQ);
     EXPECT_EQ(h.proTools.slotNames(far)[0], "Pro-Q 3");
