@@ -402,12 +402,12 @@ QCoro::Task<ProToolsVariantChoice>
 DAWHostInsertBridge::availableVariants(Plugin plugin, std::vector<std::string> categories, Pid pid,
                                        bool automatic, std::optional<ProToolsInsertSlot> fixedSlot,
                                        std::vector<Plugin> installed) {
-    (void)automatic, (void)installed;
-    auto task = onQueue(DAWTarget::proTools, connections_.proTools,
-                        [plugin = std::move(plugin), categories = std::move(categories), pid,
-                         fixedSlot](ProToolsInsertBridge& proTools, std::stop_token stop) {
-                            return proTools.availableVariants(plugin, categories, pid, fixedSlot, stop);
-                        });
+    auto task = onQueue(
+        DAWTarget::proTools, connections_.proTools,
+        [plugin = std::move(plugin), categories = std::move(categories), pid, automatic, fixedSlot,
+         installed = std::move(installed)](ProToolsInsertBridge& proTools, std::stop_token stop) {
+            return proTools.availableVariants(plugin, categories, pid, automatic, fixedSlot, installed, stop);
+        });
     co_return co_await std::move(task);
 }
 

@@ -122,17 +122,64 @@ public:
                                   DAWTarget target, Pid pid, const Request& request,
                                   std::stop_token stop = {});
 
-    // The channel variants and placements the selected track offers. The probe of the live menu and
-    // the placements behind an anchor come with the channel-variant listing; until then the track is
-    // read and planned, and the planned variant is the one offered.
+    // The channel variants and placements the selected track offers: a fixed slot is only
+    // checked, an automatic request only placed, otherwise the plug-in's row is looked up in the
+    // live menu of a free slot for each candidate variant and nothing is pressed. The view stays
+    // prepared; the caller restores it.
     ProToolsVariantChoice availableVariants(const Plugin& plugin, const std::vector<std::string>& categories,
-                                            Pid pid, std::optional<ProToolsInsertSlot> fixedSlot,
-                                            std::stop_token stop = {});
+                                            Pid pid, bool automatic,
+                                            std::optional<ProToolsInsertSlot> fixedSlot,
+                                            const std::vector<Plugin>& installed, std::stop_token stop = {});
+    // The slot whose menu the look-up opens.
+    static ProToolsInsertSlot variantProbeSlot(const DAWTrackSnapshot& snapshot,
+                                               const std::vector<ProToolsInsertPlacement>& placements);
 
-    // View automation the insert path relies on; the view changes themselves come with the view
-    // automation, so nothing is undone yet.
+    // What the view automation changed temporarily, undone newest first by restoreView.
+    struct ViewChange {
+        enum class Kind { menu, window, height, scroll, openedEdit };
+        Kind kind = Kind::menu;
+        std::vector<std::string> path; // menu
+        std::string name;              // window; height: the track
+        std::string original;          // height: the track's height before the first change
+        std::int32_t total = 0;        // scroll
+        bool operator==(const ViewChange&) const = default;
+    };
+    using MenuPath = std::vector<std::string>;
+    static const std::vector<MenuPath>& requiredEditViews();
+    static const MenuPath& trackListMenu();
+
+    // Pro Tools in front, no dialog, not recording and no longer playing, the Edit window forward
+    // and the selected track's inserts readable; every view change is journalled.
     Element focusedApp(Pid pid, std::stop_token stop);
+    void stopPlaybackForInsert(Element app,
+                               std::optional<ProToolsProjectImport::InsertContext::Transport> reported,
+                               std::stop_token stop);
+    // Undoes the journal and resumes a stopped playback; never throws, cancellation is ignored.
     void restoreView(Pid pid);
+    const std::vector<ViewChange>& viewChanges() const { return viewChanges_; }
+    bool resumePlayback() const { return resumePlayback_; }
+
+    // Pro Tools' menu bar, read closed; the functions never throw.
+    std::optional<Element> menuItem(Element app, const MenuPath& path);
+    std::optional<bool> menuChecked(Element app, const MenuPath& path);
+    bool pressMenu(Element app, const MenuPath& path);
+    bool setMenu(Element app, const MenuPath& path, bool on);
+    std::vector<Element> editWindows(Element app);
+    void ensureEditWindow(Element app, std::stop_token stop);
+    void prepareView(Element app, const std::optional<std::string>& selectedTrack, std::stop_token stop);
+    void ensureReadableHeight(Element app, std::stop_token stop);
+
+    // The Edit window's band of track rows, in screen points.
+    std::optional<platform::Rect> trackViewport(Element window);
+    // Scrolls the track's row fully into the track area; none: nothing to scroll by, 0: already
+    // visible. `posted` holds the sum of the steps posted so far, also when it throws.
+    std::optional<std::int32_t> scrollTrackIntoView(Element app, const std::string& track, Pid pid,
+                                                    std::int32_t& posted, std::stop_token stop);
+    std::optional<Element> trackOptionsPopup(Element app);
+    void closePopup(Element app);
+    // The height the track had before; none when the track's height menu cannot be used.
+    std::optional<std::string> setTrackHeight(Element app, const std::string& track,
+                                              const std::string& height, std::stop_token stop);
     // Closes the open insert menu while Pro Tools is in front and the track is the baseline's.
     bool dismissInsertMenu(Element menu, Element app, Pid pid, const Session& baseline, std::stop_token stop,
                            const CaptureContext* capture = nullptr);
@@ -255,6 +302,8 @@ private:
     std::optional<Session> selectedCapture_;
     ProToolsProjectImport::InsertReader insertReader_;
     std::optional<ProToolsProjectImport::InsertContext> insertContext_;
+    std::vector<ViewChange> viewChanges_;
+    bool resumePlayback_ = false;
 };
 
 } // namespace qel

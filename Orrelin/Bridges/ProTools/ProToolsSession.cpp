@@ -287,7 +287,18 @@ std::optional<ProToolsInsertBridge::TransportButtons> ProToolsInsertBridge::tran
     const auto play = byIdentifier(*normal, "Play");
     if (!stop || !play)
         return std::nullopt;
-    return TransportButtons{*stop, *play, byIdentifier(*normal, "Rec")};
+    // Pro Tools pads the record button's identifier.
+    std::optional<Element> record;
+    for (const auto& child : kids(*normal, "AXChildren")) {
+        std::string identifier = str(child, "AXIdentifier");
+        identifier.erase(0, identifier.find_first_not_of(" \t\r\n"));
+        identifier.erase(identifier.find_last_not_of(" \t\r\n") + 1);
+        if (identifier == "Rec") {
+            record = child;
+            break;
+        }
+    }
+    return TransportButtons{*stop, *play, record};
 }
 
 void ProToolsInsertBridge::requireStoppedCapture(Element app) {

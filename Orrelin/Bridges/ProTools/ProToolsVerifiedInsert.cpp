@@ -36,34 +36,6 @@ std::string describe(std::exception_ptr failure) {
 
 } // namespace
 
-platform::Element ProToolsInsertBridge::focusedApp(Pid pid, std::stop_token stop) {
-    if (!services_.permissions.accessibilityTrusted())
-        throw DAWInsertError(DAWInsertError::Kind::permission);
-    auto& scene = services_.scene;
-    const Element app = scene.application(pid);
-    scene.setMessagingTimeout(app, 0.5);
-    if (!frontmost(pid)) {
-        scene.setAttribute(app, "AXFrontmost", platform::AXValue(true));
-        for (int check = 0; check < 20 && !frontmost(pid); ++check)
-            pause(0.1, stop);
-        requireFrontmost(pid);
-    }
-    if (auto dialog = blockingDialog(app))
-        throw DAWInsertError::unavailable("Pro Tools zeigt gerade den Dialog «" + *dialog +
-                                          "». Schliesse ihn und klicke danach erneut.");
-    // The transport it reports decides, with the view automation, whether playback stops first.
-    if (options_.scriptingService)
-        insertContext_ = insertReader_.read(pid, options_.scriptingService);
-    // Preparing the view (track height, scrolling, the Edit window's views) comes with the view
-    // automation; until then the insert works on the view as the user left it.
-    return app;
-}
-
-void ProToolsInsertBridge::restoreView(Pid pid) {
-    // Nothing of the view is changed before an insert yet, so nothing is undone.
-    (void)pid;
-}
-
 bool ProToolsInsertBridge::dismissInsertMenu(Element menu, Element app, Pid pid, const Session& baseline,
                                              std::stop_token stop, const CaptureContext* capture) {
     (void)stop; // a clean-up: the caller's cancellation must not stop it
@@ -150,21 +122,95 @@ DAWInsertPlan ProToolsInsertBridge::insert(const Plugin& plugin, const std::vect
     return entry(plugin, categories, target, pid, request, stop);
 }
 
-ProToolsVariantChoice ProToolsInsertBridge::availableVariants(const Plugin& plugin,
-                                                              const std::vector<std::string>& categories,
-                                                              Pid pid,
-                                                              std::optional<ProToolsInsertSlot> fixedSlot,
-                                                              std::stop_token stop) {
-    const Session session = readSession(focusedApp(pid, stop));
-    const DAWInsertPlan plan =
-        DAWInsertion::plan(plugin, DAWTarget::proTools, session.snapshot, categories, fixedSlot);
+ProToolsVariantChoice
+ProToolsInsertBridge::availableVariants(const Plugin& plugin, const std::vector<std::string>& categories,
+                                        Pid pid, bool automatic, std::optional<ProToolsInsertSlot> fixedSlot,
+                                        const std::vector<Plugin>& installed, std::stop_token stop) {
+    IntervalScope interval(insertTiming_, "Resolve track and placement");
+    const Element app = focusedApp(pid, stop);
+    const Session session = readSession(app);
+    if (activeInsertMenu(app))
+        throw DAWInsertError(DAWInsertError::Kind::changed);
     ProToolsVariantChoice choice;
     choice.pid = pid;
     choice.pluginID = plugin.id;
     choice.snapshot = session.snapshot;
-    choice.variants = {plan.variant};
-    choice.fixedSlot = fixedSlot;
-    return choice;
+    if (fixedSlot) {
+        DAWInsertion::plan(plugin, DAWTarget::proTools, session.snapshot, categories, fixedSlot);
+        choice.fixedSlot = fixedSlot;
+        return choice;
+    }
+    // The marked or open-editor insert as an anchor comes with the insert detection; until then
+    // the placements are those at the end of the track.
+    choice.placements = ProToolsInsertPlacement::options(session.snapshot, std::nullopt);
+    choice.anchorInventory = installed;
+    if (automatic)
+        return choice;
+    const ProToolsInsertSlot probe = variantProbeSlot(session.snapshot, choice.placements);
+    const DAWInsertPlan plan =
+        DAWInsertion::plan(plugin, DAWTarget::proTools, session.snapshot, categories, probe);
+    const auto candidates = insertVariant::preferred(plan, std::nullopt);
+    std::vector<DAWInsertVariant> found;
+    std::exception_ptr last;
+    try {
+        const Element menu = openInsertMenu(session, int(plan.slotIndex), pid, stop);
+        try {
+            const auto matches = matchingPluginPaths(menu, plugin, plan, candidates, true, false, stop);
+            for (const auto variant : candidates) {
+                const auto match = matches.find(variant);
+                if (match == matches.end())
+                    continue;
+                if (std::holds_alternative<MenuMatch>(match->second))
+                    found.push_back(variant);
+                else
+                    last = std::make_exception_ptr(std::get<DAWInsertError>(match->second));
+            }
+        } catch (const CancellationError&) {
+            throw;
+        } catch (...) {
+            last = std::current_exception();
+        }
+    } catch (const CancellationError&) {
+        if (auto open = activeInsertMenu(app))
+            dismissInsertMenu(*open, app, pid, session, {});
+        throw;
+    } catch (...) {
+        last = std::current_exception();
+    }
+    if (auto open = activeInsertMenu(app))
+        if (!dismissInsertMenu(*open, app, pid, session, {}))
+            throw DAWInsertError(DAWInsertError::Kind::changed);
+    checkCancelled(stop);
+    if (!(readSession(app).snapshot == session.snapshot))
+        throw DAWInsertError(DAWInsertError::Kind::changed);
+    if (!found.empty()) {
+        choice.variants = found;
+        return choice;
+    }
+    if (last)
+        std::rethrow_exception(last);
+    throw DAWInsertError::unavailable("«" + plan.pluginName + "» ist im Pro-Tools-Menü für «" +
+                                      session.snapshot.trackName + "» (" + session.snapshot.channel.rawValue +
+                                      ") nicht verfügbar.");
+}
+
+ProToolsInsertSlot
+ProToolsInsertBridge::variantProbeSlot(const DAWTrackSnapshot& snapshot,
+                                       const std::vector<ProToolsInsertPlacement>& placements) {
+    try {
+        const auto plain = ProToolsInsertPlacement::options(snapshot, std::nullopt);
+        if (!plain.empty())
+            return plain.front().slot;
+    } catch (...) {
+    }
+    if (placements.empty())
+        throw DAWInsertError(DAWInsertError::Kind::noFreeSlot);
+    const auto& first = placements.front();
+    const ProToolsInsertSlot candidate = first.moves.empty() ? first.slot : first.moves.front().to;
+    const auto index = std::size_t(candidate);
+    if (index < snapshot.slots.size() && snapshot.slots[index].isEmpty())
+        return candidate;
+    throw DAWInsertError(DAWInsertError::Kind::changed);
 }
 
 ProToolsInsertBridge::Verified ProToolsInsertBridge::confirm(Element app, const DAWInsertPlan& plan,

@@ -39,6 +39,33 @@ TEST_F(ProToolsAppInsertTest, ACardInsertLandsInTheFirstFreeSlotOfTheSelectedTra
     EXPECT_EQ(proTools.pressedRows().size(), 1u);
 }
 
+TEST_F(ProToolsAppInsertTest, TheViewPreparedForTheInsertIsPutBackAfterSuccessAndRefusal) {
+    const int track = proTools.addTrack("Lead Vox", "Stereo");
+    proTools.setView("Inserts A-E", false);
+    proTools.setHeight(track, "small");
+    proTools.build();
+    proTools.showMix();
+    proTools.setPlaying(true);
+    startApp(clock, {.workspace = &workspace});
+    insertFromCard(proQ, {"EQ"});
+    EXPECT_TRUE(controller().succeeded()) << controller().message();
+    EXPECT_EQ(proTools.slotNames(track)[0], "Pro-Q 3");
+    EXPECT_FALSE(proTools.viewShown("Inserts A-E"));
+    EXPECT_EQ(proTools.track(track).height, "small");
+    EXPECT_EQ(proTools.windowTitles(), (std::vector<std::string>{"Mix: Song", "Edit: Song"}));
+    EXPECT_TRUE(proTools.playing());
+
+    proTools.setRecording(true);
+    insertFromCard(proQ, {"EQ"});
+    EXPECT_FALSE(controller().succeeded());
+    EXPECT_EQ(controller().message(),
+              "Pro Tools nimmt gerade auf. Vellumo setzt während einer Aufnahme nichts ein "
+              "und stoppt sie nicht. Stoppe die Aufnahme und klicke danach erneut.");
+    EXPECT_EQ(proTools.slotNames(track)[1], "");
+    EXPECT_FALSE(proTools.viewShown("Inserts A-E"));
+    EXPECT_EQ(proTools.windowTitles(), (std::vector<std::string>{"Mix: Song", "Edit: Song"}));
+}
+
 TEST_F(ProToolsAppInsertTest, AFullTrackIsRefusedWithItsText) {
     const int track = proTools.addTrack("Lead Vox", "Stereo");
     for (int slot = 0; slot < 10; ++slot)

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <memory>
+#include <stdexcept>
 
 namespace qel::test::protools {
 
@@ -71,6 +73,8 @@ ProToolsProjectImport::Transport SimulatedProTools::scriptingService() {
     using Command = ProToolsProjectImport::Command;
     return [this](const std::string& frame) {
         ++scriptingRequests_;
+        if (!serviceReachable)
+            throw std::runtime_error("the scripting service does not answer");
         const auto message = Wire::fields(Wire::unframe(frame));
         const auto header = Wire::fields(message.bytes.at(1));
         const auto command = header.integers.at(2);
@@ -80,8 +84,10 @@ ProToolsProjectImport::Transport SimulatedProTools::scriptingService() {
             body = R"({"session_id":"sim-session"})";
             break;
         case Command::transportState:
-            body = playing_ ? R"({"current_setting":"TS_TransportPlaying"})"
-                            : R"({"current_setting":"TS_TransportStopped"})";
+            body = !serviceTransport.empty() ? R"({"current_setting":")" + serviceTransport + R"("})"
+                   : recording_              ? R"({"current_setting":"TS_TransportRecording"})"
+                   : playing_                ? R"({"current_setting":"TS_TransportPlaying"})"
+                                             : R"({"current_setting":"TS_TransportStopped"})";
             break;
         case Command::transportArmed:
             body = R"({"is_transport_armed":false})";
@@ -154,25 +160,40 @@ sim::ElementBuilder SimulatedProTools::window(const std::string& title, const pl
 }
 
 void SimulatedProTools::build() {
+    if (window_.id != 0 && scene_.isAlive(window_))
+        scene_.remove(window_);
+    strips_.clear();
+    rowButtons_.clear();
+    buildMenuBar();
     auto app = scene_.appFor(pid_);
-    auto window = app.window("Edit: " + session_, {0, 0, 1400, 900});
+    auto window = app.window("Edit: " + session_, editFrame);
     window.attr("AXDocument", documentPath.empty()
                                   ? "/Users/test/Pro Tools/" + session_ + "/" + session_ + ".ptx"
                                   : documentPath);
     window_ = window;
     windows_[window.windowNumber()] = window_;
+    const std::uint32_t number = window.windowNumber();
+    auto close = window.button("close").action("AXPress", [this, number](SimulatedUiScene& scene, Element) {
+        scene.remove(window_);
+        windows_.erase(number);
+        return AXError::success;
+    });
+    window.attr("AXCloseButton", Element(close));
+    window.onScroll([this](SimulatedUiScene& scene, Element, int dy, int) {
+        scrollOffset_ += dy;
+        if (afterScroll)
+            afterScroll(scene);
+    });
+    scene_.builder(app_).onKey([this](SimulatedUiScene&, Element, const platform::KeyEvent& key) {
+        if (key.virtualKey != platform::VirtualKey::escape || !heightPopupOpen())
+            return false;
+        closeHeightPopup();
+        return true;
+    });
     window.button("Audio Zoom In").frame({200, 60, 20, 20});
 
-    auto list = window.group("Track List").frame({0, 100, 180, 700});
-    for (std::size_t i = 0; i < tracks_.size(); ++i) {
-        const auto& t = tracks_[i];
-        auto row = list.row().frame({0, 100 + 24.0 * double(i), 180, 22});
-        auto cell = row.child("AXCell");
-        const bool on = std::find(selected_.begin(), selected_.end(), int(i)) != selected_.end();
-        auto name = cell.button((on ? "Selected. " : "") + t.name + " - " + t.kind);
-        name.identifier("TrackListName" + std::to_string(i)).action("AXPress");
-        rowButtons_.push_back(name);
-    }
+    if (views_["Track List"])
+        addTrackList();
 
     for (std::size_t i = 0; i < tracks_.size(); ++i) {
         const auto& t = tracks_[i];
@@ -181,24 +202,20 @@ void SimulatedProTools::build() {
         strip.textField().identifier("name").value(t.name);
         StripElements elements;
         elements.group = strip;
-        for (int bank = 0; bank < 2; ++bank) {
-            auto group = strip.group(bank == 0 ? "Inserts A\u2013E" : "Inserts F\u2013J");
-            for (int k = 0; k < 5; ++k) {
-                const int slot = bank * 5 + k;
-                const char letter = letters[slot];
-                auto selector = group.button(std::string("Insert selector ") + letter);
-                selector.value("unassigned").frame({300 + 120.0 * bank, y + 10 + 16.0 * k, 100, 14});
-                const int index = int(i);
-                selector.action("AXPress", [this, index, slot](SimulatedUiScene&, Element) {
-                    openInsertMenu(index, slot);
-                    return AXError::success;
-                });
-                auto assignment = group.button(std::string("Insert Assignment ") + letter);
-                assignment.value("unassigned").frame({300 + 120.0 * bank, y + 10 + 16.0 * k, 100, 14});
-                elements.selectors[std::size_t(slot)] = selector;
-                elements.assignments[std::size_t(slot)] = assignment;
-            }
-        }
+        strips_.push_back(elements);
+        for (int bank = 0; bank < 2; ++bank)
+            if (views_[bank == 0 ? "Inserts A-E" : "Inserts F-J"] && exposesInserts(t))
+                addBank(int(i), bank);
+        const int index = int(i);
+        auto opts = strip.button("Track options");
+        opts.identifier("opts").frame({200, y + 2, 16, 16});
+        opts.computed("AXPosition", [this, y]() -> platform::Expected<AXValue, AXError> {
+            return AXValue(platform::Point{200, y + 2 + scrollOffset_});
+        });
+        opts.action("AXPress", [this, index](SimulatedUiScene&, Element) {
+            openHeightPopup(index);
+            return AXError::success;
+        });
         strip.child("AXSlider", "Pan").identifier("panl");
         if (t.format == "Stereo")
             strip.child("AXSlider", "Pan right").identifier("panr");
@@ -208,16 +225,251 @@ void SimulatedProTools::build() {
             strip.checkBox("DSP Mode").value(AXValue(std::int64_t(*t.dspMode ? 1 : 0)));
             strip.checkBox("Track Record Enable").value(AXValue(std::int64_t(t.recordArmed ? 1 : 0)));
         }
-        strips_.push_back(elements);
         refreshSlots(int(i));
     }
 
     auto transport = window.group("Transport").identifier("TraC");
     auto normal = transport.group().identifier("Norm");
-    normal.button("Stop").identifier("Stop");
-    play_ = normal.button("Play").identifier("Play").value("");
-    normal.button("Record").identifier("Rec").value("");
+    normal.button("Stop").identifier("Stop").action("AXPress", [this](SimulatedUiScene& scene, Element) {
+        ++stopPresses_;
+        if (ignoresStop)
+            return AXError::success;
+        if (stopDelay > 0)
+            scene.after(stopDelay, "Pro Tools stops", [this](SimulatedUiScene&) { setPlaying(false); });
+        else
+            setPlaying(false);
+        return AXError::success;
+    });
+    play_ = normal.button("Play").identifier("Play").value(playing_ ? "Selected" : "");
+    scene_.builder(*play_).action("AXPress", [this](SimulatedUiScene&, Element) {
+        setPlaying(true);
+        return AXError::success;
+    });
+    record_ = normal.button("Record").identifier(" Rec ").value(recording_ ? "Selected" : "");
     window.button("Track List Show").frame({0, 860, 20, 20});
+}
+
+void SimulatedProTools::addTrackList() {
+    auto list = scene_.builder(window_).group("Track List").frame({0, 100, 180, 700});
+    trackList_ = list;
+    rowButtons_.clear();
+    for (std::size_t i = 0; i < tracks_.size(); ++i) {
+        const auto& t = tracks_[i];
+        auto row = list.row().frame({0, 100 + 24.0 * double(i), 180, 22});
+        auto cell = row.child("AXCell");
+        const bool on = std::find(selected_.begin(), selected_.end(), int(i)) != selected_.end();
+        auto name = cell.button((on ? "Selected. " : "") + t.name + " - " + t.kind);
+        name.identifier("TrackListName" + std::to_string(i)).action("AXPress");
+        rowButtons_.push_back(name);
+    }
+}
+
+void SimulatedProTools::addBank(int track, int bank) {
+    auto& elements = strips_.at(std::size_t(track));
+    const double y = 100 + 120.0 * double(track);
+    auto group = scene_.builder(elements.group).group(bank == 0 ? "Inserts A\u2013E" : "Inserts F\u2013J");
+    elements.banks[std::size_t(bank)] = group;
+    for (int k = 0; k < 5; ++k) {
+        const int slot = bank * 5 + k;
+        const char letter = letters[slot];
+        auto selector = group.button(std::string("Insert selector ") + letter);
+        selector.value("unassigned").frame({300 + 120.0 * bank, y + 10 + 16.0 * k, 100, 14});
+        selector.action("AXPress", [this, track, slot](SimulatedUiScene&, Element) {
+            openInsertMenu(track, slot);
+            return AXError::success;
+        });
+        auto assignment = group.button(std::string("Insert Assignment ") + letter);
+        assignment.value("unassigned").frame({300 + 120.0 * bank, y + 10 + 16.0 * k, 100, 14});
+        elements.selectors[std::size_t(slot)] = selector;
+        elements.assignments[std::size_t(slot)] = assignment;
+    }
+}
+
+void SimulatedProTools::buildMenuBar() {
+    if (menuBarBuilt_)
+        return;
+    menuBarBuilt_ = true;
+    auto bar = scene_.appFor(pid_).menuBar();
+    auto view = bar.child("AXMenuBarItem", "View").child("AXMenu");
+    auto editViews = view.menuItem("Edit Window Views").child("AXMenu");
+    auto others = view.menuItem("Other Displays").child("AXMenu");
+    for (const char* name : {"Inserts A-E", "Inserts F-J", "I/O"})
+        addViewItem(editViews, name);
+    addViewItem(others, "Track List");
+    auto windowMenu = bar.child("AXMenuBarItem", "Window").child("AXMenu");
+    windowMenu.menuItem("Edit").action("AXPress", [this](SimulatedUiScene& scene, Element) {
+        ++windowChoices_["Edit"];
+        if (!scene.isAlive(window_))
+            build();
+        else
+            scene.raise(scene_.builder(window_).windowNumber());
+        return AXError::success;
+    });
+    windowMenu.menuItem("Mix").action("AXPress", [this](SimulatedUiScene& scene, Element) {
+        ++windowChoices_["Mix"];
+        if (mix_ && !mixStaysBehind)
+            scene.raise(scene_.builder(*mix_).windowNumber());
+        return AXError::success;
+    });
+}
+
+void SimulatedProTools::addViewItem(sim::ElementBuilder menu, const std::string& name) {
+    auto item = menu.menuItem(name);
+    viewItems_[name] = item;
+    item.attr("AXMenuItemMarkChar", views_[name] ? "\u2713" : "");
+    item.action("AXPress", [this, name](SimulatedUiScene&, Element) {
+        if (!ignoresViewSwitch)
+            setView(name, !views_[name]);
+        return AXError::success;
+    });
+}
+
+void SimulatedProTools::setView(const std::string& name, bool on) {
+    views_[name] = on;
+    if (auto item = viewItems_.find(name); item != viewItems_.end())
+        scene_.setValue(item->second, "AXMenuItemMarkChar", AXValue(std::string(on ? "\u2713" : "")));
+    if (window_.id == 0 || !scene_.isAlive(window_))
+        return;
+    if (name == "Track List") {
+        if (on && !scene_.isAlive(trackList_))
+            addTrackList();
+        else if (!on && scene_.isAlive(trackList_))
+            scene_.remove(trackList_);
+    }
+    for (int bank = 0; bank < 2; ++bank) {
+        if (name != (bank == 0 ? "Inserts A-E" : "Inserts F-J"))
+            continue;
+        for (std::size_t i = 0; i < strips_.size(); ++i) {
+            const Element group = strips_[i].banks[std::size_t(bank)];
+            if (on && !scene_.isAlive(group) && exposesInserts(tracks_[i])) {
+                addBank(int(i), bank);
+                refreshSlots(int(i));
+            } else if (!on && scene_.isAlive(group)) {
+                scene_.remove(group);
+            }
+        }
+    }
+}
+
+bool SimulatedProTools::viewShown(const std::string& name) const {
+    const auto found = views_.find(name);
+    return found != views_.end() && found->second;
+}
+
+void SimulatedProTools::showMix(const platform::Rect& frame) {
+    mix_ = window("Mix: " + session_, frame);
+}
+
+void SimulatedProTools::closeEditWindow() {
+    if (scene_.isAlive(window_)) {
+        windows_.erase(scene_.builder(window_).windowNumber());
+        scene_.remove(window_);
+    }
+}
+
+bool SimulatedProTools::editWindowOpen() const {
+    return window_.id != 0 && scene_.isAlive(window_);
+}
+
+std::vector<std::string> SimulatedProTools::windowTitles() const {
+    std::vector<std::string> titles;
+    for (auto number : scene_.windowOrder())
+        if (auto it = windows_.find(number); it != windows_.end()) {
+            auto title = scene_.valueOf(it->second, "AXTitle");
+            const auto* text = title ? title->get<std::string>() : nullptr;
+            if (text && (text->starts_with("Edit: ") || text->starts_with("Mix: ")))
+                titles.push_back(*text);
+        }
+    return titles;
+}
+
+bool SimulatedProTools::exposesInserts(const ProToolsTrack& t) {
+    return t.height != "micro" && t.height != "mini" && t.height != "small";
+}
+
+void SimulatedProTools::setHeight(int track, const std::string& height) {
+    auto& t = tracks_.at(std::size_t(track));
+    t.height = height;
+    if (std::size_t(track) >= strips_.size() || !scene_.isAlive(window_))
+        return;
+    for (int bank = 0; bank < 2; ++bank) {
+        const Element group = strips_[std::size_t(track)].banks[std::size_t(bank)];
+        const bool shown = views_[bank == 0 ? "Inserts A-E" : "Inserts F-J"] && exposesInserts(t);
+        if (shown && !scene_.isAlive(group)) {
+            addBank(track, bank);
+            refreshSlots(track);
+        } else if (!shown && scene_.isAlive(group)) {
+            scene_.remove(group);
+        }
+    }
+}
+
+bool SimulatedProTools::heightPopupOpen() const {
+    return popup_ && scene_.isAlive(*popup_);
+}
+
+void SimulatedProTools::closeHeightPopup() {
+    if (!heightPopupOpen())
+        return;
+    windows_.erase(scene_.builder(*popup_).windowNumber());
+    scene_.remove(*popup_);
+    popup_.reset();
+}
+
+void SimulatedProTools::openHeightPopup(int track) {
+    closeHeightPopup();
+    const double y = 100 + 120.0 * double(track) + scrollOffset_;
+    auto popup = window("", {216, y, 160, 200});
+    popup_ = popup;
+    // The heights' frames are unknown (at the origin) until the submenu shows.
+    auto addHeights = [this, track](sim::ElementBuilder menu, std::optional<double> top) {
+        std::vector<Element> items;
+        double row = top.value_or(0);
+        for (const char* height : {"micro", "mini", "small", "medium", "large", "jumbo", "extreme"}) {
+            auto item = menu.menuItem(height);
+            item.frame({top ? 216.0 : 0.0, top ? row : 0.0, 160, 20});
+            row += 20;
+            const bool current = !heightMenuBroken && tracks_.at(std::size_t(track)).height == height;
+            item.value(current ? "\u2713" : "");
+            const std::string name = height;
+            item.action("AXPress", [this, track, name](SimulatedUiScene&, Element) {
+                setHeight(track, name);
+                closeHeightPopup();
+                return AXError::success;
+            });
+            items.push_back(item);
+        }
+        return items;
+    };
+    if (!heightSubmenu) {
+        addHeights(popup, y);
+        return;
+    }
+    for (const char* other : {"Comments", "Color"})
+        popup.menuItem(other).frame({216, y, 160, 20});
+    auto entry = popup.menuItem("Track Height");
+    entry.frame({216, y + 40, 160, 20});
+    const auto items = addHeights(entry.child("AXWindow"), std::nullopt);
+    entry.onHover([items, y](SimulatedUiScene& scene, Element) {
+        double row = y + 40;
+        for (const auto& item : items) {
+            scene.builder(item).frame({376, row, 160, 20});
+            row += 20;
+        }
+    });
+}
+
+void SimulatedProTools::setRecording(bool recording) {
+    recording_ = recording;
+    playing_ = playing_ || recording;
+    if (play_)
+        scene_.setValue(*play_, "AXValue", AXValue(std::string(playing_ ? "Selected" : "")));
+    if (record_)
+        scene_.setValue(*record_, "AXValue", AXValue(std::string(recording ? "Selected" : "")));
+}
+
+bool SimulatedProTools::playing() const {
+    return playing_;
 }
 
 void SimulatedProTools::refreshSlots(int track) {

@@ -11,6 +11,7 @@
 #include "support/sim/SimulatedUiScene.h"
 
 #include <array>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -46,6 +47,8 @@ struct ProToolsTrack {
     std::array<std::string, 10> slots{}; // empty: unassigned
     std::optional<bool> dspMode;
     bool recordArmed = false;
+    // Below "medium" Pro Tools does not expose the row's inserts.
+    std::string height = "medium";
 };
 
 class SimulatedProTools {
@@ -74,6 +77,28 @@ public:
     // Rebuilds the Edit window from the model (after adding tracks or changing switches).
     void build();
 
+    // The view: the options under View (the Edit window views "Inserts A-E", "Inserts F-J", "I/O"
+    // and "Track List"), the Mix window, the Edit window closed, the transport recording.
+    void setView(const std::string& name, bool on);
+    bool viewShown(const std::string& name) const;
+    void showMix(const platform::Rect& frame = {0, 0, 1400, 900});
+    void closeEditWindow();
+    bool editWindowOpen() const;
+    // The Edit and Mix windows, front to back.
+    std::vector<std::string> windowTitles() const;
+    void setRecording(bool recording);
+    // The track's height as its options popup offers it; the track area's scroll offset (positive:
+    // the content moved down).
+    void setHeight(int track, const std::string& height);
+    int scrollOffset() const { return scrollOffset_; }
+    bool heightPopupOpen() const;
+    bool playing() const;
+    int stopPresses() const { return stopPresses_; }
+    int windowChoices(const std::string& name) const {
+        const auto found = windowChoices_.find(name);
+        return found == windowChoices_.end() ? 0 : found->second;
+    }
+
     // The truth.
     std::array<std::string, 10> slotNames(int track) const;
     const ProToolsTrack& track(int index) const { return tracks_.at(std::size_t(index)); }
@@ -89,6 +114,18 @@ public:
     std::optional<Element> insertMenu() const { return menu_; }
 
     // Knobs.
+    bool heightSubmenu = false;    // the popup holds a "Track Height" entry with the heights in its submenu
+    bool heightMenuBroken = false; // the popup shows no checked height
+    // Called after each scroll-wheel step reached the track area (the user acting meanwhile).
+    std::function<void(SimulatedUiScene&)> afterScroll;
+    platform::Rect editFrame{0, 0, 1400, 900};
+    bool ignoresViewSwitch = false; // the View menu's options do not switch
+    bool ignoresStop = false;       // the Stop button does not stop
+    double stopDelay = 0;
+    bool mixStaysBehind = false; // Window › Mix does not bring the Mix window forward
+    bool serviceReachable = true;
+    // What the scripting service reports as the transport; empty: the true state.
+    std::string serviceTransport;
     double menuDelay = 0;      // virtual seconds until the insert menu shows after the press
     double loadDelay = 0;      // virtual seconds until the slot shows the plug-in after the row press
     bool ignoresPress = false; // the row press does not take
@@ -108,12 +145,17 @@ private:
         Element group;
         std::array<Element, 10> selectors;
         std::array<Element, 10> assignments;
+        std::array<Element, 2> banks{};
     };
     struct MenuWindow {
         std::uint32_t number = 0;
         Element root;
     };
 
+    void addTrackList();
+    void addBank(int track, int bank);
+    void buildMenuBar();
+    void addViewItem(sim::ElementBuilder menu, const std::string& name);
     void openInsertMenu(int track, int slot);
     void showInsertMenu(int track, int slot);
     MenuWindow newMenu(double x, double y, std::size_t rows);
@@ -144,6 +186,21 @@ private:
     std::optional<Element> searchResults_;
     std::optional<Element> play_;
     std::vector<Element> searchRows_;
+    std::map<std::string, bool> views_{
+        {"Inserts A-E", true}, {"Inserts F-J", true}, {"I/O", true}, {"Track List", true}};
+    std::map<std::string, Element> viewItems_;
+    std::map<std::string, int> windowChoices_;
+    bool menuBarBuilt_ = false;
+    Element trackList_{};
+    std::optional<Element> mix_;
+    std::optional<Element> record_;
+    bool recording_ = false;
+    int scrollOffset_ = 0;
+    std::optional<Element> popup_;
+    void openHeightPopup(int track);
+    void closeHeightPopup();
+    static bool exposesInserts(const ProToolsTrack& t);
+    int stopPresses_ = 0;
     int presses_ = 0;
     bool playing_ = false;
     int scriptingRequests_ = 0;

@@ -133,7 +133,7 @@ TEST_F(ProToolsSessionTest, AnUnknownFormatLeavesTheFormatDiagnosisAndNamesIt) {
               "«~/Library/Application Support/QELOrrelin/Diagnose/pro-tools-spurformat.txt».");
     EXPECT_EQ(
         readText(h.home.path() / "Library/Application Support/QELOrrelin/Diagnose/pro-tools-spurformat.txt"),
-        "Spur: Kick\nPanner: \nKennungen: name\n");
+        "Spur: Kick\nPanner: \nKennungen: name, opts\n");
 }
 
 TEST_F(ProToolsSessionTest, AHiddenBankIsReportedWithItsLabel) {
