@@ -140,8 +140,9 @@ void Store::loadLibrary() {
         return; // a first start: the first save creates the file
     Library loaded;
     try {
-        const std::string text = files::readWhole(file);
-        loaded = Library::decode(text);
+        // A piece at a time: the records, not the bytes as well, are what fill the memory.
+        files::PieceReader reader(file);
+        loaded = Library::decode([&](char* buffer, std::size_t size) { return reader.read(buffer, size); });
     } catch (const files::FileError&) {
         reportLoadFailure(unreadableFile(file));
         return;

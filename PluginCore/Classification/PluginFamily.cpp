@@ -86,8 +86,10 @@ PluginFamilyIndex::PluginFamilyIndex(const Library& library) {
             channelFamilies.insert(candidate->id);
     }
 
-    // 3. A plain "Foo" joins the family of "Foo Mono" and "Foo Stereo".
+    // 3. A plain "Foo" joins the family of "Foo Mono" and "Foo Stereo" (none to join: nothing to do).
     for (const auto& plugin : plugins) {
+        if (channelFamilies.empty())
+            break;
         if (hasFamily(plugin))
             continue;
         std::string id = channelsPrefix + ChannelVariants::artworkKey(plugin);

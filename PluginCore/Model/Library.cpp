@@ -145,8 +145,11 @@ public:
             key_ = *it;
             part_ = partOf(key_);
         } else {
-            auto [it, fresh] = library_.details.try_emplace(std::move(k));
-            if (!fresh) throw json::JsonError("JSON object holds the key \"" + it->first + "\" twice");
+            // The writer puts the ids in order: with the end as the hint each lands without a search.
+            const std::size_t before = library_.details.size();
+            auto it = library_.details.try_emplace(library_.details.end(), std::move(k));
+            if (library_.details.size() == before)
+                throw json::JsonError("JSON object holds the key \"" + it->first + "\" twice");
             detail_ = it;
         }
     }
@@ -391,6 +394,12 @@ Library Library::fromJson(const json::Value& v) {
 
 std::string Library::encoded() const {
     std::string out;
+    // Room for about the whole text at once: growing a text of many megabytes step by step
+    // copies it and touches fresh memory each time. Pages reserved and never written cost nothing.
+    std::size_t estimate = 4096 + details.size() * 768;
+    for (const auto& plugin : plugins)
+        estimate += 384 + plugin.installations.size() * 512;
+    out.reserve(estimate);
     json::Writer w(out, json::Style::pretty);
     w.startObject();
     w.key("details");
@@ -440,6 +449,12 @@ std::string Library::encoded() const {
 Library Library::decode(std::string_view text) {
     DocumentReader reader;
     json::parseEvents(text, reader);
+    return reader.finish();
+}
+
+Library Library::decode(const json::ReadBytes& read) {
+    DocumentReader reader;
+    json::parseEvents(read, reader);
     return reader.finish();
 }
 

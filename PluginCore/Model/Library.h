@@ -54,6 +54,8 @@ struct Library {
     // fromJson(json::parse(text)). A schemaVersion that is a number other than 1 throws
     // UnsupportedSchemaVersion when the text is well-formed, whatever else is wrong with it.
     static Library decode(std::string_view text);
+    // The same for a text read a piece at a time (a file need not be in memory whole).
+    static Library decode(const json::ReadBytes& read);
 
     // Visibility and totals; they need the classification rules, so they live in
     // PluginCore/Classification/LibraryTotals.cpp.

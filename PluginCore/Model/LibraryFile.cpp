@@ -13,14 +13,15 @@ namespace fs = std::filesystem;
 
 std::optional<Library> LibraryFile::load(const fs::path& folder) {
     try {
-        std::string text;
+        std::optional<files::PieceReader> file;
         try {
-            text = files::readWhole(folder / fileName);
+            file.emplace(folder / fileName);
+            // Read a piece at a time: the records, not the bytes as well, are what fill the memory.
+            return Library::decode([&](char* buffer, std::size_t size) { return file->read(buffer, size); });
         } catch (const files::FileError& e) {
             if (e.reason() == files::FileError::Reason::notFound) return std::nullopt;
             throw LibraryFileError(LibraryFileError::Kind::unreadable, e.what());
         }
-        return Library::decode(text);
     } catch (const json::JsonError& e) {
         throw LibraryFileError(LibraryFileError::Kind::unreadable, e.what());
     } catch (const std::bad_alloc&) {

@@ -307,6 +307,26 @@ std::string readWhole(const fs::path& path) {
                        {.maxBytes = UINTMAX_MAX, .refuseSymbolicLinks = false, .regularFilesOnly = true});
 }
 
+PieceReader::PieceReader(const fs::path& path) : path_(path) {
+    struct stat info {};
+    fd_ = openChecked(path, {.maxBytes = UINTMAX_MAX, .refuseSymbolicLinks = false, .regularFilesOnly = true},
+                      info);
+}
+
+PieceReader::~PieceReader() {
+    ::close(fd_);
+}
+
+std::size_t PieceReader::read(char* buffer, std::size_t size) {
+    for (;;) {
+        ssize_t n = ::read(fd_, buffer, size);
+        if (n >= 0)
+            return static_cast<std::size_t>(n);
+        if (errno != EINTR)
+            fail(path_, errno);
+    }
+}
+
 namespace {
 
 DirectoryWalk::Kind kindOf(unsigned char type) {

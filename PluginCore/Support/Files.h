@@ -66,6 +66,23 @@ bool linkAtomically(const std::filesystem::path& source, const std::filesystem::
 // regular file (a link to one is followed). Throws FileError.
 std::string readWhole(const std::filesystem::path& path);
 
+// A file of our own read a piece at a time, opened as readWhole opens it: a large file need not
+// be in memory whole. Throws FileError.
+class PieceReader {
+public:
+    explicit PieceReader(const std::filesystem::path& path);
+    ~PieceReader();
+    PieceReader(const PieceReader&) = delete;
+    PieceReader& operator=(const PieceReader&) = delete;
+
+    // Fills up to `size` bytes of `buffer`; 0 at the end of the file.
+    std::size_t read(char* buffer, std::size_t size);
+
+private:
+    std::filesystem::path path_;
+    int fd_ = -1;
+};
+
 // True for the name of a temporary file that writeAtomically made for `target` (a file name).
 bool isAbandonedTemporary(std::string_view name, std::string_view target);
 // Removes the temporary files that a write of `target` left behind when its process was killed.

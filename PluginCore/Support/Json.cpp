@@ -2,9 +2,11 @@
 
 #include "PluginCore/Support/Text.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <rapidjson/error/en.h>
 #include <rapidjson/memorystream.h>
 #include <rapidjson/reader.h>
@@ -124,19 +126,42 @@ private:
     Events& events_;
 };
 
+// What writeString does with a byte: 0 writes it as it is, 1 as an escape (the controls, '"',
+// '\\' and '/'), 2 a byte of a multi-byte sequence, which must be checked to be valid UTF-8.
+constexpr std::array<unsigned char, 256> byteClasses() {
+    std::array<unsigned char, 256> table{};
+    for (int c = 0; c < 0x20; ++c)
+        table[static_cast<std::size_t>(c)] = 1;
+    table['"'] = table['\\'] = table['/'] = 1;
+    for (int c = 0x80; c < 0x100; ++c)
+        table[static_cast<std::size_t>(c)] = 2;
+    return table;
+}
+constexpr std::array<unsigned char, 256> byteClass = byteClasses();
+
 void writeString(std::string& out, std::string_view text) {
+    unsigned char found = 0;
+    for (char c : text)
+        found |= byteClass[static_cast<unsigned char>(c)];
+    if (found == 0) { // the common case: nothing to escape or check
+        out += '"';
+        out += text;
+        out += '"';
+        return;
+    }
     // A reader refuses the whole document for one bad byte; the writer never produces one.
     std::string repaired;
     std::string_view s = text;
-    if (!text::isValidUTF8(text)) {
+    if ((found & 2) && !text::isValidUTF8(text)) {
         repaired = text::replacingInvalidUTF8(text);
         s = repaired;
     }
-    out.push_back('"');
+    out += '"';
     size_t run = 0;  // start of the pending run of characters written as they are
     for (size_t i = 0; i < s.size(); ++i) {
         unsigned char c = static_cast<unsigned char>(s[i]);
-        if (c >= 0x20 && c != '"' && c != '\\' && c != '/') continue;
+        if (byteClass[c] != 1)
+            continue;
         out.append(s.data() + run, i - run);
         run = i + 1;
         switch (c) {
@@ -150,14 +175,13 @@ void writeString(std::string& out, std::string_view text) {
         case '\t': out += "\\t"; break;
         default: {
             static const char* hex = "0123456789abcdef";
-            out += "\\u00";
-            out.push_back(hex[c >> 4]);
-            out.push_back(hex[c & 0xF]);
+            const char escape[] = {'\\', 'u', '0', '0', hex[c >> 4], hex[c & 0xF]};
+            out.append(escape, sizeof escape);
         }
         }
     }
     out.append(s.data() + run, s.size() - run);
-    out.push_back('"');
+    out += '"';
 }
 
 void writeValue(std::string& out, const Value& v, Style style, int depth) {
@@ -358,6 +382,68 @@ void parseEvents(std::string_view text, Events& events) {
     for (std::size_t i = stream.Tell(); i < text.size(); ++i)
         if (text[i] != ' ' && text[i] != '\t' && text[i] != '\n' && text[i] != '\r')
             throw JsonError("JSON parse error at byte " + std::to_string(i) + ": text after the value");
+}
+
+namespace {
+
+// RapidJSON's input stream over pieces of a text. Like its memory stream it gives '\0' at the
+// end, and a NUL byte in the text as itself.
+class PieceStream {
+public:
+    using Ch = char;
+    explicit PieceStream(const ReadBytes& read) : read_(read) { refill(); }
+
+    Ch Peek() const { return next_ < end_ ? *next_ : '\0'; }
+    Ch Take() {
+        if (next_ == end_)
+            return '\0';
+        const Ch c = *next_++;
+        if (next_ == end_) [[unlikely]]
+            refill();
+        return c;
+    }
+    std::size_t Tell() const { return before_ + static_cast<std::size_t>(next_ - buffer_); }
+    bool atEnd() const { return next_ == end_; }
+
+    // Only for in-place parsing and writing, which this stream is never used for.
+    Ch* PutBegin() { return nullptr; }
+    void Put(Ch) {}
+    void Flush() {}
+    std::size_t PutEnd(Ch*) { return 0; }
+
+private:
+    const ReadBytes& read_;
+    char buffer_[65536];
+    const char* next_ = buffer_;
+    const char* end_ = buffer_;
+    std::size_t before_ = 0; // bytes of the pieces before the one in the buffer
+
+    [[gnu::noinline]] void refill() {
+        before_ += static_cast<std::size_t>(end_ - buffer_);
+        const std::size_t n = read_(buffer_, sizeof buffer_);
+        next_ = buffer_;
+        end_ = buffer_ + n;
+    }
+};
+
+} // namespace
+
+void parseEvents(const ReadBytes& read, Events& events) {
+    SaxAdaptor adaptor(events);
+    auto stream = std::make_unique<PieceStream>(read);
+    rapidjson::Reader reader;
+    constexpr unsigned flags = rapidjson::kParseIterativeFlag | rapidjson::kParseValidateEncodingFlag |
+                               rapidjson::kParseNumbersAsStringsFlag | rapidjson::kParseStopWhenDoneFlag;
+    const rapidjson::ParseResult result = reader.Parse<flags>(*stream, adaptor);
+    if (result.IsError())
+        throw JsonError("JSON parse error at byte " + std::to_string(result.Offset()) + ": " +
+                        rapidjson::GetParseError_En(result.Code()));
+    for (; !stream->atEnd(); stream->Take()) {
+        const char c = stream->Peek();
+        if (c != ' ' && c != '\t' && c != '\n' && c != '\r')
+            throw JsonError("JSON parse error at byte " + std::to_string(stream->Tell()) +
+                            ": text after the value");
+    }
 }
 
 Value parse(std::string_view text, DuplicateKeys duplicates) {

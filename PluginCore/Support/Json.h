@@ -3,6 +3,7 @@
 // survive reading and writing digit for digit; objects keep their members sorted by key.
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <stdexcept>
@@ -115,6 +116,13 @@ public:
 // Checks the whole text as `parse` does and hands each event over. Throws JsonError on malformed
 // input or trailing garbage; the handler may throw as well.
 void parseEvents(std::string_view text, Events& events);
+
+// Fills up to `size` bytes of the buffer with the next bytes of a text; 0 at its end.
+using ReadBytes = std::function<std::size_t(char* buffer, std::size_t size)>;
+
+// The same for a text read a piece at a time, so that it need not be in memory whole. Errors of
+// `read` pass through.
+void parseEvents(const ReadBytes& read, Events& events);
 
 // Builds one Value from events, with the duplicate and depth rules of `parse`. `outerDepth`
 // counts the containers around the value in its document.

@@ -5,6 +5,7 @@
 #include "PluginCore/Model/LibraryFile.h"
 #include "support/TempDir.h"
 
+#include <algorithm>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -130,6 +131,31 @@ bool referenceAccepts(std::string_view text) {
     }
 }
 
+// Decodes the text handed over `piece` bytes at a time; the error's message, or "" when read.
+std::string decodedInPieces(std::string_view text, std::size_t piece) {
+    std::size_t at = 0;
+    try {
+        Library::decode([&](char* buffer, std::size_t size) {
+            const std::size_t n = std::min({piece, size, text.size() - at});
+            std::copy_n(text.data() + at, n, buffer);
+            at += n;
+            return n;
+        });
+        return "";
+    } catch (const json::JsonError& e) {
+        return e.what();
+    }
+}
+
+std::string decodedWhole(std::string_view text) {
+    try {
+        Library::decode(text);
+        return "";
+    } catch (const json::JsonError& e) {
+        return e.what();
+    }
+}
+
 } // namespace
 
 TEST(LibraryStreaming, WritesAndReadsTheFormerBytesExactly) {
@@ -184,17 +210,40 @@ TEST(LibraryStreaming, RefusesAndAcceptsExactlyWhatTheTreeReaderDid) {
         R"(1)",
         R"(null)",
         "",
+        // After the value: white space only, and no NUL byte taken for the end.
+        R"({"schemaVersion": 1, "plugins": [])" + tail + " \n\t\r ",
+        R"({"schemaVersion": 1, "plugins": [])" + tail + " x",
+        R"({"schemaVersion": 1, "plugins": [])" + tail + std::string(1, '\0'),
+        R"({"schemaVersion": 1, "plugins": [], "n": "a)" + std::string(1, '\0') + "\"" + tail,
     };
     for (const auto& text : cases) {
         SCOPED_TRACE(text);
-        bool accepted = true;
-        try {
-            Library::decode(text);
-        } catch (const json::JsonError&) {
-            accepted = false;
-        }
-        EXPECT_EQ(accepted, referenceAccepts(text));
+        const std::string whole = decodedWhole(text);
+        EXPECT_EQ(whole.empty(), referenceAccepts(text));
+        // Read a piece at a time, from a file, the text gives the same answer to the byte.
+        for (std::size_t piece : {1, 7, 65536})
+            EXPECT_EQ(decodedInPieces(text, piece), whole) << piece;
     }
+}
+
+TEST(LibraryStreaming, ReadsTheSameRecordsAPieceAtATime) {
+    const Library l = variedLibrary(600);
+    const std::string text = l.encoded();
+    std::size_t at = 0;
+    // Pieces of an odd size cut strings, escapes and UTF-8 sequences at every place.
+    const Library back = Library::decode([&](char* buffer, std::size_t size) {
+        const std::size_t n = std::min<std::size_t>({997, size, text.size() - at});
+        std::copy_n(text.data() + at, n, buffer);
+        at += n;
+        return n;
+    });
+    EXPECT_EQ(back.encoded(), text);
+
+    TempDir dir;
+    LibraryFile::save(dir.path(), l);
+    const auto loaded = LibraryFile::load(dir.path());
+    ASSERT_TRUE(loaded.has_value());
+    EXPECT_EQ(loaded->encoded(), text);
 }
 
 // Plug-ins, installations and details are read straight from the events: their members are held
@@ -408,8 +457,8 @@ TEST(LibraryStreaming, RunningOutOfMemoryRefusesTheLibraryAndTheProgramGoesOn) {
     const auto size = fs::file_size(file);
     const auto modified = fs::last_write_time(file);
 
-    // Room for the bytes of the file but not for its records.
-    EXPECT_EQ(loadUnderLimit(folder, size + 64u * 1024 * 1024, false), 1);
+    // The file is read a piece at a time: room for half its records is too little.
+    EXPECT_EQ(loadUnderLimit(folder, size / 2, false), 1);
     // The limit of the issue: a 200 MB library in 1 GB of address space either loads within its
     // bounded memory or is refused; it never ends the program.
     const int underOneGigabyte = loadUnderLimit(folder, 1024u * 1024 * 1024, true);

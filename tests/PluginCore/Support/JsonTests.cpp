@@ -35,6 +35,27 @@ TEST(Json, RoundTripsUnicodeAndControlCharacters) {
     EXPECT_EQ(parse(R"("\u00e9\ud83c\udf9b")").asString(), "é🎛");
 }
 
+TEST(Json, EscapesExactlyTheBytesOfTheStoredForm) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"plain ASCII ~\x7f", "\"plain ASCII ~\x7f\""},
+        {"\b\f\n\r\t", R"("\b\f\n\r\t")"},
+        {std::string("\x00\x1f", 2), R"("\u0000\u001f")"},
+        {"/Library/Audio/", R"("\/Library\/Audio\/")"},
+        {"\"\\", R"("\"\\")"},
+        {"", R"("")"},
+        // Ill-formed UTF-8 is repaired and the rest still escaped; well-formed stays as it is.
+        {"a\xff/\"", "\"a\xEF\xBF\xBD\\/\\\"\""},
+        {"\xC3\xA9/", "\"\xC3\xA9\\/\""},
+    };
+    for (const auto& [text, written] : cases) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(write(Value(text)), written);
+        std::string out;
+        Writer(out).string(text);
+        EXPECT_EQ(out, written);
+    }
+}
+
 TEST(Json, DoublesRoundTripExactly) {
     for (double d : {0.0, 1.5, 788918400.123456, -3.25e-7, 1e20, 123456789.0}) {
         Value v(d);
