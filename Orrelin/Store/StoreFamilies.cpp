@@ -114,13 +114,8 @@ const PluginFamily::Split& Store::families(const std::vector<const Plugin*>& plu
     ids.reserve(plugins.size());
     for (const auto* plugin : plugins)
         ids.push_back(plugin->id);
-    if (!lastFamilies_ || lastFamilies_->ids != ids) {
-        std::vector<Plugin> copies;
-        copies.reserve(plugins.size());
-        for (const auto* plugin : plugins)
-            copies.push_back(*plugin);
-        lastFamilies_ = FamilyMemo{std::move(ids), familyIndex_->collect(copies)};
-    }
+    if (!lastFamilies_ || lastFamilies_->ids != ids)
+        lastFamilies_ = FamilyMemo{std::move(ids), familyIndex_->collect(plugins)};
     return lastFamilies_->result;
 }
 

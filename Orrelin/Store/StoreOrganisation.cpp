@@ -4,8 +4,8 @@
 
 #include "Orrelin/Store/Store.h"
 #include "Orrelin/Support/Pasteboard.h"
-#include "PluginCore/Model/PluginCategory.h"
 #include "PluginCore/Classification/ProductHints.h"
+#include "PluginCore/Model/PluginCategory.h"
 #include "PluginCore/Support/Text.h"
 
 #include <algorithm>
@@ -90,7 +90,8 @@ std::ptrdiff_t Store::addToFolder(const std::string& folderID, const std::vector
     return addingToFolder(folderID, pluginIDs).value_or(0);
 }
 
-std::optional<int> Store::addingToFolder(const std::string& folderID, const std::vector<std::string>& pluginIDs) {
+std::optional<int> Store::addingToFolder(const std::string& folderID,
+                                         const std::vector<std::string>& pluginIDs) {
     std::ptrdiff_t gained = 0;
     const auto saved = changeFolder(folderID, [&](PluginFolder& folder) { gained = folder.add(pluginIDs); });
     if (!saved)
@@ -195,7 +196,8 @@ int Store::addCategory(const std::string& category, const std::vector<std::strin
     return addingCategory(category, pluginIDs).value_or(0);
 }
 
-std::optional<int> Store::addingCategory(const std::string& category, const std::vector<std::string>& pluginIDs) {
+std::optional<int> Store::addingCategory(const std::string& category,
+                                         const std::vector<std::string>& pluginIDs) {
     Library previous = library_;
     Library changed = library_;
     std::set<std::string> counted;
@@ -256,6 +258,13 @@ std::string Store::website(const Plugin& plugin) const {
     return "";
 }
 
+namespace {
+
+// The index is built on first need: criteria without a query word, category or sub-type need none.
+const PluginSearchIndex noSearchIndex;
+
+} // namespace
+
 template <typename Match> auto Store::withHostData(const PluginSearchCriteria& criteria, Match&& match) {
     static const HostLayouts noLayouts;
     const HostLayouts* layouts = &noLayouts;
@@ -274,20 +283,22 @@ Store::IDSet Store::matchingCriteria(const PluginSearchCriteria& criteria, const
         memo != criteriaResults_.end() && memo->second.first == criteria)
         return memo->second.second;
     IDSet result = withHostData(criteria, [&](const HostLayouts& layouts, const std::set<std::string>& dsp) {
-        return criteria.matchingIDs(library_, currentSearchIndex(), layouts, dsp);
+        return criteria.matchingIDs(library_, (criteria.needsIndex() ? currentSearchIndex() : noSearchIndex),
+                                    layouts, dsp);
     });
     criteriaResults_.insert_or_assign(cacheKey, std::make_pair(criteria, result));
     return result;
 }
 
-Store::PositionFlags Store::matchingPositions(const PluginSearchCriteria& criteria, const std::string& cacheKey) {
+Store::PositionFlags Store::matchingPositions(const PluginSearchCriteria& criteria,
+                                              const std::string& cacheKey) {
     if (auto memo = criteriaPositions_.find(cacheKey);
         memo != criteriaPositions_.end() && memo->second.first == criteria)
         return memo->second.second;
     auto result = withHostData(criteria, [&](const HostLayouts& layouts, const std::set<std::string>& dsp) {
-        const auto& index = currentSearchIndex();
-        return std::make_shared<const std::vector<char>>(
-            criteria.matchingPositions(library_, index, layouts, dsp, libraryLookup()));
+        return std::make_shared<const std::vector<char>>(criteria.matchingPositions(
+            library_, (criteria.needsIndex() ? currentSearchIndex() : noSearchIndex), layouts, dsp,
+            libraryLookup()));
     });
     criteriaPositions_.insert_or_assign(cacheKey, std::make_pair(criteria, result));
     return result;
@@ -302,9 +313,16 @@ Store::IDSet Store::matchingPluginIDs(const std::string& query) {
 }
 
 std::vector<PluginSubtype> Store::subtypes(const Plugin& plugin) {
-    if (const auto* entry = currentSearchIndex().entry(plugin.id))
-        return entry->subtypes;
-    return subtype::inferred(plugin.name, plugin.manufacturer, categories(plugin));
+    if (searchIndex_) {
+        if (const auto* entry = searchIndex_->entry(plugin.id))
+            return entry->subtypes;
+        return subtype::inferred(plugin.name, plugin.manufacturer, categories(plugin));
+    }
+    // Worked out as the index would, for the few tiles painted before any search needs it.
+    const auto position = libraryLookup().firstWithID(plugin.id);
+    const Plugin& indexed = position ? library_.plugins[*position] : plugin;
+    return subtype::inferred(indexed.name, indexed.manufacturer,
+                             ProductHints::categories(indexed, details(plugin.id)));
 }
 
 } // namespace qel

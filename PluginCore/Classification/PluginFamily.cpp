@@ -3,8 +3,8 @@
 #include "PluginCore/Classification/ChannelVariants.h"
 #include "PluginCore/Classification/ManufacturerCatalog.h"
 #include "PluginCore/Classification/PluginGrouping.h"
-#include "PluginCore/Research/ManufacturerSources.h"
 #include "PluginCore/Classification/ProductHints.h"
+#include "PluginCore/Research/ManufacturerSources.h"
 #include "PluginCore/Support/Text.h"
 
 #include <algorithm>
@@ -123,13 +123,34 @@ PluginFamilyIndex::PluginFamilyIndex(const Library& library) {
     // 5. Every family's library plug-ins.
     for (const auto& plugin : plugins)
         if (auto it = membership.find(plugin.id); it != membership.end())
-            complete[it->second].push_back(plugin);
+            complete[it->second].push_back(plugin.id);
 }
 
+namespace {
+
+const Plugin& plugged(const Plugin& plugin) {
+    return plugin;
+}
+const Plugin& plugged(const Plugin* plugin) {
+    return *plugin;
+}
+
+} // namespace
+
 PluginFamily::Split PluginFamilyIndex::collect(const std::vector<Plugin>& plugins) const {
+    return collectFrom(plugins);
+}
+
+PluginFamily::Split PluginFamilyIndex::collect(const std::vector<const Plugin*>& plugins) const {
+    return collectFrom(plugins);
+}
+
+template <typename Item>
+PluginFamily::Split PluginFamilyIndex::collectFrom(const std::vector<Item>& items) const {
     PluginFamily::Split out;
     std::unordered_map<std::string, std::size_t> bucketOf;
-    for (const auto& plugin : plugins) {
+    for (const auto& item : items) {
+        const Plugin& plugin = plugged(item);
         auto family = membership.find(plugin.id);
         auto all = family == membership.end() ? complete.end() : complete.find(family->second);
         if (all == complete.end() || all->second.size() < 2) {
@@ -142,8 +163,7 @@ PluginFamily::Split PluginFamilyIndex::collect(const std::vector<Plugin>& plugin
             card.id = family->second;
             auto name = names.find(card.id);
             card.name = name == names.end() ? "Plugin-Gruppe" : name->second;
-            for (const auto& member : all->second)
-                card.allMemberIDs.push_back(member.id);
+            card.allMemberIDs = all->second;
             card.automatic = automatic.count(card.id) != 0;
             out.families.push_back(std::move(card));
         }

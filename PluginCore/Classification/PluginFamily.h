@@ -44,7 +44,8 @@ struct PluginFamilyIndex {
     std::unordered_map<std::string, std::string> membership; // plug-in id -> family id
     std::unordered_map<std::string, std::string> names;      // family id -> display name
     std::unordered_set<std::string> automatic;
-    std::unordered_map<std::string, std::vector<Plugin>> complete; // family id -> its library plug-ins
+    std::unordered_map<std::string, std::vector<std::string>>
+        complete; // family id -> its library plug-ins' ids
 
     PluginFamilyIndex() = default;
     // From the library's plug-ins, groups and disabled automatic families; deactivated plug-ins
@@ -54,6 +55,11 @@ struct PluginFamilyIndex {
     // A plug-in goes into its family's card when the family has more than one library plug-in;
     // a card is formed even when only one of them is in the list.
     PluginFamily::Split collect(const std::vector<Plugin>& plugins) const;
+    // The same over plug-ins held elsewhere; each is copied only into the split.
+    PluginFamily::Split collect(const std::vector<const Plugin*>& plugins) const;
+
+private:
+    template <typename Item> PluginFamily::Split collectFrom(const std::vector<Item>& plugins) const;
 };
 
 } // namespace qel

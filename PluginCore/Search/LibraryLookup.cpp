@@ -1,23 +1,28 @@
 #include "PluginCore/Search/LibraryLookup.h"
 
+#include "PluginCore/Model/Library.h"
+
 #include <algorithm>
 #include <numeric>
 #include <string>
 #include <unordered_map>
 
-#include "PluginCore/Model/Library.h"
-
 namespace qel {
 
 LibraryLookup::LibraryLookup(const Library& library)
-    : first_(library.plugins.data()), details_(library.plugins.size(), nullptr), shown_(library.plugins.size(), 0) {
+    : first_(library.plugins.data()), details_(library.plugins.size(), nullptr),
+      shown_(library.plugins.size(), 0) {
     const auto& plugins = library.plugins;
     // The details by one walk over both lists in id order rather than one tree search per plug-in.
-    std::vector<std::size_t> byID(plugins.size());
-    std::iota(byID.begin(), byID.end(), std::size_t{0});
-    std::sort(byID.begin(), byID.end(), [&](std::size_t a, std::size_t b) { return plugins[a].id < plugins[b].id; });
+    byID_.resize(plugins.size());
+    std::iota(byID_.begin(), byID_.end(), std::size_t{0});
+    std::sort(byID_.begin(), byID_.end(), [&](std::size_t a, std::size_t b) {
+        if (int c = plugins[a].id.compare(plugins[b].id); c != 0)
+            return c < 0;
+        return a < b;
+    });
     auto stored = library.details.begin();
-    for (auto position : byID) {
+    for (auto position : byID_) {
         const std::string& id = plugins[position].id;
         while (stored != library.details.end() && stored->first < id)
             ++stored;
@@ -45,6 +50,15 @@ bool LibraryLookup::fits(const Library& library) const {
     return first_ == library.plugins.data() && details_.size() == library.plugins.size();
 }
 
+std::optional<std::size_t> LibraryLookup::firstWithID(const std::string& id) const {
+    auto found = std::lower_bound(
+        byID_.begin(), byID_.end(), id,
+        [&](std::size_t position, const std::string& wanted) { return first_[position].id < wanted; });
+    if (found == byID_.end() || first_[*found].id != id)
+        return std::nullopt;
+    return *found;
+}
+
 std::optional<std::size_t> LibraryLookup::position(const Plugin* plugin) const {
     // Compared as addresses only: a pointer from elsewhere is never turned into an index.
     const auto address = reinterpret_cast<std::uintptr_t>(plugin);
@@ -57,4 +71,4 @@ std::optional<std::size_t> LibraryLookup::position(const Plugin* plugin) const {
     return offset / sizeof(Plugin);
 }
 
-}  // namespace qel
+} // namespace qel

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace qel {
@@ -27,6 +28,9 @@ public:
     // The position of a plug-in of the list; absent for one held elsewhere.
     std::optional<std::size_t> position(const Plugin* plugin) const;
 
+    // The position of the list's first plug-in with this id (the one the search index reads).
+    std::optional<std::size_t> firstWithID(const std::string& id) const;
+
     const PluginDetails* details(std::size_t position) const { return details_[position]; }
     bool showsInBrowser(std::size_t position, bool includeSystemComponents) const {
         return (shown_[position] & (includeSystemComponents ? withSystem : withoutSystem)) != 0;
@@ -37,8 +41,9 @@ private:
     static constexpr std::uint8_t withoutSystem = 2;
 
     const Plugin* first_ = nullptr;
+    std::vector<std::size_t> byID_; // positions by id, equal ids by position
     std::vector<const PluginDetails*> details_;
     std::vector<std::uint8_t> shown_;
 };
 
-}  // namespace qel
+} // namespace qel

@@ -2,6 +2,12 @@
 // Every filter of the library browser in one value: text, maker, categories, formats, DAW,
 // scope, system components, per-maker categories, sub-types, channel layout and engine.
 
+#include "PluginCore/Classification/PluginChannels.h"
+#include "PluginCore/Model/DAWTarget.h"
+#include "PluginCore/Model/PluginFormat.h"
+#include "PluginCore/Search/PluginSearchScope.h"
+#include "PluginCore/Support/Json.h"
+
 #include <cstddef>
 #include <map>
 #include <optional>
@@ -10,12 +16,6 @@
 #include <string_view>
 #include <unordered_set>
 #include <vector>
-
-#include "PluginCore/Classification/PluginChannels.h"
-#include "PluginCore/Model/DAWTarget.h"
-#include "PluginCore/Model/PluginFormat.h"
-#include "PluginCore/Search/PluginSearchScope.h"
-#include "PluginCore/Support/Json.h"
 
 namespace qel {
 
@@ -27,19 +27,19 @@ class PluginSearchIndex;
 struct PluginSearchCriteria {
     std::string query;
     std::optional<std::string> manufacturer;
-    std::vector<std::string> categories;  // category raw values, ascending
+    std::vector<std::string> categories; // category raw values, ascending
     std::optional<PluginFormat> format;
     std::optional<PluginFormat> sidebarFormat;
     std::optional<DAWTarget> daw;
-    std::optional<std::vector<PluginFormat>> compatibleFormats;  // only when daw is absent
+    std::optional<std::vector<PluginFormat>> compatibleFormats; // only when daw is absent
     PluginSearchScope scope = PluginSearchScope::all;
     bool includeSystemComponents = false;
-    std::map<std::string, std::vector<std::string>> manufacturerCategories;  // each list ascending
-    std::optional<std::vector<std::string>> subtypes;  // never empty, ascending
+    std::map<std::string, std::vector<std::string>> manufacturerCategories; // each list ascending
+    std::optional<std::vector<std::string>> subtypes;                       // never empty, ascending
     // The channel filter's raw value: "mono", "stereo", "multichannel"; absent for all layouts.
     // Kept as text: a stored value that names no filter is read as it is and filters nothing.
     std::optional<std::string> channels;
-    std::optional<std::string> engine;    // "dsp", "native"; absent for both
+    std::optional<std::string> engine; // "dsp", "native"; absent for both
 
     // Filters nothing.
     PluginSearchCriteria() = default;
@@ -70,6 +70,10 @@ struct PluginSearchCriteria {
     // when nothing is filtered.
     std::string summary() const;
 
+    // Whether matching reads the search index: only a query word, a category or a sub-type does.
+    // Otherwise an empty index gives the same result.
+    bool needsIndex() const;
+
     // Plug-in id -> the channel-layout names the DAW hosts report for it.
     using HostLayouts = std::map<std::string, std::vector<std::string>>;
 
@@ -97,4 +101,4 @@ private:
                       const std::set<std::string>& hostDSP, const LibraryLookup* lookup, Pass&& pass) const;
 };
 
-}  // namespace qel
+} // namespace qel

@@ -1,5 +1,4 @@
 #include "Orrelin/MainWindow/Content/ContentViewModel.h"
-
 #include "Orrelin/MainWindow/Panels/ArtworkSourcesActions.h"
 #include "Orrelin/MainWindow/Sidebar/SidebarSelection.h"
 #include "PluginCore/Search/PluginSortOrder.h"
@@ -22,14 +21,6 @@ std::vector<std::string> idsOf(const std::vector<Plugin>& plugins) {
     return ids;
 }
 
-std::vector<Plugin> copies(const PluginRefs& refs) {
-    std::vector<Plugin> plugins;
-    plugins.reserve(refs.size());
-    for (const auto* p : refs)
-        plugins.push_back(*p);
-    return plugins;
-}
-
 } // namespace
 
 bool ContentViewModel::flatGrouping() const {
@@ -42,7 +33,7 @@ std::vector<Plugin> ContentViewModel::selectedPlugins(const std::set<std::string
     const PluginRefs results = filtered();
     std::unordered_set<std::string> members;
     if (!flatGrouping()) {
-        const auto& split = store_.families(copies(results));
+        const auto& split = store_.families(results);
         for (const auto& family : split.families)
             if (rowIDs.contains(family.id))
                 for (const auto& member : family.members)
@@ -79,7 +70,7 @@ SelectionMenu ContentViewModel::selectionActions(const std::set<std::string>& ro
         return {};
     std::optional<PluginFamily> family;
     if (!flatGrouping() && rowIDs.size() == 1) {
-        const auto& split = store_.families(copies(filtered()));
+        const auto& split = store_.families(filtered());
         for (const auto& f : split.families)
             if (rowIDs.contains(f.id)) {
                 family = f;
@@ -99,8 +90,9 @@ SelectionMenu ContentViewModel::selectionActions(const std::set<std::string>& ro
             if (services_.pasteboard)
                 store_.copyName(name, *services_.pasteboard);
         }));
-        menu.push_back(SelectionMenuEntry::action("Plugins dieses Herstellers anzeigen",
-                                                  [this, maker = plugin.manufacturer] { browseManufacturer(maker); }));
+        menu.push_back(
+            SelectionMenuEntry::action("Plugins dieses Herstellers anzeigen",
+                                       [this, maker = plugin.manufacturer] { browseManufacturer(maker); }));
     } else {
         menu.push_back(SelectionMenuEntry::text(std::to_string(plugins.size()) + " Plugins ausgewählt"));
     }
@@ -109,8 +101,12 @@ SelectionMenu ContentViewModel::selectionActions(const std::set<std::string>& ro
         menu.push_back(std::move(entry));
 
     auto research = SelectionMenuEntry::group(SelectionMenuEntry::researchActions, plugins);
-    research.configureScan = [this](ScanMode mode, const std::vector<std::string>& ids) { configureScan(mode, ids); };
-    research.retakeArtwork = [this](ScanMode mode, const std::vector<std::string>& ids) { retakeArtwork(mode, ids); };
+    research.configureScan = [this](ScanMode mode, const std::vector<std::string>& ids) {
+        configureScan(mode, ids);
+    };
+    research.retakeArtwork = [this](ScanMode mode, const std::vector<std::string>& ids) {
+        retakeArtwork(mode, ids);
+    };
     menu.push_back(std::move(research));
 
     if (family) {
@@ -119,9 +115,11 @@ SelectionMenu ContentViewModel::selectionActions(const std::set<std::string>& ro
             first = family->members.front();
         PluginFamily dissolved = *family;
         menu.push_back(SelectionMenuEntry::submenu(
-            "Plugin-Gruppe",
-            {SelectionMenuEntry::action("Gruppe bearbeiten …", [this, first] { store_.setGroupingPlugin(first); }),
-             SelectionMenuEntry::action("Gruppe auflösen", [this, dissolved] { store_.dissolveGroup(dissolved); })}));
+            "Plugin-Gruppe", {SelectionMenuEntry::action("Gruppe bearbeiten …",
+                                                         [this, first] { store_.setGroupingPlugin(first); }),
+                              SelectionMenuEntry::action("Gruppe auflösen", [this, dissolved] {
+                                  store_.dissolveGroup(dissolved);
+                              })}));
     }
     if (plugins.size() == 1) {
         auto cleanup = SelectionMenuEntry::group(SelectionMenuEntry::cleanupActions, plugins);
@@ -285,7 +283,8 @@ std::vector<PluginImage> ContentViewModel::prefetchImages(const std::string& plu
     const PluginRefs results = filtered();
     if (results.empty())
         return {};
-    const auto found = std::find_if(results.begin(), results.end(), [&](const Plugin* p) { return p->id == pluginID; });
+    const auto found =
+        std::find_if(results.begin(), results.end(), [&](const Plugin* p) { return p->id == pluginID; });
     if (found == results.end())
         return {};
     const int i = static_cast<int>(found - results.begin());

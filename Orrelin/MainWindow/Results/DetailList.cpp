@@ -1,10 +1,10 @@
 #include "Orrelin/MainWindow/Results/DetailList.h"
 
-#include "Orrelin/MainWindow/Search/FilterBindings.h"
-#include "Orrelin/MainWindow/Search/FilterSummaries.h"
 #include "Orrelin/MainWindow/Content/LibraryQuery.h"
 #include "Orrelin/MainWindow/Results/ActivityLabel.h"
 #include "Orrelin/MainWindow/Results/CardOrder.h"
+#include "Orrelin/MainWindow/Search/FilterBindings.h"
+#include "Orrelin/MainWindow/Search/FilterSummaries.h"
 #include "Orrelin/Store/Store.h"
 #include "PluginCore/Model/PluginCategory.h"
 
@@ -50,8 +50,9 @@ std::vector<DetailList::Chip> DetailList::chips() const {
     std::vector<Chip> chips;
     for (PluginCategory category : category::studioFilters) {
         const std::string& raw = rawValue(category);
-        chips.push_back({raw, QStringLiteral("Nach ") + QString::fromStdString(category::title(category)) +
-                                  QStringLiteral(" filtern"),
+        chips.push_back({raw,
+                         QStringLiteral("Nach ") + QString::fromStdString(category::title(category)) +
+                             QStringLiteral(" filtern"),
                          context_.state.selectedCategories.contains(raw)});
     }
     return chips;
@@ -109,7 +110,7 @@ std::optional<std::string> DetailList::scrollTarget() {
     const std::string& selected = *state.selected;
     const LibraryQuery query(context_.state, context_.settings, context_.store);
     if (!CardOrder(query, context_.settings).flatGrouping()) {
-        const auto& split = context_.store.families(copies(*query.filtered()));
+        const auto& split = context_.store.families(*query.filtered());
         for (const PluginFamily& family : split.families) {
             const bool member = std::any_of(family.members.begin(), family.members.end(),
                                             [&](const Plugin& plugin) { return plugin.id == selected; });

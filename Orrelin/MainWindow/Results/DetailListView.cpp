@@ -3,12 +3,12 @@
 #include "Orrelin/MainWindow/Browser/FilterFieldsView.h"
 #include "Orrelin/MainWindow/Browser/LibrarySearchBar.h"
 #include "Orrelin/MainWindow/Browser/SortMenuButton.h"
-#include "Orrelin/MainWindow/Search/FilterBindings.h"
 #include "Orrelin/MainWindow/Content/LibraryQuery.h"
-#include "Orrelin/MainWindow/Window/MainWindowSlot.h"
 #include "Orrelin/MainWindow/DragDrop/ChipDragDrop.h"
 #include "Orrelin/MainWindow/Results/BrowserResultsView.h"
 #include "Orrelin/MainWindow/Results/CardOrder.h"
+#include "Orrelin/MainWindow/Search/FilterBindings.h"
+#include "Orrelin/MainWindow/Window/MainWindowSlot.h"
 #include "Orrelin/Store/Store.h"
 #include "Orrelin/StyleKit/CategoryBadge.h"
 #include "Orrelin/StyleKit/Studio.h"
@@ -26,6 +26,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QShortcut>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
 namespace qel {
@@ -165,7 +166,8 @@ DetailListView::DetailListView(BrowserContext context, DetailListServices servic
             *button, context.store, services_.scheduler,
             [category = chip.category](const QPoint&) -> std::optional<std::string> { return category; },
             [this] { model_.context().notify(); });
-        connect(button, &QPushButton::clicked, this, [this, category = chip.category] { model_.toggle(category); });
+        connect(button, &QPushButton::clicked, this,
+                [this, category = chip.category] { model_.toggle(category); });
         chipGrid->addWidget(button, index / 3, index % 3);
         chips_.push_back(button);
         ++index;
@@ -207,7 +209,8 @@ DetailListView::DetailListView(BrowserContext context, DetailListServices servic
 
     // 10. The rows.
     delegate_ = std::make_unique<PluginRowDelegate>(
-        PluginRowDelegate::Context{context.store, services_.artwork, services_.pasteboard, rows_}, rowActions());
+        PluginRowDelegate::Context{context.store, services_.artwork, services_.pasteboard, rows_},
+        rowActions());
     delegate_->setCompact(true);
     list_ = new QListView(this);
     list_->setModel(&rows_);
@@ -225,12 +228,12 @@ DetailListView::DetailListView(BrowserContext context, DetailListServices servic
             const auto* item = rows_.listItem(modelIndex.row());
             if (!item || item->heading)
                 return std::nullopt;
-            return BrowserResultsView::listDragItem(item->row, [this](const std::string& rowID,
-                                                                      const std::string& own) {
-                const auto& c = model_.context();
-                LibraryQuery query(c.state, c.settings, c.store);
-                return CardOrder(query, c.settings).dragIDs(rowID, own);
-            });
+            return BrowserResultsView::listDragItem(
+                item->row, [this](const std::string& rowID, const std::string& own) {
+                    const auto& c = model_.context();
+                    LibraryQuery query(c.state, c.settings, c.store);
+                    return CardOrder(query, c.settings).dragIDs(rowID, own);
+                });
         },
         [this] { model_.context().notify(); });
     empty_ = new QLabel(DetailList::noResults, list_);
@@ -291,6 +294,22 @@ std::shared_ptr<StudioSelectModel> DetailListView::makerSelect() {
 }
 
 void DetailListView::refresh() {
+    // Thousands of rows made for a list nobody sees slowed the start.
+    if (!isVisible()) {
+        stale_ = true;
+        return;
+    }
+    fill();
+}
+
+void DetailListView::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (stale_)
+        fill();
+}
+
+void DetailListView::fill() {
+    stale_ = false;
     const ColorScheme scheme = StudioAppearance::scheme(this);
     const QColor accent = Studio::accent.resolve(scheme);
     const QColor muted = Studio::muted.resolve(scheme);

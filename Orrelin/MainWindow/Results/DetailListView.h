@@ -47,6 +47,7 @@ public:
     DetailListView(BrowserContext context, DetailListServices services, QWidget* parent = nullptr);
     ~DetailListView() override;
 
+    // Hidden, the list is filled when it is next shown.
     void refresh();
 
     DetailList& model() { return model_; }
@@ -64,7 +65,11 @@ public:
     // The row the scroll task centred last, for tests.
     const std::string& lastScrollTarget() const { return lastScroll_; }
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
+    void fill();
     PluginCardActions rowActions();
     void scheduleScroll();
     std::shared_ptr<StudioSelectModel> makerSelect();
@@ -92,6 +97,7 @@ private:
     std::string shownScope_;
     std::optional<std::string> lastSelected_;
     std::string lastScroll_;
+    bool stale_ = true;
     std::shared_ptr<int> scrollGeneration_ = std::make_shared<int>(0);
 };
 

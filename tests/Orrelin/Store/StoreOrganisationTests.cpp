@@ -393,3 +393,24 @@ TEST_F(StoreOrganisation, QuickSearchAndSubtypesUseTheIndex) {
     EXPECT_EQ(s.subtypes(stranger),
               subtype::inferred(stranger.name, stranger.manufacturer, s.categories(stranger)));
 }
+
+TEST_F(StoreOrganisation, SubtypesBeforeAnyIndexAreTheIndexOnes) {
+    const Plugin comp = makePlugin("Bus Compressor");
+    // A second entry of the id under another name: the index reads the first.
+    Plugin again = makePlugin("Hall Reverb");
+    again.id = comp.id;
+    const Plugin stranger = makePlugin("Opto Compressor", "Elsewhere");
+    Library library = libraryWith({comp, makePlugin("Plate"), again});
+    library.details[comp.id].categories = std::vector<std::string>{"Dynamik"};
+    Store& s = openWith(library);
+
+    const std::vector<Plugin> asked = {comp, again, stranger, s.library().plugins[1]};
+    std::vector<std::vector<PluginSubtype>> before;
+    for (const auto& plugin : asked)
+        before.push_back(s.subtypes(plugin));
+    EXPECT_FALSE(s.searchIndex()) << "painting a tile builds no index";
+
+    s.currentSearchIndex();
+    for (std::size_t i = 0; i < asked.size(); ++i)
+        EXPECT_EQ(before[i], s.subtypes(asked[i])) << asked[i].name;
+}

@@ -1,12 +1,10 @@
-#include "PluginCore/Search/PluginSearchCriteria.h"
-
-#include <gtest/gtest.h>
-
-#include <functional>
-
 #include "PluginCore/Model/Library.h"
 #include "PluginCore/Search/LibraryLookup.h"
+#include "PluginCore/Search/PluginSearchCriteria.h"
 #include "PluginCore/Search/PluginSearchIndex.h"
+
+#include <functional>
+#include <gtest/gtest.h>
 
 using namespace qel;
 using F = PluginFormat;
@@ -16,9 +14,11 @@ using Formats = std::vector<PluginFormat>;
 
 namespace {
 
-Texts textsAt(const json::Value& object, std::string_view key) { return json::stringArray(object.at(key)); }
+Texts textsAt(const json::Value& object, std::string_view key) {
+    return json::stringArray(object.at(key));
+}
 
-}  // namespace
+} // namespace
 
 TEST(PluginSearchScope, RawValues) {
     Texts raws;
@@ -33,10 +33,11 @@ TEST(PluginSearchScope, RawValues) {
 TEST(PluginSearchCriteria, ConstructorNormalises) {
     PluginSearchCriteria c(" Comp ", std::string("FabFilter"), {"EQ", "Dynamik", "Analyse"}, F::vst3, F::au,
                            DAWTarget::logic, Formats{F::vst, F::au}, PluginSearchScope::favorites, true,
-                           {{"Waves", {"Reverb", "EQ"}}, {"acme", {}}}, {"Opto", "FET"}, Channels::stereo, "dsp");
-    EXPECT_EQ(c.query, " Comp ");  // never trimmed
+                           {{"Waves", {"Reverb", "EQ"}}, {"acme", {}}}, {"Opto", "FET"}, Channels::stereo,
+                           "dsp");
+    EXPECT_EQ(c.query, " Comp "); // never trimmed
     EXPECT_EQ(c.categories, (Texts{"Analyse", "Dynamik", "EQ"}));
-    EXPECT_EQ(c.compatibleFormats, (Formats{F::vst, F::au}));  // order kept
+    EXPECT_EQ(c.compatibleFormats, (Formats{F::vst, F::au})); // order kept
     EXPECT_EQ(c.manufacturerCategories.at("Waves"), (Texts{"EQ", "Reverb"}));
     EXPECT_EQ(c.manufacturerCategories.at("acme"), Texts{});
     EXPECT_EQ(c.subtypes, (Texts{"FET", "Opto"}));
@@ -73,7 +74,7 @@ TEST(PluginSearchCriteria, ChannelFilterStoredByItsRawValue) {
     stored.channels = "all";
     EXPECT_NE(stored, PluginSearchCriteria{});
     EXPECT_EQ(stored.channelFilter(), Channels::all);
-    stored.channels = "Mono";  // raw values are case-sensitive
+    stored.channels = "Mono"; // raw values are case-sensitive
     EXPECT_EQ(stored.channelFilter(), Channels::all);
 }
 
@@ -82,9 +83,9 @@ TEST(PluginSearchCriteria, JsonWritesOptionalKeysOnlyWhenPresent) {
               R"({"categories":[],"includeSystemComponents":false,"manufacturerCategories":{},)"
               R"("query":"","scope":"all"})");
 
-    PluginSearchCriteria full("verb", std::string("Valhalla DSP"), {"Reverb"}, F::au, F::reaper, DAWTarget::reaper,
-                              Formats{F::reaper, F::au}, PluginSearchScope::rosetta, true, {{"Valhalla", {"Reverb"}}},
-                              {"x"}, Channels::multichannel, "native");
+    PluginSearchCriteria full("verb", std::string("Valhalla DSP"), {"Reverb"}, F::au, F::reaper,
+                              DAWTarget::reaper, Formats{F::reaper, F::au}, PluginSearchScope::rosetta, true,
+                              {{"Valhalla", {"Reverb"}}}, {"x"}, Channels::multichannel, "native");
     json::Value o = full.toJson();
     EXPECT_EQ(o.at("format").asString(), "AU");
     EXPECT_EQ(o.at("sidebarFormat").asString(), "REAPER");
@@ -105,7 +106,7 @@ TEST(PluginSearchCriteria, JsonReadsValuesAsStored) {
     EXPECT_EQ(c.manufacturerCategories.at("A"), (Texts{"Reverb", "EQ"}));
     EXPECT_EQ(c.subtypes, Texts{});
     EXPECT_EQ(c.channels, "surround");
-    EXPECT_EQ(c.channelFilter(), Channels::all);  // filters nothing
+    EXPECT_EQ(c.channelFilter(), Channels::all); // filters nothing
     EXPECT_EQ(c.engine, "all");
     EXPECT_EQ(c.manufacturer, std::nullopt);
     EXPECT_EQ(c.scope, PluginSearchScope::missing);
@@ -115,7 +116,7 @@ TEST(PluginSearchCriteria, JsonRefusesMissingKeysWrongTypesAndUnknownRawValues) 
     const std::string base = R"("query":"","categories":[],"scope":"all","includeSystemComponents":false)";
     const std::string makers = R"("manufacturerCategories":{})";
     const std::string broken[] = {
-        "{" + base + "}",  // without manufacturerCategories
+        "{" + base + "}", // without manufacturerCategories
         R"({"categories":[],"scope":"all","includeSystemComponents":false,)" + makers + "}",
         R"({"query":"","scope":"all","includeSystemComponents":false,)" + makers + "}",
         R"({"query":"","categories":[],"includeSystemComponents":false,)" + makers + "}",
@@ -146,14 +147,15 @@ PluginSearchCriteria criteria(std::function<void(PluginSearchCriteria&)> change)
     return c;
 }
 
-}  // namespace
+} // namespace
 
 TEST(PluginSearchCriteria, ValidityLimits) {
-    const Texts fifteen{"EQ",         "Dynamik",    "Harmonics",     "Distortion", "Reverb",
-                        "Delay",      "Modulation", "Instrument",    "MIDI",       "Monitoring",
-                        "Restaurierung", "Analyse", "Effekt",        "System",     "Sonstiges"};
+    const Texts fifteen{"EQ",         "Dynamik",    "Harmonics", "Distortion", "Reverb",        "Delay",
+                        "Modulation", "Instrument", "MIDI",      "Monitoring", "Restaurierung", "Analyse",
+                        "Effekt",     "System",     "Sonstiges"};
     std::map<std::string, Texts> thousandMakers, tooManyMakers;
-    for (int i = 0; i < 1000; ++i) thousandMakers["Maker " + std::to_string(i)] = {"EQ"};
+    for (int i = 0; i < 1000; ++i)
+        thousandMakers["Maker " + std::to_string(i)] = {"EQ"};
     tooManyMakers = thousandMakers;
     tooManyMakers["One more"] = {};
 
@@ -167,7 +169,8 @@ TEST(PluginSearchCriteria, ValidityLimits) {
         {"query of 1000", criteria([](auto& c) { c.query = std::string(1000, 'x'); }), true},
         {"query of 1001", criteria([](auto& c) { c.query = std::string(1001, 'x'); }), false},
         {"query of 1000 two-byte characters", criteria([](auto& c) {
-             for (int i = 0; i < 1000; ++i) c.query += "ä";
+             for (int i = 0; i < 1000; ++i)
+                 c.query += "ä";
          }),
          true},
         {"maker of 200", criteria([](auto& c) { c.manufacturer = std::string(200, 'm'); }), true},
@@ -181,15 +184,19 @@ TEST(PluginSearchCriteria, ValidityLimits) {
         {"category in lower case", criteria([](auto& c) { c.categories = {"eq"}; }), false},
         {"1000 makers", criteria([&](auto& c) { c.manufacturerCategories = thousandMakers; }), true},
         {"1001 makers", criteria([&](auto& c) { c.manufacturerCategories = tooManyMakers; }), false},
-        {"maker key of 201", criteria([](auto& c) { c.manufacturerCategories[std::string(201, 'k')] = {"EQ"}; }),
+        {"maker key of 201",
+         criteria([](auto& c) { c.manufacturerCategories[std::string(201, 'k')] = {"EQ"}; }), false},
+        {"maker list with a title", criteria([](auto& c) { c.manufacturerCategories["A"] = {"Dynamics"}; }),
          false},
-        {"maker list with a title", criteria([](auto& c) { c.manufacturerCategories["A"] = {"Dynamics"}; }), false},
         {"maker list of sixteen", criteria([&](auto& c) {
              c.manufacturerCategories["A"] = fifteen;
              c.manufacturerCategories["A"].push_back("EQ");
          }),
          false},
-        {"sub-type in lower case", criteria([](auto& c) { c.subtypes = Texts{"kompressor", "gate expander"}; }), true},
+        {"sub-type in lower case", criteria([](auto& c) {
+             c.subtypes = Texts{"kompressor", "gate expander"};
+         }),
+         true},
         {"sub-type search word", criteria([](auto& c) { c.subtypes = Texts{"Compressor"}; }), false},
         {"channels all", criteria([](auto& c) { c.channels = "all"; }), true},
         {"channels surround", criteria([](auto& c) { c.channels = "surround"; }), false},
@@ -197,16 +204,18 @@ TEST(PluginSearchCriteria, ValidityLimits) {
         {"engine native", criteria([](auto& c) { c.engine = "native"; }), true},
         {"engine DSP", criteria([](auto& c) { c.engine = "DSP"; }), false},
     };
-    for (const auto& c : cases) EXPECT_EQ(c.criteria.isValid(), c.valid) << c.label;
+    for (const auto& c : cases)
+        EXPECT_EQ(c.criteria.isValid(), c.valid) << c.label;
 }
 
 TEST(PluginSearchCriteria, SummaryChipsInOrder) {
     PluginSearchCriteria full("comp", std::string("FabFilter"), {"EQ", "Quatsch", "Dynamik"}, F::vst3, F::au,
-                              DAWTarget::logic, Formats{F::au}, PluginSearchScope::favorites, true, {{"Acme", {"EQ"}}},
-                              {"Opto", "FET"}, PluginChannels::Filter::stereo, "dsp");
-    EXPECT_EQ(full.summary(), "«comp» · DYN + EQ + OTHER · FET / Opto · FabFilter · Stereo · AAX mit DSP · "
-                              "AU + VST3 · Logic Pro · Favoriten · inkl. Systemkomponenten · Hersteller-Unterfilter");
-    EXPECT_EQ(full.summary().substr(8, 4), " \xC2\xB7 ");  // U+00B7 between blanks
+                              DAWTarget::logic, Formats{F::au}, PluginSearchScope::favorites, true,
+                              {{"Acme", {"EQ"}}}, {"Opto", "FET"}, PluginChannels::Filter::stereo, "dsp");
+    EXPECT_EQ(full.summary(),
+              "«comp» · DYN + EQ + OTHER · FET / Opto · FabFilter · Stereo · AAX mit DSP · "
+              "AU + VST3 · Logic Pro · Favoriten · inkl. Systemkomponenten · Hersteller-Unterfilter");
+    EXPECT_EQ(full.summary().substr(8, 4), " \xC2\xB7 "); // U+00B7 between blanks
 
     struct Case {
         PluginSearchCriteria criteria;
@@ -215,26 +224,56 @@ TEST(PluginSearchCriteria, SummaryChipsInOrder) {
     const Case cases[] = {
         {{}, "Alle aktiven Plugins"},
         {criteria([](auto& c) { c.query = "  "; }), "«  »"},
-        {criteria([](auto& c) { c.categories = {"eq", "Audio-Restaurierung"}; }), "EQ + REST"},
-        {criteria([](auto& c) { c.format = F::au; c.sidebarFormat = F::au; }), "AU"},
+        {criteria([](auto& c) {
+             c.categories = {"eq", "Audio-Restaurierung"};
+         }),
+         "EQ + REST"},
+        {criteria([](auto& c) {
+             c.format = F::au;
+             c.sidebarFormat = F::au;
+         }),
+         "AU"},
         {criteria([](auto& c) { c.sidebarFormat = F::reaper; }), "REAPER"},
-        {criteria([](auto& c) { c.daw = DAWTarget::digitalPerformer; c.compatibleFormats = Formats{F::au}; }),
+        {criteria([](auto& c) {
+             c.daw = DAWTarget::digitalPerformer;
+             c.compatibleFormats = Formats{F::au};
+         }),
          "Digital Performer"},
         {criteria([](auto& c) { c.compatibleFormats = Formats{F::vst}; }), "Meine DAWs"},
         {criteria([](auto& c) { c.compatibleFormats = Formats{}; }), "Alle aktiven Plugins"},
         {criteria([](auto& c) { c.scope = PluginSearchScope::missing; }), "Noch ergänzen"},
         {criteria([](auto& c) { c.scope = PluginSearchScope::rosetta; }), "Braucht Rosetta"},
-        {criteria([](auto& c) { c.channels = "multichannel"; c.engine = "native"; }), "Mehrkanal · AAX ohne DSP"},
-        {criteria([](auto& c) { c.channels = "all"; c.engine = "all"; }), "Alle aktiven Plugins"},
-        {criteria([](auto& c) { c.channels = "surround"; c.engine = "hybrid"; }), "Alle aktiven Plugins"},
+        {criteria([](auto& c) {
+             c.channels = "multichannel";
+             c.engine = "native";
+         }),
+         "Mehrkanal · AAX ohne DSP"},
+        {criteria([](auto& c) {
+             c.channels = "all";
+             c.engine = "all";
+         }),
+         "Alle aktiven Plugins"},
+        {criteria([](auto& c) {
+             c.channels = "surround";
+             c.engine = "hybrid";
+         }),
+         "Alle aktiven Plugins"},
         {criteria([](auto& c) { c.subtypes = Texts{}; }), "Alle aktiven Plugins"},
         {criteria([](auto& c) { c.subtypes = Texts{"kompressor"}; }), "kompressor"},
-        {criteria([](auto& c) { c.manufacturerCategories["A"] = {}; c.manufacturer = "Valhalla DSP"; }),
+        {criteria([](auto& c) {
+             c.manufacturerCategories["A"] = {};
+             c.manufacturer = "Valhalla DSP";
+         }),
          "Valhalla DSP · Hersteller-Unterfilter"},
         // An empty maker name is still a chip.
-        {criteria([](auto& c) { c.manufacturer = ""; c.scope = PluginSearchScope::favorites; }), " · Favoriten"},
+        {criteria([](auto& c) {
+             c.manufacturer = "";
+             c.scope = PluginSearchScope::favorites;
+         }),
+         " · Favoriten"},
     };
-    for (const auto& c : cases) EXPECT_EQ(c.criteria.summary(), c.summary) << c.summary;
+    for (const auto& c : cases)
+        EXPECT_EQ(c.criteria.summary(), c.summary) << c.summary;
 }
 
 // ---- Matching against a library
@@ -283,12 +322,21 @@ struct CriteriaLibrary : ::testing::Test {
         EXPECT_EQ(flags.size(), library.plugins.size());
         for (std::size_t i = 0; i < flags.size() && i < library.plugins.size(); ++i)
             EXPECT_EQ(flags[i] != 0, ids.contains(library.plugins[i].id)) << "position " << i;
+        // Criteria that read no index match the same without one.
+        if (!c.needsIndex()) {
+            const PluginSearchIndex none;
+            EXPECT_EQ(c.matchingIDs(library, none, hostLayouts, hostDSP), ids);
+            EXPECT_EQ(c.matchingPositions(library, none, hostLayouts, hostDSP, LibraryLookup(library)),
+                      flags);
+        }
         return IDs(ids.begin(), ids.end());
     }
-    IDs matching(std::function<void(PluginSearchCriteria&)> change) const { return matching(criteria(change)); }
+    IDs matching(std::function<void(PluginSearchCriteria&)> change) const {
+        return matching(criteria(change));
+    }
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(CriteriaLibrary, NeutralCriteriaKeepTheActivePluginsThatAreNoSystemComponents) {
     add(plugin("eq", "Pro-Q 3", "FabFilter", {F::au}), inCategories({"EQ"}));
@@ -299,18 +347,21 @@ TEST_F(CriteriaLibrary, NeutralCriteriaKeepTheActivePluginsThatAreNoSystemCompon
     add(plugin("hidden", "Thing", "Acme", {F::au}), hidden);
     add(plugin("archived", "Old Thing", "Acme", {F::au}), archived);
     add(plugin("asaf", "ASAF Renderer", "Apple", {F::au}));
-    add(plugin("asaf2", "ASAF Decoder", "Apple", {F::au}), shownSystem);  // an own setting wins
+    add(plugin("asaf2", "ASAF Decoder", "Apple", {F::au}), shownSystem); // an own setting wins
     Plugin bare = plugin("bare", "No Details", "Acme", {F::vst3});
     library.plugins.push_back(bare);
 
     EXPECT_EQ(criteria([](auto&) {}).summary(), "Alle aktiven Plugins");
     EXPECT_EQ(matching([](auto&) {}), (IDs{"eq", "asaf2", "bare"}));
-    EXPECT_EQ(matching([](auto& c) { c.includeSystemComponents = true; }), (IDs{"eq", "asaf", "asaf2", "bare"}));
+    EXPECT_EQ(matching([](auto& c) { c.includeSystemComponents = true; }),
+              (IDs{"eq", "asaf", "asaf2", "bare"}));
 
     // A maker hidden as a whole takes its plug-ins along.
-    library.manufacturerVisibility = std::map<std::string, LibraryVisibility>{{"Acme", LibraryVisibility::hidden}};
+    library.manufacturerVisibility =
+        std::map<std::string, LibraryVisibility>{{"Acme", LibraryVisibility::hidden}};
     EXPECT_EQ(matching([](auto&) {}), (IDs{"eq", "asaf2"}));
-    library.manufacturerVisibility = std::map<std::string, LibraryVisibility>{{"Apple", LibraryVisibility::archived}};
+    library.manufacturerVisibility =
+        std::map<std::string, LibraryVisibility>{{"Apple", LibraryVisibility::archived}};
     EXPECT_EQ(matching([](auto& c) { c.includeSystemComponents = true; }), (IDs{"eq", "bare"}));
     library.manufacturerVisibility.reset();
 
@@ -355,7 +406,9 @@ TEST_F(CriteriaLibrary, FormatsAndDAWs) {
                   c.compatibleFormats = Formats{F::au};
               }),
               IDs{"aax"});
-    EXPECT_EQ(matching([](auto& c) { c.compatibleFormats = Formats{F::vst3, F::logic}; }),
+    EXPECT_EQ(matching([](auto& c) {
+                  c.compatibleFormats = Formats{F::vst3, F::logic};
+              }),
               (IDs{"logic", "vst3", "both"}));
     EXPECT_EQ(matching([](auto& c) { c.compatibleFormats = Formats{}; }), IDs{});
     // Both format filters must hold.
@@ -380,10 +433,14 @@ TEST_F(CriteriaLibrary, MakersAndPerMakerCategories) {
     EXPECT_EQ(matching([](auto& c) { c.manufacturer = "Gamma"; }), IDs{});
 
     // Plug-ins of the maker must carry the listed categories; other makers are not affected.
-    EXPECT_EQ(matching([](auto& c) { c.manufacturerCategories = {{"Acme Audio", {"EQ"}}}; }),
+    EXPECT_EQ(matching([](auto& c) {
+                  c.manufacturerCategories = {{"Acme Audio", {"EQ"}}};
+              }),
               (IDs{"a1", "a3", "b1"}));
     // Entries of one maker key are joined.
-    EXPECT_EQ(matching([](auto& c) { c.manufacturerCategories = {{"Acme Audio", {"EQ"}}, {"Acme Inc", {"Reverb"}}}; }),
+    EXPECT_EQ(matching([](auto& c) {
+                  c.manufacturerCategories = {{"Acme Audio", {"EQ"}}, {"Acme Inc", {"Reverb"}}};
+              }),
               (IDs{"a3", "b1"}));
     EXPECT_EQ(matching([](auto& c) {
                   c.query = "acme";
@@ -417,7 +474,7 @@ TEST_F(CriteriaLibrary, SubTypesScopesChannelsAndEngine) {
 
     EXPECT_EQ(matching([](auto& c) { c.engine = "native"; }), (IDs{"comp", "la", "verb"}));
     EXPECT_EQ(matching([](auto& c) { c.engine = "dsp"; }), IDs{"manual"});
-    hostDSP = {"comp", "la"};  // "la" has no AAX format, so the host list alone does not count
+    hostDSP = {"comp", "la"}; // "la" has no AAX format, so the host list alone does not count
     EXPECT_EQ(matching([](auto& c) { c.engine = "dsp"; }), (IDs{"comp", "manual"}));
     EXPECT_EQ(matching([](auto& c) { c.engine = "hybrid"; }).size(), 4u);
 }
@@ -442,5 +499,37 @@ TEST_F(CriteriaLibrary, MissingScopeKeepsRecordsStillToComplete) {
     add(stock, withCover());
     add(plugin("bare", "E", "Acme", {F::au}));
 
-    EXPECT_EQ(matching([](auto& c) { c.scope = PluginSearchScope::missing; }), (IDs{"review", "plain", "bare"}));
+    EXPECT_EQ(matching([](auto& c) { c.scope = PluginSearchScope::missing; }),
+              (IDs{"review", "plain", "bare"}));
+}
+
+TEST_F(CriteriaLibrary, OnlyQueryWordsCategoriesAndSubtypesNeedTheIndex) {
+    const std::vector<std::pair<std::function<void(PluginSearchCriteria&)>, bool>> cases = {
+        {[](auto&) {}, false},
+        {[](auto& c) { c.query = " \t "; }, false},
+        {[](auto& c) { c.manufacturer = "FabFilter"; }, false},
+        {[](auto& c) { c.scope = PluginSearchScope::favorites; }, false},
+        {[](auto& c) { c.subtypes = std::vector<std::string>{"no such sub-type"}; }, false},
+        {[](auto& c) { c.query = "pro"; }, true},
+        {[](auto& c) { c.categories = {"EQ"}; }, true},
+        {[](auto& c) { c.manufacturerCategories["FabFilter"] = {"EQ"}; }, true},
+    };
+    for (std::size_t i = 0; i < cases.size(); ++i)
+        EXPECT_EQ(criteria(cases[i].first).needsIndex(), cases[i].second) << "case " << i;
+}
+
+TEST_F(CriteriaLibrary, WithoutAnIndexAnIDHeldTwiceMatchesAtEveryPositionOnceOneOfItsPluginsPasses) {
+    PluginDetails hidden;
+    hidden.visibility = LibraryVisibility::hidden;
+    add(plugin("twice", "Pro-Q 3", "FabFilter", {F::au}));
+    add(plugin("other", "Saturn", "FabFilter", {F::au}), hidden);
+    library.plugins.push_back(plugin("twice", "Pro-Q 3", "FabFilter", {F::vst3}));
+
+    // Only the second "twice" passes the format, and the first is marked with it.
+    EXPECT_EQ(matching([](auto& c) { c.format = PluginFormat::vst3; }), IDs{"twice"});
+    const auto flags =
+        criteria([](auto& c) {
+            c.format = PluginFormat::vst3;
+        }).matchingPositions(library, PluginSearchIndex{}, hostLayouts, hostDSP, LibraryLookup(library));
+    EXPECT_EQ(flags, (std::vector<char>{1, 0, 1}));
 }
