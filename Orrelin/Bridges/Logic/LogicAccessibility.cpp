@@ -4,6 +4,7 @@
 
 #include "Orrelin/Bridges/Logic/LogicInsertBridge.h"
 #include "PluginCore/Insert/DAWInsertError.h"
+#include "Platform/UiSceneReading.h"
 
 #include <algorithm>
 
@@ -14,52 +15,19 @@ using platform::AXValue;
 using platform::MouseEvent;
 
 std::string LogicInsertBridge::string(Element element, std::string_view attribute) {
-    auto value = services_.scene.attribute(element, attribute);
-    if (!value)
-        return {};
-    if (auto* s = value->get<std::string>())
-        return *s;
-    if (auto* t = value->get<platform::AttributedText>())
-        return t->text;
-    return {};
+    return platform::textAttribute(services_.scene, element, attribute);
 }
 
 std::vector<platform::Element> LogicInsertBridge::children(Element element, std::string_view attribute) {
-    auto value = services_.scene.attribute(element, attribute);
-    std::vector<Element> out;
-    if (!value)
-        return out;
-    auto* list = value->get<platform::AXArray>();
-    if (!list)
-        return out;
-    for (const auto& item : *list) {
-        auto* e = item.get<Element>();
-        if (!e)
-            return {};
-        out.push_back(*e);
-    }
-    return out;
+    return platform::elementsAttribute(services_.scene, element, attribute);
 }
 
 std::optional<platform::Element> LogicInsertBridge::element(Element element, std::string_view attribute) {
-    auto value = services_.scene.attribute(element, attribute);
-    if (!value)
-        return std::nullopt;
-    if (auto* e = value->get<Element>())
-        return *e;
-    return std::nullopt;
+    return platform::elementAttribute(services_.scene, element, attribute);
 }
 
 std::optional<platform::Rect> LogicInsertBridge::frame(Element element) {
-    auto position = services_.scene.attribute(element, "AXPosition");
-    auto size = services_.scene.attribute(element, "AXSize");
-    if (!position || !size)
-        return std::nullopt;
-    auto* p = position->get<platform::Point>();
-    auto* s = size->get<platform::Size>();
-    if (!p || !s)
-        return std::nullopt;
-    return platform::Rect{p->x, p->y, s->width, s->height};
+    return platform::frameAttribute(services_.scene, element);
 }
 
 std::vector<platform::Element> LogicInsertBridge::descendants(Element root, int limit, bool includeMenus) {

@@ -3,6 +3,7 @@
 
 #include "Orrelin/Bridges/Luna/LunaInsertBridge.h"
 #include "PluginCore/Bridges/Luna/LunaNames.h"
+#include "Platform/UiSceneReading.h"
 
 namespace qel {
 
@@ -11,50 +12,19 @@ using platform::AXValue;
 LunaInsertBridge::LunaInsertBridge(Services services) : services_(services) {}
 
 std::string LunaInsertBridge::string(Element element, std::string_view attribute) {
-    auto value = services_.scene.attribute(element, attribute);
-    if (!value)
-        return {};
-    if (auto* s = value->get<std::string>())
-        return *s;
-    return {};
+    return platform::textAttribute(services_.scene, element, attribute);
 }
 
 std::vector<platform::Element> LunaInsertBridge::elements(Element element, std::string_view attribute) {
-    auto value = services_.scene.attribute(element, attribute);
-    std::vector<Element> out;
-    if (!value)
-        return out;
-    auto* list = value->get<platform::AXArray>();
-    if (!list)
-        return out;
-    for (const auto& entry : *list) {
-        auto* e = entry.get<Element>();
-        if (!e)
-            return {};
-        out.push_back(*e);
-    }
-    return out;
+    return platform::elementsAttribute(services_.scene, element, attribute);
 }
 
 std::optional<platform::Element> LunaInsertBridge::element(Element element, std::string_view attribute) {
-    auto value = services_.scene.attribute(element, attribute);
-    if (!value)
-        return std::nullopt;
-    if (auto* e = value->get<Element>())
-        return *e;
-    return std::nullopt;
+    return platform::elementAttribute(services_.scene, element, attribute);
 }
 
 std::optional<platform::Rect> LunaInsertBridge::frame(Element element) {
-    auto position = services_.scene.attribute(element, "AXPosition");
-    auto size = services_.scene.attribute(element, "AXSize");
-    if (!position || !size)
-        return std::nullopt;
-    auto* p = position->get<platform::Point>();
-    auto* s = size->get<platform::Size>();
-    if (!p || !s)
-        return std::nullopt;
-    return platform::Rect{p->x, p->y, s->width, s->height};
+    return platform::frameAttribute(services_.scene, element);
 }
 
 luna::Item LunaInsertBridge::item(Element element) {

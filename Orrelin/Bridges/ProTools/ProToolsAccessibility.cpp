@@ -1,5 +1,6 @@
 #include "Orrelin/Bridges/ProTools/ProToolsInsertBridge.h"
 #include "Orrelin/Support/CancellationError.h"
+#include "Platform/UiSceneReading.h"
 
 #include <algorithm>
 #include <chrono>
@@ -53,38 +54,16 @@ std::vector<platform::Element> ProToolsInsertBridge::kids(Element element, std::
 }
 
 std::string ProToolsInsertBridge::str(Element element, std::string_view attribute) {
-    auto value = services_.scene.attribute(element, attribute);
-    if (!value)
-        return {};
-    if (const auto* s = value->get<std::string>())
-        return *s;
-    if (const auto* t = value->get<platform::AttributedText>())
-        return t->text;
-    return {};
+    return platform::textAttribute(services_.scene, element, attribute);
 }
 
 std::optional<platform::Element> ProToolsInsertBridge::attributeElement(Element element,
                                                                         std::string_view attribute) {
-    auto value = services_.scene.attribute(element, attribute);
-    if (!value)
-        return std::nullopt;
-    if (const auto* e = value->get<Element>())
-        return *e;
-    return std::nullopt;
+    return platform::elementAttribute(services_.scene, element, attribute);
 }
 
 std::optional<platform::Rect> ProToolsInsertBridge::frame(Element element) {
-    auto position = services_.scene.attribute(element, "AXPosition");
-    if (!position)
-        return std::nullopt;
-    auto size = services_.scene.attribute(element, "AXSize");
-    if (!size)
-        return std::nullopt;
-    const auto* p = position->get<platform::Point>();
-    const auto* s = size->get<platform::Size>();
-    if (!p || !s)
-        return std::nullopt;
-    return platform::Rect{p->x, p->y, s->width, s->height};
+    return platform::frameAttribute(services_.scene, element);
 }
 
 std::optional<bool> ProToolsInsertBridge::enabled(Element element) {
