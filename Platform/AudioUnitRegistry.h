@@ -34,4 +34,4 @@ public:
     virtual std::optional<std::uint32_t> version(Component component) const = 0;
 };
 
-}  // namespace qel::platform
+} // namespace qel::platform

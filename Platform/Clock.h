@@ -20,4 +20,4 @@ public:
     virtual bool sleep(Duration duration, std::stop_token stop = {}) = 0;
 };
 
-}  // namespace qel::platform
+} // namespace qel::platform

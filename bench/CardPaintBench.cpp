@@ -6,10 +6,10 @@
 #include "Orrelin/MainWindow/Cards/PluginListRows.h"
 #include "Orrelin/MainWindow/Cards/PluginRowDelegate.h"
 #include "Orrelin/MainWindow/Cards/PluginTileDelegate.h"
-#include "Orrelin/Store/StoreArtworkSource.h"
 #include "Orrelin/MainWindow/Results/BrowserResultsModel.h"
 #include "Orrelin/MainWindow/Results/TileGridView.h"
 #include "Orrelin/Store/Store.h"
+#include "Orrelin/Store/StoreArtworkSource.h"
 #include "Orrelin/Support/Pasteboard.h"
 #include "Platform/Linux/SystemClock.h"
 #include "PluginCore/Model/LibraryFile.h"
@@ -67,7 +67,8 @@ Library syntheticLibrary(const std::filesystem::path& folder) {
         QPainter painter(&picture);
         painter.fillRect(QRect(120, 90, 360, 220), QColor::fromHsv(i * 15, 200, 90));
         painter.end();
-        picture.save(QString::fromStdString((folder / "Images" / ("picture-" + std::to_string(i) + ".png")).string()));
+        picture.save(
+            QString::fromStdString((folder / "Images" / ("picture-" + std::to_string(i) + ".png")).string()));
     }
     static const char* categories[] = {"EQ", "Dynamik", "Reverb", "Delay", "Modulation", "Distortion"};
     Library library;
@@ -77,9 +78,9 @@ Library syntheticLibrary(const std::filesystem::path& folder) {
         plugin.manufacturer = "Maker " + std::to_string(i % 300);
         plugin.id = Plugin::identity(plugin.name, plugin.manufacturer);
         for (auto format : {PluginFormat::au, PluginFormat::vst3, PluginFormat::aax})
-            plugin.installations.emplace_back("/Library/Audio/Plug-Ins/" + rawValue(format) + "/" + plugin.name, format,
-                                              "1.0", "com.maker.plugin" + std::to_string(i),
-                                              std::vector<std::string>{"arm64"});
+            plugin.installations.emplace_back(
+                "/Library/Audio/Plug-Ins/" + rawValue(format) + "/" + plugin.name, format, "1.0",
+                "com.maker.plugin" + std::to_string(i), std::vector<std::string>{"arm64"});
         if (i % 4 == 0)
             plugin.includedIn = "Maker Bundle";
         PluginDetails details;
@@ -101,8 +102,8 @@ struct Fixture {
         : settings(directory.filePath(QStringLiteral("settings.conf")), QSettings::IniFormat),
           folder(directory.filePath(QStringLiteral("library")).toStdString()) {
         LibraryFile::save(folder, syntheticLibrary(folder));
-        store = std::make_unique<Store>(StoreContext{clock, scheduler, LibraryWriter::shared(), {}}, folder, settings,
-                                        true);
+        store = std::make_unique<Store>(StoreContext{clock, scheduler, LibraryWriter::shared(), {}}, folder,
+                                        settings, true);
         artwork = std::make_unique<StoreArtworkSource>(*store);
         loader = std::make_unique<CardArtworkLoader>(*artwork);
         confirmations = std::make_unique<InsertConfirmations>(store->dawInsertion(), scheduler);
@@ -211,7 +212,12 @@ void BM_ResultsGridFrame(benchmark::State& state) {
         benchmark::DoNotOptimize(frame.constBits());
     }
 }
-BENCHMARK(BM_ResultsGridFrame)->Arg(0)->Arg(1)->ArgName("compact")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ResultsGridFrame)
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgName("compact")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 void BM_ListRowsFrame(benchmark::State& state) {
     auto& f = fixture();

@@ -3,10 +3,10 @@
 // limit), so "Cold" runs see names the process has never seen, "Repeated" runs the same names again.
 // Run one filter per process for clean memo state.
 
-#include "PluginCore/Model/PluginCategory.h"
 #include "PluginCore/Classification/PluginGrouping.h"
-#include "PluginCore/Research/ManufacturerSources.h"
 #include "PluginCore/Classification/ProductHints.h"
+#include "PluginCore/Model/PluginCategory.h"
+#include "PluginCore/Research/ManufacturerSources.h"
 
 #include <array>
 #include <benchmark/benchmark.h>

@@ -2,10 +2,10 @@
 #include "bench/SyntheticLibrary.h"
 
 #include <benchmark/benchmark.h>
-#include <rapidjson/memorystream.h>
-#include <rapidjson/reader.h>
 #include <filesystem>
 #include <nlohmann/json.hpp>
+#include <rapidjson/memorystream.h>
+#include <rapidjson/reader.h>
 #include <unistd.h>
 
 namespace {

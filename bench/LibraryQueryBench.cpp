@@ -3,8 +3,8 @@
 
 #include "Orrelin/MainWindow/Content/ContentViewSettings.h"
 #include "Orrelin/MainWindow/Content/ContentViewState.h"
-#include "Orrelin/MainWindow/Search/FilterBindings.h"
 #include "Orrelin/MainWindow/Content/LibraryQuery.h"
+#include "Orrelin/MainWindow/Search/FilterBindings.h"
 #include "Orrelin/MainWindow/Sidebar/SidebarContent.h"
 #include "Orrelin/Store/LibraryWriter.h"
 #include "Orrelin/Store/Store.h"
@@ -14,9 +14,8 @@
 #include <QCoreApplication>
 #include <QSettings>
 #include <QTemporaryDir>
-#include <benchmark/benchmark.h>
-
 #include <array>
+#include <benchmark/benchmark.h>
 #include <memory>
 #include <random>
 #include <string>
@@ -30,15 +29,15 @@ using namespace qel;
 // some set by hand, favourites, ratings, a few hidden ones and some system components.
 Library syntheticLibrary() {
     static const std::array<const char*, 32> words{
-        "Pro",   "Vintage", "Tape",  "Echo",   "Comp",   "Bus",    "Glue",  "Room",  "Hall",   "Plate",  "Q",
-        "Filter", "Verb",   "Delay", "Drive",  "Opto",   "Space",  "Chorus", "Limit", "Gate",  "Tube",   "Stereo",
-        "Studio", "Master", "Mono",  "Phase",  "Shift",  "Crush",  "Air",    "Punch", "Warm",  "Spread"};
-    static const std::array<const char*, 12> categories{"EQ",        "Dynamik",    "Reverb",     "Delay",
-                                                        "Harmonics", "Modulation", "Instrument", "Analyse",
-                                                        "Distortion", "Effekt",    "MIDI",       "Restaurierung"};
-    static const std::array<const char*, 10> famous{"FabFilter",      "Waves",    "Valhalla DSP", "Soundtoys",
-                                                    "Universal Audio", "iZotope", "Plugin Alliance", "Slate Digital",
-                                                    "Native Instruments", "Arturia"};
+        "Pro",    "Vintage", "Tape",  "Echo",  "Comp",  "Bus",   "Glue",   "Room",  "Hall", "Plate", "Q",
+        "Filter", "Verb",    "Delay", "Drive", "Opto",  "Space", "Chorus", "Limit", "Gate", "Tube",  "Stereo",
+        "Studio", "Master",  "Mono",  "Phase", "Shift", "Crush", "Air",    "Punch", "Warm", "Spread"};
+    static const std::array<const char*, 12> categories{
+        "EQ",         "Dynamik", "Reverb",     "Delay",  "Harmonics", "Modulation",
+        "Instrument", "Analyse", "Distortion", "Effekt", "MIDI",      "Restaurierung"};
+    static const std::array<const char*, 10> famous{
+        "FabFilter", "Waves",           "Valhalla DSP",  "Soundtoys",          "Universal Audio",
+        "iZotope",   "Plugin Alliance", "Slate Digital", "Native Instruments", "Arturia"};
     static const std::array<PluginFormat, 4> formats{PluginFormat::au, PluginFormat::vst3, PluginFormat::aax,
                                                      PluginFormat::vst};
     std::mt19937 random(20000);
@@ -47,8 +46,9 @@ Library syntheticLibrary() {
     for (int i = 0; i < 20000; ++i) {
         Plugin p;
         const bool system = i % 97 == 0;
-        p.manufacturer = system ? "Apple" : i % 8 == 0 ? famous[random() % famous.size()]
-                                                       : "Maker " + std::to_string(random() % 390);
+        p.manufacturer = system       ? "Apple"
+                         : i % 8 == 0 ? famous[random() % famous.size()]
+                                      : "Maker " + std::to_string(random() % 390);
         p.name = (system ? std::string("ASAF ") : std::string()) + words[random() % words.size()] + " " +
                  words[random() % words.size()] + " " + std::to_string(i % 113);
         p.id = Plugin::identity(p.name + " " + std::to_string(i), p.manufacturer);
@@ -56,8 +56,8 @@ Library syntheticLibrary() {
         const std::size_t count = 2 + random() % 2;
         for (std::size_t f = 0; f < count; ++f) {
             const PluginFormat format = formats[(first + f) % formats.size()];
-            p.installations.emplace_back("/Library/Audio/Plug-Ins/" + rawValue(format) + "/" + p.name, format, "1.0",
-                                         "com.maker.plugin" + std::to_string(i),
+            p.installations.emplace_back("/Library/Audio/Plug-Ins/" + rawValue(format) + "/" + p.name, format,
+                                         "1.0", "com.maker.plugin" + std::to_string(i),
                                          std::vector<std::string>{"x86_64", "arm64"});
         }
         const char* category = categories[random() % categories.size()];
@@ -105,8 +105,8 @@ struct Fixture {
 
     Fixture() {
         store = std::make_unique<Store>(StoreContext{clock, scheduler, LibraryWriter::shared(), {}},
-                                        std::filesystem::path(folder.filePath("library").toStdString()), settings,
-                                        true);
+                                        std::filesystem::path(folder.filePath("library").toStdString()),
+                                        settings, true);
         store->setLibrary(syntheticLibrary());
         store->setInstalledDAWs({DAWTarget::proTools, DAWTarget::logic, DAWTarget::reaper});
         store->currentSearchIndex();
@@ -176,7 +176,10 @@ void Cold(benchmark::State& run) {
     }
 }
 // freshKeys: also without the window's sort keys, as in the first update after the start.
-BENCHMARK(Cold)->ArgsProduct({{0, 1}, {0, 1}})->ArgNames({"nameSort", "freshKeys"})->Unit(benchmark::kMillisecond);
+BENCHMARK(Cold)
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->ArgNames({"nameSort", "freshKeys"})
+    ->Unit(benchmark::kMillisecond);
 
 // One list at a time from empty caches, with the lists it is made from.
 void ColdList(benchmark::State& run) {
@@ -188,16 +191,25 @@ void ColdList(benchmark::State& run) {
         f.emptyCaches(state);
         run.ResumeTiming();
         switch (run.range(0)) {
-        case 0: benchmark::DoNotOptimize(query.visiblePlugins()); break;
-        case 1: benchmark::DoNotOptimize(query.scoped()); break;
-        case 2: benchmark::DoNotOptimize(query.filtered()); break;
-        case 3: benchmark::DoNotOptimize(query.makers()); break;
-        default: benchmark::DoNotOptimize(query.categoriesInScope()); break;
+        case 0:
+            benchmark::DoNotOptimize(query.visiblePlugins());
+            break;
+        case 1:
+            benchmark::DoNotOptimize(query.scoped());
+            break;
+        case 2:
+            benchmark::DoNotOptimize(query.filtered());
+            break;
+        case 3:
+            benchmark::DoNotOptimize(query.makers());
+            break;
+        default:
+            benchmark::DoNotOptimize(query.categoriesInScope());
+            break;
         }
     }
 }
 BENCHMARK(ColdList)->DenseRange(0, 4)->ArgNames({"list"})->Unit(benchmark::kMillisecond);
-
 
 // The stages of a cold scope on their own, for reading the figures above.
 void Stage(benchmark::State& run) {
@@ -219,12 +231,19 @@ void Stage(benchmark::State& run) {
             benchmark::DoNotOptimize(shown);
             break;
         }
-        case 1: benchmark::DoNotOptimize(criteria.matchingIDs(library, index, {}, {})); break;
-        case 2: benchmark::DoNotOptimize(PluginSearchCriteria().matchingIDs(library, index, {}, {})); break;
+        case 1:
+            benchmark::DoNotOptimize(criteria.matchingIDs(library, index, {}, {}));
+            break;
+        case 2:
+            benchmark::DoNotOptimize(PluginSearchCriteria().matchingIDs(library, index, {}, {}));
+            break;
         default: {
             sortOrder::Accessors accessors;
-            accessors.sortKey = [&f](const std::string& text) -> const std::string& { return f.sortKeys.key(text); };
-            benchmark::DoNotOptimize(sortOrder::sortedReferences(PluginSortOrder::manufacturer, all, accessors));
+            accessors.sortKey = [&f](const std::string& text) -> const std::string& {
+                return f.sortKeys.key(text);
+            };
+            benchmark::DoNotOptimize(
+                sortOrder::sortedReferences(PluginSortOrder::manufacturer, all, accessors));
             break;
         }
         }

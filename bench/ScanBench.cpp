@@ -3,8 +3,8 @@
 // system calls and of our own code.
 
 #include "Platform/Linux/DBusDistributedNotifications.h"
-#include "Platform/Linux/NoGlobalHotKeys.h"
 #include "Platform/Linux/JackMidiPorts.h"
+#include "Platform/Linux/NoGlobalHotKeys.h"
 #include "Platform/Linux/SystemProcesses.h"
 #include "Platform/Linux/SystemWorkspace.h"
 #include "Platform/Linux/TesseractTextRecognizer.h"
@@ -13,7 +13,6 @@
 #include "PluginCore/Scanning/PluginScanner.h"
 
 #include <benchmark/benchmark.h>
-
 #include <cstdlib>
 #include <fstream>
 #include <stdexcept>
@@ -75,9 +74,12 @@ public:
     fs::path volumesFolder() const override { return {}; }
     std::optional<VolumeFlags> volumeFlags(const fs::path&) const override { return {}; }
     std::optional<fs::path> translocationOriginal(const fs::path&) const override { return {}; }
-    std::optional<std::vector<std::uint8_t>> signatureFingerprint(const fs::path&, bool) const override { return {}; }
+    std::optional<std::vector<std::uint8_t>> signatureFingerprint(const fs::path&, bool) const override {
+        return {};
+    }
     bool moveToTrash(const fs::path&) override { return false; }
-    void openApplication(const fs::path&, const std::vector<std::string>&, std::function<void(LaunchResult)>) override {}
+    void openApplication(const fs::path&, const std::vector<std::string>&,
+                         std::function<void(LaunchResult)>) override {}
     std::optional<std::string> unavailableReason() const override { return {}; }
     void setDelegate(Delegate*) override {}
     bool automaticallyChecksForUpdates() const override { return false; }
@@ -88,7 +90,9 @@ public:
 };
 
 // The credentials vault's facilities: nothing stored, nobody to ask, nobody at the keyboard.
-class NoVault final : public platform::Keychain, public platform::UserAuthentication, public platform::UserActivity {
+class NoVault final : public platform::Keychain,
+                      public platform::UserAuthentication,
+                      public platform::UserActivity {
 public:
     platform::KeychainReadResult copyMatching(const platform::KeychainQuery&) override {
         return {platform::keychain_status::notAvailable, std::nullopt};
@@ -96,8 +100,12 @@ public:
     platform::KeychainStatus update(const platform::KeychainQuery&, const std::string&) override {
         return platform::keychain_status::notAvailable;
     }
-    platform::KeychainStatus add(const platform::KeychainNewItem&) override { return platform::keychain_status::notAvailable; }
-    platform::KeychainStatus remove(const platform::KeychainQuery&) override { return platform::keychain_status::notAvailable; }
+    platform::KeychainStatus add(const platform::KeychainNewItem&) override {
+        return platform::keychain_status::notAvailable;
+    }
+    platform::KeychainStatus remove(const platform::KeychainQuery&) override {
+        return platform::keychain_status::notAvailable;
+    }
     std::optional<std::string> errorMessage(platform::KeychainStatus) const override { return {}; }
     std::unique_ptr<platform::AuthenticationContext> makeContext() override { return {}; }
     double secondsSinceLastEvent(platform::InputEventType) const override { return -1; }
@@ -108,7 +116,8 @@ void write(const fs::path& file, const std::string& content) {
     fs::create_directories(file.parent_path());
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     out << content;
-    if (!out) throw std::runtime_error("cannot write " + file.string());
+    if (!out)
+        throw std::runtime_error("cannot write " + file.string());
 }
 
 std::string machO() {
@@ -137,7 +146,8 @@ struct Tree {
 
     Tree() {
         std::string pattern = (fs::temp_directory_path() / "qel-scan-bench-XXXXXX").string();
-        if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+        if (!::mkdtemp(pattern.data()))
+            throw std::runtime_error("mkdtemp failed");
         base = pattern;
         const fs::path plugIns = base / "Library/Audio/Plug-Ins";
         roots = {plugIns / "Components", plugIns / "VST3", plugIns / "VST",
@@ -159,22 +169,30 @@ struct Tree {
                         "\t\t\t<key>subtype</key>\n\t\t\t<string>prd1</string>\n"
                         "\t\t\t<key>manufacturer</key>\n\t\t\t<string>Mkr1</string>\n"
                         "\t\t\t<key>version</key>\n\t\t\t<integer>132097</integer>\n"
-                        "\t\t\t<key>tags</key>\n\t\t\t<array><string>Effects</string><string>EQ</string></array>\n"
+                        "\t\t\t<key>tags</key>\n\t\t\t<array><string>Effects</string><string>EQ</string></"
+                        "array>\n"
                         "\t\t</dict>\n\t</array>\n";
                 break;
             case 1:
                 bundle = roots[1] / maker / (name + ".vst3");
                 write(bundle / "Contents/Resources/moduleinfo.json",
-                      "{\n  \"Name\": \"" + name + "\",\n  \"Version\": \"2.4.1\",\n  \"Factory Info\": {\n"
-                      "    \"Vendor\": \"" + maker + "\",\n    \"URL\": \"https://example.com\",\n  },\n"
-                      "  \"Classes\": [\n    {\n      \"CID\": \"0123456789ABCDEF0123456789" +
+                      "{\n  \"Name\": \"" + name +
+                          "\",\n  \"Version\": \"2.4.1\",\n  \"Factory Info\": {\n"
+                          "    \"Vendor\": \"" +
+                          maker +
+                          "\",\n    \"URL\": \"https://example.com\",\n  },\n"
+                          "  \"Classes\": [\n    {\n      \"CID\": \"0123456789ABCDEF0123456789" +
                           std::to_string(100000 + i) +
                           "\",\n      \"Category\": \"Audio Module Class\",\n      \"Name\": \"" + name +
                           "\",\n      \"Vendor\": \"" + maker +
                           "\",\n      \"Sub Categories\": [\"Fx\", \"Dynamics\"],\n    },\n  ],\n}\n");
                 break;
-            case 2: bundle = roots[2] / maker / (name + ".vst"); break;
-            default: bundle = roots[3] / maker / (name + ".aaxplugin"); break;
+            case 2:
+                bundle = roots[2] / maker / (name + ".vst");
+                break;
+            default:
+                bundle = roots[3] / maker / (name + ".aaxplugin");
+                break;
             }
             write(bundle / "Contents/Info.plist", infoPlist(identifier, name, extra));
             write(bundle / "Contents/MacOS" / name, executable);
@@ -209,9 +227,9 @@ struct BenchPlatform {
     platform::linux_impl::DBusDistributedNotifications notifications;
     platform::linux_impl::NoGlobalHotKeys hotKeys;
     platform::Platform platform() {
-        return {clock, audioUnits, applications, shell,     shell,      shell,      shell,      vault,
-                vault, vault,      shell,        shell,     workspace,  midi,       scene,      recognizer,
-                permissions, runningApps, processes, notifications, hotKeys};
+        return {clock, audioUnits, applications, shell,       shell,     shell,         shell,
+                vault, vault,      vault,        shell,       shell,     workspace,     midi,
+                scene, recognizer, permissions,  runningApps, processes, notifications, hotKeys};
     }
 };
 
@@ -226,7 +244,8 @@ void BM_ScanBundles(benchmark::State& state) {
         found = report.plugins.size();
         benchmark::DoNotOptimize(report);
     }
-    if (found != bundleCount) state.SkipWithError("the scan missed bundles");
+    if (found != bundleCount)
+        state.SkipWithError("the scan missed bundles");
     state.counters["bundles/s"] =
         benchmark::Counter(static_cast<double>(bundleCount), benchmark::Counter::kIsIterationInvariantRate);
 }
@@ -235,10 +254,11 @@ BENCHMARK(BM_ScanBundles)->Unit(benchmark::kMillisecond);
 void BM_InventorySignature(benchmark::State& state) {
     const Tree& t = tree();
     NoApplications applications;
-    for (auto _ : state) benchmark::DoNotOptimize(PluginScanner::inventorySignature(t.roots, applications));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(PluginScanner::inventorySignature(t.roots, applications));
     state.counters["bundles/s"] =
         benchmark::Counter(static_cast<double>(bundleCount), benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_InventorySignature)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+} // namespace

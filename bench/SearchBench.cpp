@@ -1,11 +1,10 @@
-#include "PluginCore/Model/Library.h"
 #include "PluginCore/Classification/ProductHints.h"
+#include "PluginCore/Model/Library.h"
 #include "PluginCore/Search/PluginSearchCriteria.h"
 #include "PluginCore/Search/PluginSearchIndex.h"
 
-#include <benchmark/benchmark.h>
-
 #include <array>
+#include <benchmark/benchmark.h>
 #include <string>
 #include <vector>
 
@@ -16,14 +15,14 @@ const qel::Library& syntheticLibrary() {
     static const qel::Library library = [] {
         using namespace qel;
         static const std::array<const char*, 24> words{
-            "Pro",   "Vintage", "Tape",  "Echo",  "Comp",  "Bus",    "Glue",   "Room",
+            "Pro",   "Vintage", "Tape",  "Echo",   "Comp", "Bus",    "Glue",   "Room",
             "Hall",  "Plate",   "Q",     "Filter", "Verb", "Delay",  "Drive",  "Opto",
-            "Space", "Chorus",  "Limit", "Gate",  "Tube",  "Stereo", "Studio", "Master"};
-        static const std::array<const char*, 10> categories{"EQ",     "Dynamik",    "Reverb",     "Delay",
-                                                            "Harmonics", "Modulation", "Instrument", "Analyse",
-                                                            "Distortion", "Effekt"};
-        static const std::array<const char*, 6> famous{"FabFilter", "Waves", "Valhalla DSP", "Soundtoys",
-                                                       "Universal Audio", "iZotope"};
+            "Space", "Chorus",  "Limit", "Gate",   "Tube", "Stereo", "Studio", "Master"};
+        static const std::array<const char*, 10> categories{
+            "EQ",         "Dynamik",    "Reverb",  "Delay",      "Harmonics",
+            "Modulation", "Instrument", "Analyse", "Distortion", "Effekt"};
+        static const std::array<const char*, 6> famous{"FabFilter", "Waves",           "Valhalla DSP",
+                                                       "Soundtoys", "Universal Audio", "iZotope"};
         Library l;
         l.plugins.reserve(20000);
         for (int i = 0; i < 20000; ++i) {
@@ -32,15 +31,17 @@ const qel::Library& syntheticLibrary() {
             p.manufacturer = i % 10 == 0 ? famous[(i / 10) % 6] : "Maker " + std::to_string(i % 300);
             p.id = Plugin::identity(p.name + std::to_string(i), p.manufacturer);
             for (auto f : {PluginFormat::au, PluginFormat::vst3, PluginFormat::aax})
-                p.installations.emplace_back("/Library/Audio/Plug-Ins/" + rawValue(f) + "/" + p.name, f, "1.0",
-                                             "com.maker.plugin" + std::to_string(i),
+                p.installations.emplace_back("/Library/Audio/Plug-Ins/" + rawValue(f) + "/" + p.name, f,
+                                             "1.0", "com.maker.plugin" + std::to_string(i),
                                              std::vector<std::string>{"x86_64", "arm64"});
             // Most categories come from the scan; the user has set some by hand.
             p.category = categories[i % 10];
             p.categories = std::vector<std::string>{categories[i % 10]};
             PluginDetails d;
-            if (i % 3 == 0) d.categories = std::vector<std::string>{categories[i % 10], categories[(i / 3) % 10]};
-            if (i % 4 == 0) d.tags = std::vector<std::string>{"mix", "bus", "vintage"};
+            if (i % 3 == 0)
+                d.categories = std::vector<std::string>{categories[i % 10], categories[(i / 3) % 10]};
+            if (i % 4 == 0)
+                d.tags = std::vector<std::string>{"mix", "bus", "vintage"};
             d.favorite = i % 7 == 0;
             l.details[p.id] = std::move(d);
             l.plugins.push_back(std::move(p));
@@ -59,7 +60,8 @@ const std::array<const char*, 4> queries{"fabfilter pro q", "kompressor vca", "h
 
 void BM_SearchIndexBuild(benchmark::State& state) {
     const auto& library = syntheticLibrary();
-    for (auto _ : state) benchmark::DoNotOptimize(qel::PluginSearchIndex(library));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(qel::PluginSearchIndex(library));
     state.counters["plugins"] = static_cast<double>(library.plugins.size());
 }
 BENCHMARK(BM_SearchIndexBuild)->Unit(benchmark::kMillisecond);
@@ -71,7 +73,8 @@ void BM_ProductHintsCategories(benchmark::State& state) {
     for (auto _ : state)
         for (const auto& p : library.plugins) {
             auto d = library.details.find(p.id);
-            benchmark::DoNotOptimize(qel::ProductHints::categories(p, d == library.details.end() ? none : d->second));
+            benchmark::DoNotOptimize(
+                qel::ProductHints::categories(p, d == library.details.end() ? none : d->second));
         }
 }
 BENCHMARK(BM_ProductHintsCategories)->Unit(benchmark::kMillisecond);
@@ -95,14 +98,16 @@ void BM_LinearNameScan(benchmark::State& state) {
     const auto& library = syntheticLibrary();
     std::vector<std::string> names;
     names.reserve(library.plugins.size());
-    for (const auto& p : library.plugins) names.push_back(qel::Plugin::normalized(p.name));
+    for (const auto& p : library.plugins)
+        names.push_back(qel::Plugin::normalized(p.name));
     const char* query = queries[static_cast<std::size_t>(state.range(0))];
     std::size_t hits = 0;
     for (auto _ : state) {
         const std::string wanted = qel::Plugin::normalized(query);
         std::vector<const std::string*> found;
         for (std::size_t i = 0; i < names.size(); ++i)
-            if (names[i].find(wanted) != std::string::npos) found.push_back(&library.plugins[i].id);
+            if (names[i].find(wanted) != std::string::npos)
+                found.push_back(&library.plugins[i].id);
         hits = found.size();
         benchmark::DoNotOptimize(found);
     }
@@ -118,9 +123,10 @@ void BM_CriteriaMatching(benchmark::State& state) {
     qel::PluginSearchCriteria criteria;
     criteria.query = queries[static_cast<std::size_t>(state.range(0))];
     criteria.format = qel::PluginFormat::vst3;
-    for (auto _ : state) benchmark::DoNotOptimize(criteria.matchingIDs(library, index, {}, {}));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(criteria.matchingIDs(library, index, {}, {}));
     state.SetLabel(criteria.query);
 }
 BENCHMARK(BM_CriteriaMatching)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
 
-}  // namespace
+} // namespace

@@ -2,22 +2,22 @@
 // together as `main` does over this machine's platform, the window opened and its first frame
 // painted, once per iteration. Goal: under 0.3 s. Run offscreen (QT_QPA_PLATFORM=offscreen).
 
-#include "bench/SyntheticLibrary.h"
 #include "Orrelin/App/LibraryWindow.h"
 #include "Orrelin/App/OrrelinApp.h"
 #include "Orrelin/Store/LibraryWriter.h"
 #include "Orrelin/Support/Scheduler.h"
 #include "Platform/Linux/LinuxPlatform.h"
 #include "PluginCore/Model/LibraryFile.h"
+#include "bench/SyntheticLibrary.h"
 
 #include <QApplication>
-#include <chrono>
-#include <optional>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 
 namespace {
 
@@ -35,14 +35,15 @@ void BM_StartToLibraryWindow(benchmark::State& state) {
     QtScheduler scheduler;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        std::optional<OrrelinApp> app(std::in_place, OrrelinApp::assemble(machine.platform(), scheduler,
-                                                                          LibraryWriter::shared(), preferences,
-                                                                          folder));
+        std::optional<OrrelinApp> app(std::in_place,
+                                      OrrelinApp::assemble(machine.platform(), scheduler,
+                                                           LibraryWriter::shared(), preferences, folder));
         app->openWindow(AppWindows::mainID);
         // Usable: shown with its content laid out and drawn once.
         QCoreApplication::processEvents();
         benchmark::DoNotOptimize(app->libraryWindow()->grab());
-        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        state.SetIterationTime(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         app.reset();
         QCoreApplication::processEvents();
     }

@@ -3,8 +3,9 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/install-deps.sh"
-# The layering and the source lists first: it takes a moment and fails before a long build.
+# The layering, the source lists and the formatting first: it takes a moment and fails before a long build.
 python3 "$root/scripts/check-layers.py"
+bash "$root/scripts/check-format.sh"
 
 build="$root/build/test"
 cmake -S "$root" -B "$build" -G Ninja \

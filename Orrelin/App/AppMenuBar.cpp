@@ -1,7 +1,7 @@
 #include "Orrelin/App/AppMenuBar.h"
-#include "Orrelin/StyleKit/MenuText.h"
 
 #include "Orrelin/Store/Store.h"
+#include "Orrelin/StyleKit/MenuText.h"
 #include "Orrelin/Updates/DirectUpdater.h"
 
 #include <QAction>

@@ -10,6 +10,8 @@
 #include "Orrelin/AppIdentity/AppIdentity.h"
 #include "Orrelin/Bridges/Cubase/CubaseConnection.h"
 #include "Orrelin/Bridges/FLStudio/FLStudioConnection.h"
+#include "Orrelin/Insert/DAWHostInsertBridge.h"
+#include "Orrelin/Insert/DAWInsertController.h"
 #include "Orrelin/MainWindow/Content/ContentView.h"
 #include "Orrelin/MainWindow/Results/DetailBrowserInspector.h"
 #include "Orrelin/Store/ScanWalker.h"
@@ -21,8 +23,6 @@
 #include "Orrelin/StyleKit/StudioControlStyle.h"
 #include "Orrelin/Updates/DirectUpdater.h"
 #include "Orrelin/Vault/VaultLifetime.h"
-#include "Orrelin/Insert/DAWHostInsertBridge.h"
-#include "Orrelin/Insert/DAWInsertController.h"
 #include "PluginCore/Insert/InsertLog.h"
 #include "PluginCore/Insert/InstalledDAWs.h"
 #include "PluginCore/ProjectCheck/ProjectPluginReader.h"
@@ -232,7 +232,12 @@ OrrelinApp::Context OrrelinApp::assemble(const platform::Platform& platform, Sch
                                          std::optional<fs::path> directory) {
     StoreServices services;
     services.scanWalker = std::make_shared<PluginScanWalker>(platform);
-    return Context{platform, scheduler, writer, preferences, std::move(directory), std::move(services),
+    return Context{platform,
+                   scheduler,
+                   writer,
+                   preferences,
+                   std::move(directory),
+                   std::move(services),
                    std::make_unique<ApplicationQuickDeck>(platform, scheduler, preferences)};
 }
 

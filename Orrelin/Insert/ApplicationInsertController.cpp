@@ -73,7 +73,8 @@ DAWHostInsertBridge::Connections applicationConnections(const platform::Platform
     connections.luna = std::make_shared<LunaInsertBridge>(LunaInsertBridge::Services{
         platform.clock, platform.uiScene, platform.workspace, platform.permissions});
     connections.proTools = std::make_shared<ProToolsInsertBridge>(
-        ProToolsInsertBridge::Services{platform.clock, platform.uiScene, platform.workspace, platform.permissions},
+        ProToolsInsertBridge::Services{platform.clock, platform.uiScene, platform.workspace,
+                                       platform.permissions},
         ProToolsInsertBridge::Options{ProToolsPlugInCache::defaultDirectory(), home, {}});
     // Its Mixing Board diagnostics go into the library folder.
     DigitalPerformerInsertBridge::Options dpOptions;
@@ -85,8 +86,8 @@ DAWHostInsertBridge::Connections applicationConnections(const platform::Platform
                                                platform.permissions, platform.textRecognizer},
         std::move(dpOptions));
     connections.flStudio = std::make_shared<FLStudioConnection>(
-        FLStudioConnection::Services{platform.clock, platform.workspace, platform.uiScene, platform.permissions,
-                                     platform.textRecognizer, platform.midiPorts},
+        FLStudioConnection::Services{platform.clock, platform.workspace, platform.uiScene,
+                                     platform.permissions, platform.textRecognizer, platform.midiPorts},
         FLStudioConnection::Locations::standard());
     for (const DAWTarget target : {DAWTarget::cubase, DAWTarget::nuendo}) {
         auto steinberg = std::make_shared<CubaseConnection>(

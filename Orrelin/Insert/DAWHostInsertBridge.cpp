@@ -93,16 +93,16 @@ QCoro::Task<DAWInsertPlan> DAWHostInsertBridge::proToolsInsert(Plugin plugin,
                                                                std::vector<std::string> categories, Pid pid,
                                                                std::optional<ProToolsInsertSlot> slot,
                                                                std::optional<DAWInsertVariant> variant) {
-    auto task = onQueue(DAWTarget::proTools, connections_.proTools,
-                        [plugin = std::move(plugin), categories = std::move(categories), pid, slot,
-                         variant](ProToolsInsertBridge& proTools, std::stop_token stop) {
-                            ProToolsInsertBridge::Request request;
-                            request.slot = slot;
-                            request.variant = variant;
-                            return proTools
-                                .insertEffectVerified(plugin, categories, DAWTarget::proTools, pid, request, stop)
-                                .plan;
-                        });
+    auto task = onQueue(
+        DAWTarget::proTools, connections_.proTools,
+        [plugin = std::move(plugin), categories = std::move(categories), pid, slot,
+         variant](ProToolsInsertBridge& proTools, std::stop_token stop) {
+            ProToolsInsertBridge::Request request;
+            request.slot = slot;
+            request.variant = variant;
+            return proTools.insertEffectVerified(plugin, categories, DAWTarget::proTools, pid, request, stop)
+                .plan;
+        });
     co_return co_await std::move(task);
 }
 
@@ -227,8 +227,8 @@ QCoro::Task<DAWInsertPlan> DAWHostInsertBridge::insert(Plugin plugin, std::vecto
         auto task = onQueue(target, connections_.flStudio,
                             [plugin = std::move(plugin), categories = std::move(categories),
                              pid](FLStudioConnection& fl, std::stop_token stop) {
-                                return FLStudioInsertBridge(fl).insert(plugin, categories, DAWTarget::flStudio,
-                                                                       pid, stop);
+                                return FLStudioInsertBridge(fl).insert(plugin, categories,
+                                                                       DAWTarget::flStudio, pid, stop);
                             });
         co_return co_await std::move(task);
     }

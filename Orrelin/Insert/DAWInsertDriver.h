@@ -10,11 +10,11 @@
 #include "PluginCore/Insert/DAWInsertPlan.h"
 #include "PluginCore/Insert/DAWInsertVariant.h"
 #include "PluginCore/Insert/DAWQuickChannelPolicy.h"
-#include "PluginCore/Model/DAWTarget.h"
 #include "PluginCore/Insert/ProToolsInsertPlacement.h"
 #include "PluginCore/Insert/ProToolsInsertSlot.h"
 #include "PluginCore/Insert/ProToolsVariantChoice.h"
 #include "PluginCore/Insert/SteinbergEndOffer.h"
+#include "PluginCore/Model/DAWTarget.h"
 #include "PluginCore/Model/Plugin.h"
 
 #include <map>

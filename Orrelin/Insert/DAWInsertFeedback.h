@@ -4,8 +4,8 @@
 
 #include "Orrelin/Store/StoreServices.h"
 #include "PluginCore/Insert/DAWPermissionGuide.h"
-#include "PluginCore/Model/DAWTarget.h"
 #include "PluginCore/Insert/ProToolsInsertSlot.h"
+#include "PluginCore/Model/DAWTarget.h"
 
 #include <functional>
 #include <optional>

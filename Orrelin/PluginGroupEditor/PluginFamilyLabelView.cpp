@@ -75,8 +75,9 @@ protected:
 private:
     void counted(const QMouseEvent& event) {
         const QPoint position = event.position().toPoint();
-        const int count = clicks_.count(static_cast<double>(event.timestamp()) / 1000.0,
-                                        {static_cast<double>(position.x()), static_cast<double>(position.y())});
+        const int count =
+            clicks_.count(static_cast<double>(event.timestamp()) / 1000.0,
+                          {static_cast<double>(position.x()), static_cast<double>(position.y())});
         label_.nameClicked(count, event.modifiers());
     }
 
@@ -85,7 +86,7 @@ private:
 };
 
 PluginFamilyLabelView::PluginFamilyLabelView(PluginArtworkStore& artwork, PluginFamilyLabel label,
-                                                 QWidget* parent)
+                                             QWidget* parent)
     : QWidget(parent), label_(std::move(label)) {
     auto* row = new QHBoxLayout(this);
     const int padding = int(PluginFamilyLabel::verticalPadding);

@@ -23,8 +23,7 @@ QString fromUtf8(const std::string& text) {
 
 } // namespace
 
-PluginGroupEditor::PluginGroupEditor(Store& store, Scheduler& scheduler, Plugin plugin,
-                                               Action dismiss)
+PluginGroupEditor::PluginGroupEditor(Store& store, Scheduler& scheduler, Plugin plugin, Action dismiss)
     : store_(store), scheduler_(scheduler), plugin_(std::move(plugin)), dismiss_(std::move(dismiss)) {}
 
 PluginGroupEditor::~PluginGroupEditor() {

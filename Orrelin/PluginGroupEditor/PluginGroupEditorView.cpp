@@ -197,9 +197,10 @@ private:
 };
 
 PluginGroupEditorView::PluginGroupEditorView(Store& store, Scheduler& scheduler,
-                                     platform::SystemAppearance& appearance, Plugin plugin, QWidget* parent)
-    : QDialog(parent), store_(store), model_(std::make_unique<PluginGroupEditor>(
-                                          store, scheduler, std::move(plugin), [this] { accept(); })) {
+                                             platform::SystemAppearance& appearance, Plugin plugin,
+                                             QWidget* parent)
+    : QDialog(parent), store_(store),
+      model_(std::make_unique<PluginGroupEditor>(store, scheduler, std::move(plugin), [this] { accept(); })) {
     setModal(true);
     setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
     setWindowTitle(PluginGroupEditor::title());

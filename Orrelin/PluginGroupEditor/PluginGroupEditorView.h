@@ -31,7 +31,7 @@ public:
     // Closing the sheet (by a save, a folder, "Abbrechen" or Escape) also ends the store's
     // `groupingPlugin` when it still names this plug-in.
     PluginGroupEditorView(Store& store, Scheduler& scheduler, platform::SystemAppearance& appearance,
-                      Plugin plugin, QWidget* parent = nullptr);
+                          Plugin plugin, QWidget* parent = nullptr);
     ~PluginGroupEditorView() override;
 
     PluginGroupEditor& model() { return *model_; }

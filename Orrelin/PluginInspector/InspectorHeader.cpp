@@ -3,8 +3,8 @@
 #include "Orrelin/PluginInspector/PluginInspector.h"
 #include "Orrelin/Store/Store.h"
 #include "Orrelin/StyleKit/Localized.h"
-#include "PluginCore/Research/ManufacturerSources.h"
 #include "PluginCore/Classification/ProductHints.h"
+#include "PluginCore/Research/ManufacturerSources.h"
 #include "PluginCore/Web/ProductPage.h"
 
 #include <QDateTime>
@@ -38,10 +38,11 @@ std::optional<std::string> publicAddress(const std::optional<std::string>& text)
 
 // The abbreviated date without a time, as shown in Switzerland.
 std::string abbreviatedDate(const Date& date) {
-    const auto moment = QDateTime::fromMSecsSinceEpoch(
-        static_cast<qint64>(date.secondsSince1970() * 1000.0),
-        QTimeZone::systemTimeZone());
-    return QLocale(QStringLiteral("de_CH")).toString(moment.date(), QStringLiteral("d. MMM yyyy")).toStdString();
+    const auto moment = QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(date.secondsSince1970() * 1000.0),
+                                                       QTimeZone::systemTimeZone());
+    return QLocale(QStringLiteral("de_CH"))
+        .toString(moment.date(), QStringLiteral("d. MMM yyyy"))
+        .toStdString();
 }
 
 } // namespace

@@ -66,7 +66,8 @@ struct PluginManageMenu {
     bool retakePlugins = false; // an AU or VST3 plug-in that is neither a system component nor a shell
     bool retakeAAX = false;     // an AAX plug-in that is an audio effect
 
-    static PluginManageMenu of(Store& store, const Plugin& plugin, const std::vector<std::string>& categories);
+    static PluginManageMenu of(Store& store, const Plugin& plugin,
+                               const std::vector<std::string>& categories);
     // Sets the stored visibility to hidden.
     static void hideInLibrary(Store& store, const Plugin& plugin);
     // The store's web lookup of this plug-in alone, saving its pictures, without prices.

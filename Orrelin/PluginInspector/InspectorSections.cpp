@@ -67,7 +67,8 @@ void InspectorNavigation::positionsChanged(const InspectorSectionPositions::Valu
 
 void InspectorNavigation::opened() {
     // Neither the tab nor a pending unlock request is touched: the tab starts at the section.
-    if (auto anchor = InspectorSections::initialAnchor(inspector_.inputs().initialSection); anchor && scrollTo_)
+    if (auto anchor = InspectorSections::initialAnchor(inspector_.inputs().initialSection);
+        anchor && scrollTo_)
         scrollTo_(*anchor, std::chrono::milliseconds{0});
 }
 

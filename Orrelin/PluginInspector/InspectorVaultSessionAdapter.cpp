@@ -29,8 +29,8 @@ void InspectorVaultSessionAdapter::save(const std::string& pluginID) {
     session_.save(pluginID);
 }
 
-InspectorVaultSessionAdapter::Subscription InspectorVaultSessionAdapter::observeUnlocked(
-    std::function<void()> observer) {
+InspectorVaultSessionAdapter::Subscription
+InspectorVaultSessionAdapter::observeUnlocked(std::function<void()> observer) {
     auto connection = std::make_shared<QMetaObject::Connection>(
         QObject::connect(&session_, &VaultSession::unlockedChanged, &session_,
                          [observer = std::move(observer)](bool) { observer(); }));

@@ -131,7 +131,8 @@ InstallationBlock InstallationBlock::of(Store& store, const Plugin& plugin) {
         row.format = rawValue(installation.format());
         row.version = installation.version;
         row.architecture = MacInventory::architectureLabel(installation.architectures);
-        row.waveShell = installation.warning && text::startsWith(*installation.warning, "WaveShell-Zuordnung:");
+        row.waveShell =
+            installation.warning && text::startsWith(*installation.warning, "WaveShell-Zuordnung:");
         row.channelVariant = variant;
         row.path = installation.path;
         if (!installation.architectures.empty())

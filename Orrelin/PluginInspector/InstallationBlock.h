@@ -75,7 +75,8 @@ struct InstallationRow {
     std::optional<std::string> warning;
     bool divider = false;
 
-    static constexpr const char* waveShellText = "Über installierte WaveShell zugeordnet · in Pro Tools ungeprüft";
+    static constexpr const char* waveShellText =
+        "Über installierte WaveShell zugeordnet · in Pro Tools ungeprüft";
     static constexpr const char* detailsTitle = "Dateipfad & technische Details";
     static constexpr const char* revealTitle = "Im Finder zeigen";
 

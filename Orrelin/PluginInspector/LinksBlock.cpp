@@ -2,8 +2,8 @@
 
 #include "Orrelin/PluginInspector/PluginInspector.h"
 #include "Orrelin/StyleKit/Localized.h"
-#include "PluginCore/Model/PluginCategory.h"
 #include "PluginCore/Classification/ProductHints.h"
+#include "PluginCore/Model/PluginCategory.h"
 #include "PluginCore/Web/ProductPage.h"
 
 #include <algorithm>
@@ -33,13 +33,12 @@ LinksBlock LinksBlock::of(const PluginInspector& inspector) {
     for (const PluginCategory category : category::allCases) {
         const std::string& name = rawValue(category);
         const bool active = std::ranges::find(current, name) != current.end();
-        block.categories.push_back({name, category::title(category), active,
-                                    active ? "Zugeordnet" : "Nicht zugeordnet"});
+        block.categories.push_back(
+            {name, category::title(category), active, active ? "Zugeordnet" : "Nicht zugeordnet"});
     }
     block.ownAssignment = draft.categories.has_value();
-    block.assignmentText = localized(block.ownAssignment ? "Eigene Zuordnung"
-                                                                           : "Automatische Zuordnung")
-                               .toStdString();
+    block.assignmentText =
+        localized(block.ownAssignment ? "Eigene Zuordnung" : "Automatische Zuordnung").toStdString();
     block.offersAutomatic = draft.categories || draft.category;
     block.websiteLink = publicAddress(draft.website);
     block.updateLink = publicAddress(draft.updateURL);

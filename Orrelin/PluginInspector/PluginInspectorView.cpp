@@ -1,6 +1,6 @@
 #include "Orrelin/PluginInspector/PluginInspectorView.h"
-#include "Orrelin/InsertFeedback/DAWInsertBanner.h"
 
+#include "Orrelin/InsertFeedback/DAWInsertBanner.h"
 #include "Orrelin/Maintenance/ManufacturerCollectionLink.h"
 #include "Orrelin/PluginInspector/DetailBlock.h"
 #include "Orrelin/PluginInspector/DetailField.h"
@@ -29,8 +29,8 @@
 #include <QEvent>
 #include <QFileInfo>
 #include <QGridLayout>
-#include <QHelpEvent>
 #include <QHBoxLayout>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -98,8 +98,8 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        SymbolIcons::paint(painter, QRectF(rect()), symbol_, colorOf(role_).resolve(StudioAppearance::scheme(this)),
-                           QFont::DemiBold);
+        SymbolIcons::paint(painter, QRectF(rect()), symbol_,
+                           colorOf(role_).resolve(StudioAppearance::scheme(this)), QFont::DemiBold);
     }
 
 private:
@@ -111,7 +111,8 @@ private:
 // A borderless link-style button: its title in caption or callout type, in the accent colour.
 class LinkButton : public QAbstractButton {
 public:
-    LinkButton(const QString& title, const QFont& font, std::function<void()> action, QWidget* parent = nullptr)
+    LinkButton(const QString& title, const QFont& font, std::function<void()> action,
+               QWidget* parent = nullptr)
         : QAbstractButton(parent) {
         setText(title);
         setFont(font);
@@ -160,7 +161,8 @@ protected:
         shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
         painter.fillPath(shape, Studio::raised.resolve(scheme, isDown() ? 0.6 : 1.0));
         painter.strokePath(shape, QPen(Studio::border.resolve(scheme), 1));
-        painter.setPen(isEnabled() ? Studio::primaryText.resolve(scheme) : Studio::muted.resolve(scheme, 0.6));
+        painter.setPen(isEnabled() ? Studio::primaryText.resolve(scheme)
+                                   : Studio::muted.resolve(scheme, 0.6));
         painter.drawText(rect(), Qt::AlignCenter, text());
     }
 };
@@ -270,8 +272,8 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        CategoryBadge(cell_.name, false, cell_.active, false).paint(painter, QPointF(1, 1),
-                                                                    StudioAppearance::scheme(this));
+        CategoryBadge(cell_.name, false, cell_.active, false)
+            .paint(painter, QPointF(1, 1), StudioAppearance::scheme(this));
     }
 
 private:
@@ -283,7 +285,8 @@ private:
 // A caption over a borderless single-line field in the kit's chrome.
 class DetailFieldView : public QWidget {
 public:
-    DetailFieldView(DetailField field, QWidget* parent = nullptr) : QWidget(parent), field_(std::move(field)) {
+    DetailFieldView(DetailField field, QWidget* parent = nullptr)
+        : QWidget(parent), field_(std::move(field)) {
         auto* column = new QVBoxLayout(this);
         column->setContentsMargins(0, 0, 0, 0);
         column->setSpacing(static_cast<int>(DetailField::rowSpacing));
@@ -306,7 +309,8 @@ public:
         frame->installEventFilter(this);
         column->addWidget(frame);
         edit_->setText(QString::fromStdString(field_.text()));
-        connect(edit_, &QLineEdit::textEdited, this, [this](const QString& text) { field_.setText(text.toStdString()); });
+        connect(edit_, &QLineEdit::textEdited, this,
+                [this](const QString& text) { field_.setText(text.toStdString()); });
     }
     QLineEdit* edit() const { return edit_; }
     // Follows the bound text unless the user is typing it.
@@ -336,15 +340,20 @@ PluginInspectorView::PluginInspectorView(Store& store, PluginInspector& inspecto
                                          bool reduceMotion, QWidget* parent)
     : QWidget(parent), store_(store), inspector_(inspector), slots_(std::move(parts)) {
     if (!slots_.openAddress)
-        slots_.openAddress = [](const std::string& url) { QDesktopServices::openUrl(QUrl(QString::fromStdString(url))); };
+        slots_.openAddress = [](const std::string& url) {
+            QDesktopServices::openUrl(QUrl(QString::fromStdString(url)));
+        };
     if (!slots_.reveal)
         slots_.reveal = [](const std::string& path) {
-            QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(QString::fromStdString(path)).absolutePath()));
+            QDesktopServices::openUrl(
+                QUrl::fromLocalFile(QFileInfo(QString::fromStdString(path)).absolutePath()));
         };
     navigation_ = std::make_unique<InspectorNavigation>(
-        inspector_, [this](const std::string& anchor, std::chrono::milliseconds animation) { scrollTo(anchor, animation); },
-        slots_.dropVaultUnlock,
-        reduceMotion);
+        inspector_,
+        [this](const std::string& anchor, std::chrono::milliseconds animation) {
+            scrollTo(anchor, animation);
+        },
+        slots_.dropVaultUnlock, reduceMotion);
 
     auto* frame = new QVBoxLayout(this);
     frame->setContentsMargins(0, 0, 0, 0);
@@ -440,7 +449,8 @@ InspectorSectionPositions::Value PluginInspectorView::sectionPositions() const {
     const int offset = scroll_->verticalScrollBar()->value();
     for (const InspectorSection& entry : InspectorSections::all) {
         const QWidget* section = sections_[static_cast<std::size_t>(entry.index)];
-        InspectorSectionPositions::reduce(positions, {{entry.index, static_cast<double>(section->y() - offset)}});
+        InspectorSectionPositions::reduce(positions,
+                                          {{entry.index, static_cast<double>(section->y() - offset)}});
     }
     return positions;
 }
@@ -474,14 +484,16 @@ void PluginInspectorView::scrollTo(const std::string& anchor, std::chrono::milli
     animation_->setEndValue(target);
     animation_->setDuration(static_cast<int>(animation.count()));
     animation_->setEasingCurve(QEasingCurve::OutCubic);
-    connect(animation_, &QVariantAnimation::valueChanged, bar, [bar](const QVariant& value) { bar->setValue(value.toInt()); });
+    connect(animation_, &QVariantAnimation::valueChanged, bar,
+            [bar](const QVariant& value) { bar->setValue(value.toInt()); });
     animation_->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
 void PluginInspectorView::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     // After the first layout pass, like the yield before the initial scroll.
-    QMetaObject::invokeMethod(this, [this] { navigation_->opened(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { navigation_->opened(); }, Qt::QueuedConnection);
 }
 
 void PluginInspectorView::changeEvent(QEvent* event) {
@@ -527,7 +539,8 @@ void PluginInspectorView::scheduleRefresh() {
     if (std::exchange(refreshPending_, true))
         return;
     // Menus and buttons of the rebuilt blocks may be the ones that asked for the change.
-    QMetaObject::invokeMethod(this, [this] { refresh(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { refresh(); }, Qt::QueuedConnection);
 }
 
 void PluginInspectorView::refresh() {
@@ -585,7 +598,8 @@ void PluginInspectorView::rebuildHeader() {
     auto* makerRowBody = new QWidget;
     auto* makerRow = row(12);
     makerRowBody->setLayout(makerRow);
-    makerRow->addWidget(new ManufacturerCollectionLink(QString::fromStdString(header.heading.manufacturer), inspector_.inputs().browseManufacturer));
+    makerRow->addWidget(new ManufacturerCollectionLink(QString::fromStdString(header.heading.manufacturer),
+                                                       inspector_.inputs().browseManufacturer));
     Store* store = &store_;
     auto* stars = new StarRatingWidget(StarRating(header.heading.rating, 13, true, [store, plugin](int n) {
         InspectorHeading::setRating(*store, plugin, n);
@@ -597,15 +611,17 @@ void PluginInspectorView::rebuildHeader() {
     heading->addWidget(makerRowBody);
     // Where a one-click insert would go, and the insert message about this plug-in.
     if (header.allowsInsertion)
-        heading->addWidget(new PluginInsertFeedback(store_.dawInsertion(), plugin,
-                                                    [store](const Plugin& shown) { return store->categories(shown); }));
+        heading->addWidget(
+            new PluginInsertFeedback(store_.dawInsertion(), plugin,
+                                     [store](const Plugin& shown) { return store->categories(shown); }));
     auto* actionsBody = new QWidget;
     actionsBody->setObjectName(QStringLiteral("primary-actions"));
     auto* actions = row(8);
     actionsBody->setLayout(actions);
     auto* favorite = new SmallButton(header.favorite ? localized("Favorit") : localized("Als Favorit"));
     favorite->setObjectName(QStringLiteral("favorite"));
-    connect(favorite, &QPushButton::clicked, this, [store, plugin] { InspectorHeader::toggleFavorite(*store, plugin); });
+    connect(favorite, &QPushButton::clicked, this,
+            [store, plugin] { InspectorHeader::toggleFavorite(*store, plugin); });
     actions->addWidget(favorite, 0, Qt::AlignTop);
     auto* copy = new SmallButton(localized("Namen kopieren"));
     connect(copy, &QPushButton::clicked, this, [store, plugin] {
@@ -616,14 +632,16 @@ void PluginInspectorView::rebuildHeader() {
     if (header.allowsInsertion) {
         auto* insert = new SmallButton(localized("Einsetzen"));
         insert->setObjectName(QStringLiteral("insert"));
-        connect(insert, &QPushButton::clicked, this, [store, plugin] { store->dawInsertion().insert({plugin}); });
+        connect(insert, &QPushButton::clicked, this,
+                [store, plugin] { store->dawInsertion().insert({plugin}); });
         actions->addWidget(insert, 0, Qt::AlignTop);
     }
     auto* titleRow = new InspectorTitleRow(headingBody, actionsBody, [name, makerRowBody] {
         // The label lays its text out with its own metrics: a little room keeps it on one line.
         const QFontMetrics metrics(name->font());
-        return std::max(std::max(metrics.horizontalAdvance(name->text()), metrics.boundingRect(name->text()).width()) + 4,
-                        makerRowBody->sizeHint().width());
+        return std::max(
+            std::max(metrics.horizontalAdvance(name->text()), metrics.boundingRect(name->text()).width()) + 4,
+            makerRowBody->sizeHint().width());
     });
     titleRow->setObjectName(QStringLiteral("title-row"));
     headerColumn_->addWidget(titleRow);
@@ -642,10 +660,11 @@ void PluginInspectorView::rebuildHeader() {
         auto* chips = row(6);
         for (const PluginSubtype type : header.subtypes) {
             const auto place = static_cast<std::size_t>(type);
-            chips->addWidget(new SubtypeChipWidget(SubtypeChip(
-                {place, QString::fromStdString(subtype::title(type)), subtype::facet(type) == subtype::Facet::circuit,
-                 QString::fromStdString(subtype::explanation(type))},
-                false)));
+            chips->addWidget(
+                new SubtypeChipWidget(SubtypeChip({place, QString::fromStdString(subtype::title(type)),
+                                                   subtype::facet(type) == subtype::Facet::circuit,
+                                                   QString::fromStdString(subtype::explanation(type))},
+                                                  false)));
         }
         chips->addStretch(1);
         headerColumn_->addLayout(chips);
@@ -665,7 +684,8 @@ void PluginInspectorView::rebuildHeader() {
     } else if (header.management == InspectorHeader::Management::reveal) {
         auto* reveal = new SmallButton(localized(header.revealTitle.c_str()));
         reveal->setObjectName(QStringLiteral("reveal"));
-        connect(reveal, &QPushButton::clicked, this, [store, plugin] { InspectorHeader::reveal(*store, plugin); });
+        connect(reveal, &QPushButton::clicked, this,
+                [store, plugin] { InspectorHeader::reveal(*store, plugin); });
         management->addWidget(reveal);
         management->addWidget(placementMenu(header.placementLabel));
     } else {
@@ -679,15 +699,18 @@ void PluginInspectorView::rebuildHeader() {
             slotMenu->setEnabled(header.slotMenu->enabled);
             const auto categoriesOfPlugin = header.categories;
             for (const auto& item : header.slotMenu->items)
-                slotMenu->menu()->addAction(QString::fromStdString(item.title), this, [store, plugin, categoriesOfPlugin, slot = item.slot] {
-                    ProToolsSlotMenu::choose(*store, plugin, categoriesOfPlugin, slot);
-                });
+                slotMenu->menu()->addAction(QString::fromStdString(item.title), this,
+                                            [store, plugin, categoriesOfPlugin, slot = item.slot] {
+                                                ProToolsSlotMenu::choose(*store, plugin, categoriesOfPlugin,
+                                                                         slot);
+                                            });
             column->addWidget(slotMenu, 0, Qt::AlignLeft);
         }
         auto* manage = new MenuButton(localized(PluginManageMenu::title));
         manage->setObjectName(QStringLiteral("manage-menu"));
         QMenu* menu = manage->menu();
-        menu->addAction(localized(PluginManageMenu::hideTitle), this, [store, plugin] { PluginManageMenu::hideInLibrary(*store, plugin); });
+        menu->addAction(localized(PluginManageMenu::hideTitle), this,
+                        [store, plugin] { PluginManageMenu::hideInLibrary(*store, plugin); });
         menu->addMenu(localized(PluginManageMenu::placementLabel));
         menu->addSeparator();
         QMenu* refreshMenu = menu->addMenu(localized(PluginManageMenu::refreshTitle));
@@ -762,7 +785,8 @@ void PluginInspectorView::rebuildHeader() {
     case InspectorHeader::PriceLine::free:
     case InspectorHeader::PriceLine::quote: {
         auto* price = row(10);
-        price->addWidget(label(localized(header.priceText.c_str()), Studio::font(17, QFont::DemiBold), "accent"));
+        price->addWidget(
+            label(localized(header.priceText.c_str()), Studio::font(17, QFont::DemiBold), "accent"));
         if (header.priceLink)
             price->addWidget(link(*header.priceLink, Studio::caption()));
         if (!header.priceDetail.empty())
@@ -794,8 +818,8 @@ void PluginInspectorView::rebuildInstallations() {
     heading->addStretch(1);
     installationsColumn_->addLayout(heading);
 
-    auto overrideRow = [this](const std::string& symbol, bool on, const std::string& text, const std::string& help,
-                              MenuButton* menu, const char* name) {
+    auto overrideRow = [this](const std::string& symbol, bool on, const std::string& text,
+                              const std::string& help, MenuButton* menu, const char* name) {
         auto* line = row(8);
         line->addWidget(new SymbolView(symbol, on ? "accent" : "muted", 11), 0, Qt::AlignTop);
         QLabel* summary = label(localized(text.c_str()), Studio::caption(), "muted", true);
@@ -825,12 +849,15 @@ void PluginInspectorView::rebuildInstallations() {
             dspMenu->menu()->addAction(localized(item.title), this, [store, plugin, value = item.value] {
                 ProToolsDSPRow::choose(*store, plugin, value);
             });
-        overrideRow(block.dsp->symbol, block.dsp->dsp, block.dsp->text, block.dsp->help, dspMenu, "dsp-summary");
+        overrideRow(block.dsp->symbol, block.dsp->dsp, block.dsp->text, block.dsp->help, dspMenu,
+                    "dsp-summary");
     }
     if (block.showsLogicNote)
-        installationsColumn_->addWidget(label(localized(InstallationBlock::logicNote), Studio::caption(), "muted", true));
+        installationsColumn_->addWidget(
+            label(localized(InstallationBlock::logicNote), Studio::caption(), "muted", true));
     if (block.noInstallations)
-        installationsColumn_->addWidget(label(localized(InstallationBlock::noInstallationsText), Studio::font(13), "muted"));
+        installationsColumn_->addWidget(
+            label(localized(InstallationBlock::noInstallationsText), Studio::font(13), "muted"));
 
     const auto reveal = slots_.reveal;
     for (const InstallationRow& installation : block.rows) {
@@ -839,20 +866,24 @@ void PluginInspectorView::rebuildInstallations() {
         entry->setContentsMargins(0, 5, 0, 5);
         auto* first = row(8);
         first->addWidget(new FormatLabel(QString::fromStdString(installation.format)));
-        QLabel* version = label(QString::fromStdString(installation.version), Studio::font(14, QFont::Medium));
+        QLabel* version =
+            label(QString::fromStdString(installation.version), Studio::font(14, QFont::Medium));
         version->setTextInteractionFlags(Qt::TextSelectableByMouse);
         first->addWidget(version);
         first->addStretch(1);
-        first->addWidget(label(QString::fromStdString(installation.architecture), Studio::caption(), "muted"));
+        first->addWidget(
+            label(QString::fromStdString(installation.architecture), Studio::caption(), "muted"));
         entry->addLayout(first);
         if (installation.waveShell) {
             auto* shell = row(6);
             shell->addWidget(new SymbolView("link", "muted", 11));
-            shell->addWidget(label(localized(InstallationRow::waveShellText), Studio::caption(), "muted", true), 1);
+            shell->addWidget(
+                label(localized(InstallationRow::waveShellText), Studio::caption(), "muted", true), 1);
             entry->addLayout(shell);
         }
         if (installation.channelVariant)
-            entry->addWidget(label(QString::fromStdString(*installation.channelVariant), Studio::caption(), "muted"));
+            entry->addWidget(
+                label(QString::fromStdString(*installation.channelVariant), Studio::caption(), "muted"));
         auto* detailsBody = new QWidget;
         auto* details = new QVBoxLayout(detailsBody);
         details->setContentsMargins(0, 8, 0, 0);
@@ -861,11 +892,13 @@ void PluginInspectorView::rebuildInstallations() {
         path->setTextInteractionFlags(Qt::TextSelectableByMouse);
         details->addWidget(path);
         if (installation.architectureNames)
-            details->addWidget(label(QString::fromStdString(*installation.architectureNames), Studio::caption(), "muted"));
+            details->addWidget(
+                label(QString::fromStdString(*installation.architectureNames), Studio::caption(), "muted"));
         if (installation.warning) {
             auto* warning = row(6);
             warning->addWidget(new SymbolView("info.circle", "orange", 11), 0, Qt::AlignTop);
-            warning->addWidget(label(QString::fromStdString(*installation.warning), Studio::caption(), "orange", true), 1);
+            warning->addWidget(
+                label(QString::fromStdString(*installation.warning), Studio::caption(), "orange", true), 1);
             details->addLayout(warning);
         }
         auto* show = new SmallButton(localized(InstallationRow::revealTitle));
@@ -883,7 +916,8 @@ void PluginInspectorView::rebuildInstallations() {
             installationsColumn_->addWidget(divider);
         }
     }
-    installationsColumn_->addWidget(label(localized(InstallationBlock::closingHint), Studio::caption(), "muted"));
+    installationsColumn_->addWidget(
+        label(localized(InstallationBlock::closingHint), Studio::caption(), "muted"));
 }
 
 QWidget* PluginInspectorView::buildLinks() {
@@ -921,9 +955,10 @@ QWidget* PluginInspectorView::buildLinks() {
     column->addWidget(notes);
 
     // Tags.
-    tags_ = new DetailFieldView(DetailField(LinksBlock::tagsTitle, LinksBlock::tagsPlaceholder,
-                                            {[inspector] { return inspector->tagText(); },
-                                             [inspector](const std::string& text) { inspector->setTagText(text); }}));
+    tags_ = new DetailFieldView(
+        DetailField(LinksBlock::tagsTitle, LinksBlock::tagsPlaceholder,
+                    {[inspector] { return inspector->tagText(); },
+                     [inspector](const std::string& text) { inspector->setTagText(text); }}));
     column->addWidget(tags_);
 
     // Categories.
@@ -931,7 +966,8 @@ QWidget* PluginInspectorView::buildLinks() {
     auto* categoriesColumn = new QVBoxLayout(categoriesBody);
     categoriesColumn->setContentsMargins(0, 0, 0, 0);
     categoriesColumn->setSpacing(10);
-    categoriesColumn->addWidget(label(localized(LinksBlock::categoriesHint), Studio::caption(), "muted", true));
+    categoriesColumn->addWidget(
+        label(localized(LinksBlock::categoriesHint), Studio::caption(), "muted", true));
     auto* grid = new QGridLayout;
     grid->setVerticalSpacing(10);
     grid->setHorizontalSpacing(8);
@@ -939,8 +975,9 @@ QWidget* PluginInspectorView::buildLinks() {
     constexpr int columns = 4;
     for (std::size_t i = 0; i < initial.categories.size(); ++i) {
         auto* cell = new CategoryCellButton(initial.categories[i], categoriesBody);
-        connect(cell, &QAbstractButton::clicked, this,
-                [inspector, name = initial.categories[i].name] { LinksBlock::toggleCategory(*inspector, name); });
+        connect(cell, &QAbstractButton::clicked, this, [inspector, name = initial.categories[i].name] {
+            LinksBlock::toggleCategory(*inspector, name);
+        });
         grid->addWidget(cell, static_cast<int>(i) / columns, static_cast<int>(i) % columns, Qt::AlignLeft);
         cells_.push_back(cell);
     }
@@ -951,7 +988,8 @@ QWidget* PluginInspectorView::buildLinks() {
     assignment->addWidget(assignment_);
     assignment->addStretch(1);
     automatic_ = new SmallButton(localized(LinksBlock::automaticTitle));
-    connect(automatic_, &QPushButton::clicked, this, [inspector] { LinksBlock::assignAutomatically(*inspector); });
+    connect(automatic_, &QPushButton::clicked, this,
+            [inspector] { LinksBlock::assignAutomatically(*inspector); });
     assignment->addWidget(automatic_);
     categoriesColumn->addLayout(assignment);
     column->addWidget(new InlineSection(localized(LinksBlock::categoriesTitle), categoriesBody));
@@ -962,29 +1000,32 @@ QWidget* PluginInspectorView::buildLinks() {
     linksColumn->setContentsMargins(0, 0, 0, 0);
     linksColumn->setSpacing(10);
     const auto open = slots_.openAddress;
-    website_ = new DetailFieldView(DetailField(LinksBlock::websiteTitle, LinksBlock::urlPlaceholder,
-                                               {[inspector] { return inspector->draft().website; },
-                                                [inspector](const std::string& text) { LinksBlock::setWebsite(*inspector, text); }}));
+    website_ = new DetailFieldView(
+        DetailField(LinksBlock::websiteTitle, LinksBlock::urlPlaceholder,
+                    {[inspector] { return inspector->draft().website; },
+                     [inspector](const std::string& text) { LinksBlock::setWebsite(*inspector, text); }}));
     linksColumn->addWidget(website_);
-    websiteLink_ = new LinkButton(localized(LinksBlock::websiteLinkTitle), Studio::caption(), [inspector, open] {
-        if (auto url = LinksBlock::of(*inspector).websiteLink)
-            open(*url);
-    });
+    websiteLink_ =
+        new LinkButton(localized(LinksBlock::websiteLinkTitle), Studio::caption(), [inspector, open] {
+            if (auto url = LinksBlock::of(*inspector).websiteLink)
+                open(*url);
+        });
     linksColumn->addWidget(websiteLink_, 0, Qt::AlignLeft);
-    update_ = new DetailFieldView(DetailField(LinksBlock::updateTitle, LinksBlock::urlPlaceholder,
-                                              {[inspector] { return inspector->draft().updateURL; },
-                                               [inspector](const std::string& text) { LinksBlock::setUpdateURL(*inspector, text); }}));
+    update_ = new DetailFieldView(
+        DetailField(LinksBlock::updateTitle, LinksBlock::urlPlaceholder,
+                    {[inspector] { return inspector->draft().updateURL; },
+                     [inspector](const std::string& text) { LinksBlock::setUpdateURL(*inspector, text); }}));
     linksColumn->addWidget(update_);
-    updateLink_ = new LinkButton(localized(LinksBlock::updateLinkTitle), Studio::caption(), [inspector, open] {
-        if (auto url = LinksBlock::of(*inspector).updateLink)
-            open(*url);
-    });
+    updateLink_ =
+        new LinkButton(localized(LinksBlock::updateLinkTitle), Studio::caption(), [inspector, open] {
+            if (auto url = LinksBlock::of(*inspector).updateLink)
+                open(*url);
+        });
     linksColumn->addWidget(updateLink_, 0, Qt::AlignLeft);
-    license_ = new DetailFieldView(DetailField(LinksBlock::licenseTitle, LinksBlock::licensePlaceholder,
-                                               {[inspector] { return inspector->draft().licenseReference; },
-                                                [inspector](const std::string& text) {
-                                                    LinksBlock::setLicenseReference(*inspector, text);
-                                                }}));
+    license_ = new DetailFieldView(DetailField(
+        LinksBlock::licenseTitle, LinksBlock::licensePlaceholder,
+        {[inspector] { return inspector->draft().licenseReference; },
+         [inspector](const std::string& text) { LinksBlock::setLicenseReference(*inspector, text); }}));
     linksColumn->addWidget(license_);
     auto* iLok = new SmallButton(localized(LinksBlock::iLokTitle));
     Store* store = &store_;
@@ -1064,7 +1105,8 @@ QRectF InspectorTabBar::tabRect(int index) const {
 }
 
 QSize InspectorTabBar::sizeHint() const {
-    return QSize(static_cast<int>(rowWidth(true) + 2 * barInsetX), static_cast<int>(tabHeight + 2 * barInsetY));
+    return QSize(static_cast<int>(rowWidth(true) + 2 * barInsetX),
+                 static_cast<int>(tabHeight + 2 * barInsetY));
 }
 
 QSize InspectorTabBar::minimumSizeHint() const {
@@ -1087,11 +1129,12 @@ void InspectorTabBar::paintEvent(QPaintEvent*) {
         StudioField::paintChrome(painter, field, scheme);
         const InspectorSection& current =
             InspectorSections::all[static_cast<std::size_t>(std::clamp(inspector_.tab(), 0, 3))];
-        SymbolIcons::paint(painter, QRectF(field.left() + 10, field.center().y() - 6, 12, 12), current.tabSymbol,
-                           Studio::accent.resolve(scheme), QFont::Medium);
+        SymbolIcons::paint(painter, QRectF(field.left() + 10, field.center().y() - 6, 12, 12),
+                           current.tabSymbol, Studio::accent.resolve(scheme), QFont::Medium);
         painter.setPen(Studio::primaryText.resolve(scheme));
         painter.drawText(field.adjusted(28, 0, -28, 0), Qt::AlignLeft | Qt::AlignVCenter,
-                         localized(InspectorSections::pickerTitle) + QStringLiteral(": ") + localized(current.tabTitle));
+                         localized(InspectorSections::pickerTitle) + QStringLiteral(": ") +
+                             localized(current.tabTitle));
         SymbolIcons::paint(painter, QRectF(field.right() - 20, field.center().y() - 4, 8, 8), "chevron.down",
                            Studio::muted.resolve(scheme), QFont::DemiBold);
         return;
@@ -1110,11 +1153,13 @@ void InspectorTabBar::paintEvent(QPaintEvent*) {
         const double textWidth = QFontMetricsF(tabFont()).horizontalAdvance(title);
         double x = tab.center().x() - (textWidth + (icons ? 17 : 0)) / 2;
         if (icons) {
-            SymbolIcons::paint(painter, QRectF(x, tab.center().y() - 6, 12, 12), entry.tabSymbol, ink, QFont::Medium);
+            SymbolIcons::paint(painter, QRectF(x, tab.center().y() - 6, 12, 12), entry.tabSymbol, ink,
+                               QFont::Medium);
             x += 17;
         }
         painter.setPen(ink);
-        painter.drawText(QRectF(x, tab.top(), textWidth + 2, tab.height()), Qt::AlignLeft | Qt::AlignVCenter, title);
+        painter.drawText(QRectF(x, tab.top(), textWidth + 2, tab.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                         title);
     }
 }
 
@@ -1124,8 +1169,9 @@ void InspectorTabBar::mousePressEvent(QMouseEvent* event) {
     if (variant() == InspectorSections::TabBar::picker) {
         QMenu menu(this);
         for (const InspectorSection& entry : InspectorSections::all) {
-            QAction* action = menu.addAction(SymbolIcons::icon(entry.tabSymbol, Studio::accent.resolve(StudioAppearance::scheme(this))),
-                                             localized(entry.tabTitle));
+            QAction* action = menu.addAction(
+                SymbolIcons::icon(entry.tabSymbol, Studio::accent.resolve(StudioAppearance::scheme(this))),
+                localized(entry.tabTitle));
             action->setCheckable(true);
             action->setChecked(entry.index == inspector_.tab());
             connect(action, &QAction::triggered, this, [this, index = entry.index] { pick(index); });

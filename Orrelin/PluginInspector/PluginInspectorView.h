@@ -12,10 +12,10 @@
 #include <QWidget>
 #include <array>
 #include <functional>
-#include <string>
-#include <vector>
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 class QLabel;
 class QLineEdit;

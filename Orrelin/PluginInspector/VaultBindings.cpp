@@ -29,7 +29,8 @@ Binding<std::string> vaultBinding(CredentialsVault& vault, std::string VaultEntr
             }};
 }
 
-Binding<std::string> optionalVaultBinding(CredentialsVault& vault, std::optional<std::string> VaultEntry::*field) {
+Binding<std::string> optionalVaultBinding(CredentialsVault& vault,
+                                          std::optional<std::string> VaultEntry::*field) {
     return {[&vault, field] {
                 const auto entry = vault.vault();
                 return entry ? ((*entry).*field).value_or(std::string()) : std::string();
@@ -57,11 +58,12 @@ Binding<bool> renewalToggleBinding(CredentialsVault& vault, std::function<Date()
 }
 
 Binding<Date> renewalDateBinding(CredentialsVault& vault, Date fallback) {
-    return {[&vault, fallback] {
-                const auto entry = vault.vault();
-                return entry && entry->renewalDate ? *entry->renewalDate : fallback;
-            },
-            [&vault](const Date& date) { change(vault, [&](VaultEntry& entry) { entry.renewalDate = date; }); }};
+    return {
+        [&vault, fallback] {
+            const auto entry = vault.vault();
+            return entry && entry->renewalDate ? *entry->renewalDate : fallback;
+        },
+        [&vault](const Date& date) { change(vault, [&](VaultEntry& entry) { entry.renewalDate = date; }); }};
 }
 
 } // namespace qel

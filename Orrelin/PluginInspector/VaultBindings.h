@@ -19,7 +19,8 @@ using CredentialsVault = InspectorVault<VaultEntry>;
 // A text field kept exactly as typed, the empty text included.
 Binding<std::string> vaultBinding(CredentialsVault& vault, std::string VaultEntry::*field);
 // An optional text field: the empty text is stored as absent, everything else as typed.
-Binding<std::string> optionalVaultBinding(CredentialsVault& vault, std::optional<std::string> VaultEntry::*field);
+Binding<std::string> optionalVaultBinding(CredentialsVault& vault,
+                                          std::optional<std::string> VaultEntry::*field);
 // "Ablauf oder Verlängerung": on sets the renewal date to `now()`, off removes it.
 Binding<bool> renewalToggleBinding(CredentialsVault& vault, std::function<Date()> now);
 // "Datum": the entry's renewal date, or `fallback` once the date has gone.

@@ -32,7 +32,8 @@ public:
     static constexpr const char* saveTitle = "Speichern";
 
     // `now` gives the moment a switched-on renewal starts from.
-    VaultEditor(CredentialsVault& vault, Vault& keychainVault, Pasteboard& pasteboard, std::function<Date()> now);
+    VaultEditor(CredentialsVault& vault, Vault& keychainVault, Pasteboard& pasteboard,
+                std::function<Date()> now);
 
     DetailField accountURL;
     DetailField username;

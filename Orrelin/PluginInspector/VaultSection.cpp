@@ -9,9 +9,7 @@
 
 namespace qel {
 
-namespace {
-
-} // namespace
+namespace {} // namespace
 
 VaultSection::VaultSection(CredentialsVault& vault, InspectorVaultSessionAdapter& session,
                            platform::UserAuthentication& authentication, std::string pluginID)

@@ -23,10 +23,12 @@ public:
     static constexpr const char* title = "Zugangsdaten geschützt auf diesem Mac";
     static constexpr const char* unlockedSymbol = "lock.open";
     static constexpr const char* lockedSymbol = "lock.shield";
-    static constexpr const char* editingHint = "Änderungen werden automatisch im Schlüsselbund des Desktops (Secret Service) gespeichert.";
+    static constexpr const char* editingHint =
+        "Änderungen werden automatisch im Schlüsselbund des Desktops (Secret Service) gespeichert.";
     static constexpr const char* lockTitle = "Tresor sperren";
     static constexpr const char* retryTitle = "Erneut versuchen";
-    static constexpr const char* lockedHint = "Einmal entsperren, um die Zugangsdaten deiner Plugins zu bearbeiten.";
+    static constexpr const char* lockedHint =
+        "Einmal entsperren, um die Zugangsdaten deiner Plugins zu bearbeiten.";
     static constexpr const char* unlockingTitle = "Wird entsperrt …";
     static constexpr const char* touchIDTitle = "Mit Touch ID entsperren";
     static constexpr const char* touchIDSymbol = "touchid";

@@ -283,7 +283,8 @@ QWidget* secretField(VaultSecretField& model, std::vector<std::function<void()>>
         copy->setEnabled(model.canCopy());
         tone(paste, QPalette::ButtonText, Studio::accent);
         tone(copy, QPalette::ButtonText, Studio::accent);
-        paste->setIcon(SymbolIcons::icon(VaultSecretField::pasteSymbol, Studio::accent.resolve(schemeOf(paste))));
+        paste->setIcon(
+            SymbolIcons::icon(VaultSecretField::pasteSymbol, Studio::accent.resolve(schemeOf(paste))));
     });
     return holder;
 }
@@ -312,7 +313,8 @@ QWidget* VaultSectionView::buildEditor() {
         return label;
     };
     auto block = [](QWidget* holder) {
-        return column(holder, static_cast<int>(VaultEditor::spacing), static_cast<int>(VaultEditor::extrasPadding));
+        return column(holder, static_cast<int>(VaultEditor::spacing),
+                      static_cast<int>(VaultEditor::extrasPadding));
     };
     auto* first = divider();
     extra->addWidget(first);

@@ -19,8 +19,8 @@ std::string localizedText(const char* text) {
 
 } // namespace
 
-VaultUnlockFlow::VaultUnlockFlow(VaultSession& session, InspectorVault<VaultEntry>& vault, Scheduler& scheduler,
-                                 Frontmost frontmost, Report report)
+VaultUnlockFlow::VaultUnlockFlow(VaultSession& session, InspectorVault<VaultEntry>& vault,
+                                 Scheduler& scheduler, Frontmost frontmost, Report report)
     : session_(session), vault_(vault), scheduler_(scheduler), frontmost_(std::move(frontmost)),
       report_(std::move(report)) {}
 

@@ -38,7 +38,8 @@ public:
 
     // Serves one request. Touches the inspector's state only while the stop token is not stopped:
     // the inspector stops it before it goes.
-    static QCoro::Task<> run(std::shared_ptr<VaultUnlockFlow> flow, VaultUnlock request, std::stop_token stop);
+    static QCoro::Task<> run(std::shared_ptr<VaultUnlockFlow> flow, VaultUnlock request,
+                             std::stop_token stop);
 
 private:
     VaultSession& session_;

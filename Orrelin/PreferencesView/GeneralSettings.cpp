@@ -39,7 +39,7 @@ QString GeneralSettings::languageName() const {
 }
 
 QString GeneralSettings::languageName(const std::vector<std::string>& localizations,
-                                           const std::string& displayLocale) {
+                                      const std::string& displayLocale) {
     const std::string code = localizations.empty() ? std::string("de") : localizations.front();
     icu::UnicodeString name;
     icu::Locale(code.c_str()).getDisplayLanguage(icu::Locale(displayLocale.c_str()), name);
@@ -71,7 +71,8 @@ QString GeneralSettings::appearanceText(const QString& setting) {
 std::shared_ptr<StudioSelect<QString>> GeneralSettings::appearanceSelect() {
     return std::make_shared<StudioSelect<QString>>(
         Texts::colorScheme,
-        Binding<QString>{[this] { return appearance(); }, [this](const QString& value) { setAppearance(value); }},
+        Binding<QString>{[this] { return appearance(); },
+                         [this](const QString& value) { setAppearance(value); }},
         appearanceText(appearance()),
         std::vector<StudioSelectChoice<QString>>{{StudioAppearance::system, Texts::automatic},
                                                  {StudioAppearance::light, Texts::light},
@@ -98,7 +99,8 @@ QString GeneralSettings::vaultDuration() const {
 
 void GeneralSettings::stepVault(int direction) {
     const int current = vaultSeconds();
-    const int next = std::clamp(current + (direction < 0 ? -vaultStep : vaultStep), vaultMinimum, vaultMaximum);
+    const int next =
+        std::clamp(current + (direction < 0 ? -vaultStep : vaultStep), vaultMinimum, vaultMaximum);
     if (next == current)
         return;
     store_.preferences().setValue(vaultKey, next);
@@ -142,8 +144,8 @@ bool GeneralSettings::canAdoptFormats() const {
 void GeneralSettings::adoptFormats() {
     if (!canAdoptFormats())
         return;
-    std::set<DAWTarget> installed = services_.detectInstalledDAWs ? services_.detectInstalledDAWs()
-                                                                  : store_.installedDAWs();
+    std::set<DAWTarget> installed =
+        services_.detectInstalledDAWs ? services_.detectInstalledDAWs() : store_.installedDAWs();
     store_.setInstalledDAWs(installed);
     const auto formats = daw::preferredFormats(installed);
     if (formats.empty())

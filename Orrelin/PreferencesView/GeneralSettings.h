@@ -80,7 +80,8 @@ public:
     // Minutes and seconds with abbreviated German units, zero units left out.
     static QString duration(int seconds);
     // The name of the first localisation in the display language; "Deutsch" when there is none.
-    static QString languageName(const std::vector<std::string>& localizations, const std::string& displayLocale);
+    static QString languageName(const std::vector<std::string>& localizations,
+                                const std::string& displayLocale);
 
     static constexpr int vaultMinimum = 30;
     static constexpr int vaultMaximum = 1200;
@@ -112,18 +113,20 @@ public:
             "sofort gesperrt.");
         static inline const QString dawSection = QStringLiteral("DAW und Seitenleiste");
         static inline const QString follow = QStringLiteral("Aktiver DAW folgen");
-        static inline const QString followNote =
-            QStringLiteral("Beim Wechsel zu einer DAW zeigt die Bibliothek automatisch die passenden Plugin-Formate.");
+        static inline const QString followNote = QStringLiteral(
+            "Beim Wechsel zu einer DAW zeigt die Bibliothek automatisch die passenden Plugin-Formate.");
         static inline const QString adoptFormats = QStringLiteral("Formate meiner DAWs übernehmen");
         static inline const QString formatsSection = QStringLiteral("Plugin-Formate einzeln auswählen");
-        static inline const QString formatsNote =
-            QStringLiteral("Die Auswahl gilt nur für die Seitenleiste. Der Scan erfasst weiterhin alle Formate.");
+        static inline const QString formatsNote = QStringLiteral(
+            "Die Auswahl gilt nur für die Seitenleiste. Der Scan erfasst weiterhin alle Formate.");
         static inline const QString librarySection = QStringLiteral("Bibliothek");
-        static inline const QString testLibrary = QStringLiteral("Diese Test-App verwendet eine separate Bibliothek.");
+        static inline const QString testLibrary =
+            QStringLiteral("Diese Test-App verwendet eine separate Bibliothek.");
         static inline const QString library =
             QStringLiteral("Hier liegen deine Bilder, Notizen und der Plugin-Katalog.");
         static inline const QString openLibrary = QStringLiteral("Bibliotheksordner öffnen");
-        static inline const QString keychainNote = QStringLiteral("Zugangsdaten bleiben im Schlüsselbund des Desktops (Secret Service).");
+        static inline const QString keychainNote =
+            QStringLiteral("Zugangsdaten bleiben im Schlüsselbund des Desktops (Secret Service).");
     };
 
 private:

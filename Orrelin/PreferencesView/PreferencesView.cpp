@@ -2,9 +2,9 @@
 
 #include "Orrelin/PreferencesView/GeneralSettingsView.h"
 #include "Orrelin/PreferencesView/ScansSettingsView.h"
-#include "Orrelin/StyleKit/SettingsForm.h"
 #include "Orrelin/PreferencesView/SettingsTabBar.h"
 #include "Orrelin/StyleKit/PendingFeatureNote.h"
+#include "Orrelin/StyleKit/SettingsForm.h"
 #include "Orrelin/StyleKit/Studio.h"
 #include "Orrelin/StyleKit/StudioAppearance.h"
 #include "Orrelin/Updates/DirectUpdateSettingsView.h"

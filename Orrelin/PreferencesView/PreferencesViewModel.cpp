@@ -18,7 +18,8 @@ std::vector<PreferencesViewModel::TabButton> PreferencesViewModel::tabs(bool ico
     return buttons;
 }
 
-PreferencesViewModel::TabBar PreferencesViewModel::tabBar(int availableWidth, int symbolRowWidth, int textRowWidth) {
+PreferencesViewModel::TabBar PreferencesViewModel::tabBar(int availableWidth, int symbolRowWidth,
+                                                          int textRowWidth) {
     if (symbolRowWidth <= availableWidth)
         return TabBar::symbolRow;
     if (textRowWidth <= availableWidth)
@@ -44,7 +45,7 @@ int PreferencesViewModel::rowWidth(const std::vector<int>& labelWidths) {
 }
 
 void PreferencesViewModel::openSetupGuide(DAWTarget daw, const SettingsBindings& bindings, Store& store,
-                                      const std::function<void(DAWTarget)>& markSeen) {
+                                          const std::function<void(DAWTarget)>& markSeen) {
     if (markSeen)
         markSeen(daw);
     bindings.daw.set(daw);

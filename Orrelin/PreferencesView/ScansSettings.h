@@ -61,8 +61,8 @@ public:
         static inline const QString automaticPictures =
             QStringLiteral("Beim Start und nach einem Scan Bilder ergänzen");
         static inline const QString mode = QStringLiteral("Automatische Scan-Art");
-        static inline const QString loadsPluginsNote =
-            QStringLiteral("Plugins können eigene Fenster öffnen. Erkannte Lizenzdialoge werden übersprungen.");
+        static inline const QString loadsPluginsNote = QStringLiteral(
+            "Plugins können eigene Fenster öffnen. Erkannte Lizenzdialoge werden übersprungen.");
         static inline const QString resume = QStringLiteral("Pausierte Aufnahmen fortsetzen");
         static inline const QString setUp = QStringLiteral("Scan einrichten …");
         static inline const QString picturesSection = QStringLiteral("Bilder und Hersteller");
@@ -70,8 +70,9 @@ public:
             QStringLiteral("Herstellerinfos beim Öffnen eines Plugins ergänzen");
         static inline const QString replaceWebArtwork =
             QStringLiteral("Herstellerbilder durch eigene Aufnahmen ersetzen");
-        static inline const QString galleryCaption = QStringLiteral(
-            "Das bisherige Bild bleibt in der Galerie. Das Titelbild wechselt erst nach erfolgreicher Aufnahme.");
+        static inline const QString galleryCaption =
+            QStringLiteral("Das bisherige Bild bleibt in der Galerie. Das Titelbild wechselt erst nach "
+                           "erfolgreicher Aufnahme.");
         static inline const QString foldersSection = QStringLiteral("Scan-Verzeichnisse und Hinweise");
         static inline const QString foldersNote = QStringLiteral(
             "Nicht vorhandene, deaktivierte und Unused-Ordner werden übersprungen. Ein verknüpfter "

@@ -11,9 +11,8 @@ namespace qel {
 
 enum class SettingsTab { general, setup, quick, scans, updates };
 
-inline constexpr std::array<SettingsTab, 5> allSettingsTabs{SettingsTab::general, SettingsTab::setup,
-                                                            SettingsTab::quick, SettingsTab::scans,
-                                                            SettingsTab::updates};
+inline constexpr std::array<SettingsTab, 5> allSettingsTabs{
+    SettingsTab::general, SettingsTab::setup, SettingsTab::quick, SettingsTab::scans, SettingsTab::updates};
 
 // "Allgemein", "DAW & iLok", "Schnellsuche", "Scans & Bilder", "Updates".
 const std::string& rawValue(SettingsTab tab);
@@ -23,9 +22,15 @@ std::optional<SettingsTab> settingsTabFromRaw(std::string_view raw);
 const std::string& symbol(SettingsTab tab);
 
 namespace settingsTab {
-inline const std::string& title(SettingsTab tab) { return rawValue(tab); }
-inline std::optional<SettingsTab> fromRaw(std::string_view raw) { return settingsTabFromRaw(raw); }
-inline const std::string& symbol(SettingsTab tab) { return qel::symbol(tab); }
+inline const std::string& title(SettingsTab tab) {
+    return rawValue(tab);
+}
+inline std::optional<SettingsTab> fromRaw(std::string_view raw) {
+    return settingsTabFromRaw(raw);
+}
+inline const std::string& symbol(SettingsTab tab) {
+    return qel::symbol(tab);
+}
 } // namespace settingsTab
 
 } // namespace qel

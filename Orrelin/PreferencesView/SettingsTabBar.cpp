@@ -26,9 +26,8 @@ SettingsTabBar::SettingsTabBar(PreferencesViewModel& model, QWidget* parent)
     picker_->setToolTip(localized(Model::pickerTitle));
     for (auto tab : allSettingsTabs)
         picker_->addItem(Model::title(tab), static_cast<int>(tab));
-    connect(picker_, &QComboBox::activated, this, [this](int index) {
-        choose(static_cast<SettingsTab>(picker_->itemData(index).toInt()));
-    });
+    connect(picker_, &QComboBox::activated, this,
+            [this](int index) { choose(static_cast<SettingsTab>(picker_->itemData(index).toInt())); });
     picker_->hide();
     sync();
 }
@@ -72,9 +71,9 @@ void SettingsTabBar::chooseBar() {
     picker_->setVisible(picker);
     if (picker) {
         const int height = picker_->sizeHint().height();
-        picker_->setGeometry(Model::barHorizontalPadding, (this->height() - height) / 2,
-                             std::min(picker_->sizeHint().width() + 40, width() - 2 * Model::barHorizontalPadding),
-                             height);
+        picker_->setGeometry(
+            Model::barHorizontalPadding, (this->height() - height) / 2,
+            std::min(picker_->sizeHint().width() + 40, width() - 2 * Model::barHorizontalPadding), height);
     }
     update();
 }
@@ -150,13 +149,14 @@ void SettingsTabBar::paintEvent(QPaintEvent*) {
         const qreal labelWidth = textWidth + (button.symbol ? symbolSize + Model::labelSpacing : 0);
         qreal x = frame.center().x() - labelWidth / 2;
         if (button.symbol) {
-            SymbolIcons::paint(painter, QRectF(x, frame.center().y() - symbolSize / 2.0, symbolSize, symbolSize),
+            SymbolIcons::paint(painter,
+                               QRectF(x, frame.center().y() - symbolSize / 2.0, symbolSize, symbolSize),
                                *button.symbol, color, QFont::Medium);
             x += symbolSize + Model::labelSpacing;
         }
         painter.setPen(color);
-        painter.drawText(QRectF(x, frame.top(), textWidth + 1, frame.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                         button.title);
+        painter.drawText(QRectF(x, frame.top(), textWidth + 1, frame.height()),
+                         Qt::AlignLeft | Qt::AlignVCenter, button.title);
     }
 }
 

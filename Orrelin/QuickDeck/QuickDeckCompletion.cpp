@@ -2,8 +2,8 @@
 // and the two follow-up questions (Mono → Stereo, the Cubase/Nuendo end offer) that start the
 // insert again when approved.
 
-#include "Orrelin/QuickDeck/QuickDeck.h"
 #include "Orrelin/Bridges/Cubase/SteinbergInsertDialog.h"
+#include "Orrelin/QuickDeck/QuickDeck.h"
 #include "Orrelin/Store/Store.h"
 #include "PluginCore/Classification/ChannelVariants.h"
 #include "PluginCore/QuickDeck/QuickDeckSlots.h"

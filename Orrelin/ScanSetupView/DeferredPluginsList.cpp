@@ -7,8 +7,8 @@
 
 namespace qel {
 
-DeferredPluginsList::DeferredPluginsList(Store& store, std::function<void()> dismiss, std::function<void()> retry,
-                                         QLocale locale, QTimeZone zone)
+DeferredPluginsList::DeferredPluginsList(Store& store, std::function<void()> dismiss,
+                                         std::function<void()> retry, QLocale locale, QTimeZone zone)
     : store_(store), dismiss_(std::move(dismiss)), retry_(std::move(retry)), locale_(std::move(locale)),
       zone_(std::move(zone)) {}
 
@@ -17,7 +17,8 @@ QString DeferredPluginsList::title() {
 }
 
 QString DeferredPluginsList::explanation() {
-    return localized(QStringLiteral("Diese Aufnahmen fehlen noch. Bereits gefundene Herstellerbilder bleiben sichtbar."));
+    return localized(
+        QStringLiteral("Diese Aufnahmen fehlen noch. Bereits gefundene Herstellerbilder bleiben sichtbar."));
 }
 
 QString DeferredPluginsList::emptyText() {
@@ -39,7 +40,8 @@ QString DeferredPluginsList::attemptText(const Date& date, const QLocale& locale
     QString dateFormat = locale.dateFormat(QLocale::LongFormat);
     dateFormat.replace(QStringLiteral("dddd, "), QString()).replace(QStringLiteral("dddd"), QString());
     dateFormat.replace(QStringLiteral("MMMM"), QStringLiteral("MMM"));
-    return locale.toString(moment, dateFormat.trimmed() + QStringLiteral(", ") + locale.timeFormat(QLocale::ShortFormat));
+    return locale.toString(moment, dateFormat.trimmed() + QStringLiteral(", ") +
+                                       locale.timeFormat(QLocale::ShortFormat));
 }
 
 std::vector<DeferredPluginsList::Row> DeferredPluginsList::rows() const {

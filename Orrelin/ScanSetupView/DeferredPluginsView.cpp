@@ -81,7 +81,8 @@ public:
         return {width, height};
     }
 
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
         const auto scheme = StudioAppearance::scheme(qobject_cast<const QWidget*>(option.widget));
         painter->save();
         if (option.state & QStyle::State_Selected)
@@ -90,8 +91,8 @@ public:
         auto line = [&](const QString& text, const QFont& font, const QColor& color, int flags) {
             painter->setFont(font);
             painter->setPen(color);
-            const QRect bounds = QFontMetrics(font).boundingRect(QRect(area.left(), area.top(), area.width(), 10000),
-                                                                 flags, text);
+            const QRect bounds = QFontMetrics(font).boundingRect(
+                QRect(area.left(), area.top(), area.width(), 10000), flags, text);
             painter->drawText(QRect(area.left(), area.top(), area.width(), bounds.height()), flags, text);
             area.setTop(area.top() + bounds.height() + rowSpacing);
         };
@@ -113,7 +114,8 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* event) override {
         if (event->matches(QKeySequence::Copy) && currentIndex().isValid()) {
-            QApplication::clipboard()->setText(currentIndex().data(DeferredPluginsRows::reasonRole).toString());
+            QApplication::clipboard()->setText(
+                currentIndex().data(DeferredPluginsRows::reasonRole).toString());
             event->accept();
             return;
         }
@@ -124,10 +126,11 @@ protected:
 } // namespace
 
 DeferredPluginsView::DeferredPluginsView(Store& store, std::function<void()> retry,
-                                         platform::SystemAppearance* appearance, QWidget* parent, QLocale locale,
-                                         QTimeZone zone)
-    : QDialog(parent), list_(std::make_unique<DeferredPluginsList>(
-                           store, [this] { accept(); }, std::move(retry), std::move(locale), std::move(zone))),
+                                         platform::SystemAppearance* appearance, QWidget* parent,
+                                         QLocale locale, QTimeZone zone)
+    : QDialog(parent),
+      list_(std::make_unique<DeferredPluginsList>(
+          store, [this] { accept(); }, std::move(retry), std::move(locale), std::move(zone))),
       rows_(new DeferredPluginsRows(*list_, this)), title_(new QLabel(DeferredPluginsList::title(), this)),
       explanation_(new QLabel(DeferredPluginsList::explanation(), this)), view_(new RowList(this)),
       empty_(new QLabel(DeferredPluginsList::emptyText(), this)),

@@ -21,9 +21,9 @@ class DeferredPluginsRows;
 class DeferredPluginsView : public QDialog {
     Q_OBJECT
 public:
-    DeferredPluginsView(Store& store, std::function<void()> retry, platform::SystemAppearance* appearance = nullptr,
-                        QWidget* parent = nullptr, QLocale locale = QLocale::system(),
-                        QTimeZone zone = QTimeZone::systemTimeZone());
+    DeferredPluginsView(Store& store, std::function<void()> retry,
+                        platform::SystemAppearance* appearance = nullptr, QWidget* parent = nullptr,
+                        QLocale locale = QLocale::system(), QTimeZone zone = QTimeZone::systemTimeZone());
     ~DeferredPluginsView() override;
 
     const DeferredPluginsList& list() const { return *list_; }

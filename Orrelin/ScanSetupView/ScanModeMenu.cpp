@@ -1,7 +1,7 @@
 #include "Orrelin/ScanSetupView/ScanModeMenu.h"
-#include "Orrelin/StyleKit/MenuText.h"
 
 #include "Orrelin/StyleKit/Localized.h"
+#include "Orrelin/StyleKit/MenuText.h"
 
 #include <QMenu>
 
@@ -10,8 +10,7 @@ namespace qel {
 namespace {
 
 ScanModeMenu::Entry button(ScanMode mode) {
-    return {ScanModeMenu::Entry::Kind::button,
-            localized(title(mode)) + QStringLiteral(" …"), mode, {}};
+    return {ScanModeMenu::Entry::Kind::button, localized(title(mode)) + QStringLiteral(" …"), mode, {}};
 }
 
 } // namespace
@@ -22,7 +21,8 @@ std::vector<ScanModeMenu::Entry> ScanModeMenu::entries() const {
         entries.push_back(button(ScanMode::inventory));
         entries.push_back({Entry::Kind::divider, {}, std::nullopt, {}});
     }
-    Entry metadata{Entry::Kind::submenu, localized(QStringLiteral("Preise, Texte oder Links")), std::nullopt, {}};
+    Entry metadata{
+        Entry::Kind::submenu, localized(QStringLiteral("Preise, Texte oder Links")), std::nullopt, {}};
     for (ScanMode mode : allScanModes) {
         if (mode == ScanMode::inventory)
             continue;
@@ -50,10 +50,11 @@ void ScanModeMenu::fill(QMenu& menu) const {
         case Entry::Kind::button: {
             const ScanMode mode = *entry.mode;
             const auto choose = choose_;
-            QObject::connect(target.addAction(menuText(entry.title)), &QAction::triggered, &target, [choose, mode] {
-                if (choose)
-                    choose(mode);
-            });
+            QObject::connect(target.addAction(menuText(entry.title)), &QAction::triggered, &target,
+                             [choose, mode] {
+                                 if (choose)
+                                     choose(mode);
+                             });
             break;
         }
         }

@@ -40,7 +40,8 @@ protected:
 QString ScanProgressHeader::batchTitle() const {
     const auto& report = store_.auBatchReport();
     if (store_.auBatchAutomatic())
-        return report && report->completedAt ? localized("Bilder vorbereiten …") : localized("Bilder im Hintergrund ergänzen");
+        return report && report->completedAt ? localized("Bilder vorbereiten …")
+                                             : localized("Bilder im Hintergrund ergänzen");
     if (report && report->mode) {
         switch (*report->mode) {
         case ScanMode::hybrid:
@@ -66,7 +67,8 @@ ScanProgressHeader::Progress ScanProgressHeader::progress() const {
     if (store_.scans().scanning())
         return {localized(store_.scans().scanProgress()), {}, 0, 0};
     if (store_.lookingUp()) {
-        Progress progress{localized("Herstellerdaten suchen"), QString::fromStdString(store_.lookupProgress()), 0, 0};
+        Progress progress{localized("Herstellerdaten suchen"),
+                          QString::fromStdString(store_.lookupProgress()), 0, 0};
         if (const auto& report = store_.imageLookupReport()) {
             progress.done = static_cast<std::int64_t>(report->entries.size());
             progress.total = report->total;
@@ -81,7 +83,8 @@ ScanProgressHeader::Progress ScanProgressHeader::progress() const {
         }
         return progress;
     }
-    return {localized("Plugin-Fenster wird aufgenommen …"), localized("Du kannst die Aufnahme im Aufnahmefenster abbrechen."), 0, 0};
+    return {localized("Plugin-Fenster wird aufgenommen …"),
+            localized("Du kannst die Aufnahme im Aufnahmefenster abbrechen."), 0, 0};
 }
 
 QString ScanProgressHeader::counter() const {

@@ -120,8 +120,10 @@ std::vector<ScanMode> ScanSetup::modeChoices() const {
 }
 
 std::vector<ScanSetupChoice> ScanSetup::licenseChoices() const {
-    return {{localized("Unbeaufsichtigt · Dialoge überspringen"), options_.licenseInteraction == LicenseInteraction::skip},
-            {localized("Ich bin dabei · bis zu 10 Minuten warten"), options_.licenseInteraction == LicenseInteraction::wait}};
+    return {{localized("Unbeaufsichtigt · Dialoge überspringen"),
+             options_.licenseInteraction == LicenseInteraction::skip},
+            {localized("Ich bin dabei · bis zu 10 Minuten warten"),
+             options_.licenseInteraction == LicenseInteraction::wait}};
 }
 
 std::vector<ScanSetupChoice> ScanSetup::sessionChoices() const {
@@ -149,7 +151,8 @@ std::vector<ScanSetupItem> ScanSetup::items() const {
 
     QString does;
     if (mode == ScanMode::aax)
-        does = useOpenSession_ ? localized("Temporärer Insert in Pro Tools") : localized("AudioSuite oder freier Insert in Pro Tools");
+        does = useOpenSession_ ? localized("Temporärer Insert in Pro Tools")
+                               : localized("AudioSuite oder freier Insert in Pro Tools");
     else if (loadsPlugins(mode))
         does = localized("Öffnet AU- oder VST3-Fenster");
     else
@@ -158,64 +161,76 @@ std::vector<ScanSetupItem> ScanSetup::items() const {
 
     const bool retake = options_.retakeExistingArtwork.value_or(false);
     if (mode == ScanMode::aax && useOpenSession_) {
-        items.push_back(textItem(localized("Nur die bestätigte Spur wird verwendet. Bei einem Spurwechsel stoppt die Aufnahme."),
-                                 Font::callout));
+        items.push_back(textItem(
+            localized("Nur die bestätigte Spur wird verwendet. Bei einem Spurwechsel stoppt die Aufnahme."),
+            Font::callout));
     } else {
         items.push_back(textItem(localized(explanation(mode)), Font::callout));
         if (mode == ScanMode::aax && options_.pluginIDs && !retake)
-            items.push_back(textItem(localized("Falls ein Effekt sich nicht aufnehmen lässt, sucht Vellumo ein passendes Herstellerbild."),
+            items.push_back(textItem(localized("Falls ein Effekt sich nicht aufnehmen lässt, sucht Vellumo "
+                                               "ein passendes Herstellerbild."),
                                      Font::caption, Tone::muted));
     }
     if (mode == ScanMode::aax && !options_.pluginIDs)
-        items.push_back(textItem(localized("Ohne Auswahl werden nur reine AAX-Effekte und vorgemerkte AAX-Aufnahmen geprüft."),
-                                 Font::caption, Tone::muted));
+        items.push_back(textItem(
+            localized("Ohne Auswahl werden nur reine AAX-Effekte und vorgemerkte AAX-Aufnahmen geprüft."),
+            Font::caption, Tone::muted));
 
     if (input_.selectionIDs && mode != ScanMode::inventory && !input_.firstRun) {
         const auto count = QString::number(input_.selectionIDs->size());
         if (input_.fixedSelection)
-            items.push_back(labelItem("checkmark.circle", localized("Ausgewählte Plugins") + QStringLiteral(" · ") + count,
+            items.push_back(labelItem("checkmark.circle",
+                                      localized("Ausgewählte Plugins") + QStringLiteral(" · ") + count,
                                       Font::body, Tone::accent));
         else
-            items.push_back(control(Kind::toggle, Control::limitToHits,
-                                    localized("Nur aktuelle Treffer") + QStringLiteral(" (") + count + QStringLiteral(")"),
-                                    options_.pluginIDs.has_value(),
-                                    !options_.deferredOnly && !input_.selectionIDs->empty()));
+            items.push_back(control(
+                Kind::toggle, Control::limitToHits,
+                localized("Nur aktuelle Treffer") + QStringLiteral(" (") + count + QStringLiteral(")"),
+                options_.pluginIDs.has_value(), !options_.deferredOnly && !input_.selectionIDs->empty()));
     }
 
-    if (pluginCaptureMode() && !input_.fixedSelection && !daws.empty() && !options_.deferredOnly && !options_.pluginIDs)
-        items.push_back(control(Kind::toggle, Control::compatibleDAWsOnly, localized("Nur Formate meiner DAWs aufnehmen"),
+    if (pluginCaptureMode() && !input_.fixedSelection && !daws.empty() && !options_.deferredOnly &&
+        !options_.pluginIDs)
+        items.push_back(control(Kind::toggle, Control::compatibleDAWsOnly,
+                                localized("Nur Formate meiner DAWs aufnehmen"),
                                 options_.compatibleDAWsOnly.value_or(true)));
 
-    const Item retakeToggle =
-        control(Kind::toggle, Control::retakeExistingArtwork, localized("Auch vorhandene Bildschirmfotos neu aufnehmen"), retake);
+    const Item retakeToggle = control(Kind::toggle, Control::retakeExistingArtwork,
+                                      localized("Auch vorhandene Bildschirmfotos neu aufnehmen"), retake);
 
     if (mode == ScanMode::aax) {
         items.push_back(divider());
-        Item picker = control(Kind::segmented, Control::useOpenSession, localized("Pro-Tools-Session"), useOpenSession_,
-                              !checkingTrack_);
+        Item picker = control(Kind::segmented, Control::useOpenSession, localized("Pro-Tools-Session"),
+                              useOpenSession_, !checkingTrack_);
         items.push_back(picker);
         if (useOpenSession_) {
-            items.push_back(textItem(localized("Stoppe den Transport. Wähle im Edit-Fenster eine Audio- oder Aux-Spur und zeige "
-                                          "Inserts A–J sowie I/O. Lass am Ende einen Platz frei.")));
-            items.push_back(textItem(localized("Speichere die Session vorher. Vellumo setzt jeden Effekt kurz ein und entfernt "
-                                          "ihn wieder. Die Session kann als geändert markiert bleiben."),
-                                     Font::body, Tone::muted));
+            items.push_back(textItem(
+                localized("Stoppe den Transport. Wähle im Edit-Fenster eine Audio- oder Aux-Spur und zeige "
+                          "Inserts A–J sowie I/O. Lass am Ende einen Platz frei.")));
+            items.push_back(textItem(
+                localized("Speichere die Session vorher. Vellumo setzt jeden Effekt kurz ein und entfernt "
+                          "ihn wieder. Die Session kann als geändert markiert bleiben."),
+                Font::body, Tone::muted));
             items.push_back(control(Kind::button, Control::checkTrack,
-                                    checkingTrack_ ? localized("Spur wird geprüft …") : localized("Ausgewählte Spur übernehmen"),
+                                    checkingTrack_ ? localized("Spur wird geprüft …")
+                                                   : localized("Ausgewählte Spur übernehmen"),
                                     false, !checkingTrack_));
             if (chosenTrack_) {
-                Item track = labelItem("checkmark.circle.fill", chosenTrackName_, Font::headline, Tone::accent);
+                Item track =
+                    labelItem("checkmark.circle.fill", chosenTrackName_, Font::headline, Tone::accent);
                 track.selectable = true;
                 items.push_back(track);
             }
         } else {
             items.push_back(heading(localized("Separate Pro-Tools-Testsession erforderlich")));
-            items.push_back(textItem(localized("Wähle eine PTX-Testsession ohne Audiomedien. Vellumo öffnet eine Kopie. Zeige "
-                                          "darin die Inserts A–J und wähle eine Audio- oder Aux-Spur mit Platz am Ende. "
-                                          "Für 7.1.2 brauchst du einen passenden Ausgang oder Bus."),
-                                     Font::callout, Tone::muted));
+            items.push_back(textItem(
+                localized("Wähle eine PTX-Testsession ohne Audiomedien. Vellumo öffnet eine Kopie. Zeige "
+                          "darin die Inserts A–J und wähle eine Audio- oder Aux-Spur mit Platz am Ende. "
+                          "Für 7.1.2 brauchst du einen passenden Ausgang oder Bus."),
+                Font::callout, Tone::muted));
             items.push_back(control(Kind::button, Control::chooseSession,
-                                    proToolsScratch_ ? localized("Andere PTX-Kopie öffnen …") : localized("PTX wählen und Kopie öffnen …")));
+                                    proToolsScratch_ ? localized("Andere PTX-Kopie öffnen …")
+                                                     : localized("PTX wählen und Kopie öffnen …")));
             if (proToolsScratch_) {
                 Item copy = labelItem("checkmark.circle",
                                       QString::fromStdString(proToolsScratch_->session.filename().string()),
@@ -231,34 +246,40 @@ std::vector<ScanSetupItem> ScanSetup::items() const {
         items.push_back(divider());
         items.push_back(heading(localized("Lizenz- und Anmeldedialoge")));
         items.push_back(control(Kind::radio, Control::licenseInteraction, localized("Bedienung")));
-        items.push_back(textItem(options_.licenseInteraction == LicenseInteraction::wait
-                                     ? localized("Du hast bis zu zehn Minuten für die Anmeldung. Danach geht der Scan weiter. "
-                                            "Vellumo bestätigt keine Dialoge und aktiviert keine Lizenzen.")
-                                     : localized("Erkannte Dialoge werden übersprungen. Hängende Plugins werden nach 30 Sekunden "
-                                            "beendet. Du kannst sie später nachholen."),
-                                 Font::caption, Tone::muted));
+        items.push_back(textItem(
+            options_.licenseInteraction == LicenseInteraction::wait
+                ? localized("Du hast bis zu zehn Minuten für die Anmeldung. Danach geht der Scan weiter. "
+                            "Vellumo bestätigt keine Dialoge und aktiviert keine Lizenzen.")
+                : localized("Erkannte Dialoge werden übersprungen. Hängende Plugins werden nach 30 Sekunden "
+                            "beendet. Du kannst sie später nachholen."),
+            Font::caption, Tone::muted));
         std::vector<Item> pictures{retakeToggle};
         if (retake)
-            pictures.push_back(textItem(localized("Auch fehlgeschlagene Aufnahmen werden erneut versucht. Dafür muss eine AU- "
-                                             "oder VST3-Version installiert sein."),
-                                        Font::caption, Tone::muted));
+            pictures.push_back(textItem(
+                localized("Auch fehlgeschlagene Aufnahmen werden erneut versucht. Dafür muss eine AU- "
+                          "oder VST3-Version installiert sein."),
+                Font::caption, Tone::muted));
         pictures.push_back(control(Kind::toggle, Control::replaceWebArtwork,
-                                   localized("Herstellerbilder durch eigene Aufnahmen ersetzen"), options_.replaceWebArtwork));
+                                   localized("Herstellerbilder durch eigene Aufnahmen ersetzen"),
+                                   options_.replaceWebArtwork));
         if (options_.replaceWebArtwork)
-            pictures.push_back(textItem(localized("Bisherige Bilder bleiben in der Galerie."), Font::caption, Tone::muted));
+            pictures.push_back(
+                textItem(localized("Bisherige Bilder bleiben in der Galerie."), Font::caption, Tone::muted));
         items.push_back(section(localized("Vorhandene Bilder"), std::move(pictures)));
         if (!input_.fixedSelection && !store_.deferredPlugins().empty())
             items.push_back(control(Kind::toggle, Control::deferredOnly,
                                     localized("Nur zurückgestellte Plugins nachholen (") +
-                                        QString::number(store_.deferredPlugins().size()) + QStringLiteral(")"),
+                                        QString::number(store_.deferredPlugins().size()) +
+                                        QStringLiteral(")"),
                                     options_.deferredOnly));
     }
 
     if (mode == ScanMode::hybrid || mode == ScanMode::web || mode == ScanMode::prices)
-        items.push_back(section(localized("Wie wird der Marktwert berechnet?"),
-                                {textItem(localized("Mitgelieferte Logic-Effekte, Apple-AUs und erkannte "
-                                               "Pro-Tools-Standardplugins zählen nicht einzeln zum Marktwert."),
-                                          Font::callout, Tone::muted)}));
+        items.push_back(
+            section(localized("Wie wird der Marktwert berechnet?"),
+                    {textItem(localized("Mitgelieferte Logic-Effekte, Apple-AUs und erkannte "
+                                        "Pro-Tools-Standardplugins zählen nicht einzeln zum Marktwert."),
+                              Font::callout, Tone::muted)}));
     return items;
 }
 
@@ -403,9 +424,8 @@ void ScanSetup::finishSessionPanel(std::optional<std::filesystem::path> file, st
     } catch (const ProToolsCaptureStop& stop) {
         proToolsSetupError_ = QString::fromStdString(stop.what());
     } catch (...) {
-        proToolsSetupError_ =
-            localized("Die Testkopie konnte nicht in Pro Tools geöffnet werden.") + QStringLiteral(" ") +
-            QString::fromStdString(errorText(failure));
+        proToolsSetupError_ = localized("Die Testkopie konnte nicht in Pro Tools geöffnet werden.") +
+                              QStringLiteral(" ") + QString::fromStdString(errorText(failure));
     }
     notify();
 }

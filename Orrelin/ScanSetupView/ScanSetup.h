@@ -87,7 +87,9 @@ public:
     static constexpr int contentSpacing = 14;
     // The preferred height of the mode, cut to the main screen's visible height less 110.
     static int height(ScanMode mode, std::optional<int> visibleScreenHeight);
-    int height(std::optional<int> visibleScreenHeight) const { return height(options_.mode, visibleScreenHeight); }
+    int height(std::optional<int> visibleScreenHeight) const {
+        return height(options_.mode, visibleScreenHeight);
+    }
 
     const ScanOptions& options() const { return options_; }
     bool firstRun() const { return input_.firstRun; }

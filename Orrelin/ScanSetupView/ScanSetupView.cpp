@@ -5,17 +5,16 @@
 #include "Orrelin/StyleKit/Localized.h"
 #include "Orrelin/StyleKit/Studio.h"
 #include "Orrelin/StyleKit/StudioAppearance.h"
+#include "Orrelin/StyleKit/StudioControlStyle.h"
 #include "Orrelin/StyleKit/StudioPrimaryButtonStyle.h"
 #include "Orrelin/StyleKit/StudioSegmentedPicker.h"
 #include "Orrelin/StyleKit/StudioSelect.h"
 #include "Orrelin/StyleKit/SymbolIcons.h"
 
 #include <QButtonGroup>
-#include "Orrelin/StyleKit/StudioControlStyle.h"
-
-#include <QCoreApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QFrame>
 #include <QGuiApplication>
@@ -103,12 +102,14 @@ ScanSetupView::ScanSetupView(Store& store, ScanSetup::Input input, ProToolsScanS
         connect(panel, &QFileDialog::fileSelected, &view, [&view](const QString& file) {
             view.setup().finishSessionPanel(std::filesystem::path(file.toStdString()));
         });
-        connect(panel, &QFileDialog::rejected, &view, [&view] { view.setup().finishSessionPanel(std::nullopt); });
+        connect(panel, &QFileDialog::rejected, &view,
+                [&view] { view.setup().finishSessionPanel(std::nullopt); });
         panel->open();
     };
 
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(ScanSetup::padding, ScanSetup::padding, ScanSetup::padding, ScanSetup::padding);
+    column->setContentsMargins(ScanSetup::padding, ScanSetup::padding, ScanSetup::padding,
+                               ScanSetup::padding);
     column->setSpacing(ScanSetup::spacing);
 
     title_->setFont(Studio::font(25, QFont::DemiBold));
@@ -218,7 +219,8 @@ QWidget* ScanSetupView::build(const Item& item) {
             choices.push_back({mode, localized(title(mode))});
         auto model = std::make_shared<StudioSelect<ScanMode>>(
             item.text,
-            Binding<ScanMode>{[this] { return setup_->options().mode; }, [this](const ScanMode& mode) { setup_->setMode(mode); }},
+            Binding<ScanMode>{[this] { return setup_->options().mode; },
+                              [this](const ScanMode& mode) { setup_->setMode(mode); }},
             localized(QString::fromStdString(title(setup_->options().mode))), std::move(choices));
         return new StudioSelectWidget(model, content_);
     }
@@ -263,12 +265,15 @@ QWidget* ScanSetupView::build(const Item& item) {
     case Item::Kind::segmented: {
         auto model = std::make_shared<StudioSegmentedPicker<bool>>(
             item.text,
-            Binding<bool>{[this] { return setup_->useOpenSession(); }, [this](const bool& on) { setup_->setUseOpenSession(on); }},
-            std::vector<StudioSegmentedPicker<bool>::Option>{{false, localized(QStringLiteral("Testkopie")), std::nullopt},
-                                                              {true, localized(QStringLiteral("Offene Session")), std::nullopt}});
+            Binding<bool>{[this] { return setup_->useOpenSession(); },
+                          [this](const bool& on) { setup_->setUseOpenSession(on); }},
+            std::vector<StudioSegmentedPicker<bool>::Option>{
+                {false, localized(QStringLiteral("Testkopie")), std::nullopt},
+                {true, localized(QStringLiteral("Offene Session")), std::nullopt}});
         auto* picker = new StudioSegmentedPickerWidget(model, content_);
         picker->setEnabled(item.enabled);
-        connect(picker, &StudioSegmentedPickerWidget::chosen, this, [model](std::size_t index) { model->choose(index); });
+        connect(picker, &StudioSegmentedPickerWidget::chosen, this,
+                [model](std::size_t index) { model->choose(index); });
         return picker;
     }
     case Item::Kind::button: {

@@ -95,8 +95,9 @@ void forwardRequest(const std::filesystem::path& probe, const platform::Clock& c
 
 } // namespace
 
-void CommandLineModes::flMidiProbe(const std::vector<std::string>& arguments, const platform::Platform& platform,
-                                   const std::filesystem::path& appFolder, std::ostream& out, std::ostream& err) {
+void CommandLineModes::flMidiProbe(const std::vector<std::string>& arguments,
+                                   const platform::Platform& platform, const std::filesystem::path& appFolder,
+                                   std::ostream& out, std::ostream& err) {
     const auto seconds = probeSeconds(arguments);
     if (!seconds) {
         err << "--seconds muss zwischen 1 und 3600 liegen.\n" << std::flush;

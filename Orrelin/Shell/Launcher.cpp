@@ -11,7 +11,6 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
-
 #include <exception>
 #include <memory>
 
@@ -29,8 +28,7 @@ public:
     }
 
     // Runs the flow to its end, serving the thread's events while it waits.
-    template <typename T>
-    T finish(QCoro::Task<T> task) {
+    template <typename T> T finish(QCoro::Task<T> task) {
         std::optional<T> result;
         std::exception_ptr failure;
         QEventLoop loop;
@@ -59,7 +57,7 @@ private:
     std::unique_ptr<QCoreApplication> application_;
 };
 
-}  // namespace
+} // namespace
 
 std::optional<std::size_t> Launcher::position(const std::vector<std::string>& arguments,
                                               std::string_view option) {
@@ -78,8 +76,7 @@ std::optional<std::size_t> Launcher::withValues(const std::vector<std::string>& 
 }
 
 std::string Launcher::unavailable(std::string_view option) {
-    return "QELOrrelin: Der Modus „" + std::string(option) +
-           "“ ist in dieser Version nicht verfügbar.\n";
+    return "QELOrrelin: Der Modus „" + std::string(option) + "“ ist in dieser Version nicht verfügbar.\n";
 }
 
 int Launcher::main(const std::vector<std::string>& arguments, const platform::Platform& platform,
@@ -96,7 +93,8 @@ int Launcher::main(const std::vector<std::string>& arguments, const platform::Pl
         return unavailableStatus;
     };
     if (position(arguments, "--fl-midi-probe")) {
-        CommandLineModes::flMidiProbe(arguments, platform, StoreLocations::dataHome() / "QELOrrelin", out, err);
+        CommandLineModes::flMidiProbe(arguments, platform, StoreLocations::dataHome() / "QELOrrelin", out,
+                                      err);
         return 0;
     }
     if (withValues(arguments, "--pt-probe", 1))
@@ -145,7 +143,5 @@ bool Launcher::installFromDownloads(std::string_view appName, const std::vector<
     DirectAppInstallation installation(platform, prompt, arguments);
     return loop.finish(installation.installFromDownloads(std::string(appName)));
 }
-
-
 
 } // namespace qel

@@ -25,8 +25,8 @@ QCoro::Task<std::optional<std::size_t>> WidgetRelocationPrompt::alert(Alert aler
     box->setInformativeText(QString::fromStdString(alert.informativeText));
     std::vector<QAbstractButton*> buttons;
     for (std::size_t i = 0; i < alert.buttons.size(); ++i)
-        buttons.push_back(
-            box->addButton(QString::fromStdString(alert.buttons[i]), i == 0 ? QMessageBox::AcceptRole : QMessageBox::RejectRole));
+        buttons.push_back(box->addButton(QString::fromStdString(alert.buttons[i]),
+                                         i == 0 ? QMessageBox::AcceptRole : QMessageBox::RejectRole));
     box->setDefaultButton(static_cast<QPushButton*>(buttons.front()));
     if (alert.escapeButton && *alert.escapeButton < buttons.size())
         box->setEscapeButton(buttons[*alert.escapeButton]);
@@ -47,8 +47,8 @@ QCoro::Task<std::optional<std::filesystem::path>>
 WidgetRelocationPrompt::chooseApplication(ApplicationChoice choice) {
     if (!widgetsAvailable())
         co_return std::nullopt;
-    auto* dialog =
-        new QFileDialog(nullptr, QString::fromStdString(choice.message), QString::fromStdString(choice.startingFolder.string()));
+    auto* dialog = new QFileDialog(nullptr, QString::fromStdString(choice.message),
+                                   QString::fromStdString(choice.startingFolder.string()));
     // An application bundle is a folder here: one is chosen as a whole, links as they are.
     dialog->setFileMode(QFileDialog::Directory);
     dialog->setOption(QFileDialog::DontResolveSymlinks);

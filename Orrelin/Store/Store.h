@@ -265,7 +265,8 @@ public:
     BusyStates& busy() const { return *busy_; }
     // Moves the bundle between its plug-in folder and the " (Unused)" twin, provided the plug-ins
     // at it are still `expecting`; true when moved, otherwise the reason is in `problem`.
-    QCoro::Task<bool> movePlacement(PluginFilePlacement placement, std::set<std::string> expecting, std::string name);
+    QCoro::Task<bool> movePlacement(PluginFilePlacement placement, std::set<std::string> expecting,
+                                    std::string name);
     const std::optional<HostLayouts>& hostLayouts() const { return hostLayouts_; }
     void setHostLayouts(std::optional<HostLayouts> v) {
         assign(hostLayouts_, std::move(v), Property::hostLayouts);
@@ -373,7 +374,8 @@ public:
     static std::string cacheImageData(std::string_view data, const std::string& id,
                                       const std::filesystem::path& directory);
     // Pictures whose source begins with this are trimmed of their window padding.
-    static constexpr std::string_view automaticAAXCaptureSource = "Automatische lokale AAX-Interface-Aufnahme";
+    static constexpr std::string_view automaticAAXCaptureSource =
+        "Automatische lokale AAX-Interface-Aufnahme";
     static bool trimsWindowPadding(const PluginImage& image);
     // The first gallery picture without a review warning that is cached or decodes; null when none.
     QImage displayedArtwork(const PluginDetails& details, int maxPixelSize);

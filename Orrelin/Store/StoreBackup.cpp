@@ -29,8 +29,7 @@ bool Store::mergeBackup(const Library& backup) {
 void Store::exportBackup(const std::filesystem::path& file) const {
     files::writeAtomically(file, library_.encoded());
     if (::chmod(file.c_str(), 0600) != 0)
-        throw files::FileError(files::FileError::Reason::io,
-                               file.string() + ": " + std::strerror(errno));
+        throw files::FileError(files::FileError::Reason::io, file.string() + ": " + std::strerror(errno));
 }
 
 } // namespace qel

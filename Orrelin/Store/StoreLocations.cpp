@@ -1,6 +1,6 @@
 #include "Orrelin/Store/StoreLocations.h"
-#include "Orrelin/Support/PrivateSettings.h"
 
+#include "Orrelin/Support/PrivateSettings.h"
 #include "PluginCore/Support/Files.h"
 #include "PluginCore/Support/Text.h"
 
@@ -32,8 +32,9 @@ std::optional<fs::path> StoreLocations::testFolder() {
 }
 
 std::unique_ptr<QSettings> StoreLocations::standardPreferences() {
-    auto settings = std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
-                                                QStringLiteral("qelmedia"), QStringLiteral(QEL_APP_IDENTIFIER));
+    auto settings =
+        std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("qelmedia"),
+                                    QStringLiteral(QEL_APP_IDENTIFIER));
     keepSettingsPrivate(*settings);
     return settings;
 }

@@ -3,17 +3,17 @@
 
 #include "Orrelin/Store/Store.h"
 #include "Orrelin/Support/CancellationError.h"
-#include "PluginCore/Model/PluginCategory.h"
 #include "PluginCore/Insert/DAWInsertError.h"
+#include "PluginCore/Model/PluginCategory.h"
 #include "PluginCore/ProTools/ProToolsHostCategories.h"
 
 #include <QFuture>
 #include <QPromise>
 #include <QThreadPool>
 #include <chrono>
+#include <qcoro/qcorofuture.h>
 #include <set>
 #include <unordered_set>
-#include <qcoro/qcorofuture.h>
 
 namespace qel {
 
@@ -68,7 +68,8 @@ private:
 
 QCoro::Task<int> Store::importProToolsMenuCategories(std::stop_token stop) {
     if (scanBusy() || !maySave_)
-        throw DAWInsertError::unavailable("Die Bibliothek ist gerade beschäftigt oder kann nicht gespeichert werden.");
+        throw DAWInsertError::unavailable(
+            "Die Bibliothek ist gerade beschäftigt oder kann nicht gespeichert werden.");
     busy_->setImportingProToolsCategories(true);
 
     QPointer<Store> self(this);
@@ -117,7 +118,8 @@ QCoro::Task<int> Store::applyProToolsHostCategories(std::filesystem::path direct
     QThreadPool::globalInstance()->start(
         [promise, plugins = std::move(plugins), directory = std::move(directory)] {
             promise->start();
-            promise->addResult(ProToolsHostCategories::lookUp(plugins, ProToolsPlugInCache::current(directory)));
+            promise->addResult(
+                ProToolsHostCategories::lookUp(plugins, ProToolsPlugInCache::current(directory)));
             promise->finish();
         },
         utilityPriority);

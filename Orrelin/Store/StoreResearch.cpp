@@ -12,8 +12,9 @@ void Store::startLookup(const std::vector<Plugin>& plugins, bool automaticallySa
     if (lookingUp_ || auBatchRunning_)
         return;
     if (!maySave_) {
-        setProblem(StoreProblem{"Recherche nicht möglich",
-                                "Stelle zuerst die Bibliothek wieder her, damit Ergebnisse gespeichert werden können."});
+        setProblem(StoreProblem{
+            "Recherche nicht möglich",
+            "Stelle zuerst die Bibliothek wieder her, damit Ergebnisse gespeichert werden können."});
         return;
     }
     setLookingUp(true);
@@ -59,9 +60,10 @@ void Store::openILok() {
             return;
         }
     }
-    setProblem(StoreProblem{"iLok License Manager fehlt",
-                            "Installiere den iLok License Manager im Ordner «Programme» oder öffne ihn direkt am "
-                            "aktuellen Speicherort."});
+    setProblem(
+        StoreProblem{"iLok License Manager fehlt",
+                     "Installiere den iLok License Manager im Ordner «Programme» oder öffne ihn direkt am "
+                     "aktuellen Speicherort."});
 }
 
 QCoro::Task<> Store::ensureProductOverview(Plugin plugin) {

@@ -2,8 +2,8 @@
 // other library change follows: change, invalidate, save, revert when refused.
 
 #include "Orrelin/Store/Store.h"
-#include "PluginCore/Model/LibraryFile.h"
 #include "PluginCore/Classification/ProductHints.h"
+#include "PluginCore/Model/LibraryFile.h"
 
 namespace qel {
 

@@ -11,14 +11,14 @@
 #include "PluginCore/Insert/DAWInsertError.h"
 #include "PluginCore/Insert/DAWInsertVariant.h"
 #include "PluginCore/Insert/DAWPermissionGuide.h"
-#include "PluginCore/Model/DAWTarget.h"
 #include "PluginCore/Insert/ProToolsInsertSlot.h"
 #include "PluginCore/Maintenance/PluginPlacementRequest.h"
+#include "PluginCore/Model/DAWTarget.h"
 #include "PluginCore/Model/Plugin.h"
 #include "PluginCore/Research/PublicMetadataScope.h"
 #include "PluginCore/Support/Date.h"
-#include "PluginCore/Support/Uuid.h"
 #include "PluginCore/Support/URL.h"
+#include "PluginCore/Support/Uuid.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -58,7 +58,8 @@ public:
     // The published insert state the cards draw from.
     struct Progress {
         Progress() = default;
-        Progress(bool running, std::optional<std::string> plugin, bool confirmed, std::optional<std::string> text)
+        Progress(bool running, std::optional<std::string> plugin, bool confirmed,
+                 std::optional<std::string> text)
             : busy(running), pluginID(std::move(plugin)), succeeded(confirmed), message(std::move(text)) {}
 
         bool busy = false;                   // an insert runs
@@ -118,7 +119,6 @@ private:
     std::map<std::size_t, std::function<void()>> observers_;
 
 public:
-
     // True while an insert runs.
     virtual bool busy() const { return false; }
 
@@ -130,8 +130,8 @@ public:
     }
     // The Quick Deck's quick insert, which asks for the channel variant and the position where the
     // DAW needs it; `automatic` when no variant was asked for.
-    virtual void quickInsert(const Plugin& plugin, const std::vector<std::string>& categories, DAWTarget target,
-                             std::optional<DAWInsertVariant> requested, bool automatic) {
+    virtual void quickInsert(const Plugin& plugin, const std::vector<std::string>& categories,
+                             DAWTarget target, std::optional<DAWInsertVariant> requested, bool automatic) {
         (void)automatic;
         insert(plugin, categories, target, requested);
     }
@@ -160,7 +160,8 @@ public:
     // Without a Pro Tools bridge there is never a Pro Tools to ask.
     virtual QCoro::Task<MenuCategories> readProToolsMenuCategories(std::vector<Plugin> plugins) {
         (void)plugins;
-        throw DAWInsertError::unavailable("Pro Tools läuft nicht. Öffne Pro Tools mit einer Session und versuche es erneut.");
+        throw DAWInsertError::unavailable(
+            "Pro Tools läuft nicht. Öffne Pro Tools mit einer Session und versuche es erneut.");
         co_return MenuCategories{};
     }
 };
@@ -279,8 +280,8 @@ struct StoreServices {
     // Moves a confirmed placement's bundle to its other side and brings the library up to date:
     // true when moved; a refusal reports its own reason through the store's problem. Unset, no
     // file is ever moved.
-    std::function<QCoro::Task<bool>(Store& store, PluginFilePlacement placement, std::set<std::string> expecting,
-                                    std::string name)>
+    std::function<QCoro::Task<bool>(Store& store, PluginFilePlacement placement,
+                                    std::set<std::string> expecting, std::string name)>
         movePlacement;
 };
 

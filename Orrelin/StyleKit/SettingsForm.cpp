@@ -83,7 +83,8 @@ SettingsSwitch::SettingsSwitch(const QString& title, QWidget* parent) : QAbstrac
 
 QSize SettingsSwitch::sizeHint() const {
     const QFontMetrics metrics(font());
-    return {metrics.horizontalAdvance(text()) + 16 + switchWidth, std::max(switchHeight, metrics.height()) + 4};
+    return {metrics.horizontalAdvance(text()) + 16 + switchWidth,
+            std::max(switchHeight, metrics.height()) + 4};
 }
 
 QSize SettingsSwitch::minimumSizeHint() const {
@@ -95,7 +96,8 @@ void SettingsSwitch::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF track(width() - switchWidth - 1, (height() - switchHeight) / 2.0, switchWidth, switchHeight);
-    painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
+    painter.setPen(
+        palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
     painter.drawText(QRectF(0, 0, track.left() - 12, height()), Qt::AlignLeft | Qt::AlignVCenter,
                      fontMetrics().elidedText(text(), Qt::ElideRight, static_cast<int>(track.left() - 12)));
     QPainterPath trackPath;
@@ -128,7 +130,8 @@ void SettingsValueRow::setValue(const QString& value) {
 }
 
 SettingsStepper::SettingsStepper(const QString& title, QWidget* parent)
-    : QWidget(parent), row_(new SettingsValueRow(title, {}, this)), minus_(new SettingsButton(QStringLiteral("−"), this)),
+    : QWidget(parent), row_(new SettingsValueRow(title, {}, this)),
+      minus_(new SettingsButton(QStringLiteral("−"), this)),
       plus_(new SettingsButton(QStringLiteral("+"), this)) {
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -2,13 +2,12 @@
 
 #include "Orrelin/Support/ResourceBundle.h"
 
-#include <QPainter>
-#include <QPainterPath>
-
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QPainter>
+#include <QPainterPath>
 #include <utility>
 
 namespace qel {

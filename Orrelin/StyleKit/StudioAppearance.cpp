@@ -14,7 +14,8 @@ namespace {
 
 // The process's user defaults, private to the user like the store's.
 std::unique_ptr<QSettings> userDefaults() {
-    auto settings = std::make_unique<QSettings>(QStringLiteral("qelmedia"), QStringLiteral(QEL_APP_IDENTIFIER));
+    auto settings =
+        std::make_unique<QSettings>(QStringLiteral("qelmedia"), QStringLiteral(QEL_APP_IDENTIFIER));
     keepSettingsPrivate(*settings);
     return settings;
 }

@@ -1,9 +1,8 @@
 #include "Orrelin/StyleKit/StudioField.h"
 
-#include <QKeyEvent>
-
 #include "Orrelin/StyleKit/Studio.h"
 
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
 

@@ -40,8 +40,9 @@ void StudioPrimaryButton::setSymbol(std::string name) {
 QSize StudioPrimaryButton::sizeHint() const {
     QFontMetricsF metrics(StudioPrimaryButtonStyle::font());
     const qreal symbol = symbol_.empty() ? 0 : metrics.height() + symbolSpacing;
-    return QSize(qCeil(symbol + metrics.horizontalAdvance(text()) + 2 * StudioPrimaryButtonStyle::horizontalPadding),
-                 qCeil(metrics.height() + 2 * StudioPrimaryButtonStyle::verticalPadding));
+    return QSize(
+        qCeil(symbol + metrics.horizontalAdvance(text()) + 2 * StudioPrimaryButtonStyle::horizontalPadding),
+        qCeil(metrics.height() + 2 * StudioPrimaryButtonStyle::verticalPadding));
 }
 
 QSize StudioPrimaryButton::minimumSizeHint() const {

@@ -1,8 +1,8 @@
 #include "Orrelin/StyleKit/StudioSelect.h"
-#include "Orrelin/StyleKit/MenuText.h"
-#include "Orrelin/StyleKit/StudioAppearance.h"
 
 #include "Orrelin/StyleKit/Localized.h"
+#include "Orrelin/StyleKit/MenuText.h"
+#include "Orrelin/StyleKit/StudioAppearance.h"
 #include "Orrelin/StyleKit/StudioField.h"
 #include "Orrelin/StyleKit/StudioFieldLabel.h"
 #include "Orrelin/StyleKit/StudioHoverFeedback.h"

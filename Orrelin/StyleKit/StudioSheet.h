@@ -27,11 +27,13 @@ public:
     // the sheet decides what Return does.
     static QHBoxLayout* buttonRow(QPushButton* cancel, QPushButton* primary, const QString& primaryTitle);
     // Why the store refused: "title: message" (or the title alone), hidden without a refusal.
-    template <typename Refusal> static void showRefusal(QLabel* label, const std::optional<Refusal>& refusal) {
+    template <typename Refusal>
+    static void showRefusal(QLabel* label, const std::optional<Refusal>& refusal) {
         label->setVisible(refusal.has_value());
         if (refusal)
-            label->setText(refusal->message.isEmpty() ? refusal->title
-                                                      : refusal->title + QStringLiteral(": ") + refusal->message);
+            label->setText(refusal->message.isEmpty()
+                               ? refusal->title
+                               : refusal->title + QStringLiteral(": ") + refusal->message);
     }
 
 protected:

@@ -382,7 +382,8 @@ const std::vector<std::pair<std::string_view, Drawing>>& drawings() {
          }},
         {"bookmark",
          [](const Pen& d) {
-             d.stroke(polyline({{0.26, 0.08}, {0.74, 0.08}, {0.74, 0.92}, {0.5, 0.72}, {0.26, 0.92}, {0.26, 0.08}}));
+             d.stroke(polyline(
+                 {{0.26, 0.08}, {0.74, 0.08}, {0.74, 0.92}, {0.5, 0.72}, {0.26, 0.92}, {0.26, 0.08}}));
          }},
         {"internaldrive",
          [](const Pen& d) {
@@ -396,7 +397,8 @@ const std::vector<std::pair<std::string_view, Drawing>>& drawings() {
          }},
         {"doc.text.magnifyingglass",
          [](const Pen& d) {
-             QPainterPath page = polyline({{0.56, 0.92}, {0.12, 0.92}, {0.12, 0.06}, {0.52, 0.06}, {0.72, 0.26}, {0.72, 0.44}});
+             QPainterPath page = polyline(
+                 {{0.56, 0.92}, {0.12, 0.92}, {0.12, 0.06}, {0.52, 0.06}, {0.72, 0.26}, {0.72, 0.44}});
              for (qreal y : {0.32, 0.46})
                  page.addPath(polyline({{0.24, y}, {0.5, y}}));
              d.stroke(page);
@@ -460,7 +462,9 @@ const std::vector<std::pair<std::string_view, Drawing>>& drawings() {
              d.stroke(path);
          }},
         {"checkmark",
-         [](const Pen& d) { d.stroke(polyline({{0.14, 0.52}, {0.4, 0.78}, {0.88, 0.24}}), 1.4); }},
+         [](const Pen& d) {
+             d.stroke(polyline({{0.14, 0.52}, {0.4, 0.78}, {0.88, 0.24}}), 1.4);
+         }},
         {"puzzlepiece.extension",
          [](const Pen& d) {
              // A square body with a knob on top and on the right.
@@ -479,7 +483,8 @@ const std::vector<std::pair<std::string_view, Drawing>>& drawings() {
          }},
         {"doc.on.doc",
          [](const Pen& d) {
-             QPainterPath back = polyline({{0.3, 0.12}, {0.3, 0.06}, {0.78, 0.06}, {0.78, 0.68}, {0.72, 0.68}});
+             QPainterPath back =
+                 polyline({{0.3, 0.12}, {0.3, 0.06}, {0.78, 0.06}, {0.78, 0.68}, {0.72, 0.68}});
              d.stroke(back);
              QPainterPath front;
              front.addRoundedRect(QRectF(0.18, 0.22, 0.5, 0.7), 0.06, 0.06);
@@ -487,7 +492,8 @@ const std::vector<std::pair<std::string_view, Drawing>>& drawings() {
          }},
         {"plus.rectangle.on.rectangle",
          [](const Pen& d) {
-             QPainterPath back = polyline({{0.22, 0.2}, {0.22, 0.1}, {0.92, 0.1}, {0.92, 0.62}, {0.84, 0.62}});
+             QPainterPath back =
+                 polyline({{0.22, 0.2}, {0.22, 0.1}, {0.92, 0.1}, {0.92, 0.62}, {0.84, 0.62}});
              d.stroke(back);
              QPainterPath front;
              front.addRoundedRect(QRectF(0.08, 0.3, 0.68, 0.56), 0.06, 0.06);
@@ -561,7 +567,8 @@ const std::vector<std::pair<std::string_view, Drawing>>& drawings() {
              QPainterPath cells;
              for (int row = 0; row < 3; ++row)
                  for (int column = 0; column < 3; ++column)
-                     cells.addRoundedRect(QRectF(0.06 + column * 0.31, 0.06 + row * 0.31, 0.26, 0.26), 0.04, 0.04);
+                     cells.addRoundedRect(QRectF(0.06 + column * 0.31, 0.06 + row * 0.31, 0.26, 0.26), 0.04,
+                                          0.04);
              d.stroke(cells, 0.8);
          }},
         {"star.leadinghalf.filled",
@@ -574,8 +581,13 @@ const std::vector<std::pair<std::string_view, Drawing>>& drawings() {
          }},
         {"shippingbox",
          [](const Pen& d) {
-             QPainterPath box = polyline({{0.5, 0.06}, {0.92, 0.26}, {0.92, 0.74}, {0.5, 0.94}, {0.08, 0.74},
-                                          {0.08, 0.26}, {0.5, 0.06}});
+             QPainterPath box = polyline({{0.5, 0.06},
+                                          {0.92, 0.26},
+                                          {0.92, 0.74},
+                                          {0.5, 0.94},
+                                          {0.08, 0.74},
+                                          {0.08, 0.26},
+                                          {0.5, 0.06}});
              box.addPath(polyline({{0.08, 0.26}, {0.5, 0.46}, {0.92, 0.26}}));
              box.addPath(polyline({{0.5, 0.46}, {0.5, 0.94}}));
              box.addPath(polyline({{0.29, 0.16}, {0.71, 0.36}}));
@@ -759,12 +771,22 @@ const std::vector<std::pair<std::string_view, Drawing>>& drawings() {
          }},
         {"folder",
          [](const Pen& d) {
-             d.stroke(polyline({{0.06, 0.22}, {0.38, 0.22}, {0.46, 0.32}, {0.94, 0.32}, {0.94, 0.84}, {0.06, 0.84},
+             d.stroke(polyline({{0.06, 0.22},
+                                {0.38, 0.22},
+                                {0.46, 0.32},
+                                {0.94, 0.32},
+                                {0.94, 0.84},
+                                {0.06, 0.84},
                                 {0.06, 0.22}}));
          }},
         {"folder.badge.plus",
          [](const Pen& d) {
-             d.stroke(polyline({{0.62, 0.84}, {0.06, 0.84}, {0.06, 0.22}, {0.38, 0.22}, {0.46, 0.32}, {0.94, 0.32},
+             d.stroke(polyline({{0.62, 0.84},
+                                {0.06, 0.84},
+                                {0.06, 0.22},
+                                {0.38, 0.22},
+                                {0.46, 0.32},
+                                {0.94, 0.32},
                                 {0.94, 0.52}}));
              QPainterPath plus = polyline({{0.8, 0.6}, {0.8, 0.96}});
              plus.addPath(polyline({{0.62, 0.78}, {0.98, 0.78}}));
@@ -879,8 +901,8 @@ const std::vector<std::pair<std::string_view, Drawing>>& drawings() {
          }},
         {"speaker.wave.2",
          [](const Pen& d) {
-             QPainterPath speaker = polyline({{0.06, 0.38}, {0.2, 0.38}, {0.42, 0.18}, {0.42, 0.82}, {0.2, 0.62},
-                                              {0.06, 0.62}});
+             QPainterPath speaker =
+                 polyline({{0.06, 0.38}, {0.2, 0.38}, {0.42, 0.18}, {0.42, 0.82}, {0.2, 0.62}, {0.06, 0.62}});
              speaker.closeSubpath();
              d.stroke(speaker);
              QPainterPath waves;
@@ -916,7 +938,8 @@ const std::vector<std::pair<std::string_view, Drawing>>& drawings() {
          [](const Pen& d) {
              d.stroke(polyline({{0.5, 0.14}, {0.14, 0.14}, {0.14, 0.86}, {0.86, 0.86}, {0.86, 0.5}}));
              // The pencil lies on the diagonal, its point resting inside the square.
-             QPainterPath pencil = polyline({{0.38, 0.62}, {0.41, 0.5}, {0.78, 0.13}, {0.87, 0.22}, {0.5, 0.59}});
+             QPainterPath pencil =
+                 polyline({{0.38, 0.62}, {0.41, 0.5}, {0.78, 0.13}, {0.87, 0.22}, {0.5, 0.59}});
              pencil.closeSubpath();
              d.fill(pencil);
              d.stroke(pencil, 0.5);

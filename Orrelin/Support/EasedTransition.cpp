@@ -15,8 +15,8 @@ EasedTransition::~EasedTransition() {
 double EasedTransition::value() const {
     if (elapsed_ >= duration_)
         return target_;
-    const double t = std::clamp(std::chrono::duration<double>(elapsed_) / std::chrono::duration<double>(duration_),
-                                0.0, 1.0);
+    const double t = std::clamp(
+        std::chrono::duration<double>(elapsed_) / std::chrono::duration<double>(duration_), 0.0, 1.0);
     const double eased = 1 - (1 - t) * (1 - t);
     return from_ + (target_ - from_) * eased;
 }

@@ -15,7 +15,8 @@ void SystemPasteboard::follow() const {
         return;
     changes_ = std::make_shared<std::uint64_t>(0);
     if (auto* clipboard = QGuiApplication::clipboard())
-        connection_ = QObject::connect(clipboard, &QClipboard::dataChanged, [changes = changes_] { ++*changes; });
+        connection_ =
+            QObject::connect(clipboard, &QClipboard::dataChanged, [changes = changes_] { ++*changes; });
 }
 
 bool SystemPasteboard::setSecretString(const std::string& text) {

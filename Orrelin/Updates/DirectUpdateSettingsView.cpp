@@ -1,7 +1,7 @@
 #include "Orrelin/Updates/DirectUpdateSettingsView.h"
 
-#include "Orrelin/StyleKit/SettingsForm.h"
 #include "Orrelin/StyleKit/Localized.h"
+#include "Orrelin/StyleKit/SettingsForm.h"
 
 #include <QLabel>
 #include <QPushButton>

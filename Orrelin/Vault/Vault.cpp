@@ -32,7 +32,8 @@ public:
         context_.evaluate(policy_, reason_, [state, application](AuthenticationReply reply) {
             state->reply = std::move(reply);
             if (application)
-                QMetaObject::invokeMethod(application, [state] { state->handle.resume(); }, Qt::QueuedConnection);
+                QMetaObject::invokeMethod(
+                    application, [state] { state->handle.resume(); }, Qt::QueuedConnection);
         });
     }
     AuthenticationReply await_resume() const { return state_->reply; }

@@ -29,7 +29,8 @@ public:
 
     Vault(platform::Keychain& keychain, platform::UserAuthentication& authentication, Pasteboard& pasteboard,
           Scheduler& scheduler)
-        : keychain_(keychain), authentication_(authentication), pasteboard_(pasteboard), scheduler_(scheduler) {}
+        : keychain_(keychain), authentication_(authentication), pasteboard_(pasteboard),
+          scheduler_(scheduler) {}
 
     // What identifies the plug-in's item: service, account (the plug-in id), not synchronised.
     static platform::KeychainQuery query(const std::string& id);

@@ -14,7 +14,8 @@ class VaultError : public std::runtime_error {
 public:
     enum class Case { status, invalidData, authenticationFailed };
 
-    static constexpr const char* invalidDataMessage = "Der Schlüsselbund-Eintrag konnte nicht gelesen werden.";
+    static constexpr const char* invalidDataMessage =
+        "Der Schlüsselbund-Eintrag konnte nicht gelesen werden.";
     static constexpr const char* authenticationFailedMessage = "Die Anmeldung konnte nicht bestätigt werden.";
 
     // A keychain status other than success; the message takes the system's text for it, or the

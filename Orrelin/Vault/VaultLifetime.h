@@ -21,7 +21,6 @@ public:
     VaultLifetime(VaultSession& session, platform::UserActivity& workspace, QWidget& content);
     ~VaultLifetime() override;
 
-
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -15,8 +15,8 @@ using platform::InputEventType;
 
 // The kinds of input whose newest counts, in the order they are asked.
 constexpr InputEventType inputKinds[] = {
-    InputEventType::keyDown,        InputEventType::flagsChanged,     InputEventType::mouseMoved,
-    InputEventType::leftMouseDown,  InputEventType::rightMouseDown,   InputEventType::otherMouseDown,
+    InputEventType::keyDown,          InputEventType::flagsChanged,      InputEventType::mouseMoved,
+    InputEventType::leftMouseDown,    InputEventType::rightMouseDown,    InputEventType::otherMouseDown,
     InputEventType::leftMouseDragged, InputEventType::rightMouseDragged, InputEventType::scrollWheel,
 };
 
@@ -46,7 +46,8 @@ std::optional<long long> storedInteger(const QVariant& value) {
 } // namespace
 
 VaultSession::VaultSession(Vault& vault, Scheduler& scheduler, platform::Clock& clock,
-                           platform::UserActivity& activity, QSettings& preferences, Writer write, QObject* parent)
+                           platform::UserActivity& activity, QSettings& preferences, Writer write,
+                           QObject* parent)
     : QObject(parent), write_(std::move(write)), vault_(vault), scheduler_(scheduler), clock_(clock),
       activity_(activity), preferences_(preferences) {
     if (!write_)

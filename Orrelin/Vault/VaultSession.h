@@ -39,7 +39,8 @@ class VaultSession final : public QObject {
     Q_PROPERTY(bool unlocked READ unlocked NOTIFY unlockedChanged)
 
 public:
-    using Writer = std::function<void(const VaultEntry& entry, const std::string& id, const std::string& name)>;
+    using Writer =
+        std::function<void(const VaultEntry& entry, const std::string& id, const std::string& name)>;
     struct PendingEdit {
         std::string name;
         VaultEntry entry;
@@ -52,7 +53,8 @@ public:
     static constexpr std::chrono::seconds watchdogInterval{1};
     // The message of the owner's failed-save handler, under the title "Tresor".
     static constexpr const char* failedSaveTitle = "Tresor";
-    static constexpr const char* failedSaveMessage = "Nicht alle Änderungen konnten im Schlüsselbund gespeichert werden.";
+    static constexpr const char* failedSaveMessage =
+        "Nicht alle Änderungen konnten im Schlüsselbund gespeichert werden.";
 
     // A locked session. Without a writer it writes through the vault's `save`.
     VaultSession(Vault& vault, Scheduler& scheduler, platform::Clock& clock, platform::UserActivity& activity,

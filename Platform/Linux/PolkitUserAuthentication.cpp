@@ -8,7 +8,6 @@
 #include <QDBusPendingCallWatcher>
 #include <QFile>
 #include <QUuid>
-
 #include <limits>
 #include <unistd.h>
 
@@ -77,7 +76,8 @@ void registerTypes() {
 using namespace qel::platform;
 
 AuthenticationError unavailable() {
-    return {authentication_code::passcodeNotSet, qel::platform::linux_impl::PolkitUserAuthentication::unavailableMessage};
+    return {authentication_code::passcodeNotSet,
+            qel::platform::linux_impl::PolkitUserAuthentication::unavailableMessage};
 }
 
 class PolkitContext final : public AuthenticationContext {
@@ -89,7 +89,8 @@ public:
         // A reply not yet given is given now: whoever waits for it must not wait for ever.
         if (pending_) {
             delete watcher_;
-            deliver({false, AuthenticationError{authentication_code::appCancel, linux_impl::PolkitUserAuthentication::cancelledMessage}});
+            deliver({false, AuthenticationError{authentication_code::appCancel,
+                                                linux_impl::PolkitUserAuthentication::cancelledMessage}});
         }
     }
 
@@ -133,14 +134,16 @@ public:
                                {QStringLiteral("uid"), QVariant::fromValue(qint32(::getuid()))}}};
         auto call = QDBusMessage::createMethodCall(authorityService, authorityPath, authorityInterface,
                                                    QStringLiteral("CheckAuthorization"));
-        call << QVariant::fromValue(subject) << QString::fromLatin1(linux_impl::PolkitUserAuthentication::actionID)
+        call << QVariant::fromValue(subject)
+             << QString::fromLatin1(linux_impl::PolkitUserAuthentication::actionID)
              << QVariant::fromValue(StringMap{}) << quint32(allowUserInteraction) << cancellationID_;
         watcher_ = new QDBusPendingCallWatcher(bus_.asyncCall(call, checkTimeout));
-        QObject::connect(watcher_, &QDBusPendingCallWatcher::finished, watcher_, [this](QDBusPendingCallWatcher* w) {
-            watcher_ = nullptr;
-            w->deleteLater();
-            deliver(answerOf(w->reply()));
-        });
+        QObject::connect(watcher_, &QDBusPendingCallWatcher::finished, watcher_,
+                         [this](QDBusPendingCallWatcher* w) {
+                             watcher_ = nullptr;
+                             w->deleteLater();
+                             deliver(answerOf(w->reply()));
+                         });
     }
 
     void invalidate() override {

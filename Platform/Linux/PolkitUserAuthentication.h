@@ -16,7 +16,8 @@ public:
     static constexpr const char* actionID = "ch.qelmedia.orrelin.credentials.unlock";
     static constexpr const char* unavailableMessage = "Die Anmeldung konnte nicht bestätigt werden.";
     static constexpr const char* cancelledMessage = "Die Anmeldung wurde abgebrochen.";
-    static constexpr const char* noBiometryMessage = "Auf diesem Rechner ist keine biometrische Anmeldung verfügbar.";
+    static constexpr const char* noBiometryMessage =
+        "Auf diesem Rechner ist keine biometrische Anmeldung verfügbar.";
 
     // polkit on the system bus, connected at the first context (on the UI thread, once the
     // application object exists).

@@ -1,7 +1,6 @@
 #include "Platform/Linux/SecretServiceKeychain.h"
 
 #include <libsecret/secret.h>
-
 #include <map>
 #include <memory>
 
@@ -14,15 +13,21 @@ namespace status = keychain_status;
 // Items of every service carry the same two attributes; the schema's name is not matched, so items
 // that other tools made under the same attributes count as well.
 const SecretSchema* schema() {
-    static const SecretSchema value = {
-        "ch.qelmedia.orrelin.GenericPassword",
-        SECRET_SCHEMA_DONT_MATCH_NAME,
-        {
-            {"service", SECRET_SCHEMA_ATTRIBUTE_STRING},
-            {"account", SECRET_SCHEMA_ATTRIBUTE_STRING},
-            {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING},
-        },
-        0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+    static const SecretSchema value = {"ch.qelmedia.orrelin.GenericPassword",
+                                       SECRET_SCHEMA_DONT_MATCH_NAME,
+                                       {
+                                           {"service", SECRET_SCHEMA_ATTRIBUTE_STRING},
+                                           {"account", SECRET_SCHEMA_ATTRIBUTE_STRING},
+                                           {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING},
+                                       },
+                                       0,
+                                       nullptr,
+                                       nullptr,
+                                       nullptr,
+                                       nullptr,
+                                       nullptr,
+                                       nullptr,
+                                       nullptr};
     return &value;
 }
 
@@ -51,7 +56,8 @@ struct ValueUnref {
 
 std::unique_ptr<GHashTable, HashTableUnref> attributesOf(const KeychainQuery& query) {
     // Keys and values are copied, so the table outlives nothing of the query.
-    std::unique_ptr<GHashTable, HashTableUnref> table(g_hash_table_new_full(g_str_hash, g_str_equal, g_free, g_free));
+    std::unique_ptr<GHashTable, HashTableUnref> table(
+        g_hash_table_new_full(g_str_hash, g_str_equal, g_free, g_free));
     g_hash_table_insert(table.get(), g_strdup("service"), g_strdup(query.service.c_str()));
     g_hash_table_insert(table.get(), g_strdup("account"), g_strdup(query.account.c_str()));
     return table;
@@ -179,7 +185,8 @@ KeychainStatus SecretServiceKeychain::update(const KeychainQuery& query, const s
         auto* item = static_cast<SecretItem*>(entry->data);
         if (secret_item_get_locked(item))
             return status::interactionNotAllowed;
-        std::unique_ptr<SecretValue, ValueUnref> secret(secret_value_new(value.data(), static_cast<gssize>(value.size()), "text/plain"));
+        std::unique_ptr<SecretValue, ValueUnref> secret(
+            secret_value_new(value.data(), static_cast<gssize>(value.size()), "text/plain"));
         GError* raw = nullptr;
         if (!secret_item_set_secret_sync(item, secret.get(), nullptr, &raw)) {
             Error error(raw);

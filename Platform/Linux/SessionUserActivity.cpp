@@ -7,7 +7,6 @@
 #include <QDBusVariant>
 #include <QEvent>
 #include <QObject>
-
 #include <algorithm>
 #include <chrono>
 #include <iterator>
@@ -123,8 +122,9 @@ struct SessionUserActivity::Impl {
         }
         asking = true;
         const auto& s = idleServices[service];
-        auto call = QDBusMessage::createMethodCall(QString::fromLatin1(s.service), QString::fromLatin1(s.path),
-                                                   QString::fromLatin1(s.interface), QString::fromLatin1(s.method));
+        auto call =
+            QDBusMessage::createMethodCall(QString::fromLatin1(s.service), QString::fromLatin1(s.path),
+                                           QString::fromLatin1(s.interface), QString::fromLatin1(s.method));
         auto* watcher = new QDBusPendingCallWatcher(sessionBus.asyncCall(call, idleCallTimeout), &receiver);
         QObject::connect(watcher, &QDBusPendingCallWatcher::finished, &receiver,
                          [this, service](QDBusPendingCallWatcher* finished) {
@@ -152,8 +152,8 @@ struct SessionUserActivity::Impl {
     }
 
     void connectSession(const QString& path) {
-        systemBus.connect(login1, path, QStringLiteral("org.freedesktop.login1.Session"), QStringLiteral("Lock"),
-                          &receiver, SLOT(sessionLocked()));
+        systemBus.connect(login1, path, QStringLiteral("org.freedesktop.login1.Session"),
+                          QStringLiteral("Lock"), &receiver, SLOT(sessionLocked()));
         systemBus.connect(login1, path, QStringLiteral("org.freedesktop.DBus.Properties"),
                           QStringLiteral("PropertiesChanged"), &receiver,
                           SLOT(sessionPropertiesChanged(QString, QVariantMap, QStringList)));
@@ -162,23 +162,25 @@ struct SessionUserActivity::Impl {
     void connectSignals() {
         if (systemBus.isConnected()) {
             systemBus.connect(login1, QStringLiteral("/org/freedesktop/login1"),
-                              QStringLiteral("org.freedesktop.login1.Manager"), QStringLiteral("PrepareForSleep"),
-                              &receiver, SLOT(prepareForSleep(bool)));
+                              QStringLiteral("org.freedesktop.login1.Manager"),
+                              QStringLiteral("PrepareForSleep"), &receiver, SLOT(prepareForSleep(bool)));
             auto call = QDBusMessage::createMethodCall(login1, QStringLiteral("/org/freedesktop/login1"),
                                                        QStringLiteral("org.freedesktop.login1.Manager"),
                                                        QStringLiteral("GetSessionByPID"));
             call << quint32(::getpid());
             auto* watcher = new QDBusPendingCallWatcher(systemBus.asyncCall(call, 1000), &receiver);
-            QObject::connect(watcher, &QDBusPendingCallWatcher::finished, &receiver,
-                             [this](QDBusPendingCallWatcher* finished) {
-                                 finished->deleteLater();
-                                 const QDBusMessage reply = finished->reply();
-                                 if (reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty())
-                                     connectSession(reply.arguments().constFirst().value<QDBusObjectPath>().path());
-                             });
+            QObject::connect(
+                watcher, &QDBusPendingCallWatcher::finished, &receiver,
+                [this](QDBusPendingCallWatcher* finished) {
+                    finished->deleteLater();
+                    const QDBusMessage reply = finished->reply();
+                    if (reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty())
+                        connectSession(reply.arguments().constFirst().value<QDBusObjectPath>().path());
+                });
         }
         if (sessionBus.isConnected()) {
-            for (const auto& name : {QStringLiteral("org.freedesktop.ScreenSaver"), QStringLiteral("org.gnome.ScreenSaver")})
+            for (const auto& name :
+                 {QStringLiteral("org.freedesktop.ScreenSaver"), QStringLiteral("org.gnome.ScreenSaver")})
                 sessionBus.connect(QString(), QString(), name, QStringLiteral("ActiveChanged"), &receiver,
                                    SLOT(screenSaverActiveChanged(bool)));
         }
@@ -187,7 +189,8 @@ struct SessionUserActivity::Impl {
 
 SessionUserActivity::SessionUserActivity() = default;
 
-SessionUserActivity::SessionUserActivity(const QDBusConnection& sessionBus, const QDBusConnection& systemBus) {
+SessionUserActivity::SessionUserActivity(const QDBusConnection& sessionBus,
+                                         const QDBusConnection& systemBus) {
     start(sessionBus, systemBus);
 }
 

@@ -13,4 +13,4 @@ public:
     std::optional<std::uint32_t> version(Component component) const override;
 };
 
-}  // namespace qel::platform::linux_impl
+} // namespace qel::platform::linux_impl

@@ -5,9 +5,13 @@
 
 namespace qel::platform::linux_impl {
 
-Clock::MonotonicTime SystemClock::now() const { return std::chrono::steady_clock::now(); }
+Clock::MonotonicTime SystemClock::now() const {
+    return std::chrono::steady_clock::now();
+}
 
-Clock::WallTime SystemClock::wallNow() const { return std::chrono::system_clock::now(); }
+Clock::WallTime SystemClock::wallNow() const {
+    return std::chrono::system_clock::now();
+}
 
 bool SystemClock::sleep(Duration duration, std::stop_token stop) {
     std::mutex mutex;
@@ -17,4 +21,4 @@ bool SystemClock::sleep(Duration duration, std::stop_token stop) {
     return !stop.stop_requested();
 }
 
-}  // namespace qel::platform::linux_impl
+} // namespace qel::platform::linux_impl

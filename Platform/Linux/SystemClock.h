@@ -11,4 +11,4 @@ public:
     bool sleep(Duration duration, std::stop_token stop = {}) override;
 };
 
-}  // namespace qel::platform::linux_impl
+} // namespace qel::platform::linux_impl

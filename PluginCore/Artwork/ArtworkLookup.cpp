@@ -1,11 +1,10 @@
 #include "PluginCore/Artwork/ArtworkLookup.h"
 
-#include "PluginCore/Classification/ResearchNames.h"
-
 #include "PluginCore/Classification/ChannelVariants.h"
 #include "PluginCore/Classification/PluginGrouping.h"
-#include "PluginCore/Research/ManufacturerSources.h"
 #include "PluginCore/Classification/ProductHints.h"
+#include "PluginCore/Classification/ResearchNames.h"
+#include "PluginCore/Research/ManufacturerSources.h"
 #include "PluginCore/Support/Regex.h"
 #include "PluginCore/Support/Text.h"
 #include "PluginCore/Web/HTMLMedia.h"
@@ -38,7 +37,6 @@ bool hasLogic(const Plugin& plugin) {
     return std::find(formats.begin(), formats.end(), PluginFormat::logic) != formats.end();
 }
 
-
 std::string siteKeyOf(const URL& url) {
     return ManufacturerSources::siteKey(url.host.value_or(""));
 }
@@ -49,12 +47,17 @@ std::string decodedPath(const URL& url) {
 
 } // namespace
 
-Memo& ArtworkLookup::researchNames() { return ResearchNames::memo(); }
+Memo& ArtworkLookup::researchNames() {
+    return ResearchNames::memo();
+}
 
-const std::map<std::string, std::string>& ArtworkLookup::wavesNames() { return ResearchNames::wavesNames(); }
+const std::map<std::string, std::string>& ArtworkLookup::wavesNames() {
+    return ResearchNames::wavesNames();
+}
 
-std::string ArtworkLookup::researchName(const Plugin& plugin) { return ResearchNames::of(plugin); }
-
+std::string ArtworkLookup::researchName(const Plugin& plugin) {
+    return ResearchNames::of(plugin);
+}
 
 std::vector<WebProduct> ArtworkLookup::candidates(const std::vector<WebProduct>& products,
                                                   const Plugin& plugin) {

@@ -1,12 +1,11 @@
 #include "PluginCore/Backup/LibraryBackup.h"
 
+#include "PluginCore/Support/IcuStrings.h"
+
 #include <algorithm>
 #include <set>
-#include <unordered_set>
-
 #include <unicode/normalizer2.h>
-
-#include "PluginCore/Support/IcuStrings.h"
+#include <unordered_set>
 
 namespace qel {
 
@@ -16,7 +15,8 @@ namespace {
 std::string canonical(const std::string& text) {
     UErrorCode status = U_ZERO_ERROR;
     const icu::Normalizer2* nfc = icu::Normalizer2::getNFCInstance(status);
-    if (U_FAILURE(status)) return text;
+    if (U_FAILURE(status))
+        return text;
     icu::UnicodeString normalized = nfc->normalize(icu_strings::fromUTF8(text), status);
     return U_FAILURE(status) ? text : icu_strings::toUTF8(normalized);
 }
@@ -27,12 +27,15 @@ std::vector<std::string> sortedUnion(const std::optional<std::vector<std::string
     std::vector<std::pair<std::string, std::string>> keyed;
     for (const auto* list : {&current, &backup})
         if (*list)
-            for (const std::string& name : **list) keyed.emplace_back(canonical(name), name);
-    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+            for (const std::string& name : **list)
+                keyed.emplace_back(canonical(name), name);
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
     std::vector<std::string> result;
     const std::string* previous = nullptr;
     for (const auto& [key, name] : keyed) {
-        if (previous && *previous == key) continue;
+        if (previous && *previous == key)
+            continue;
         result.push_back(name);
         previous = &key;
     }
@@ -41,12 +44,15 @@ std::vector<std::string> sortedUnion(const std::optional<std::vector<std::string
 
 // The current records followed by the backup's records with an id not yet present.
 template <typename Record, typename ID>
-std::vector<Record> appendingNew(const std::vector<Record>& current, const std::vector<Record>& backup, ID id) {
+std::vector<Record> appendingNew(const std::vector<Record>& current, const std::vector<Record>& backup,
+                                 ID id) {
     std::vector<Record> result = current;
     std::set<decltype(id(current.front()))> known;
-    for (const Record& record : current) known.insert(id(record));
+    for (const Record& record : current)
+        known.insert(id(record));
     for (const Record& record : backup)
-        if (!known.contains(id(record))) result.push_back(record);
+        if (!known.contains(id(record)))
+            result.push_back(record);
     return result;
 }
 
@@ -55,12 +61,15 @@ std::optional<std::vector<Record>> appendingNew(const std::optional<std::vector<
                                                 const std::optional<std::vector<Record>>& backup, ID id) {
     static const std::vector<Record> none;
     auto result = appendingNew(current.value_or(none), backup.value_or(none), id);
-    if (result.empty()) return std::nullopt;
+    if (result.empty())
+        return std::nullopt;
     return result;
 }
 
-template <typename Value> void fillIfAbsent(std::optional<Value>& current, const std::optional<Value>& backup) {
-    if (!current && backup) current = backup;
+template <typename Value>
+void fillIfAbsent(std::optional<Value>& current, const std::optional<Value>& backup) {
+    if (!current && backup)
+        current = backup;
 }
 
 std::optional<std::vector<PluginGroup>> mergedGroups(const std::optional<std::vector<PluginGroup>>& current,
@@ -74,11 +83,14 @@ std::optional<std::vector<PluginGroup>> mergedGroups(const std::optional<std::ve
     }
     if (backup) {
         for (const PluginGroup& group : *backup) {
-            if (groupIDs.contains(group.id)) continue;
+            if (groupIDs.contains(group.id))
+                continue;
             std::vector<std::string> members;
             for (const std::string& id : group.pluginIDs)
-                if (!grouped.contains(id)) members.push_back(id);
-            if (members.size() < 2) continue;
+                if (!grouped.contains(id))
+                    members.push_back(id);
+            if (members.size() < 2)
+                continue;
             PluginGroup added;
             added.id = group.id;
             added.name = group.name;
@@ -88,18 +100,20 @@ std::optional<std::vector<PluginGroup>> mergedGroups(const std::optional<std::ve
             result.push_back(std::move(added));
         }
     }
-    if (result.empty()) return std::nullopt;
+    if (result.empty())
+        return std::nullopt;
     return result;
 }
 
-}  // namespace
+} // namespace
 
 Library LibraryBackup::merging(const Library& backup, const Library& current) {
     Library result = current;
 
     for (const auto& [id, details] : backup.details) {
         auto [slot, inserted] = result.details.try_emplace(id, details);
-        if (inserted) continue;
+        if (inserted)
+            continue;
         PluginDetails& own = slot->second;
         fillIfAbsent(own.rating, details.rating);
         fillIfAbsent(own.proToolsCategories, details.proToolsCategories);
@@ -111,12 +125,15 @@ Library LibraryBackup::merging(const Library& backup, const Library& current) {
     if (backup.manufacturerVisibility)
         for (const auto& [key, visibility] : *backup.manufacturerVisibility)
             if (!result.manufacturerVisibility || !result.manufacturerVisibility->contains(key)) {
-                if (!result.manufacturerVisibility) result.manufacturerVisibility.emplace();
+                if (!result.manufacturerVisibility)
+                    result.manufacturerVisibility.emplace();
                 result.manufacturerVisibility->emplace(key, visibility);
             }
 
-    std::map<std::string, std::string> aliases = current.manufacturerAliases.value_or(std::map<std::string, std::string>{});
-    if (backup.manufacturerAliases) aliases.insert(backup.manufacturerAliases->begin(), backup.manufacturerAliases->end());
+    std::map<std::string, std::string> aliases =
+        current.manufacturerAliases.value_or(std::map<std::string, std::string>{});
+    if (backup.manufacturerAliases)
+        aliases.insert(backup.manufacturerAliases->begin(), backup.manufacturerAliases->end());
     result.manufacturerAliases = aliases.empty() ? std::nullopt : std::optional(std::move(aliases));
 
     auto favorites = sortedUnion(current.favoriteManufacturers, backup.favoriteManufacturers);
@@ -124,11 +141,13 @@ Library LibraryBackup::merging(const Library& backup, const Library& current) {
 
     result.savedSearches = appendingNew(current.savedSearches, backup.savedSearches,
                                         [](const SavedPluginSearch& search) { return search.id; });
-    result.folders = appendingNew(current.folders, backup.folders, [](const PluginFolder& folder) { return folder.id; });
+    result.folders =
+        appendingNew(current.folders, backup.folders, [](const PluginFolder& folder) { return folder.id; });
     result.pluginGroups = mergedGroups(current.pluginGroups, backup.pluginGroups);
     result.disabledAutoGroups = sortedUnion(current.disabledAutoGroups, backup.disabledAutoGroups);
-    result.purchases = appendingNew(current.purchases, backup.purchases, [](const Purchase& purchase) { return purchase.id; });
+    result.purchases = appendingNew(current.purchases, backup.purchases,
+                                    [](const Purchase& purchase) { return purchase.id; });
     return result;
 }
 
-}  // namespace qel
+} // namespace qel

@@ -12,4 +12,4 @@ struct LibraryBackup {
     static Library merging(const Library& backup, const Library& current);
 };
 
-}  // namespace qel
+} // namespace qel

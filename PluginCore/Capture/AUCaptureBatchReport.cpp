@@ -18,7 +18,8 @@ std::size_t AUCaptureBatchReport::count(std::string_view state) const {
     std::size_t n = 0;
     for (const json::Value& entry : entries)
         if (entry.isObject())
-            if (const json::Value* value = entry.find("state"); value && value->isString() && value->asString() == state)
+            if (const json::Value* value = entry.find("state");
+                value && value->isString() && value->asString() == state)
                 ++n;
     return n;
 }

@@ -28,4 +28,4 @@ private:
     Kind kind_;
 };
 
-}  // namespace qel
+} // namespace qel

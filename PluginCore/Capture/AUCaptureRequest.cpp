@@ -1,10 +1,5 @@
 #include "PluginCore/Capture/AUCaptureRequest.h"
 
-#include <algorithm>
-#include <cmath>
-#include <filesystem>
-#include <system_error>
-
 #include "PluginCore/Capture/AUCaptureError.h"
 #include "PluginCore/Classification/PluginGrouping.h"
 #include "PluginCore/Scanning/PluginScanner.h"
@@ -12,6 +7,11 @@
 #include "PluginCore/Support/PropertyList.h"
 #include "PluginCore/Support/Regex.h"
 #include "PluginCore/Support/Text.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <system_error>
 
 namespace qel {
 
@@ -28,10 +28,12 @@ fs::path standardized(const std::string& path) {
     if (p.is_relative()) {
         std::error_code error;
         fs::path absolute = fs::absolute(p, error);
-        if (!error) p = absolute;
+        if (!error)
+            p = absolute;
     }
     std::string s = p.lexically_normal().string();
-    while (s.size() > 1 && s.back() == '/') s.pop_back();
+    while (s.size() > 1 && s.back() == '/')
+        s.pop_back();
     return fs::path(s);
 }
 
@@ -41,7 +43,8 @@ bool hasExtension(const fs::path& path, std::string_view extension) {
 
 // Neither the path nor the path with its links resolved lies in a folder set aside.
 bool isUsablePath(const fs::path& path) {
-    if (PluginScanner::isExcluded(path)) return false;
+    if (PluginScanner::isExcluded(path))
+        return false;
     std::error_code error;
     fs::path resolved = fs::weakly_canonical(path, error);
     return error || !PluginScanner::isExcluded(resolved);
@@ -50,7 +53,8 @@ bool isUsablePath(const fs::path& path) {
 std::vector<const Installation*> candidates(const Plugin& plugin, PluginFormat format) {
     std::vector<const Installation*> found;
     for (const auto& installation : plugin.installations) {
-        if (installation.format() != format || installation.isBundleReference.value_or(false)) continue;
+        if (installation.format() != format || installation.isBundleReference.value_or(false))
+            continue;
         found.push_back(&installation);
     }
     std::stable_sort(found.begin(), found.end(),
@@ -60,10 +64,12 @@ std::vector<const Installation*> candidates(const Plugin& plugin, PluginFormat f
 
 bool entryMatches(const plist::Dictionary& entry, const Plugin& plugin, const std::string& pluginProduct) {
     const std::string* name = plist::findString(entry, "name");
-    if (!name) return false;
+    if (!name)
+        return false;
     auto colon = name->find(':');
     std::string product = colon == std::string::npos ? std::string() : name->substr(colon + 1);
-    if (product.empty()) product = *name;
+    if (product.empty())
+        product = *name;
     Plugin probe;
     probe.name = product;
     probe.manufacturer = plugin.manufacturer;
@@ -72,10 +78,13 @@ bool entryMatches(const plist::Dictionary& entry, const Plugin& plugin, const st
 
 // Foundation's unsigned 32-bit value of a number; Booleans are no version.
 std::optional<std::uint32_t> versionValue(const plist::Value* value) {
-    if (!value) return std::nullopt;
-    if (auto i = value->integer()) return static_cast<std::uint32_t>(*i);
+    if (!value)
+        return std::nullopt;
+    if (auto i = value->integer())
+        return static_cast<std::uint32_t>(*i);
     if (auto r = value->real()) {
-        if (std::isfinite(*r) && *r >= 0 && *r < 4294967296.0) return static_cast<std::uint32_t>(*r);
+        if (std::isfinite(*r) && *r >= 0 && *r < 4294967296.0)
+            return static_cast<std::uint32_t>(*r);
     }
     return std::nullopt;
 }
@@ -92,10 +101,11 @@ AUCaptureRequest baseRequest(const Plugin& plugin, const Installation& installat
 // Apple's own units are registered by the system; their recorded identity is used as it is.
 std::optional<AUCaptureRequest> appleUnitRequest(const Plugin& plugin, const Installation& installation,
                                                  bool background) {
-    if (!installation.componentType || !installation.componentSubType || !installation.componentManufacturer ||
-        !installation.componentName)
+    if (!installation.componentType || !installation.componentSubType ||
+        !installation.componentManufacturer || !installation.componentName)
         return std::nullopt;
-    if (*installation.componentManufacturer != fourCharCode("appl") || installation.bundleID != "com.apple.audio.units")
+    if (*installation.componentManufacturer != fourCharCode("appl") ||
+        installation.bundleID != "com.apple.audio.units")
         return std::nullopt;
     AUCaptureRequest request = baseRequest(plugin, installation, background);
     request.bundlePath = installation.path;
@@ -111,14 +121,14 @@ std::optional<AUCaptureRequest> appleUnitRequest(const Plugin& plugin, const Ins
 std::optional<AUCaptureRequest> bundleRequest(const Plugin& plugin, const Installation& installation,
                                               bool background, const std::string& pluginProduct) {
     fs::path bundle = standardized(installation.path);
-    if (!isUsablePath(bundle) || !hasExtension(bundle, ".component")) return std::nullopt;
+    if (!isUsablePath(bundle) || !hasExtension(bundle, ".component"))
+        return std::nullopt;
 
     plist::Value info;
     try {
-        std::string bytes = files::readBounded(bundle / "Contents" / "Info.plist",
-                                               {.maxBytes = maxInfoPlistBytes,
-                                                .refuseSymbolicLinks = true,
-                                                .regularFilesOnly = true});
+        std::string bytes = files::readBounded(
+            bundle / "Contents" / "Info.plist",
+            {.maxBytes = maxInfoPlistBytes, .refuseSymbolicLinks = true, .regularFilesOnly = true});
         info = plist::parse(bytes);
     } catch (const files::FileError&) {
         return std::nullopt;
@@ -126,20 +136,26 @@ std::optional<AUCaptureRequest> bundleRequest(const Plugin& plugin, const Instal
         return std::nullopt;
     }
     const plist::Dictionary* top = info.dictionary();
-    if (!top) return std::nullopt;
+    if (!top)
+        return std::nullopt;
     const plist::Value* components = plist::find(*top, "AudioComponents");
     const plist::Array* entries = components ? components->array() : nullptr;
-    if (!entries) return std::nullopt;
+    if (!entries)
+        return std::nullopt;
 
     const plist::Dictionary* match = nullptr;
     for (const auto& entry : *entries) {
         const plist::Dictionary* fields = entry.dictionary();
-        if (!fields) return std::nullopt;
-        if (!entryMatches(*fields, plugin, pluginProduct)) continue;
-        if (match) return std::nullopt;  // two fitting entries: no guessing
+        if (!fields)
+            return std::nullopt;
+        if (!entryMatches(*fields, plugin, pluginProduct))
+            continue;
+        if (match)
+            return std::nullopt; // two fitting entries: no guessing
         match = fields;
     }
-    if (!match) return std::nullopt;
+    if (!match)
+        return std::nullopt;
 
     auto code = [&](std::string_view key) -> std::optional<std::uint32_t> {
         const std::string* text = plist::findString(*match, key);
@@ -149,7 +165,8 @@ std::optional<AUCaptureRequest> bundleRequest(const Plugin& plugin, const Instal
     auto subtype = code("subtype");
     auto manufacturer = code("manufacturer");
     const std::string* name = plist::findString(*match, "name");
-    if (!type || !subtype || !manufacturer || !name) return std::nullopt;
+    if (!type || !subtype || !manufacturer || !name)
+        return std::nullopt;
 
     AUCaptureRequest request = baseRequest(plugin, installation, background);
     request.bundlePath = bundle.string();
@@ -167,14 +184,16 @@ bool isProcessorCID(const std::string& text) {
            });
 }
 
-}  // namespace
+} // namespace
 
 std::optional<std::uint32_t> AUCaptureRequest::fourCC(const std::optional<std::string>& text) {
-    if (!text || text->size() != 4) return std::nullopt;
+    if (!text || text->size() != 4)
+        return std::nullopt;
     std::uint32_t code = 0;
     for (char c : *text) {
         auto byte = static_cast<unsigned char>(c);
-        if (byte > 0x7F) return std::nullopt;
+        if (byte > 0x7F)
+            return std::nullopt;
         code = (code << 8) | byte;
     }
     return code;
@@ -185,21 +204,27 @@ AUCaptureRequest AUCaptureRequest::make(const Plugin& plugin, bool background) {
     if (!found.empty()) {
         std::string pluginProduct = Plugin::normalized(PluginGrouping::productName(plugin));
         for (const Installation* installation : found) {
-            if (auto request = appleUnitRequest(plugin, *installation, background)) return *request;
-            if (auto request = bundleRequest(plugin, *installation, background, pluginProduct)) return *request;
+            if (auto request = appleUnitRequest(plugin, *installation, background))
+                return *request;
+            if (auto request = bundleRequest(plugin, *installation, background, pluginProduct))
+                return *request;
         }
     }
     throw AUCaptureError(AUCaptureError::Kind::unsupported);
 }
 
 AUCaptureRequest AUCaptureRequest::makeBest(const Plugin& plugin, bool background) {
-    if (plugin.insertableFormats().contains(PluginFormat::au)) return make(plugin, background);
+    if (plugin.insertableFormats().contains(PluginFormat::au))
+        return make(plugin, background);
     for (const Installation* installation : candidates(plugin, PluginFormat::vst3)) {
         fs::path bundle = standardized(installation->path);
-        if (!hasExtension(bundle, ".vst3") || !isUsablePath(bundle)) continue;
+        if (!hasExtension(bundle, ".vst3") || !isUsablePath(bundle))
+            continue;
         std::error_code error;
-        if (!fs::exists(bundle / "Contents" / "Info.plist", error)) continue;
-        if (installation->processorCID && !isProcessorCID(*installation->processorCID)) continue;
+        if (!fs::exists(bundle / "Contents" / "Info.plist", error))
+            continue;
+        if (installation->processorCID && !isProcessorCID(*installation->processorCID))
+            continue;
 
         AUCaptureRequest request = baseRequest(plugin, *installation, background);
         request.componentName = plugin.name;
@@ -220,14 +245,22 @@ json::Value AUCaptureRequest::toJson() const {
     o.set("componentSubType", componentSubType);
     o.set("componentManufacturer", componentManufacturer);
     o.set("componentName", componentName);
-    if (componentVersion) o.set("componentVersion", *componentVersion);
-    if (format) o.set("format", rawValue(*format));
-    if (processorCID) o.set("processorCID", *processorCID);
-    if (allowWindowCapture) o.set("allowWindowCapture", *allowWindowCapture);
-    if (backgroundCapture) o.set("backgroundCapture", *backgroundCapture);
-    if (maximumWaitSeconds) o.set("maximumWaitSeconds", *maximumWaitSeconds);
-    if (waitForLicenseDialogs) o.set("waitForLicenseDialogs", *waitForLicenseDialogs);
-    if (pluginArchitectures) o.set("pluginArchitectures", json::stringArrayValue(*pluginArchitectures));
+    if (componentVersion)
+        o.set("componentVersion", *componentVersion);
+    if (format)
+        o.set("format", rawValue(*format));
+    if (processorCID)
+        o.set("processorCID", *processorCID);
+    if (allowWindowCapture)
+        o.set("allowWindowCapture", *allowWindowCapture);
+    if (backgroundCapture)
+        o.set("backgroundCapture", *backgroundCapture);
+    if (maximumWaitSeconds)
+        o.set("maximumWaitSeconds", *maximumWaitSeconds);
+    if (waitForLicenseDialogs)
+        o.set("waitForLicenseDialogs", *waitForLicenseDialogs);
+    if (pluginArchitectures)
+        o.set("pluginArchitectures", json::stringArrayValue(*pluginArchitectures));
     return o;
 }
 
@@ -243,7 +276,8 @@ AUCaptureRequest AUCaptureRequest::fromJson(const json::Value& v) {
     r.componentVersion = json::optionalUInt32(v, "componentVersion");
     if (auto formatText = json::optionalString(v, "format")) {
         r.format = pluginFormatFromRaw(*formatText);
-        if (!r.format) throw json::JsonError("\"format\": unknown plug-in format \"" + *formatText + "\"");
+        if (!r.format)
+            throw json::JsonError("\"format\": unknown plug-in format \"" + *formatText + "\"");
     }
     r.processorCID = json::optionalString(v, "processorCID");
     r.allowWindowCapture = json::optionalBool(v, "allowWindowCapture");
@@ -254,4 +288,4 @@ AUCaptureRequest AUCaptureRequest::fromJson(const json::Value& v) {
     return r;
 }
 
-}  // namespace qel
+} // namespace qel

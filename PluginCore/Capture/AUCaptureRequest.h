@@ -3,14 +3,14 @@
 // identity or the VST3 processor class, the binary's architectures and the capture options.
 // Written as "request.json" into the work folder; both helpers read it with this type.
 
+#include "PluginCore/Model/Plugin.h"
+#include "PluginCore/Model/PluginFormat.h"
+#include "PluginCore/Support/Json.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include "PluginCore/Model/Plugin.h"
-#include "PluginCore/Model/PluginFormat.h"
-#include "PluginCore/Support/Json.h"
 
 namespace qel {
 
@@ -19,17 +19,17 @@ struct AUCaptureRequest {
     std::string pluginID;
     std::string name;
     std::string bundlePath;
-    std::uint32_t componentType = 0;  // 0 for VST3
+    std::uint32_t componentType = 0; // 0 for VST3
     std::uint32_t componentSubType = 0;
     std::uint32_t componentManufacturer = 0;
-    std::string componentName;  // Audio Unit: the registered name, unchanged; VST3: the plug-in name
+    std::string componentName; // Audio Unit: the registered name, unchanged; VST3: the plug-in name
     std::optional<std::uint32_t> componentVersion;
     // Options the caller may change afterwards.
-    std::optional<PluginFormat> format;  // VST3 for a VST3 request, absent for an Audio Unit
+    std::optional<PluginFormat> format; // VST3 for a VST3 request, absent for an Audio Unit
     std::optional<std::string> processorCID;
     std::optional<bool> allowWindowCapture;
     std::optional<bool> backgroundCapture;
-    std::optional<double> maximumWaitSeconds;  // absent means 30
+    std::optional<double> maximumWaitSeconds; // absent means 30
     std::optional<bool> waitForLicenseDialogs;
     std::optional<std::vector<std::string>> pluginArchitectures;
 
@@ -51,4 +51,4 @@ struct AUCaptureRequest {
     bool operator==(const AUCaptureRequest&) const = default;
 };
 
-}  // namespace qel
+} // namespace qel

@@ -1,11 +1,11 @@
 #include "PluginCore/Capture/AudioUnitComponentID.h"
 
-#include <set>
-
 #include "PluginCore/Capture/AUCaptureError.h"
 #include "PluginCore/Capture/AUCaptureRequest.h"
 #include "PluginCore/Insert/DAWInsertError.h"
 #include "PluginCore/Support/Hash.h"
+
+#include <set>
 
 namespace qel {
 
@@ -13,8 +13,10 @@ std::optional<AudioUnitComponentID> AudioUnitComponentID::resolve(const Plugin& 
     // A set, so one unit installed in several Components folders counts once.
     std::set<AudioUnitComponentID> found;
     for (const auto& installation : plugin.installations) {
-        if (installation.storedFormat() != PluginFormat::au || installation.isBundleReference.value_or(false)) continue;
-        if (installation.componentType && installation.componentSubType && installation.componentManufacturer) {
+        if (installation.storedFormat() != PluginFormat::au || installation.isBundleReference.value_or(false))
+            continue;
+        if (installation.componentType && installation.componentSubType &&
+            installation.componentManufacturer) {
             found.insert({*installation.componentType, *installation.componentSubType,
                           *installation.componentManufacturer});
             continue;
@@ -28,14 +30,17 @@ std::optional<AudioUnitComponentID> AudioUnitComponentID::resolve(const Plugin& 
             // No codes to be found for this one; the others may still tell.
         }
     }
-    if (found.empty()) return std::nullopt;
-    if (found.size() > 1) throw DAWInsertError(DAWInsertError::Kind::ambiguous);
+    if (found.empty())
+        return std::nullopt;
+    if (found.size() > 1)
+        throw DAWInsertError(DAWInsertError::Kind::ambiguous);
     return *found.begin();
 }
 
-}  // namespace qel
+} // namespace qel
 
-std::size_t std::hash<qel::AudioUnitComponentID>::operator()(const qel::AudioUnitComponentID& id) const noexcept {
+std::size_t
+std::hash<qel::AudioUnitComponentID>::operator()(const qel::AudioUnitComponentID& id) const noexcept {
     std::size_t seed = 0;
     qel::hashField(seed, id.type);
     qel::hashField(seed, id.subtype);

@@ -2,13 +2,13 @@
 // The three four-character codes that identify an Audio Unit on the Mac, and the one triple
 // that belongs to a library plug-in, so that DAW catalogues listing units by code can be matched.
 
+#include "PluginCore/Model/Plugin.h"
+
 #include <compare>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
-
-#include "PluginCore/Model/Plugin.h"
 
 namespace qel {
 
@@ -25,9 +25,8 @@ struct AudioUnitComponentID {
     auto operator<=>(const AudioUnitComponentID&) const = default;
 };
 
-}  // namespace qel
+} // namespace qel
 
-template <>
-struct std::hash<qel::AudioUnitComponentID> {
+template <> struct std::hash<qel::AudioUnitComponentID> {
     std::size_t operator()(const qel::AudioUnitComponentID& id) const noexcept;
 };

@@ -1,11 +1,11 @@
 #include "PluginCore/Classification/ChannelVariants.h"
 
-#include <algorithm>
-#include <set>
-
 #include "PluginCore/Classification/ManufacturerCatalog.h"
 #include "PluginCore/Classification/PluginGrouping.h"
 #include "PluginCore/Support/Text.h"
+
+#include <algorithm>
+#include <set>
 
 namespace qel {
 
@@ -13,12 +13,14 @@ namespace {
 
 const std::string& labelOf(std::string_view suffix) {
     std::string key = Plugin::normalized(suffix);
-    if (key == "m" || key == "mono") return ChannelVariants::monoLabel();
-    if (key == "s" || key == "stereo") return ChannelVariants::stereoLabel();
+    if (key == "m" || key == "mono")
+        return ChannelVariants::monoLabel();
+    if (key == "s" || key == "stereo")
+        return ChannelVariants::stereoLabel();
     return ChannelVariants::monoToStereoLabel();
 }
 
-}  // namespace
+} // namespace
 
 const std::string& ChannelVariants::monoLabel() {
     static const std::string label = "Mono";
@@ -36,22 +38,25 @@ const std::string& ChannelVariants::monoToStereoLabel() {
 }
 
 const Regex& ChannelVariants::channelSuffix() {
-    static const Regex pattern("(?i)(?:\\s*\\((mono|stereo|mono[ -]+(?:to[ -]+)?stereo)\\)|\\s+(mono|stereo))$");
+    static const Regex pattern(
+        "(?i)(?:\\s*\\((mono|stereo|mono[ -]+(?:to[ -]+)?stereo)\\)|\\s+(mono|stereo))$");
     return pattern;
 }
 
 const Regex& ChannelVariants::wavesSuffix() {
-    static const Regex pattern(
-        "(?i)(?:\\s*\\((m\\s*(?:->|\u2192)\\s*s|m|s|mono|stereo|mono[ -]+(?:to[ -]+)?stereo|mono\\s*/\\s*stereo)\\)"
-        "|\\s+(mono(?:[ -]+(?:to[ -]+)?stereo)?|stereo))$");
+    static const Regex pattern("(?i)(?:\\s*\\((m\\s*(?:->|\u2192)\\s*s|m|s|mono|stereo|mono[ -]+(?:to[ "
+                               "-]+)?stereo|mono\\s*/\\s*stereo)\\)"
+                               "|\\s+(mono(?:[ -]+(?:to[ -]+)?stereo)?|stereo))$");
     return pattern;
 }
 
 std::optional<ChannelVariants::Variant> ChannelVariants::split(std::string_view name, const Regex& pattern) {
     auto match = pattern.firstMatch(name);
-    if (!match) return std::nullopt;
+    if (!match)
+        return std::nullopt;
     std::string product = text::trimmedBlanks(name.substr(0, match->begin));
-    if (product.empty()) return std::nullopt;
+    if (product.empty())
+        return std::nullopt;
     return Variant{std::move(product), labelOf(match->text())};
 }
 
@@ -78,9 +83,11 @@ std::string keyOf(const Plugin& plugin, const std::optional<ChannelVariants::Var
     return ManufacturerCatalog::sourceKey(plugin.manufacturer) + ":" + Plugin::normalized(product);
 }
 
-}  // namespace
+} // namespace
 
-std::string ChannelVariants::artworkKey(const Plugin& plugin) { return keyOf(plugin, parse(plugin)); }
+std::string ChannelVariants::artworkKey(const Plugin& plugin) {
+    return keyOf(plugin, parse(plugin));
+}
 
 std::string ChannelVariants::quickName(const Plugin& plugin) {
     auto variant = parse(plugin);
@@ -94,17 +101,20 @@ std::vector<Plugin> ChannelVariants::quickSelection(const std::vector<Plugin>& p
     for (const auto& p : plugins) {
         auto variant = parse(p);
         keys.push_back(keyOf(p, variant));
-        if (variant) variantKeys.insert(keys.back());
+        if (variant)
+            variantKeys.insert(keys.back());
     }
-    if (variantKeys.empty()) return plugins;
+    if (variantKeys.empty())
+        return plugins;
 
     std::vector<Plugin> out;
     std::set<std::string> seen;
     for (std::size_t i = 0; i < plugins.size(); ++i) {
         const auto& k = keys[i];
-        if (!variantKeys.count(k) || seen.insert(k).second) out.push_back(plugins[i]);
+        if (!variantKeys.count(k) || seen.insert(k).second)
+            out.push_back(plugins[i]);
     }
     return out;
 }
 
-}  // namespace qel
+} // namespace qel

@@ -2,20 +2,20 @@
 // Mono, stereo and mono-to-stereo builds of one product ("C4 (m)", "Foo Stereo"): the common product,
 // the channel label, one shared artwork key and quick lists with each product once.
 
+#include "PluginCore/Model/Plugin.h"
+#include "PluginCore/Support/Regex.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "PluginCore/Model/Plugin.h"
-#include "PluginCore/Support/Regex.h"
 
 namespace qel {
 
 struct ChannelVariants {
     struct Variant {
         std::string product;
-        std::string label;  // "Mono", "Stereo" or "Mono → Stereo"
+        std::string label; // "Mono", "Stereo" or "Mono → Stereo"
 
         bool operator==(const Variant&) const = default;
     };
@@ -37,4 +37,4 @@ struct ChannelVariants {
     static std::vector<Plugin> quickSelection(const std::vector<Plugin>& plugins);
 };
 
-}  // namespace qel
+} // namespace qel

@@ -1,12 +1,12 @@
 // The library's visibility rules and money totals (members of Library, see Model/Library.h).
 
-#include "PluginCore/Classification/ResearchNames.h"
 #include "PluginCore/Classification/ChannelVariants.h"
 #include "PluginCore/Classification/ManufacturerCatalog.h"
 #include "PluginCore/Classification/PluginGrouping.h"
+#include "PluginCore/Classification/ProductHints.h"
+#include "PluginCore/Classification/ResearchNames.h"
 #include "PluginCore/Model/Library.h"
 #include "PluginCore/Research/ManufacturerSources.h"
-#include "PluginCore/Classification/ProductHints.h"
 
 #include <unordered_map>
 #include <unordered_set>
@@ -52,7 +52,8 @@ bool Library::showsInBrowser(const Plugin& plugin, bool includeSystemComponents)
     return showsInBrowser(plugin, it == details.end() ? nullptr : &it->second, includeSystemComponents);
 }
 
-bool Library::showsInBrowser(const Plugin& plugin, const PluginDetails* own, bool includeSystemComponents) const {
+bool Library::showsInBrowser(const Plugin& plugin, const PluginDetails* own,
+                             bool includeSystemComponents) const {
     return showsInBrowser(plugin, own, makerVisibility(plugin), includeSystemComponents);
 }
 

@@ -1,11 +1,11 @@
 #include "PluginCore/Classification/ManufacturerCatalog.h"
 
-#include <algorithm>
-#include <set>
-
 #include "PluginCore/Research/ManufacturerSources.h"
 #include "PluginCore/Support/Regex.h"
 #include "PluginCore/Support/Text.h"
+
+#include <algorithm>
+#include <set>
 
 namespace qel {
 
@@ -17,18 +17,21 @@ const std::string unknownManufacturer = "Unbekannter Hersteller";
 int caseClass(const std::string& name) {
     bool isLower = text::lowercased(name) == name;
     bool isUpper = text::uppercased(name) == name;
-    if (!isLower && !isUpper) return 0;
-    if (isUpper) return 1;
+    if (!isLower && !isUpper)
+        return 0;
+    if (isUpper)
+        return 1;
     return 2;
 }
 
 bool preferredName(const std::string& a, const std::string& b) {
     int ca = caseClass(a), cb = caseClass(b);
-    if (ca != cb) return ca < cb;
-    return a < b;  // UTF-8 byte order is code-point order
+    if (ca != cb)
+        return ca < cb;
+    return a < b; // UTF-8 byte order is code-point order
 }
 
-}  // namespace
+} // namespace
 
 std::string ManufacturerCatalog::sourceKey(std::string_view manufacturer) {
     return ManufacturerSources::canonicalKey(manufacturer);
@@ -40,7 +43,8 @@ std::string ManufacturerCatalog::key(std::string_view manufacturer, const Manufa
     return it == aliases.end() ? sourceKey(manufacturer) : sourceKey(it->second);
 }
 
-ManufacturerCatalog::ManufacturerCatalog(const std::vector<Plugin>& plugins, const ManufacturerAliases& aliases) {
+ManufacturerCatalog::ManufacturerCatalog(const std::vector<Plugin>& plugins,
+                                         const ManufacturerAliases& aliases) {
     struct Pending {
         std::string key;
         std::vector<Plugin> plugins;
@@ -51,7 +55,8 @@ ManufacturerCatalog::ManufacturerCatalog(const std::vector<Plugin>& plugins, con
     for (const auto& plugin : plugins) {
         std::string k = key(plugin.manufacturer, aliases);
         auto [it, inserted] = indexByKey.try_emplace(k, pending.size());
-        if (inserted) pending.push_back({k, {}, {}});
+        if (inserted)
+            pending.push_back({k, {}, {}});
         auto& group = pending[it->second];
         group.plugins.push_back(plugin);
         group.texts.insert(plugin.manufacturer);
@@ -61,27 +66,36 @@ ManufacturerCatalog::ManufacturerCatalog(const std::vector<Plugin>& plugins, con
         std::vector<std::string> candidates;
         for (const auto& t : group.texts) {
             auto alias = aliases.find(sourceKey(t));
-            if (alias != aliases.end()) candidates.push_back(alias->second);
+            if (alias != aliases.end())
+                candidates.push_back(alias->second);
         }
         if (candidates.empty())
-            for (const auto& t : group.texts) candidates.push_back(ManufacturerSources::canonicalName(t));
+            for (const auto& t : group.texts)
+                candidates.push_back(ManufacturerSources::canonicalName(t));
         std::string chosen = *std::min_element(candidates.begin(), candidates.end(), preferredName);
-        for (const auto& t : group.texts) names_[t] = chosen;
+        for (const auto& t : group.texts)
+            names_[t] = chosen;
         groups_.push_back({std::move(chosen), std::move(group.plugins)});
     }
     // Names that compare equal keep the order in which their makers first appear.
     std::stable_sort(groups_.begin(), groups_.end(),
-                     [](const ManufacturerGroup& a, const ManufacturerGroup& b) { return text::finderLess(a.name, b.name); });
+                     [](const ManufacturerGroup& a, const ManufacturerGroup& b) {
+                         return text::finderLess(a.name, b.name);
+                     });
 }
 
-std::string ManufacturerCatalog::name(std::string_view manufacturer, const ManufacturerAliases& aliases) const {
+std::string ManufacturerCatalog::name(std::string_view manufacturer,
+                                      const ManufacturerAliases& aliases) const {
     auto known = names_.find(std::string(manufacturer));
-    if (known != names_.end()) return known->second;
+    if (known != names_.end())
+        return known->second;
     std::string k = key(manufacturer, aliases);
     for (const auto& group : groups_)
-        if (key(group.name, aliases) == k) return group.name;
+        if (key(group.name, aliases) == k)
+            return group.name;
     auto alias = aliases.find(sourceKey(manufacturer));
-    if (alias != aliases.end()) return alias->second;
+    if (alias != aliases.end())
+        return alias->second;
     return ManufacturerSources::canonicalName(manufacturer);
 }
 
@@ -90,19 +104,24 @@ std::vector<ManufacturerGroup> ManufacturerCatalog::matching(std::string_view se
     std::vector<std::string> terms;
     for (const auto& m : piece.allMatches(search)) {
         std::string term = Plugin::normalized(m.text());
-        if (!term.empty()) terms.push_back(std::move(term));
+        if (!term.empty())
+            terms.push_back(std::move(term));
     }
-    if (terms.empty()) return groups_;
+    if (terms.empty())
+        return groups_;
 
     std::vector<ManufacturerGroup> out;
     for (const auto& group : groups_) {
         std::set<std::string> texts;
-        for (const auto& p : group.plugins) texts.insert(p.manufacturer);
+        for (const auto& p : group.plugins)
+            texts.insert(p.manufacturer);
         std::string joined = group.name;
-        for (const auto& t : texts) joined += " " + t;
+        for (const auto& t : texts)
+            joined += " " + t;
         // Blanks vanish in the normalised form, so a term may span two names.
         std::string haystack = Plugin::normalized(joined);
-        if (std::all_of(terms.begin(), terms.end(), [&](const std::string& t) { return text::contains(haystack, t); }))
+        if (std::all_of(terms.begin(), terms.end(),
+                        [&](const std::string& t) { return text::contains(haystack, t); }))
             out.push_back(group);
     }
     return out;
@@ -113,15 +132,18 @@ std::vector<ManufacturerGroup> ManufacturerGroup::make(const std::vector<Plugin>
     std::map<std::string, std::size_t> indexByName;
     for (const auto& plugin : plugins) {
         auto [it, inserted] = indexByName.try_emplace(plugin.manufacturer, groups.size());
-        if (inserted) groups.push_back({plugin.manufacturer, {}});
+        if (inserted)
+            groups.push_back({plugin.manufacturer, {}});
         groups[it->second].plugins.push_back(plugin);
     }
-    std::stable_sort(groups.begin(), groups.end(), [](const ManufacturerGroup& a, const ManufacturerGroup& b) {
-        bool aUnknown = a.name == unknownManufacturer, bUnknown = b.name == unknownManufacturer;
-        if (aUnknown != bUnknown) return bUnknown;
-        return text::finderLess(a.name, b.name);
-    });
+    std::stable_sort(
+        groups.begin(), groups.end(), [](const ManufacturerGroup& a, const ManufacturerGroup& b) {
+            bool aUnknown = a.name == unknownManufacturer, bUnknown = b.name == unknownManufacturer;
+            if (aUnknown != bUnknown)
+                return bUnknown;
+            return text::finderLess(a.name, b.name);
+        });
     return groups;
 }
 
-}  // namespace qel
+} // namespace qel

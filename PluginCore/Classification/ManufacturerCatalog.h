@@ -2,12 +2,12 @@
 // The makers of a set of plug-ins, one group per maker key, and the two maker keys: the built-in one
 // (fixed alias table only) and the one that also follows the user's maker combinations once.
 
+#include "PluginCore/Model/Plugin.h"
+
 #include <map>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "PluginCore/Model/Plugin.h"
 
 namespace qel {
 
@@ -51,4 +51,4 @@ private:
     std::map<std::string, std::string> names_;
 };
 
-}  // namespace qel
+} // namespace qel

@@ -100,9 +100,7 @@ std::vector<std::string> PluginChannels::sorted(const std::vector<std::string>& 
     for (const auto& layout : layouts)
         if (!contains(unique, layout))
             unique.push_back(layout);
-    auto order = [](const std::string& layout) {
-        return StemFormats::number(layout).value_or(1000);
-    };
+    auto order = [](const std::string& layout) { return StemFormats::number(layout).value_or(1000); };
     std::stable_sort(unique.begin(), unique.end(), [&](const std::string& a, const std::string& b) {
         int oa = order(a), ob = order(b);
         if (oa != ob)

@@ -1,14 +1,14 @@
 #include "PluginCore/Classification/PluginGrouping.h"
 
+#include "PluginCore/Classification/ManufacturerCatalog.h"
+#include "PluginCore/Research/ManufacturerSources.h"
+#include "PluginCore/Support/Text.h"
+
 #include <algorithm>
 #include <array>
 #include <memory>
 #include <mutex>
 #include <unordered_map>
-
-#include "PluginCore/Classification/ManufacturerCatalog.h"
-#include "PluginCore/Research/ManufacturerSources.h"
-#include "PluginCore/Support/Text.h"
 
 namespace qel {
 
@@ -21,12 +21,15 @@ std::shared_ptr<const Regex> makerPrefix(const std::string& form) {
     static auto* patterns = new std::unordered_map<std::string, std::shared_ptr<const Regex>>();
     {
         std::lock_guard lock(mutex);
-        if (auto it = patterns->find(form); it != patterns->end()) return it->second;
+        if (auto it = patterns->find(form); it != patterns->end())
+            return it->second;
     }
     auto compiled = Regex::compile("(?i)^" + Regex::escaped(form) + "[\\s:_\u2013\u2014-]+");
-    std::shared_ptr<const Regex> pattern = compiled ? std::make_shared<const Regex>(std::move(*compiled)) : nullptr;
+    std::shared_ptr<const Regex> pattern =
+        compiled ? std::make_shared<const Regex>(std::move(*compiled)) : nullptr;
     std::lock_guard lock(mutex);
-    if (patterns->size() >= 2000) patterns->clear();
+    if (patterns->size() >= 2000)
+        patterns->clear();
     patterns->insert_or_assign(form, pattern);
     return pattern;
 }
@@ -35,36 +38,44 @@ bool isASCII(std::string_view s) {
     return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
-char asciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+char asciiLower(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 // Cheap tests that tell, for ASCII texts only, that a pattern cannot match, so that most names
 // never reach the regular expressions. Anything else is left to the patterns.
 bool cannotStartWith(std::string_view name, std::string_view form) {
-    if (!isASCII(name) || !isASCII(form)) return false;
-    if (name.size() <= form.size()) return true;  // a separator must follow
+    if (!isASCII(name) || !isASCII(form))
+        return false;
+    if (name.size() <= form.size())
+        return true; // a separator must follow
     for (std::size_t i = 0; i < form.size(); ++i)
-        if (asciiLower(name[i]) != asciiLower(form[i])) return true;
+        if (asciiLower(name[i]) != asciiLower(form[i]))
+            return true;
     return false;
 }
 
 bool cannotHoldFormatWord(std::string_view name) {
-    if (!isASCII(name)) return false;
+    if (!isASCII(name))
+        return false;
     std::string lower(name);
-    for (char& c : lower) c = asciiLower(c);
+    for (char& c : lower)
+        c = asciiLower(c);
     return lower.find("au") == std::string::npos && lower.find("vst") == std::string::npos &&
            lower.find("aax") == std::string::npos;
 }
 
-}  // namespace
+} // namespace
 
 Memo& PluginGrouping::productNames() {
-    static Memo* memo = new Memo(20000);  // lives for the whole process
+    static Memo* memo = new Memo(20000); // lives for the whole process
     return *memo;
 }
 
 const Regex& PluginGrouping::hostSuffix() {
-    static const Regex pattern(
-        "(?i)([ _-]+|\\s*\\()(AU|VST3?|AAX)\\)?(?=\\s*(?:\\((?:mono|stereo|m|s|m\\s*->\\s*s)\\)|(?:mono|stereo))?$)");
+    static const Regex pattern("(?i)([ "
+                               "_-]+|\\s*\\()(AU|VST3?|AAX)\\)?(?=\\s*(?:\\((?:mono|stereo|m|s|m\\s*->\\s*s)"
+                               "\\)|(?:mono|stereo))?$)");
     return pattern;
 }
 
@@ -74,7 +85,8 @@ std::string PluginGrouping::productName(const Plugin& plugin) {
 }
 
 std::string PluginGrouping::key(const Plugin& plugin) {
-    return ManufacturerCatalog::sourceKey(plugin.manufacturer) + ":" + Plugin::normalized(productName(plugin));
+    return ManufacturerCatalog::sourceKey(plugin.manufacturer) + ":" +
+           Plugin::normalized(productName(plugin));
 }
 
 std::string PluginGrouping::computeProductName(const Plugin& plugin) {
@@ -88,9 +100,11 @@ std::string PluginGrouping::computeProductName(const Plugin& plugin) {
     });
     // At most one maker form goes, and only when a separator follows it ("ValhallaRoom" stays whole).
     for (const auto& form : forms) {
-        if (form.empty() || cannotStartWith(name, form)) continue;
+        if (form.empty() || cannotStartWith(name, form))
+            continue;
         auto prefix = makerPrefix(form);
-        if (!prefix) continue;
+        if (!prefix)
+            continue;
         std::string stripped = prefix->replaceAll(name, "");
         if (stripped != name) {
             name = std::move(stripped);
@@ -98,7 +112,8 @@ std::string PluginGrouping::computeProductName(const Plugin& plugin) {
         }
     }
 
-    if (!cannotHoldFormatWord(name)) name = hostSuffix().replaceAll(name, "");
+    if (!cannotHoldFormatWord(name))
+        name = hostSuffix().replaceAll(name, "");
     if (makerKey == "acusticaaudio") {
         static const Regex x64("(?i)\\s+x64$");
         name = x64.replaceAll(name, "");
@@ -106,4 +121,4 @@ std::string PluginGrouping::computeProductName(const Plugin& plugin) {
     return text::trimmedBlanks(name);
 }
 
-}  // namespace qel
+} // namespace qel

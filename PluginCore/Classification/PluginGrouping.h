@@ -3,16 +3,16 @@
 // a trailing plug-in-format word) and its product key (built-in maker key, ":", normalised product name);
 // and the merge of scanned entries into one library entry per product (PluginGroupingMerge.cpp).
 
+#include "PluginCore/Model/Library.h"
+#include "PluginCore/Model/Memo.h"
+#include "PluginCore/Model/Plugin.h"
+#include "PluginCore/Support/Regex.h"
+
 #include <span>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
-
-#include "PluginCore/Model/Library.h"
-#include "PluginCore/Model/Memo.h"
-#include "PluginCore/Model/Plugin.h"
-#include "PluginCore/Support/Regex.h"
 
 namespace qel {
 
@@ -30,7 +30,8 @@ struct PluginGrouping {
     static void consolidate(Library& library, const std::unordered_set<std::string>& preservingIDs);
     // The scanned plug-ins in place of the library's, under the ids their products had before.
     // The library is not changed; the caller carries its references over with `aliases`.
-    static InventoryReplacement replacingInventory(const std::vector<Plugin>& scanned, const Library& library);
+    static InventoryReplacement replacingInventory(const std::vector<Plugin>& scanned,
+                                                   const Library& library);
 
     // Remembered per maker and name.
     static std::string productName(const Plugin& plugin);
@@ -47,13 +48,14 @@ private:
     static bool distinctVST3Processors(std::span<const Plugin* const> plugins);
     struct Consolidation {
         std::vector<Plugin> plugins;
-        std::vector<std::string> keys;  // the product key of each entry
+        std::vector<std::string> keys; // the product key of each entry
     };
     // The merge itself, over `keys` of the plug-ins when the caller has them (else computed);
     // records in `idMap`, when given, which ids the merged entries absorbed.
     static Consolidation consolidated(std::vector<Plugin> plugins, std::vector<std::string> keys,
-                                      const Library& context, const std::unordered_set<std::string>& preservingIDs,
+                                      const Library& context,
+                                      const std::unordered_set<std::string>& preservingIDs,
                                       std::unordered_map<std::string, std::string>* idMap);
 };
 
-}  // namespace qel
+} // namespace qel

@@ -1,7 +1,7 @@
 // The merge of scan entries into one library entry per product (members of PluginGrouping).
 
-#include "PluginCore/Model/PluginCategory.h"
 #include "PluginCore/Classification/PluginGrouping.h"
+#include "PluginCore/Model/PluginCategory.h"
 #include "PluginCore/Support/Text.h"
 
 #include <algorithm>

@@ -34,7 +34,9 @@ URL fixedURL(const std::string& text) {
     return *url;
 }
 
-std::string researchNameOf(const Plugin& plugin) { return ResearchNames::of(plugin); }
+std::string researchNameOf(const Plugin& plugin) {
+    return ResearchNames::of(plugin);
+}
 
 // The research name, worked out only when a rule needs it.
 class ResearchName {

@@ -4,8 +4,8 @@
 // the user's choice, fixed rules for known products, Pro Tools, the hints, the scanner and names.
 // Fixed tables built once; every operation is pure and may run on any thread.
 
-#include "PluginCore/Model/PluginCategory.h"
 #include "PluginCore/Model/Plugin.h"
+#include "PluginCore/Model/PluginCategory.h"
 #include "PluginCore/Model/PluginDetails.h"
 #include "PluginCore/Support/URL.h"
 

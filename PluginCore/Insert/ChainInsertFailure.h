@@ -14,7 +14,8 @@ public:
                        const std::string& causeMessage)
         : std::runtime_error(std::to_string(insertedCount) + " von " + std::to_string(totalCount) +
                              " Effekten bestätigt. Bei «" + effectName + "» gestoppt. " + causeMessage),
-          inserted(insertedCount), total(totalCount), effect(std::move(effectName)), underlying(std::move(cause)) {}
+          inserted(insertedCount), total(totalCount), effect(std::move(effectName)),
+          underlying(std::move(cause)) {}
 
     int inserted;
     int total;

@@ -11,7 +11,8 @@ const std::set<std::string, std::less<>>& DAWChannel::trackLayouts() {
 }
 
 std::optional<DAWChannel> DAWChannel::fromRaw(std::string_view raw) {
-    if (raw == "DAW-Format" || trackLayouts().count(raw)) return DAWChannel{std::string(raw)};
+    if (raw == "DAW-Format" || trackLayouts().count(raw))
+        return DAWChannel{std::string(raw)};
     return std::nullopt;
 }
 
@@ -19,4 +20,4 @@ bool DAWChannel::isMultichannel() const {
     return rawValue != "Mono" && rawValue != "Stereo" && rawValue != "DAW-Format";
 }
 
-}  // namespace qel
+} // namespace qel

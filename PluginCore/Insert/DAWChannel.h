@@ -26,9 +26,10 @@ struct DAWChannel {
     bool operator==(const DAWChannel&) const = default;
 };
 
-}  // namespace qel
+} // namespace qel
 
-template <>
-struct std::hash<qel::DAWChannel> {
-    std::size_t operator()(const qel::DAWChannel& c) const noexcept { return std::hash<std::string>{}(c.rawValue); }
+template <> struct std::hash<qel::DAWChannel> {
+    std::size_t operator()(const qel::DAWChannel& c) const noexcept {
+        return std::hash<std::string>{}(c.rawValue);
+    }
 };

@@ -3,8 +3,8 @@
 // the insert feedback.
 
 #include "PluginCore/Insert/DAWInsertVariant.h"
-#include "PluginCore/Model/DAWTarget.h"
 #include "PluginCore/Insert/DAWTrackSnapshot.h"
+#include "PluginCore/Model/DAWTarget.h"
 
 #include <string>
 #include <vector>

@@ -1,8 +1,8 @@
 #include "PluginCore/Insert/DAWInsertion.h"
 
 #include "PluginCore/Classification/ChannelVariants.h"
-#include "PluginCore/Model/PluginCategory.h"
 #include "PluginCore/Insert/DAWInsertError.h"
+#include "PluginCore/Model/PluginCategory.h"
 
 #include <algorithm>
 

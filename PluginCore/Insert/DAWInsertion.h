@@ -5,9 +5,9 @@
 // thrown as DAWInsertError.
 
 #include "PluginCore/Insert/DAWInsertPlan.h"
-#include "PluginCore/Model/DAWTarget.h"
 #include "PluginCore/Insert/DAWTrackSnapshot.h"
 #include "PluginCore/Insert/ProToolsInsertSlot.h"
+#include "PluginCore/Model/DAWTarget.h"
 #include "PluginCore/Model/Plugin.h"
 
 #include <optional>

@@ -8,8 +8,8 @@
 // test switches it on again; it also writes nothing until the application has given it a clock.
 
 #include "Platform/Clock.h"
-#include "PluginCore/Model/DAWTarget.h"
 #include "PluginCore/Insert/InsertOutcome.h"
+#include "PluginCore/Model/DAWTarget.h"
 #include "PluginCore/Support/Date.h"
 
 #include <cstddef>

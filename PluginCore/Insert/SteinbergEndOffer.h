@@ -4,8 +4,8 @@
 // Its description is the question shown to the user.
 
 #include "PluginCore/Insert/DAWPermissionGuide.h"
-#include "PluginCore/Model/DAWTarget.h"
 #include "PluginCore/Insert/DAWTrackSnapshot.h"
+#include "PluginCore/Model/DAWTarget.h"
 
 #include <cstdint>
 #include <exception>

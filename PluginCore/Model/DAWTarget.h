@@ -1,14 +1,14 @@
 #pragma once
 // The thirteen DAWs the system inserts into, with their fixed per-DAW facts.
 
+#include "PluginCore/Model/PluginFormat.h"
+
 #include <array>
 #include <optional>
 #include <set>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "PluginCore/Model/PluginFormat.h"
 
 namespace qel {
 
@@ -29,9 +29,10 @@ enum class DAWTarget {
 };
 
 inline constexpr std::array<DAWTarget, 13> allDAWTargets{
-    DAWTarget::proTools, DAWTarget::logic,  DAWTarget::reaper,  DAWTarget::flStudio, DAWTarget::cubase,
-    DAWTarget::nuendo,   DAWTarget::studioPro, DAWTarget::ableton, DAWTarget::reason, DAWTarget::bitwig,
-    DAWTarget::luna,     DAWTarget::digitalPerformer, DAWTarget::mixbus};
+    DAWTarget::proTools, DAWTarget::logic,  DAWTarget::reaper,    DAWTarget::flStudio,
+    DAWTarget::cubase,   DAWTarget::nuendo, DAWTarget::studioPro, DAWTarget::ableton,
+    DAWTarget::reason,   DAWTarget::bitwig, DAWTarget::luna,      DAWTarget::digitalPerformer,
+    DAWTarget::mixbus};
 
 const std::string& rawValue(DAWTarget target);
 std::optional<DAWTarget> dawTargetFromRaw(std::string_view raw);
@@ -49,6 +50,6 @@ const std::string& insertPlacementHint(DAWTarget target);
 const std::string& chainPlacementHint(DAWTarget target);
 // Union of the targets' library formats in the priority order AAX, AU, VST3, VST, Logic, REAPER.
 std::vector<PluginFormat> preferredFormats(const std::set<DAWTarget>& targets);
-}  // namespace daw
+} // namespace daw
 
-}  // namespace qel
+} // namespace qel

@@ -9,7 +9,9 @@ namespace qel {
 
 namespace {
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 // The value without trailing zeros in the digits, so that equal values look alike.
 struct Canonical {
@@ -18,7 +20,8 @@ struct Canonical {
 };
 
 Canonical canonical(const std::string& digits, int exponent) {
-    if (digits == "0") return {digits, 0};
+    if (digits == "0")
+        return {digits, 0};
     std::size_t end = digits.find_last_not_of('0') + 1;
     return {std::string_view(digits).substr(0, end), exponent + static_cast<long long>(digits.size() - end)};
 }
@@ -30,8 +33,10 @@ std::string addDigits(const std::string& a, const std::string& b) {
     int carry = 0;
     for (std::size_t i = 0; i < a.size() || i < b.size() || carry; ++i) {
         int d = carry;
-        if (i < a.size()) d += a[a.size() - 1 - i] - '0';
-        if (i < b.size()) d += b[b.size() - 1 - i] - '0';
+        if (i < a.size())
+            d += a[a.size() - 1 - i] - '0';
+        if (i < b.size())
+            d += b[b.size() - 1 - i] - '0';
         out.push_back(static_cast<char>('0' + d % 10));
         carry = d / 10;
     }
@@ -51,12 +56,13 @@ std::string subtractDigits(const std::string& a, const std::string& b) {
     return out;
 }
 
-}  // namespace
+} // namespace
 
 Decimal::Decimal(std::int64_t value) {
     negative_ = value < 0;
     // Via the unsigned magnitude, which also holds the smallest int64.
-    std::uint64_t magnitude = negative_ ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
+    std::uint64_t magnitude =
+        negative_ ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
     digits_ = std::to_string(magnitude);
 }
 
@@ -74,7 +80,8 @@ std::optional<Decimal> Decimal::make(std::string digits, long long exponent, boo
         digits.pop_back();
         ++exponent;
     }
-    if (digits.size() > maxDigits || exponent < minExponent || exponent > maxExponent) return std::nullopt;
+    if (digits.size() > maxDigits || exponent < minExponent || exponent > maxExponent)
+        return std::nullopt;
     Decimal d;
     d.digits_ = std::move(digits);
     d.exponent_ = static_cast<int>(exponent);
@@ -91,30 +98,37 @@ std::optional<Decimal> Decimal::parse(std::string_view text) {
     }
     std::string digits;
     std::size_t start = i;
-    while (i < text.size() && isDigit(text[i])) digits.push_back(text[i++]);
-    if (i == start) return std::nullopt;
+    while (i < text.size() && isDigit(text[i]))
+        digits.push_back(text[i++]);
+    if (i == start)
+        return std::nullopt;
     long long exponent = 0;
     if (i < text.size() && text[i] == '.') {
         ++i;
         std::size_t fractionStart = i;
-        while (i < text.size() && isDigit(text[i])) digits.push_back(text[i++]);
-        if (i == fractionStart) return std::nullopt;
+        while (i < text.size() && isDigit(text[i]))
+            digits.push_back(text[i++]);
+        if (i == fractionStart)
+            return std::nullopt;
         exponent = -static_cast<long long>(i - fractionStart);
     }
     if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
         ++i;
         bool negativeExponent = false;
-        if (i < text.size() && (text[i] == '+' || text[i] == '-')) negativeExponent = text[i++] == '-';
+        if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+            negativeExponent = text[i++] == '-';
         std::size_t exponentStart = i;
         long long e = 0;
         while (i < text.size() && isDigit(text[i])) {
             // Saturate: anything this large is out of range either way.
             e = std::min<long long>(e * 10 + (text[i++] - '0'), 1'000'000'000);
         }
-        if (i == exponentStart) return std::nullopt;
+        if (i == exponentStart)
+            return std::nullopt;
         exponent += negativeExponent ? -e : e;
     }
-    if (i != text.size()) return std::nullopt;
+    if (i != text.size())
+        return std::nullopt;
     return make(std::move(digits), exponent, negative);
 }
 
@@ -122,7 +136,8 @@ std::string Decimal::text() const {
     std::string out = negative_ ? "-" : "";
     if (exponent_ >= 0) {
         out += digits_;
-        if (!isZero()) out.append(static_cast<std::size_t>(exponent_), '0');
+        if (!isZero())
+            out.append(static_cast<std::size_t>(exponent_), '0');
         return out;
     }
     auto places = static_cast<std::size_t>(-exponent_);
@@ -177,27 +192,31 @@ Decimal Decimal::operator+(const Decimal& other) const {
                       (rest[0] == '5' && (rest.find_first_not_of('0', 1) != std::string_view::npos ||
                                           (sum[maxDigits - 1] - '0') % 2 == 1));
             sum.resize(maxDigits);
-            if (up) sum = addDigits(sum, "1");
+            if (up)
+                sum = addDigits(sum, "1");
             e += static_cast<long long>(dropped);
-            if (sum.size() > maxDigits) {  // 999…9 rounded up to 1000…0
+            if (sum.size() > maxDigits) { // 999…9 rounded up to 1000…0
                 sum.pop_back();
                 ++e;
             }
         }
     }
     auto result = make(std::move(sum), e, negative);
-    if (!result) throw std::overflow_error("decimal sum out of range");
+    if (!result)
+        throw std::overflow_error("decimal sum out of range");
     return *result;
 }
 
 Decimal Decimal::operator-() const {
     Decimal d = *this;
-    if (!d.isZero()) d.negative_ = !d.negative_;
+    if (!d.isZero())
+        d.negative_ = !d.negative_;
     return d;
 }
 
 bool Decimal::operator==(const Decimal& other) const {
-    if (negative_ != other.negative_) return false;
+    if (negative_ != other.negative_)
+        return false;
     auto a = canonical(digits_, exponent_);
     auto b = canonical(other.digits_, other.exponent_);
     return a.digits == b.digits && a.exponent == b.exponent;
@@ -212,4 +231,4 @@ std::size_t Decimal::hash() const {
     return seed;
 }
 
-}  // namespace qel
+} // namespace qel

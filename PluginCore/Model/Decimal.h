@@ -18,7 +18,7 @@ public:
     static constexpr int minExponent = -128;
     static constexpr int maxExponent = 127;
 
-    Decimal() = default;  // zero
+    Decimal() = default; // zero
     explicit Decimal(std::int64_t value);
 
     // Reads "-?digits(.digits)?([eE][+-]?digits)?" (the JSON number form, leading zeros allowed)
@@ -51,9 +51,8 @@ private:
     static std::optional<Decimal> make(std::string digits, long long exponent, bool negative);
 };
 
-}  // namespace qel
+} // namespace qel
 
-template <>
-struct std::hash<qel::Decimal> {
+template <> struct std::hash<qel::Decimal> {
     std::size_t operator()(const qel::Decimal& d) const noexcept { return d.hash(); }
 };

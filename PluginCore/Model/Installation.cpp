@@ -4,32 +4,30 @@
 
 namespace qel {
 
-Installation::Installation(std::string path_, PluginFormat format, std::string version_, std::string bundleID_,
-                           std::vector<std::string> architectures_, std::optional<std::string> warning_,
-                           std::optional<std::string> processorCID_, std::optional<std::uint32_t> componentType_,
+Installation::Installation(std::string path_, PluginFormat format, std::string version_,
+                           std::string bundleID_, std::vector<std::string> architectures_,
+                           std::optional<std::string> warning_, std::optional<std::string> processorCID_,
+                           std::optional<std::uint32_t> componentType_,
                            std::optional<std::uint32_t> componentSubType_,
                            std::optional<std::uint32_t> componentManufacturer_,
-                           std::optional<std::string> componentName_, std::optional<std::uint32_t> componentVersion_,
+                           std::optional<std::string> componentName_,
+                           std::optional<std::uint32_t> componentVersion_,
                            std::optional<std::int64_t> reaperVSTID_)
-    : path(std::move(path_)),
-      reaperVSTID(reaperVSTID_),
-      version(std::move(version_)),
-      bundleID(std::move(bundleID_)),
-      architectures(std::move(architectures_)),
-      warning(std::move(warning_)),
-      processorCID(std::move(processorCID_)),
-      componentType(componentType_),
-      componentSubType(componentSubType_),
-      componentManufacturer(componentManufacturer_),
-      componentName(std::move(componentName_)),
-      componentVersion(componentVersion_) {
+    : path(std::move(path_)), reaperVSTID(reaperVSTID_), version(std::move(version_)),
+      bundleID(std::move(bundleID_)), architectures(std::move(architectures_)), warning(std::move(warning_)),
+      processorCID(std::move(processorCID_)), componentType(componentType_),
+      componentSubType(componentSubType_), componentManufacturer(componentManufacturer_),
+      componentName(std::move(componentName_)), componentVersion(componentVersion_) {
     setFormat(format);
 }
 
 PluginFormat Installation::format() const {
-    if (storedFormat_ != PluginFormat::vst) return storedFormat_;
-    if (bundledHost_ == DAWTarget::reaper) return PluginFormat::reaper;
-    if (bundleID == "com.cockos.reaper" && isReaperModulePath(path)) return PluginFormat::reaper;
+    if (storedFormat_ != PluginFormat::vst)
+        return storedFormat_;
+    if (bundledHost_ == DAWTarget::reaper)
+        return PluginFormat::reaper;
+    if (bundleID == "com.cockos.reaper" && isReaperModulePath(path))
+        return PluginFormat::reaper;
     return PluginFormat::vst;
 }
 
@@ -47,19 +45,29 @@ json::Value Installation::toJson() const {
     json::Value o = json::Value::object();
     o.set("format", rawValue(storedFormat_));
     o.set("path", path);
-    if (bundledHost_) o.set("bundledHost", rawValue(*bundledHost_));
-    if (reaperVSTID) o.set("reaperVSTID", *reaperVSTID);
+    if (bundledHost_)
+        o.set("bundledHost", rawValue(*bundledHost_));
+    if (reaperVSTID)
+        o.set("reaperVSTID", *reaperVSTID);
     o.set("version", version);
     o.set("bundleID", bundleID);
     o.set("architectures", json::stringArrayValue(architectures));
-    if (warning) o.set("warning", *warning);
-    if (isBundleReference) o.set("isBundleReference", *isBundleReference);
-    if (processorCID) o.set("processorCID", *processorCID);
-    if (componentType) o.set("componentType", *componentType);
-    if (componentSubType) o.set("componentSubType", *componentSubType);
-    if (componentManufacturer) o.set("componentManufacturer", *componentManufacturer);
-    if (componentName) o.set("componentName", *componentName);
-    if (componentVersion) o.set("componentVersion", *componentVersion);
+    if (warning)
+        o.set("warning", *warning);
+    if (isBundleReference)
+        o.set("isBundleReference", *isBundleReference);
+    if (processorCID)
+        o.set("processorCID", *processorCID);
+    if (componentType)
+        o.set("componentType", *componentType);
+    if (componentSubType)
+        o.set("componentSubType", *componentSubType);
+    if (componentManufacturer)
+        o.set("componentManufacturer", *componentManufacturer);
+    if (componentName)
+        o.set("componentName", *componentName);
+    if (componentVersion)
+        o.set("componentVersion", *componentVersion);
     return o;
 }
 
@@ -68,7 +76,8 @@ void Installation::writeJson(json::Writer& w) const {
     w.startObject();
     w.member("architectures", architectures);
     w.member("bundleID", bundleID);
-    if (bundledHost_) w.member("bundledHost", rawValue(*bundledHost_));
+    if (bundledHost_)
+        w.member("bundledHost", rawValue(*bundledHost_));
     w.member("componentManufacturer", componentManufacturer);
     w.member("componentName", componentName);
     w.member("componentSubType", componentSubType);
@@ -88,12 +97,14 @@ Installation Installation::fromJson(const json::Value& v) {
     Installation i;
     auto formatText = json::requiredString(v, "format");
     auto format = pluginFormatFromRaw(formatText);
-    if (!format) throw json::JsonError("\"format\": unknown plug-in format \"" + formatText + "\"");
-    i.storedFormat_ = *format;  // kept as stored: "REAPER" stays "REAPER"
+    if (!format)
+        throw json::JsonError("\"format\": unknown plug-in format \"" + formatText + "\"");
+    i.storedFormat_ = *format; // kept as stored: "REAPER" stays "REAPER"
     i.path = json::requiredString(v, "path");
     if (auto host = json::optionalString(v, "bundledHost")) {
         auto target = dawTargetFromRaw(*host);
-        if (!target) throw json::JsonError("\"bundledHost\": unknown DAW \"" + *host + "\"");
+        if (!target)
+            throw json::JsonError("\"bundledHost\": unknown DAW \"" + *host + "\"");
         i.bundledHost_ = target;
     }
     i.reaperVSTID = json::optionalInt64(v, "reaperVSTID");
@@ -112,24 +123,29 @@ Installation Installation::fromJson(const json::Value& v) {
 }
 
 bool Installation::isReaperModulePath(std::string_view path) {
-    if (!path.starts_with("/") || !path.ends_with(".vst.dylib")) return false;
+    if (!path.starts_with("/") || !path.ends_with(".vst.dylib"))
+        return false;
     std::vector<std::string_view> pieces;
     size_t start = 1;
     for (;;) {
         size_t slash = path.find('/', start);
-        pieces.push_back(path.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start));
-        if (slash == std::string_view::npos) break;
+        pieces.push_back(
+            path.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start));
+        if (slash == std::string_view::npos)
+            break;
         start = slash + 1;
     }
-    if (pieces.size() < 5) return false;
+    if (pieces.size() < 5)
+        return false;
     for (auto p : pieces)
-        if (p.empty() || p == "." || p == "..") return false;
+        if (p.empty() || p == "." || p == "..")
+            return false;
     size_t n = pieces.size();
     return pieces[n - 4] == "Contents" && pieces[n - 3] == "Plugins" && pieces[n - 2] == "FX" &&
            pieces[n - 5].ends_with(".app");
 }
 
-}  // namespace qel
+} // namespace qel
 
 std::size_t std::hash<qel::Installation>::operator()(const qel::Installation& i) const noexcept {
     std::size_t seed = 0;

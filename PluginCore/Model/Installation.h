@@ -1,14 +1,14 @@
 #pragma once
 // One installed copy of a plug-in in one format.
 
+#include "PluginCore/Model/DAWTarget.h"
+#include "PluginCore/Model/PluginFormat.h"
+#include "PluginCore/Support/Json.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include "PluginCore/Model/DAWTarget.h"
-#include "PluginCore/Model/PluginFormat.h"
-#include "PluginCore/Support/Json.h"
 
 namespace qel {
 
@@ -69,15 +69,14 @@ public:
     bool operator==(const Installation&) const = default;
 
 private:
-    friend class LibraryRecordReader;  // reads the stored format straight from the library text
+    friend class LibraryRecordReader; // reads the stored format straight from the library text
 
     PluginFormat storedFormat_ = PluginFormat::vst;
     std::optional<DAWTarget> bundledHost_;
 };
 
-}  // namespace qel
+} // namespace qel
 
-template <>
-struct std::hash<qel::Installation> {
+template <> struct std::hash<qel::Installation> {
     std::size_t operator()(const qel::Installation& i) const noexcept;
 };

@@ -8,24 +8,23 @@ namespace qel {
 
 namespace {
 
-template <typename T>
-json::Value recordArray(const std::vector<T>& records) {
+template <typename T> json::Value recordArray(const std::vector<T>& records) {
     json::Value a = json::Value::array();
-    for (const auto& r : records) a.push(r.toJson());
+    for (const auto& r : records)
+        a.push(r.toJson());
     return a;
 }
 
-template <typename T>
-std::vector<T> readRecords(const json::Value& array) {
+template <typename T> std::vector<T> readRecords(const json::Value& array) {
     std::vector<T> out;
     out.reserve(array.asArray().size());
-    for (const auto& item : array.asArray()) out.push_back(T::fromJson(item));
+    for (const auto& item : array.asArray())
+        out.push_back(T::fromJson(item));
     return out;
 }
 
 // Runs a member's reader and names the member in the error.
-template <typename F>
-auto member(std::string_view key, F&& read) -> decltype(read()) {
+template <typename F> auto member(std::string_view key, F&& read) -> decltype(read()) {
     try {
         return read();
     } catch (const json::JsonError& e) {
@@ -49,7 +48,8 @@ void readSmallMembers(const json::Value& v, Library& l) {
                 std::vector<PluginFormat> formats;
                 for (const auto& item : list.asArray()) {
                     auto f = pluginFormatFromRaw(item.asString());
-                    if (!f) throw json::JsonError("unknown plug-in format \"" + item.asString() + "\"");
+                    if (!f)
+                        throw json::JsonError("unknown plug-in format \"" + item.asString() + "\"");
                     formats.push_back(*f);
                 }
                 m.emplace(id, std::move(formats));
@@ -61,7 +61,8 @@ void readSmallMembers(const json::Value& v, Library& l) {
     if (auto p = v.find("manufacturerAliases")) {
         l.manufacturerAliases = member("manufacturerAliases", [&] {
             std::map<std::string, std::string> m;
-            for (const auto& [k, value] : p->asObject()) m.emplace(k, value.asString());
+            for (const auto& [k, value] : p->asObject())
+                m.emplace(k, value.asString());
             return m;
         });
     }
@@ -70,30 +71,33 @@ void readSmallMembers(const json::Value& v, Library& l) {
             std::map<std::string, LibraryVisibility> m;
             for (const auto& [k, value] : p->asObject()) {
                 auto visibility = libraryVisibilityFromRaw(value.asString());
-                if (!visibility) throw json::JsonError("unknown visibility \"" + value.asString() + "\"");
+                if (!visibility)
+                    throw json::JsonError("unknown visibility \"" + value.asString() + "\"");
                 m.emplace(k, *visibility);
             }
             return m;
         });
     }
     l.favoriteManufacturers = json::optionalStringArray(v, "favoriteManufacturers");
-    if (auto seconds = json::optionalDouble(v, "lastScan")) l.lastScan = Date{*seconds};
+    if (auto seconds = json::optionalDouble(v, "lastScan"))
+        l.lastScan = Date{*seconds};
 }
 
 template <typename T>
 void writeRecords(json::Writer& w, std::string_view key, const std::vector<T>& records) {
     w.key(key);
     w.startArray();
-    for (const auto& r : records) r.writeJson(w);
+    for (const auto& r : records)
+        r.writeJson(w);
     w.endArray();
 }
 
-template <typename T>
-void writeTrees(json::Writer& w, std::string_view key, const std::vector<T>& records) {
+template <typename T> void writeTrees(json::Writer& w, std::string_view key, const std::vector<T>& records) {
     // Few and small: their tree form costs nothing worth a writer of their own.
     w.key(key);
     w.startArray();
-    for (const auto& r : records) w.value(r.toJson());
+    for (const auto& r : records)
+        w.value(r.toJson());
     w.endArray();
 }
 
@@ -105,20 +109,26 @@ void writeTrees(json::Writer& w, std::string_view key, const std::vector<T>& rec
 class DocumentReader final : public json::Events {
 public:
     void null() override {
-        if (!forward([](json::Events& e) { e.null(); })) scalar(json::Value());
+        if (!forward([](json::Events& e) { e.null(); }))
+            scalar(json::Value());
     }
     void boolean(bool v) override {
-        if (!forward([&](json::Events& e) { e.boolean(v); })) scalar(json::Value(v));
+        if (!forward([&](json::Events& e) { e.boolean(v); }))
+            scalar(json::Value(v));
     }
     void number(json::Number&& v) override {
-        if (!forward([&](json::Events& e) { e.number(std::move(v)); })) scalar(json::Value(std::move(v)));
+        if (!forward([&](json::Events& e) { e.number(std::move(v)); }))
+            scalar(json::Value(std::move(v)));
     }
     void string(std::string&& v) override {
-        if (!forward([&](json::Events& e) { e.string(std::move(v)); })) scalar(json::Value(std::move(v)));
+        if (!forward([&](json::Events& e) { e.string(std::move(v)); }))
+            scalar(json::Value(std::move(v)));
     }
     void startObject() override {
-        if (forward([](json::Events& e) { e.startObject(); })) return;
-        if (depth_ == 2 && (part_ == Part::plugins || part_ == Part::disabledPlugins || part_ == Part::details)) {
+        if (forward([](json::Events& e) { e.startObject(); }))
+            return;
+        if (depth_ == 2 &&
+            (part_ == Part::plugins || part_ == Part::disabledPlugins || part_ == Part::details)) {
             if (part_ == Part::details) {
                 records_.startDetails(detail_->second, depth_);
             } else {
@@ -138,10 +148,12 @@ public:
         }
     }
     void key(std::string&& k) override {
-        if (forward([&](json::Events& e) { e.key(std::move(k)); })) return;
+        if (forward([&](json::Events& e) { e.key(std::move(k)); }))
+            return;
         if (depth_ == 1) {
             auto [it, fresh] = seen_.insert(std::move(k));
-            if (!fresh) throw json::JsonError("JSON object holds the key \"" + *it + "\" twice");
+            if (!fresh)
+                throw json::JsonError("JSON object holds the key \"" + *it + "\" twice");
             key_ = *it;
             part_ = partOf(key_);
         } else {
@@ -154,11 +166,13 @@ public:
         }
     }
     void endObject() override {
-        if (forward([](json::Events& e) { e.endObject(); })) return;
+        if (forward([](json::Events& e) { e.endObject(); }))
+            return;
         --depth_;
     }
     void startArray() override {
-        if (forward([](json::Events& e) { e.startArray(); })) return;
+        if (forward([](json::Events& e) { e.startArray(); }))
+            return;
         if (depth_ == 1 && isRecordList(part_)) {
             depth_ = 2;
             openList();
@@ -167,14 +181,18 @@ public:
         }
     }
     void endArray() override {
-        if (forward([](json::Events& e) { e.endArray(); })) return;
+        if (forward([](json::Events& e) { e.endArray(); }))
+            return;
         --depth_;
     }
 
     Library finish() {
-        if (!rootIsObject_) throw json::JsonError("the library document is not a JSON object");
-        if (foreignVersion_) throw UnsupportedSchemaVersion("unsupported schemaVersion " + *foreignVersion_);
-        if (error_) throw json::JsonError(*error_);
+        if (!rootIsObject_)
+            throw json::JsonError("the library document is not a JSON object");
+        if (foreignVersion_)
+            throw UnsupportedSchemaVersion("unsupported schemaVersion " + *foreignVersion_);
+        if (error_)
+            throw json::JsonError(*error_);
         readVersion(small_, library_);
         auto require = [](bool present, const char* key) {
             if (!present)
@@ -188,7 +206,17 @@ public:
     }
 
 private:
-    enum class Part { plugins, disabledPlugins, details, purchases, savedSearches, folders, pluginGroups, small, unknown };
+    enum class Part {
+        plugins,
+        disabledPlugins,
+        details,
+        purchases,
+        savedSearches,
+        folders,
+        pluginGroups,
+        small,
+        unknown
+    };
 
     static Part partOf(std::string_view key) {
         static const std::map<std::string_view, Part> parts = {
@@ -213,13 +241,13 @@ private:
     static bool isRecordList(Part p) { return p != Part::details && p != Part::small && p != Part::unknown; }
 
     Library library_;
-    std::size_t depth_ = 0;  // containers open outside the value being built
+    std::size_t depth_ = 0; // containers open outside the value being built
     bool rootIsObject_ = false;
     json::TreeBuilder memberBuilder_{json::DuplicateKeys::refuse, 1};
     json::TreeBuilder recordBuilder_{json::DuplicateKeys::refuse, 2};
     json::TreeBuilder* building_ = nullptr;
     LibraryRecordReader records_;
-    bool reading_ = false;  // records_ has the events
+    bool reading_ = false; // records_ has the events
     Plugin plugin_;
     std::set<std::string, std::less<>> seen_;
     std::string key_;
@@ -228,11 +256,10 @@ private:
     json::Value small_ = json::Value::object();
     bool hasPlugins_ = false, hasDetails_ = false, hasPurchases_ = false;
     std::optional<std::string> foreignVersion_;
-    std::optional<std::string> error_;  // the first record that could not be read
+    std::optional<std::string> error_; // the first record that could not be read
 
     // Hands the event to the value being built; true when there was one.
-    template <typename F>
-    bool forward(F&& event) {
+    template <typename F> bool forward(F&& event) {
         if (reading_) {
             event(records_);
             if (records_.done()) {
@@ -241,7 +268,8 @@ private:
             }
             return true;
         }
-        if (!building_) return false;
+        if (!building_)
+            return false;
         event(*building_);
         if (building_->done()) {
             json::TreeBuilder* done = building_;
@@ -257,27 +285,43 @@ private:
     }
 
     void scalar(json::Value v) {
-        if (depth_ == 0) return;  // a document that is no object; finish() says so
-        if (depth_ == 1 && isRecordList(part_) && v.isNull()) return;  // null: absent
-        if (depth_ == 1 && part_ == Part::details && v.isNull()) return;
+        if (depth_ == 0)
+            return; // a document that is no object; finish() says so
+        if (depth_ == 1 && isRecordList(part_) && v.isNull())
+            return; // null: absent
+        if (depth_ == 1 && part_ == Part::details && v.isNull())
+            return;
         deliver(std::move(v));
     }
 
     void openList() {
         switch (part_) {
-        case Part::plugins: hasPlugins_ = true; break;
-        case Part::purchases: hasPurchases_ = true; break;
-        case Part::disabledPlugins: library_.disabledPlugins.emplace(); break;
-        case Part::savedSearches: library_.savedSearches.emplace(); break;
-        case Part::folders: library_.folders.emplace(); break;
-        case Part::pluginGroups: library_.pluginGroups.emplace(); break;
-        default: break;
+        case Part::plugins:
+            hasPlugins_ = true;
+            break;
+        case Part::purchases:
+            hasPurchases_ = true;
+            break;
+        case Part::disabledPlugins:
+            library_.disabledPlugins.emplace();
+            break;
+        case Part::savedSearches:
+            library_.savedSearches.emplace();
+            break;
+        case Part::folders:
+            library_.folders.emplace();
+            break;
+        case Part::pluginGroups:
+            library_.pluginGroups.emplace();
+            break;
+        default:
+            break;
         }
     }
 
-    template <typename F>
-    void read(F&& reader) {
-        if (error_) return;  // the document is refused already; only its syntax is still checked
+    template <typename F> void read(F&& reader) {
+        if (error_)
+            return; // the document is refused already; only its syntax is still checked
         try {
             reader();
         } catch (const json::JsonError& e) {
@@ -286,7 +330,8 @@ private:
     }
 
     void deliver(json::Value v) {
-        if (depth_ == 0) return;
+        if (depth_ == 0)
+            return;
         if (depth_ >= 2) {
             read([&] { member(key_, [&] { addRecord(v); }); });
             return;
@@ -297,7 +342,8 @@ private:
                 foreignVersion_ = v.asNumber().text;
             small_.set(key_, std::move(v));
             break;
-        case Part::unknown: break;
+        case Part::unknown:
+            break;
         case Part::details:
             read([&] { member(key_, [&] { v.asObject(); }); });
             break;
@@ -310,82 +356,114 @@ private:
 
     void addRead() {
         if (auto e = records_.takeError()) {
-            if (!error_) error_ = "\"" + key_ + "\": " + *e;
+            if (!error_)
+                error_ = "\"" + key_ + "\": " + *e;
             return;
         }
-        if (part_ == Part::plugins) library_.plugins.push_back(std::move(plugin_));
-        if (part_ == Part::disabledPlugins) library_.disabledPlugins->push_back(std::move(plugin_));
+        if (part_ == Part::plugins)
+            library_.plugins.push_back(std::move(plugin_));
+        if (part_ == Part::disabledPlugins)
+            library_.disabledPlugins->push_back(std::move(plugin_));
     }
 
     void addRecord(const json::Value& v) {
         switch (part_) {
-        case Part::plugins: library_.plugins.push_back(Plugin::fromJson(v)); break;
-        case Part::disabledPlugins: library_.disabledPlugins->push_back(Plugin::fromJson(v)); break;
-        case Part::details: detail_->second = PluginDetails::fromJson(v); break;
-        case Part::purchases: library_.purchases.push_back(Purchase::fromJson(v)); break;
-        case Part::savedSearches: library_.savedSearches->push_back(SavedPluginSearch::fromJson(v)); break;
-        case Part::folders: library_.folders->push_back(PluginFolder::fromJson(v)); break;
-        case Part::pluginGroups: library_.pluginGroups->push_back(PluginGroup::fromJson(v)); break;
-        default: break;
+        case Part::plugins:
+            library_.plugins.push_back(Plugin::fromJson(v));
+            break;
+        case Part::disabledPlugins:
+            library_.disabledPlugins->push_back(Plugin::fromJson(v));
+            break;
+        case Part::details:
+            detail_->second = PluginDetails::fromJson(v);
+            break;
+        case Part::purchases:
+            library_.purchases.push_back(Purchase::fromJson(v));
+            break;
+        case Part::savedSearches:
+            library_.savedSearches->push_back(SavedPluginSearch::fromJson(v));
+            break;
+        case Part::folders:
+            library_.folders->push_back(PluginFolder::fromJson(v));
+            break;
+        case Part::pluginGroups:
+            library_.pluginGroups->push_back(PluginGroup::fromJson(v));
+            break;
+        default:
+            break;
         }
     }
 };
 
-}  // namespace
+} // namespace
 
 json::Value Library::toJson() const {
     json::Value o = json::Value::object();
     o.set("schemaVersion", schemaVersion);
     o.set("plugins", recordArray(plugins));
-    if (disabledPlugins) o.set("disabledPlugins", recordArray(*disabledPlugins));
+    if (disabledPlugins)
+        o.set("disabledPlugins", recordArray(*disabledPlugins));
     if (pendingArtworkRetakes) {
         json::Value m = json::Value::object();
         for (const auto& [id, formats] : *pendingArtworkRetakes) {
             json::Value list = json::Value::array();
-            for (auto f : formats) list.push(rawValue(f));
+            for (auto f : formats)
+                list.push(rawValue(f));
             m.set(id, std::move(list));
         }
         o.set("pendingArtworkRetakes", std::move(m));
     }
     json::Value d = json::Value::object();
-    for (const auto& [id, record] : details) d.set(id, record.toJson());
+    for (const auto& [id, record] : details)
+        d.set(id, record.toJson());
     o.set("details", std::move(d));
     o.set("purchases", recordArray(purchases));
-    if (savedSearches) o.set("savedSearches", recordArray(*savedSearches));
-    if (folders) o.set("folders", recordArray(*folders));
-    if (pluginGroups) o.set("pluginGroups", recordArray(*pluginGroups));
-    if (disabledAutoGroups) o.set("disabledAutoGroups", json::stringArrayValue(*disabledAutoGroups));
+    if (savedSearches)
+        o.set("savedSearches", recordArray(*savedSearches));
+    if (folders)
+        o.set("folders", recordArray(*folders));
+    if (pluginGroups)
+        o.set("pluginGroups", recordArray(*pluginGroups));
+    if (disabledAutoGroups)
+        o.set("disabledAutoGroups", json::stringArrayValue(*disabledAutoGroups));
     if (manufacturerAliases) {
         json::Value m = json::Value::object();
-        for (const auto& [k, v] : *manufacturerAliases) m.set(k, v);
+        for (const auto& [k, v] : *manufacturerAliases)
+            m.set(k, v);
         o.set("manufacturerAliases", std::move(m));
     }
     if (manufacturerVisibility) {
         json::Value m = json::Value::object();
-        for (const auto& [k, v] : *manufacturerVisibility) m.set(k, rawValue(v));
+        for (const auto& [k, v] : *manufacturerVisibility)
+            m.set(k, rawValue(v));
         o.set("manufacturerVisibility", std::move(m));
     }
-    if (favoriteManufacturers) o.set("favoriteManufacturers", json::stringArrayValue(*favoriteManufacturers));
-    if (lastScan) o.set("lastScan", lastScan->secondsSinceReference);
+    if (favoriteManufacturers)
+        o.set("favoriteManufacturers", json::stringArrayValue(*favoriteManufacturers));
+    if (lastScan)
+        o.set("lastScan", lastScan->secondsSinceReference);
     return o;
 }
 
 Library Library::fromJson(const json::Value& v) {
     Library l;
-    if (!v.isObject()) throw json::JsonError("the library document is not a JSON object");
+    if (!v.isObject())
+        throw json::JsonError("the library document is not a JSON object");
     readVersion(v, l);
     l.plugins = member("plugins", [&] { return readRecords<Plugin>(v.at("plugins")); });
     if (auto p = v.find("disabledPlugins"))
         l.disabledPlugins = member("disabledPlugins", [&] { return readRecords<Plugin>(*p); });
     l.details = member("details", [&] {
         std::map<std::string, PluginDetails> m;
-        for (const auto& [id, record] : v.at("details").asObject()) m.emplace(id, PluginDetails::fromJson(record));
+        for (const auto& [id, record] : v.at("details").asObject())
+            m.emplace(id, PluginDetails::fromJson(record));
         return m;
     });
     l.purchases = member("purchases", [&] { return readRecords<Purchase>(v.at("purchases")); });
     if (auto p = v.find("savedSearches"))
         l.savedSearches = member("savedSearches", [&] { return readRecords<SavedPluginSearch>(*p); });
-    if (auto p = v.find("folders")) l.folders = member("folders", [&] { return readRecords<PluginFolder>(*p); });
+    if (auto p = v.find("folders"))
+        l.folders = member("folders", [&] { return readRecords<PluginFolder>(*p); });
     if (auto p = v.find("pluginGroups"))
         l.pluginGroups = member("pluginGroups", [&] { return readRecords<PluginGroup>(*p); });
     readSmallMembers(v, l);
@@ -410,20 +488,25 @@ std::string Library::encoded() const {
     }
     w.endObject();
     w.member("disabledAutoGroups", disabledAutoGroups);
-    if (disabledPlugins) writeRecords(w, "disabledPlugins", *disabledPlugins);
+    if (disabledPlugins)
+        writeRecords(w, "disabledPlugins", *disabledPlugins);
     w.member("favoriteManufacturers", favoriteManufacturers);
-    if (folders) writeTrees(w, "folders", *folders);
-    if (lastScan) w.member("lastScan", lastScan->secondsSinceReference);
+    if (folders)
+        writeTrees(w, "folders", *folders);
+    if (lastScan)
+        w.member("lastScan", lastScan->secondsSinceReference);
     if (manufacturerAliases) {
         w.key("manufacturerAliases");
         w.startObject();
-        for (const auto& [k, v] : *manufacturerAliases) w.member(k, v);
+        for (const auto& [k, v] : *manufacturerAliases)
+            w.member(k, v);
         w.endObject();
     }
     if (manufacturerVisibility) {
         w.key("manufacturerVisibility");
         w.startObject();
-        for (const auto& [k, v] : *manufacturerVisibility) w.member(k, rawValue(v));
+        for (const auto& [k, v] : *manufacturerVisibility)
+            w.member(k, rawValue(v));
         w.endObject();
     }
     if (pendingArtworkRetakes) {
@@ -432,15 +515,18 @@ std::string Library::encoded() const {
         for (const auto& [id, formats] : *pendingArtworkRetakes) {
             w.key(id);
             w.startArray();
-            for (auto f : formats) w.string(rawValue(f));
+            for (auto f : formats)
+                w.string(rawValue(f));
             w.endArray();
         }
         w.endObject();
     }
-    if (pluginGroups) writeTrees(w, "pluginGroups", *pluginGroups);
+    if (pluginGroups)
+        writeTrees(w, "pluginGroups", *pluginGroups);
     writeRecords(w, "plugins", plugins);
     writeRecords(w, "purchases", purchases);
-    if (savedSearches) writeTrees(w, "savedSearches", *savedSearches);
+    if (savedSearches)
+        writeTrees(w, "savedSearches", *savedSearches);
     w.member("schemaVersion", schemaVersion);
     w.endObject();
     return out;
@@ -458,4 +544,4 @@ Library Library::decode(const json::ReadBytes& read) {
     return reader.finish();
 }
 
-}  // namespace qel
+} // namespace qel

@@ -1,11 +1,6 @@
 #pragma once
 // The library document: everything the system keeps about the plug-ins of this computer.
 
-#include <map>
-#include <optional>
-#include <string>
-#include <vector>
-
 #include "PluginCore/Model/LibraryVisibility.h"
 #include "PluginCore/Model/Plugin.h"
 #include "PluginCore/Model/PluginDetails.h"
@@ -15,6 +10,11 @@
 #include "PluginCore/Search/SavedPluginSearch.h"
 #include "PluginCore/Support/Date.h"
 #include "PluginCore/Support/Json.h"
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace qel {
 
@@ -69,10 +69,11 @@ struct Library {
     bool isAutomaticallyHidden(const Plugin& plugin) const;
     bool showsInBrowser(const Plugin& plugin, bool includeSystemComponents) const;
     // The same with the plug-in's details already looked up (null: it has none).
-    bool showsInBrowser(const Plugin& plugin, const PluginDetails* details, bool includeSystemComponents) const;
+    bool showsInBrowser(const Plugin& plugin, const PluginDetails* details,
+                        bool includeSystemComponents) const;
     // The same with the maker's setting already looked up as well.
-    static bool showsInBrowser(const Plugin& plugin, const PluginDetails* details, LibraryVisibility makerSetting,
-                               bool includeSystemComponents);
+    static bool showsInBrowser(const Plugin& plugin, const PluginDetails* details,
+                               LibraryVisibility makerSetting, bool includeSystemComponents);
     bool isHiddenInBrowser(const Plugin& plugin, bool includeSystemComponents) const;
 
     // Currency code -> exact sum: what the purchases cost.
@@ -82,4 +83,4 @@ struct Library {
     static std::map<std::string, Decimal> totals(const std::vector<Money>& amounts);
 };
 
-}  // namespace qel
+} // namespace qel

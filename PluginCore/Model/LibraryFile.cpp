@@ -1,11 +1,10 @@
 #include "PluginCore/Model/LibraryFile.h"
 
-#include <sys/stat.h>
+#include "PluginCore/Support/Files.h"
 
 #include <new>
 #include <stdexcept>
-
-#include "PluginCore/Support/Files.h"
+#include <sys/stat.h>
 
 namespace qel {
 
@@ -19,7 +18,8 @@ std::optional<Library> LibraryFile::load(const fs::path& folder) {
             // Read a piece at a time: the records, not the bytes as well, are what fill the memory.
             return Library::decode([&](char* buffer, std::size_t size) { return file->read(buffer, size); });
         } catch (const files::FileError& e) {
-            if (e.reason() == files::FileError::Reason::notFound) return std::nullopt;
+            if (e.reason() == files::FileError::Reason::notFound)
+                return std::nullopt;
             throw LibraryFileError(LibraryFileError::Kind::unreadable, e.what());
         }
     } catch (const json::JsonError& e) {
@@ -46,11 +46,13 @@ void LibraryFile::save(const fs::path& folder, const Library& library) {
             if (!files::linkAtomically(current, previous))
                 files::writeAtomically(previous, files::readWhole(current));
             if (::chmod(previous.c_str(), 0600) != 0)
-                throw files::FileError(files::FileError::Reason::io, previous.string() + ": cannot set permissions");
+                throw files::FileError(files::FileError::Reason::io,
+                                       previous.string() + ": cannot set permissions");
         }
         files::writeAtomically(current, encoded);
         if (::chmod(current.c_str(), 0600) != 0)
-            throw files::FileError(files::FileError::Reason::io, current.string() + ": cannot set permissions");
+            throw files::FileError(files::FileError::Reason::io,
+                                   current.string() + ": cannot set permissions");
     } catch (const files::FileError& e) {
         throw LibraryFileError(LibraryFileError::Kind::saveFailed, e.what());
     }
@@ -61,4 +63,4 @@ void LibraryFile::removeAbandonedTemporaries(const fs::path& folder) {
     files::removeAbandonedTemporaries(folder / previousFileName);
 }
 
-}  // namespace qel
+} // namespace qel

@@ -1,12 +1,12 @@
 #pragma once
 // "library.json" in the library folder, with its one-generation backup "library.previous.json".
 
+#include "PluginCore/Model/Library.h"
+
 #include <filesystem>
 #include <optional>
 #include <stdexcept>
 #include <string>
-
-#include "PluginCore/Model/Library.h"
 
 namespace qel {
 
@@ -37,4 +37,4 @@ struct LibraryFile {
     static void removeAbandonedTemporaries(const std::filesystem::path& folder);
 };
 
-}  // namespace qel
+} // namespace qel

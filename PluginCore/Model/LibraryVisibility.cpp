@@ -10,7 +10,7 @@ const std::array<std::string, 3>& rawValues() {
     static const std::array<std::string, 3> values{"active", "hidden", "archived"};
     return values;
 }
-}  // namespace
+} // namespace
 
 const std::string& rawValue(LibraryVisibility visibility) {
     return rawValues()[static_cast<std::size_t>(visibility)];
@@ -18,10 +18,13 @@ const std::string& rawValue(LibraryVisibility visibility) {
 
 std::optional<LibraryVisibility> libraryVisibilityFromRaw(std::string_view raw) {
     for (std::size_t i = 0; i < rawValues().size(); ++i)
-        if (rawValues()[i] == raw) return static_cast<LibraryVisibility>(i);
+        if (rawValues()[i] == raw)
+            return static_cast<LibraryVisibility>(i);
     return std::nullopt;
 }
 
-LibraryVisibility combined(LibraryVisibility a, LibraryVisibility b) { return std::max(a, b); }
+LibraryVisibility combined(LibraryVisibility a, LibraryVisibility b) {
+    return std::max(a, b);
+}
 
-}  // namespace qel
+} // namespace qel

@@ -9,9 +9,9 @@ namespace qel {
 
 // Declared from the least to the most restrictive; combining relies on it.
 enum class LibraryVisibility {
-    active,    // shown normally
-    hidden,    // kept, but left out of the normal browser lists
-    archived,  // put aside: not shown, not counted as hidden, left out of the market totals
+    active,   // shown normally
+    hidden,   // kept, but left out of the normal browser lists
+    archived, // put aside: not shown, not counted as hidden, left out of the market totals
 };
 
 const std::string& rawValue(LibraryVisibility visibility);
@@ -20,4 +20,4 @@ std::optional<LibraryVisibility> libraryVisibilityFromRaw(std::string_view raw);
 // The more restrictive of the two: archived before hidden before active.
 LibraryVisibility combined(LibraryVisibility a, LibraryVisibility b);
 
-}  // namespace qel
+} // namespace qel

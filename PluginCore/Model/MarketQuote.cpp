@@ -54,7 +54,7 @@ FreeOffer FreeOffer::fromJson(const json::Value& value) {
     return FreeOffer{std::move(source), Date{json::requiredDouble(value, "checkedAt")}};
 }
 
-}  // namespace qel
+} // namespace qel
 
 std::size_t std::hash<qel::MarketQuote>::operator()(const qel::MarketQuote& q) const noexcept {
     std::size_t seed = 0;

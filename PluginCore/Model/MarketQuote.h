@@ -14,7 +14,7 @@ namespace qel {
 
 struct MarketQuote {
     Money money;
-    std::string source;  // the product page's address or what the user entered
+    std::string source; // the product page's address or what the user entered
     Date checkedAt;
     std::string productName;
 
@@ -30,7 +30,7 @@ struct MarketQuote {
 };
 
 struct FreeOffer {
-    std::string source;  // the page that offers the product for free
+    std::string source; // the page that offers the product for free
     Date checkedAt;
 
     json::Value toJson() const;
@@ -41,14 +41,12 @@ struct FreeOffer {
     bool operator==(const FreeOffer&) const = default;
 };
 
-}  // namespace qel
+} // namespace qel
 
-template <>
-struct std::hash<qel::MarketQuote> {
+template <> struct std::hash<qel::MarketQuote> {
     std::size_t operator()(const qel::MarketQuote& q) const noexcept;
 };
 
-template <>
-struct std::hash<qel::FreeOffer> {
+template <> struct std::hash<qel::FreeOffer> {
     std::size_t operator()(const qel::FreeOffer& o) const noexcept;
 };

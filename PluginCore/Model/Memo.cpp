@@ -6,7 +6,7 @@
 namespace qel {
 
 Memo& Memo::camelWords() {
-    static Memo* memo = new Memo(20000);  // lives for the whole process
+    static Memo* memo = new Memo(20000); // lives for the whole process
     return *memo;
 }
 
@@ -19,4 +19,4 @@ std::string Memo::camelSeparated(std::string_view text) {
     });
 }
 
-}  // namespace qel
+} // namespace qel

@@ -9,22 +9,22 @@
 
 namespace qel {
 
-template <typename Key, typename Value>
-class BasicMemo {
+template <typename Key, typename Value> class BasicMemo {
 public:
     explicit BasicMemo(std::size_t limit = 20000) : limit_(limit) {}
 
     // The lock is not held while `compute` runs, so a computation may use another memo.
-    template <typename Compute>
-    Value value(const Key& key, Compute&& compute) {
+    template <typename Compute> Value value(const Key& key, Compute&& compute) {
         {
             std::lock_guard lock(mutex_);
             auto it = values_.find(key);
-            if (it != values_.end()) return it->second;
+            if (it != values_.end())
+                return it->second;
         }
         Value computed = compute();
         std::lock_guard lock(mutex_);
-        if (values_.size() >= limit_) values_.clear();
+        if (values_.size() >= limit_)
+            values_.clear();
         values_.insert_or_assign(key, computed);
         return computed;
     }
@@ -50,4 +50,4 @@ struct Memo : BasicMemo<std::string, std::string> {
     static std::string camelSeparated(std::string_view text);
 };
 
-}  // namespace qel
+} // namespace qel

@@ -4,12 +4,11 @@
 #include "PluginCore/Support/Regex.h"
 #include "PluginCore/Support/Text.h"
 
+#include <algorithm>
 #include <unicode/currunit.h>
 #include <unicode/numberformatter.h>
 #include <unicode/ucurr.h>
 #include <unicode/uenum.h>
-
-#include <algorithm>
 
 namespace qel {
 
@@ -24,7 +23,8 @@ const std::set<std::string>& Money::commonCurrencyCodes() {
         if (U_SUCCESS(status)) {
             int32_t length = 0;
             while (const char* code = uenum_next(list, &length, &status)) {
-                if (U_FAILURE(status)) break;
+                if (U_FAILURE(status))
+                    break;
                 out.emplace(code, static_cast<std::size_t>(length));
             }
         }
@@ -38,12 +38,15 @@ std::optional<Money> Money::parse(std::string_view input, std::string_view curre
     static const Regex amountPattern(R"(^\d+(\.\d{1,2})?$)");
     std::string amountText = text::trimmed(input);
     std::replace(amountText.begin(), amountText.end(), ',', '.');
-    if (!amountPattern.matches(amountText)) return std::nullopt;
+    if (!amountPattern.matches(amountText))
+        return std::nullopt;
     // The pattern also lets other scripts' digits through; the decimal reader takes ASCII only.
     auto amount = Decimal::parse(amountText);
-    if (!amount) return std::nullopt;
+    if (!amount)
+        return std::nullopt;
     std::string code = text::uppercased(currency);
-    if (!commonCurrencyCodes().contains(code)) return std::nullopt;
+    if (!commonCurrencyCodes().contains(code))
+        return std::nullopt;
     return Money(std::move(*amount), code);
 }
 
@@ -60,7 +63,8 @@ std::string Money::formatted() const {
         if (U_SUCCESS(status)) {
             std::string out;
             result.toString(status).toUTF8String(out);
-            if (U_SUCCESS(status) && !out.empty()) return out;
+            if (U_SUCCESS(status) && !out.empty())
+                return out;
         }
     }
     return digits + " " + currency;
@@ -85,14 +89,15 @@ Money Money::fromJson(const json::Value& value) {
     m.amount = json::withKey("amount", [&] {
         const auto& number = value.at("amount").asNumber();
         auto d = Decimal::parse(number.text);
-        if (!d) throw json::JsonError("amount not representable as a decimal: " + number.text);
+        if (!d)
+            throw json::JsonError("amount not representable as a decimal: " + number.text);
         return *d;
     });
     m.currency = json::requiredString(value, "currency");
     return m;
 }
 
-}  // namespace qel
+} // namespace qel
 
 std::size_t std::hash<qel::Money>::operator()(const qel::Money& m) const noexcept {
     std::size_t seed = 0;

@@ -41,9 +41,6 @@ struct Money {
     bool operator==(const Money&) const = default;
 };
 
-}  // namespace qel
+} // namespace qel
 
-template <>
-struct std::hash<qel::Money> {
-    std::size_t operator()(const qel::Money& m) const noexcept;
-};
+template <> struct std::hash<qel::Money> { std::size_t operator()(const qel::Money& m) const noexcept; };

@@ -30,7 +30,8 @@ std::string Plugin::normalized(std::string_view text) {
     std::string out;
     out.reserve(text.size());
     for (unsigned char c : text) {
-        if (c >= 0x80) return text::foldedAlphanumerics(text);  // locale-aware folding only when needed
+        if (c >= 0x80)
+            return text::foldedAlphanumerics(text); // locale-aware folding only when needed
         if ((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z'))
             out.push_back(static_cast<char>(c));
         else if (c >= 'A' && c <= 'Z')
@@ -46,32 +47,40 @@ std::string Plugin::identity(std::string_view name, std::string_view manufacture
 
 std::vector<PluginFormat> Plugin::formats() const {
     std::set<PluginFormat> present;
-    for (const auto& i : installations) present.insert(i.format());
+    for (const auto& i : installations)
+        present.insert(i.format());
     std::vector<PluginFormat> out;
     for (auto f : allPluginFormats)
-        if (present.count(f)) out.push_back(f);
+        if (present.count(f))
+            out.push_back(f);
     return out;
 }
 
 std::set<PluginFormat> Plugin::insertableFormats() const {
     std::set<PluginFormat> out;
     for (const auto& i : installations)
-        if (i.isBundleReference != true) out.insert(i.format());
+        if (i.isBundleReference != true)
+            out.insert(i.format());
     return out;
 }
 
 bool Plugin::isShell() const {
     for (const auto& i : installations)
-        if (i.warning && i.warning->starts_with("Shell-Bundle:")) return true;
+        if (i.warning && i.warning->starts_with("Shell-Bundle:"))
+            return true;
     return false;
 }
 
 bool Plugin::isAppleNetworkAudio() const {
-    if (manufacturer != "Apple" || installations.empty()) return false;
+    if (manufacturer != "Apple" || installations.empty())
+        return false;
     for (const auto& i : installations) {
-        if (i.format() != PluginFormat::au || !lowercasedEquals(i.bundleID, "com.apple.audio.units")) return false;
-        if (i.componentManufacturer != fourCharCode("appl")) return false;
-        if (i.componentSubType != fourCharCode("nsnd") && i.componentSubType != fourCharCode("nrcv")) return false;
+        if (i.format() != PluginFormat::au || !lowercasedEquals(i.bundleID, "com.apple.audio.units"))
+            return false;
+        if (i.componentManufacturer != fourCharCode("appl"))
+            return false;
+        if (i.componentSubType != fourCharCode("nsnd") && i.componentSubType != fourCharCode("nrcv"))
+            return false;
     }
     return true;
 }
@@ -80,14 +89,19 @@ bool Plugin::isSystemComponent() const {
     if (!installations.empty()) {
         bool allReferences = true;
         for (const auto& i : installations)
-            if (i.isBundleReference != true) allReferences = false;
-        if (allReferences) return true;
+            if (i.isBundleReference != true)
+                allReferences = false;
+        if (allReferences)
+            return true;
     }
-    if (isShell() || isAppleNetworkAudio()) return true;
-    if (manufacturer == "Apple" && (name.starts_with("ASAF ") || name.find("Audio Decoder") != std::string::npos))
+    if (isShell() || isAppleNetworkAudio())
+        return true;
+    if (manufacturer == "Apple" &&
+        (name.starts_with("ASAF ") || name.find("Audio Decoder") != std::string::npos))
         return true;
     for (const auto& i : installations)
-        if (lowercasedEquals(i.bundleID, "com.spectralayers-bridge.aax.bridge")) return true;
+        if (lowercasedEquals(i.bundleID, "com.spectralayers-bridge.aax.bridge"))
+            return true;
     return false;
 }
 
@@ -95,11 +109,14 @@ std::vector<PluginFormat> Plugin::intelOnlyFormats() const {
     std::vector<PluginFormat> out;
     for (auto f : formats()) {
         for (const auto& i : installations) {
-            if (i.format() != f) continue;
+            if (i.format() != f)
+                continue;
             bool intel = false, arm = false;
             for (const auto& a : i.architectures) {
-                if (a == "x86_64") intel = true;
-                if (a == "arm64" || a == "arm64e") arm = true;
+                if (a == "x86_64")
+                    intel = true;
+                if (a == "arm64" || a == "arm64e")
+                    arm = true;
             }
             if (intel && !arm) {
                 out.push_back(f);
@@ -116,12 +133,17 @@ json::Value Plugin::toJson() const {
     o.set("name", name);
     o.set("manufacturer", manufacturer);
     json::Value list = json::Value::array();
-    for (const auto& i : installations) list.push(i.toJson());
+    for (const auto& i : installations)
+        list.push(i.toJson());
     o.set("installations", std::move(list));
-    if (category) o.set("category", *category);
-    if (categories) o.set("categories", json::stringArrayValue(*categories));
-    if (manufacturerWebsite) o.set("manufacturerWebsite", *manufacturerWebsite);
-    if (includedIn) o.set("includedIn", *includedIn);
+    if (category)
+        o.set("category", *category);
+    if (categories)
+        o.set("categories", json::stringArrayValue(*categories));
+    if (manufacturerWebsite)
+        o.set("manufacturerWebsite", *manufacturerWebsite);
+    if (includedIn)
+        o.set("includedIn", *includedIn);
     return o;
 }
 
@@ -133,7 +155,8 @@ void Plugin::writeJson(json::Writer& w) const {
     w.member("includedIn", includedIn);
     w.key("installations");
     w.startArray();
-    for (const auto& i : installations) i.writeJson(w);
+    for (const auto& i : installations)
+        i.writeJson(w);
     w.endArray();
     w.member("manufacturer", manufacturer);
     w.member("manufacturerWebsite", manufacturerWebsite);
@@ -148,7 +171,8 @@ Plugin Plugin::fromJson(const json::Value& v) {
     p.manufacturer = json::requiredString(v, "manufacturer");
     const auto& list = v.at("installations");
     try {
-        for (const auto& item : list.asArray()) p.installations.push_back(Installation::fromJson(item));
+        for (const auto& item : list.asArray())
+            p.installations.push_back(Installation::fromJson(item));
     } catch (const json::JsonError& e) {
         throw json::JsonError(std::string("\"installations\": ") + e.what());
     }
@@ -159,14 +183,15 @@ Plugin Plugin::fromJson(const json::Value& v) {
     return p;
 }
 
-}  // namespace qel
+} // namespace qel
 
 std::size_t std::hash<qel::Plugin>::operator()(const qel::Plugin& p) const noexcept {
     std::size_t seed = 0;
     qel::hashField(seed, p.id);
     qel::hashField(seed, p.name);
     qel::hashField(seed, p.manufacturer);
-    for (const auto& i : p.installations) qel::hashCombine(seed, std::hash<qel::Installation>{}(i));
+    for (const auto& i : p.installations)
+        qel::hashCombine(seed, std::hash<qel::Installation>{}(i));
     qel::hashField(seed, p.category);
     qel::hashField(seed, p.categories);
     qel::hashField(seed, p.manufacturerWebsite);

@@ -1,13 +1,13 @@
 #pragma once
 // One plug-in product as the user sees it: one name from one maker, with all its installations.
 
+#include "PluginCore/Model/Installation.h"
+
 #include <optional>
 #include <set>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "PluginCore/Model/Installation.h"
 
 namespace qel {
 
@@ -43,9 +43,6 @@ struct Plugin {
     bool operator==(const Plugin&) const = default;
 };
 
-}  // namespace qel
+} // namespace qel
 
-template <>
-struct std::hash<qel::Plugin> {
-    std::size_t operator()(const qel::Plugin& p) const noexcept;
-};
+template <> struct std::hash<qel::Plugin> { std::size_t operator()(const qel::Plugin& p) const noexcept; };

@@ -2,6 +2,8 @@
 // The fifteen functional categories the library files plug-ins under, stored by their German
 // raw values, and the rules that derive categories from host texts, names and typed names.
 
+#include "PluginCore/Support/Regex.h"
+
 #include <array>
 #include <cstddef>
 #include <optional>
@@ -9,8 +11,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "PluginCore/Support/Regex.h"
 
 namespace qel {
 
@@ -41,17 +41,18 @@ std::optional<PluginCategory> pluginCategoryFromRaw(std::string_view raw);
 namespace category {
 
 inline constexpr std::array<PluginCategory, 15> allCases{
-    PluginCategory::eq,          PluginCategory::dynamics,   PluginCategory::harmonics,
-    PluginCategory::distortion,  PluginCategory::reverb,     PluginCategory::delay,
-    PluginCategory::modulation,  PluginCategory::instrument, PluginCategory::midi,
-    PluginCategory::monitoring,  PluginCategory::restoration, PluginCategory::analysis,
-    PluginCategory::effect,      PluginCategory::system,     PluginCategory::other};
+    PluginCategory::eq,         PluginCategory::dynamics,    PluginCategory::harmonics,
+    PluginCategory::distortion, PluginCategory::reverb,      PluginCategory::delay,
+    PluginCategory::modulation, PluginCategory::instrument,  PluginCategory::midi,
+    PluginCategory::monitoring, PluginCategory::restoration, PluginCategory::analysis,
+    PluginCategory::effect,     PluginCategory::system,      PluginCategory::other};
 
 // The categories of the main window's plug-in list: eq to restoration.
 inline constexpr std::array<PluginCategory, 11> studioFilters{
-    PluginCategory::eq,         PluginCategory::dynamics,   PluginCategory::harmonics, PluginCategory::distortion,
-    PluginCategory::reverb,     PluginCategory::delay,      PluginCategory::modulation, PluginCategory::instrument,
-    PluginCategory::midi,       PluginCategory::monitoring, PluginCategory::restoration};
+    PluginCategory::eq,         PluginCategory::dynamics,   PluginCategory::harmonics,
+    PluginCategory::distortion, PluginCategory::reverb,     PluginCategory::delay,
+    PluginCategory::modulation, PluginCategory::instrument, PluginCategory::midi,
+    PluginCategory::monitoring, PluginCategory::restoration};
 
 const std::string& title(PluginCategory category);
 const std::string& abbreviation(PluginCategory category);
@@ -75,16 +76,18 @@ PluginCategory resolve(std::string_view text);
 // The edited category list after selecting or deselecting one raw value: the generic
 // "Effekt" and "Sonstiges" give way to any other category, an empty list becomes
 // "Sonstiges", and only raw values remain, in declaration order.
-std::vector<std::string> selecting(std::string_view rawValue, const std::vector<std::string>& list, bool selected);
+std::vector<std::string> selecting(std::string_view rawValue, const std::vector<std::string>& list,
+                                   bool selected);
 
 // Every required text occurs exactly in the available list.
 bool matches(const std::vector<std::string>& available, const std::set<std::string>& required);
 
-}  // namespace category
+} // namespace category
 
-}  // namespace qel
+} // namespace qel
 
-template <>
-struct std::hash<qel::PluginCategory> {
-    std::size_t operator()(qel::PluginCategory c) const noexcept { return std::hash<std::string>{}(qel::rawValue(c)); }
+template <> struct std::hash<qel::PluginCategory> {
+    std::size_t operator()(qel::PluginCategory c) const noexcept {
+        return std::hash<std::string>{}(qel::rawValue(c));
+    }
 };

@@ -13,7 +13,7 @@ bool holdsFile(const std::vector<PluginImage>& images, std::string_view file) {
     return std::any_of(images.begin(), images.end(), [&](const PluginImage& i) { return i.file == file; });
 }
 
-}  // namespace
+} // namespace
 
 std::vector<PluginImage> PluginDetails::gallery() const {
     std::vector<PluginImage> result;
@@ -23,27 +23,32 @@ std::vector<PluginImage> PluginDetails::gallery() const {
         if (images) {
             auto it = std::find_if(images->begin(), images->end(),
                                    [&](const PluginImage& i) { return i.file == *imageFile; });
-            if (it != images->end()) stored = &*it;
+            if (it != images->end())
+                stored = &*it;
         }
         result.push_back(stored ? *stored : PluginImage(*imageFile, imageSource, imagePageSource));
     }
     if (images) {
         for (const auto& image : *images)
-            if (!holdsFile(result, image.file)) result.push_back(image);
+            if (!holdsFile(result, image.file))
+                result.push_back(image);
     }
     return result;
 }
 
 void PluginDetails::addImage(const PluginImage& image) {
     auto pictures = gallery();
-    if (!holdsFile(pictures, image.file)) pictures.push_back(image);
+    if (!holdsFile(pictures, image.file))
+        pictures.push_back(image);
     images = std::move(pictures);
-    if (!imageFile) setCover(image);
+    if (!imageFile)
+        setCover(image);
 }
 
 void PluginDetails::setCover(const PluginImage& image) {
     auto pictures = gallery();
-    if (!holdsFile(pictures, image.file)) pictures.insert(pictures.begin(), image);
+    if (!holdsFile(pictures, image.file))
+        pictures.insert(pictures.begin(), image);
     images = std::move(pictures);
     imageFile = image.file;
     imageSource = image.source;
@@ -68,56 +73,74 @@ void PluginDetails::removeImage(std::string_view file) {
 }
 
 std::optional<std::string> PluginDetails::publicPriceLabel() const {
-    if (freeOffer) return "Kostenlos";
-    if (quote) return quote->money.formatted();
+    if (freeOffer)
+        return "Kostenlos";
+    if (quote)
+        return quote->money.formatted();
     return std::nullopt;
 }
 
 std::optional<std::string> PluginDetails::manufacturerCollection() const {
-    if (quote || freeOffer || !summarySource) return std::nullopt;
+    if (quote || freeOffer || !summarySource)
+        return std::nullopt;
     auto url = URL::publicHTTPS(*summarySource);
     if (!url || !url->host || (*url->host != "airmusictech.com" && *url->host != "www.airmusictech.com"))
         return std::nullopt;
     auto segment = url->lastPathComponent();
-    if (segment == "creative-fx-collection-plus") return "AIR Creative FX Collection Plus";
-    if (segment == "air-creative-fx-collection-2") return "AIR Creative FX Collection 2";
+    if (segment == "creative-fx-collection-plus")
+        return "AIR Creative FX Collection Plus";
+    if (segment == "air-creative-fx-collection-2")
+        return "AIR Creative FX Collection 2";
     return std::nullopt;
 }
 
-bool PluginDetails::hasPublicOffer() const { return publicPriceLabel() || manufacturerCollection(); }
+bool PluginDetails::hasPublicOffer() const {
+    return publicPriceLabel() || manufacturerCollection();
+}
 
 std::optional<std::string> PluginDetails::publicOfferLabel() const {
-    if (auto price = publicPriceLabel()) return price;
-    if (manufacturerCollection()) return "Teil einer Sammlung";
+    if (auto price = publicPriceLabel())
+        return price;
+    if (manufacturerCollection())
+        return "Teil einer Sammlung";
     return std::nullopt;
 }
 
 json::Value PluginDetails::toJson() const {
     json::Value v = json::Value::object();
     auto setText = [&](const char* key, const std::optional<std::string>& text) {
-        if (text) v.set(key, *text);
+        if (text)
+            v.set(key, *text);
     };
     auto setList = [&](const char* key, const std::optional<std::vector<std::string>>& list) {
-        if (list) v.set(key, json::stringArrayValue(*list));
+        if (list)
+            v.set(key, json::stringArrayValue(*list));
     };
     auto setFlag = [&](const char* key, const std::optional<bool>& flag) {
-        if (flag) v.set(key, *flag);
+        if (flag)
+            v.set(key, *flag);
     };
 
-    if (visibility) v.set("visibility", rawValue(*visibility));
+    if (visibility)
+        v.set("visibility", rawValue(*visibility));
     v.set("favorite", favorite);
-    if (rating) v.set("rating", *rating);
+    if (rating)
+        v.set("rating", *rating);
     v.set("website", website);
     v.set("updateURL", updateURL);
     v.set("notes", notes);
     setText("productSummary", productSummary);
     setText("summarySource", summarySource);
-    if (summaryCheckedAt) v.set("summaryCheckedAt", json::Value(summaryCheckedAt->secondsSinceReference));
-    if (quote) v.set("quote", quote->toJson());
-    if (freeOffer) v.set("freeOffer", freeOffer->toJson());
+    if (summaryCheckedAt)
+        v.set("summaryCheckedAt", json::Value(summaryCheckedAt->secondsSinceReference));
+    if (quote)
+        v.set("quote", quote->toJson());
+    if (freeOffer)
+        v.set("freeOffer", freeOffer->toJson());
     if (images) {
         json::Array pictures;
-        for (const auto& image : *images) pictures.push_back(image.toJson());
+        for (const auto& image : *images)
+            pictures.push_back(image.toJson());
         v.set("images", json::Value(std::move(pictures)));
     }
     setText("imageFile", imageFile);
@@ -149,7 +172,8 @@ void PluginDetails::writeJson(json::Writer& w) const {
     if (images) {
         w.key("images");
         w.startArray();
-        for (const auto& image : *images) image.writeJson(w);
+        for (const auto& image : *images)
+            image.writeJson(w);
         w.endArray();
     }
     w.member("licenseReference", licenseReference);
@@ -163,12 +187,14 @@ void PluginDetails::writeJson(json::Writer& w) const {
         quote->writeJson(w);
     }
     w.member("rating", rating);
-    if (summaryCheckedAt) w.member("summaryCheckedAt", summaryCheckedAt->secondsSinceReference);
+    if (summaryCheckedAt)
+        w.member("summaryCheckedAt", summaryCheckedAt->secondsSinceReference);
     w.member("summarySource", summarySource);
     w.member("tags", tags);
     w.member("trackFormats", trackFormats);
     w.member("updateURL", updateURL);
-    if (visibility) w.member("visibility", rawValue(*visibility));
+    if (visibility)
+        w.member("visibility", rawValue(*visibility));
     w.member("website", website);
     w.endObject();
 }
@@ -177,7 +203,8 @@ PluginDetails PluginDetails::fromJson(const json::Value& value) {
     PluginDetails d;
     if (auto raw = json::optionalString(value, "visibility")) {
         auto visibility = libraryVisibilityFromRaw(*raw);
-        if (!visibility) throw json::JsonError("\"visibility\": not a visibility: " + *raw);
+        if (!visibility)
+            throw json::JsonError("\"visibility\": not a visibility: " + *raw);
         d.visibility = *visibility;
     }
     d.favorite = json::requiredBool(value, "favorite");
@@ -187,7 +214,8 @@ PluginDetails PluginDetails::fromJson(const json::Value& value) {
     d.notes = json::requiredString(value, "notes");
     d.productSummary = json::optionalString(value, "productSummary");
     d.summarySource = json::optionalString(value, "summarySource");
-    if (auto seconds = json::optionalDouble(value, "summaryCheckedAt")) d.summaryCheckedAt = Date{*seconds};
+    if (auto seconds = json::optionalDouble(value, "summaryCheckedAt"))
+        d.summaryCheckedAt = Date{*seconds};
     if (auto quote = value.find("quote"))
         d.quote = json::withKey("quote", [&] { return MarketQuote::fromJson(*quote); });
     if (auto offer = value.find("freeOffer"))
@@ -195,7 +223,8 @@ PluginDetails PluginDetails::fromJson(const json::Value& value) {
     if (auto pictures = value.find("images")) {
         d.images = json::withKey("images", [&] {
             std::vector<PluginImage> out;
-            for (const auto& picture : pictures->asArray()) out.push_back(PluginImage::fromJson(picture));
+            for (const auto& picture : pictures->asArray())
+                out.push_back(PluginImage::fromJson(picture));
             return out;
         });
     }
@@ -213,7 +242,7 @@ PluginDetails PluginDetails::fromJson(const json::Value& value) {
     return d;
 }
 
-}  // namespace qel
+} // namespace qel
 
 std::size_t std::hash<qel::PluginDetails>::operator()(const qel::PluginDetails& d) const noexcept {
     std::size_t seed = 0;
@@ -226,7 +255,8 @@ std::size_t std::hash<qel::PluginDetails>::operator()(const qel::PluginDetails& 
     qel::hashField(seed, d.productSummary);
     qel::hashField(seed, d.summarySource);
     qel::hashField(seed, d.summaryCheckedAt.has_value());
-    if (d.summaryCheckedAt) qel::hashField(seed, d.summaryCheckedAt->secondsSinceReference);
+    if (d.summaryCheckedAt)
+        qel::hashField(seed, d.summaryCheckedAt->secondsSinceReference);
     qel::hashField(seed, d.quote);
     qel::hashField(seed, d.freeOffer);
     qel::hashField(seed, d.images);

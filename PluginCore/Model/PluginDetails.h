@@ -19,18 +19,18 @@
 namespace qel {
 
 struct PluginDetails {
-    std::optional<LibraryVisibility> visibility;  // absent: no own setting (counts as active)
+    std::optional<LibraryVisibility> visibility; // absent: no own setting (counts as active)
     bool favorite = false;
-    std::optional<std::int64_t> rating;  // stars as stored; not range-checked
+    std::optional<std::int64_t> rating; // stars as stored; not range-checked
     std::string website;
     std::string updateURL;
     std::string notes;
     std::optional<std::string> productSummary;
-    std::optional<std::string> summarySource;  // page the public facts came from
+    std::optional<std::string> summarySource; // page the public facts came from
     std::optional<Date> summaryCheckedAt;
     std::optional<MarketQuote> quote;
     std::optional<FreeOffer> freeOffer;
-    std::optional<std::vector<PluginImage>> images;  // in the user's order
+    std::optional<std::vector<PluginImage>> images; // in the user's order
     // The cover; older libraries kept their only picture in these three fields.
     std::optional<std::string> imageFile;
     std::optional<std::string> imageSource;
@@ -47,9 +47,9 @@ struct PluginDetails {
     // The pictures to show: the cover first, then the stored pictures, each file name once.
     std::vector<PluginImage> gallery() const;
     // Each of these stores the resulting gallery in `images`.
-    void addImage(const PluginImage& image);  // appended unless its file is there; first one becomes the cover
-    void setCover(const PluginImage& image);  // put in front unless its file is there
-    void removeImage(std::string_view file);  // the next picture becomes the cover if needed
+    void addImage(const PluginImage& image); // appended unless its file is there; first one becomes the cover
+    void setCover(const PluginImage& image); // put in front unless its file is there
+    void removeImage(std::string_view file); // the next picture becomes the cover if needed
 
     // "Kostenlos" for a free offer, else the quote's money for display.
     std::optional<std::string> publicPriceLabel() const;
@@ -66,9 +66,8 @@ struct PluginDetails {
     bool operator==(const PluginDetails&) const = default;
 };
 
-}  // namespace qel
+} // namespace qel
 
-template <>
-struct std::hash<qel::PluginDetails> {
+template <> struct std::hash<qel::PluginDetails> {
     std::size_t operator()(const qel::PluginDetails& details) const noexcept;
 };

@@ -53,4 +53,4 @@ private:
     std::variant<Plugins, Category> value_;
 };
 
-}  // namespace qel
+} // namespace qel

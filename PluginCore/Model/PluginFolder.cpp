@@ -1,10 +1,10 @@
 #include "PluginCore/Model/PluginFolder.h"
 
-#include <algorithm>
-#include <unordered_set>
-
 #include "PluginCore/Support/Hash.h"
 #include "PluginCore/Support/Text.h"
+
+#include <algorithm>
+#include <unordered_set>
 
 namespace qel {
 
@@ -17,19 +17,23 @@ std::vector<std::string> PluginFolder::unique(const std::vector<std::string>& id
     std::unordered_set<std::string_view> seen;
     seen.reserve(ids.size());
     for (const auto& id : ids) {
-        if (id.empty() || !seen.insert(id).second) continue;
+        if (id.empty() || !seen.insert(id).second)
+            continue;
         out.push_back(id);
     }
     return out;
 }
 
 bool PluginFolder::isValid() const {
-    if (name.empty() || text::graphemeCount(name) > maximumName) return false;
-    if (pluginIDs.size() > maximumPlugins) return false;
+    if (name.empty() || text::graphemeCount(name) > maximumName)
+        return false;
+    if (pluginIDs.size() > maximumPlugins)
+        return false;
     std::unordered_set<std::string_view> seen;
     seen.reserve(pluginIDs.size());
     for (const auto& pluginID : pluginIDs)
-        if (!seen.insert(pluginID).second) return false;
+        if (!seen.insert(pluginID).second)
+            return false;
     return true;
 }
 
@@ -38,7 +42,8 @@ std::ptrdiff_t PluginFolder::add(const std::vector<std::string>& ids) {
     std::vector<std::string> combined = pluginIDs;
     combined.insert(combined.end(), ids.begin(), ids.end());
     pluginIDs = unique(combined);
-    if (pluginIDs.size() > maximumPlugins) pluginIDs.resize(maximumPlugins);
+    if (pluginIDs.size() > maximumPlugins)
+        pluginIDs.resize(maximumPlugins);
     return static_cast<std::ptrdiff_t>(pluginIDs.size()) - before;
 }
 
@@ -62,7 +67,7 @@ PluginFolder PluginFolder::fromJson(const json::Value& v) {
     return f;
 }
 
-}  // namespace qel
+} // namespace qel
 
 std::size_t std::hash<qel::PluginFolder>::operator()(const qel::PluginFolder& f) const noexcept {
     std::size_t seed = 0;

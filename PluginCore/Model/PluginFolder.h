@@ -2,18 +2,18 @@
 // A folder the user fills by hand: a name and an ordered list of plug-in ids. It holds
 // references only; removing an id or the folder never touches the plug-in.
 
+#include "PluginCore/Support/Json.h"
+
 #include <cstddef>
 #include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "PluginCore/Support/Json.h"
-
 namespace qel {
 
 struct PluginFolder {
-    static constexpr std::size_t maximumName = 80;  // user-perceived characters
+    static constexpr std::size_t maximumName = 80; // user-perceived characters
     static constexpr std::size_t maximumPlugins = 5000;
 
     std::string id;
@@ -41,9 +41,8 @@ struct PluginFolder {
     bool operator==(const PluginFolder&) const = default;
 };
 
-}  // namespace qel
+} // namespace qel
 
-template <>
-struct std::hash<qel::PluginFolder> {
+template <> struct std::hash<qel::PluginFolder> {
     std::size_t operator()(const qel::PluginFolder& f) const noexcept;
 };

@@ -1,13 +1,13 @@
 #include "PluginCore/Model/PluginGroup.h"
 
+#include "PluginCore/Classification/ChannelVariants.h"
+#include "PluginCore/Support/Hash.h"
+#include "PluginCore/Support/Text.h"
+
 #include <algorithm>
 #include <array>
 #include <set>
 #include <string_view>
-
-#include "PluginCore/Classification/ChannelVariants.h"
-#include "PluginCore/Support/Hash.h"
-#include "PluginCore/Support/Text.h"
 
 namespace qel {
 
@@ -20,18 +20,20 @@ PluginGroup::PluginGroup(std::string id_, std::string name_, std::vector<std::st
 namespace {
 
 std::set<std::string> significantWords(const std::string& name) {
-    static const std::array<std::string_view, 11> stopWords{"the", "and",    "audio", "plugin", "mono", "stereo",
-                                                            "vst", "vst3",   "au",    "aax",    "fx"};
+    static const std::array<std::string_view, 11> stopWords{
+        "the", "and", "audio", "plugin", "mono", "stereo", "vst", "vst3", "au", "aax", "fx"};
     std::set<std::string> words;
     for (auto& word : text::alphanumericRuns(name)) {
-        if (text::graphemeCount(word) < 3) continue;
-        if (std::find(stopWords.begin(), stopWords.end(), word) != stopWords.end()) continue;
+        if (text::graphemeCount(word) < 3)
+            continue;
+        if (std::find(stopWords.begin(), stopWords.end(), word) != stopWords.end())
+            continue;
         words.insert(std::move(word));
     }
     return words;
 }
 
-}  // namespace
+} // namespace
 
 bool PluginGroup::namesBelongTogether(const std::vector<Plugin>& plugins) {
     std::vector<std::string> names;
@@ -39,13 +41,15 @@ bool PluginGroup::namesBelongTogether(const std::vector<Plugin>& plugins) {
         auto variant = ChannelVariants::parse(plugin);
         names.push_back(text::lowercased(variant ? variant->product : plugin.name));
     }
-    if (names.size() < 2) return true;
+    if (names.size() < 2)
+        return true;
 
     const std::string first = Plugin::normalized(names.front());
     if (text::graphemeCount(first) >= 4) {
         const std::string prefix = text::graphemePrefix(first, 4);
-        if (std::all_of(names.begin(), names.end(),
-                        [&](const std::string& name) { return Plugin::normalized(name).starts_with(prefix); }))
+        if (std::all_of(names.begin(), names.end(), [&](const std::string& name) {
+                return Plugin::normalized(name).starts_with(prefix);
+            }))
             return true;
     }
 
@@ -73,7 +77,7 @@ PluginGroup PluginGroup::fromJson(const json::Value& v) {
     return g;
 }
 
-}  // namespace qel
+} // namespace qel
 
 std::size_t std::hash<qel::PluginGroup>::operator()(const qel::PluginGroup& g) const noexcept {
     std::size_t seed = 0;

@@ -2,12 +2,12 @@
 // A family of variants that the user formed by hand (mono, stereo, ... of one product),
 // shown as one card in the browser.
 
+#include "PluginCore/Model/Plugin.h"
+#include "PluginCore/Support/Json.h"
+
 #include <cstddef>
 #include <string>
 #include <vector>
-
-#include "PluginCore/Model/Plugin.h"
-#include "PluginCore/Support/Json.h"
 
 namespace qel {
 
@@ -31,9 +31,8 @@ struct PluginGroup {
     bool operator==(const PluginGroup&) const = default;
 };
 
-}  // namespace qel
+} // namespace qel
 
-template <>
-struct std::hash<qel::PluginGroup> {
+template <> struct std::hash<qel::PluginGroup> {
     std::size_t operator()(const qel::PluginGroup& g) const noexcept;
 };

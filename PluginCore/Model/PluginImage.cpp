@@ -4,15 +4,19 @@
 
 namespace qel {
 
-PluginImage::PluginImage(std::string file_, std::optional<std::string> source_, std::optional<std::string> page_)
+PluginImage::PluginImage(std::string file_, std::optional<std::string> source_,
+                         std::optional<std::string> page_)
     : file(std::move(file_)), source(std::move(source_)), page(std::move(page_)) {}
 
 json::Value PluginImage::toJson() const {
     json::Value v = json::Value::object();
     v.set("file", file);
-    if (source) v.set("source", *source);
-    if (page) v.set("page", *page);
-    if (reviewWarning) v.set("reviewWarning", *reviewWarning);
+    if (source)
+        v.set("source", *source);
+    if (page)
+        v.set("page", *page);
+    if (reviewWarning)
+        v.set("reviewWarning", *reviewWarning);
     return v;
 }
 
@@ -32,7 +36,7 @@ PluginImage PluginImage::fromJson(const json::Value& value) {
     return image;
 }
 
-}  // namespace qel
+} // namespace qel
 
 std::size_t std::hash<qel::PluginImage>::operator()(const qel::PluginImage& image) const noexcept {
     std::size_t seed = 0;

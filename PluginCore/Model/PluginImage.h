@@ -12,9 +12,9 @@ namespace qel {
 
 struct PluginImage {
     std::string file;
-    std::optional<std::string> source;         // a web address, or the capture's own note
-    std::optional<std::string> page;           // the page the picture was found on
-    std::optional<std::string> reviewWarning;  // look at the picture before relying on it
+    std::optional<std::string> source;        // a web address, or the capture's own note
+    std::optional<std::string> page;          // the page the picture was found on
+    std::optional<std::string> reviewWarning; // look at the picture before relying on it
 
     explicit PluginImage(std::string file, std::optional<std::string> source = std::nullopt,
                          std::optional<std::string> page = std::nullopt);
@@ -29,9 +29,8 @@ struct PluginImage {
     bool operator==(const PluginImage&) const = default;
 };
 
-}  // namespace qel
+} // namespace qel
 
-template <>
-struct std::hash<qel::PluginImage> {
+template <> struct std::hash<qel::PluginImage> {
     std::size_t operator()(const qel::PluginImage& image) const noexcept;
 };

@@ -36,7 +36,8 @@ Purchase Purchase::fromJson(const json::Value& value) {
     Purchase p;
     std::string idText = json::requiredString(value, "id");
     auto id = Uuid::parse(idText);
-    if (!id) throw json::JsonError("\"id\": not a UUID: " + idText);
+    if (!id)
+        throw json::JsonError("\"id\": not a UUID: " + idText);
     p.id = *id;
     p.title = json::requiredString(value, "title");
     p.money = json::withKey("money", [&] { return Money::fromJson(value.at("money")); });
@@ -45,4 +46,4 @@ Purchase Purchase::fromJson(const json::Value& value) {
     return p;
 }
 
-}  // namespace qel
+} // namespace qel

@@ -34,4 +34,4 @@ private:
     Purchase() = default;
 };
 
-}  // namespace qel
+} // namespace qel

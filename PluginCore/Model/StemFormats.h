@@ -14,4 +14,4 @@ struct StemFormats {
     static std::optional<int> number(std::string_view layoutName);
 };
 
-}  // namespace qel
+} // namespace qel

@@ -9,7 +9,8 @@ std::vector<Plugin> ProToolsHostCategories::aaxPlugins(const Library& library) {
     std::vector<Plugin> result;
     for (const Plugin& plugin : library.plugins) {
         auto formats = plugin.formats();
-        if (std::find(formats.begin(), formats.end(), PluginFormat::aax) != formats.end()) result.push_back(plugin);
+        if (std::find(formats.begin(), formats.end(), PluginFormat::aax) != formats.end())
+            result.push_back(plugin);
     }
     return result;
 }
@@ -17,10 +18,12 @@ std::vector<Plugin> ProToolsHostCategories::aaxPlugins(const Library& library) {
 ProToolsHostCategories::Found ProToolsHostCategories::lookUp(const std::vector<Plugin>& plugins,
                                                              const ProToolsPlugInCache::Map& cache) {
     Found found;
-    if (cache.empty()) return found;
+    if (cache.empty())
+        return found;
     for (const Plugin& plugin : plugins) {
         auto categories = ProToolsPlugInCache::categories(ProToolsPlugInCache::categoryMask(plugin, cache));
-        if (!categories.empty()) found[plugin.id] = std::move(categories);
+        if (!categories.empty())
+            found[plugin.id] = std::move(categories);
     }
     return found;
 }
@@ -39,17 +42,21 @@ int ProToolsHostCategories::merge(Library& library, const Found& found) {
     for (const auto& [id, categories] : found) {
         bool present = std::any_of(library.plugins.begin(), library.plugins.end(),
                                    [&](const Plugin& plugin) { return plugin.id == id; });
-        if (!present) continue;  // removed while the cache was read
+        if (!present)
+            continue; // removed while the cache was read
 
         auto stored = library.details.find(id);
         PluginDetails details = stored == library.details.end() ? PluginDetails{} : stored->second;
         std::set<std::string> wanted(categories.begin(), categories.end());
-        if (details.proToolsCategories) wanted.insert(details.proToolsCategories->begin(), details.proToolsCategories->end());
+        if (details.proToolsCategories)
+            wanted.insert(details.proToolsCategories->begin(), details.proToolsCategories->end());
         std::vector<std::string> merged;
         for (PluginCategory category : category::allCases)
-            if (wanted.contains(rawValue(category))) merged.push_back(rawValue(category));
+            if (wanted.contains(rawValue(category)))
+                merged.push_back(rawValue(category));
 
-        if (details.proToolsCategories && *details.proToolsCategories == merged) continue;
+        if (details.proToolsCategories && *details.proToolsCategories == merged)
+            continue;
         details.proToolsCategories = std::move(merged);
         library.details[id] = std::move(details);
         ++changed;
@@ -58,11 +65,13 @@ int ProToolsHostCategories::merge(Library& library, const Found& found) {
 }
 
 int ProToolsHostCategories::store(StoreAccess& store, const Found& found) {
-    if (!store.maySave()) return 0;
+    if (!store.maySave())
+        return 0;
     Library previous = store.library();
     Library working = previous;
     int changed = merge(working, found);
-    if (changed == 0) return 0;
+    if (changed == 0)
+        return 0;
 
     store.dropSearchCaches();
     store.setLibrary(std::move(working));
@@ -74,20 +83,24 @@ int ProToolsHostCategories::store(StoreAccess& store, const Found& found) {
     return changed;
 }
 
-int ProToolsHostCategories::apply(StoreAccess& store, const std::filesystem::path& directory, platform::Clock& clock,
-                                  std::stop_token stop) {
+int ProToolsHostCategories::apply(StoreAccess& store, const std::filesystem::path& directory,
+                                  platform::Clock& clock, std::stop_token stop) {
     return apply(store, directory, clock, std::move(stop),
                  [](const std::filesystem::path& folder) { return ProToolsPlugInCache::current(folder); });
 }
 
-int ProToolsHostCategories::apply(StoreAccess& store, const std::filesystem::path& directory, platform::Clock& clock,
-                                  std::stop_token stop, const CacheReader& readCache) {
+int ProToolsHostCategories::apply(StoreAccess& store, const std::filesystem::path& directory,
+                                  platform::Clock& clock, std::stop_token stop,
+                                  const CacheReader& readCache) {
     std::vector<Plugin> plugins = aaxPlugins(store.library());
-    if (plugins.empty()) return 0;
+    if (plugins.empty())
+        return 0;
     Found found = lookUp(plugins, readCache(directory));
-    if (found.empty()) return 0;
-    if (!waitForScan([&] { return store.scanning(); }, clock, std::move(stop))) return 0;
+    if (found.empty())
+        return 0;
+    if (!waitForScan([&] { return store.scanning(); }, clock, std::move(stop)))
+        return 0;
     return ProToolsHostCategories::store(store, found);
 }
 
-}  // namespace qel
+} // namespace qel

@@ -3,6 +3,10 @@
 // Pro Tools categories. Touches nothing but `proToolsCategories` of AAX plug-ins; every refusal is
 // silent and leaves the library as it was.
 
+#include "Platform/Clock.h"
+#include "PluginCore/Model/Library.h"
+#include "PluginCore/ProTools/ProToolsPlugInCache.h"
+
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -10,10 +14,6 @@
 #include <stop_token>
 #include <string>
 #include <vector>
-
-#include "Platform/Clock.h"
-#include "PluginCore/Model/Library.h"
-#include "PluginCore/ProTools/ProToolsPlugInCache.h"
 
 namespace qel {
 
@@ -45,10 +45,12 @@ struct ProToolsHostCategories {
     // The plug-ins with at least one category from the cache. Pure; any thread.
     static Found lookUp(const std::vector<Plugin>& plugins, const ProToolsPlugInCache::Map& cache);
     // Waits while a scan runs; false when one still runs after all checks.
-    static bool waitForScan(const std::function<bool()>& scanning, platform::Clock& clock, std::stop_token stop = {});
+    static bool waitForScan(const std::function<bool()>& scanning, platform::Clock& clock,
+                            std::stop_token stop = {});
     // Adds the found categories to the working copy; the number of plug-ins changed.
     static int merge(Library& library, const Found& found);
-    // Writes the found categories into the store's library and saves it; the number changed, 0 on any refusal.
+    // Writes the found categories into the store's library and saves it; the number changed, 0 on any
+    // refusal.
     static int store(StoreAccess& store, const Found& found);
 
     // The whole operation, with the memoised cache of the folder (entries of plug-in type 1).
@@ -59,4 +61,4 @@ struct ProToolsHostCategories {
                      std::stop_token stop, const CacheReader& readCache);
 };
 
-}  // namespace qel
+} // namespace qel

@@ -4,10 +4,10 @@
 // an insert. Pure functions of their arguments and fixed tables; safe from any thread.
 // A menu path is the list of row texts from a first-level branch title down to the plug-in row.
 
-#include "PluginCore/Model/PluginCategory.h"
 #include "PluginCore/Insert/DAWChannel.h"
 #include "PluginCore/Insert/DAWSlotState.h"
 #include "PluginCore/Model/Plugin.h"
+#include "PluginCore/Model/PluginCategory.h"
 #include "PluginCore/ProTools/ProToolsPlugInCache.h"
 
 #include <filesystem>
@@ -95,9 +95,9 @@ struct HostEvidence {
 };
 
 // The one path to insert from; throws DAWInsertError pluginNotFound or ambiguous, never guesses.
-std::vector<std::string> uniquePath(const std::vector<std::vector<std::string>>& paths, std::string_view product,
-                                    std::string_view manufacturer, const Plugin* plugin,
-                                    const std::optional<HostEvidence>& host);
+std::vector<std::string> uniquePath(const std::vector<std::vector<std::string>>& paths,
+                                    std::string_view product, std::string_view manufacturer,
+                                    const Plugin* plugin, const std::optional<HostEvidence>& host);
 // Sibling rows under several category folders of one listed product: the highest-priority one.
 std::optional<std::vector<std::string>> categoryMirror(const std::vector<std::vector<std::string>>& paths,
                                                        const std::optional<HostEvidence>& host);
@@ -110,8 +110,8 @@ std::optional<PluginCategory> effectCategory(std::string_view folder);
 bool opensLindellCategory(const std::vector<std::string>& path, const Plugin& plugin);
 // Exactly one live row under the maker's folder names what was matched before, and it is the chosen row.
 bool confirmsVendorRow(const std::vector<std::string>& path, std::string_view previouslyMatched,
-                       const std::vector<std::string>& liveLabels, const Plugin& plugin, const DAWInsertPlan& plan,
-                       DAWInsertVariant variant);
+                       const std::vector<std::string>& liveLabels, const Plugin& plugin,
+                       const DAWInsertPlan& plan, DAWInsertVariant variant);
 
 // --- Track kind, channel and slot state from Edit-window labels -------------------------------
 
@@ -134,8 +134,8 @@ std::optional<DAWChannel> channel(const std::set<std::string>& panControlIDs,
                                   const std::vector<std::string>& inputPathLabels);
 // The one surround format the output paths agree on ("5.1"), mono and stereo paths left out.
 std::optional<std::string> surroundLayout(const std::vector<std::string>& outputPathLabels);
-DAWSlotState slotState(const std::optional<std::string>& assignment, const std::optional<std::string>& selector,
-                       bool dspMode);
+DAWSlotState slotState(const std::optional<std::string>& assignment,
+                       const std::optional<std::string>& selector, bool dspMode);
 
 // --- Insert-menu search -----------------------------------------------------------------------
 
@@ -154,8 +154,8 @@ struct InsertSearchRow {
 struct InsertSearchResults {
     // `names`: the candidate menu names of each variant the caller may insert; `query`: the typed text.
     InsertSearchResults(const std::vector<InsertSearchRow>& rows,
-                        const std::map<DAWInsertVariant, std::vector<std::string>>& names, const DAWInsertPlan& plan,
-                        const std::optional<std::string>& query);
+                        const std::map<DAWInsertVariant, std::vector<std::string>>& names,
+                        const DAWInsertPlan& plan, const std::optional<std::string>& query);
     InsertSearchResults() = default;
 
     int count = 0;
@@ -171,7 +171,8 @@ using ReadSearchResults = std::function<std::optional<InsertSearchResults>(const
 // Types the terms one after another and returns the term that stays typed, or nothing. Runs on
 // the caller's thread, each step after the previous one; errors of the two operations propagate.
 std::optional<std::string> refineInsertSearch(const std::vector<std::string>& terms,
-                                              const ReplaceSearchText& replace, const ReadSearchResults& results);
+                                              const ReplaceSearchText& replace,
+                                              const ReadSearchResults& results);
 
 // --- Library categories and layout support from the insert menu -------------------------------
 

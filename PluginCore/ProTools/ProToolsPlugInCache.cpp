@@ -1,19 +1,17 @@
 #include "PluginCore/ProTools/ProToolsPlugInCache.h"
 
+#include "PluginCore/Classification/ChannelVariants.h"
 #include "PluginCore/Model/StemFormats.h"
+#include "PluginCore/Research/ManufacturerSources.h"
+#include "PluginCore/Support/Files.h"
+#include "PluginCore/Support/Text.h"
 
 #include <algorithm>
 #include <limits>
 #include <mutex>
 #include <sys/stat.h>
-
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>
-
-#include "PluginCore/Classification/ChannelVariants.h"
-#include "PluginCore/Research/ManufacturerSources.h"
-#include "PluginCore/Support/Files.h"
-#include "PluginCore/Support/Text.h"
 
 namespace qel {
 
@@ -37,18 +35,22 @@ std::optional<std::int64_t> decimalInteger(std::string_view text) {
         negative = text.front() == '-';
         text.remove_prefix(1);
     }
-    if (text.empty()) return std::nullopt;
+    if (text.empty())
+        return std::nullopt;
     // Accumulated as a negative number so that the smallest value fits too.
     std::int64_t value = 0;
     constexpr std::int64_t lowest = std::numeric_limits<std::int64_t>::min();
     for (char c : text) {
-        if (c < '0' || c > '9') return std::nullopt;
+        if (c < '0' || c > '9')
+            return std::nullopt;
         int digit = c - '0';
-        if (value < (lowest + digit) / 10) return std::nullopt;
+        if (value < (lowest + digit) / 10)
+            return std::nullopt;
         value = value * 10 - digit;
     }
     if (!negative) {
-        if (value == lowest) return std::nullopt;
+        if (value == lowest)
+            return std::nullopt;
         value = -value;
     }
     return value;
@@ -61,25 +63,38 @@ std::int64_t nanoseconds(const struct timespec& time) {
 // The folder's content modification date, or the distant past.
 std::int64_t folderStamp(const fs::path& directory) {
     struct stat info {};
-    if (::stat(directory.c_str(), &info) != 0) return distantPast;
+    if (::stat(directory.c_str(), &info) != 0)
+        return distantPast;
     return nanoseconds(info.st_mtim);
 }
 
 std::string lastPathComponent(std::string_view path) {
-    while (path.size() > 1 && path.ends_with('/')) path.remove_suffix(1);
-    if (path == "/") return std::string(path);
+    while (path.size() > 1 && path.ends_with('/'))
+        path.remove_suffix(1);
+    if (path == "/")
+        return std::string(path);
     auto slash = path.rfind('/');
     return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
 }
 
-bool isNumberCharacter(UChar32 c) { return c >= 0 && (U_GET_GC_MASK(c) & U_GC_N_MASK) != 0; }
+bool isNumberCharacter(UChar32 c) {
+    return c >= 0 && (U_GET_GC_MASK(c) & U_GC_N_MASK) != 0;
+}
 
-std::string normalizedBase(std::string_view name) { return Plugin::normalized(ProToolsPlugInCache::baseName(name)); }
+std::string normalizedBase(std::string_view name) {
+    return Plugin::normalized(ProToolsPlugInCache::baseName(name));
+}
 
 // The keys the reader takes from a record; anything else in the files is Pro Tools' own.
-constexpr std::array<std::string_view, 9> recordKeys{
-    "name",       "MfgName",           "manufacturerID", "productID", "EffectID", "PlugInType", "StemFormats.Input",
-    "TIDspPlugInSpecTriad.productID", "TIPlugInSpecTriad.manufacturerID"};
+constexpr std::array<std::string_view, 9> recordKeys{"name",
+                                                     "MfgName",
+                                                     "manufacturerID",
+                                                     "productID",
+                                                     "EffectID",
+                                                     "PlugInType",
+                                                     "StemFormats.Input",
+                                                     "TIDspPlugInSpecTriad.productID",
+                                                     "TIPlugInSpecTriad.manufacturerID"};
 
 struct RecordParser {
     std::vector<ProToolsPlugInCache::Entry> entries;
@@ -91,7 +106,8 @@ struct RecordParser {
 
     std::optional<std::string> value(std::string_view key) const {
         auto found = record.find(key);
-        if (found == record.end()) return std::nullopt;
+        if (found == record.end())
+            return std::nullopt;
         return found->second;
     }
 
@@ -128,24 +144,32 @@ struct RecordParser {
 
     void levelTwo(std::string_view content) {
         gestaltsOpen = content.starts_with("numGestalts:");
-        if (content.starts_with("DspPlugInSpecTriad.")) legacyTriad = true;
+        if (content.starts_with("DspPlugInSpecTriad."))
+            legacyTriad = true;
         auto colon = content.find(':');
-        if (colon == std::string_view::npos) return;
+        if (colon == std::string_view::npos)
+            return;
         std::string_view key = content.substr(0, colon);
-        if (std::find(recordKeys.begin(), recordKeys.end(), key) == recordKeys.end()) return;
-        if (record.contains(key)) return;
+        if (std::find(recordKeys.begin(), recordKeys.end(), key) == recordKeys.end())
+            return;
+        if (record.contains(key))
+            return;
         std::string value(text::trimmedBlanksView(content.substr(colon + 1)));
-        if (key.ends_with("ID") && key != "EffectID") value = text::graphemePrefix(value, 4);
+        if (key.ends_with("ID") && key != "EffectID")
+            value = text::graphemePrefix(value, 4);
         record.emplace(std::string(key), std::move(value));
     }
 
     void levelThree(std::string_view content) {
-        if (!gestaltsOpen) return;
+        if (!gestaltsOpen)
+            return;
         auto colon = content.find(':');
-        if (colon == std::string_view::npos) return;
+        if (colon == std::string_view::npos)
+            return;
         auto number = decimalInteger(content.substr(0, colon));
         auto value = decimalInteger(text::trimmedBlanksView(content.substr(colon + 1)));
-        if (number && value) gestalts[*number] = *value;
+        if (number && value)
+            gestalts[*number] = *value;
     }
 };
 
@@ -164,7 +188,8 @@ ProToolsPlugInCache::Map memoised(std::optional<MemoSlot>& slot, const fs::path&
     std::int64_t stamp = folderStamp(directory);
     {
         std::lock_guard lock(memoLock);
-        if (slot && slot->directory == directory && slot->stamp == stamp) return slot->cache;
+        if (slot && slot->directory == directory && slot->stamp == stamp)
+            return slot->cache;
     }
     auto cache = ProToolsPlugInCache::load(directory, std::nullopt, allTypes);
     std::lock_guard lock(memoLock);
@@ -172,7 +197,7 @@ ProToolsPlugInCache::Map memoised(std::optional<MemoSlot>& slot, const fs::path&
     return cache;
 }
 
-}  // namespace
+} // namespace
 
 // MARK: - Tables
 
@@ -186,7 +211,9 @@ const std::array<std::int64_t, 4>& ProToolsPlugInCache::hostTypes() {
     return types;
 }
 
-const std::array<std::string, 34>& ProToolsPlugInCache::stemNames() { return StemFormats::names(); }
+const std::array<std::string, 34>& ProToolsPlugInCache::stemNames() {
+    return StemFormats::names();
+}
 
 std::optional<int> ProToolsPlugInCache::stemNumber(std::string_view layoutName) {
     return StemFormats::number(layoutName);
@@ -194,7 +221,8 @@ std::optional<int> ProToolsPlugInCache::stemNumber(std::string_view layoutName) 
 
 std::optional<std::string> ProToolsPlugInCache::stemName(std::int64_t number) {
     const auto& names = stemNames();
-    if (number < 0 || number >= static_cast<std::int64_t>(names.size())) return std::nullopt;
+    if (number < 0 || number >= static_cast<std::int64_t>(names.size()))
+        return std::nullopt;
     return names[static_cast<size_t>(number)];
 }
 
@@ -224,12 +252,15 @@ bool ProToolsPlugInCache::Entry::isDSP() const {
     return linksDSP || std::find(types.begin(), types.end(), plugInType) == types.end();
 }
 
-std::optional<std::string> ProToolsPlugInCache::Entry::layout() const { return stemName(inputStem); }
+std::optional<std::string> ProToolsPlugInCache::Entry::layout() const {
+    return stemName(inputStem);
+}
 
 // MARK: - Reading
 
 ProToolsPlugInCache::Map ProToolsPlugInCache::load(const fs::path& directory,
-                                                   const std::optional<std::set<std::string>>& bundles, bool allTypes) {
+                                                   const std::optional<std::set<std::string>>& bundles,
+                                                   bool allTypes) {
     struct Item {
         std::string name;
         std::string bundle;
@@ -238,44 +269,53 @@ ProToolsPlugInCache::Map ProToolsPlugInCache::load(const fs::path& directory,
     std::vector<Item> items;
     std::error_code ec;
     fs::directory_iterator it(directory, ec);
-    if (ec) return {};
+    if (ec)
+        return {};
     for (fs::directory_iterator end; it != end; it.increment(ec)) {
-        if (ec) return {};
+        if (ec)
+            return {};
         std::string name = it->path().filename().string();
-        if (!name.ends_with(cacheFileSuffix)) continue;
+        if (!name.ends_with(cacheFileSuffix))
+            continue;
         auto marker = name.find(bundleMarker);
-        if (marker == std::string::npos) continue;
+        if (marker == std::string::npos)
+            continue;
         std::string bundle = name.substr(0, marker) + std::string(bundleExtension);
-        if (bundles && !bundles->contains(bundle)) continue;
+        if (bundles && !bundles->contains(bundle))
+            continue;
         // The folder is shared between users: links and anything but plain files are not cache files.
         struct stat info {};
-        if (::lstat(it->path().c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
+        if (::lstat(it->path().c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+            continue;
         items.push_back({std::move(name), std::move(bundle), nanoseconds(info.st_mtim)});
     }
-    if (ec) return {};
+    if (ec)
+        return {};
     // A fixed listing order, so that equal dates always keep the same file.
     std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.name < b.name; });
 
     std::map<std::string, const Item*> kept;
     for (const Item& item : items) {
         auto [slot, inserted] = kept.try_emplace(item.bundle, &item);
-        if (!inserted && item.date > slot->second->date) slot->second = &item;
+        if (!inserted && item.date > slot->second->date)
+            slot->second = &item;
     }
 
     Map cache;
     for (const auto& [bundle, item] : kept) {
         std::string bytes;
         try {
-            bytes = files::readBounded(directory / item->name,
-                                       {.maxBytes = maxCacheFileBytes, .refuseSymbolicLinks = true,
-                                        .regularFilesOnly = true});
+            bytes = files::readBounded(
+                directory / item->name,
+                {.maxBytes = maxCacheFileBytes, .refuseSymbolicLinks = true, .regularFilesOnly = true});
         } catch (const files::FileError&) {
             continue;
         }
         std::vector<Entry> entries = parse(text::replacingInvalidUTF8(bytes));
         if (!allTypes)
             std::erase_if(entries, [](const Entry& entry) { return entry.plugInType != 1; });
-        if (!entries.empty()) cache.emplace(bundle, std::move(entries));
+        if (!entries.empty())
+            cache.emplace(bundle, std::move(entries));
     }
     return cache;
 }
@@ -293,18 +333,27 @@ std::vector<ProToolsPlugInCache::Entry> ProToolsPlugInCache::parse(std::string_v
     std::size_t start = 0;
     while (start <= text.size()) {
         auto end = text.find('\n', start);
-        if (end == std::string_view::npos) end = text.size();
+        if (end == std::string_view::npos)
+            end = text.size();
         std::string_view line = text.substr(start, end - start);
         start = end + 1;
 
         std::size_t level = 0;
-        while (level < line.size() && line[level] == '\t') ++level;
+        while (level < line.size() && line[level] == '\t')
+            ++level;
         std::string_view content = text::trimmedBlanksView(line);
         switch (level) {
-            case 1: parser.levelOne(content); break;
-            case 2: parser.levelTwo(content); break;
-            case 3: parser.levelThree(content); break;
-            default: break;
+        case 1:
+            parser.levelOne(content);
+            break;
+        case 2:
+            parser.levelTwo(content);
+            break;
+        case 3:
+            parser.levelThree(content);
+            break;
+        default:
+            break;
         }
     }
     parser.complete();
@@ -316,8 +365,10 @@ std::vector<ProToolsPlugInCache::Entry> ProToolsPlugInCache::parse(std::string_v
 std::vector<ProToolsPlugInCache::Entry> ProToolsPlugInCache::entries(const Plugin& plugin, const Map& cache) {
     std::vector<std::string> bundles;
     for (const Installation& installation : plugin.installations)
-        if (installation.format() == PluginFormat::aax) bundles.push_back(lastPathComponent(installation.path));
-    if (bundles.empty()) return {};
+        if (installation.format() == PluginFormat::aax)
+            bundles.push_back(lastPathComponent(installation.path));
+    if (bundles.empty())
+        return {};
 
     auto variant = ChannelVariants::parse(plugin);
     const std::string wanted = normalizedBase(variant ? variant->product : plugin.name);
@@ -328,19 +379,23 @@ std::vector<ProToolsPlugInCache::Entry> ProToolsPlugInCache::entries(const Plugi
         auto found = cache.find(bundle);
         if (found == cache.end()) {
             auto newest = newestVersion(bundle, cache);
-            if (!newest) continue;
+            if (!newest)
+                continue;
             found = cache.find(*newest);
-            if (found == cache.end()) continue;
+            if (found == cache.end())
+                continue;
         }
         const std::vector<Entry>& candidates = found->second;
 
         std::set<std::string> names;
-        for (const Entry& entry : candidates) names.insert(normalizedBase(entry.name));
+        for (const Entry& entry : candidates)
+            names.insert(normalizedBase(entry.name));
         if (names.size() <= 1) {
             result.insert(result.end(), candidates.begin(), candidates.end());
             continue;
         }
-        // A bundle of several plug-ins: only those under the plug-in's own name, with or without the maker word.
+        // A bundle of several plug-ins: only those under the plug-in's own name, with or without the maker
+        // word.
         for (const Entry& entry : candidates) {
             std::string base = baseName(entry.name);
             bool belongs = Plugin::normalized(base) == wanted;
@@ -348,7 +403,8 @@ std::vector<ProToolsPlugInCache::Entry> ProToolsPlugInCache::entries(const Plugi
                 auto stripped = strippingMaker(base, makerKey);
                 belongs = stripped && Plugin::normalized(*stripped) == wanted;
             }
-            if (belongs) result.push_back(entry);
+            if (belongs)
+                result.push_back(entry);
         }
     }
     return result;
@@ -356,7 +412,8 @@ std::vector<ProToolsPlugInCache::Entry> ProToolsPlugInCache::entries(const Plugi
 
 std::int64_t ProToolsPlugInCache::categoryMask(const Plugin& plugin, const Map& cache) {
     std::int64_t mask = 0;
-    for (const Entry& entry : entries(plugin, cache)) mask |= entry.categoryMask;
+    for (const Entry& entry : entries(plugin, cache))
+        mask |= entry.categoryMask;
     return mask;
 }
 
@@ -368,17 +425,20 @@ bool ProToolsPlugInCache::supportsDSP(const Plugin& plugin, const Map& cache) {
 bool ProToolsPlugInCache::knowsDSP(const Map& cache) {
     for (const auto& [bundle, list] : cache)
         for (const Entry& entry : list)
-            if (entry.isDSP()) return true;
+            if (entry.isDSP())
+                return true;
     return false;
 }
 
 std::vector<std::string> ProToolsPlugInCache::trackLayouts(const Plugin& plugin, const Map& cache) {
     std::set<std::int64_t> stems;
     for (const Entry& entry : entries(plugin, cache))
-        if (entry.inputStem >= 0) stems.insert(entry.inputStem);
+        if (entry.inputStem >= 0)
+            stems.insert(entry.inputStem);
     std::vector<std::string> layouts;
     for (std::int64_t stem : stems)
-        if (auto name = stemName(stem)) layouts.push_back(*name);
+        if (auto name = stemName(stem))
+            layouts.push_back(*name);
     return layouts;
 }
 
@@ -386,7 +446,8 @@ std::vector<std::string> ProToolsPlugInCache::hostNames(const Plugin& plugin, co
     std::vector<std::string> names;
     std::set<std::string> seen;
     auto add = [&](std::string name) {
-        if (seen.insert(Plugin::normalized(name)).second) names.push_back(std::move(name));
+        if (seen.insert(Plugin::normalized(name)).second)
+            names.push_back(std::move(name));
     };
     for (const Entry& entry : entries(plugin, cache)) {
         add(entry.name);
@@ -400,7 +461,8 @@ int ProToolsPlugInCache::productOwnerCount(std::string_view name, const Map& cac
     std::set<std::string> products;
     for (const auto& [bundle, list] : cache)
         for (const Entry& entry : list)
-            if (normalizedBase(entry.name) == wanted) products.insert(entry.manufacturerID + "/" + entry.productID);
+            if (normalizedBase(entry.name) == wanted)
+                products.insert(entry.manufacturerID + "/" + entry.productID);
     return static_cast<int>(products.size());
 }
 
@@ -410,13 +472,17 @@ bool ProToolsPlugInCache::isUniqueProductName(std::string_view name, const Map& 
 
 std::optional<std::string> ProToolsPlugInCache::newestVersion(std::string_view bundle, const Map& cache) {
     auto versionless = versionlessBundle(bundle);
-    if (!versionless) return std::nullopt;
+    if (!versionless)
+        return std::nullopt;
     const std::string* best = nullptr;
     for (const auto& [key, list] : cache) {
-        if (key == bundle || versionlessBundle(key) != versionless) continue;
-        if (!best || text::finderCompare(key, *best) > 0) best = &key;
+        if (key == bundle || versionlessBundle(key) != versionless)
+            continue;
+        if (!best || text::finderCompare(key, *best) > 0)
+            best = &key;
     }
-    if (!best) return std::nullopt;
+    if (!best)
+        return std::nullopt;
     return *best;
 }
 
@@ -425,24 +491,28 @@ std::optional<std::string> ProToolsPlugInCache::newestVersion(std::string_view b
 std::vector<std::string> ProToolsPlugInCache::headings(std::int64_t mask) {
     std::vector<std::string> result;
     for (const MenuHeading& row : menuHeadings())
-        if (mask & row.bit) result.push_back(row.heading);
+        if (mask & row.bit)
+            result.push_back(row.heading);
     return result;
 }
 
 std::vector<std::string> ProToolsPlugInCache::categories(std::int64_t mask) {
     std::set<PluginCategory> found;
     for (const MenuHeading& row : menuHeadings())
-        if ((mask & row.bit) && row.category) found.insert(*row.category);
+        if ((mask & row.bit) && row.category)
+            found.insert(*row.category);
     std::vector<std::string> result;
     for (PluginCategory category : category::allCases)
-        if (found.contains(category)) result.push_back(rawValue(category));
+        if (found.contains(category))
+            result.push_back(rawValue(category));
     return result;
 }
 
 // MARK: - Building blocks
 
 std::string ProToolsPlugInCache::baseName(std::string_view name) {
-    static constexpr std::array<std::string_view, 6> suffixes{" Mono", " Stereo", " mono", " stereo", " (m)", " (s)"};
+    static constexpr std::array<std::string_view, 6> suffixes{" Mono",   " Stereo", " mono",
+                                                              " stereo", " (m)",    " (s)"};
     std::string base = text::trimmedBlanks(name);
     for (std::string_view suffix : suffixes) {
         if (base.ends_with(suffix)) {
@@ -454,36 +524,47 @@ std::string ProToolsPlugInCache::baseName(std::string_view name) {
 }
 
 std::optional<std::string> ProToolsPlugInCache::versionlessBundle(std::string_view bundle) {
-    if (!bundle.ends_with(bundleExtension)) return std::nullopt;
+    if (!bundle.ends_with(bundleExtension))
+        return std::nullopt;
     std::string_view stem = bundle.substr(0, bundle.size() - bundleExtension.size());
     auto space = stem.rfind(' ');
-    if (space == std::string_view::npos) return std::nullopt;
+    if (space == std::string_view::npos)
+        return std::nullopt;
     std::string_view version = stem.substr(space + 1);
-    if (version.empty()) return std::nullopt;
+    if (version.empty())
+        return std::nullopt;
 
     int32_t i = 0;
-    const int32_t length = static_cast<int32_t>(std::min<std::size_t>(version.size(), std::numeric_limits<int32_t>::max()));
+    const int32_t length =
+        static_cast<int32_t>(std::min<std::size_t>(version.size(), std::numeric_limits<int32_t>::max()));
     bool first = true;
     while (i < length) {
         UChar32 c;
         U8_NEXT(version.data(), i, length, c);
         bool number = isNumberCharacter(c);
-        if (first && !number) return std::nullopt;
-        if (!number && c != '.') return std::nullopt;
+        if (first && !number)
+            return std::nullopt;
+        if (!number && c != '.')
+            return std::nullopt;
         first = false;
     }
     return std::string(stem.substr(0, space));
 }
 
-std::optional<std::string> ProToolsPlugInCache::strippingMaker(std::string_view name, std::string_view makerKey) {
-    if (makerKey.empty()) return std::nullopt;
+std::optional<std::string> ProToolsPlugInCache::strippingMaker(std::string_view name,
+                                                               std::string_view makerKey) {
+    if (makerKey.empty())
+        return std::nullopt;
     // The first word after any leading blanks, and everything after the blank that ends it.
     auto begin = name.find_first_not_of(' ');
-    if (begin == std::string_view::npos) return std::nullopt;
+    if (begin == std::string_view::npos)
+        return std::nullopt;
     auto space = name.find(' ', begin);
-    if (space == std::string_view::npos || space + 1 >= name.size()) return std::nullopt;
+    if (space == std::string_view::npos || space + 1 >= name.size())
+        return std::nullopt;
     std::string_view word = name.substr(begin, space - begin);
-    if (ManufacturerSources::canonicalKey(word) != makerKey) return std::nullopt;
+    if (ManufacturerSources::canonicalKey(word) != makerKey)
+        return std::nullopt;
     return std::string(name.substr(space + 1));
 }
 
@@ -502,9 +583,10 @@ std::int64_t ProToolsPlugInCache::categoryGestalt(const std::map<std::int64_t, s
 }
 
 bool ProToolsPlugInCache::linked(const std::optional<std::string>& value) {
-    if (!value) return false;
+    if (!value)
+        return false;
     std::string_view plain = text::trimmedBlanksView(*value);
     return !plain.empty() && plain != "(0)" && plain != "0";
 }
 
-}  // namespace qel
+} // namespace qel

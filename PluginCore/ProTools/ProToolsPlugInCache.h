@@ -3,6 +3,9 @@
 // listing the plug-ins inside with names, makers, ids, types, category bits, stem formats and DSP
 // links. Read only, and only what is named here; everything else in the files is ignored.
 
+#include "PluginCore/Model/Plugin.h"
+#include "PluginCore/Model/PluginCategory.h"
+
 #include <array>
 #include <cstdint>
 #include <filesystem>
@@ -13,21 +16,18 @@
 #include <string_view>
 #include <vector>
 
-#include "PluginCore/Model/PluginCategory.h"
-#include "PluginCore/Model/Plugin.h"
-
 namespace qel {
 
 struct ProToolsPlugInCache {
     // One plug-in record of a cache file.
     struct Entry {
-        std::string fileName;  // the file name the cache file gave before the record ended
-        std::string name;      // never empty
+        std::string fileName; // the file name the cache file gave before the record ended
+        std::string name;     // never empty
         std::string manufacturer;
-        std::string manufacturerID;  // at most four characters
-        std::string productID;       // at most four characters
+        std::string manufacturerID; // at most four characters
+        std::string productID;      // at most four characters
         std::string effectID;
-        std::int64_t categoryMask = 0;  // never negative
+        std::int64_t categoryMask = 0; // never negative
         std::int64_t plugInType = 0;
         std::int64_t inputStem = -1;
         bool linksDSP = false;
@@ -58,8 +58,8 @@ struct ProToolsPlugInCache {
     static const std::array<MenuHeading, 12>& menuHeadings();
 
     // Reads the folder afresh; `bundles` limits the bundle names read. Never fails.
-    static Map load(const std::filesystem::path& directory, const std::optional<std::set<std::string>>& bundles,
-                    bool allTypes);
+    static Map load(const std::filesystem::path& directory,
+                    const std::optional<std::set<std::string>>& bundles, bool allTypes);
     // Entries of plug-in type 1 only, memoised per folder date.
     static Map current(const std::filesystem::path& directory);
     // Entries of every type, memoised separately.
@@ -84,11 +84,12 @@ struct ProToolsPlugInCache {
     static std::vector<std::string> categories(std::int64_t mask);
 
     // Building blocks of the above.
-    static std::string baseName(std::string_view name);  // without one channel suffix
+    static std::string baseName(std::string_view name); // without one channel suffix
     static std::optional<std::string> versionlessBundle(std::string_view bundle);
     static std::optional<std::string> strippingMaker(std::string_view name, std::string_view makerKey);
-    static std::int64_t categoryGestalt(const std::map<std::int64_t, std::int64_t>& gestalts, bool legacyTriad);
+    static std::int64_t categoryGestalt(const std::map<std::int64_t, std::int64_t>& gestalts,
+                                        bool legacyTriad);
     static bool linked(const std::optional<std::string>& value);
 };
 
-}  // namespace qel
+} // namespace qel

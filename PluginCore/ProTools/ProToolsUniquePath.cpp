@@ -156,7 +156,8 @@ std::vector<std::string> uniquePath(const Paths& candidates, std::string_view pr
     if (paths.size() == 1)
         return paths.front();
     if (maker == "mcdsp" && Plugin::normalized(product) == "apbmooxmixer")
-        if (const Path* p = onlyOne(paths, [](const Path& each) { return each.size() >= 2 && each[1] == "Dynamics"; }))
+        if (const Path* p =
+                onlyOne(paths, [](const Path& each) { return each.size() >= 2 && each[1] == "Dynamics"; }))
             return *p;
     if (plugin && opensLindellCategory(paths.front(), *plugin) && siblingRows(paths))
         if (const Path* p = onlyOne(paths, [](const Path& each) { return each[1] == "EQ"; }))

@@ -9,16 +9,20 @@
 namespace qel {
 
 std::optional<std::string> ProjectPluginInventory::canonicalID(std::optional<std::string_view> value) {
-    if (!value) return std::nullopt;
+    if (!value)
+        return std::nullopt;
     // Full Unicode upper-casing: a ligature such as "ﬀ" becomes "FF", as in any other reader of these ids.
     std::string upper = text::uppercased(*value);
     std::string id;
     id.reserve(32);
     for (char c : upper)
-        if (c != '-' && c != '{' && c != '}') id.push_back(c);
-    if (id.size() != 32) return std::nullopt;
+        if (c != '-' && c != '{' && c != '}')
+            id.push_back(c);
+    if (id.size() != 32)
+        return std::nullopt;
     for (char c : id)
-        if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'))) return std::nullopt;
+        if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F')))
+            return std::nullopt;
     return id;
 }
 
@@ -32,14 +36,16 @@ std::string ProjectPluginInventory::Reference::id() const {
     if (classID)
         return prefix + "cid|" + *classID;
     if (audioUnit)
-        return prefix + "au|" + std::to_string(audioUnit->type) + "/" + std::to_string(audioUnit->subType) + "/" +
-               std::to_string(audioUnit->manufacturer);
+        return prefix + "au|" + std::to_string(audioUnit->type) + "/" + std::to_string(audioUnit->subType) +
+               "/" + std::to_string(audioUnit->manufacturer);
     return prefix + "name|" + Plugin::normalized(name);
 }
 
-ProjectPluginInventory::Project::Project(std::string title_, std::string source_, std::vector<Reference> references_,
-                                         int unreadable_, std::optional<std::string> coverage_)
-    : title(std::move(title_)), source(std::move(source_)), unreadable(unreadable_), coverage(std::move(coverage_)) {
+ProjectPluginInventory::Project::Project(std::string title_, std::string source_,
+                                         std::vector<Reference> references_, int unreadable_,
+                                         std::optional<std::string> coverage_)
+    : title(std::move(title_)), source(std::move(source_)), unreadable(unreadable_),
+      coverage(std::move(coverage_)) {
     std::map<std::string, std::size_t> positions;
     for (auto& reference : references_) {
         const auto [it, fresh] = positions.emplace(reference.id(), references.size());
@@ -57,4 +63,4 @@ ProjectPluginInventory::Project::Project(std::string title_, std::string source_
                      [](const Reference& a, const Reference& b) { return text::finderLess(a.name, b.name); });
 }
 
-}  // namespace qel
+} // namespace qel

@@ -51,4 +51,4 @@ struct ProjectPluginInventory {
     static std::optional<std::string> canonicalID(std::optional<std::string_view> value);
 };
 
-}  // namespace qel
+} // namespace qel

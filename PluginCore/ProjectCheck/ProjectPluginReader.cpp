@@ -39,7 +39,8 @@ ProjectPluginReader::ReadError ProjectPluginReader::ReadError::invalid(std::stri
 }
 
 ProjectPluginReader::ReadError ProjectPluginReader::ReadError::tooLarge() {
-    return ReadError(Kind::tooLarge, {}, "Die Projektdatei oder ihr Plugin-Verzeichnis überschreitet das Leselimit von Vellumo.");
+    return ReadError(Kind::tooLarge, {},
+                     "Die Projektdatei oder ihr Plugin-Verzeichnis überschreitet das Leselimit von Vellumo.");
 }
 
 } // namespace qel

@@ -18,7 +18,9 @@ struct ProjectPluginReader {
         Kind kind() const { return kind_; }
         // The text of `unsupported`, the format of `invalid`.
         const std::string& value() const { return value_; }
-        bool operator==(const ReadError& other) const { return kind_ == other.kind_ && value_ == other.value_; }
+        bool operator==(const ReadError& other) const {
+            return kind_ == other.kind_ && value_ == other.value_;
+        }
 
     private:
         ReadError(Kind kind, std::string value, const std::string& message)

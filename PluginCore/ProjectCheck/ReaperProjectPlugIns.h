@@ -16,4 +16,4 @@ struct ReaperProjectPlugIns {
     static std::optional<std::string> bundledID(std::string_view module, std::string_view token);
 };
 
-}  // namespace qel
+} // namespace qel

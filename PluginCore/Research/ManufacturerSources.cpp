@@ -1,17 +1,15 @@
 #include "PluginCore/Research/ManufacturerSources.h"
 
-#include "PluginCore/Support/IcuStrings.h"
-
-#include <unicode/uchar.h>
-#include <unicode/utf8.h>
-
-#include <algorithm>
-#include <array>
-
 #include "PluginCore/Model/Plugin.h"
+#include "PluginCore/Support/IcuStrings.h"
 #include "PluginCore/Support/Regex.h"
 #include "PluginCore/Support/Text.h"
 #include "PluginCore/Web/ProductPage.h"
+
+#include <algorithm>
+#include <array>
+#include <unicode/uchar.h>
+#include <unicode/utf8.h>
 
 namespace qel {
 
@@ -76,7 +74,8 @@ const std::vector<SiteRow>& siteRows() {
 
 const SiteRow* siteRow(std::string_view key) {
     for (const auto& row : siteRows())
-        if (key == row.key) return &row;
+        if (key == row.key)
+            return &row;
     return nullptr;
 }
 
@@ -87,21 +86,26 @@ std::string address(std::string_view host, std::string_view path) {
 using icu_strings::codePointAt;
 using icu_strings::lastCodePoint;
 
-bool isDigit(UChar32 c) { return c >= 0 && u_isdigit(c); }
+bool isDigit(UChar32 c) {
+    return c >= 0 && u_isdigit(c);
+}
 
 bool containsAny(std::string_view text, std::initializer_list<std::string_view> words) {
-    return std::any_of(words.begin(), words.end(), [&](std::string_view w) { return text::contains(text, w); });
+    return std::any_of(words.begin(), words.end(),
+                       [&](std::string_view w) { return text::contains(text, w); });
 }
 
 // The address's last path component as file-system paths have it: trailing slashes do not count.
 std::string lastPathComponent(std::string_view path) {
-    while (path.size() > 1 && path.back() == '/') path.remove_suffix(1);
-    if (path == "/") return "/";
+    while (path.size() > 1 && path.back() == '/')
+        path.remove_suffix(1);
+    if (path == "/")
+        return "/";
     auto slash = path.rfind('/');
     return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
 }
 
-}  // namespace
+} // namespace
 
 const Table& ManufacturerSources::aliases() {
     // Never destroyed: workers still classifying while the process exits must not read a freed table.
@@ -135,7 +139,8 @@ const Table& ManufacturerSources::aliases() {
 const Table& ManufacturerSources::sites() {
     static const Table& table = *new Table([] {
         Table t;
-        for (const auto& row : siteRows()) t.emplace(row.key, address(row.host, row.path));
+        for (const auto& row : siteRows())
+            t.emplace(row.key, address(row.host, row.path));
         return t;
     }());
     return table;
@@ -177,10 +182,12 @@ std::string ManufacturerSources::canonicalName(std::string_view manufacturer) {
 
 std::vector<std::string> ManufacturerSources::equivalentKeys(std::string_view manufacturer) {
     std::string key = canonicalKey(manufacturer);
-    if (key.empty()) return {};
+    if (key.empty())
+        return {};
     std::vector<std::string> keys{key};
     for (const auto& [alias, target] : aliases())
-        if (target == key && alias != key) keys.push_back(alias);
+        if (target == key && alias != key)
+            keys.push_back(alias);
     std::sort(keys.begin(), keys.end());
     return keys;
 }
@@ -188,35 +195,43 @@ std::vector<std::string> ManufacturerSources::equivalentKeys(std::string_view ma
 std::optional<std::string> ManufacturerSources::site(std::string_view key) {
     const auto& table = sites();
     auto it = table.find(key);
-    if (it == table.end()) return std::nullopt;
+    if (it == table.end())
+        return std::nullopt;
     return it->second;
 }
 
 std::optional<URL> ManufacturerSources::homepage(const Plugin& plugin) {
     if (auto value = site(canonicalKey(plugin.manufacturer)))
-        if (auto url = ProductPage::publicURL(*value)) return url;
+        if (auto url = ProductPage::publicURL(*value))
+            return url;
     return metadataURL(plugin);
 }
 
 std::optional<URL> ManufacturerSources::metadataURL(const Plugin& plugin) {
-    if (!plugin.manufacturerWebsite) return std::nullopt;
+    if (!plugin.manufacturerWebsite)
+        return std::nullopt;
     auto url = URL::parse(*plugin.manufacturerWebsite);
-    if (!url) return std::nullopt;
+    if (!url)
+        return std::nullopt;
     std::string address = url->text;
-    if (text::asciiLowercased(url->scheme) == "http") address = "https" + address.substr(url->scheme.size());
+    if (text::asciiLowercased(url->scheme) == "http")
+        address = "https" + address.substr(url->scheme.size());
     return ProductPage::publicURL(address);
 }
 
 bool ManufacturerSources::explicitlyDifferentManufacturers(std::string_view a, std::string_view b) {
     const SiteRow* siteA = siteRow(canonicalKey(a));
-    if (!siteA) return false;
+    if (!siteA)
+        return false;
     const SiteRow* siteB = siteRow(canonicalKey(b));
-    if (!siteB) return false;
+    if (!siteB)
+        return false;
     return !sameSiteHosts(siteA->host, siteB->host);
 }
 
 std::vector<std::string> ManufacturerSources::componentSources(const Plugin& plugin) {
-    if (canonicalKey(plugin.manufacturer) != "airmusictech") return {};
+    if (canonicalKey(plugin.manufacturer) != "airmusictech")
+        return {};
     const char* host = siteRow("airmusictech")->host;
     return {address(host, "/effects/creative-fx-collection-plus/"),
             address(host, "/effects/air-creative-fx-collection-2/")};
@@ -224,7 +239,8 @@ std::vector<std::string> ManufacturerSources::componentSources(const Plugin& plu
 
 std::string ManufacturerSources::siteKey(std::string_view host) {
     std::string key = text::lowercased(host);
-    if (key.starts_with("www.")) key.erase(0, 4);
+    if (key.starts_with("www."))
+        key.erase(0, 4);
     return key;
 }
 
@@ -236,35 +252,43 @@ bool ManufacturerSources::sameSite(const URL& a, const URL& b) {
     return sameSiteHosts(a.host.value_or(""), b.host.value_or(""));
 }
 
-int ManufacturerSources::score(std::string_view urlPath, std::string_view label, std::string_view productName) {
+int ManufacturerSources::score(std::string_view urlPath, std::string_view label,
+                               std::string_view productName) {
     const std::string nameKey = Plugin::normalized(productName);
-    if (nameKey.empty()) return 0;
+    if (nameKey.empty())
+        return 0;
     const std::string path = text::percentDecoded(urlPath).value_or(std::string(urlPath));
     const std::string pathKey = Plugin::normalized(path);
     const std::string labelKey = Plugin::normalized(label);
 
-    if (text::graphemeCount(nameKey) <= 2 && labelKey != nameKey) return 0;
+    if (text::graphemeCount(nameKey) <= 2 && labelKey != nameKey)
+        return 0;
 
     // A name ending in 3 does not match where the path goes on with 30.
     const auto at = pathKey.find(nameKey);
-    const bool missesName = at == std::string::npos ||
-                            (isDigit(lastCodePoint(nameKey)) && isDigit(codePointAt(pathKey, at + nameKey.size())));
-    if (!text::contains(nameKey, "free") && text::contains(pathKey, nameKey + "free")) return 0;
+    const bool missesName = at == std::string::npos || (isDigit(lastCodePoint(nameKey)) &&
+                                                        isDigit(codePointAt(pathKey, at + nameKey.size())));
+    if (!text::contains(nameKey, "free") && text::contains(pathKey, nameKey + "free"))
+        return 0;
 
     int value = !missesName ? 100 : (labelKey == nameKey ? 95 : 0);
     const std::string lowerPath = text::lowercased(path);
     if (containsAny(lowerPath, {"upgrade", "bundle", "collection"}) &&
         !containsAny(text::lowercased(productName), {"upgrade", "bundle", "collection"}))
         return 0;
-    if (containsAny(lowerPath, {"support", "manual", "download", "blog"})) value -= 5;
-    if (value != 0) return std::max(value, 0);
+    if (containsAny(lowerPath, {"support", "manual", "download", "blog"}))
+        value -= 5;
+    if (value != 0)
+        return std::max(value, 0);
 
     static const Regex trailingVersion("\\s+\\d+(?:\\.\\d+)*$");
     const std::string remainder = trailingVersion.replaceAll(productName, "");
-    if (remainder == productName) return 0;
+    if (remainder == productName)
+        return 0;
     const std::string remainderKey = Plugin::normalized(remainder);
-    if (text::graphemeCount(remainderKey) < 3) return 0;
+    if (text::graphemeCount(remainderKey) < 3)
+        return 0;
     return Plugin::normalized(lastPathComponent(path)) == remainderKey ? 88 : 0;
 }
 
-}  // namespace qel
+} // namespace qel

@@ -3,13 +3,13 @@
 // web sites and the score of a link for a product. Pure functions over fixed tables. The tables hold
 // plain absolute address texts; the operations on a plug-in hand out checked public addresses.
 
+#include "PluginCore/Support/URL.h"
+
 #include <map>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "PluginCore/Support/URL.h"
 
 namespace qel {
 
@@ -55,4 +55,4 @@ struct ManufacturerSources {
     static int score(std::string_view urlPath, std::string_view label, std::string_view productName);
 };
 
-}  // namespace qel
+} // namespace qel

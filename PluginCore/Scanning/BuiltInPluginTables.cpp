@@ -17,13 +17,15 @@ std::vector<std::string> splitCategories(std::string_view text) {
     std::size_t start = 0;
     for (;;) {
         std::size_t bar = text.find('|', start);
-        out.emplace_back(text.substr(start, bar == std::string_view::npos ? std::string_view::npos : bar - start));
-        if (bar == std::string_view::npos) return out;
+        out.emplace_back(
+            text.substr(start, bar == std::string_view::npos ? std::string_view::npos : bar - start));
+        if (bar == std::string_view::npos)
+            return out;
         start = bar + 1;
     }
 }
 
-}  // namespace
+} // namespace
 
 const std::vector<BuiltInPlugins::LogicEntry>& BuiltInPlugins::logicEntries() {
     static const std::vector<LogicEntry> entries = [] {
@@ -31,8 +33,8 @@ const std::vector<BuiltInPlugins::LogicEntry>& BuiltInPlugins::logicEntries() {
             {"EQ", {"Channel EQ", "Linear Phase EQ", "Match EQ", "Single Band EQ", "Graphic EQ"}},
             {"EQ|Harmonics", {"Vintage Console EQ", "Vintage Graphic EQ", "Vintage Tube EQ"}},
             {"Dynamik",
-             {"Compressor", "Multipressor", "Expander", "Noise Gate", "DeEsser 2", "Adaptive Limiter", "Limiter",
-              "Enveloper"}},
+             {"Compressor", "Multipressor", "Expander", "Noise Gate", "DeEsser 2", "Adaptive Limiter",
+              "Limiter", "Enveloper"}},
             {"Distortion|Harmonics",
              {"Distortion", "Distortion II", "Clip Distortion", "Overdrive", "Bitcrusher", "Phase Distortion",
               "Amp Designer", "Bass Amp Designer", "Pedalboard"}},
@@ -43,20 +45,38 @@ const std::vector<BuiltInPlugins::LogicEntry>& BuiltInPlugins::logicEntries() {
              {"Chorus", "Flanger", "Phaser", "Tremolo", "Rotor Cabinet", "Ringshifter", "Modulation Delay",
               "Spreader", "Stereo Spread", "Step FX", "Phat FX", "AutoFilter", "Spectral Gate"}},
             {"Instrument",
-             {"Alchemy", "Sculpture", "Retro Synth", "Sampler", "Quick Sampler", "Drum Synth",
-              "Drum Machine Designer", "ES1", "ES2", "ES E", "ES M", "ES P", "EFM1", "EVOC 20 PolySynth",
-              "Vintage B3", "Vintage Clav", "Vintage Electric Piano", "Vintage Mellotron", "Klopfgeist",
+             {"Alchemy",
+              "Sculpture",
+              "Retro Synth",
+              "Sampler",
+              "Quick Sampler",
+              "Drum Synth",
+              "Drum Machine Designer",
+              "ES1",
+              "ES2",
+              "ES E",
+              "ES M",
+              "ES P",
+              "EFM1",
+              "EVOC 20 PolySynth",
+              "Vintage B3",
+              "Vintage Clav",
+              "Vintage Electric Piano",
+              "Vintage Mellotron",
+              "Klopfgeist",
               "Ultrabeat"}},
             {"MIDI",
-             {"Arpeggiator", "Chord Trigger", "Modulator", "Note Repeater", "Transposer", "Modifier", "Randomizer",
-              "Scripter", "Velocity Processor"}},
+             {"Arpeggiator", "Chord Trigger", "Modulator", "Note Repeater", "Transposer", "Modifier",
+              "Randomizer", "Scripter", "Velocity Processor"}},
             {"Analyse", {"MultiMeter", "Loudness Meter", "BPM Counter", "Tuner", "Correlation Meter"}},
             {"Monitoring", {"Gain", "Direction Mixer", "Test Oscillator", "Binaural Post Processing"}},
-            {"Effekt", {"Pitch Shifter", "Vocal Transformer", "Pitch Correction", "EVOC 20 Filterbank", "Fuzz-Wah"}},
+            {"Effekt",
+             {"Pitch Shifter", "Vocal Transformer", "Pitch Correction", "EVOC 20 Filterbank", "Fuzz-Wah"}},
         };
         std::vector<LogicEntry> out;
         for (const LogicRow& row : rows)
-            for (const char* name : row.names) out.push_back({name, splitCategories(row.categories)});
+            for (const char* name : row.names)
+                out.push_back({name, splitCategories(row.categories)});
         return out;
     }();
     return entries;
@@ -65,7 +85,9 @@ const std::vector<BuiltInPlugins::LogicEntry>& BuiltInPlugins::logicEntries() {
 const std::map<std::string, BuiltInPlugins::AAXSuite, std::less<>>& BuiltInPlugins::aaxSuites() {
     static const std::map<std::string, AAXSuite, std::less<>> suites = {
         {"com.avid.plugin.dynamicsiii",
-         {{"Dynamics III", "Dynamics 3"}, "Dynamik", {"Dyn3 Compressor/Limiter", "Dyn3 Expander/Gate", "Dyn3 De-Esser"}}},
+         {{"Dynamics III", "Dynamics 3"},
+          "Dynamik",
+          {"Dyn3 Compressor/Limiter", "Dyn3 Expander/Gate", "Dyn3 De-Esser"}}},
         {"com.avid.plugin.eqiii", {{"EQ III"}, "EQ", {"EQ3 1-Band", "EQ3 7-Band"}}},
     };
     return suites;
@@ -89,14 +111,17 @@ const std::map<std::string, std::vector<std::string>, std::less<>>& BuiltInPlugi
         std::map<std::string, std::vector<std::string>, std::less<>> out;
         // The first name to give a key keeps it.
         for (const auto& [rowNames, categories] : rows)
-            for (const char* name : rowNames) out.emplace(Plugin::normalized(name), categories);
+            for (const char* name : rowNames)
+                out.emplace(Plugin::normalized(name), categories);
         for (const auto& [bundleID, suite] : aaxSuites()) {
-            for (const std::string& term : suite.searchTerms) out.emplace(Plugin::normalized(term), std::vector{suite.category});
-            for (const std::string& module : suite.modules) out.emplace(Plugin::normalized(module), std::vector{suite.category});
+            for (const std::string& term : suite.searchTerms)
+                out.emplace(Plugin::normalized(term), std::vector{suite.category});
+            for (const std::string& module : suite.modules)
+                out.emplace(Plugin::normalized(module), std::vector{suite.category});
         }
         return out;
     }();
     return names;
 }
 
-}  // namespace qel
+} // namespace qel

@@ -2,6 +2,9 @@
 // Effects and instruments that come with a host rather than as plug-in bundles: Logic Pro's own,
 // Apple's registered Audio Units, and Avid's stock plug-ins that come with Pro Tools.
 
+#include "Platform/AudioUnitRegistry.h"
+#include "PluginCore/Model/Plugin.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -9,15 +12,12 @@
 #include <string_view>
 #include <vector>
 
-#include "Platform/AudioUnitRegistry.h"
-#include "PluginCore/Model/Plugin.h"
-
 namespace qel {
 
 struct BuiltInPlugins {
     struct LogicEntry {
-        std::string name;                     // as Logic shows it and names its files
-        std::vector<std::string> categories;  // category raw values, at least one
+        std::string name;                    // as Logic shows it and names its files
+        std::vector<std::string> categories; // category raw values, at least one
         bool operator==(const LogicEntry&) const = default;
     };
 
@@ -57,4 +57,4 @@ private:
     static std::uint32_t fourCC(std::string_view text);
 };
 
-}  // namespace qel
+} // namespace qel

@@ -3,9 +3,9 @@
 // registration often differs from the VST/VST3 bundle of the same identifier; where the identifiers
 // and versions point to exactly one Audio Unit value, the other entries take it.
 
-#include <vector>
-
 #include "PluginCore/Model/Plugin.h"
+
+#include <vector>
 
 namespace qel {
 
@@ -14,4 +14,4 @@ struct InstalledMetadata {
     static std::vector<Plugin> reconcile(const std::vector<Plugin>& plugins);
 };
 
-}  // namespace qel
+} // namespace qel

@@ -1,20 +1,19 @@
 // The inspection of one plug-in bundle: its Info.plist, its Audio Unit components, a VST3 bundle's
 // "moduleinfo.json" and, for VST3 bundles without usable class ids, the Steinberg host cache.
 
-#include "PluginCore/Scanning/PluginScanner.h"
-
-#include <algorithm>
-#include <set>
-#include <string_view>
-
-#include "PluginCore/Model/PluginCategory.h"
 #include "PluginCore/Classification/PluginGrouping.h"
+#include "PluginCore/Model/PluginCategory.h"
 #include "PluginCore/ProjectCheck/ProjectPluginInventory.h"
+#include "PluginCore/Scanning/PluginScanner.h"
 #include "PluginCore/Scanning/SteinbergVST3Cache.h"
 #include "PluginCore/Support/Files.h"
 #include "PluginCore/Support/Json5.h"
 #include "PluginCore/Support/Regex.h"
 #include "PluginCore/Support/Text.h"
+
+#include <algorithm>
+#include <set>
+#include <string_view>
 
 namespace qel {
 
@@ -56,10 +55,12 @@ std::optional<std::string> readMetadata(const fs::path& file) {
 plist::Dictionary readInfo(const fs::path& bundle) {
     for (const char* location : {"Contents/Info.plist", "Resources/Info.plist", "Info.plist"}) {
         auto bytes = readMetadata(bundle / location);
-        if (!bytes) continue;
+        if (!bytes)
+            continue;
         try {
             plist::Value value = plist::parse(*bytes);
-            if (const plist::Dictionary* dictionary = value.dictionary()) return *dictionary;
+            if (const plist::Dictionary* dictionary = value.dictionary())
+                return *dictionary;
         } catch (const plist::PropertyListError&) {
         }
     }
@@ -72,16 +73,27 @@ std::string cleanName(std::string_view name) {
 }
 
 std::string canonicalVendor(std::string_view maker) {
-    static const std::set<std::string, std::less<>> unknownWords{"yourcompany", "mycompany", "company", "unknown"};
+    static const std::set<std::string, std::less<>> unknownWords{"yourcompany", "mycompany", "company",
+                                                                 "unknown"};
     static const std::map<std::string, std::string, std::less<>> spellings{
-        {"supertone", "Supertone"},     {"lewitt", "LEWITT"},   {"lewittaudio", "LEWITT"},
-        {"fabfilter", "FabFilter"},     {"soundtheory", "Soundtheory"}, {"waves", "Waves"},
-        {"arturia", "Arturia"},         {"vochlea", "Vochlea"}, {"tal", "TAL"},
-        {"nativeinstruments", "Native Instruments"}, {"steinberg", "Steinberg"}, {"apple", "Apple"},
+        {"supertone", "Supertone"},
+        {"lewitt", "LEWITT"},
+        {"lewittaudio", "LEWITT"},
+        {"fabfilter", "FabFilter"},
+        {"soundtheory", "Soundtheory"},
+        {"waves", "Waves"},
+        {"arturia", "Arturia"},
+        {"vochlea", "Vochlea"},
+        {"tal", "TAL"},
+        {"nativeinstruments", "Native Instruments"},
+        {"steinberg", "Steinberg"},
+        {"apple", "Apple"},
     };
     std::string normalized = Plugin::normalized(maker);
-    if (unknownWords.contains(normalized)) return std::string(unknownMaker);
-    if (auto found = spellings.find(normalized); found != spellings.end()) return found->second;
+    if (unknownWords.contains(normalized))
+        return std::string(unknownMaker);
+    if (auto found = spellings.find(normalized); found != spellings.end())
+        return found->second;
     return std::string(maker);
 }
 
@@ -90,10 +102,12 @@ std::string vendor(std::string_view bundleID) {
     std::size_t start = 0;
     while (start <= bundleID.size()) {
         std::size_t dot = std::min(bundleID.find('.', start), bundleID.size());
-        if (dot > start) pieces.push_back(bundleID.substr(start, dot - start));
+        if (dot > start)
+            pieces.push_back(bundleID.substr(start, dot - start));
         start = dot + 1;
     }
-    if (pieces.size() < 3) return std::string(unknownMaker);
+    if (pieces.size() < 3)
+        return std::string(unknownMaker);
     return canonicalVendor(pieces[1]);
 }
 
@@ -107,70 +121,84 @@ std::optional<std::string> category(std::string_view componentType) {
         found = PluginCategory::effect;
     else if (componentType == "adec" || componentType == "aenc" || componentType == "aufc")
         found = PluginCategory::system;
-    if (!found) return std::nullopt;
+    if (!found)
+        return std::nullopt;
     return rawValue(*found);
 }
 
 std::vector<std::string> rawValues(const std::vector<PluginCategory>& categories) {
     std::vector<std::string> out;
-    for (PluginCategory c : categories) out.push_back(rawValue(c));
+    for (PluginCategory c : categories)
+        out.push_back(rawValue(c));
     return out;
 }
 
 std::optional<std::string> optionalRaw(std::optional<PluginCategory> category) {
-    if (!category) return std::nullopt;
+    if (!category)
+        return std::nullopt;
     return rawValue(*category);
 }
 
 bool allTexts(const plist::Array& items) {
-    return std::all_of(items.begin(), items.end(), [](const plist::Value& v) { return v.string() != nullptr; });
+    return std::all_of(items.begin(), items.end(),
+                       [](const plist::Value& v) { return v.string() != nullptr; });
 }
 
 std::optional<std::vector<std::string>> auCategories(const plist::Dictionary& component) {
     const std::string* type = plist::findString(component, "type");
-    if (type && *type == "aumi") return std::vector<std::string>{rawValue(PluginCategory::midi)};
+    if (type && *type == "aumi")
+        return std::vector<std::string>{rawValue(PluginCategory::midi)};
     if (type && (*type == "aumu" || *type == "augn"))
         return std::vector<std::string>{rawValue(PluginCategory::instrument)};
     std::string joined;
     const plist::Value* tags = plist::find(component, "tags");
     if (tags && tags->array() && allTexts(*tags->array())) {
         for (const plist::Value& tag : *tags->array()) {
-            if (text::lowercased(*tag.string()) == "midi") continue;
-            if (!joined.empty()) joined += "|";
+            if (text::lowercased(*tag.string()) == "midi")
+                continue;
+            if (!joined.empty())
+                joined += "|";
             joined += *tag.string();
         }
     }
     std::vector<std::string> found = rawValues(category::allFromVST(joined));
-    if (found.empty()) return std::nullopt;
+    if (found.empty())
+        return std::nullopt;
     return found;
 }
 
 // "Acme: Delay" names the maker before the colon. A piece left empty ("Acme:", ": Delay") names
 // nothing, so such an entry keeps its whole name and the bundle's maker.
-std::pair<std::string, std::string> splitComponentName(const std::string& name, const std::string& bundleMaker) {
+std::pair<std::string, std::string> splitComponentName(const std::string& name,
+                                                       const std::string& bundleMaker) {
     std::size_t colon = name.find(':');
-    if (colon == std::string::npos) return {name, bundleMaker};
+    if (colon == std::string::npos)
+        return {name, bundleMaker};
     std::string maker = text::trimmedBlanks(std::string_view(name).substr(0, colon));
     std::string product = text::trimmedBlanks(std::string_view(name).substr(colon + 1));
-    if (maker.empty() || product.empty()) return {name, bundleMaker};
+    if (maker.empty() || product.empty())
+        return {name, bundleMaker};
     return {product, maker};
 }
 
 std::vector<Candidate> audioUnitCandidates(const plist::Dictionary& info, const std::string& bundleMaker) {
     std::vector<Candidate> out;
     const plist::Value* list = plist::find(info, "AudioComponents");
-    if (!list || !list->array()) return out;
+    if (!list || !list->array())
+        return out;
     const plist::Array& entries = *list->array();
-    if (!std::all_of(entries.begin(), entries.end(), [](const plist::Value& v) { return v.dictionary() != nullptr; }))
+    if (!std::all_of(entries.begin(), entries.end(),
+                     [](const plist::Value& v) { return v.dictionary() != nullptr; }))
         return out;
     for (const plist::Value& value : entries) {
         const plist::Dictionary& entry = *value.dictionary();
         const std::string* name = plist::findString(entry, "name");
-        if (entry.empty() || !name) continue;
+        if (entry.empty() || !name)
+            continue;
         auto [product, maker] = splitComponentName(*name, bundleMaker);
         const std::string* type = plist::findString(entry, "type");
-        out.push_back({std::move(product), std::move(maker), type ? category(*type) : std::nullopt, std::nullopt,
-                       auCategories(entry)});
+        out.push_back({std::move(product), std::move(maker), type ? category(*type) : std::nullopt,
+                       std::nullopt, auCategories(entry)});
     }
     return out;
 }
@@ -183,13 +211,17 @@ const std::string* stringMember(const json::Value& object, std::string_view key)
 // The SDK writes sub-categories as a list ("Fx", "EQ"), older tools as one text ("Fx|EQ").
 std::string subCategories(const json::Value& cls) {
     const json::Value* value = cls.find("Sub Categories");
-    if (!value) return {};
-    if (value->isString()) return value->asString();
+    if (!value)
+        return {};
+    if (value->isString())
+        return value->asString();
     std::string joined;
     if (value->isArray()) {
         for (const json::Value& item : value->asArray()) {
-            if (!item.isString()) continue;
-            if (!joined.empty()) joined += "|";
+            if (!item.isString())
+                continue;
+            if (!joined.empty())
+                joined += "|";
             joined += item.asString();
         }
     }
@@ -205,21 +237,26 @@ ModuleInfo moduleInfoCandidates(const fs::path& bundle, const std::string& bundl
     ModuleInfo out;
     for (const char* location : {"Resources/moduleinfo.json", "moduleinfo.json"}) {
         auto bytes = readMetadata(bundle / "Contents" / location);
-        if (!bytes) continue;
+        if (!bytes)
+            continue;
         json::Value root;
         try {
             root = json5::parse(*bytes);
         } catch (const json::JsonError&) {
             continue;
         }
-        if (!root.isObject()) continue;
+        if (!root.isObject())
+            continue;
         const json::Value* classes = root.find("Classes");
-        if (!classes || !classes->isArray()) continue;
+        if (!classes || !classes->isArray())
+            continue;
         const json::Array& list = classes->asArray();
-        if (!std::all_of(list.begin(), list.end(), [](const json::Value& v) { return v.isObject(); })) continue;
+        if (!std::all_of(list.begin(), list.end(), [](const json::Value& v) { return v.isObject(); }))
+            continue;
 
         const json::Value* factory = root.find("Factory Info");
-        if (factory && !factory->isObject()) factory = nullptr;
+        if (factory && !factory->isObject())
+            factory = nullptr;
         const std::string* url = factory ? stringMember(*factory, "URL") : nullptr;
         // An empty address is no website, and would keep a later bundle's real one out.
         out.website = url && !text::trimmed(*url).empty() ? std::optional<std::string>(*url) : std::nullopt;
@@ -228,16 +265,20 @@ ModuleInfo moduleInfoCandidates(const fs::path& bundle, const std::string& bundl
         for (const json::Value& cls : list) {
             const std::string* kind = stringMember(cls, "Category");
             const std::string* name = stringMember(cls, "Name");
-            if (!kind || *kind != audioModuleClass || !name || text::trimmed(*name).empty()) continue;
+            if (!kind || *kind != audioModuleClass || !name || text::trimmed(*name).empty())
+                continue;
             const std::string* maker = stringMember(cls, "Vendor");
-            if (!maker) maker = factoryVendor;
+            if (!maker)
+                maker = factoryVendor;
             const std::string* cid = stringMember(cls, "CID");
             std::string hostText = subCategories(cls);
-            out.candidates.push_back({*name, maker ? *maker : bundleMaker, optionalRaw(category::fromVST(hostText)),
+            out.candidates.push_back({*name, maker ? *maker : bundleMaker,
+                                      optionalRaw(category::fromVST(hostText)),
                                       cid ? std::optional<std::string>(*cid) : std::nullopt,
                                       rawValues(category::allFromVST(hostText))});
         }
-        if (!out.candidates.empty()) break;
+        if (!out.candidates.empty())
+            break;
     }
     return out;
 }
@@ -261,15 +302,19 @@ std::optional<std::string> applyHostCache(std::vector<Candidate>& candidates,
     if (!candidates.empty()) {
         std::vector<std::string> keys;
         std::map<std::string, int> uses;
-        for (const Candidate& c : candidates) ++uses[keys.emplace_back(productKey(c.name, c.maker))];
+        for (const Candidate& c : candidates)
+            ++uses[keys.emplace_back(productKey(c.name, c.maker))];
         for (std::size_t i = 0; i < candidates.size(); ++i) {
-            if (uses[keys[i]] != 1) continue;
+            if (uses[keys[i]] != 1)
+                continue;
             auto found = byKey.find(keys[i]);
-            if (found != byKey.end() && found->second.size() == 1) candidates[i].classID = found->second.front()->cid;
+            if (found != byKey.end() && found->second.size() == 1)
+                candidates[i].classID = found->second.front()->cid;
         }
         return std::nullopt;
     }
-    if (processors.empty()) return std::nullopt;
+    if (processors.empty())
+        return std::nullopt;
 
     std::string fallbackKey = productKey(displayName, bundleMaker);
     bool single = processors.size() == 1;
@@ -280,10 +325,12 @@ std::optional<std::string> applyHostCache(std::vector<Candidate>& candidates,
     }
     for (std::size_t i = 0; i < processors.size(); ++i) {
         const std::string& key = processorKeys[i];
-        if (byKey[key].size() != 1 || (key == fallbackKey && !single)) continue;
+        if (byKey[key].size() != 1 || (key == fallbackKey && !single))
+            continue;
         const auto& processor = processors[i];
-        candidates.push_back({processor.name, processor.vendor, optionalRaw(category::fromVST(processor.categories)),
-                              processor.cid, rawValues(category::allFromVST(processor.categories))});
+        candidates.push_back({processor.name, processor.vendor,
+                              optionalRaw(category::fromVST(processor.categories)), processor.cid,
+                              rawValues(category::allFromVST(processor.categories))});
     }
     return remembered;
 }
@@ -291,7 +338,8 @@ std::optional<std::string> applyHostCache(std::vector<Candidate>& candidates,
 std::string displayNameOf(const plist::Dictionary& info, const std::string& fileName) {
     for (const char* key : {"CFBundleDisplayName", "CFBundleName"}) {
         const std::string* value = plist::findString(info, key);
-        if (value && !text::trimmed(*value).empty()) return *value;
+        if (value && !text::trimmed(*value).empty())
+            return *value;
     }
     return fileName;
 }
@@ -304,18 +352,19 @@ bool endsWithVSTi(std::string_view name) {
 
 fs::path withoutTrailingSlashes(const fs::path& path) {
     std::string text = path.string();
-    while (text.size() > 1 && text.ends_with('/')) text.pop_back();
+    while (text.size() > 1 && text.ends_with('/'))
+        text.pop_back();
     return text;
 }
 
-}  // namespace
+} // namespace
 
 bool PluginScanner::isSharedEngine(std::string_view name, std::string_view bundleID) {
     return Plugin::normalized(name) == "nuw" && text::contains(text::lowercased(bundleID), "acustica");
 }
 
-std::vector<Plugin> PluginScanner::inspect(const fs::path& url, PluginFormat format, SteinbergVST3Cache* hostCache,
-                                           const AAXSuites& suites) {
+std::vector<Plugin> PluginScanner::inspect(const fs::path& url, PluginFormat format,
+                                           SteinbergVST3Cache* hostCache, const AAXSuites& suites) {
     const fs::path bundle = withoutTrailingSlashes(url);
     const plist::Dictionary info = readInfo(bundle);
     const std::string* identifier = plist::findString(info, "CFBundleIdentifier");
@@ -323,15 +372,19 @@ std::vector<Plugin> PluginScanner::inspect(const fs::path& url, PluginFormat for
     const std::string fileName = bundle.stem().string();
     std::string displayName = displayNameOf(info, fileName);
     const bool sharedEngine = isSharedEngine(displayName, bundleID);
-    if (sharedEngine) displayName = fileName;
+    if (sharedEngine)
+        displayName = fileName;
     const std::string bundleMaker = vendor(bundleID);
 
     std::optional<std::string> warning;
-    if (info.empty()) warning = std::string(missingMetadataNote);
-    if (text::contains(text::lowercased(fileName), "shell")) warning = std::string(shellNote);
+    if (info.empty())
+        warning = std::string(missingMetadataNote);
+    if (text::contains(text::lowercased(fileName), "shell"))
+        warning = std::string(shellNote);
     const std::vector<std::string> architectures = bundleArchitectures(bundle, info);
-    const Installation base(bundle.string(), format, bundleVersion(info).value_or(std::string(unknownVersion)),
-                            bundleID, architectures, warning);
+    const Installation base(bundle.string(), format,
+                            bundleVersion(info).value_or(std::string(unknownVersion)), bundleID,
+                            architectures, warning);
 
     std::vector<Candidate> candidates;
     std::optional<std::string> website;
@@ -362,12 +415,14 @@ std::vector<Plugin> PluginScanner::inspect(const fs::path& url, PluginFormat for
     }
     if (candidates.empty()) {
         std::optional<std::string> instrument;
-        if (format == PluginFormat::vst && endsWithVSTi(displayName)) instrument = rawValue(PluginCategory::instrument);
+        if (format == PluginFormat::vst && endsWithVSTi(displayName))
+            instrument = rawValue(PluginCategory::instrument);
         candidates.push_back({displayName, bundleMaker, instrument, std::nullopt, std::nullopt});
     }
 
     // The products of a shell bundle listed one by one need no shell note.
-    const bool listsComponents = format == PluginFormat::au && plist::find(info, "AudioComponents") != nullptr;
+    const bool listsComponents =
+        format == PluginFormat::au && plist::find(info, "AudioComponents") != nullptr;
     std::vector<Plugin> plugins;
     std::set<std::string> seen;
     for (Candidate& candidate : candidates) {
@@ -375,7 +430,8 @@ std::vector<Plugin> PluginScanner::inspect(const fs::path& url, PluginFormat for
         std::string name = cleanName(engine ? fileName : candidate.name);
         std::string maker = canonicalVendor(candidate.maker);
         std::string id = Plugin::identity(name, maker);
-        if (!seen.insert(id).second) continue;
+        if (!seen.insert(id).second)
+            continue;
 
         Installation installation = base;
         installation.processorCID = candidate.classID;
@@ -394,14 +450,15 @@ std::vector<Plugin> PluginScanner::inspect(const fs::path& url, PluginFormat for
         plugin.installations.push_back(std::move(installation));
         plugin.category = std::move(candidate.category);
         plugin.categories = std::move(candidate.categories);
-        if (format == PluginFormat::vst3) plugin.manufacturerWebsite = website;
+        if (format == PluginFormat::vst3)
+            plugin.manufacturerWebsite = website;
         plugins.push_back(std::move(plugin));
     }
     return plugins;
 }
 
-std::map<std::string, std::vector<std::string>> PluginScanner::refreshedCategories(
-    const std::vector<Plugin>& plugins) const {
+std::map<std::string, std::vector<std::string>>
+PluginScanner::refreshedCategories(const std::vector<Plugin>& plugins) const {
     SteinbergVST3Cache hostCache(steinbergPreferences);
     std::map<std::string, std::vector<Plugin>> inspected;
     std::map<std::string, std::vector<std::string>> refreshed;
@@ -411,54 +468,67 @@ std::map<std::string, std::vector<std::string>> PluginScanner::refreshedCategori
         std::optional<std::string> productName;
         for (const Installation& installation : plugin.installations) {
             PluginFormat format = installation.format();
-            if (format != PluginFormat::au && format != PluginFormat::vst3) continue;
+            if (format != PluginFormat::au && format != PluginFormat::vst3)
+                continue;
             // A relative path would be read against whatever the working folder happens to be.
             fs::path path(installation.path);
-            if (!path.is_absolute()) continue;
+            if (!path.is_absolute())
+                continue;
             std::error_code ec;
             fs::path resolved = fs::weakly_canonical(path, ec);
-            if (ec) resolved = path;
-            if (isExcluded(path) || isExcluded(resolved)) continue;
-            if (fs::is_symlink(fs::symlink_status(path, ec))) continue;
+            if (ec)
+                resolved = path;
+            if (isExcluded(path) || isExcluded(resolved))
+                continue;
+            if (fs::is_symlink(fs::symlink_status(path, ec)))
+                continue;
 
             auto [slot, fresh] = inspected.try_emplace(installation.path);
-            if (fresh) slot->second = inspect(path, format, &hostCache);
+            if (fresh)
+                slot->second = inspect(path, format, &hostCache);
 
             std::vector<const Plugin*> matches;
             if (installation.processorCID) {
                 std::string wanted = text::uppercased(*installation.processorCID);
                 for (const Plugin& candidate : slot->second) {
-                    bool same = std::any_of(candidate.installations.begin(), candidate.installations.end(),
-                                            [&](const Installation& i) {
-                                                return i.processorCID && text::uppercased(*i.processorCID) == wanted;
-                                            });
-                    if (same) matches.push_back(&candidate);
+                    bool same =
+                        std::any_of(candidate.installations.begin(), candidate.installations.end(),
+                                    [&](const Installation& i) {
+                                        return i.processorCID && text::uppercased(*i.processorCID) == wanted;
+                                    });
+                    if (same)
+                        matches.push_back(&candidate);
                 }
             } else {
-                if (!productName) productName = Plugin::normalized(PluginGrouping::productName(plugin));
+                if (!productName)
+                    productName = Plugin::normalized(PluginGrouping::productName(plugin));
                 for (const Plugin& candidate : slot->second)
                     if (Plugin::normalized(PluginGrouping::productName(candidate)) == *productName)
                         matches.push_back(&candidate);
             }
-            if (matches.size() != 1) continue;
+            if (matches.size() != 1)
+                continue;
             const Plugin& match = *matches.front();
             if (match.categories && !match.categories->empty())
                 found.insert(match.categories->begin(), match.categories->end());
             else if (match.category)
                 found.insert(*match.category);
         }
-        if (found.empty()) continue;
+        if (found.empty())
+            continue;
 
         std::set<std::string> specific = found;
         specific.erase(rawValue(PluginCategory::effect));
         specific.erase(rawValue(PluginCategory::other));
-        if (!specific.empty()) found = std::move(specific);
+        if (!specific.empty())
+            found = std::move(specific);
         std::vector<std::string> ordered;
         for (PluginCategory c : category::allCases)
-            if (found.contains(rawValue(c))) ordered.push_back(rawValue(c));
+            if (found.contains(rawValue(c)))
+                ordered.push_back(rawValue(c));
         refreshed[plugin.id] = std::move(ordered);
     }
     return refreshed;
 }
 
-}  // namespace qel
+} // namespace qel

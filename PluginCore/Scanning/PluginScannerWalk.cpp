@@ -1,8 +1,8 @@
 // The walk over the plug-in folders: each bundle inspected once, the results merged by plug-in id,
 // the hosts' own effects added for the standard folders, then linked, reconciled and sorted.
 
-#include "PluginCore/Model/PluginCategory.h"
 #include "PluginCore/Maintenance/PluginFilePlacement.h"
+#include "PluginCore/Model/PluginCategory.h"
 #include "PluginCore/Scanning/BuiltInPlugins.h"
 #include "PluginCore/Scanning/InstalledMetadata.h"
 #include "PluginCore/Scanning/PluginScanner.h"

@@ -1,15 +1,15 @@
 #include "PluginCore/Scanning/ReaperBundledFX.h"
 
-#include <algorithm>
-#include <charconv>
-#include <set>
-
 #include "PluginCore/Model/PluginCategory.h"
 #include "PluginCore/Scanning/PluginScanner.h"
 #include "PluginCore/Support/Files.h"
 #include "PluginCore/Support/PropertyList.h"
 #include "PluginCore/Support/Regex.h"
 #include "PluginCore/Support/Text.h"
+
+#include <algorithm>
+#include <charconv>
+#include <set>
 
 namespace qel {
 
@@ -21,12 +21,13 @@ const std::string reaperBundleID = "com.cockos.reaper";
 constexpr std::uintmax_t maxFileBytes = 16'000'000;
 constexpr std::size_t maxProductNameBytes = 260;
 
-std::vector<fs::path> applicationFolders() { return {fs::path("/Applications"), files::homeFolder() / "Applications"}; }
+std::vector<fs::path> applicationFolders() {
+    return {fs::path("/Applications"), files::homeFolder() / "Applications"};
+}
 
 // Calls `visit` with each line; lines end at any line break: LF, CR, CR LF, VT, FF, NEL, LINE and
 // PARAGRAPH SEPARATOR.
-template <typename Visit>
-void forEachLine(std::string_view text, Visit&& visit) {
+template <typename Visit> void forEachLine(std::string_view text, Visit&& visit) {
     std::size_t start = 0, i = 0;
     auto byte = [&](std::size_t at) { return static_cast<unsigned char>(text[at]); };
     while (i < text.size()) {
@@ -38,7 +39,8 @@ void forEachLine(std::string_view text, Visit&& visit) {
             breakLength = (i + 1 < text.size() && text[i + 1] == '\n') ? 2 : 1;
         } else if (c == 0xC2 && i + 1 < text.size() && byte(i + 1) == 0x85) {
             breakLength = 2;
-        } else if (c == 0xE2 && i + 2 < text.size() && byte(i + 1) == 0x80 && (byte(i + 2) == 0xA8 || byte(i + 2) == 0xA9)) {
+        } else if (c == 0xE2 && i + 2 < text.size() && byte(i + 1) == 0x80 &&
+                   (byte(i + 2) == 0xA8 || byte(i + 2) == 0xA9)) {
             breakLength = 3;
         }
         if (breakLength == 0) {
@@ -49,30 +51,35 @@ void forEachLine(std::string_view text, Visit&& visit) {
         i += breakLength;
         start = i;
     }
-    if (start < text.size()) visit(text.substr(start));
+    if (start < text.size())
+        visit(text.substr(start));
 }
 
 // An optional sign and decimal digits only, within 64 bits.
 std::optional<std::int64_t> signedInteger(std::string_view text) {
     std::string_view digits = text;
-    if (!digits.empty() && (digits[0] == '+' || digits[0] == '-')) digits.remove_prefix(1);
-    if (digits.empty() || !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    if (!digits.empty() && (digits[0] == '+' || digits[0] == '-'))
+        digits.remove_prefix(1);
+    if (digits.empty() ||
+        !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
         return std::nullopt;
     std::string_view parsed = text[0] == '-' ? text : digits;
     std::int64_t value = 0;
     auto [end, ec] = std::from_chars(parsed.data(), parsed.data() + parsed.size(), value);
-    if (ec != std::errc() || end != parsed.data() + parsed.size()) return std::nullopt;
+    if (ec != std::errc() || end != parsed.data() + parsed.size())
+        return std::nullopt;
     return value;
 }
 
 // The first of the bundle's information dictionaries that reads as one.
 std::optional<plist::Dictionary> informationDictionary(const fs::path& application) {
-    for (const fs::path& file : {application / "Contents" / "Info.plist", application / "Resources" / "Info.plist",
-                                 application / "Info.plist"}) {
+    for (const fs::path& file : {application / "Contents" / "Info.plist",
+                                 application / "Resources" / "Info.plist", application / "Info.plist"}) {
         try {
-            plist::Value value =
-                plist::parse(files::readBounded(file, {.maxBytes = maxFileBytes, .refuseSymbolicLinks = false}));
-            if (const plist::Dictionary* info = value.dictionary()) return *info;
+            plist::Value value = plist::parse(
+                files::readBounded(file, {.maxBytes = maxFileBytes, .refuseSymbolicLinks = false}));
+            if (const plist::Dictionary* info = value.dictionary())
+                return *info;
         } catch (const files::FileError&) {
         } catch (const plist::PropertyListError&) {
         }
@@ -80,12 +87,13 @@ std::optional<plist::Dictionary> informationDictionary(const fs::path& applicati
     return std::nullopt;
 }
 
-}  // namespace
+} // namespace
 
 ReaperBundledFX ReaperBundledFX::installed(const platform::ApplicationLocator& locator) {
     const std::vector<fs::path> roots = applicationFolders();
     std::vector<std::string> candidates;
-    for (const fs::path& root : roots) candidates.push_back((root / "REAPER.app").string());
+    for (const fs::path& root : roots)
+        candidates.push_back((root / "REAPER.app").string());
     for (const fs::path& location : locator.applications(reaperBundleID)) {
         const std::string path = location.string();
         for (const fs::path& root : roots) {
@@ -99,7 +107,8 @@ ReaperBundledFX ReaperBundledFX::installed(const platform::ApplicationLocator& l
     candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
 
     ReaperBundledFX fx;
-    for (std::string& path : candidates) fx.applications.emplace_back(std::move(path));
+    for (std::string& path : candidates)
+        fx.applications.emplace_back(std::move(path));
     fx.preferences = files::homeFolder() / "Library" / "Application Support" / "REAPER";
     return fx;
 }
@@ -108,7 +117,8 @@ std::optional<fs::path> ReaperBundledFX::cache() const {
     for (const char* name : {"reaper-vstplugins64.ini", "reaper-vstplugins_x86_64.ini"}) {
         fs::path file = preferences / name;
         std::error_code ec;
-        if (fs::exists(file, ec)) return file;
+        if (fs::exists(file, ec))
+            return file;
     }
     return std::nullopt;
 }
@@ -120,14 +130,17 @@ std::vector<fs::path> ReaperBundledFX::binaries(const fs::path& application) con
          it.increment(ec)) {
         const fs::path& item = it->path();
         const std::string name = item.filename().string();
-        if (name.starts_with(".") || !name.ends_with(".vst.dylib")) continue;
+        if (name.starts_with(".") || !name.ends_with(".vst.dylib"))
+            continue;
         // A linked module, or one reached through a linked folder, is not REAPER's own.
         std::error_code linkError;
         fs::path resolved = fs::canonical(item, linkError);
-        if (linkError || resolved != item.lexically_normal()) continue;
+        if (linkError || resolved != item.lexically_normal())
+            continue;
         std::error_code kindError;
         fs::file_status status = fs::symlink_status(item, kindError);
-        if (kindError || !fs::is_regular_file(status)) continue;
+        if (kindError || !fs::is_regular_file(status))
+            continue;
         modules.push_back(item);
     }
     std::sort(modules.begin(), modules.end());
@@ -136,27 +149,32 @@ std::vector<fs::path> ReaperBundledFX::binaries(const fs::path& application) con
 
 std::vector<fs::path> ReaperBundledFX::signatureFiles() const {
     auto cacheFile = cache();
-    if (!cacheFile) return {};
+    if (!cacheFile)
+        return {};
     std::vector<fs::path> out{*cacheFile, preferences / "reaper-fxtags.ini"};
     for (const fs::path& application : applications) {
         out.push_back(application / "Contents" / "Info.plist");
-        for (fs::path& module : binaries(application)) out.push_back(std::move(module));
+        for (fs::path& module : binaries(application))
+            out.push_back(std::move(module));
     }
     return out;
 }
 
-std::map<std::string, std::string, std::less<>> ReaperBundledFX::fields(const fs::path& file, std::string_view section) {
+std::map<std::string, std::string, std::less<>> ReaperBundledFX::fields(const fs::path& file,
+                                                                        std::string_view section) {
     std::map<std::string, std::string, std::less<>> values;
     std::error_code ec;
     std::uintmax_t size = fs::file_size(file, ec);
-    if (ec || size > maxFileBytes) return values;
+    if (ec || size > maxFileBytes)
+        return values;
     std::string text;
     try {
         text = files::readBounded(file, {.maxBytes = maxFileBytes, .refuseSymbolicLinks = false});
     } catch (const files::FileError&) {
         return values;
     }
-    if (!text::isValidUTF8(text)) return values;
+    if (!text::isValidUTF8(text))
+        return values;
 
     const std::string header = "[" + std::string(section) + "]";
     bool inside = false;
@@ -166,11 +184,14 @@ std::map<std::string, std::string, std::less<>> ReaperBundledFX::fields(const fs
             inside = line == header;
             return;
         }
-        if (!inside) return;
+        if (!inside)
+            return;
         std::size_t equals = line.find('=');
-        if (equals == std::string_view::npos) return;
+        if (equals == std::string_view::npos)
+            return;
         std::string_view key = line.substr(0, equals);
-        if (!key.ends_with(".vst.dylib")) return;
+        if (!key.ends_with(".vst.dylib"))
+            return;
         // A module named twice is ambiguous: it gets no value at all.
         if (seen.emplace(key).second) {
             values.emplace(std::string(key), std::string(line.substr(equals + 1)));
@@ -183,47 +204,60 @@ std::map<std::string, std::string, std::less<>> ReaperBundledFX::fields(const fs
 
 std::vector<Plugin> ReaperBundledFX::plugins() const {
     auto cacheFile = cache();
-    if (!cacheFile) return {};
+    if (!cacheFile)
+        return {};
     const auto cacheLines = fields(*cacheFile, "vstcache");
     const auto tags = fields(preferences / "reaper-fxtags.ini", "category");
 
     std::vector<Plugin> result;
     for (const fs::path& application : applications) {
         auto info = informationDictionary(application);
-        if (!info) continue;
+        if (!info)
+            continue;
         const std::string* identifier = plist::findString(*info, "CFBundleIdentifier");
-        if (!identifier || *identifier != reaperBundleID) continue;
+        if (!identifier || *identifier != reaperBundleID)
+            continue;
         const std::string version = PluginScanner::bundleVersion(*info).value_or("Unbekannt");
 
         for (const fs::path& module : binaries(application)) {
             const std::string key = module.filename().string();
             auto line = cacheLines.find(key);
-            if (line == cacheLines.end()) continue;
+            if (line == cacheLines.end())
+                continue;
 
             // Unused field, VST id, display name; the display name may hold further commas.
             std::string_view value = line->second;
             std::size_t first = value.find(',');
-            if (first == std::string_view::npos) continue;
+            if (first == std::string_view::npos)
+                continue;
             std::size_t second = value.find(',', first + 1);
-            if (second == std::string_view::npos) continue;
+            if (second == std::string_view::npos)
+                continue;
             auto vstID = signedInteger(value.substr(first + 1, second - first - 1));
-            if (!vstID) continue;
+            if (!vstID)
+                continue;
             std::string_view displayName = value.substr(second + 1);
             bool isInstrument = displayName.ends_with("!!!VSTi");
-            if (isInstrument) displayName.remove_suffix(7);
+            if (isInstrument)
+                displayName.remove_suffix(7);
 
             auto name = productName(displayName);
-            if (!name) continue;
+            if (!name)
+                continue;
             std::vector<std::string> architectures = PluginScanner::architectures(module);
-            if (architectures.empty()) continue;
+            if (architectures.empty())
+                continue;
 
             auto tag = tags.find(key);
             std::vector<PluginCategory> found =
                 category::allFromVST((tag == tags.end() ? std::string() : tag->second) + " " + *name);
-            if (isInstrument) found = {PluginCategory::instrument};
-            if (found.empty()) found = {PluginCategory::effect};
+            if (isInstrument)
+                found = {PluginCategory::instrument};
+            if (found.empty())
+                found = {PluginCategory::effect};
             std::vector<std::string> categories;
-            for (PluginCategory c : found) categories.push_back(rawValue(c));
+            for (PluginCategory c : found)
+                categories.push_back(rawValue(c));
 
             Installation installation(module.string(), PluginFormat::reaper, version, reaperBundleID,
                                       std::move(architectures));
@@ -250,15 +284,21 @@ std::optional<std::string> ReaperBundledFX::productName(std::string_view display
     static constexpr std::string_view marker = " (Cockos)";
 
     std::size_t at = displayName.rfind(marker);
-    if (at == std::string_view::npos) return std::nullopt;
+    if (at == std::string_view::npos)
+        return std::nullopt;
     std::string_view rest = displayName.substr(at + marker.size());
-    if (!rest.empty() && !channelNote.matches(rest)) return std::nullopt;
+    if (!rest.empty() && !channelNote.matches(rest))
+        return std::nullopt;
     std::string_view name = displayName.substr(0, at);
-    if (name.empty() || name.size() > maxProductNameBytes || !text::isValidUTF8(name)) return std::nullopt;
-    if (controlCharacter.contains(name)) return std::nullopt;
+    if (name.empty() || name.size() > maxProductNameBytes || !text::isValidUTF8(name))
+        return std::nullopt;
+    if (controlCharacter.contains(name))
+        return std::nullopt;
     return std::string(name);
 }
 
-bool ReaperBundledFX::isModulePath(std::string_view path) { return Installation::isReaperModulePath(path); }
+bool ReaperBundledFX::isModulePath(std::string_view path) {
+    return Installation::isReaperModulePath(path);
+}
 
-}  // namespace qel
+} // namespace qel

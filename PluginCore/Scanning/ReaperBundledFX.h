@@ -2,15 +2,15 @@
 // REAPER's own effects: the VST modules inside the application bundle, described by REAPER's
 // plug-in cache and tag file in the user's REAPER preference folder.
 
+#include "Platform/ApplicationLocator.h"
+#include "PluginCore/Model/Plugin.h"
+
 #include <filesystem>
 #include <map>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "Platform/ApplicationLocator.h"
-#include "PluginCore/Model/Plugin.h"
 
 namespace qel {
 
@@ -44,4 +44,4 @@ private:
                                                                   std::string_view section);
 };
 
-}  // namespace qel
+} // namespace qel

@@ -3,23 +3,23 @@
 // class list of its own, the audio processor classes the DAW found in exactly this build of it.
 // One object per scan; the cache files are read once, on the first question, and never written.
 
+#include "PluginCore/Support/Date.h"
+
 #include <filesystem>
 #include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "PluginCore/Support/Date.h"
-
 namespace qel {
 
 class SteinbergVST3Cache {
 public:
     struct Processor {
-        std::string cid;  // 32 upper-case hexadecimal digits
+        std::string cid; // 32 upper-case hexadecimal digits
         std::string name;
         std::string vendor;
-        std::string categories;  // the sub-category text as the cache writes it, or empty
+        std::string categories; // the sub-category text as the cache writes it, or empty
         bool operator==(const Processor&) const = default;
     };
 
@@ -35,14 +35,15 @@ public:
 
     // The processors the cache records for this bundle, sorted by class id; empty unless the
     // bundle is an x86_64 build whose executable and Info.plist still carry the recorded times.
-    std::vector<Processor> processors(const std::filesystem::path& bundle, const std::optional<std::string>& executable,
+    std::vector<Processor> processors(const std::filesystem::path& bundle,
+                                      const std::optional<std::string>& executable,
                                       const std::vector<std::string>& architectures);
 
 private:
     struct Record {
         Date binaryDate;
         Date plistDate;
-        std::optional<std::vector<Processor>> processors;  // sorted by class id, one per id
+        std::optional<std::vector<Processor>> processors; // sorted by class id, one per id
     };
 
     void load();
@@ -51,9 +52,8 @@ private:
     std::optional<std::map<std::string, std::vector<Record>>> records_;
 };
 
-}  // namespace qel
+} // namespace qel
 
-template <>
-struct std::hash<qel::SteinbergVST3Cache::Processor> {
+template <> struct std::hash<qel::SteinbergVST3Cache::Processor> {
     std::size_t operator()(const qel::SteinbergVST3Cache::Processor& p) const noexcept;
 };

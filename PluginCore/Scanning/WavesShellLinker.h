@@ -2,12 +2,12 @@
 // Waves products reach Pro Tools through shared WaveShell AAX bundles, not bundles of their own.
 // A Waves product without an AAX installation is given the active shells of its major version.
 
+#include "PluginCore/Model/Plugin.h"
+
 #include <cstdint>
 #include <optional>
 #include <string_view>
 #include <vector>
-
-#include "PluginCore/Model/Plugin.h"
 
 namespace qel {
 
@@ -20,4 +20,4 @@ private:
     static std::optional<std::int64_t> major(std::string_view text);
 };
 
-}  // namespace qel
+} // namespace qel

@@ -1,17 +1,17 @@
 #include "PluginCore/Search/PluginSearchIndex.h"
 
+#include "PluginCore/Classification/ChannelVariants.h"
+#include "PluginCore/Classification/ManufacturerCatalog.h"
+#include "PluginCore/Classification/ProductHints.h"
+#include "PluginCore/Research/ManufacturerSources.h"
+#include "PluginCore/Scanning/BuiltInPlugins.h"
+#include "PluginCore/Support/Text.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
 #include <future>
 #include <thread>
-
-#include "PluginCore/Classification/ChannelVariants.h"
-#include "PluginCore/Classification/ManufacturerCatalog.h"
-#include "PluginCore/Research/ManufacturerSources.h"
-#include "PluginCore/Classification/ProductHints.h"
-#include "PluginCore/Scanning/BuiltInPlugins.h"
-#include "PluginCore/Support/Text.h"
 
 namespace qel {
 
@@ -23,16 +23,19 @@ const ManufacturerAliases& noAliases() {
 }
 
 struct MakerNames {
-    std::string display;    // the catalogue's name for the maker
-    std::string canonical;  // the maker sources' spelling
+    std::string display;   // the catalogue's name for the maker
+    std::string canonical; // the maker sources' spelling
 };
 
-std::uint16_t bit(PluginCategory c) { return static_cast<std::uint16_t>(1u << static_cast<unsigned>(c)); }
+std::uint16_t bit(PluginCategory c) {
+    return static_cast<std::uint16_t>(1u << static_cast<unsigned>(c));
+}
 
 std::uint16_t categoryBits(const std::vector<std::string>& names) {
     std::uint16_t bits = 0;
     for (const auto& name : names)
-        if (auto c = pluginCategoryFromRaw(name)) bits |= bit(*c);
+        if (auto c = pluginCategoryFromRaw(name))
+            bits |= bit(*c);
     return bits;
 }
 
@@ -56,7 +59,9 @@ std::uint64_t charBit(unsigned char c) {
 }
 
 // One of 256 slots for a pair of adjacent bytes.
-unsigned pairSlot(unsigned char a, unsigned char b) { return ((a * 0x9E3779B1u) ^ (b * 0x85EBCA77u)) >> 24; }
+unsigned pairSlot(unsigned char a, unsigned char b) {
+    return ((a * 0x9E3779B1u) ^ (b * 0x85EBCA77u)) >> 24;
+}
 
 const std::vector<std::string>& builtInSuiteTerms(const std::string& bundleID) {
     static const std::vector<std::string> none;
@@ -73,14 +78,18 @@ std::size_t workerCount(std::size_t entries) {
 
 // The number of query words that spell out the maker M from the start, or absent.
 std::optional<std::size_t> makerWordCount(std::string_view maker, const std::vector<std::string>& words) {
-    if (maker.size() < 2 || words.empty()) return std::nullopt;
+    if (maker.size() < 2 || words.empty())
+        return std::nullopt;
     std::string spelled;
     for (std::size_t k = 0; k < words.size(); ++k) {
         spelled += words[k];
-        if (spelled == maker) return k + 1;
-        if (!maker.starts_with(spelled)) return std::nullopt;
+        if (spelled == maker)
+            return k + 1;
+        if (!maker.starts_with(spelled))
+            return std::nullopt;
         // Only a beginning of the maker is left: it names the maker when it is not too short.
-        if (k + 1 == words.size()) return spelled.size() >= 3 ? std::optional<std::size_t>(k + 1) : std::nullopt;
+        if (k + 1 == words.size())
+            return spelled.size() >= 3 ? std::optional<std::size_t>(k + 1) : std::nullopt;
     }
     return std::nullopt;
 }
@@ -99,11 +108,13 @@ public:
 
     void add(std::string_view word) {
         const std::size_t start = text_.size();
-        if (std::all_of(word.begin(), word.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        if (std::all_of(word.begin(), word.end(),
+                        [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
             // Letters and digits, lower-cased; every other character ends a term.
             std::size_t piece = terms_.size();
             for (char c : word) {
-                if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+                if (c >= 'A' && c <= 'Z')
+                    c = static_cast<char>(c - 'A' + 'a');
                 if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) {
                     text_.push_back(c);
                     terms_.push_back(c);
@@ -129,7 +140,8 @@ public:
     void finish(PluginSearchIndex::Entry& entry) {
         std::vector<std::string_view> terms;
         terms.reserve(spans_.size());
-        for (auto [at, length] : spans_) terms.emplace_back(terms_.data() + at, length);
+        for (auto [at, length] : spans_)
+            terms.emplace_back(terms_.data() + at, length);
         // Shorter terms first: most pairs then differ in length and need no character comparison.
         std::sort(terms.begin(), terms.end(), [](std::string_view a, std::string_view b) {
             return a.size() != b.size() ? a.size() < b.size() : a < b;
@@ -142,7 +154,8 @@ public:
 
 private:
     void endTerm(std::size_t start) {
-        if (terms_.size() > start) spans_.emplace_back(start, terms_.size() - start);
+        if (terms_.size() > start)
+            spans_.emplace_back(start, terms_.size() - start);
     }
 
     const std::string& manufacturer_;
@@ -156,14 +169,15 @@ std::vector<std::string> wordsOf(std::string_view text, bool dropEmpty) {
     std::vector<std::string> out;
     for (const auto& piece : text::alphanumericRuns(text::lowercased(text))) {
         std::string word = Plugin::normalized(piece);
-        if (dropEmpty && word.empty()) continue;
+        if (dropEmpty && word.empty())
+            continue;
         out.push_back(std::move(word));
     }
     return out;
 }
 
-PluginSearchIndex::Entry makeEntry(const Plugin& plugin, const PluginDetails& details, const MakerNames& maker,
-                                   const PluginSearchIndex::Sources& sources) {
+PluginSearchIndex::Entry makeEntry(const Plugin& plugin, const PluginDetails& details,
+                                   const MakerNames& maker, const PluginSearchIndex::Sources& sources) {
     PluginSearchIndex::Entry entry;
     entry.categories =
         sources.categories ? sources.categories(plugin, details) : ProductHints::categories(plugin, details);
@@ -174,9 +188,11 @@ PluginSearchIndex::Entry makeEntry(const Plugin& plugin, const PluginDetails& de
     words.add(plugin.manufacturer);
     words.add(maker.display);
     words.add(maker.canonical);
-    for (auto f : plugin.formats()) words.add(rawValue(f));
+    for (auto f : plugin.formats())
+        words.add(rawValue(f));
     if (details.tags)
-        for (const auto& t : *details.tags) words.add(t);
+        for (const auto& t : *details.tags)
+            words.add(t);
     for (const auto& name : entry.categories) {
         auto c = category::resolve(name);
         words.add(rawValue(c));
@@ -185,18 +201,23 @@ PluginSearchIndex::Entry makeEntry(const Plugin& plugin, const PluginDetails& de
     }
     for (auto s : entry.subtypes) {
         words.add(subtype::title(s));
-        for (const auto& term : subtype::searchTerms(s)) words.add(term);
+        for (const auto& term : subtype::searchTerms(s))
+            words.add(term);
     }
     for (const auto& installation : plugin.installations) {
-        if (installation.format() != PluginFormat::aax) continue;
+        if (installation.format() != PluginFormat::aax)
+            continue;
         const std::string bundleID = text::lowercased(installation.bundleID);
         if (sources.aaxSuiteTerms)
-            for (const auto& term : sources.aaxSuiteTerms(bundleID)) words.add(term);
+            for (const auto& term : sources.aaxSuiteTerms(bundleID))
+                words.add(term);
         else
-            for (const auto& term : builtInSuiteTerms(bundleID)) words.add(term);
+            for (const auto& term : builtInSuiteTerms(bundleID))
+                words.add(term);
     }
     if (sources.proToolsAliases)
-        for (const auto& alias : sources.proToolsAliases(plugin)) words.add(alias);
+        for (const auto& alias : sources.proToolsAliases(plugin))
+            words.add(alias);
     if (plugin.includedIn) {
         words.add(*plugin.includedIn);
         words.add("enthalten");
@@ -207,21 +228,40 @@ PluginSearchIndex::Entry makeEntry(const Plugin& plugin, const PluginDetails& de
     return entry;
 }
 
-}  // namespace
+} // namespace
 
 const std::map<std::string, PluginCategory>& PluginSearchIndex::synonyms() {
     using C = PluginCategory;
     static const std::map<std::string, PluginCategory> table{
-        {"equalizer", C::eq},          {"entzerrer", C::eq},           {"filter", C::eq},
-        {"compressor", C::dynamics},   {"kompressor", C::dynamics},    {"komp", C::dynamics},
-        {"comp", C::dynamics},         {"dynamic", C::dynamics},       {"hall", C::reverb},
-        {"raum", C::reverb},           {"verb", C::reverb},            {"echo", C::delay},
-        {"meter", C::analysis},        {"analyzer", C::analysis},      {"analyser", C::analysis},
-        {"saturation", C::harmonics},  {"sattigung", C::harmonics},    {"saettigung", C::harmonics},
-        {"verzerrung", C::distortion}, {"drive", C::distortion},       {"chorus", C::modulation},
-        {"flanger", C::modulation},    {"phaser", C::modulation},      {"denoise", C::restoration},
-        {"entrauschen", C::restoration}, {"rauschen", C::restoration}, {"synth", C::instrument},
-        {"synthesizer", C::instrument}, {"sampler", C::instrument},
+        {"equalizer", C::eq},
+        {"entzerrer", C::eq},
+        {"filter", C::eq},
+        {"compressor", C::dynamics},
+        {"kompressor", C::dynamics},
+        {"komp", C::dynamics},
+        {"comp", C::dynamics},
+        {"dynamic", C::dynamics},
+        {"hall", C::reverb},
+        {"raum", C::reverb},
+        {"verb", C::reverb},
+        {"echo", C::delay},
+        {"meter", C::analysis},
+        {"analyzer", C::analysis},
+        {"analyser", C::analysis},
+        {"saturation", C::harmonics},
+        {"sattigung", C::harmonics},
+        {"saettigung", C::harmonics},
+        {"verzerrung", C::distortion},
+        {"drive", C::distortion},
+        {"chorus", C::modulation},
+        {"flanger", C::modulation},
+        {"phaser", C::modulation},
+        {"denoise", C::restoration},
+        {"entrauschen", C::restoration},
+        {"rauschen", C::restoration},
+        {"synth", C::instrument},
+        {"synthesizer", C::instrument},
+        {"sampler", C::instrument},
     };
     return table;
 }
@@ -233,7 +273,8 @@ const std::map<std::string, std::string, std::less<>>& PluginSearchIndex::catego
         for (auto c : category::allCases)
             for (const auto* name : {&rawValue(c), &category::title(c), &category::abbreviation(c)})
                 out.try_emplace(Plugin::normalized(*name), rawValue(c));
-        for (const auto& [word, c] : synonyms()) out.try_emplace(Plugin::normalized(word), rawValue(c));
+        for (const auto& [word, c] : synonyms())
+            out.try_emplace(Plugin::normalized(word), rawValue(c));
         return out;
     }();
     return table;
@@ -243,7 +284,8 @@ std::vector<std::string> PluginSearchIndex::queryWords(std::string_view query) {
     std::vector<std::string> out;
     for (const auto& piece : text::splitAtWhiteSpace(query, separatorMarks)) {
         std::string word = Plugin::normalized(piece);
-        if (!word.empty()) out.push_back(std::move(word));
+        if (!word.empty())
+            out.push_back(std::move(word));
     }
     return out;
 }
@@ -260,7 +302,8 @@ struct Needle {
         for (std::size_t i = 0; i < text.size(); ++i) {
             chars |= charBit(static_cast<unsigned char>(text[i]));
             if (i + 1 < text.size())
-                pairs.push_back(pairSlot(static_cast<unsigned char>(text[i]), static_cast<unsigned char>(text[i + 1])));
+                pairs.push_back(
+                    pairSlot(static_cast<unsigned char>(text[i]), static_cast<unsigned char>(text[i + 1])));
         }
     }
 };
@@ -277,7 +320,8 @@ public:
         for (std::size_t i = 0; i < text.size(); ++i) {
             sketch.chars |= charBit(static_cast<unsigned char>(text[i]));
             if (i + 1 < text.size()) {
-                unsigned slot = pairSlot(static_cast<unsigned char>(text[i]), static_cast<unsigned char>(text[i + 1]));
+                unsigned slot =
+                    pairSlot(static_cast<unsigned char>(text[i]), static_cast<unsigned char>(text[i + 1]));
                 sketch.pairs[slot / 64] |= std::uint64_t{1} << (slot % 64);
             }
         }
@@ -287,11 +331,14 @@ public:
 
     bool contains(std::size_t row, const Needle& needle) const {
         const Sketch& sketch = sketches_[row];
-        if ((sketch.chars & needle.chars) != needle.chars) return false;
+        if ((sketch.chars & needle.chars) != needle.chars)
+            return false;
         for (unsigned slot : needle.pairs)
-            if (!((sketch.pairs[slot / 64] >> (slot % 64)) & 1u)) return false;
+            if (!((sketch.pairs[slot / 64] >> (slot % 64)) & 1u))
+                return false;
         // A single letter or digit has a bit of its own: the sketch is exact for it.
-        if (needle.text.size() == 1) return true;
+        if (needle.text.size() == 1)
+            return true;
         std::string_view text(buffer_.data() + starts_[row], starts_[row + 1] - starts_[row]);
         return text.find(needle.text) != std::string_view::npos;
     }
@@ -306,19 +353,19 @@ private:
     std::vector<Sketch> sketches_;
 };
 
-}  // namespace
+} // namespace
 
 struct PluginSearchIndex::Table {
     // One row per entry, in the order of the library's plug-in list.
     Column texts, textsWithoutMaker;
-    Column terms;                           // "\nterm\nterm\n" per row
-    std::vector<std::uint16_t> categories;  // one bit per category raw value
-    std::vector<std::uint32_t> makers;      // index into makerKeys
+    Column terms;                          // "\nterm\nterm\n" per row
+    std::vector<std::uint16_t> categories; // one bit per category raw value
+    std::vector<std::uint32_t> makers;     // index into makerKeys
     std::vector<std::string> makerKeys;
     // The ids back to back: hits are read in row order, so from consecutive memory.
     std::string idChars;
-    std::vector<std::uint32_t> idStarts;   // one more than rows
-    std::vector<std::uint32_t> positions;  // in the library's plug-in list
+    std::vector<std::uint32_t> idStarts;  // one more than rows
+    std::vector<std::uint32_t> positions; // in the library's plug-in list
     std::size_t pluginCount = 0;
     bool repeatedIDs = false;
 
@@ -333,7 +380,8 @@ PluginSearchIndex::PluginSearchIndex(const Library& library, const Sources& sour
     std::vector<Plugin> makers;
     std::unordered_map<std::string, MakerNames> names;
     for (const auto& plugin : library.plugins)
-        if (names.try_emplace(plugin.manufacturer).second) makers.push_back(plugin);
+        if (names.try_emplace(plugin.manufacturer).second)
+            makers.push_back(plugin);
     const ManufacturerCatalog catalog(makers, library.manufacturerAliases.value_or(ManufacturerAliases{}));
     for (auto& [maker, known] : names)
         known = {catalog.name(maker, noAliases()), ManufacturerSources::canonicalName(maker)};
@@ -341,11 +389,12 @@ PluginSearchIndex::PluginSearchIndex(const Library& library, const Sources& sour
     // One pass over the sorted details beats a tree search per plug-in.
     std::unordered_map<std::string_view, const PluginDetails*> detailsByID;
     detailsByID.reserve(library.details.size());
-    for (const auto& [id, details] : library.details) detailsByID.emplace(id, &details);
+    for (const auto& [id, details] : library.details)
+        detailsByID.emplace(id, &details);
 
     auto table = std::make_shared<Table>();
     table->pluginCount = library.plugins.size();
-    std::vector<std::size_t> indexed;  // positions of the first plug-in of each id
+    std::vector<std::size_t> indexed; // positions of the first plug-in of each id
     {
         std::unordered_set<std::string_view> seen;
         seen.reserve(library.plugins.size());
@@ -376,7 +425,8 @@ PluginSearchIndex::PluginSearchIndex(const Library& library, const Sources& sour
         const std::size_t chunk = (made.size() + workers - 1) / workers;
         for (std::size_t from = 0; from < made.size(); from += chunk)
             tasks.push_back(std::async(std::launch::async, make, from, std::min(from + chunk, made.size())));
-        for (auto& task : tasks) task.get();
+        for (auto& task : tasks)
+            task.get();
     }
 
     std::unordered_map<std::string, std::uint32_t> makerIndex;
@@ -399,7 +449,8 @@ PluginSearchIndex::PluginSearchIndex(const Library& library, const Sources& sour
         table->terms.add(terms);
         auto [maker, added] =
             makerIndex.try_emplace(entry.makerKey, static_cast<std::uint32_t>(table->makerKeys.size()));
-        if (added) table->makerKeys.push_back(entry.makerKey);
+        if (added)
+            table->makerKeys.push_back(entry.makerKey);
         table->makers.push_back(maker->second);
         table->categories.push_back(categoryBits(entry.categories));
     }
@@ -418,7 +469,8 @@ const PluginSearchIndex::Entry* PluginSearchIndex::entry(const std::string& id) 
 template <typename Hit>
 void PluginSearchIndex::forEachHit(std::string_view query, const std::set<std::string>& requiredCategories,
                                    Hit&& hit) const {
-    if (!table_) return;
+    if (!table_)
+        return;
     const Table& t = *table_;
     const std::vector<std::string> words = queryWords(query);
 
@@ -437,11 +489,12 @@ void PluginSearchIndex::forEachHit(std::string_view query, const std::set<std::s
     std::vector<std::size_t> makerWords(t.makerKeys.size(), noMaker);
     for (std::size_t m = 0; m < t.makerKeys.size(); ++m)
         if (!t.makerKeys[m].empty())
-            if (auto count = makerWordCount(t.makerKeys[m], words)) makerWords[m] = *count;
+            if (auto count = makerWordCount(t.makerKeys[m], words))
+                makerWords[m] = *count;
 
     struct Word {
         Needle needle;
-        std::uint16_t category = 0;  // set for a category word
+        std::uint16_t category = 0; // set for a category word
     };
     std::vector<Word> tests;
     tests.reserve(words.size());
@@ -456,8 +509,10 @@ void PluginSearchIndex::forEachHit(std::string_view query, const std::set<std::s
 
     for (std::size_t row = 0; row < t.rows(); ++row) {
         const std::uint16_t categories = t.categories[row];
-        if ((categories & required) != required) continue;
-        if (requiresOther && !category::matches(entries_.at(std::string(t.id(row))).categories, requiredCategories))
+        if ((categories & required) != required)
+            continue;
+        if (requiresOther &&
+            !category::matches(entries_.at(std::string(t.id(row))).categories, requiredCategories))
             continue;
         const std::size_t makerCount = makerWords[t.makers[row]];
         const Column& searched = makerCount == noMaker ? t.texts : t.textsWithoutMaker;
@@ -470,25 +525,29 @@ void PluginSearchIndex::forEachHit(std::string_view query, const std::set<std::s
             else
                 all = searched.contains(row, test.needle);
         }
-        if (all) hit(row);
+        if (all)
+            hit(row);
     }
 }
 
-std::unordered_set<std::string> PluginSearchIndex::matching(std::string_view query,
-                                                            const std::set<std::string>& requiredCategories) const {
+std::unordered_set<std::string>
+PluginSearchIndex::matching(std::string_view query, const std::set<std::string>& requiredCategories) const {
     std::vector<std::uint32_t> rows;
     forEachHit(query, requiredCategories,
                [&](std::size_t row) { rows.push_back(static_cast<std::uint32_t>(row)); });
     // Sized once: a short query can hit most of the library.
     std::unordered_set<std::string> out;
     out.reserve(rows.size());
-    for (auto row : rows) out.emplace(table_->id(row));
+    for (auto row : rows)
+        out.emplace(table_->id(row));
     return out;
 }
 
-std::optional<std::vector<std::size_t>> PluginSearchIndex::matchingPositions(
-    const Library& library, std::string_view query, const std::set<std::string>& requiredCategories) const {
-    if (!table_ || table_->repeatedIDs || table_->pluginCount != library.plugins.size()) return std::nullopt;
+std::optional<std::vector<std::size_t>>
+PluginSearchIndex::matchingPositions(const Library& library, std::string_view query,
+                                     const std::set<std::string>& requiredCategories) const {
+    if (!table_ || table_->repeatedIDs || table_->pluginCount != library.plugins.size())
+        return std::nullopt;
     std::vector<std::size_t> out;
     bool sameLibrary = true;
     forEachHit(query, requiredCategories, [&](std::size_t row) {
@@ -496,25 +555,29 @@ std::optional<std::vector<std::size_t>> PluginSearchIndex::matchingPositions(
         sameLibrary = sameLibrary && library.plugins[position].id == table_->id(row);
         out.push_back(position);
     });
-    if (!sameLibrary) return std::nullopt;
+    if (!sameLibrary)
+        return std::nullopt;
     return out;
 }
 
 std::optional<std::vector<std::string>> PluginSearchIndex::remainder(std::string_view manufacturer,
                                                                      const std::vector<std::string>& terms) {
     auto count = makerWordCount(manufacturer, terms);
-    if (!count) return std::nullopt;
+    if (!count)
+        return std::nullopt;
     return std::vector<std::string>(terms.begin() + static_cast<std::ptrdiff_t>(*count), terms.end());
 }
 
 int PluginSearchIndex::relevance(const Plugin& plugin, std::string_view query,
                                  std::optional<std::string_view> manufacturerName) {
     const std::string q = Plugin::normalized(query);
-    if (q.empty()) return 0;
+    if (q.empty())
+        return 0;
     auto variant = ChannelVariants::parse(plugin);
     const std::string product = variant ? variant->product : plugin.name;
     const std::string n = Plugin::normalized(product);
-    if (n == q) return 1000;
+    if (n == q)
+        return 1000;
     if (n.starts_with(q)) {
         // Lengths in characters; the comparison form may hold non-ASCII letters.
         auto length = [](const std::string& s) { return static_cast<long>(text::graphemeCount(s)); };
@@ -526,10 +589,12 @@ int PluginSearchIndex::relevance(const Plugin& plugin, std::string_view query,
     const std::string maker = Plugin::normalized(manufacturerName ? *manufacturerName : plugin.manufacturer);
 
     if (auto rest = remainder(maker, queryWords)) {
-        if (rest->empty()) return 700;
+        if (rest->empty())
+            return 700;
         std::string restQuery;
         for (const auto& w : *rest) {
-            if (!restQuery.empty()) restQuery.push_back(' ');
+            if (!restQuery.empty())
+                restQuery.push_back(' ');
             restQuery += w;
         }
         return 700 + relevance(plugin, restQuery, std::string_view{}) / 4;
@@ -542,10 +607,13 @@ int PluginSearchIndex::relevance(const Plugin& plugin, std::string_view query,
     if (!queryWords.empty() && !nameWords.empty() &&
         std::all_of(queryWords.begin(), queryWords.end(), beginsSomeNameWord))
         return 650;
-    if (n.find(q) != std::string::npos) return 500;
-    if (!maker.empty() && (maker.starts_with(q) || q.starts_with(maker))) return 300;
-    if (std::any_of(queryWords.begin(), queryWords.end(), beginsSomeNameWord)) return 200;
+    if (n.find(q) != std::string::npos)
+        return 500;
+    if (!maker.empty() && (maker.starts_with(q) || q.starts_with(maker)))
+        return 300;
+    if (std::any_of(queryWords.begin(), queryWords.end(), beginsSomeNameWord))
+        return 200;
     return 100;
 }
 
-}  // namespace qel
+} // namespace qel

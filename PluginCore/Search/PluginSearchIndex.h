@@ -3,6 +3,10 @@
 // in comparison form, and the free-text query over them. Also the relevance score by which the quick
 // search orders single plug-ins.
 
+#include "PluginCore/Model/Library.h"
+#include "PluginCore/Model/PluginCategory.h"
+#include "PluginCore/Search/PluginSubtype.h"
+
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -15,21 +19,17 @@
 #include <unordered_set>
 #include <vector>
 
-#include "PluginCore/Model/PluginCategory.h"
-#include "PluginCore/Model/Library.h"
-#include "PluginCore/Search/PluginSubtype.h"
-
 namespace qel {
 
 class PluginSearchIndex {
 public:
     struct Entry {
-        std::vector<std::string> categories;    // category raw values
+        std::vector<std::string> categories; // category raw values
         std::vector<PluginSubtype> subtypes;
-        std::string text;                       // every search word, normalised, joined
-        std::vector<std::string> literalTerms;  // every single word, normalised; each once, shortest first
-        std::string makerKey;                   // normalised display name of the maker
-        std::string textWithoutMaker;           // like text, without the maker's names
+        std::string text;                      // every search word, normalised, joined
+        std::vector<std::string> literalTerms; // every single word, normalised; each once, shortest first
+        std::string makerKey;                  // normalised display name of the maker
+        std::string textWithoutMaker;          // like text, without the maker's names
 
         bool operator==(const Entry&) const = default;
     };
@@ -63,8 +63,9 @@ public:
     // The same hits as positions in `library.plugins`, ascending, for callers that walk the list
     // anyway; `library` must be the one the index was built from. Absent when the list no longer
     // fits the index or holds an id twice (callers then match by id).
-    std::optional<std::vector<std::size_t>> matchingPositions(const Library& library, std::string_view query,
-                                                              const std::set<std::string>& requiredCategories) const;
+    std::optional<std::vector<std::size_t>>
+    matchingPositions(const Library& library, std::string_view query,
+                      const std::set<std::string>& requiredCategories) const;
 
     // 0 for an empty query, otherwise 100 to 1000; highest first. Without `manufacturerName` the
     // plug-in's own maker is used; an empty one switches the maker rules off.
@@ -97,4 +98,4 @@ private:
     std::shared_ptr<const Table> table_;
 };
 
-}  // namespace qel
+} // namespace qel

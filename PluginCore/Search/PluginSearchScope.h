@@ -12,10 +12,11 @@ namespace qel {
 enum class PluginSearchScope { all, favorites, missing, rosetta };
 
 inline constexpr std::array<PluginSearchScope, 4> allPluginSearchScopes{
-    PluginSearchScope::all, PluginSearchScope::favorites, PluginSearchScope::missing, PluginSearchScope::rosetta};
+    PluginSearchScope::all, PluginSearchScope::favorites, PluginSearchScope::missing,
+    PluginSearchScope::rosetta};
 
 // "all", "favorites", "missing", "rosetta".
 const std::string& rawValue(PluginSearchScope scope);
 std::optional<PluginSearchScope> pluginSearchScopeFromRaw(std::string_view raw);
 
-}  // namespace qel
+} // namespace qel

@@ -23,4 +23,4 @@ struct PluginSelection {
                            bool command, bool shift);
 };
 
-}  // namespace qel
+} // namespace qel

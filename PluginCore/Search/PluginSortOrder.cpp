@@ -1,12 +1,12 @@
 #include "PluginCore/Search/PluginSortOrder.h"
 
+#include "PluginCore/Support/Text.h"
+
 #include <algorithm>
 #include <deque>
 #include <numeric>
 #include <tuple>
 #include <unordered_map>
-
-#include "PluginCore/Support/Text.h"
 
 namespace qel {
 
@@ -34,7 +34,9 @@ const std::array<Row, 9>& rows() {
     return table;
 }
 
-const Row& rowOf(PluginSortOrder o) { return rows()[static_cast<std::size_t>(o)]; }
+const Row& rowOf(PluginSortOrder o) {
+    return rows()[static_cast<std::size_t>(o)];
+}
 
 // The value each plug-in sorts by, read once per plug-in; a repeated id keeps its first value.
 template <typename Value, typename Read>
@@ -54,12 +56,15 @@ std::vector<Value> collect(const std::vector<const Plugin*>& plugins, Read&& rea
 // A deque keeps the keys in place.
 class SortKeys {
 public:
-    explicit SortKeys(const std::function<const std::string&(const std::string&)>& external) : external_(external) {}
+    explicit SortKeys(const std::function<const std::string&(const std::string&)>& external)
+        : external_(external) {}
 
     const std::string& of(const std::string& text) {
-        if (external_) return external_(text);
+        if (external_)
+            return external_(text);
         auto [it, inserted] = made_.try_emplace(text, nullptr);
-        if (inserted) it->second = &keys_.emplace_back(text::finderSortKey(text));
+        if (inserted)
+            it->second = &keys_.emplace_back(text::finderSortKey(text));
         return *it->second;
     }
 
@@ -78,7 +83,8 @@ std::vector<std::uint32_t> ranksOf(const std::vector<const std::string*>& keys) 
     std::vector<std::uint32_t> ranks(keys.size());
     std::uint32_t rank = 0;
     for (std::size_t i = 0; i < order.size(); ++i) {
-        if (i > 0 && keys[order[i]] != keys[order[i - 1]] && *keys[order[i]] != *keys[order[i - 1]]) ++rank;
+        if (i > 0 && keys[order[i]] != keys[order[i - 1]] && *keys[order[i]] != *keys[order[i - 1]])
+            ++rank;
         ranks[order[i]] = rank;
     }
     return ranks;
@@ -92,21 +98,28 @@ struct SortRow {
     std::uint32_t index;
 
     bool operator<(const SortRow& other) const {
-        if (first != other.first) return first < other.first;
-        if (second != other.second) return second < other.second;
-        if (name != other.name) return name < other.name;
-        if (maker != other.maker) return maker < other.maker;
+        if (first != other.first)
+            return first < other.first;
+        if (second != other.second)
+            return second < other.second;
+        if (name != other.name)
+            return name < other.name;
+        if (maker != other.maker)
+            return maker < other.maker;
         return index < other.index;
     }
 };
 
-}  // namespace
+} // namespace
 
-const std::string& rawValue(PluginSortOrder order) { return rowOf(order).raw; }
+const std::string& rawValue(PluginSortOrder order) {
+    return rowOf(order).raw;
+}
 
 std::optional<PluginSortOrder> pluginSortOrderFromRaw(std::string_view raw) {
     for (auto o : sortOrder::allCases)
-        if (rawValue(o) == raw) return o;
+        if (rawValue(o) == raw)
+            return o;
     return std::nullopt;
 }
 
@@ -116,13 +129,20 @@ PluginSortOrder resolve(std::string_view raw) {
     return pluginSortOrderFromRaw(raw).value_or(PluginSortOrder::manufacturer);
 }
 
-const std::string& title(PluginSortOrder order) { return rowOf(order).title; }
-const std::string& symbol(PluginSortOrder order) { return rowOf(order).symbol; }
-bool isActivity(PluginSortOrder order) { return rowOf(order).activity; }
+const std::string& title(PluginSortOrder order) {
+    return rowOf(order).title;
+}
+const std::string& symbol(PluginSortOrder order) {
+    return rowOf(order).symbol;
+}
+bool isActivity(PluginSortOrder order) {
+    return rowOf(order).activity;
+}
 
 std::vector<const Plugin*> sortedReferences(PluginSortOrder order, const std::vector<const Plugin*>& plugins,
                                             const Accessors& accessors) {
-    if (plugins.empty()) return {};
+    if (plugins.empty())
+        return {};
     using O = PluginSortOrder;
     const std::size_t count = plugins.size();
 
@@ -131,7 +151,8 @@ std::vector<const Plugin*> sortedReferences(PluginSortOrder order, const std::ve
     SortKeys keys(accessors.sortKey);
     std::vector<std::uint32_t> nameRanks(count), makerRanks(count);
     if (accessors.ranks) {
-        for (std::size_t i = 0; i < count; ++i) std::tie(nameRanks[i], makerRanks[i]) = accessors.ranks(*plugins[i]);
+        for (std::size_t i = 0; i < count; ++i)
+            std::tie(nameRanks[i], makerRanks[i]) = accessors.ranks(*plugins[i]);
     } else {
         std::vector<const std::string*> names, makers;
         names.reserve(count);
@@ -146,7 +167,8 @@ std::vector<const Plugin*> sortedReferences(PluginSortOrder order, const std::ve
 
     // The order's own key first, then name, maker and the place in the list (the sort is stable).
     std::vector<SortRow> rows(count);
-    for (std::size_t i = 0; i < count; ++i) rows[i] = SortRow{0, 0, nameRanks[i], makerRanks[i], static_cast<std::uint32_t>(i)};
+    for (std::size_t i = 0; i < count; ++i)
+        rows[i] = SortRow{0, 0, nameRanks[i], makerRanks[i], static_cast<std::uint32_t>(i)};
     auto usageOf = [&](const Plugin& p) {
         return accessors.usage ? accessors.usage(p.id) : std::optional<PluginUsage>();
     };
@@ -155,7 +177,8 @@ std::vector<const Plugin*> sortedReferences(PluginSortOrder order, const std::ve
     case O::name:
         break;
     case O::manufacturer:
-        for (auto& row : rows) row.first = row.maker;
+        for (auto& row : rows)
+            row.first = row.maker;
         break;
     case O::category: {
         const auto labels = collect<std::string>(plugins, [&](const Plugin& p) {
@@ -163,36 +186,43 @@ std::vector<const Plugin*> sortedReferences(PluginSortOrder order, const std::ve
         });
         std::vector<const std::string*> labelKeys;
         labelKeys.reserve(count);
-        for (const auto& label : labels) labelKeys.push_back(&label);
+        for (const auto& label : labels)
+            labelKeys.push_back(&label);
         const auto labelRanks = ranksOf(labelKeys);
-        for (std::size_t i = 0; i < count; ++i) rows[i].first = labelRanks[i];
+        for (std::size_t i = 0; i < count; ++i)
+            rows[i].first = labelRanks[i];
         break;
     }
     case O::favorites: {
         const auto favorites = collect<char>(plugins, [&](const Plugin& p) {
             return static_cast<char>(accessors.favorite && accessors.favorite(p.id));
         });
-        for (std::size_t i = 0; i < count; ++i) rows[i].first = -static_cast<std::int64_t>(favorites[i]);
+        for (std::size_t i = 0; i < count; ++i)
+            rows[i].first = -static_cast<std::int64_t>(favorites[i]);
         break;
     }
     case O::rating:
     case O::mostInserted: {
         const auto numbers = collect<std::int64_t>(plugins, [&](const Plugin& p) -> std::int64_t {
-            if (order == O::rating) return accessors.rating ? accessors.rating(p.id).value_or(0) : 0;
+            if (order == O::rating)
+                return accessors.rating ? accessors.rating(p.id).value_or(0) : 0;
             auto usage = usageOf(p);
             return usage ? usage->insertCount : 0;
         });
         // Highest first; the complement turns the order round without overflowing.
-        for (std::size_t i = 0; i < count; ++i) rows[i].first = ~numbers[i];
+        for (std::size_t i = 0; i < count; ++i)
+            rows[i].first = ~numbers[i];
         break;
     }
     case O::recentlyAdded:
     case O::recentlyInserted:
     case O::recentlyUsed: {
         const auto dates = collect<std::optional<Date>>(plugins, [&](const Plugin& p) -> std::optional<Date> {
-            if (order == O::recentlyAdded) return accessors.added ? accessors.added(p) : std::nullopt;
+            if (order == O::recentlyAdded)
+                return accessors.added ? accessors.added(p) : std::nullopt;
             auto usage = usageOf(p);
-            if (!usage) return std::nullopt;
+            if (!usage)
+                return std::nullopt;
             return order == O::recentlyInserted ? usage->lastInserted : usage->lastUsed;
         });
         // Newest first, undated last.
@@ -207,7 +237,8 @@ std::vector<const Plugin*> sortedReferences(PluginSortOrder order, const std::ve
     std::sort(rows.begin(), rows.end());
     std::vector<const Plugin*> out;
     out.reserve(count);
-    for (const auto& row : rows) out.push_back(plugins[row.index]);
+    for (const auto& row : rows)
+        out.push_back(plugins[row.index]);
     return out;
 }
 
@@ -224,16 +255,19 @@ Ranks Ranks::of(const std::vector<Plugin>& plugins,
     return Ranks{ranksOf(names), ranksOf(makers)};
 }
 
-std::vector<Plugin> sorted(PluginSortOrder order, const std::vector<Plugin>& plugins, const Accessors& accessors) {
+std::vector<Plugin> sorted(PluginSortOrder order, const std::vector<Plugin>& plugins,
+                           const Accessors& accessors) {
     std::vector<const Plugin*> refs;
     refs.reserve(plugins.size());
-    for (const auto& p : plugins) refs.push_back(&p);
+    for (const auto& p : plugins)
+        refs.push_back(&p);
     std::vector<Plugin> out;
     out.reserve(plugins.size());
-    for (const auto* p : sortedReferences(order, refs, accessors)) out.push_back(*p);
+    for (const auto* p : sortedReferences(order, refs, accessors))
+        out.push_back(*p);
     return out;
 }
 
-}  // namespace sortOrder
+} // namespace sortOrder
 
-}  // namespace qel
+} // namespace qel

@@ -3,6 +3,10 @@
 // The sort does not know where favourites, ratings, dates or usage live: the caller hands in one
 // accessor per kind of value, and each is called once per plug-in before sorting.
 
+#include "PluginCore/Model/Plugin.h"
+#include "PluginCore/Search/PluginUsage.h"
+#include "PluginCore/Support/Date.h"
+
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -11,10 +15,6 @@
 #include <string_view>
 #include <utility>
 #include <vector>
-
-#include "PluginCore/Model/Plugin.h"
-#include "PluginCore/Search/PluginUsage.h"
-#include "PluginCore/Support/Date.h"
 
 namespace qel {
 
@@ -39,15 +39,22 @@ std::optional<PluginSortOrder> pluginSortOrderFromRaw(std::string_view raw);
 namespace sortOrder {
 
 // The order of the sort menu.
-inline constexpr std::array<PluginSortOrder, 9> allCases{
-    PluginSortOrder::name,          PluginSortOrder::manufacturer,     PluginSortOrder::category,
-    PluginSortOrder::favorites,     PluginSortOrder::rating,           PluginSortOrder::recentlyAdded,
-    PluginSortOrder::recentlyInserted, PluginSortOrder::recentlyUsed, PluginSortOrder::mostInserted};
+inline constexpr std::array<PluginSortOrder, 9> allCases{PluginSortOrder::name,
+                                                         PluginSortOrder::manufacturer,
+                                                         PluginSortOrder::category,
+                                                         PluginSortOrder::favorites,
+                                                         PluginSortOrder::rating,
+                                                         PluginSortOrder::recentlyAdded,
+                                                         PluginSortOrder::recentlyInserted,
+                                                         PluginSortOrder::recentlyUsed,
+                                                         PluginSortOrder::mostInserted};
 
 // A stored raw value, or `manufacturer` for anything else.
 PluginSortOrder resolve(std::string_view raw);
 
-inline const std::string& id(PluginSortOrder order) { return rawValue(order); }
+inline const std::string& id(PluginSortOrder order) {
+    return rawValue(order);
+}
 // The menu label, e.g. "Name A–Z".
 const std::string& title(PluginSortOrder order);
 // The name of the symbol image beside the label.
@@ -72,8 +79,8 @@ struct Accessors {
 // The Finder order of the names and of the makers of one plug-in list as numbers: equal texts
 // share a rank, and ranks grow with the texts' sort keys. A list that sorts often keeps them.
 struct Ranks {
-    std::vector<std::uint32_t> names;   // per position
-    std::vector<std::uint32_t> makers;  // per position
+    std::vector<std::uint32_t> names;  // per position
+    std::vector<std::uint32_t> makers; // per position
 
     // `sortKey` as in Accessors; unset: text::finderSortKey.
     static Ranks of(const std::vector<Plugin>& plugins,
@@ -83,16 +90,18 @@ struct Ranks {
 // A new list in the chosen order; stable, with name and then maker (Finder order) as the last
 // tie-break. Only the accessor the order needs is called, once per plug-in; an unset accessor
 // reads as the default value.
-std::vector<Plugin> sorted(PluginSortOrder order, const std::vector<Plugin>& plugins, const Accessors& accessors);
+std::vector<Plugin> sorted(PluginSortOrder order, const std::vector<Plugin>& plugins,
+                           const Accessors& accessors);
 // The same over plug-ins held elsewhere, without copying them.
 std::vector<const Plugin*> sortedReferences(PluginSortOrder order, const std::vector<const Plugin*>& plugins,
                                             const Accessors& accessors);
 
-}  // namespace sortOrder
+} // namespace sortOrder
 
-}  // namespace qel
+} // namespace qel
 
-template <>
-struct std::hash<qel::PluginSortOrder> {
-    std::size_t operator()(qel::PluginSortOrder o) const noexcept { return std::hash<std::string>{}(qel::rawValue(o)); }
+template <> struct std::hash<qel::PluginSortOrder> {
+    std::size_t operator()(qel::PluginSortOrder o) const noexcept {
+        return std::hash<std::string>{}(qel::rawValue(o));
+    }
 };

@@ -2,6 +2,8 @@
 // The finer kinds of dynamics and EQ plug-ins (compressor, limiter, FET, parametric, ...), inferred
 // from a plug-in's name, maker and categories and never stored per plug-in.
 
+#include "PluginCore/Model/PluginCategory.h"
+
 #include <array>
 #include <cstddef>
 #include <optional>
@@ -9,8 +11,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "PluginCore/Model/PluginCategory.h"
 
 namespace qel {
 
@@ -52,13 +52,15 @@ const std::string& rawValue(Facet facet);
 std::optional<Facet> facetFromRaw(std::string_view raw);
 
 inline constexpr std::array<PluginSubtype, 19> allCases{
-    PluginSubtype::compressor, PluginSubtype::limiter,    PluginSubtype::gate,        PluginSubtype::deesser,
-    PluginSubtype::multiband,  PluginSubtype::transient,  PluginSubtype::leveler,     PluginSubtype::fet,
-    PluginSubtype::opto,       PluginSubtype::vca,        PluginSubtype::variMu,      PluginSubtype::parametric,
-    PluginSubtype::dynamicEQ,  PluginSubtype::passive,    PluginSubtype::console,     PluginSubtype::graphic,
+    PluginSubtype::compressor,  PluginSubtype::limiter,   PluginSubtype::gate,    PluginSubtype::deesser,
+    PluginSubtype::multiband,   PluginSubtype::transient, PluginSubtype::leveler, PluginSubtype::fet,
+    PluginSubtype::opto,        PluginSubtype::vca,       PluginSubtype::variMu,  PluginSubtype::parametric,
+    PluginSubtype::dynamicEQ,   PluginSubtype::passive,   PluginSubtype::console, PluginSubtype::graphic,
     PluginSubtype::linearPhase, PluginSubtype::filter,    PluginSubtype::match};
 
-inline const std::string& title(PluginSubtype s) { return rawValue(s); }
+inline const std::string& title(PluginSubtype s) {
+    return rawValue(s);
+}
 // Dynamik or EQ.
 PluginCategory parent(PluginSubtype subtype);
 Facet facet(PluginSubtype subtype);
@@ -87,11 +89,12 @@ std::vector<PluginSubtype> inferred(std::string_view name, std::string_view manu
 // Sub-types of one parent and facet are alternatives; every group with a selection must be met.
 bool matches(const std::vector<PluginSubtype>& available, const std::set<PluginSubtype>& selected);
 
-}  // namespace subtype
+} // namespace subtype
 
-}  // namespace qel
+} // namespace qel
 
-template <>
-struct std::hash<qel::PluginSubtype> {
-    std::size_t operator()(qel::PluginSubtype s) const noexcept { return std::hash<std::string>{}(qel::rawValue(s)); }
+template <> struct std::hash<qel::PluginSubtype> {
+    std::size_t operator()(qel::PluginSubtype s) const noexcept {
+        return std::hash<std::string>{}(qel::rawValue(s));
+    }
 };

@@ -7,30 +7,38 @@ namespace qel {
 namespace {
 
 void keepLater(std::optional<Date>& stored, Date at) {
-    if (!stored || at >= *stored) stored = at;
+    if (!stored || at >= *stored)
+        stored = at;
 }
 
 json::Value dateValue(Date date, PluginUsage::DateForm form) {
-    if (form == PluginUsage::DateForm::iso8601) return json::Value(date.iso8601());
+    if (form == PluginUsage::DateForm::iso8601)
+        return json::Value(date.iso8601());
     return json::Value(date.secondsSinceReference);
 }
 
-std::optional<Date> optionalDate(const json::Value& object, std::string_view key, PluginUsage::DateForm form) {
+std::optional<Date> optionalDate(const json::Value& object, std::string_view key,
+                                 PluginUsage::DateForm form) {
     if (form == PluginUsage::DateForm::referenceSeconds) {
         auto seconds = json::optionalDouble(object, key);
-        if (!seconds) return std::nullopt;
+        if (!seconds)
+            return std::nullopt;
         return Date{*seconds};
     }
     auto text = json::optionalString(object, key);
-    if (!text) return std::nullopt;
+    if (!text)
+        return std::nullopt;
     auto date = Date::fromISO8601(*text);
-    if (!date) throw json::JsonError("\"" + std::string(key) + "\": not an ISO 8601 date: \"" + *text + "\"");
+    if (!date)
+        throw json::JsonError("\"" + std::string(key) + "\": not an ISO 8601 date: \"" + *text + "\"");
     return date;
 }
 
-}  // namespace
+} // namespace
 
-void PluginUsage::noteUsed(Date at) { keepLater(lastUsed, at); }
+void PluginUsage::noteUsed(Date at) {
+    keepLater(lastUsed, at);
+}
 
 void PluginUsage::noteInserted(Date at) {
     keepLater(lastInserted, at);
@@ -40,8 +48,10 @@ void PluginUsage::noteInserted(Date at) {
 
 json::Value PluginUsage::toJson(DateForm form) const {
     json::Value o = json::Value::object();
-    if (lastInserted) o.set("lastInserted", dateValue(*lastInserted, form));
-    if (lastUsed) o.set("lastUsed", dateValue(*lastUsed, form));
+    if (lastInserted)
+        o.set("lastInserted", dateValue(*lastInserted, form));
+    if (lastUsed)
+        o.set("lastUsed", dateValue(*lastUsed, form));
     o.set("insertCount", insertCount);
     return o;
 }
@@ -54,7 +64,7 @@ PluginUsage PluginUsage::fromJson(const json::Value& value, DateForm form) {
     return usage;
 }
 
-}  // namespace qel
+} // namespace qel
 
 std::size_t std::hash<qel::PluginUsage>::operator()(const qel::PluginUsage& usage) const noexcept {
     std::size_t seed = 0;

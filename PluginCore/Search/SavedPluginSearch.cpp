@@ -1,25 +1,29 @@
 #include "PluginCore/Search/SavedPluginSearch.h"
 
-#include <algorithm>
-
 #include "PluginCore/Support/Text.h"
+
+#include <algorithm>
 
 namespace qel {
 
 namespace {
 
-bool isReaper(const std::optional<PluginFormat>& f) { return f == PluginFormat::reaper; }
+bool isReaper(const std::optional<PluginFormat>& f) {
+    return f == PluginFormat::reaper;
+}
 
 bool namesReaper(const PluginSearchCriteria& c) {
-    if (isReaper(c.format) || isReaper(c.sidebarFormat)) return true;
-    return c.compatibleFormats &&
-           std::find(c.compatibleFormats->begin(), c.compatibleFormats->end(), PluginFormat::reaper) !=
-               c.compatibleFormats->end();
+    if (isReaper(c.format) || isReaper(c.sidebarFormat))
+        return true;
+    return c.compatibleFormats && std::find(c.compatibleFormats->begin(), c.compatibleFormats->end(),
+                                            PluginFormat::reaper) != c.compatibleFormats->end();
 }
 
 PluginSearchCriteria withReaperAsVST(PluginSearchCriteria c) {
-    if (isReaper(c.format)) c.format = PluginFormat::vst;
-    if (isReaper(c.sidebarFormat)) c.sidebarFormat = PluginFormat::vst;
+    if (isReaper(c.format))
+        c.format = PluginFormat::vst;
+    if (isReaper(c.sidebarFormat))
+        c.sidebarFormat = PluginFormat::vst;
     if (c.compatibleFormats) {
         auto& formats = *c.compatibleFormats;
         std::erase(formats, PluginFormat::reaper);
@@ -30,7 +34,7 @@ PluginSearchCriteria withReaperAsVST(PluginSearchCriteria c) {
     return c;
 }
 
-}  // namespace
+} // namespace
 
 bool SavedPluginSearch::isValid() const {
     return !id.empty() && !text::trimmed(name).empty() && text::graphemeCount(name) <= maximumName &&
@@ -63,4 +67,4 @@ SavedPluginSearch SavedPluginSearch::fromJson(const json::Value& v) {
     return s;
 }
 
-}  // namespace qel
+} // namespace qel

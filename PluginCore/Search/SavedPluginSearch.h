@@ -1,11 +1,11 @@
 #pragma once
 // A named, stored copy of one set of search criteria, kept in the library's "savedSearches".
 
-#include <cstddef>
-#include <string>
-
 #include "PluginCore/Search/PluginSearchCriteria.h"
 #include "PluginCore/Support/Json.h"
+
+#include <cstddef>
+#include <string>
 
 namespace qel {
 
@@ -28,4 +28,4 @@ struct SavedPluginSearch {
     bool operator==(const SavedPluginSearch&) const = default;
 };
 
-}  // namespace qel
+} // namespace qel

@@ -24,10 +24,12 @@ struct Date {
     static std::optional<Date> fromISO8601(std::string_view text);
 
     Date addingSeconds(double seconds) const { return Date{secondsSinceReference + seconds}; }
-    double secondsSince(const Date& other) const { return secondsSinceReference - other.secondsSinceReference; }
+    double secondsSince(const Date& other) const {
+        return secondsSinceReference - other.secondsSinceReference;
+    }
 
     auto operator<=>(const Date&) const = default;
     bool operator==(const Date&) const = default;
 };
 
-}  // namespace qel
+} // namespace qel

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
@@ -17,10 +17,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string describe(const fs::path& path, int error) { return path.string() + ": " + std::strerror(error); }
+std::string describe(const fs::path& path, int error) {
+    return path.string() + ": " + std::strerror(error);
+}
 
 [[noreturn]] void fail(const fs::path& path, int error) {
-    throw FileError(error == ENOENT ? FileError::Reason::notFound : FileError::Reason::io, describe(path, error));
+    throw FileError(error == ENOENT ? FileError::Reason::notFound : FileError::Reason::io,
+                    describe(path, error));
 }
 
 std::string randomSuffix() {
@@ -28,7 +31,8 @@ std::string randomSuffix() {
     thread_local std::mt19937_64 generator{std::random_device{}()};
     std::uniform_int_distribution<int> pick(0, 35);
     std::string s;
-    for (int i = 0; i < 12; ++i) s.push_back(alphabet[pick(generator)]);
+    for (int i = 0; i < 12; ++i)
+        s.push_back(alphabet[pick(generator)]);
     return s;
 }
 
@@ -48,15 +52,18 @@ std::string readAll(int fd, const fs::path& path, std::uintmax_t cap, std::uintm
     for (;;) {
         ssize_t n = ::read(fd, buffer, sizeof buffer);
         if (n < 0) {
-            if (errno == EINTR) continue;
+            if (errno == EINTR)
+                continue;
             int error = errno;
             ::close(fd);
             fail(path, error);
         }
-        if (n == 0) break;
+        if (n == 0)
+            break;
         if (out.size() + static_cast<size_t>(n) > cap) {
             ::close(fd);
-            throw FileError(FileError::Reason::tooLarge, path.string() + ": file is larger than the allowed size");
+            throw FileError(FileError::Reason::tooLarge,
+                            path.string() + ": file is larger than the allowed size");
         }
         out.append(buffer, static_cast<size_t>(n));
     }
@@ -64,15 +71,19 @@ std::string readAll(int fd, const fs::path& path, std::uintmax_t cap, std::uintm
     return out;
 }
 
-}  // namespace
+} // namespace
 
 void createPrivateDirectories(const fs::path& folder) {
-    if (folder.empty()) return;
+    if (folder.empty())
+        return;
     std::error_code ec;
-    if (fs::is_directory(folder, ec)) return;
+    if (fs::is_directory(folder, ec))
+        return;
     createPrivateDirectories(folder.parent_path() == folder ? fs::path() : folder.parent_path());
-    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) fail(folder, errno);
-    if (!fs::is_directory(folder, ec)) throw FileError(FileError::Reason::io, folder.string() + ": not a folder");
+    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
+        fail(folder, errno);
+    if (!fs::is_directory(folder, ec))
+        throw FileError(FileError::Reason::io, folder.string() + ": not a folder");
 }
 
 namespace {
@@ -85,18 +96,21 @@ void syncFolder(const fs::path& folder, const fs::path& target) {
         int synced = ::fsync(folderDescriptor);
         int error = errno;
         ::close(folderDescriptor);
-        if (synced != 0 && error == EIO) fail(target, error);
+        if (synced != 0 && error == EIO)
+            fail(target, error);
     }
 }
 
-}  // namespace
+} // namespace
 
 bool linkAtomically(const fs::path& source, const fs::path& target) {
     fs::path folder = target.parent_path();
-    if (folder.empty()) folder = ".";
+    if (folder.empty())
+        folder = ".";
     // The bytes shared must be on the disk already, whoever wrote them.
     int fd = ::open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) fail(source, errno);
+    if (fd < 0)
+        fail(source, errno);
     struct stat info {};
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         ::close(fd);
@@ -121,7 +135,8 @@ bool linkAtomically(const fs::path& source, const fs::path& target) {
             fail(temporary, errno);
         }
     }
-    if (!linked) fail(temporary, EEXIST);
+    if (!linked)
+        fail(temporary, EEXIST);
     if (::rename(temporary.c_str(), target.c_str()) != 0) {
         int error = errno;
         ::unlink(temporary.c_str());
@@ -133,7 +148,8 @@ bool linkAtomically(const fs::path& source, const fs::path& target) {
 
 void writeAtomically(const fs::path& target, std::string_view bytes) {
     fs::path folder = target.parent_path();
-    if (folder.empty()) folder = ".";
+    if (folder.empty())
+        folder = ".";
     createPrivateDirectories(folder);
 
     fs::path temporary;
@@ -146,9 +162,11 @@ void writeAtomically(const fs::path& target, std::string_view bytes) {
         name += ".tmp";
         temporary = folder / name;
         fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
-        if (fd < 0 && errno != EEXIST) fail(temporary, errno);
+        if (fd < 0 && errno != EEXIST)
+            fail(temporary, errno);
     }
-    if (fd < 0) fail(temporary, EEXIST);
+    if (fd < 0)
+        fail(temporary, EEXIST);
     // The umask can only narrow 0600; make it exact.
     ::fchmod(fd, 0600);
 
@@ -162,13 +180,15 @@ void writeAtomically(const fs::path& target, std::string_view bytes) {
     while (left > 0) {
         ssize_t n = ::write(fd, data, left);
         if (n < 0) {
-            if (errno == EINTR) continue;
+            if (errno == EINTR)
+                continue;
             abandon(errno);
         }
         data += n;
         left -= static_cast<size_t>(n);
     }
-    if (::fsync(fd) != 0) abandon(errno);
+    if (::fsync(fd) != 0)
+        abandon(errno);
     if (::close(fd) != 0) {
         int error = errno;
         ::unlink(temporary.c_str());
@@ -223,7 +243,8 @@ namespace {
 // Opens a file from outside under the link and file-type rules; `info` receives its attributes.
 int openChecked(const fs::path& path, const ReadLimits& limits, struct stat& info) {
     int flags = O_RDONLY | O_CLOEXEC | O_NONBLOCK;
-    if (limits.refuseSymbolicLinks) flags |= O_NOFOLLOW;
+    if (limits.refuseSymbolicLinks)
+        flags |= O_NOFOLLOW;
     int fd = ::open(path.c_str(), flags);
     if (fd < 0) {
         if (errno == ELOOP && limits.refuseSymbolicLinks)
@@ -241,18 +262,20 @@ int openChecked(const fs::path& path, const ReadLimits& limits, struct stat& inf
     }
     // Back to blocking reads now that we know it is no FIFO waiting for a writer (a regular file
     // never blocks, so it needs no change).
-    if (!S_ISREG(info.st_mode)) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    if (!S_ISREG(info.st_mode))
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     return fd;
 }
 
-}  // namespace
+} // namespace
 
 std::string readBounded(const fs::path& path, const ReadLimits& limits) {
     struct stat info {};
     int fd = openChecked(path, limits, info);
     if (S_ISREG(info.st_mode) && static_cast<std::uintmax_t>(info.st_size) > limits.maxBytes) {
         ::close(fd);
-        throw FileError(FileError::Reason::tooLarge, path.string() + ": file is larger than the allowed size");
+        throw FileError(FileError::Reason::tooLarge,
+                        path.string() + ": file is larger than the allowed size");
     }
     return readAll(fd, path, limits.maxBytes,
                    S_ISREG(info.st_mode) ? static_cast<std::uintmax_t>(info.st_size) : 0);
@@ -266,12 +289,14 @@ std::string readPrefix(const fs::path& path, std::size_t count, const ReadLimits
     while (filled < count) {
         ssize_t n = ::read(fd, out.data() + filled, count - filled);
         if (n < 0) {
-            if (errno == EINTR) continue;
+            if (errno == EINTR)
+                continue;
             int error = errno;
             ::close(fd);
             fail(path, error);
         }
-        if (n == 0) break;
+        if (n == 0)
+            break;
         filled += static_cast<size_t>(n);
     }
     ::close(fd);
@@ -280,7 +305,8 @@ std::string readPrefix(const fs::path& path, std::size_t count, const ReadLimits
 }
 
 fs::path homeFolder() {
-    if (const char* home = std::getenv("HOME"); home && *home) return fs::path(home);
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return fs::path(home);
     long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
     std::string buffer(size > 0 ? static_cast<std::size_t>(size) : 16384, '\0');
     struct passwd entry {};
@@ -331,29 +357,39 @@ namespace {
 
 DirectoryWalk::Kind kindOf(unsigned char type) {
     switch (type) {
-    case DT_DIR: return DirectoryWalk::Kind::directory;
-    case DT_LNK: return DirectoryWalk::Kind::symbolicLink;
-    case DT_REG: return DirectoryWalk::Kind::regularFile;
-    case DT_UNKNOWN: return DirectoryWalk::Kind::unknown;
-    default: return DirectoryWalk::Kind::other;
+    case DT_DIR:
+        return DirectoryWalk::Kind::directory;
+    case DT_LNK:
+        return DirectoryWalk::Kind::symbolicLink;
+    case DT_REG:
+        return DirectoryWalk::Kind::regularFile;
+    case DT_UNKNOWN:
+        return DirectoryWalk::Kind::unknown;
+    default:
+        return DirectoryWalk::Kind::other;
     }
 }
 
 DirectoryWalk::Kind kindOf(mode_t mode) {
-    if (S_ISDIR(mode)) return DirectoryWalk::Kind::directory;
-    if (S_ISLNK(mode)) return DirectoryWalk::Kind::symbolicLink;
-    if (S_ISREG(mode)) return DirectoryWalk::Kind::regularFile;
+    if (S_ISDIR(mode))
+        return DirectoryWalk::Kind::directory;
+    if (S_ISLNK(mode))
+        return DirectoryWalk::Kind::symbolicLink;
+    if (S_ISREG(mode))
+        return DirectoryWalk::Kind::regularFile;
     return DirectoryWalk::Kind::other;
 }
 
-}  // namespace
+} // namespace
 
 DirectoryWalk::DirectoryWalk(const fs::path& root, ErrorHandler onError) : onError_(std::move(onError)) {
     std::string text = root.string();
-    while (text.size() > 1 && text.ends_with('/')) text.pop_back();
+    while (text.size() > 1 && text.ends_with('/'))
+        text.pop_back();
     root_ = text;
     int descriptor = ::open(root_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (descriptor < 0) fail(root_, errno);
+    if (descriptor < 0)
+        fail(root_, errno);
     push(descriptor, std::string(), 0, root_);
 }
 
@@ -362,7 +398,8 @@ void DirectoryWalk::push(int descriptor, std::string relative, std::size_t depth
     if (!folder) {
         int error = errno;
         ::close(descriptor);
-        if (onError_) onError_(path, std::error_code(error, std::system_category()));
+        if (onError_)
+            onError_(path, std::error_code(error, std::system_category()));
         return;
     }
     Folder frame{std::move(relative), depth, {}, 0};
@@ -370,15 +407,18 @@ void DirectoryWalk::push(int descriptor, std::string relative, std::size_t depth
         errno = 0;
         const dirent* entry = ::readdir(folder);
         if (!entry) {
-            if (errno != 0 && onError_) onError_(path, std::error_code(errno, std::system_category()));
+            if (errno != 0 && onError_)
+                onError_(path, std::error_code(errno, std::system_category()));
             break;
         }
         const char* name = entry->d_name;
-        if (name[0] == '.') continue;  // hidden, and "." and ".."
+        if (name[0] == '.')
+            continue; // hidden, and "." and ".."
         Kind kind = kindOf(entry->d_type);
         if (kind == Kind::unknown) {
             struct stat status {};
-            if (::fstatat(::dirfd(folder), name, &status, AT_SYMLINK_NOFOLLOW) == 0) kind = kindOf(status.st_mode);
+            if (::fstatat(::dirfd(folder), name, &status, AT_SYMLINK_NOFOLLOW) == 0)
+                kind = kindOf(status.st_mode);
         }
         frame.entries.push_back({name, kind});
     }
@@ -397,7 +437,8 @@ const DirectoryWalk::Item* DirectoryWalk::next() {
         if (descriptor >= 0) {
             push(descriptor, current_.relative, current_.depth, current_.path);
         } else if (!(current_.kind == Kind::unknown && (errno == ENOTDIR || errno == ELOOP))) {
-            if (onError_) onError_(current_.path, std::error_code(errno, std::system_category()));
+            if (onError_)
+                onError_(current_.path, std::error_code(errno, std::system_category()));
         }
     }
     while (!stack_.empty()) {
@@ -417,4 +458,4 @@ const DirectoryWalk::Item* DirectoryWalk::next() {
     return nullptr;
 }
 
-}  // namespace qel::files
+} // namespace qel::files

@@ -37,7 +37,7 @@ void writeAtomically(const std::filesystem::path& target, std::string_view bytes
 
 struct ReadLimits {
     std::uintmax_t maxBytes = 16 * 1024 * 1024;
-    bool refuseSymbolicLinks = true;  // the last path component must not be a link
+    bool refuseSymbolicLinks = true; // the last path component must not be a link
     bool regularFilesOnly = true;
 };
 
@@ -97,10 +97,10 @@ class DirectoryWalk {
 public:
     enum class Kind { directory, symbolicLink, regularFile, other, unknown };
     struct Item {
-        std::filesystem::path path;  // the root joined with `relative`
-        std::string relative;        // below the root, without a leading "/"
-        std::size_t depth = 0;       // 1 for the root's own items
-        Kind kind = Kind::unknown;   // unknown when the item's type could not be read
+        std::filesystem::path path; // the root joined with `relative`
+        std::string relative;       // below the root, without a leading "/"
+        std::size_t depth = 0;      // 1 for the root's own items
+        Kind kind = Kind::unknown;  // unknown when the item's type could not be read
     };
     using ErrorHandler = std::function<void(const std::filesystem::path& item, std::error_code error)>;
 
@@ -136,4 +136,4 @@ private:
     bool descend_ = false;
 };
 
-}  // namespace qel::files
+} // namespace qel::files

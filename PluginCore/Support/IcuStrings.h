@@ -3,7 +3,6 @@
 
 #include <string>
 #include <string_view>
-
 #include <unicode/unistr.h>
 #include <unicode/utf8.h>
 
@@ -21,7 +20,8 @@ inline std::string toUTF8(const icu::UnicodeString& u) {
 
 // The last code point of a UTF-8 text, and the one at a byte offset; -1 where there is none.
 inline UChar32 lastCodePoint(std::string_view s) {
-    if (s.empty()) return -1;
+    if (s.empty())
+        return -1;
     int32_t i = static_cast<int32_t>(s.size());
     UChar32 c;
     U8_PREV(s.data(), 0, i, c);
@@ -29,11 +29,12 @@ inline UChar32 lastCodePoint(std::string_view s) {
 }
 
 inline UChar32 codePointAt(std::string_view s, std::size_t offset) {
-    if (offset >= s.size()) return -1;
+    if (offset >= s.size())
+        return -1;
     int32_t i = static_cast<int32_t>(offset);
     UChar32 c;
     U8_NEXT(s.data(), i, static_cast<int32_t>(s.size()), c);
     return c;
 }
 
-}  // namespace qel::icu_strings
+} // namespace qel::icu_strings

@@ -19,12 +19,15 @@ bool isValidNumberText(std::string_view s, bool& isInteger) {
     // JSON number grammar: -?(0|[1-9][0-9]*)(\.[0-9]+)?([eE][+-]?[0-9]+)?
     size_t i = 0;
     isInteger = true;
-    if (i < s.size() && s[i] == '-') ++i;
-    if (i >= s.size()) return false;
+    if (i < s.size() && s[i] == '-')
+        ++i;
+    if (i >= s.size())
+        return false;
     if (s[i] == '0') {
         ++i;
     } else if (s[i] >= '1' && s[i] <= '9') {
-        while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i;
+        while (i < s.size() && s[i] >= '0' && s[i] <= '9')
+            ++i;
     } else {
         return false;
     }
@@ -32,28 +35,39 @@ bool isValidNumberText(std::string_view s, bool& isInteger) {
         isInteger = false;
         ++i;
         size_t start = i;
-        while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i;
-        if (i == start) return false;
+        while (i < s.size() && s[i] >= '0' && s[i] <= '9')
+            ++i;
+        if (i == start)
+            return false;
     }
     if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
         isInteger = false;
         ++i;
-        if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+        if (i < s.size() && (s[i] == '+' || s[i] == '-'))
+            ++i;
         size_t start = i;
-        while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i;
-        if (i == start) return false;
+        while (i < s.size() && s[i] >= '0' && s[i] <= '9')
+            ++i;
+        if (i == start)
+            return false;
     }
     return i == s.size();
 }
 
 const char* typeName(Type t) {
     switch (t) {
-    case Type::null: return "null";
-    case Type::boolean: return "boolean";
-    case Type::number: return "number";
-    case Type::string: return "string";
-    case Type::array: return "array";
-    case Type::object: return "object";
+    case Type::null:
+        return "null";
+    case Type::boolean:
+        return "boolean";
+    case Type::number:
+        return "number";
+    case Type::string:
+        return "string";
+    case Type::array:
+        return "array";
+    case Type::object:
+        return "object";
     }
     return "?";
 }
@@ -157,7 +171,7 @@ void writeString(std::string& out, std::string_view text) {
         s = repaired;
     }
     out += '"';
-    size_t run = 0;  // start of the pending run of characters written as they are
+    size_t run = 0; // start of the pending run of characters written as they are
     for (size_t i = 0; i < s.size(); ++i) {
         unsigned char c = static_cast<unsigned char>(s[i]);
         if (byteClass[c] != 1)
@@ -165,14 +179,30 @@ void writeString(std::string& out, std::string_view text) {
         out.append(s.data() + run, i - run);
         run = i + 1;
         switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '/': out += "\\/"; break;
-        case '\b': out += "\\b"; break;
-        case '\f': out += "\\f"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '/':
+            out += "\\/";
+            break;
+        case '\b':
+            out += "\\b";
+            break;
+        case '\f':
+            out += "\\f";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
         default: {
             static const char* hex = "0123456789abcdef";
             const char escape[] = {'\\', 'u', '0', '0', hex[c >> 4], hex[c & 0xF]};
@@ -192,10 +222,18 @@ void writeValue(std::string& out, const Value& v, Style style, int depth) {
         }
     };
     switch (v.type()) {
-    case Type::null: out += "null"; break;
-    case Type::boolean: out += v.asBool() ? "true" : "false"; break;
-    case Type::number: out += v.asNumber().text; break;
-    case Type::string: writeString(out, v.asString()); break;
+    case Type::null:
+        out += "null";
+        break;
+    case Type::boolean:
+        out += v.asBool() ? "true" : "false";
+        break;
+    case Type::number:
+        out += v.asNumber().text;
+        break;
+    case Type::string:
+        writeString(out, v.asString());
+        break;
     case Type::array: {
         const auto& a = v.asArray();
         if (a.empty()) {
@@ -205,7 +243,8 @@ void writeValue(std::string& out, const Value& v, Style style, int depth) {
         out.push_back('[');
         bool first = true;
         for (const auto& item : a) {
-            if (!first) out.push_back(',');
+            if (!first)
+                out.push_back(',');
             first = false;
             newline(depth + 1);
             writeValue(out, item, style, depth + 1);
@@ -222,8 +261,9 @@ void writeValue(std::string& out, const Value& v, Style style, int depth) {
         }
         out.push_back('{');
         bool first = true;
-        for (const auto& [key, item] : o) {  // std::map: ascending byte order of the keys
-            if (!first) out.push_back(',');
+        for (const auto& [key, item] : o) { // std::map: ascending byte order of the keys
+            if (!first)
+                out.push_back(',');
             first = false;
             newline(depth + 1);
             writeString(out, key);
@@ -237,13 +277,14 @@ void writeValue(std::string& out, const Value& v, Style style, int depth) {
     }
 }
 
-}  // namespace
+} // namespace
 
 Value::Value(std::int64_t v) : data_(Number{std::to_string(v), true}) {}
 Value::Value(std::uint64_t v) : data_(Number{std::to_string(v), true}) {}
 
 std::string numberText(double v) {
-    if (!std::isfinite(v)) throw JsonError("a JSON number must be finite");
+    if (!std::isfinite(v))
+        throw JsonError("a JSON number must be finite");
     char buffer[64];
     // The shortest text that reads back exactly; plain digits in the usual range of dates and prices.
     double magnitude = std::fabs(v);
@@ -268,36 +309,44 @@ Value::Value(double v) {
 
 Value Value::numberFromText(std::string_view text) {
     bool isInteger = false;
-    if (!isValidNumberText(text, isInteger)) throw JsonError("not a JSON number: " + std::string(text));
+    if (!isValidNumberText(text, isInteger))
+        throw JsonError("not a JSON number: " + std::string(text));
     return Value(Number{std::string(text), isInteger});
 }
 
 bool Value::asBool() const {
-    if (auto p = std::get_if<bool>(&data_)) return *p;
+    if (auto p = std::get_if<bool>(&data_))
+        return *p;
     typeMismatch(Type::boolean, type());
 }
 const std::string& Value::asString() const {
-    if (auto p = std::get_if<std::string>(&data_)) return *p;
+    if (auto p = std::get_if<std::string>(&data_))
+        return *p;
     typeMismatch(Type::string, type());
 }
 const Array& Value::asArray() const {
-    if (auto p = std::get_if<Array>(&data_)) return *p;
+    if (auto p = std::get_if<Array>(&data_))
+        return *p;
     typeMismatch(Type::array, type());
 }
 Array& Value::asArray() {
-    if (auto p = std::get_if<Array>(&data_)) return *p;
+    if (auto p = std::get_if<Array>(&data_))
+        return *p;
     typeMismatch(Type::array, type());
 }
 const Object& Value::asObject() const {
-    if (auto p = std::get_if<Object>(&data_)) return *p;
+    if (auto p = std::get_if<Object>(&data_))
+        return *p;
     typeMismatch(Type::object, type());
 }
 Object& Value::asObject() {
-    if (auto p = std::get_if<Object>(&data_)) return *p;
+    if (auto p = std::get_if<Object>(&data_))
+        return *p;
     typeMismatch(Type::object, type());
 }
 const Number& Value::asNumber() const {
-    if (auto p = std::get_if<Number>(&data_)) return *p;
+    if (auto p = std::get_if<Number>(&data_))
+        return *p;
     typeMismatch(Type::number, type());
 }
 
@@ -305,14 +354,17 @@ double Value::asDouble() const {
     const auto& n = asNumber();
     double d = 0;
     auto res = std::from_chars(n.text.data(), n.text.data() + n.text.size(), d);
-    if (res.ec == std::errc::result_out_of_range) throw JsonError("number out of range: " + n.text);
-    if (res.ec != std::errc() || res.ptr != n.text.data() + n.text.size()) throw JsonError("bad number " + n.text);
+    if (res.ec == std::errc::result_out_of_range)
+        throw JsonError("number out of range: " + n.text);
+    if (res.ec != std::errc() || res.ptr != n.text.data() + n.text.size())
+        throw JsonError("bad number " + n.text);
     return d;
 }
 
 std::int64_t Value::asInt64() const {
     const auto& n = asNumber();
-    if (!n.isInteger) throw JsonError("expected an integer, found " + n.text);
+    if (!n.isInteger)
+        throw JsonError("expected an integer, found " + n.text);
     std::int64_t v = 0;
     auto res = std::from_chars(n.text.data(), n.text.data() + n.text.size(), v);
     if (res.ec != std::errc() || res.ptr != n.text.data() + n.text.size())
@@ -323,7 +375,8 @@ std::int64_t Value::asInt64() const {
 std::uint64_t Value::asUInt64() const {
     const auto& n = asNumber();
     if (!n.isInteger || (!n.text.empty() && n.text[0] == '-')) {
-        if (n.isInteger && n.text == "-0") return 0;
+        if (n.isInteger && n.text == "-0")
+            return 0;
         throw JsonError("expected a non-negative integer, found " + n.text);
     }
     std::uint64_t v = 0;
@@ -335,33 +388,40 @@ std::uint64_t Value::asUInt64() const {
 
 std::uint32_t Value::asUInt32() const {
     auto v = asUInt64();
-    if (v > std::numeric_limits<std::uint32_t>::max()) throw JsonError("integer above 4294967295");
+    if (v > std::numeric_limits<std::uint32_t>::max())
+        throw JsonError("integer above 4294967295");
     return static_cast<std::uint32_t>(v);
 }
 
 const Value* Value::find(std::string_view key) const {
     const auto& o = asObject();
     auto it = o.find(key);
-    if (it == o.end() || it->second.isNull()) return nullptr;
+    if (it == o.end() || it->second.isNull())
+        return nullptr;
     return &it->second;
 }
 
 const Value& Value::at(std::string_view key) const {
-    if (auto p = find(key)) return *p;
+    if (auto p = find(key))
+        return *p;
     throw JsonError("missing required key \"" + std::string(key) + "\"");
 }
 
-bool Value::contains(std::string_view key) const { return find(key) != nullptr; }
+bool Value::contains(std::string_view key) const {
+    return find(key) != nullptr;
+}
 
 Value& Value::set(std::string key, Value value) {
-    if (isNull()) data_ = Object{};
+    if (isNull())
+        data_ = Object{};
     auto& slot = asObject()[std::move(key)];
     slot = std::move(value);
     return slot;
 }
 
 Value& Value::push(Value value) {
-    if (isNull()) data_ = Array{};
+    if (isNull())
+        data_ = Array{};
     auto& a = asArray();
     a.push_back(std::move(value));
     return a.back();
@@ -513,8 +573,10 @@ void Writer::beforeItem() {
         afterKey_ = false;
         return;
     }
-    if (empty_.empty()) return;
-    if (!empty_.back()) out_.push_back(',');
+    if (empty_.empty())
+        return;
+    if (!empty_.back())
+        out_.push_back(',');
     empty_.back() = false;
     newline(empty_.size());
 }
@@ -535,7 +597,8 @@ void Writer::open(char bracket) {
 void Writer::close(char bracket) {
     const bool wasEmpty = empty_.back();
     empty_.pop_back();
-    if (!wasEmpty) newline(empty_.size());
+    if (!wasEmpty)
+        newline(empty_.size());
     out_.push_back(bracket);
 }
 
@@ -558,13 +621,22 @@ void Writer::unsignedInteger(std::uint64_t v) {
 
 void Writer::value(const Value& v) {
     switch (v.type()) {
-    case Type::null: null(); break;
-    case Type::boolean: boolean(v.asBool()); break;
-    case Type::number: numberLiteral(v.asNumber().text); break;
-    case Type::string: string(v.asString()); break;
+    case Type::null:
+        null();
+        break;
+    case Type::boolean:
+        boolean(v.asBool());
+        break;
+    case Type::number:
+        numberLiteral(v.asNumber().text);
+        break;
+    case Type::string:
+        string(v.asString());
+        break;
     case Type::array:
         startArray();
-        for (const auto& item : v.asArray()) value(item);
+        for (const auto& item : v.asArray())
+            value(item);
         endArray();
         break;
     case Type::object:
@@ -580,7 +652,8 @@ void Writer::value(const Value& v) {
 
 void Writer::stringArray(const std::vector<std::string>& items) {
     startArray();
-    for (const auto& s : items) string(s);
+    for (const auto& s : items)
+        string(s);
     endArray();
 }
 
@@ -589,7 +662,8 @@ std::string requiredString(const Value& o, std::string_view key) {
 }
 std::optional<std::string> optionalString(const Value& o, std::string_view key) {
     return withKey(key, [&]() -> std::optional<std::string> {
-        if (auto v = o.find(key)) return v->asString();
+        if (auto v = o.find(key))
+            return v->asString();
         return std::nullopt;
     });
 }
@@ -598,7 +672,8 @@ bool requiredBool(const Value& o, std::string_view key) {
 }
 std::optional<bool> optionalBool(const Value& o, std::string_view key) {
     return withKey(key, [&]() -> std::optional<bool> {
-        if (auto v = o.find(key)) return v->asBool();
+        if (auto v = o.find(key))
+            return v->asBool();
         return std::nullopt;
     });
 }
@@ -607,7 +682,8 @@ double requiredDouble(const Value& o, std::string_view key) {
 }
 std::optional<double> optionalDouble(const Value& o, std::string_view key) {
     return withKey(key, [&]() -> std::optional<double> {
-        if (auto v = o.find(key)) return v->asDouble();
+        if (auto v = o.find(key))
+            return v->asDouble();
         return std::nullopt;
     });
 }
@@ -616,7 +692,8 @@ std::int64_t requiredInt64(const Value& o, std::string_view key) {
 }
 std::optional<std::int64_t> optionalInt64(const Value& o, std::string_view key) {
     return withKey(key, [&]() -> std::optional<std::int64_t> {
-        if (auto v = o.find(key)) return v->asInt64();
+        if (auto v = o.find(key))
+            return v->asInt64();
         return std::nullopt;
     });
 }
@@ -625,13 +702,15 @@ std::uint32_t requiredUInt32(const Value& o, std::string_view key) {
 }
 std::optional<std::uint32_t> optionalUInt32(const Value& o, std::string_view key) {
     return withKey(key, [&]() -> std::optional<std::uint32_t> {
-        if (auto v = o.find(key)) return v->asUInt32();
+        if (auto v = o.find(key))
+            return v->asUInt32();
         return std::nullopt;
     });
 }
 std::vector<std::string> stringArray(const Value& array) {
     std::vector<std::string> out;
-    for (const auto& item : array.asArray()) out.push_back(item.asString());
+    for (const auto& item : array.asArray())
+        out.push_back(item.asString());
     return out;
 }
 std::vector<std::string> requiredStringArray(const Value& o, std::string_view key) {
@@ -639,15 +718,17 @@ std::vector<std::string> requiredStringArray(const Value& o, std::string_view ke
 }
 std::optional<std::vector<std::string>> optionalStringArray(const Value& o, std::string_view key) {
     return withKey(key, [&]() -> std::optional<std::vector<std::string>> {
-        if (auto v = o.find(key)) return stringArray(*v);
+        if (auto v = o.find(key))
+            return stringArray(*v);
         return std::nullopt;
     });
 }
 Value stringArrayValue(const std::vector<std::string>& items) {
     Array a;
     a.reserve(items.size());
-    for (const auto& s : items) a.emplace_back(s);
+    for (const auto& s : items)
+        a.emplace_back(s);
     return Value(std::move(a));
 }
 
-}  // namespace qel::json
+} // namespace qel::json

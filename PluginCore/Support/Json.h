@@ -26,8 +26,8 @@ using Object = std::map<std::string, Value, std::less<>>;
 enum class Type { null, boolean, number, string, array, object };
 
 struct Number {
-    std::string text;       // the number exactly as read or as it is to be written
-    bool isInteger = true;  // text has no fraction and no exponent
+    std::string text;      // the number exactly as read or as it is to be written
+    bool isInteger = true; // text has no fraction and no exponent
     bool operator==(const Number&) const = default;
 };
 
@@ -71,9 +71,9 @@ public:
     Object& asObject();
     const Number& asNumber() const;
     double asDouble() const;
-    std::int64_t asInt64() const;    // integer text within the signed 64-bit range
-    std::uint64_t asUInt64() const;  // non-negative integer text within 64 bits
-    std::uint32_t asUInt32() const;  // 0 ... 4294967295
+    std::int64_t asInt64() const;   // integer text within the signed 64-bit range
+    std::uint64_t asUInt64() const; // non-negative integer text within 64 bits
+    std::uint32_t asUInt32() const; // 0 ... 4294967295
 
     // Object member access. `find` treats a missing key and null alike (absent); `at` requires it.
     const Value* find(std::string_view key) const;
@@ -183,25 +183,24 @@ public:
     void integer(std::int64_t v);
     void unsignedInteger(std::uint64_t v);
     void real(double v) { item(json::numberText(v)); }
-    void numberLiteral(std::string_view text) { item(text); }  // text known to be a valid JSON number
+    void numberLiteral(std::string_view text) { item(text); } // text known to be a valid JSON number
     void value(const Value& v);
     void stringArray(const std::vector<std::string>& items);
 
     // A member: its key, then the value; an absent optional writes nothing.
-    template <typename T>
-    void member(std::string_view k, const T& v) {
+    template <typename T> void member(std::string_view k, const T& v) {
         key(k);
         put(v);
     }
-    template <typename T>
-    void member(std::string_view k, const std::optional<T>& v) {
-        if (v) member(k, *v);
+    template <typename T> void member(std::string_view k, const std::optional<T>& v) {
+        if (v)
+            member(k, *v);
     }
 
 private:
     std::string& out_;
     Style style_;
-    std::vector<bool> empty_;  // per open container: nothing written into it yet
+    std::vector<bool> empty_; // per open container: nothing written into it yet
     bool afterKey_ = false;
 
     void put(bool v) { boolean(v); }
@@ -248,8 +247,7 @@ Value stringArrayValue(const std::vector<std::string>& items);
 
 // Runs a reader of one member, naming the key in any JsonError it throws, as the helpers above
 // do. For nested records: withKey("inner", [&] { return Inner::fromJson(object.at("inner")); }).
-template <typename F>
-auto withKey(std::string_view key, F&& read) -> decltype(read()) {
+template <typename F> auto withKey(std::string_view key, F&& read) -> decltype(read()) {
     try {
         return read();
     } catch (const JsonError& e) {
@@ -257,4 +255,4 @@ auto withKey(std::string_view key, F&& read) -> decltype(read()) {
     }
 }
 
-}  // namespace qel::json
+} // namespace qel::json

@@ -1,10 +1,9 @@
 #include "PluginCore/Support/Json5.h"
 
 #include <cstdint>
-#include <vector>
-
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>
+#include <vector>
 
 namespace qel::json5 {
 
@@ -12,41 +11,56 @@ namespace {
 
 constexpr int maxDepth = 512;
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-bool isHexDigit(char c) { return isDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
-int hexValue(char c) { return isDigit(c) ? c - '0' : (c | 0x20) - 'a' + 10; }
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+bool isHexDigit(char c) {
+    return isDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+int hexValue(char c) {
+    return isDigit(c) ? c - '0' : (c | 0x20) - 'a' + 10;
+}
 
 void appendUTF8(std::string& out, UChar32 c) {
     char buffer[4];
     int32_t length = 0;
     UBool error = false;
     U8_APPEND(buffer, length, 4, c, error);
-    if (!error) out.append(buffer, static_cast<size_t>(length));
+    if (!error)
+        out.append(buffer, static_cast<size_t>(length));
 }
 
 bool isIdentifierStart(UChar32 c) {
-    if (c < 0x80) return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '$' || c == '_';
+    if (c < 0x80)
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '$' || c == '_';
     switch (u_charType(c)) {
     case U_UPPERCASE_LETTER:
     case U_LOWERCASE_LETTER:
     case U_TITLECASE_LETTER:
     case U_MODIFIER_LETTER:
     case U_OTHER_LETTER:
-    case U_LETTER_NUMBER: return true;
-    default: return false;
+    case U_LETTER_NUMBER:
+        return true;
+    default:
+        return false;
     }
 }
 
 bool isIdentifierPart(UChar32 c) {
-    if (isIdentifierStart(c)) return true;
-    if (c < 0x80) return c >= '0' && c <= '9';
-    if (c == 0x200C || c == 0x200D) return true;
+    if (isIdentifierStart(c))
+        return true;
+    if (c < 0x80)
+        return c >= '0' && c <= '9';
+    if (c == 0x200C || c == 0x200D)
+        return true;
     switch (u_charType(c)) {
     case U_NON_SPACING_MARK:
     case U_COMBINING_SPACING_MARK:
     case U_DECIMAL_DIGIT_NUMBER:
-    case U_CONNECTOR_PUNCTUATION: return true;
-    default: return false;
+    case U_CONNECTOR_PUNCTUATION:
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -58,7 +72,8 @@ public:
         skipSpace();
         value(0);
         skipSpace();
-        if (pos_ != text_.size()) fail("unexpected text after the value");
+        if (pos_ != text_.size())
+            fail("unexpected text after the value");
         return std::move(out_);
     }
 
@@ -72,14 +87,17 @@ private:
     }
 
     bool atEnd() const { return pos_ >= text_.size(); }
-    char peek(std::size_t ahead = 0) const { return pos_ + ahead < text_.size() ? text_[pos_ + ahead] : '\0'; }
+    char peek(std::size_t ahead = 0) const {
+        return pos_ + ahead < text_.size() ? text_[pos_ + ahead] : '\0';
+    }
 
     // The code point at the position and its length in bytes; a malformed sequence fails.
     UChar32 codePoint(std::size_t at, std::size_t& length) const {
         int32_t i = static_cast<int32_t>(at);
         UChar32 c;
         U8_NEXT(text_.data(), i, static_cast<int32_t>(text_.size()), c);
-        if (c < 0) throw json::JsonError("JSON5 error at byte " + std::to_string(at) + ": malformed UTF-8");
+        if (c < 0)
+            throw json::JsonError("JSON5 error at byte " + std::to_string(at) + ": malformed UTF-8");
         length = static_cast<std::size_t>(i) - at;
         return c;
     }
@@ -87,7 +105,8 @@ private:
     static bool isLineTerminator(UChar32 c) { return c == '\n' || c == '\r' || c == 0x2028 || c == 0x2029; }
 
     static bool isSpace(UChar32 c) {
-        if (c < 0x80) return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+        if (c < 0x80)
+            return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
         return c == 0xA0 || c == 0xFEFF || c == 0x2028 || c == 0x2029 || u_charType(c) == U_SPACE_SEPARATOR;
     }
 
@@ -99,31 +118,40 @@ private:
                 while (!atEnd()) {
                     std::size_t length = 1;
                     UChar32 cp = static_cast<unsigned char>(peek()) < 0x80 ? peek() : codePoint(pos_, length);
-                    if (isLineTerminator(cp)) break;
+                    if (isLineTerminator(cp))
+                        break;
                     pos_ += length;
                 }
             } else if (c == '/' && peek(1) == '*') {
                 std::size_t close = text_.find("*/", pos_ + 2);
-                if (close == std::string_view::npos) fail("unterminated comment");
+                if (close == std::string_view::npos)
+                    fail("unterminated comment");
                 pos_ = close + 2;
             } else if (static_cast<unsigned char>(c) < 0x80) {
-                if (!isSpace(c)) return;
+                if (!isSpace(c))
+                    return;
                 ++pos_;
             } else {
                 std::size_t length = 0;
-                if (!isSpace(codePoint(pos_, length))) return;
+                if (!isSpace(codePoint(pos_, length)))
+                    return;
                 pos_ += length;
             }
         }
     }
 
     void value(int depth) {
-        if (atEnd()) fail("a value is missing");
+        if (atEnd())
+            fail("a value is missing");
         char c = peek();
-        if (c == '{') return object(depth + 1);
-        if (c == '[') return array(depth + 1);
-        if (c == '"' || c == '\'') return string();
-        if (isDigit(c) || c == '-' || c == '+' || c == '.') return number();
+        if (c == '{')
+            return object(depth + 1);
+        if (c == '[')
+            return array(depth + 1);
+        if (c == '"' || c == '\'')
+            return string();
+        if (isDigit(c) || c == '-' || c == '+' || c == '.')
+            return number();
         std::size_t start = pos_;
         std::string word = identifier();
         if (word == "true" || word == "false" || word == "null") {
@@ -131,26 +159,31 @@ private:
             return;
         }
         pos_ = start;
-        if (word == "Infinity" || word == "NaN") fail("Infinity and NaN have no JSON form");
+        if (word == "Infinity" || word == "NaN")
+            fail("Infinity and NaN have no JSON form");
         fail("unexpected character");
     }
 
     void object(int depth) {
-        if (depth > maxDepth) fail("nesting too deep");
+        if (depth > maxDepth)
+            fail("nesting too deep");
         ++pos_;
         out_.push_back('{');
         skipSpace();
         bool first = true;
         while (peek() != '}') {
-            if (!first) out_.push_back(',');
+            if (!first)
+                out_.push_back(',');
             first = false;
-            if (atEnd()) fail("unterminated object");
+            if (atEnd())
+                fail("unterminated object");
             if (peek() == '"' || peek() == '\'')
                 string();
             else
                 writeString(identifier());
             skipSpace();
-            if (peek() != ':') fail("\":\" expected");
+            if (peek() != ':')
+                fail("\":\" expected");
             ++pos_;
             out_.push_back(':');
             skipSpace();
@@ -168,14 +201,17 @@ private:
     }
 
     void array(int depth) {
-        if (depth > maxDepth) fail("nesting too deep");
+        if (depth > maxDepth)
+            fail("nesting too deep");
         ++pos_;
         out_.push_back('[');
         skipSpace();
         bool first = true;
         while (peek() != ']') {
-            if (atEnd()) fail("unterminated array");
-            if (!first) out_.push_back(',');
+            if (atEnd())
+                fail("unterminated array");
+            if (!first)
+                out_.push_back(',');
             first = false;
             value(depth);
             skipSpace();
@@ -193,13 +229,27 @@ private:
     void writeEscapedByte(unsigned char c) {
         static const char* hex = "0123456789abcdef";
         switch (c) {
-        case '"': out_ += "\\\""; break;
-        case '\\': out_ += "\\\\"; break;
-        case '\b': out_ += "\\b"; break;
-        case '\f': out_ += "\\f"; break;
-        case '\n': out_ += "\\n"; break;
-        case '\r': out_ += "\\r"; break;
-        case '\t': out_ += "\\t"; break;
+        case '"':
+            out_ += "\\\"";
+            break;
+        case '\\':
+            out_ += "\\\\";
+            break;
+        case '\b':
+            out_ += "\\b";
+            break;
+        case '\f':
+            out_ += "\\f";
+            break;
+        case '\n':
+            out_ += "\\n";
+            break;
+        case '\r':
+            out_ += "\\r";
+            break;
+        case '\t':
+            out_ += "\\t";
+            break;
         default:
             if (c < 0x20 || c == 0x7F) {
                 out_ += "\\u00";
@@ -213,7 +263,8 @@ private:
 
     void writeString(std::string_view s) {
         out_.push_back('"');
-        for (unsigned char c : s) writeEscapedByte(c);
+        for (unsigned char c : s)
+            writeEscapedByte(c);
         out_.push_back('"');
     }
 
@@ -222,13 +273,15 @@ private:
         ++pos_;
         out_.push_back('"');
         for (;;) {
-            if (atEnd()) fail("unterminated string");
+            if (atEnd())
+                fail("unterminated string");
             auto c = static_cast<unsigned char>(peek());
             if (c == static_cast<unsigned char>(quote)) {
                 ++pos_;
                 break;
             }
-            if (c == '\n' || c == '\r') fail("line break in a string");
+            if (c == '\n' || c == '\r')
+                fail("line break in a string");
             if (c == '\\') {
                 escape();
                 continue;
@@ -248,26 +301,59 @@ private:
 
     void escape() {
         ++pos_;
-        if (atEnd()) fail("unterminated string");
+        if (atEnd())
+            fail("unterminated string");
         char c = peek();
         switch (c) {
-        case '"': out_ += "\\\""; ++pos_; return;
-        case '\'': out_.push_back('\''); ++pos_; return;
-        case '\\': out_ += "\\\\"; ++pos_; return;
-        case '/': out_.push_back('/'); ++pos_; return;
-        case 'b': out_ += "\\b"; ++pos_; return;
-        case 'f': out_ += "\\f"; ++pos_; return;
-        case 'n': out_ += "\\n"; ++pos_; return;
-        case 'r': out_ += "\\r"; ++pos_; return;
-        case 't': out_ += "\\t"; ++pos_; return;
-        case 'v': out_ += "\\u000b"; ++pos_; return;
+        case '"':
+            out_ += "\\\"";
+            ++pos_;
+            return;
+        case '\'':
+            out_.push_back('\'');
+            ++pos_;
+            return;
+        case '\\':
+            out_ += "\\\\";
+            ++pos_;
+            return;
+        case '/':
+            out_.push_back('/');
+            ++pos_;
+            return;
+        case 'b':
+            out_ += "\\b";
+            ++pos_;
+            return;
+        case 'f':
+            out_ += "\\f";
+            ++pos_;
+            return;
+        case 'n':
+            out_ += "\\n";
+            ++pos_;
+            return;
+        case 'r':
+            out_ += "\\r";
+            ++pos_;
+            return;
+        case 't':
+            out_ += "\\t";
+            ++pos_;
+            return;
+        case 'v':
+            out_ += "\\u000b";
+            ++pos_;
+            return;
         case '0':
-            if (isDigit(peek(1))) fail("octal escapes are not allowed");
+            if (isDigit(peek(1)))
+                fail("octal escapes are not allowed");
             out_ += "\\u0000";
             ++pos_;
             return;
         case 'x': {
-            if (!isHexDigit(peek(1)) || !isHexDigit(peek(2))) fail("malformed \\x escape");
+            if (!isHexDigit(peek(1)) || !isHexDigit(peek(2)))
+                fail("malformed \\x escape");
             int v = hexValue(peek(1)) * 16 + hexValue(peek(2));
             if (v < 0x80)
                 writeEscapedByte(static_cast<unsigned char>(v));
@@ -278,20 +364,26 @@ private:
         }
         case 'u':
             for (int i = 1; i <= 4; ++i)
-                if (!isHexDigit(peek(static_cast<std::size_t>(i)))) fail("malformed \\u escape");
+                if (!isHexDigit(peek(static_cast<std::size_t>(i))))
+                    fail("malformed \\u escape");
             // Passed on as written; json::parse checks the surrogate pairs.
             out_ += "\\u";
             out_.append(text_.substr(pos_ + 1, 4));
             pos_ += 5;
             return;
-        case '\n': ++pos_; return;  // a line continuation
+        case '\n':
+            ++pos_;
+            return; // a line continuation
         case '\r':
             ++pos_;
-            if (peek() == '\n') ++pos_;
+            if (peek() == '\n')
+                ++pos_;
             return;
-        default: break;
+        default:
+            break;
         }
-        if (isDigit(c)) fail("digits cannot be escaped");
+        if (isDigit(c))
+            fail("digits cannot be escaped");
         // Any other character stands for itself.
         if (static_cast<unsigned char>(c) < 0x80) {
             writeEscapedByte(static_cast<unsigned char>(c));
@@ -300,7 +392,8 @@ private:
         }
         std::size_t length = 0;
         UChar32 cp = codePoint(pos_, length);
-        if (cp != 0x2028 && cp != 0x2029) out_.append(text_.substr(pos_, length));
+        if (cp != 0x2028 && cp != 0x2029)
+            out_.append(text_.substr(pos_, length));
         pos_ += length;
     }
 
@@ -313,29 +406,36 @@ private:
             UChar32 c;
             std::size_t length = 1;
             if (peek() == '\\') {
-                if (peek(1) != 'u') fail("malformed escape in a name");
+                if (peek(1) != 'u')
+                    fail("malformed escape in a name");
                 c = 0;
                 for (std::size_t i = 2; i < 6; ++i) {
-                    if (!isHexDigit(peek(i))) fail("malformed \\u escape");
+                    if (!isHexDigit(peek(i)))
+                        fail("malformed \\u escape");
                     c = c * 16 + hexValue(peek(i));
                 }
                 length = 6;
-                if (!(first ? isIdentifierStart(c) : isIdentifierPart(c))) fail("character not allowed in a name");
+                if (!(first ? isIdentifierStart(c) : isIdentifierPart(c)))
+                    fail("character not allowed in a name");
             } else {
                 c = static_cast<unsigned char>(peek()) < 0x80 ? peek() : codePoint(pos_, length);
-                if (!(first ? isIdentifierStart(c) : isIdentifierPart(c))) break;
+                if (!(first ? isIdentifierStart(c) : isIdentifierPart(c)))
+                    break;
             }
             appendUTF8(name, c);
             pos_ = start + length;
             first = false;
         }
-        if (name.empty()) fail(atEnd() ? "a name is missing" : "unexpected character");
+        if (name.empty())
+            fail(atEnd() ? "a name is missing" : "unexpected character");
         return name;
     }
 
     bool identifierFollows() const {
-        if (atEnd()) return false;
-        if (peek() == '\\') return true;
+        if (atEnd())
+            return false;
+        if (peek() == '\\')
+            return true;
         std::size_t length = 1;
         UChar32 c = static_cast<unsigned char>(peek()) < 0x80 ? peek() : codePoint(pos_, length);
         return isIdentifierPart(c);
@@ -347,13 +447,15 @@ private:
             negative = peek() == '-';
             ++pos_;
         }
-        if (peek() == 'I' || peek() == 'N') fail("Infinity and NaN have no JSON form");
-        if (negative) out_.push_back('-');
+        if (peek() == 'I' || peek() == 'N')
+            fail("Infinity and NaN have no JSON form");
+        if (negative)
+            out_.push_back('-');
 
         if (peek() == '0' && (peek(1) == 'x' || peek(1) == 'X')) {
             pos_ += 2;
             std::size_t start = pos_;
-            std::vector<int> decimal{0};  // least significant digit first
+            std::vector<int> decimal{0}; // least significant digit first
             while (isHexDigit(peek())) {
                 int carry = hexValue(peek());
                 for (int& d : decimal) {
@@ -361,17 +463,21 @@ private:
                     d = v % 10;
                     carry = v / 10;
                 }
-                for (; carry > 0; carry /= 10) decimal.push_back(carry % 10);
+                for (; carry > 0; carry /= 10)
+                    decimal.push_back(carry % 10);
                 ++pos_;
             }
-            if (pos_ == start) fail("hexadecimal digits expected");
-            for (auto it = decimal.rbegin(); it != decimal.rend(); ++it) out_.push_back(static_cast<char>('0' + *it));
+            if (pos_ == start)
+                fail("hexadecimal digits expected");
+            for (auto it = decimal.rbegin(); it != decimal.rend(); ++it)
+                out_.push_back(static_cast<char>('0' + *it));
         } else {
             std::size_t start = pos_;
             if (peek() == '0') {
                 ++pos_;
             } else {
-                while (isDigit(peek())) ++pos_;
+                while (isDigit(peek()))
+                    ++pos_;
             }
             bool hasInteger = pos_ > start;
             if (hasInteger)
@@ -381,7 +487,8 @@ private:
             if (peek() == '.') {
                 ++pos_;
                 std::size_t fraction = pos_;
-                while (isDigit(peek())) ++pos_;
+                while (isDigit(peek()))
+                    ++pos_;
                 if (pos_ > fraction) {
                     out_.push_back('.');
                     out_.append(text_.substr(fraction, pos_ - fraction));
@@ -399,22 +506,27 @@ private:
                     ++pos_;
                 }
                 std::size_t exponent = pos_;
-                while (isDigit(peek())) ++pos_;
-                if (pos_ == exponent) fail("exponent digits expected");
+                while (isDigit(peek()))
+                    ++pos_;
+                if (pos_ == exponent)
+                    fail("exponent digits expected");
                 out_.append(text_.substr(exponent, pos_ - exponent));
             }
         }
-        if (!atEnd() && (isDigit(peek()) || identifierFollows())) fail("malformed number");
+        if (!atEnd() && (isDigit(peek()) || identifierFollows()))
+            fail("malformed number");
     }
 };
 
-}  // namespace
+} // namespace
 
-std::string toJson(std::string_view text) { return Converter(text).run(); }
+std::string toJson(std::string_view text) {
+    return Converter(text).run();
+}
 
 // Files of other programs: a repeated key keeps its last value, as the platform parser does.
 json::Value parse(std::string_view text) {
     return json::parse(toJson(text), json::DuplicateKeys::keepLast);
 }
 
-}  // namespace qel::json5
+} // namespace qel::json5

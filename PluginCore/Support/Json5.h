@@ -3,10 +3,10 @@
 // single-quoted strings, unquoted keys, hexadecimal and signed numbers. The text is brought into
 // plain JSON for json::parse; anything that is not well-formed JSON5 is refused.
 
+#include "PluginCore/Support/Json.h"
+
 #include <string>
 #include <string_view>
-
-#include "PluginCore/Support/Json.h"
 
 namespace qel::json5 {
 
@@ -17,4 +17,4 @@ std::string toJson(std::string_view text);
 // toJson, then json::parse. Throws json::JsonError.
 json::Value parse(std::string_view text);
 
-}  // namespace qel::json5
+} // namespace qel::json5

@@ -25,15 +25,18 @@ public:
 
     void check() {
         constexpr std::size_t trailerSize = 32;
-        if (bytes_.size() < binarySignature.size() + trailerSize) fail("truncated binary property list");
+        if (bytes_.size() < binarySignature.size() + trailerSize)
+            fail("truncated binary property list");
         std::size_t trailer = bytes_.size() - trailerSize;
         offsetSize_ = byteAt(trailer + 6);
         refSize_ = byteAt(trailer + 7);
-        if (!validWidth(offsetSize_) || !validWidth(refSize_)) fail("bad integer widths in binary property list");
+        if (!validWidth(offsetSize_) || !validWidth(refSize_))
+            fail("bad integer widths in binary property list");
         std::uint64_t objectCount = readUnsigned(trailer + 8, 8);
         std::uint64_t top = readUnsigned(trailer + 16, 8);
         tableStart_ = readUnsigned(trailer + 24, 8);
-        if (objectCount == 0 || top >= objectCount) fail("bad object count in binary property list");
+        if (objectCount == 0 || top >= objectCount)
+            fail("bad object count in binary property list");
         if (tableStart_ < binarySignature.size() || tableStart_ > trailer ||
             objectCount > (trailer - tableStart_) / offsetSize_)
             fail("bad offset table in binary property list");
@@ -46,49 +49,59 @@ private:
     struct State {
         bool visiting = false;
         bool done = false;
-        std::uint64_t values = 0;  // this object and everything below it, expanded
+        std::uint64_t values = 0; // this object and everything below it, expanded
     };
 
     [[noreturn]] static void fail(const std::string& message) { throw PropertyListError(message); }
     static bool validWidth(unsigned width) { return width == 1 || width == 2 || width == 4 || width == 8; }
 
     unsigned byteAt(std::uint64_t at) const {
-        if (at >= bytes_.size()) fail("truncated binary property list");
+        if (at >= bytes_.size())
+            fail("truncated binary property list");
         return static_cast<unsigned char>(bytes_[at]);
     }
 
     std::uint64_t readUnsigned(std::uint64_t at, unsigned width) const {
-        if (at > bytes_.size() || width > bytes_.size() - at) fail("truncated binary property list");
+        if (at > bytes_.size() || width > bytes_.size() - at)
+            fail("truncated binary property list");
         std::uint64_t v = 0;
-        for (unsigned i = 0; i < width; ++i) v = (v << 8) | static_cast<unsigned char>(bytes_[at + i]);
+        for (unsigned i = 0; i < width; ++i)
+            v = (v << 8) | static_cast<unsigned char>(bytes_[at + i]);
         return v;
     }
 
     // `depth` counts the containers around the object.
     std::uint64_t visit(std::uint64_t index, std::size_t depth) {
-        if (index >= objectCount_) fail("object reference out of range in binary property list");
-        if (states_[index].done) return states_[index].values;
-        if (states_[index].visiting) fail("binary property list refers to itself");
+        if (index >= objectCount_)
+            fail("object reference out of range in binary property list");
+        if (states_[index].done)
+            return states_[index].values;
+        if (states_[index].visiting)
+            fail("binary property list refers to itself");
         states_[index].visiting = true;
 
         std::uint64_t offset = readUnsigned(tableStart_ + index * offsetSize_, offsetSize_);
-        if (offset < binarySignature.size() || offset >= tableStart_) fail("bad object offset in binary property list");
+        if (offset < binarySignature.size() || offset >= tableStart_)
+            fail("bad object offset in binary property list");
         unsigned marker = byteAt(offset);
         unsigned kind = marker >> 4;
         std::uint64_t values = 1;
         // 0xA array, 0xB ordered set, 0xC set, 0xD dictionary (keys, then values).
         if (kind >= 0xA && kind <= 0xD) {
-            if (depth + 1 > maxDepth) fail("property list nested too deeply");
+            if (depth + 1 > maxDepth)
+                fail("property list nested too deeply");
             std::uint64_t count = marker & 0x0F;
             std::uint64_t refs = offset + 1;
             if (count == 0x0F) {
                 unsigned intMarker = byteAt(refs);
-                if ((intMarker >> 4) != 0x1 || (intMarker & 0x0F) > 3) fail("bad container size in binary property list");
+                if ((intMarker >> 4) != 0x1 || (intMarker & 0x0F) > 3)
+                    fail("bad container size in binary property list");
                 unsigned width = 1u << (intMarker & 0x0F);
                 count = readUnsigned(refs + 1, width);
                 refs += 1 + width;
             }
-            if (count > maxValues || refs > tableStart_) fail("bad container in binary property list");
+            if (count > maxValues || refs > tableStart_)
+                fail("bad container in binary property list");
             std::uint64_t refCount = kind == 0xD ? count * 2 : count;
             if (refCount > (tableStart_ - refs) / refSize_)
                 fail("container runs past the objects of a binary property list");
@@ -97,7 +110,8 @@ private:
                 if (kind == 0xD && i < count)
                     checkKey(child);
                 values += visit(child, depth + 1);
-                if (values > maxValues) fail("property list holds too many values");
+                if (values > maxValues)
+                    fail("property list holds too many values");
             }
         }
         State& state = states_[index];
@@ -174,11 +188,14 @@ void checkXmlNesting(std::string_view text) {
             bool closing = !tag.empty() && tag.front() == '/';
             std::string_view name = tag.substr(closing ? 1 : 0);
             name = name.substr(0, name.find_first_of(" \t\r\n/>"));
-            if (name != "array" && name != "dict") continue;
+            if (name != "array" && name != "dict")
+                continue;
             if (closing) {
-                if (depth > 0) --depth;
+                if (depth > 0)
+                    --depth;
             } else if (!(tag.size() >= 2 && tag.substr(tag.size() - 2) == "/>")) {
-                if (++depth > maxDepth) throw PropertyListError("property list nested too deeply");
+                if (++depth > maxDepth)
+                    throw PropertyListError("property list nested too deeply");
             }
         }
     }
@@ -199,101 +216,112 @@ struct MallocText {
 // as a value that cannot be read, so it is left out of its container.
 std::optional<Value> convert(plist_t node, std::size_t depth) {
     auto enterContainer = [&] {
-        if (depth + 1 > maxDepth) throw PropertyListError("property list nested too deeply");
+        if (depth + 1 > maxDepth)
+            throw PropertyListError("property list nested too deeply");
     };
     switch (plist_get_node_type(node)) {
-        case PLIST_BOOLEAN: {
-            std::uint8_t b = 0;
-            plist_get_bool_val(node, &b);
-            return Value(b != 0);
+    case PLIST_BOOLEAN: {
+        std::uint8_t b = 0;
+        plist_get_bool_val(node, &b);
+        return Value(b != 0);
+    }
+    case PLIST_UINT: {
+        // Negative integers come back in two's complement.
+        std::uint64_t v = 0;
+        plist_get_uint_val(node, &v);
+        return Value(static_cast<std::int64_t>(v));
+    }
+    case PLIST_UID: {
+        // Only keyed archives use them; they are plain object numbers.
+        std::uint64_t v = 0;
+        plist_get_uid_val(node, &v);
+        return Value(static_cast<std::int64_t>(v));
+    }
+    case PLIST_REAL: {
+        double v = 0;
+        plist_get_real_val(node, &v);
+        return Value(v);
+    }
+    case PLIST_STRING: {
+        // The getter that copies asserts on a NUL inside the text; this one takes a length.
+        std::uint64_t length = 0;
+        const char* text = plist_get_string_ptr(node, &length);
+        std::string_view bytes(text ? text : "", text ? static_cast<std::size_t>(length) : 0);
+        if (bytes.find('\0') != std::string_view::npos)
+            return std::nullopt;
+        return Value(text::replacingInvalidUTF8(bytes));
+    }
+    case PLIST_DATA: {
+        MallocText d;
+        std::uint64_t length = 0;
+        plist_get_data_val(node, &d.text, &length);
+        return Value(Data{d.text ? std::string(d.text, static_cast<std::size_t>(length)) : std::string()});
+    }
+    case PLIST_DATE: {
+        std::int32_t seconds = 0;
+        std::int32_t micros = 0;
+        plist_get_date_val(node, &seconds, &micros);
+        return Value(Date::fromSecondsSinceReference(seconds + micros / 1e6));
+    }
+    case PLIST_ARRAY: {
+        enterContainer();
+        Array items;
+        std::uint32_t count = plist_array_get_size(node);
+        items.reserve(count);
+        for (std::uint32_t i = 0; i < count; ++i)
+            if (auto item = convert(plist_array_get_item(node, i), depth + 1))
+                items.push_back(std::move(*item));
+        return Value(std::move(items));
+    }
+    case PLIST_DICT: {
+        enterContainer();
+        Dictionary members;
+        plist_dict_iter iter = nullptr;
+        plist_dict_new_iter(node, &iter);
+        std::unique_ptr<void, void (*)(void*)> iterGuard(iter, std::free);
+        while (true) {
+            MallocText key;
+            plist_t item = nullptr;
+            plist_dict_next_item(node, iter, &key.text, &item);
+            if (!item)
+                break;
+            if (auto member = convert(item, depth + 1))
+                members.insert_or_assign(text::replacingInvalidUTF8(key.text ? key.text : ""),
+                                         std::move(*member));
         }
-        case PLIST_UINT: {
-            // Negative integers come back in two's complement.
-            std::uint64_t v = 0;
-            plist_get_uint_val(node, &v);
-            return Value(static_cast<std::int64_t>(v));
-        }
-        case PLIST_UID: {
-            // Only keyed archives use them; they are plain object numbers.
-            std::uint64_t v = 0;
-            plist_get_uid_val(node, &v);
-            return Value(static_cast<std::int64_t>(v));
-        }
-        case PLIST_REAL: {
-            double v = 0;
-            plist_get_real_val(node, &v);
-            return Value(v);
-        }
-        case PLIST_STRING: {
-            // The getter that copies asserts on a NUL inside the text; this one takes a length.
-            std::uint64_t length = 0;
-            const char* text = plist_get_string_ptr(node, &length);
-            std::string_view bytes(text ? text : "", text ? static_cast<std::size_t>(length) : 0);
-            if (bytes.find('\0') != std::string_view::npos)
-                return std::nullopt;
-            return Value(text::replacingInvalidUTF8(bytes));
-        }
-        case PLIST_DATA: {
-            MallocText d;
-            std::uint64_t length = 0;
-            plist_get_data_val(node, &d.text, &length);
-            return Value(Data{d.text ? std::string(d.text, static_cast<std::size_t>(length)) : std::string()});
-        }
-        case PLIST_DATE: {
-            std::int32_t seconds = 0;
-            std::int32_t micros = 0;
-            plist_get_date_val(node, &seconds, &micros);
-            return Value(Date::fromSecondsSinceReference(seconds + micros / 1e6));
-        }
-        case PLIST_ARRAY: {
-            enterContainer();
-            Array items;
-            std::uint32_t count = plist_array_get_size(node);
-            items.reserve(count);
-            for (std::uint32_t i = 0; i < count; ++i)
-                if (auto item = convert(plist_array_get_item(node, i), depth + 1))
-                    items.push_back(std::move(*item));
-            return Value(std::move(items));
-        }
-        case PLIST_DICT: {
-            enterContainer();
-            Dictionary members;
-            plist_dict_iter iter = nullptr;
-            plist_dict_new_iter(node, &iter);
-            std::unique_ptr<void, void (*)(void*)> iterGuard(iter, std::free);
-            while (true) {
-                MallocText key;
-                plist_t item = nullptr;
-                plist_dict_next_item(node, iter, &key.text, &item);
-                if (!item) break;
-                if (auto member = convert(item, depth + 1))
-                    members.insert_or_assign(text::replacingInvalidUTF8(key.text ? key.text : ""),
-                                             std::move(*member));
-            }
-            return Value(std::move(members));
-        }
-        default:
-            throw PropertyListError("unexpected value in property list");
+        return Value(std::move(members));
+    }
+    default:
+        throw PropertyListError("unexpected value in property list");
     }
 }
 
-}  // namespace
+} // namespace
 
 Value::Type Value::type() const {
     switch (data_.index()) {
-        case 0: return Type::dictionary;
-        case 1: return Type::boolean;
-        case 2: return Type::integer;
-        case 3: return Type::real;
-        case 4: return Type::string;
-        case 5: return Type::data;
-        case 6: return Type::date;
-        default: return Type::array;
+    case 0:
+        return Type::dictionary;
+    case 1:
+        return Type::boolean;
+    case 2:
+        return Type::integer;
+    case 3:
+        return Type::real;
+    case 4:
+        return Type::string;
+    case 5:
+        return Type::data;
+    case 6:
+        return Type::date;
+    default:
+        return Type::array;
     }
 }
 
 Value parse(std::string_view bytes) {
-    if (bytes.size() > std::numeric_limits<std::uint32_t>::max()) throw PropertyListError("property list too large");
+    if (bytes.size() > std::numeric_limits<std::uint32_t>::max())
+        throw PropertyListError("property list too large");
     if (startsWith(bytes, 0, binarySignature)) {
         BinaryShape(bytes).check();
     } else {
@@ -301,7 +329,8 @@ Value parse(std::string_view bytes) {
     }
     plist_t raw = nullptr;
     plist_from_memory(bytes.data(), static_cast<std::uint32_t>(bytes.size()), &raw);
-    if (!raw) throw PropertyListError("no property list");
+    if (!raw)
+        throw PropertyListError("no property list");
     Node root(raw);
     auto value = convert(raw, 0);
     if (!value)
@@ -319,4 +348,4 @@ const std::string* findString(const Dictionary& dictionary, std::string_view key
     return v ? v->string() : nullptr;
 }
 
-}  // namespace qel::plist
+} // namespace qel::plist

@@ -1,6 +1,8 @@
 #pragma once
 // Property lists of other programs (XML or binary) as plain owned values.
 
+#include "PluginCore/Support/Date.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -10,8 +12,6 @@
 #include <string_view>
 #include <variant>
 #include <vector>
-
-#include "PluginCore/Support/Date.h"
 
 namespace qel::plist {
 
@@ -33,7 +33,7 @@ class Value {
 public:
     enum class Type { boolean, integer, real, string, data, date, array, dictionary };
 
-    Value() = default;  // an empty dictionary
+    Value() = default; // an empty dictionary
     Value(bool b) : data_(b) {}
     Value(int v) : data_(static_cast<std::int64_t>(v)) {}
     Value(std::int64_t v) : data_(v) {}
@@ -78,4 +78,4 @@ const Value* find(const Dictionary& dictionary, std::string_view key);
 // The member under `key` when it is a text, else null.
 const std::string* findString(const Dictionary& dictionary, std::string_view key);
 
-}  // namespace qel::plist
+} // namespace qel::plist

@@ -1,10 +1,10 @@
 #include "PluginCore/Support/Regex.h"
 
-#include <unicode/regex.h>
 #include "PluginCore/Support/IcuStrings.h"
 
 #include <cstdio>
 #include <cstdlib>
+#include <unicode/regex.h>
 
 namespace qel {
 
@@ -19,14 +19,19 @@ using icu_strings::toUTF8;
 
 uint32_t icuFlags(std::uint32_t flags) {
     uint32_t out = 0;
-    if (flags & Regex::caseInsensitive) out |= UREGEX_CASE_INSENSITIVE;
-    if (flags & Regex::comments) out |= UREGEX_COMMENTS;
-    if (flags & Regex::dotAll) out |= UREGEX_DOTALL;
-    if (flags & Regex::multiline) out |= UREGEX_MULTILINE;
+    if (flags & Regex::caseInsensitive)
+        out |= UREGEX_CASE_INSENSITIVE;
+    if (flags & Regex::comments)
+        out |= UREGEX_COMMENTS;
+    if (flags & Regex::dotAll)
+        out |= UREGEX_DOTALL;
+    if (flags & Regex::multiline)
+        out |= UREGEX_MULTILINE;
     return out;
 }
 
-std::unique_ptr<icu::RegexPattern> compilePattern(std::string_view pattern, std::uint32_t flags, UErrorCode& status) {
+std::unique_ptr<icu::RegexPattern> compilePattern(std::string_view pattern, std::uint32_t flags,
+                                                  UErrorCode& status) {
     UParseError parseError;
     return std::unique_ptr<icu::RegexPattern>(
         icu::RegexPattern::compile(fromUTF8(pattern), icuFlags(flags), parseError, status));
@@ -59,9 +64,10 @@ Regex::Match currentMatch(icu::RegexMatcher& m, const icu::UnicodeString& u) {
     return match;
 }
 
-}  // namespace
+} // namespace
 
-Regex::Regex(std::string_view pattern, std::uint32_t flags) : pattern_(pattern), impl_(std::make_unique<Impl>()) {
+Regex::Regex(std::string_view pattern, std::uint32_t flags)
+    : pattern_(pattern), impl_(std::make_unique<Impl>()) {
     UErrorCode status = U_ZERO_ERROR;
     impl_->pattern = compilePattern(pattern, flags, status);
     if (U_FAILURE(status) || !impl_->pattern) {
@@ -71,12 +77,14 @@ Regex::Regex(std::string_view pattern, std::uint32_t flags) : pattern_(pattern),
     }
 }
 
-Regex::Regex(std::string pattern, std::unique_ptr<Impl> impl) : pattern_(std::move(pattern)), impl_(std::move(impl)) {}
+Regex::Regex(std::string pattern, std::unique_ptr<Impl> impl)
+    : pattern_(std::move(pattern)), impl_(std::move(impl)) {}
 
 std::optional<Regex> Regex::compile(std::string_view pattern, std::uint32_t flags) {
     UErrorCode status = U_ZERO_ERROR;
     auto p = compilePattern(pattern, flags, status);
-    if (U_FAILURE(status) || !p) return std::nullopt;
+    if (U_FAILURE(status) || !p)
+        return std::nullopt;
     auto impl = std::make_unique<Impl>();
     impl->pattern = std::move(p);
     return Regex(std::string(pattern), std::move(impl));
@@ -92,7 +100,8 @@ bool Regex::matches(std::string_view text) const {
     UErrorCode status = U_ZERO_ERROR;
     icu::UnicodeString u = fromUTF8(text);
     std::unique_ptr<icu::RegexMatcher> m(impl_->pattern->matcher(u, status));
-    if (U_FAILURE(status)) return false;
+    if (U_FAILURE(status))
+        return false;
     bool result = m->matches(status);
     return U_SUCCESS(status) && result;
 }
@@ -101,7 +110,8 @@ bool Regex::contains(std::string_view text) const {
     UErrorCode status = U_ZERO_ERROR;
     icu::UnicodeString u = fromUTF8(text);
     std::unique_ptr<icu::RegexMatcher> m(impl_->pattern->matcher(u, status));
-    if (U_FAILURE(status)) return false;
+    if (U_FAILURE(status))
+        return false;
     return m->find();
 }
 
@@ -109,7 +119,8 @@ std::optional<Regex::Match> Regex::firstMatch(std::string_view text) const {
     UErrorCode status = U_ZERO_ERROR;
     icu::UnicodeString u = fromUTF8(text);
     std::unique_ptr<icu::RegexMatcher> m(impl_->pattern->matcher(u, status));
-    if (U_FAILURE(status) || !m->find()) return std::nullopt;
+    if (U_FAILURE(status) || !m->find())
+        return std::nullopt;
     return currentMatch(*m, u);
 }
 
@@ -118,8 +129,10 @@ std::vector<Regex::Match> Regex::allMatches(std::string_view text) const {
     UErrorCode status = U_ZERO_ERROR;
     icu::UnicodeString u = fromUTF8(text);
     std::unique_ptr<icu::RegexMatcher> m(impl_->pattern->matcher(u, status));
-    if (U_FAILURE(status)) return out;
-    while (m->find()) out.push_back(currentMatch(*m, u));
+    if (U_FAILURE(status))
+        return out;
+    while (m->find())
+        out.push_back(currentMatch(*m, u));
     return out;
 }
 
@@ -127,9 +140,11 @@ std::string Regex::replaceAll(std::string_view text, std::string_view replacemen
     UErrorCode status = U_ZERO_ERROR;
     icu::UnicodeString u = fromUTF8(text);
     std::unique_ptr<icu::RegexMatcher> m(impl_->pattern->matcher(u, status));
-    if (U_FAILURE(status)) return std::string(text);
+    if (U_FAILURE(status))
+        return std::string(text);
     icu::UnicodeString result = m->replaceAll(fromUTF8(replacementTemplate), status);
-    if (U_FAILURE(status)) return std::string(text);
+    if (U_FAILURE(status))
+        return std::string(text);
     return toUTF8(result);
 }
 
@@ -137,19 +152,22 @@ std::string Regex::replaceFirst(std::string_view text, std::string_view replacem
     UErrorCode status = U_ZERO_ERROR;
     icu::UnicodeString u = fromUTF8(text);
     std::unique_ptr<icu::RegexMatcher> m(impl_->pattern->matcher(u, status));
-    if (U_FAILURE(status)) return std::string(text);
+    if (U_FAILURE(status))
+        return std::string(text);
     icu::UnicodeString result = m->replaceFirst(fromUTF8(replacementTemplate), status);
-    if (U_FAILURE(status)) return std::string(text);
+    if (U_FAILURE(status))
+        return std::string(text);
     return toUTF8(result);
 }
 
 std::string Regex::escaped(std::string_view text) {
     std::string out;
     for (char c : text) {
-        if (std::string_view("\\^$.|?*+()[]{}/-#&~ ").find(c) != std::string_view::npos) out.push_back('\\');
+        if (std::string_view("\\^$.|?*+()[]{}/-#&~ ").find(c) != std::string_view::npos)
+            out.push_back('\\');
         out.push_back(c);
     }
     return out;
 }
 
-}  // namespace qel
+} // namespace qel

@@ -17,17 +17,19 @@ public:
     enum Flag : std::uint32_t {
         none = 0,
         caseInsensitive = 1u << 0,
-        comments = 1u << 1,  // white space and #-comments in the pattern are ignored
+        comments = 1u << 1, // white space and #-comments in the pattern are ignored
         dotAll = 1u << 2,
         multiline = 1u << 3,
     };
 
     struct Match {
-        std::size_t begin = 0;  // byte offsets of the whole match in the UTF-8 text
+        std::size_t begin = 0; // byte offsets of the whole match in the UTF-8 text
         std::size_t end = 0;
-        std::vector<std::optional<std::string>> groups;  // groups[0] is the whole match
+        std::vector<std::optional<std::string>> groups; // groups[0] is the whole match
         const std::string& text() const { return *groups[0]; }
-        std::optional<std::string> group(std::size_t i) const { return i < groups.size() ? groups[i] : std::nullopt; }
+        std::optional<std::string> group(std::size_t i) const {
+            return i < groups.size() ? groups[i] : std::nullopt;
+        }
     };
 
     // Aborts the process when the pattern does not compile.
@@ -62,4 +64,4 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
-}  // namespace qel
+} // namespace qel

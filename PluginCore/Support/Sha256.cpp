@@ -1,7 +1,6 @@
 #include "PluginCore/Support/Sha256.h"
 
 #include <openssl/evp.h>
-
 #include <stdexcept>
 
 namespace qel {
@@ -9,7 +8,8 @@ namespace qel {
 std::array<std::uint8_t, 32> sha256(std::string_view bytes) {
     std::array<std::uint8_t, 32> digest{};
     unsigned int length = 0;
-    if (EVP_Digest(bytes.data(), bytes.size(), digest.data(), &length, EVP_sha256(), nullptr) != 1 || length != 32)
+    if (EVP_Digest(bytes.data(), bytes.size(), digest.data(), &length, EVP_sha256(), nullptr) != 1 ||
+        length != 32)
         throw std::runtime_error("SHA-256 failed");
     return digest;
 }
@@ -30,4 +30,4 @@ std::string sha256Hex(std::string_view bytes) {
     return hexLower(digest.data(), digest.size());
 }
 
-}  // namespace qel
+} // namespace qel

@@ -12,4 +12,4 @@ std::array<std::uint8_t, 32> sha256(std::string_view bytes);
 std::string sha256Hex(std::string_view bytes);
 std::string hexLower(const std::uint8_t* bytes, std::size_t count);
 
-}  // namespace qel
+} // namespace qel

@@ -17,7 +17,9 @@ std::string foldedAlphanumerics(std::string_view text);
 // The Finder's order: letter case ignored, digit runs compared by their value.
 // Negative, zero or positive like strcmp.
 int finderCompare(std::string_view a, std::string_view b);
-inline bool finderLess(std::string_view a, std::string_view b) { return finderCompare(a, b) < 0; }
+inline bool finderLess(std::string_view a, std::string_view b) {
+    return finderCompare(a, b) < 0;
+}
 // A byte string whose plain order is the Finder order; for sorting long lists.
 std::string finderSortKey(std::string_view text);
 
@@ -68,4 +70,4 @@ std::optional<std::string> percentDecoded(std::string_view text);
 // result is safe as any one component of an address, a query value included.
 std::string percentEncoded(std::string_view text);
 
-}  // namespace qel::text
+} // namespace qel::text

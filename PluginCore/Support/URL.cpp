@@ -6,13 +6,31 @@ namespace qel {
 
 namespace {
 
-bool isAlpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-bool isHex(char c) { return isDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
-bool isUnreserved(char c) { return isAlpha(c) || isDigit(c) || c == '-' || c == '.' || c == '_' || c == '~'; }
+bool isAlpha(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+bool isHex(char c) {
+    return isDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+bool isUnreserved(char c) {
+    return isAlpha(c) || isDigit(c) || c == '-' || c == '.' || c == '_' || c == '~';
+}
 bool isSubDelim(char c) {
     switch (c) {
-    case '!': case '$': case '&': case '\'': case '(': case ')': case '*': case '+': case ',': case ';': case '=':
+    case '!':
+    case '$':
+    case '&':
+    case '\'':
+    case '(':
+    case ')':
+    case '*':
+    case '+':
+    case ',':
+    case ';':
+    case '=':
         return true;
     default:
         return false;
@@ -25,7 +43,8 @@ bool validComponent(std::string_view s, Allowed allowed, bool percentAllowed = t
     for (std::size_t i = 0; i < s.size(); ++i) {
         char c = s[i];
         if (c == '%') {
-            if (!percentAllowed || i + 2 >= s.size() || !isHex(s[i + 1]) || !isHex(s[i + 2])) return false;
+            if (!percentAllowed || i + 2 >= s.size() || !isHex(s[i + 1]) || !isHex(s[i + 2]))
+                return false;
             i += 2;
         } else if (!allowed(c)) {
             return false;
@@ -34,44 +53,60 @@ bool validComponent(std::string_view s, Allowed allowed, bool percentAllowed = t
     return true;
 }
 
-bool isPChar(char c) { return isUnreserved(c) || isSubDelim(c) || c == ':' || c == '@'; }
-bool isPathChar(char c) { return isPChar(c) || c == '/'; }
-bool isQueryChar(char c) { return isPChar(c) || c == '/' || c == '?'; }
-bool isUserInfoChar(char c) { return isUnreserved(c) || isSubDelim(c) || c == ':'; }
-bool isRegNameChar(char c) { return isUnreserved(c) || isSubDelim(c); }
+bool isPChar(char c) {
+    return isUnreserved(c) || isSubDelim(c) || c == ':' || c == '@';
+}
+bool isPathChar(char c) {
+    return isPChar(c) || c == '/';
+}
+bool isQueryChar(char c) {
+    return isPChar(c) || c == '/' || c == '?';
+}
+bool isUserInfoChar(char c) {
+    return isUnreserved(c) || isSubDelim(c) || c == ':';
+}
+bool isRegNameChar(char c) {
+    return isUnreserved(c) || isSubDelim(c);
+}
 
 // Only IPv6 literals (hexadecimal groups, colons, an IPv4 tail); no IPvFuture, no zone ids.
 bool validIPv6Literal(std::string_view s) {
-    if (s.find(':') == std::string_view::npos) return false;
+    if (s.find(':') == std::string_view::npos)
+        return false;
     for (char c : s)
-        if (!isHex(c) && c != ':' && c != '.') return false;
+        if (!isHex(c) && c != ':' && c != '.')
+            return false;
     return true;
 }
 
-}  // namespace
+} // namespace
 
 std::optional<URL> URL::parse(std::string_view text) {
     URL url;
     url.text = std::string(text);
 
     std::size_t colon = text.find(':');
-    if (colon == std::string_view::npos || colon == 0 || !isAlpha(text[0])) return std::nullopt;
+    if (colon == std::string_view::npos || colon == 0 || !isAlpha(text[0]))
+        return std::nullopt;
     for (std::size_t i = 1; i < colon; ++i) {
         char c = text[i];
-        if (!isAlpha(c) && !isDigit(c) && c != '+' && c != '-' && c != '.') return std::nullopt;
+        if (!isAlpha(c) && !isDigit(c) && c != '+' && c != '-' && c != '.')
+            return std::nullopt;
     }
     url.scheme = std::string(text.substr(0, colon));
     std::string_view rest = text.substr(colon + 1);
 
     if (auto hash = rest.find('#'); hash != std::string_view::npos) {
         auto fragment = rest.substr(hash + 1);
-        if (!validComponent(fragment, isQueryChar)) return std::nullopt;
+        if (!validComponent(fragment, isQueryChar))
+            return std::nullopt;
         url.fragment = std::string(fragment);
         rest = rest.substr(0, hash);
     }
     if (auto question = rest.find('?'); question != std::string_view::npos) {
         auto query = rest.substr(question + 1);
-        if (!validComponent(query, isQueryChar)) return std::nullopt;
+        if (!validComponent(query, isQueryChar))
+            return std::nullopt;
         url.query = std::string(query);
         rest = rest.substr(0, question);
     }
@@ -84,10 +119,12 @@ std::optional<URL> URL::parse(std::string_view text) {
 
         if (auto at = authority.rfind('@'); at != std::string_view::npos) {
             auto userInfo = authority.substr(0, at);
-            if (!validComponent(userInfo, isUserInfoChar)) return std::nullopt;
+            if (!validComponent(userInfo, isUserInfoChar))
+                return std::nullopt;
             auto split = userInfo.find(':');
             url.user = std::string(userInfo.substr(0, split));
-            if (split != std::string_view::npos) url.password = std::string(userInfo.substr(split + 1));
+            if (split != std::string_view::npos)
+                url.password = std::string(userInfo.substr(split + 1));
             authority = authority.substr(at + 1);
         }
 
@@ -96,13 +133,16 @@ std::optional<URL> URL::parse(std::string_view text) {
         bool hasPort = false;
         if (authority.starts_with("[")) {
             auto close = authority.find(']');
-            if (close == std::string_view::npos) return std::nullopt;
+            if (close == std::string_view::npos)
+                return std::nullopt;
             auto literal = authority.substr(1, close - 1);
-            if (!validIPv6Literal(literal)) return std::nullopt;
+            if (!validIPv6Literal(literal))
+                return std::nullopt;
             url.host = std::string(literal);
             auto after = authority.substr(close + 1);
             if (!after.empty()) {
-                if (after[0] != ':') return std::nullopt;
+                if (after[0] != ':')
+                    return std::nullopt;
                 hasPort = true;
                 portPart = after.substr(1);
             }
@@ -114,30 +154,38 @@ std::optional<URL> URL::parse(std::string_view text) {
                 hostPart = authority.substr(0, portColon);
             }
             // Percent escapes in a host could hide what it names; refuse them.
-            if (!validComponent(hostPart, isRegNameChar, false)) return std::nullopt;
-            if (!hostPart.empty()) url.host = std::string(hostPart);
+            if (!validComponent(hostPart, isRegNameChar, false))
+                return std::nullopt;
+            if (!hostPart.empty())
+                url.host = std::string(hostPart);
         }
         if (hasPort && !portPart.empty()) {
-            if (portPart.size() > 5) return std::nullopt;
+            if (portPart.size() > 5)
+                return std::nullopt;
             unsigned value = 0;
             for (char c : portPart) {
-                if (!isDigit(c)) return std::nullopt;
+                if (!isDigit(c))
+                    return std::nullopt;
                 value = value * 10 + static_cast<unsigned>(c - '0');
             }
-            if (value > 65535) return std::nullopt;
+            if (value > 65535)
+                return std::nullopt;
             url.port = static_cast<std::uint16_t>(value);
         }
     }
 
-    if (!validComponent(rest, isPathChar)) return std::nullopt;
+    if (!validComponent(rest, isPathChar))
+        return std::nullopt;
     url.path = std::string(rest);
     return url;
 }
 
 std::string URL::lastPathComponent() const {
-    if (path.empty()) return "";
+    if (path.empty())
+        return "";
     std::size_t end = path.find_last_not_of('/');
-    if (end == std::string::npos) return "/";
+    if (end == std::string::npos)
+        return "/";
     std::size_t start = path.rfind('/', end);
     start = start == std::string::npos ? 0 : start + 1;
     return path.substr(start, end + 1 - start);
@@ -145,16 +193,20 @@ std::string URL::lastPathComponent() const {
 
 std::optional<URL> URL::publicHTTPS(std::string_view input) {
     auto url = URL::parse(text::trimmed(input));
-    if (!url || text::asciiLowercased(url->scheme) != "https") return std::nullopt;
-    if (url->user || url->password || !url->host) return std::nullopt;
+    if (!url || text::asciiLowercased(url->scheme) != "https")
+        return std::nullopt;
+    if (url->user || url->password || !url->host)
+        return std::nullopt;
     std::string host = text::asciiLowercased(*url->host);
     // "localhost." names the same host as "localhost": a trailing dot would slip past the rules below.
-    if (text::endsWith(host, ".")) return std::nullopt;
+    if (text::endsWith(host, "."))
+        return std::nullopt;
     if (!text::contains(host, ".") || text::endsWith(host, ".local") || text::endsWith(host, ".localhost") ||
         text::contains(host, ":"))
         return std::nullopt;
-    if (host.find_first_not_of("0123456789.") == std::string::npos) return std::nullopt;
+    if (host.find_first_not_of("0123456789.") == std::string::npos)
+        return std::nullopt;
     return url;
 }
 
-}  // namespace qel
+} // namespace qel

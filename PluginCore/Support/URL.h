@@ -14,13 +14,13 @@
 namespace qel {
 
 struct URL {
-    std::string text;    // the whole address
-    std::string scheme;  // as written, e.g. "https"
+    std::string text;   // the whole address
+    std::string scheme; // as written, e.g. "https"
     std::optional<std::string> user;
     std::optional<std::string> password;
-    std::optional<std::string> host;  // a bracketed IPv6 address without its brackets
+    std::optional<std::string> host; // a bracketed IPv6 address without its brackets
     std::optional<std::uint16_t> port;
-    std::string path;  // "" when the address has none
+    std::string path; // "" when the address has none
     std::optional<std::string> query;
     std::optional<std::string> fragment;
 
@@ -36,9 +36,8 @@ struct URL {
     bool operator==(const URL& other) const { return text == other.text; }
 };
 
-}  // namespace qel
+} // namespace qel
 
-template <>
-struct std::hash<qel::URL> {
+template <> struct std::hash<qel::URL> {
     std::size_t operator()(const qel::URL& url) const noexcept { return std::hash<std::string>{}(url.text); }
 };

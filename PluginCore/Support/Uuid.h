@@ -25,4 +25,4 @@ struct UuidHash {
     std::size_t operator()(const Uuid& u) const noexcept;
 };
 
-}  // namespace qel
+} // namespace qel

@@ -31,4 +31,4 @@ struct ProductPage {
     static bool summaryMatches(std::string_view title, std::string_view expected);
 };
 
-}  // namespace qel
+} // namespace qel

@@ -9,7 +9,6 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <gtest/gtest.h>
-
 #include <memory>
 #include <sys/stat.h>
 
@@ -38,19 +37,21 @@ protected:
         std::filesystem::create_directories(runtime);
         ::chmod(runtime.c_str(), 0700);
         environment.push_back(std::make_unique<qel::test::ScopedEnvironment>("HOME", home->path().string()));
-        environment.push_back(std::make_unique<qel::test::ScopedEnvironment>("XDG_RUNTIME_DIR", runtime.string()));
         environment.push_back(
-            std::make_unique<qel::test::ScopedEnvironment>("XDG_DATA_HOME", (home->path() / "data").string()));
+            std::make_unique<qel::test::ScopedEnvironment>("XDG_RUNTIME_DIR", runtime.string()));
+        environment.push_back(std::make_unique<qel::test::ScopedEnvironment>(
+            "XDG_DATA_HOME", (home->path() / "data").string()));
 
         bus = std::make_unique<QProcess>();
-        bus->start(QStringLiteral("dbus-daemon"),
-                   {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
+        bus->start(QStringLiteral("dbus-daemon"), {QStringLiteral("--session"), QStringLiteral("--nofork"),
+                                                   QStringLiteral("--print-address=1")});
         if (!bus->waitForStarted(5000) || !bus->waitForReadyRead(5000)) {
             skipReason = "the private session bus did not start";
             return;
         }
         address = QString::fromUtf8(bus->readLine()).trimmed().toStdString();
-        environment.push_back(std::make_unique<qel::test::ScopedEnvironment>("DBUS_SESSION_BUS_ADDRESS", address));
+        environment.push_back(
+            std::make_unique<qel::test::ScopedEnvironment>("DBUS_SESSION_BUS_ADDRESS", address));
 
         // The keyring reads the login password on stdin, creates the login collection with it,
         // unlocks it and goes on running in the background; it ends with the bus.
@@ -96,7 +97,8 @@ protected:
 
     static qel::test::ChildResult secretTool(const std::vector<std::string>& arguments) {
         const auto program = QStandardPaths::findExecutable(QStringLiteral("secret-tool")).toStdString();
-        return qel::test::runChild(program, arguments, {{{"DBUS_SESSION_BUS_ADDRESS", address}}, std::nullopt});
+        return qel::test::runChild(program, arguments,
+                                   {{{"DBUS_SESSION_BUS_ADDRESS", address}}, std::nullopt});
     }
 
     static KeychainQuery query(const std::string& id) { return KeychainQuery{service, id, false}; }
@@ -115,8 +117,8 @@ TEST_F(SecretServiceKeychainTest, StoresReadsReplacesAndDeletesASecret) {
     EXPECT_EQ(keychain.update(query(account), "{}"), status::itemNotFound);
 
     const std::string first = R"({"password":"Geheim – ü","username":"ich"})";
-    ASSERT_EQ(keychain.add({query(account), "QEL Rec. · Pro-Q 3", KeychainAccessibility::whenUnlockedThisDeviceOnly,
-                            first}),
+    ASSERT_EQ(keychain.add({query(account), "QEL Rec. · Pro-Q 3",
+                            KeychainAccessibility::whenUnlockedThisDeviceOnly, first}),
               status::success);
     auto read = keychain.copyMatching(query(account));
     ASSERT_EQ(read.status, status::success);
@@ -124,8 +126,8 @@ TEST_F(SecretServiceKeychainTest, StoresReadsReplacesAndDeletesASecret) {
     EXPECT_EQ(lookedUp(account), first);
 
     // A second item of the same service and account is refused rather than replacing the first.
-    EXPECT_EQ(keychain.add({query(account), "QEL Rec. · anders", KeychainAccessibility::whenUnlockedThisDeviceOnly,
-                            "{}"}),
+    EXPECT_EQ(keychain.add({query(account), "QEL Rec. · anders",
+                            KeychainAccessibility::whenUnlockedThisDeviceOnly, "{}"}),
               status::duplicateItem);
 
     const std::string second = R"({"password":"neu"})";
@@ -145,7 +147,8 @@ TEST_F(SecretServiceKeychainTest, StoresReadsReplacesAndDeletesASecret) {
 TEST_F(SecretServiceKeychainTest, AnUpdateKeepsTheLabelOfTheItem) {
     SecretServiceKeychain keychain;
     const std::string id(64, 'b');
-    ASSERT_EQ(keychain.add({query(id), "QEL Rec. · Alter Name", KeychainAccessibility::whenUnlockedThisDeviceOnly, "1"}),
+    ASSERT_EQ(keychain.add({query(id), "QEL Rec. · Alter Name",
+                            KeychainAccessibility::whenUnlockedThisDeviceOnly, "1"}),
               status::success);
     ASSERT_EQ(keychain.update(query(id), "2"), status::success);
     auto result = secretTool({"search", "service", service, "account", id});
@@ -158,7 +161,8 @@ TEST_F(SecretServiceKeychainTest, SynchronizableItemsDoNotExistHere) {
     SecretServiceKeychain keychain;
     KeychainQuery shared{service, account, true};
     EXPECT_EQ(keychain.copyMatching(shared).status, status::itemNotFound);
-    EXPECT_EQ(keychain.add({shared, "x", KeychainAccessibility::whenUnlockedThisDeviceOnly, "1"}), status::notAvailable);
+    EXPECT_EQ(keychain.add({shared, "x", KeychainAccessibility::whenUnlockedThisDeviceOnly, "1"}),
+              status::notAvailable);
 }
 
 } // namespace

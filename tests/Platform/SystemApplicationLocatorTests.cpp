@@ -15,10 +15,11 @@ namespace {
 
 std::string info(const std::string& bundleID) {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
-           "<key>CFBundleIdentifier</key><string>" + bundleID + "</string></dict></plist>\n";
+           "<key>CFBundleIdentifier</key><string>" +
+           bundleID + "</string></dict></plist>\n";
 }
 
-}  // namespace
+} // namespace
 
 TEST(SystemApplicationLocator, FindsApplicationsByTheirInfoPlist) {
     TempDir dir;

@@ -4,8 +4,8 @@
 
 #include <csignal>
 #include <gtest/gtest.h>
-#include <string>
 #include <poll.h>
+#include <string>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -68,8 +68,7 @@ TEST_F(SystemProcessesTest, ReportsExitCodesSignalsAndBothOutputs) {
 
 TEST_F(SystemProcessesTest, OutputBeyondTheLimitIsDroppedWithoutStallingTheChild) {
     // Far more than a pipe holds: a child that is not drained would never end.
-    auto child =
-        start({"/bin/sh", "-c", "head -c 300000 /dev/zero; echo done >&2"}, {}, limited(1000));
+    auto child = start({"/bin/sh", "-c", "head -c 300000 /dev/zero; echo done >&2"}, {}, limited(1000));
     ASSERT_TRUE(child);
     EXPECT_EQ(finish(*child), (ExitStatus{0, std::nullopt}));
     EXPECT_EQ(child->standardOutput(), std::string(1000, '\0'));
@@ -98,8 +97,7 @@ TEST_F(SystemProcessesTest, EnvironmentInputAndWorkingFolderReachTheChild) {
         ::unsetenv("QEL_PROCESSES_PROBE");
     }
     {
-        auto child = start({"cat"}, {},
-                           withInput("line one\nline two"));
+        auto child = start({"cat"}, {}, withInput("line one\nline two"));
         ASSERT_TRUE(child);
         finish(*child);
         EXPECT_EQ(child->standardOutput(), "line one\nline two");

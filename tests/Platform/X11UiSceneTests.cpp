@@ -37,9 +37,10 @@ struct XWindow {
             return;
         std::vector<std::string> args{"Orrelin Test"};
         args.insert(args.end(), labels.begin(), labels.end());
-        helper = std::make_unique<SpawnedProgram>(
-            QEL_X_WINDOW_HELPER, args,
-            std::vector<std::string>{"DISPLAY=" + server.display(), "QT_QPA_PLATFORM=xcb", helperSanitizerOptions()});
+        helper = std::make_unique<SpawnedProgram>(QEL_X_WINDOW_HELPER, args,
+                                                  std::vector<std::string>{"DISPLAY=" + server.display(),
+                                                                           "QT_QPA_PLATFORM=xcb",
+                                                                           helperSanitizerOptions()});
         if (helper->readLine() != std::optional<std::string>("ready"))
             helper.reset();
         scene = std::make_unique<X11UiScene>(server.display());

@@ -3,8 +3,6 @@
 
 #include <filesystem>
 #include <functional>
-#include <filesystem>
-#include <functional>
 #include <map>
 #include <optional>
 #include <string>

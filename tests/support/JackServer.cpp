@@ -5,13 +5,13 @@
 #include <condition_variable>
 #include <csignal>
 #include <fcntl.h>
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <jack/jack.h>
 #include <jack/metadata.h>
 #include <mutex>
 #include <poll.h>
-#include <filesystem>
-#include <fstream>
 #include <spawn.h>
 #include <sys/file.h>
 #include <sys/stat.h>

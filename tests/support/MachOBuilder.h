@@ -17,16 +17,17 @@ constexpr std::uint32_t powerPC = 18;
 enum class ByteOrder { big, little };
 
 // A thin header (magic, processor type, zeros) padded to `size` bytes.
-std::string thin(std::uint32_t cpuType, ByteOrder order = ByteOrder::little, bool is64 = true, std::size_t size = 64);
+std::string thin(std::uint32_t cpuType, ByteOrder order = ByteOrder::little, bool is64 = true,
+                 std::size_t size = 64);
 
 struct FatOptions {
     ByteOrder order = ByteOrder::big;
-    bool entries64 = false;                 // 32-byte entries (0xCAFEBABF) instead of 20-byte ones
-    std::optional<std::uint32_t> announced = std::nullopt;  // entry count in the header, when not the real one
-    std::size_t size = 0;                   // pad or cut the file to this size (0: header and entries only)
+    bool entries64 = false; // 32-byte entries (0xCAFEBABF) instead of 20-byte ones
+    std::optional<std::uint32_t> announced = std::nullopt; // entry count in the header, when not the real one
+    std::size_t size = 0; // pad or cut the file to this size (0: header and entries only)
 };
 
 // A universal header with one entry per processor type.
 std::string fat(const std::vector<std::uint32_t>& cpuTypes, const FatOptions& options = {});
 
-}  // namespace qel::test::macho
+} // namespace qel::test::macho

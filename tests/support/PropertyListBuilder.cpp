@@ -12,23 +12,33 @@ namespace {
 std::string escaped(const std::string& text) {
     std::string out;
     for (char c : text) {
-        if (c == '&') out += "&amp;";
-        else if (c == '<') out += "&lt;";
-        else if (c == '>') out += "&gt;";
-        else out += c;
+        if (c == '&')
+            out += "&amp;";
+        else if (c == '<')
+            out += "&lt;";
+        else if (c == '>')
+            out += "&gt;";
+        else
+            out += c;
     }
     return out;
 }
 
 void writeXML(const plist::Value& value, std::string& out) {
-    if (const bool* b = value.boolean()) out += *b ? "<true/>" : "<false/>";
-    else if (const std::int64_t* i = value.integer()) out += "<integer>" + std::to_string(*i) + "</integer>";
-    else if (const double* r = value.real()) out += "<real>" + std::to_string(*r) + "</real>";
-    else if (const std::string* s = value.string()) out += "<string>" + escaped(*s) + "</string>";
-    else if (const Date* d = value.date()) out += "<date>" + d->iso8601() + "</date>";
+    if (const bool* b = value.boolean())
+        out += *b ? "<true/>" : "<false/>";
+    else if (const std::int64_t* i = value.integer())
+        out += "<integer>" + std::to_string(*i) + "</integer>";
+    else if (const double* r = value.real())
+        out += "<real>" + std::to_string(*r) + "</real>";
+    else if (const std::string* s = value.string())
+        out += "<string>" + escaped(*s) + "</string>";
+    else if (const Date* d = value.date())
+        out += "<date>" + d->iso8601() + "</date>";
     else if (const plist::Array* a = value.array()) {
         out += "<array>";
-        for (const auto& item : *a) writeXML(item, out);
+        for (const auto& item : *a)
+            writeXML(item, out);
         out += "</array>";
     } else if (const plist::Dictionary* dict = value.dictionary()) {
         out += "<dict>";
@@ -43,7 +53,8 @@ void writeXML(const plist::Value& value, std::string& out) {
 }
 
 void putBig(std::string& out, std::uint64_t v, int width) {
-    for (int i = width - 1; i >= 0; --i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+    for (int i = width - 1; i >= 0; --i)
+        out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
 }
 
 void putMarker(std::string& out, unsigned type, std::uint64_t count) {
@@ -62,11 +73,16 @@ std::u16string utf16(const std::string& text) {
         auto c = static_cast<unsigned char>(text[i]);
         std::uint32_t cp;
         int extra;
-        if (c < 0x80) cp = c, extra = 0;
-        else if (c >> 5 == 6) cp = c & 0x1F, extra = 1;
-        else if (c >> 4 == 14) cp = c & 0x0F, extra = 2;
-        else cp = c & 0x07, extra = 3;
-        for (int k = 1; k <= extra; ++k) cp = (cp << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+        if (c < 0x80)
+            cp = c, extra = 0;
+        else if (c >> 5 == 6)
+            cp = c & 0x1F, extra = 1;
+        else if (c >> 4 == 14)
+            cp = c & 0x0F, extra = 2;
+        else
+            cp = c & 0x07, extra = 3;
+        for (int k = 1; k <= extra; ++k)
+            cp = (cp << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
         i += 1 + extra;
         if (cp >= 0x10000) {
             cp -= 0x10000;
@@ -103,9 +119,11 @@ public:
             encoded = text(*s);
         } else if (const plist::Array* a = value.array()) {
             std::vector<std::uint64_t> refs;
-            for (const auto& item : *a) refs.push_back(add(item));
+            for (const auto& item : *a)
+                refs.push_back(add(item));
             putMarker(encoded, 0xA, refs.size());
-            for (auto ref : refs) putBig(encoded, ref, 4);
+            for (auto ref : refs)
+                putBig(encoded, ref, 4);
         } else if (const plist::Dictionary* dict = value.dictionary()) {
             std::vector<std::uint64_t> keys, values;
             for (const auto& [key, item] : *dict) {
@@ -113,8 +131,10 @@ public:
                 values.push_back(add(item));
             }
             putMarker(encoded, 0xD, keys.size());
-            for (auto ref : keys) putBig(encoded, ref, 4);
-            for (auto ref : values) putBig(encoded, ref, 4);
+            for (auto ref : keys)
+                putBig(encoded, ref, 4);
+            for (auto ref : values)
+                putBig(encoded, ref, 4);
         }
         objects_[index] = std::move(encoded);
         return index;
@@ -128,7 +148,8 @@ public:
             out += object;
         }
         std::uint64_t table = out.size();
-        for (auto offset : offsets) putBig(out, offset, 8);
+        for (auto offset : offsets)
+            putBig(out, offset, 8);
         out += std::string(6, '\0');
         out.push_back(8);
         out.push_back(4);
@@ -142,14 +163,16 @@ private:
     static std::string text(const std::string& s) {
         std::string encoded;
         bool ascii = true;
-        for (unsigned char c : s) ascii = ascii && c < 0x80;
+        for (unsigned char c : s)
+            ascii = ascii && c < 0x80;
         if (ascii) {
             putMarker(encoded, 0x5, s.size());
             encoded += s;
         } else {
             std::u16string units = utf16(s);
             putMarker(encoded, 0x6, units.size());
-            for (char16_t unit : units) putBig(encoded, unit, 2);
+            for (char16_t unit : units)
+                putBig(encoded, unit, 2);
         }
         return encoded;
     }
@@ -162,7 +185,7 @@ private:
     std::vector<std::string> objects_;
 };
 
-}  // namespace
+} // namespace
 
 std::string xml(const plist::Value& value) {
     std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
@@ -179,4 +202,4 @@ std::string binary(const plist::Value& value) {
     return writer.finish();
 }
 
-}  // namespace qel::test::plistfile
+} // namespace qel::test::plistfile

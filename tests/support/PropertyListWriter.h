@@ -1,9 +1,9 @@
 #pragma once
 // Property-list bytes for fixtures, written by libplist in XML or binary form.
 
-#include <string>
-
 #include "PluginCore/Support/PropertyList.h"
+
+#include <string>
 
 namespace qel::test {
 
@@ -11,4 +11,4 @@ enum class PlistForm { xml, binary };
 
 std::string plistBytes(const plist::Value& value, PlistForm form);
 
-}  // namespace qel::test
+} // namespace qel::test

@@ -5,7 +5,8 @@
 namespace qel::test {
 
 ScopedEnvironment::ScopedEnvironment(std::string name, const std::string& value) : name_(std::move(name)) {
-    if (const char* old = std::getenv(name_.c_str())) previous_ = old;
+    if (const char* old = std::getenv(name_.c_str()))
+        previous_ = old;
     ::setenv(name_.c_str(), value.c_str(), 1);
 }
 
@@ -16,4 +17,4 @@ ScopedEnvironment::~ScopedEnvironment() {
         ::unsetenv(name_.c_str());
 }
 
-}  // namespace qel::test
+} // namespace qel::test

@@ -18,4 +18,4 @@ private:
     std::optional<std::string> previous_;
 };
 
-}  // namespace qel::test
+} // namespace qel::test

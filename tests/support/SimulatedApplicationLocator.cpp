@@ -7,7 +7,8 @@ void SimulatedApplicationLocator::add(const std::string& bundleIdentifier, std::
     locations_[bundleIdentifier].push_back(std::move(location));
 }
 
-std::vector<std::filesystem::path> SimulatedApplicationLocator::applications(std::string_view bundleIdentifier) const {
+std::vector<std::filesystem::path>
+SimulatedApplicationLocator::applications(std::string_view bundleIdentifier) const {
     std::lock_guard lock(mutex_);
     queries_.emplace_back(bundleIdentifier);
     auto it = locations_.find(bundleIdentifier);
@@ -19,4 +20,4 @@ std::vector<std::string> SimulatedApplicationLocator::queries() const {
     return queries_;
 }
 
-}  // namespace qel::test
+} // namespace qel::test

@@ -6,18 +6,20 @@ using platform::AudioComponentDescription;
 
 namespace {
 
-bool fieldMatches(std::uint32_t wanted, std::uint32_t registered) { return wanted == 0 || wanted == registered; }
+bool fieldMatches(std::uint32_t wanted, std::uint32_t registered) {
+    return wanted == 0 || wanted == registered;
+}
 
-}  // namespace
+} // namespace
 
 SimulatedAudioUnitRegistry::Component SimulatedAudioUnitRegistry::add(Entry entry) {
     std::lock_guard lock(mutex_);
     entries_.push_back(std::move(entry));
-    return entries_.size();  // handles start at 1, so 0 is never valid
+    return entries_.size(); // handles start at 1, so 0 is never valid
 }
 
-std::vector<SimulatedAudioUnitRegistry::Component> SimulatedAudioUnitRegistry::find(
-    const AudioComponentDescription& wanted) const {
+std::vector<SimulatedAudioUnitRegistry::Component>
+SimulatedAudioUnitRegistry::find(const AudioComponentDescription& wanted) const {
     std::lock_guard lock(mutex_);
     searches_.push_back(wanted);
     std::vector<Component> found;
@@ -26,21 +28,24 @@ std::vector<SimulatedAudioUnitRegistry::Component> SimulatedAudioUnitRegistry::f
         if (fieldMatches(wanted.componentType, d.componentType) &&
             fieldMatches(wanted.componentSubType, d.componentSubType) &&
             fieldMatches(wanted.componentManufacturer, d.componentManufacturer) &&
-            (d.componentFlags & wanted.componentFlagsMask) == (wanted.componentFlags & wanted.componentFlagsMask))
+            (d.componentFlags & wanted.componentFlagsMask) ==
+                (wanted.componentFlags & wanted.componentFlagsMask))
             found.push_back(i + 1);
     }
     return found;
 }
 
 const SimulatedAudioUnitRegistry::Entry* SimulatedAudioUnitRegistry::entry(Component component) const {
-    if (component == 0 || component > entries_.size()) return nullptr;
+    if (component == 0 || component > entries_.size())
+        return nullptr;
     return &entries_[component - 1];
 }
 
 std::optional<AudioComponentDescription> SimulatedAudioUnitRegistry::description(Component component) const {
     std::lock_guard lock(mutex_);
     const Entry* e = entry(component);
-    if (!e || !e->descriptionReadable) return std::nullopt;
+    if (!e || !e->descriptionReadable)
+        return std::nullopt;
     return e->description;
 }
 
@@ -61,4 +66,4 @@ std::vector<AudioComponentDescription> SimulatedAudioUnitRegistry::searches() co
     return searches_;
 }
 
-}  // namespace qel::test
+} // namespace qel::test

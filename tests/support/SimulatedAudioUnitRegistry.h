@@ -1,12 +1,12 @@
 #pragma once
 // An Audio Unit registry that holds the components a test adds, matched like the system's search.
 
+#include "Platform/AudioUnitRegistry.h"
+
 #include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include "Platform/AudioUnitRegistry.h"
 
 namespace qel::test {
 
@@ -14,8 +14,8 @@ class SimulatedAudioUnitRegistry final : public platform::AudioUnitRegistry {
 public:
     struct Entry {
         platform::AudioComponentDescription description;
-        std::optional<std::string> name;         // absent: reading the name fails
-        std::optional<std::uint32_t> version;    // absent: reading the version fails
+        std::optional<std::string> name;      // absent: reading the name fails
+        std::optional<std::uint32_t> version; // absent: reading the version fails
         bool descriptionReadable = true;
     };
 
@@ -38,4 +38,4 @@ private:
     mutable std::vector<platform::AudioComponentDescription> searches_;
 };
 
-}  // namespace qel::test
+} // namespace qel::test

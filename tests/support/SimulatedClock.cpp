@@ -13,7 +13,8 @@ platform::Clock::WallTime SimulatedClock::wallNow() const {
 }
 
 bool SimulatedClock::sleep(Duration duration, std::stop_token stop) {
-    if (stop.stop_requested()) return false;
+    if (stop.stop_requested())
+        return false;
     std::lock_guard lock(mutex_);
     monotonic_ += duration;
     wall_ += std::chrono::duration_cast<WallTime::duration>(duration);
@@ -37,4 +38,4 @@ platform::Clock::Duration SimulatedClock::totalSlept() const {
     return slept_;
 }
 
-}  // namespace qel::test
+} // namespace qel::test

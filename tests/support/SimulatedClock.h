@@ -1,9 +1,9 @@
 #pragma once
 // A clock in virtual time: sleeping advances it at once, so long waits cost nothing in tests.
 
-#include <mutex>
-
 #include "Platform/Clock.h"
+
+#include <mutex>
 
 namespace qel::test {
 
@@ -24,4 +24,4 @@ private:
     Duration slept_{};
 };
 
-}  // namespace qel::test
+} // namespace qel::test

@@ -27,7 +27,8 @@ platform::KeychainReadResult SimulatedKeychain::copyMatching(const platform::Key
     return {status::success, found->second.value};
 }
 
-platform::KeychainStatus SimulatedKeychain::update(const platform::KeychainQuery& query, const std::string& value) {
+platform::KeychainStatus SimulatedKeychain::update(const platform::KeychainQuery& query,
+                                                   const std::string& value) {
     if (auto failure = injected(Operation::update))
         return *failure;
     auto found = items_.find(key(query));

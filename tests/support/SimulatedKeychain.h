@@ -17,7 +17,8 @@ class SimulatedKeychain final : public platform::Keychain {
 public:
     struct Item {
         std::string label;
-        platform::KeychainAccessibility accessibility = platform::KeychainAccessibility::whenUnlockedThisDeviceOnly;
+        platform::KeychainAccessibility accessibility =
+            platform::KeychainAccessibility::whenUnlockedThisDeviceOnly;
         // Absent: the keychain holds the item but answers without a value.
         std::optional<std::string> value;
     };
@@ -32,7 +33,9 @@ public:
     // The next call of the operation answers the status and changes nothing; queued per operation.
     void failNext(Operation operation, platform::KeychainStatus status);
     // Gives the status a system text; statuses without one have none.
-    void setMessage(platform::KeychainStatus status, std::string message) { messages_[status] = std::move(message); }
+    void setMessage(platform::KeychainStatus status, std::string message) {
+        messages_[status] = std::move(message);
+    }
 
     const Item* item(const platform::KeychainQuery& query) const;
     void put(const platform::KeychainQuery& query, Item item) { items_[key(query)] = std::move(item); }
@@ -42,7 +45,9 @@ public:
 
 private:
     using Key = std::tuple<std::string, std::string, bool>;
-    static Key key(const platform::KeychainQuery& query) { return {query.service, query.account, query.synchronizable}; }
+    static Key key(const platform::KeychainQuery& query) {
+        return {query.service, query.account, query.synchronizable};
+    }
     std::optional<platform::KeychainStatus> injected(Operation operation);
 
     std::map<Key, Item> items_;

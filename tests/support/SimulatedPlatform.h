@@ -41,20 +41,33 @@ public:
 
     platform::Platform platform() { return platform(clock); }
     // The bridges' tests run on virtual time shared by every participant: `platform(time)`.
-    platform::Platform platform(platform::Clock& withClock) { return platform(withClock, distributedNotifications); }
+    platform::Platform platform(platform::Clock& withClock) {
+        return platform(withClock, distributedNotifications);
+    }
     // The same with real notifications between processes (a private session bus).
-    platform::Platform platform(platform::Clock& withClock, platform::DistributedNotifications& notifications) {
-        return platform::Platform{withClock,           audioUnitRegistry,
-                                  applicationLocator,  mainBundle,
-                                  runningApplications, applicationInstallation,
-                                  softwareUpdater,     keychain,
-                                  userAuthentication,  userActivity,
-                                  systemAppearance,    fileViewer,
-                                  workspaceEvents,     midiNetwork,
+    platform::Platform platform(platform::Clock& withClock,
+                                platform::DistributedNotifications& notifications) {
+        return platform::Platform{withClock,
+                                  audioUnitRegistry,
+                                  applicationLocator,
+                                  mainBundle,
+                                  runningApplications,
+                                  applicationInstallation,
+                                  softwareUpdater,
+                                  keychain,
+                                  userAuthentication,
+                                  userActivity,
+                                  systemAppearance,
+                                  fileViewer,
+                                  workspaceEvents,
+                                  midiNetwork,
                                   uiScene,
-                                  textRecognizer,      permissions,
-                                  workspace,           processes,
-                                  notifications,       hotKeys};
+                                  textRecognizer,
+                                  permissions,
+                                  workspace,
+                                  processes,
+                                  notifications,
+                                  hotKeys};
     }
 
     SimulatedClock clock;

@@ -19,7 +19,9 @@ public:
     Subscription observe(Observer observer) override;
 
     // Input of the kind happens now (on the simulated clock).
-    void input(platform::InputEventType type = platform::InputEventType::keyDown) { last_[type] = clock_.now(); }
+    void input(platform::InputEventType type = platform::InputEventType::keyDown) {
+        last_[type] = clock_.now();
+    }
     // Every kind answers this age from now on (NaN, infinity and negative values included).
     void forceAge(std::optional<double> seconds) { forced_ = seconds; }
     void post(platform::SessionEvent event);
@@ -32,7 +34,8 @@ private:
     platform::Clock::MonotonicTime start_;
     std::map<platform::InputEventType, platform::Clock::MonotonicTime> last_;
     std::optional<double> forced_;
-    std::shared_ptr<std::map<std::size_t, Observer>> observers_ = std::make_shared<std::map<std::size_t, Observer>>();
+    std::shared_ptr<std::map<std::size_t, Observer>> observers_ =
+        std::make_shared<std::map<std::size_t, Observer>>();
     std::size_t next_ = 0;
     mutable std::size_t queries_ = 0;
 };

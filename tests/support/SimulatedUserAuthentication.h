@@ -60,7 +60,8 @@ public:
         std::size_t contexts = 0;
         std::size_t invalidated = 0;
         platform::AuthenticationContext::Reply open;
-        void deliver(platform::AuthenticationContext::Reply reply, platform::AuthenticationReply answer) const;
+        void deliver(platform::AuthenticationContext::Reply reply,
+                     platform::AuthenticationReply answer) const;
     };
 
 private:

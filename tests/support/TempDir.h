@@ -29,4 +29,4 @@ std::string readFile(const std::filesystem::path& path);
 // Permission bits (for example 0600) of a file or folder.
 unsigned permissions(const std::filesystem::path& path);
 
-}  // namespace qel::test
+} // namespace qel::test

@@ -1,8 +1,8 @@
 #include "Orrelin/Bridges/Live/AbletonConnection.h"
 
-#include "Orrelin/Support/ResourceBundle.h"
 #include "Orrelin/Bridges/Live/AbletonMessages.h"
 #include "Orrelin/Store/StoreLocations.h"
+#include "Orrelin/Support/ResourceBundle.h"
 #include "Platform/Cancelled.h"
 #include "PluginCore/Bridges/Live/AbletonProtocol.h"
 #include "PluginCore/Bridges/Live/AbletonVST2Registry.h"

@@ -3,8 +3,8 @@
 // really lie under the pointer.
 
 #include "Orrelin/Bridges/Logic/LogicInsertBridge.h"
-#include "PluginCore/Insert/DAWInsertError.h"
 #include "Platform/UiSceneReading.h"
+#include "PluginCore/Insert/DAWInsertError.h"
 
 #include <algorithm>
 

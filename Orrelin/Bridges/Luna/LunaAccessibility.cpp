@@ -2,8 +2,8 @@
 // the Focus Channel, the plug-in browser and the menus.
 
 #include "Orrelin/Bridges/Luna/LunaInsertBridge.h"
-#include "PluginCore/Bridges/Luna/LunaNames.h"
 #include "Platform/UiSceneReading.h"
+#include "PluginCore/Bridges/Luna/LunaNames.h"
 
 namespace qel {
 

@@ -1,8 +1,8 @@
 #include "Orrelin/Bridges/Reaper/ReaperConnection.h"
 
-#include "Orrelin/Support/ResourceBundle.h"
 #include "Orrelin/Store/StoreLocations.h"
 #include "Orrelin/Support/CancellationError.h"
+#include "Orrelin/Support/ResourceBundle.h"
 #include "PluginCore/Bridges/Reaper/ReaperProtocol.h"
 #include "PluginCore/Insert/DAWInsertError.h"
 #include "PluginCore/Support/Files.h"

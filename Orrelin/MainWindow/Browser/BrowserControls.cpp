@@ -6,8 +6,8 @@
 #include "Orrelin/MainWindow/Sidebar/SidebarSelection.h"
 #include "Orrelin/Store/Store.h"
 #include "Orrelin/StyleKit/Localized.h"
-#include "PluginCore/Model/PluginCategory.h"
 #include "PluginCore/Classification/ProductHints.h"
+#include "PluginCore/Model/PluginCategory.h"
 
 namespace qel {
 
@@ -40,10 +40,12 @@ BrowserControlsRows BrowserControls::rows() const {
                                localized(QStringLiteral(" · alle Funktionen"));
 
     if (state.selectedRows.size() > 1) {
-        const std::size_t count = sources_.selectedPluginCount ? sources_.selectedPluginCount(state.selectedRows) : 0;
+        const std::size_t count =
+            sources_.selectedPluginCount ? sources_.selectedPluginCount(state.selectedRows) : 0;
         if (count > 0)
             rows.selectionBar = BrowserControlsRows::SelectionBar{
-                QString::number(count) + localized(QStringLiteral(" ausgewählt")), !context_.store.scanBusy()};
+                QString::number(count) + localized(QStringLiteral(" ausgewählt")),
+                !context_.store.scanBusy()};
     }
     return rows;
 }

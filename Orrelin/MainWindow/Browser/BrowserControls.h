@@ -65,7 +65,8 @@ public:
     static constexpr int chipRowHeight = 30;
     static inline const QString allChipAccessibilityLabel = QStringLiteral("Alle Kategorien anzeigen");
 
-    BrowserControls(BrowserContext context, Sources sources) : context_(std::move(context)), sources_(std::move(sources)) {}
+    BrowserControls(BrowserContext context, Sources sources)
+        : context_(std::move(context)), sources_(std::move(sources)) {}
 
     BrowserControlsRows rows() const;
 

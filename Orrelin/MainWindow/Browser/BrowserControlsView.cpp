@@ -26,13 +26,15 @@ namespace {
 
 QHBoxLayout* rowLayout(QWidget* row, int top, int bottom) {
     auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(BrowserControls::horizontalInset, top, BrowserControls::horizontalInset, bottom);
+    layout->setContentsMargins(BrowserControls::horizontalInset, top, BrowserControls::horizontalInset,
+                               bottom);
     layout->setSpacing(BrowserControls::rowSpacing);
     layout->setAlignment(Qt::AlignVCenter);
     return layout;
 }
 
-StudioSegmentedPickerWidget* makeViewPicker(const std::shared_ptr<BrowserControls>& controls, QWidget* parent) {
+StudioSegmentedPickerWidget* makeViewPicker(const std::shared_ptr<BrowserControls>& controls,
+                                            QWidget* parent) {
     using Picker = StudioSegmentedPicker<bool>;
     auto model = std::make_shared<Picker>(
         QStringLiteral("Ansicht"),
@@ -45,7 +47,8 @@ StudioSegmentedPickerWidget* makeViewPicker(const std::shared_ptr<BrowserControl
     return widget;
 }
 
-StudioSegmentedPickerWidget* makeCardSizePicker(const std::shared_ptr<BrowserControls>& controls, QWidget* parent) {
+StudioSegmentedPickerWidget* makeCardSizePicker(const std::shared_ptr<BrowserControls>& controls,
+                                                QWidget* parent) {
     using Picker = StudioSegmentedPicker<bool>;
     auto model = std::make_shared<Picker>(
         QStringLiteral("Bildgrösse"),
@@ -94,10 +97,13 @@ BrowserControlsView::BrowserControlsView(BrowserControlsParts parts, QWidget* pa
 
     auto* menuRow = new QWidget(this);
     auto* menus = rowLayout(menuRow, 6, 6);
-    filter_ = new MenuLabelButton(FilterMenu::labelSymbol, [model = parts_.filterMenu](QMenu& menu) {
-        if (model)
-            fillFilterMenu(menu, model);
-    }, menuRow);
+    filter_ = new MenuLabelButton(
+        FilterMenu::labelSymbol,
+        [model = parts_.filterMenu](QMenu& menu) {
+            if (model)
+                fillFilterMenu(menu, model);
+        },
+        menuRow);
     filter_->setAccessibleName(localized(FilterMenu::accessibilityLabel));
     menus->addWidget(filter_);
     if (parts_.sortMenu)
@@ -182,7 +188,8 @@ void BrowserControlsView::refresh() {
     cardSize_->setVisible(rows_.cardSizePicker);
     folderAdd_->setVisible(rows_.folderAddButton);
     folderAdd_->setParent(rows_.viewPickerInSearchRow ? searchRow_ : titleRow_);
-    if (auto* layout = static_cast<QHBoxLayout*>((rows_.viewPickerInSearchRow ? searchRow_ : titleRow_)->layout());
+    if (auto* layout =
+            static_cast<QHBoxLayout*>((rows_.viewPickerInSearchRow ? searchRow_ : titleRow_)->layout());
         layout->indexOf(folderAdd_) < 0)
         layout->insertWidget(layout->indexOf(viewPicker()), folderAdd_);
     folderAdd_->setVisible(rows_.folderAddButton);

@@ -8,8 +8,8 @@
 namespace qel {
 
 BrowserFrameView::BrowserFrameView(QWidget* controls, std::function<void(double)> measured, QWidget* parent)
-    : QWidget(parent), controls_(controls), results_(new MainWindowSlot(QStringLiteral("browserResults"), this)),
-      measured_(std::move(measured)) {
+    : QWidget(parent), controls_(controls),
+      results_(new MainWindowSlot(QStringLiteral("browserResults"), this)), measured_(std::move(measured)) {
     controls_->setParent(this);
     controls_->installEventFilter(this);
     relayout();

@@ -60,7 +60,9 @@ QRectF CategoryChipRow::chipRect(int chip) const {
         return {QPointF(x, (height - all.height()) / 2), all};
     x += all.width() + spacing;
     for (int i = 0; i < static_cast<int>(chips_.size()); ++i) {
-        const QSizeF size = CategoryBadge(chips_[static_cast<std::size_t>(i)].name, false, chips_[static_cast<std::size_t>(i)].active).size();
+        const QSizeF size = CategoryBadge(chips_[static_cast<std::size_t>(i)].name, false,
+                                          chips_[static_cast<std::size_t>(i)].active)
+                                .size();
         if (i == chip)
             return {QPointF(x, (height - size.height()) / 2), size};
         x += size.width() + spacing;

@@ -1,16 +1,14 @@
 #include "Orrelin/MainWindow/Browser/FilterFields.h"
 
 #include "Orrelin/StyleKit/Localized.h"
-#include "PluginCore/Model/PluginCategory.h"
 #include "PluginCore/Classification/ProductHints.h"
+#include "PluginCore/Model/PluginCategory.h"
 
 #include <QStringList>
 
 namespace qel {
 
-namespace {
-
-} // namespace
+namespace {} // namespace
 
 QString FunctionFilterField::helpText() {
     return localized(QStringLiteral("Mehrere Funktionen auswählen: alle müssen zutreffen (UND)."));
@@ -57,7 +55,8 @@ std::shared_ptr<StudioSelect<std::string>> FilterFields::format() const {
     for (const auto format : formats)
         choices.push_back({rawValue(format), QString::fromStdString(rawValue(format))});
     return std::make_shared<StudioSelect<std::string>>(QStringLiteral("Format"), bindings_.format,
-                                                       QString::fromStdString(bindings_.format.get()), std::move(choices));
+                                                       QString::fromStdString(bindings_.format.get()),
+                                                       std::move(choices));
 }
 
 std::shared_ptr<StudioSelect<PluginChannels::Filter>> FilterFields::channels() const {
@@ -65,10 +64,11 @@ std::shared_ptr<StudioSelect<PluginChannels::Filter>> FilterFields::channels() c
     for (const auto filter : PluginChannels::allFilters)
         choices.push_back({filter, QString::fromStdString(PluginChannels::title(filter))});
     const auto current = bindings_.channels.get();
-    const QString text = current == PluginChannels::Filter::all ? QString::fromStdString(PluginChannels::title(current))
-                                                                : QString::fromStdString(PluginChannels::shortTitle(current));
-    return std::make_shared<StudioSelect<PluginChannels::Filter>>(QStringLiteral("Kanäle"), bindings_.channels, text,
-                                                                  std::move(choices));
+    const QString text = current == PluginChannels::Filter::all
+                             ? QString::fromStdString(PluginChannels::title(current))
+                             : QString::fromStdString(PluginChannels::shortTitle(current));
+    return std::make_shared<StudioSelect<PluginChannels::Filter>>(
+        QStringLiteral("Kanäle"), bindings_.channels, text, std::move(choices));
 }
 
 std::shared_ptr<StudioSelect<ProToolsDSP::Filter>> FilterFields::engine() const {
@@ -76,8 +76,8 @@ std::shared_ptr<StudioSelect<ProToolsDSP::Filter>> FilterFields::engine() const 
     for (const auto filter : ProToolsDSP::allFilters)
         choices.push_back({filter, QString::fromStdString(ProToolsDSP::title(filter))});
     return std::make_shared<StudioSelect<ProToolsDSP::Filter>>(
-        QStringLiteral("DSP"), bindings_.engine, QString::fromStdString(ProToolsDSP::title(bindings_.engine.get())),
-        std::move(choices));
+        QStringLiteral("DSP"), bindings_.engine,
+        QString::fromStdString(ProToolsDSP::title(bindings_.engine.get())), std::move(choices));
 }
 
 QString FilterFields::channelsHelpText() {
@@ -85,8 +85,8 @@ QString FilterFields::channelsHelpText() {
 }
 
 QString FilterFields::engineHelpText() {
-    return localized(QStringLiteral(
-        "Pro Tools HDX: nur Plugins mit AAX-DSP-Version zeigen, die auf DSP-Spuren und aufnahmebereiten Spuren laufen"));
+    return localized(QStringLiteral("Pro Tools HDX: nur Plugins mit AAX-DSP-Version zeigen, die auf "
+                                    "DSP-Spuren und aufnahmebereiten Spuren laufen"));
 }
 
 } // namespace qel

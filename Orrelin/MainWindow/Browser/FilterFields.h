@@ -67,7 +67,8 @@ class FilterFields {
 public:
     static inline const QString allFormats = QStringLiteral("Alle Formate");
 
-    explicit FilterFields(FilterFieldsBindings bindings) : bindings_(std::move(bindings)), function_(bindings_) {}
+    explicit FilterFields(FilterFieldsBindings bindings)
+        : bindings_(std::move(bindings)), function_(bindings_) {}
     FilterFields(const FilterFields&) = delete;
     FilterFields& operator=(const FilterFields&) = delete;
 

@@ -1,6 +1,6 @@
 #include "Orrelin/MainWindow/Browser/FilterFieldsView.h"
-#include "Orrelin/StyleKit/MenuText.h"
 
+#include "Orrelin/StyleKit/MenuText.h"
 #include "Orrelin/StyleKit/StudioMenuField.h"
 #include "Orrelin/StyleKit/StudioSelect.h"
 
@@ -35,7 +35,8 @@ FilterFieldsBindings refreshing(FilterFieldsBindings bindings, FilterFieldsView*
 
 FilterFieldsView::FilterFieldsView(FilterFieldsBindings bindings, QWidget* parent)
     : QWidget(parent), fields_(refreshing(std::move(bindings), this)), functionMenu_(new QMenu(this)),
-      function_(new StudioMenuField(FunctionFilterField::title, fields_.function().valueText(), functionMenu_, this)),
+      function_(new StudioMenuField(FunctionFilterField::title, fields_.function().valueText(), functionMenu_,
+                                    this)),
       format_(new StudioSelectWidget(erased(fields_.format()), this)),
       channels_(new StudioSelectWidget(erased(fields_.channels()), this)),
       engine_(new StudioSelectWidget(erased(fields_.engine()), this)) {

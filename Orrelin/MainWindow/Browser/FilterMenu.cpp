@@ -3,8 +3,8 @@
 #include "Orrelin/MainWindow/Search/FilterBindings.h"
 #include "Orrelin/MainWindow/Search/FilterSummaries.h"
 #include "Orrelin/StyleKit/Localized.h"
-#include "PluginCore/Model/PluginCategory.h"
 #include "PluginCore/Classification/ProductHints.h"
+#include "PluginCore/Model/PluginCategory.h"
 
 #include <array>
 #include <utility>
@@ -22,8 +22,9 @@ constexpr std::array<std::pair<const char*, const char*>, 4> groupings{{
 }};
 
 // The order in which a format filter is offered when no DAW narrows it.
-constexpr std::array<PluginFormat, 6> offeredFormats{PluginFormat::au,  PluginFormat::vst,   PluginFormat::vst3,
-                                                     PluginFormat::aax, PluginFormat::logic, PluginFormat::reaper};
+constexpr std::array<PluginFormat, 6> offeredFormats{PluginFormat::au,    PluginFormat::vst,
+                                                     PluginFormat::vst3,  PluginFormat::aax,
+                                                     PluginFormat::logic, PluginFormat::reaper};
 
 } // namespace
 
@@ -68,14 +69,16 @@ std::vector<FilterMenu::Item> FilterMenu::items() const {
 
     Item formats{Item::Kind::format, localized(QStringLiteral("Format")), false, {}};
     for (const auto& value : formatValues()) {
-        const QString title = value == ContentViewState::allFormats ? localized(value) : QString::fromStdString(value);
+        const QString title =
+            value == ContentViewState::allFormats ? localized(value) : QString::fromStdString(value);
         formats.choices.push_back({title, true, state.format == value});
     }
     items.push_back(std::move(formats));
 
     Item channels{Item::Kind::channels, localized(QStringLiteral("Kanäle")), false, {}};
     for (const auto filter : PluginChannels::allFilters)
-        channels.choices.push_back({localized(PluginChannels::title(filter)), true, state.channels == filter});
+        channels.choices.push_back(
+            {localized(PluginChannels::title(filter)), true, state.channels == filter});
     items.push_back(std::move(channels));
 
     Item engine{Item::Kind::engine, localized(QStringLiteral("Pro Tools DSP")), false, {}};
@@ -86,8 +89,9 @@ std::vector<FilterMenu::Item> FilterMenu::items() const {
     Item categories{Item::Kind::categories, localized(QStringLiteral("Kategorien")), true, {}};
     categories.choices.push_back({localized(QStringLiteral("Alle Kategorien")), false, false});
     for (const auto& name : ProductHints::categories())
-        categories.choices.push_back({localized(QString::fromStdString(category::title(category::resolve(name)))), true,
-                                      state.selectedCategories.contains(name)});
+        categories.choices.push_back(
+            {localized(QString::fromStdString(category::title(category::resolve(name)))), true,
+             state.selectedCategories.contains(name)});
     items.push_back(std::move(categories));
 
     Item grouping{Item::Kind::grouping, localized(QStringLiteral("Gruppieren")), false, {}};

@@ -43,7 +43,8 @@ public:
     static inline const std::string labelSymbol = "line.3.horizontal.decrease";
     static inline const QString accessibilityLabel = QStringLiteral("Bibliothek filtern und sortieren");
 
-    FilterMenu(BrowserContext context, Sources sources) : context_(std::move(context)), sources_(std::move(sources)) {}
+    FilterMenu(BrowserContext context, Sources sources)
+        : context_(std::move(context)), sources_(std::move(sources)) {}
 
     // "Filter", or "Filter · " and the summary of the set format, channel and engine filters.
     QString label() const;

@@ -1,7 +1,7 @@
 #include "Orrelin/MainWindow/Browser/FilterMenuFill.h"
-#include "Orrelin/StyleKit/MenuText.h"
 
 #include "Orrelin/MainWindow/Browser/FilterMenu.h"
+#include "Orrelin/StyleKit/MenuText.h"
 
 #include <QActionGroup>
 #include <QMenu>

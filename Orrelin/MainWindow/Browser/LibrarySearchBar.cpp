@@ -14,7 +14,8 @@ namespace qel {
 namespace {
 
 PluginSearchInput describe(BrowserContext context, const std::string& place) {
-    const auto model = SearchInputModel::make(context.state, context.store, place, SearchInputModel::mainPlaceholder);
+    const auto model =
+        SearchInputModel::make(context.state, context.store, place, SearchInputModel::mainPlaceholder);
     Binding<QString> text{[context] { return QString::fromStdString(context.state.search); },
                           [context](const QString& value) {
                               if (QString::fromStdString(context.state.search) == value)
@@ -22,14 +23,15 @@ PluginSearchInput describe(BrowserContext context, const std::string& place) {
                               filters::writeSearch(context.state, value.toStdString());
                               context.notify();
                           }};
-    return PluginSearchInput::browser(QString::fromStdString(place), QString::fromUtf8(model.placeholder.c_str()),
-                                      std::move(text), model.focusRequest,
-                                      [context] { SearchInputModel::focusHandled(context.state, context.store); });
+    return PluginSearchInput::browser(
+        QString::fromStdString(place), QString::fromUtf8(model.placeholder.c_str()), std::move(text),
+        model.focusRequest, [context] { SearchInputModel::focusHandled(context.state, context.store); });
 }
 
 } // namespace
 
-LibrarySearchBar::LibrarySearchBar(BrowserContext context, Scheduler& scheduler, std::string place, QWidget* parent)
+LibrarySearchBar::LibrarySearchBar(BrowserContext context, Scheduler& scheduler, std::string place,
+                                   QWidget* parent)
     : QWidget(parent), context_(std::move(context)), place_(std::move(place)) {
     input_ = new PluginSearchInputField(describe(context_, place_), scheduler);
     input_->setMinimumWidth(0);

@@ -16,7 +16,8 @@ class StudioSearchFieldWidget;
 class LibrarySearchBar : public QWidget {
     Q_OBJECT
 public:
-    LibrarySearchBar(BrowserContext context, Scheduler& scheduler, std::string place, QWidget* parent = nullptr);
+    LibrarySearchBar(BrowserContext context, Scheduler& scheduler, std::string place,
+                     QWidget* parent = nullptr);
 
     // Shows the window's search text and serves a focus request for this place.
     void refresh();

@@ -39,7 +39,8 @@ void MenuLabelButton::setLabel(const QString& label) {
 
 QSize MenuLabelButton::sizeHint() const {
     const int symbol = symbol_.empty() ? 0 : symbolSize + spacing;
-    return {2 * padding + symbol + QFontMetrics(labelFont()).horizontalAdvance(label_) + spacing + chevronSize,
+    return {2 * padding + symbol + QFontMetrics(labelFont()).horizontalAdvance(label_) + spacing +
+                chevronSize,
             buttonHeight};
 }
 
@@ -67,8 +68,8 @@ void MenuLabelButton::paintEvent(QPaintEvent*) {
     const qreal middle = height() / 2.0;
     qreal x = padding;
     if (!symbol_.empty()) {
-        SymbolIcons::paint(painter, QRectF(x, middle - symbolSize / 2.0, symbolSize, symbolSize), symbol_, colour,
-                           QFont::Medium);
+        SymbolIcons::paint(painter, QRectF(x, middle - symbolSize / 2.0, symbolSize, symbolSize), symbol_,
+                           colour, QFont::Medium);
         x += symbolSize + spacing;
     }
     painter.setFont(labelFont());
@@ -76,8 +77,8 @@ void MenuLabelButton::paintEvent(QPaintEvent*) {
     const int w = QFontMetrics(labelFont()).horizontalAdvance(label_);
     painter.drawText(QRectF(x, 0, w + 1, height()), Qt::AlignVCenter | Qt::AlignLeft, label_);
     x += w + spacing;
-    SymbolIcons::paint(painter, QRectF(x, middle - chevronSize / 2.0, chevronSize, chevronSize), "chevron.down",
-                       colour, QFont::DemiBold);
+    SymbolIcons::paint(painter, QRectF(x, middle - chevronSize / 2.0, chevronSize, chevronSize),
+                       "chevron.down", colour, QFont::DemiBold);
 }
 
 } // namespace qel

@@ -18,7 +18,11 @@ public:
 
     void setLabel(const QString& label);
     const QString& label() const { return label_; }
-    void setFontSize(qreal size) { fontSize_ = size; updateGeometry(); update(); }
+    void setFontSize(qreal size) {
+        fontSize_ = size;
+        updateGeometry();
+        update();
+    }
     // The menu as it would open now; the caller owns it.
     QMenu* buildMenu(QWidget* parent);
 

@@ -69,7 +69,8 @@ QString NarrowLibrary::resultCount() const {
 std::vector<NarrowLibrary::ToolEntry> NarrowLibrary::toolEntries() {
     std::vector<ToolEntry> entries;
     for (const WorkspaceTool tool : {WorkspaceTool::project, WorkspaceTool::compare})
-        entries.push_back({localized(QString::fromStdString(std::string(WorkspaceToolInfo::rawValue(tool)))), tool});
+        entries.push_back(
+            {localized(QString::fromStdString(std::string(WorkspaceToolInfo::rawValue(tool)))), tool});
     return entries;
 }
 

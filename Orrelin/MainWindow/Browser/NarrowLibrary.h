@@ -44,7 +44,8 @@ public:
     // First matching: an open tool, a panel section, the open inspector, else the library column.
     static NarrowContent content(const ContentViewState& state, std::optional<WorkspaceTool> tool);
 
-    NarrowLibrary(BrowserContext context, Sources sources) : context_(std::move(context)), sources_(std::move(sources)) {}
+    NarrowLibrary(BrowserContext context, Sources sources)
+        : context_(std::move(context)), sources_(std::move(sources)) {}
 
     QString scopeLabel() const;
     std::vector<ScopeEntry> scopeEntries() const;

@@ -1,11 +1,11 @@
 #include "Orrelin/MainWindow/Browser/NarrowLibraryView.h"
-#include "Orrelin/StyleKit/MenuText.h"
 
 #include "Orrelin/MainWindow/Browser/FilterMenu.h"
 #include "Orrelin/MainWindow/Browser/FilterMenuFill.h"
 #include "Orrelin/MainWindow/Browser/MenuLabelButton.h"
 #include "Orrelin/MainWindow/Window/MainWindowSlot.h"
 #include "Orrelin/StyleKit/Localized.h"
+#include "Orrelin/StyleKit/MenuText.h"
 #include "Orrelin/StyleKit/Studio.h"
 #include "Orrelin/StyleKit/StudioAppearance.h"
 #include "Orrelin/StyleKit/SymbolIcons.h"
@@ -20,8 +20,9 @@
 
 namespace qel {
 
-NarrowLibraryView::NarrowLibraryView(std::shared_ptr<NarrowLibrary> model, std::shared_ptr<FilterMenu> filterMenu,
-                                     QWidget* searchBox, QWidget* parent)
+NarrowLibraryView::NarrowLibraryView(std::shared_ptr<NarrowLibrary> model,
+                                     std::shared_ptr<FilterMenu> filterMenu, QWidget* searchBox,
+                                     QWidget* parent)
     : QWidget(parent), model_(std::move(model)), filterMenu_(std::move(filterMenu)) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -35,10 +36,13 @@ NarrowLibraryView::NarrowLibraryView(std::shared_ptr<NarrowLibrary> model, std::
     searchRow->setSpacing(8);
     if (searchBox)
         searchRow->addWidget(searchBox, 1);
-    filter_ = new MenuLabelButton(FilterMenu::labelSymbol, [menu = filterMenu_](QMenu& target) {
-        if (menu)
-            fillFilterMenu(target, menu);
-    }, this);
+    filter_ = new MenuLabelButton(
+        FilterMenu::labelSymbol,
+        [menu = filterMenu_](QMenu& target) {
+            if (menu)
+                fillFilterMenu(target, menu);
+        },
+        this);
     filter_->setAccessibleName(localized(FilterMenu::accessibilityLabel));
     searchRow->addWidget(filter_);
     column->addLayout(searchRow);
@@ -46,12 +50,15 @@ NarrowLibraryView::NarrowLibraryView(std::shared_ptr<NarrowLibrary> model, std::
     auto* status = new QHBoxLayout;
     status->setContentsMargins(12, 0, 12, 7);
     status->setSpacing(8);
-    scope_ = new MenuLabelButton({}, [model = model_](QMenu& menu) {
-        const auto entries = model->scopeEntries();
-        for (std::size_t i = 0; i < entries.size(); ++i)
-            QObject::connect(menu.addAction(menuText(entries[i].title)), &QAction::triggered, &menu,
-                             [model, i] { model->chooseScope(i); });
-    }, this);
+    scope_ = new MenuLabelButton(
+        {},
+        [model = model_](QMenu& menu) {
+            const auto entries = model->scopeEntries();
+            for (std::size_t i = 0; i < entries.size(); ++i)
+                QObject::connect(menu.addAction(menuText(entries[i].title)), &QAction::triggered, &menu,
+                                 [model, i] { model->chooseScope(i); });
+        },
+        this);
     scope_->setFontSize(11);
     status->addWidget(scope_);
     reset_ = new QToolButton(this);
@@ -94,7 +101,8 @@ void NarrowLibraryView::refresh() {
     reset_->setVisible(reset.has_value());
     reset_->setText(reset.value_or(QString()));
     reset_->setIcon(SymbolIcons::icon("xmark.circle", Studio::accent.resolve(scheme)));
-    reset_->setStyleSheet(QStringLiteral("color: %1; border: none").arg(Studio::accent.resolve(scheme).name()));
+    reset_->setStyleSheet(
+        QStringLiteral("color: %1; border: none").arg(Studio::accent.resolve(scheme).name()));
     count_->setText(model_->resultCount());
     count_->setStyleSheet(QStringLiteral("color: %1").arg(muted.name()));
     divider_->setStyleSheet(QStringLiteral("background: %1").arg(Studio::border.resolve(scheme).name()));

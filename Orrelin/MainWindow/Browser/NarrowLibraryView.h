@@ -19,8 +19,8 @@ class MenuLabelButton;
 class NarrowLibraryView : public QWidget {
     Q_OBJECT
 public:
-    NarrowLibraryView(std::shared_ptr<NarrowLibrary> model, std::shared_ptr<FilterMenu> filterMenu, QWidget* searchBox,
-                      QWidget* parent = nullptr);
+    NarrowLibraryView(std::shared_ptr<NarrowLibrary> model, std::shared_ptr<FilterMenu> filterMenu,
+                      QWidget* searchBox, QWidget* parent = nullptr);
 
     void refresh();
 

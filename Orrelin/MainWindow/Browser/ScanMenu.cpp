@@ -1,10 +1,10 @@
 #include "Orrelin/MainWindow/Browser/ScanMenu.h"
-#include "Orrelin/StyleKit/MenuText.h"
 
-#include "Orrelin/MainWindow/Window/MainWindowLayout.h"
 #include "Orrelin/MainWindow/Panels/ArtworkSourcesActions.h"
+#include "Orrelin/MainWindow/Window/MainWindowLayout.h"
 #include "Orrelin/Store/Store.h"
 #include "Orrelin/StyleKit/Localized.h"
+#include "Orrelin/StyleKit/MenuText.h"
 
 #include <QMenu>
 
@@ -29,7 +29,8 @@ std::vector<ScanMenu::Item> ScanMenu::items() const {
     std::vector<Item> items{
         {Kind::scanModes, {}, !busy},
         {Kind::divider, {}, true},
-        {Kind::retakeMissing, localized(QStringLiteral("Fehlende Bilder aufnehmen …")), !busy && !results().empty()},
+        {Kind::retakeMissing, localized(QStringLiteral("Fehlende Bilder aufnehmen …")),
+         !busy && !results().empty()},
         {Kind::imageSources, localized(QStringLiteral("Bildquellen öffnen")), true},
     };
     if (const auto count = store.deferredPlugins().size(); count > 0)
@@ -40,9 +41,11 @@ std::vector<ScanMenu::Item> ScanMenu::items() const {
     if (store.auBatchReport() || store.imageLookupReport())
         items.push_back({Kind::divider, {}, true});
     if (store.auBatchReport())
-        items.push_back({Kind::auBatchReport, localized(QStringLiteral("Bericht zu Plugin-Aufnahmen …")), true});
+        items.push_back(
+            {Kind::auBatchReport, localized(QStringLiteral("Bericht zu Plugin-Aufnahmen …")), true});
     if (store.imageLookupReport())
-        items.push_back({Kind::lookupReport, localized(QStringLiteral("Bericht zur Herstellerrecherche …")), true});
+        items.push_back(
+            {Kind::lookupReport, localized(QStringLiteral("Bericht zur Herstellerrecherche …")), true});
     return items;
 }
 
@@ -50,7 +53,8 @@ ScanModeMenu ScanMenu::modes() {
     return ScanModeMenu(true, [this](ScanMode mode) { startScan(mode); });
 }
 
-void ScanMenu::presentScan(ContentViewState& state, const ScanOptions& options, std::vector<std::string> resultIDs) {
+void ScanMenu::presentScan(ContentViewState& state, const ScanOptions& options,
+                           std::vector<std::string> resultIDs) {
     ScanPresentation presentation;
     presentation.options = options;
     presentation.selectionIDs = std::move(resultIDs);
@@ -150,7 +154,8 @@ void ScanMenu::fill(QMenu& menu) {
         default: {
             QAction* action = menu.addAction(menuText(item.title));
             action->setEnabled(item.enabled);
-            QObject::connect(action, &QAction::triggered, &menu, [this, kind = item.kind] { activate(kind); });
+            QObject::connect(action, &QAction::triggered, &menu,
+                             [this, kind = item.kind] { activate(kind); });
             break;
         }
         }

@@ -19,7 +19,15 @@ namespace qel {
 class ScanMenu {
 public:
     struct Item {
-        enum class Kind { scanModes, divider, retakeMissing, imageSources, deferred, auBatchReport, lookupReport };
+        enum class Kind {
+            scanModes,
+            divider,
+            retakeMissing,
+            imageSources,
+            deferred,
+            auBatchReport,
+            lookupReport
+        };
         Kind kind;
         QString title; // empty for the scan modes and dividers
         bool enabled = true;
@@ -38,7 +46,8 @@ public:
     static QString label() { return QStringLiteral("Scannen"); }
     static QString helpText();
 
-    ScanMenu(BrowserContext context, Sources sources) : context_(std::move(context)), sources_(std::move(sources)) {}
+    ScanMenu(BrowserContext context, Sources sources)
+        : context_(std::move(context)), sources_(std::move(sources)) {}
 
     std::vector<Item> items() const;
     // The modes offered by the first item, the inventory included.
@@ -56,11 +65,14 @@ public:
     void fill(QMenu& menu);
 
     // The window's two ways into the scan setup sheet.
-    static void presentScan(ContentViewState& state, const ScanOptions& options, std::vector<std::string> resultIDs);
+    static void presentScan(ContentViewState& state, const ScanOptions& options,
+                            std::vector<std::string> resultIDs);
     static void retryMissingArtwork(ContentViewState& state, const std::vector<std::string>& ids);
 
 private:
-    std::vector<const Plugin*> results() const { return sources_.results ? sources_.results() : std::vector<const Plugin*>{}; }
+    std::vector<const Plugin*> results() const {
+        return sources_.results ? sources_.results() : std::vector<const Plugin*>{};
+    }
 
     BrowserContext context_;
     Sources sources_;

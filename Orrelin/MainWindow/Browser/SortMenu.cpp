@@ -4,9 +4,7 @@
 
 namespace qel {
 
-namespace {
-
-} // namespace
+namespace {} // namespace
 
 PluginSortOrder SortMenu::currentOrder() const {
     return sortOrder::resolve(sort_.get());

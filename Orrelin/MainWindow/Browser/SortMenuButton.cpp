@@ -1,6 +1,6 @@
 #include "Orrelin/MainWindow/Browser/SortMenuButton.h"
-#include "Orrelin/StyleKit/MenuText.h"
 
+#include "Orrelin/StyleKit/MenuText.h"
 #include "Orrelin/StyleKit/Studio.h"
 #include "Orrelin/StyleKit/StudioAppearance.h"
 #include "Orrelin/StyleKit/StudioField.h"
@@ -47,8 +47,8 @@ void SortMenuButton::refresh() {
 
 QSize SortMenuButton::sizeHint() const {
     const QFontMetrics metrics(labelFont());
-    return {2 * horizontalPadding + symbolSize + spacing + metrics.horizontalAdvance(model_.label()) + spacing +
-                chevronSize,
+    return {2 * horizontalPadding + symbolSize + spacing + metrics.horizontalAdvance(model_.label()) +
+                spacing + chevronSize,
             buttonHeight};
 }
 
@@ -103,8 +103,8 @@ void SortMenuButton::paintEvent(QPaintEvent*) {
     const QColor muted = Studio::muted.resolve(scheme);
     qreal x = horizontalPadding;
     const qreal middle = rect().height() / 2.0;
-    SymbolIcons::paint(painter, QRectF(x, middle - symbolSize / 2.0, symbolSize, symbolSize), SortMenu::labelSymbol,
-                       text, QFont::Medium);
+    SymbolIcons::paint(painter, QRectF(x, middle - symbolSize / 2.0, symbolSize, symbolSize),
+                       SortMenu::labelSymbol, text, QFont::Medium);
     x += symbolSize + spacing;
     painter.setFont(labelFont());
     painter.setPen(text);
@@ -113,8 +113,8 @@ void SortMenuButton::paintEvent(QPaintEvent*) {
     painter.drawText(QRectF(x, 0, labelWidth + 1, rect().height()), Qt::AlignVCenter | Qt::AlignLeft,
                      model_.label());
     x += labelWidth + spacing;
-    SymbolIcons::paint(painter, QRectF(x, middle - chevronSize / 2.0, chevronSize, chevronSize), "chevron.down",
-                       muted, QFont::DemiBold);
+    SymbolIcons::paint(painter, QRectF(x, middle - chevronSize / 2.0, chevronSize, chevronSize),
+                       "chevron.down", muted, QFont::DemiBold);
     if (hasFocus()) {
         QColor ring = Studio::accent.resolve(scheme);
         ring.setAlphaF(0.5);

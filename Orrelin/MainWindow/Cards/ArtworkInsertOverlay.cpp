@@ -26,8 +26,8 @@ ArtworkInsertOverlay::ArtworkInsertOverlay(Store& store, const InsertConfirmatio
     }
     if (!hovered)
         return;
-    target_ = controller.automaticTarget(
-        controller.fittingTargets(plugins_, [&store](const Plugin& plugin) { return store.categories(plugin); }));
+    target_ = controller.automaticTarget(controller.fittingTargets(
+        plugins_, [&store](const Plugin& plugin) { return store.categories(plugin); }));
     if (target_)
         content_ = Content::button;
 }
@@ -63,8 +63,8 @@ std::string ArtworkInsertOverlay::symbol() const {
 QString ArtworkInsertOverlay::help() const {
     if (content_ != Content::button)
         return {};
-    return QStringLiteral("In ") + QString::fromStdString(daw::title(*target_)) + QStringLiteral(" einsetzen. ") +
-           QString::fromStdString(daw::insertPlacementHint(*target_));
+    return QStringLiteral("In ") + QString::fromStdString(daw::title(*target_)) +
+           QStringLiteral(" einsetzen. ") + QString::fromStdString(daw::insertPlacementHint(*target_));
 }
 
 QString ArtworkInsertOverlay::accessibilityLabel() const {

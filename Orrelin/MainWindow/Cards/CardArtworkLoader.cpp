@@ -20,8 +20,9 @@ void CardArtworkLoader::paint(QPainter& painter, const PluginArtwork& artwork, c
     const auto rendered = render(artwork);
     const auto shape = [&](const QRectF& area) {
         QPainterPath path;
-        path.addRoundedRect(QRectF(area.topLeft(), QSizeF(area.width(), area.height() + (roundBottom ? 0 : radius))),
-                            radius, radius);
+        path.addRoundedRect(
+            QRectF(area.topLeft(), QSizeF(area.width(), area.height() + (roundBottom ? 0 : radius))), radius,
+            radius);
         return path.intersected([&] {
             QPainterPath bounds;
             bounds.addRect(area);
@@ -37,12 +38,12 @@ void CardArtworkLoader::paint(QPainter& painter, const PluginArtwork& artwork, c
         return;
     }
     const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
-    std::string key = artwork.plugin().id + "|" + rendered.taskKey + "|" + (artwork.lifted() ? "l" : "") +
-                      (artwork.backdrop() ? "b" : "") + (scheme == ColorScheme::dark ? "d" : "") + "|" +
-                      std::to_string(qRound(frame.width() * ratio)) + "x" +
-                      std::to_string(qRound(frame.height() * ratio)) + "|" +
-                      std::to_string(static_cast<int>(rendered.content)) + (rendered.drawsBackdrop ? "b" : "") + "|" +
-                      std::to_string(qRound(radius * 4)) + (roundBottom ? "r" : "");
+    std::string key =
+        artwork.plugin().id + "|" + rendered.taskKey + "|" + (artwork.lifted() ? "l" : "") +
+        (artwork.backdrop() ? "b" : "") + (scheme == ColorScheme::dark ? "d" : "") + "|" +
+        std::to_string(qRound(frame.width() * ratio)) + "x" + std::to_string(qRound(frame.height() * ratio)) +
+        "|" + std::to_string(static_cast<int>(rendered.content)) + (rendered.drawsBackdrop ? "b" : "") + "|" +
+        std::to_string(qRound(radius * 4)) + (roundBottom ? "r" : "");
     for (const auto& category : rendered.placeholderCategories)
         key += "|" + category;
     auto found = tiles_.find(key);

@@ -4,7 +4,8 @@
 
 namespace qel {
 
-HoverTransition::HoverTransition(Scheduler& scheduler, Clock now) : scheduler_(scheduler), now_(std::move(now)) {}
+HoverTransition::HoverTransition(Scheduler& scheduler, Clock now)
+    : scheduler_(scheduler), now_(std::move(now)) {}
 
 HoverTransition::~HoverTransition() {
     if (timer_)

@@ -7,7 +7,8 @@
 
 namespace qel {
 
-ItemViewClickRegions::ItemViewClickRegions(PluginClickEvents& events, QAbstractItemView& view, Regions regions)
+ItemViewClickRegions::ItemViewClickRegions(PluginClickEvents& events, QAbstractItemView& view,
+                                           Regions regions)
     : events_(events), view_(&view), regions_(std::move(regions)) {
     events_.monitor().add(*this);
 }

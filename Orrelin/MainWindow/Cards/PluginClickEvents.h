@@ -3,8 +3,8 @@
 // time stamp, numbers the windows and answers the monitor's questions about them. The event always
 // goes on unchanged.
 
-#include "Orrelin/Support/ClickCounter.h"
 #include "Orrelin/MainWindow/Cards/PluginClickMonitor.h"
+#include "Orrelin/Support/ClickCounter.h"
 
 #include <QObject>
 #include <QPointer>

@@ -9,9 +9,8 @@ void insertFromLibrary(Store& store, const std::vector<Plugin>& plugins) {
         store.setStatus(*reason);
         return;
     }
-    store.dawInsertion().insertFromArtwork(plugins, [&store](const Plugin& plugin) {
-        return store.categories(plugin);
-    });
+    store.dawInsertion().insertFromArtwork(
+        plugins, [&store](const Plugin& plugin) { return store.categories(plugin); });
 }
 
 } // namespace qel

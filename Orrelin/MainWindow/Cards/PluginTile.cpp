@@ -169,7 +169,8 @@ QString PluginTile::help() {
 }
 
 QStringList PluginTile::accessibilityActions() {
-    return {QStringLiteral("Auswählen"), QStringLiteral("Details öffnen"), QStringLiteral("In DAW einsetzen")};
+    return {QStringLiteral("Auswählen"), QStringLiteral("Details öffnen"),
+            QStringLiteral("In DAW einsetzen")};
 }
 
 PluginPrimaryActions PluginTile::primaryActions() const {

@@ -61,10 +61,10 @@ public:
         enum class Kind { variants, activity, bundle, price, collection, open };
         Kind kind = Kind::open;
         QString text;
-        std::string symbol;      // empty for none
-        bool accent = false;     // in the accent colour
-        bool muted = false;      // in the muted colour
-        bool medium = false;     // medium weight
+        std::string symbol;  // empty for none
+        bool accent = false; // in the accent colour
+        bool muted = false;  // in the muted colour
+        bool medium = false; // medium weight
         bool monospacedDigits = false;
         QString accessibilityLabel;
     };

@@ -1,21 +1,20 @@
 #include "Orrelin/MainWindow/Content/ContentView.h"
 
-#include "Orrelin/MainWindow/DragDrop/DropNoticeToast.h"
-
+#include "Orrelin/MainWindow/Browser/FilterMenu.h"
 #include "Orrelin/MainWindow/Browser/LibrarySearchBar.h"
+#include "Orrelin/MainWindow/Browser/ScanMenu.h"
 #include "Orrelin/MainWindow/Browser/SortMenuButton.h"
 #include "Orrelin/MainWindow/Cards/CardArtworkLoader.h"
 #include "Orrelin/MainWindow/Cards/InsertConfirmations.h"
 #include "Orrelin/MainWindow/Cards/ItemViewClickRegions.h"
 #include "Orrelin/MainWindow/Cards/PluginClickEvents.h"
-#include "Orrelin/MainWindow/Browser/FilterMenu.h"
-#include "Orrelin/MainWindow/Browser/ScanMenu.h"
+#include "Orrelin/MainWindow/DragDrop/DropNoticeToast.h"
+#include "Orrelin/MainWindow/Sidebar/SidebarView.h"
 #include "Orrelin/MainWindow/Window/MainWindowFrame.h"
 #include "Orrelin/MainWindow/Window/MainWindowSlot.h"
-#include "Orrelin/MainWindow/Sidebar/SidebarView.h"
-#include "Orrelin/Support/Pasteboard.h"
 #include "Orrelin/PreferencesView/PreferencesView.h"
 #include "Orrelin/Store/Store.h"
+#include "Orrelin/Support/Pasteboard.h"
 #include "Orrelin/Vault/VaultSession.h"
 
 #include <QGuiApplication>
@@ -26,9 +25,8 @@
 namespace qel {
 
 ContentView::ContentView(ContentViewContext context, QWidget* parent)
-    : QWidget(parent),
-      model_(new ContentViewModel(context.store, context.settings, context.scheduler, std::move(context.services),
-                                  this)),
+    : QWidget(parent), model_(new ContentViewModel(context.store, context.settings, context.scheduler,
+                                                   std::move(context.services), this)),
       vault_(context.vault) {
     setObjectName(QStringLiteral("ContentView"));
     frame_ = new MainWindowFrame(context.store, context.settings, actions(), context.appName, this);
@@ -37,32 +35,32 @@ ContentView::ContentView(ContentViewContext context, QWidget* parent)
     layout->addWidget(frame_);
 
     auto& state = model_->state;
-    SettingsBindings bindings{
-        {[&state] { return state.settingsTab; },
-         [this](const SettingsTab& tab) {
-             model_->state.settingsTab = tab;
-             model_->update();
-         }},
-        {[&state] { return state.connectionDAW; },
-         [this](const std::optional<DAWTarget>& daw) {
-             model_->state.connectionDAW = daw;
-             model_->update();
-         }},
-        {[&state] { return state.connectionStep; },
-         [this](const int& step) {
-             model_->state.connectionStep = step;
-             model_->update();
-         }},
-        [this] { model_->backToSearch(); }};
-    preferences_ = new PreferencesView(context.store, std::move(bindings), std::move(context.settingsServices),
-                                       context.updater, {});
+    SettingsBindings bindings{{[&state] { return state.settingsTab; },
+                               [this](const SettingsTab& tab) {
+                                   model_->state.settingsTab = tab;
+                                   model_->update();
+                               }},
+                              {[&state] { return state.connectionDAW; },
+                               [this](const std::optional<DAWTarget>& daw) {
+                                   model_->state.connectionDAW = daw;
+                                   model_->update();
+                               }},
+                              {[&state] { return state.connectionStep; },
+                               [this](const int& step) {
+                                   model_->state.connectionStep = step;
+                                   model_->update();
+                               }},
+                              [this] { model_->backToSearch(); }};
+    preferences_ = new PreferencesView(context.store, std::move(bindings),
+                                       std::move(context.settingsServices), context.updater, {});
     frame_->tool(WorkspaceTool::settings).setContent(preferences_);
     buildSidebar(context.scheduler);
     buildBrowser(context.scheduler, model_->pasteboard());
     buildWorkspace(context.scheduler);
     // Over everything else, at the bottom of the whole window's content.
     dropNoticeToast_ = new DropNoticeToast(context.store, context.scheduler, this);
-    sheets_ = std::make_unique<MainWindowSheets>(*model_, context.scheduler, *this, std::move(context.sheets));
+    sheets_ =
+        std::make_unique<MainWindowSheets>(*model_, context.scheduler, *this, std::move(context.sheets));
 
     connect(model_, &ContentViewModel::stateChanged, this, &ContentView::refresh);
     // Only the column the layout shows is kept drawn; the other catches up when it comes back.

@@ -3,13 +3,13 @@
 // settings, builds the frame, runs the body's launch task, observers and reactions, and shows the
 // settings panel as the settings tool.
 
-#include "Orrelin/MainWindow/Results/DetailBrowserView.h"
 #include "Orrelin/MainWindow/Content/ContentViewModel.h"
+#include "Orrelin/MainWindow/Panels/ManagedLibrary.h"
+#include "Orrelin/MainWindow/Results/DetailBrowserView.h"
+#include "Orrelin/MainWindow/Search/PluginSearchInput.h"
 #include "Orrelin/MainWindow/Window/MainWindowActions.h"
 #include "Orrelin/MainWindow/Window/MainWindowSheets.h"
-#include "Orrelin/MainWindow/Panels/ManagedLibrary.h"
 #include "Orrelin/MainWindow/Workspace/WorkspacePanels.h"
-#include "Orrelin/MainWindow/Search/PluginSearchInput.h"
 #include "Orrelin/PreferencesView/GeneralSettings.h"
 #include "Platform/WorkspaceEvents.h"
 
@@ -19,7 +19,6 @@
 #include <memory>
 #include <set>
 #include <vector>
-
 
 class QSettings;
 

@@ -36,7 +36,8 @@ struct ContentViewModel::Observed {
 
 ContentViewModel::ContentViewModel(Store& store, QSettings& settings, Scheduler& scheduler,
                                    ContentViewServices services, QObject* parent)
-    : QObject(parent), store_(store), settings_(settings), scheduler_(scheduler), services_(std::move(services)) {
+    : QObject(parent), store_(store), settings_(settings), scheduler_(scheduler),
+      services_(std::move(services)) {
     last_ = std::make_unique<Observed>(observe());
     lastAliases_ = aliasesOf(store_.library());
     lastDetails_ = store_.library().details;
@@ -51,13 +52,18 @@ ContentViewModel::~ContentViewModel() {
     recordingStop_.request_stop();
 }
 
-LibraryQuery ContentViewModel::query() const { return LibraryQuery(state, settings_, store_); }
+LibraryQuery ContentViewModel::query() const {
+    return LibraryQuery(state, settings_, store_);
+}
 
-PluginRefs ContentViewModel::filtered() const { return *query().filtered(); }
+PluginRefs ContentViewModel::filtered() const {
+    return *query().filtered();
+}
 
 ContentViewModel::Observed ContentViewModel::observe() const {
-    return Observed{state.section,  state.selectedCategories, state.selected,    state.selectedRows,
-                    query().resultsScope(), state.search, navigationState()};
+    return Observed{state.section,      state.selectedCategories, state.selected,
+                    state.selectedRows, query().resultsScope(),   state.search,
+                    navigationState()};
 }
 
 void ContentViewModel::update() {
@@ -178,7 +184,8 @@ void ContentViewModel::sectionChanged(const std::string& old, const std::string&
     if (sidebar::isPanelSection(now))
         state.inspector = false;
     state.columnVisibility = SplitColumnVisibility::all;
-    state.manufacturer = now.starts_with(prefix) ? now.substr(prefix.size()) : ContentViewState::allManufacturers;
+    state.manufacturer =
+        now.starts_with(prefix) ? now.substr(prefix.size()) : ContentViewState::allManufacturers;
     state.selectedCategories.clear();
     state.format = ContentViewState::allFormats;
     state.makerCategories.clear();
@@ -186,7 +193,8 @@ void ContentViewModel::sectionChanged(const std::string& old, const std::string&
         const auto [id, tab] = *state.pendingDetail;
         state.pendingDetail.reset();
         const auto& plugins = store_.library().plugins;
-        const auto found = std::find_if(plugins.begin(), plugins.end(), [&](const Plugin& p) { return p.id == id; });
+        const auto found =
+            std::find_if(plugins.begin(), plugins.end(), [&](const Plugin& p) { return p.id == id; });
         if (found != plugins.end()) {
             const Plugin plugin = *found;
             open(plugin, tab);
@@ -230,7 +238,8 @@ void ContentViewModel::insertSelection() {
         return;
     }
     if (services_.showInsertToast)
-        services_.showInsertToast(ids.size() < 2 ? "Wähle zuerst ein Plugin aus." : "Wähle genau ein Plugin zum Einsetzen.");
+        services_.showInsertToast(ids.size() < 2 ? "Wähle zuerst ein Plugin aus."
+                                                 : "Wähle genau ein Plugin zum Einsetzen.");
 }
 
 void ContentViewModel::rowSelectionChanged() {
@@ -281,8 +290,9 @@ void ContentViewModel::aliasesChanged() {
         joined[catalog.name(maker, aliases)].insert(categories.begin(), categories.end());
     state.makerCategories = std::move(joined);
     if (state.section.starts_with(sidebar::makerPrefix))
-        state.section = state.manufacturer == ContentViewState::allManufacturers ? std::string(sidebar::all)
-                                                                                  : sidebar::maker(state.manufacturer);
+        state.section = state.manufacturer == ContentViewState::allManufacturers
+                            ? std::string(sidebar::all)
+                            : sidebar::maker(state.manufacturer);
     update();
 }
 

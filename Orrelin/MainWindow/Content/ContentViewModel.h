@@ -11,10 +11,10 @@
 #include "Orrelin/MainWindow/Content/ContentViewSettings.h"
 #include "Orrelin/MainWindow/Content/ContentViewState.h"
 #include "Orrelin/MainWindow/Content/FolderEditorRequest.h"
-#include "Orrelin/MainWindow/Setup/InstalledDAWSetup.h"
 #include "Orrelin/MainWindow/Content/LibraryNavigationHistory.h"
 #include "Orrelin/MainWindow/Content/LibraryQuery.h"
 #include "Orrelin/MainWindow/Content/SelectionMenu.h"
+#include "Orrelin/MainWindow/Setup/InstalledDAWSetup.h"
 #include "Orrelin/Store/Store.h"
 #include "Orrelin/Support/Scheduler.h"
 

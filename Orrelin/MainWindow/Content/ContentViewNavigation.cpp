@@ -1,5 +1,4 @@
 #include "Orrelin/MainWindow/Content/ContentViewModel.h"
-
 #include "Orrelin/MainWindow/Sidebar/SidebarSelection.h"
 
 #include <algorithm>
@@ -76,7 +75,8 @@ void ContentViewModel::navigateHistory(bool forward) {
         const auto& library = store_.library();
         const auto found = std::find_if(library.plugins.begin(), library.plugins.end(),
                                         [&](const Plugin& p) { return p.id == *target->selected; });
-        inspector = found != library.plugins.end() && library.visibility(*found) == LibraryVisibility::active &&
+        inspector = found != library.plugins.end() &&
+                    library.visibility(*found) == LibraryVisibility::active &&
                     (target->showSystem || !library.isAutomaticallyHidden(*found));
     }
     state.inspector = inspector;
@@ -100,7 +100,8 @@ QCoro::Task<> ContentViewModel::settleRestoration(Uuid token, std::shared_ptr<bo
 
 void ContentViewModel::openRequestedPlugin(const std::string& pluginID, int tab) {
     const auto& plugins = store_.library().plugins;
-    const auto found = std::find_if(plugins.begin(), plugins.end(), [&](const Plugin& p) { return p.id == pluginID; });
+    const auto found =
+        std::find_if(plugins.begin(), plugins.end(), [&](const Plugin& p) { return p.id == pluginID; });
     if (found == plugins.end())
         return;
     const Plugin plugin = *found;

@@ -4,9 +4,6 @@
 // all.
 
 #include "Orrelin/InsertFeedback/DAWInsertBanner.h"
-#include "Orrelin/MainWindow/Content/ContentView.h"
-#include "Orrelin/StyleKit/MenuText.h"
-
 #include "Orrelin/MainWindow/Browser/BrowserControls.h"
 #include "Orrelin/MainWindow/Browser/BrowserControlsView.h"
 #include "Orrelin/MainWindow/Browser/BrowserFrame.h"
@@ -20,28 +17,30 @@
 #include "Orrelin/MainWindow/Cards/CardArtworkLoader.h"
 #include "Orrelin/MainWindow/Cards/InsertConfirmations.h"
 #include "Orrelin/MainWindow/Cards/PluginClickEvents.h"
+#include "Orrelin/MainWindow/Content/ContentView.h"
 #include "Orrelin/MainWindow/DragDrop/LibraryDropTargets.h"
-#include "Orrelin/Store/StoreArtworkSource.h"
 #include "Orrelin/MainWindow/Folders/FolderAddButton.h"
 #include "Orrelin/MainWindow/Folders/FolderAddPopoverView.h"
-#include "Orrelin/MainWindow/Window/MainWindowFrame.h"
-#include "Orrelin/MainWindow/Window/MainWindowSlot.h"
-#include "Orrelin/MainWindow/Window/MainWindowToolbar.h"
-#include "Orrelin/MainWindow/Window/ToolbarSymbolButton.h"
-#include "Orrelin/MainWindow/Search/PluginSearchInputField.h"
 #include "Orrelin/MainWindow/Results/BrowserResults.h"
 #include "Orrelin/MainWindow/Results/BrowserResultsView.h"
 #include "Orrelin/MainWindow/Results/CardOrder.h"
 #include "Orrelin/MainWindow/Search/FilterBindings.h"
-#include "Orrelin/MainWindow/Sidebar/SidebarView.h"
+#include "Orrelin/MainWindow/Search/PluginSearchInputField.h"
 #include "Orrelin/MainWindow/Search/SubtypeChipRowView.h"
+#include "Orrelin/MainWindow/Sidebar/SidebarView.h"
+#include "Orrelin/MainWindow/Window/MainWindowFrame.h"
+#include "Orrelin/MainWindow/Window/MainWindowSlot.h"
+#include "Orrelin/MainWindow/Window/MainWindowToolbar.h"
+#include "Orrelin/MainWindow/Window/ToolbarSymbolButton.h"
 #include "Orrelin/ScanSetupView/ScanProgressHeader.h"
 #include "Orrelin/Store/Store.h"
+#include "Orrelin/Store/StoreArtworkSource.h"
+#include "Orrelin/StyleKit/MenuText.h"
 #include "Orrelin/Support/Pasteboard.h"
 
+#include <QMenu>
 #include <algorithm>
 #include <chrono>
-#include <QMenu>
 
 namespace qel {
 
@@ -119,17 +118,25 @@ void ContentView::buildSidebar(Scheduler& scheduler) {
 
 BrowserResultsView* ContentView::resultsView(QWidget* parent) {
     const platform::Clock& clock = model_->store().clock();
-    BrowserResultsContext context{model_->store(), model_->state, model_->settings(), *artwork_, *confirmations_,
-                                  *pasteboard_,    [&clock] {
-                                      return Date::fromSecondsSince1970(
-                                          std::chrono::duration<double>(clock.wallNow().time_since_epoch()).count());
-                                  }};
+    BrowserResultsContext context{
+        model_->store(),
+        model_->state,
+        model_->settings(),
+        *artwork_,
+        *confirmations_,
+        *pasteboard_,
+        [&clock] {
+            return Date::fromSecondsSince1970(
+                std::chrono::duration<double>(clock.wallNow().time_since_epoch()).count());
+        }};
     BrowserResultsActions a;
     a.open = [this](const Plugin& plugin, int tab) { model_->open(plugin, tab); };
     a.findImages = [this](const Plugin& plugin) { model_->findImages(plugin); };
     a.browseManufacturer = [this](const std::string& maker) { model_->browseManufacturer(maker); };
     a.browseCategory = [this](const std::string& category) { model_->browseCategory(category); };
-    a.selectionMenu = [this](const std::set<std::string>& rowIDs, const QPoint& at) { showSelectionMenu(rowIDs, at); };
+    a.selectionMenu = [this](const std::set<std::string>& rowIDs, const QPoint& at) {
+        showSelectionMenu(rowIDs, at);
+    };
     a.changed = [this] { model_->update(); };
     auto* view = new BrowserResultsView(std::move(context), std::move(a), parent);
     return view;
@@ -174,7 +181,8 @@ void ContentView::buildBrowser(Scheduler& scheduler, Pasteboard* pasteboard) {
     parts.selectionSummary = [this] {
         const LibraryQuery query = model_->query();
         const CardOrder order(query, model_->settings());
-        return BrowserResults(order, model_->settings(), {model_->store().usage(), {}, {}}).selectionSummary();
+        return BrowserResults(order, model_->settings(), {model_->store().usage(), {}, {}})
+            .selectionSummary();
     };
     parts.selectionActions = [this](QMenu& menu) {
         fillSelectionMenu(menu, model_->selectionActions(model_->state.selectedRows));
@@ -204,10 +212,9 @@ void ContentView::buildBrowser(Scheduler& scheduler, Pasteboard* pasteboard) {
     frame_->browser().setContent(browserFrame_);
 
     auto narrowModel = std::make_shared<NarrowLibrary>(
-        context, NarrowLibrary::Sources{[this] { return model_->filtered().size(); },
-                                        [this](double width, double height) {
-                                            model_->resizeMainWindow(width, height);
-                                        }});
+        context, NarrowLibrary::Sources{
+                     [this] { return model_->filtered().size(); },
+                     [this](double width, double height) { model_->resizeMainWindow(width, height); }});
     // The toolbar's tools menu and widen button belong to the narrow column; the frame shows them
     // only while the column does.
     auto& toolbar = frame_->toolbar();
@@ -224,14 +231,15 @@ void ContentView::buildBrowser(Scheduler& scheduler, Pasteboard* pasteboard) {
     frame_->narrowLibrary().setContent(narrow_);
 
     scanMenu_ = std::make_unique<ScanMenu>(
-        context, ScanMenu::Sources{[this] {
-                                       std::vector<const Plugin*> plugins;
-                                       for (const auto* p : model_->filtered())
-                                           plugins.push_back(p);
-                                       return plugins;
-                                   },
-                                   [this] { return model_->windowWidth; },
-                                   [this](double width, double height) { model_->resizeMainWindow(width, height); }});
+        context,
+        ScanMenu::Sources{[this] {
+                              std::vector<const Plugin*> plugins;
+                              for (const auto* p : model_->filtered())
+                                  plugins.push_back(p);
+                              return plugins;
+                          },
+                          [this] { return model_->windowWidth; },
+                          [this](double width, double height) { model_->resizeMainWindow(width, height); }});
     if (auto* menu = frame_->scanMenu())
         connect(menu, &QMenu::aboutToShow, this, [this, menu] { scanMenu_->fill(*menu); });
 

@@ -4,7 +4,9 @@
 
 namespace qel {
 
-bool ContentViewSettings::hasSidebarFormats() const { return settings_.contains(sidebarFormatsKey); }
+bool ContentViewSettings::hasSidebarFormats() const {
+    return settings_.contains(sidebarFormatsKey);
+}
 
 void ContentViewSettings::applyWidePluginListDefault() {
     if (widePluginListDefaultApplied())
@@ -32,9 +34,13 @@ std::string ContentViewSettings::readString(const char* key, const char* fallbac
     return value.isValid() ? value.toString().toStdString() : std::string(fallback);
 }
 
-void ContentViewSettings::write(const char* key, bool value) { settings_.setValue(key, value); }
+void ContentViewSettings::write(const char* key, bool value) {
+    settings_.setValue(key, value);
+}
 
-void ContentViewSettings::write(const char* key, double value) { settings_.setValue(key, value); }
+void ContentViewSettings::write(const char* key, double value) {
+    settings_.setValue(key, value);
+}
 
 void ContentViewSettings::write(const char* key, const std::string& value) {
     settings_.setValue(key, QString::fromStdString(value));

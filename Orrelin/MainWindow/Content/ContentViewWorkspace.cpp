@@ -5,14 +5,13 @@
 
 #include "Orrelin/InsertFeedback/DAWInsertBanner.h"
 #include "Orrelin/MainWindow/Content/ContentView.h"
-
-#include "Orrelin/MainWindow/Window/MainWindowFrame.h"
-#include "Orrelin/MainWindow/Window/MainWindowSlot.h"
 #include "Orrelin/MainWindow/Panels/ArtworkSourcesActions.h"
 #include "Orrelin/MainWindow/Panels/ListDetailLayout.h"
 #include "Orrelin/MainWindow/Panels/ManagedLibraryView.h"
 #include "Orrelin/MainWindow/Results/DetailListView.h"
 #include "Orrelin/MainWindow/Search/SubtypeChipRowView.h"
+#include "Orrelin/MainWindow/Window/MainWindowFrame.h"
+#include "Orrelin/MainWindow/Window/MainWindowSlot.h"
 #include "Orrelin/Store/Store.h"
 
 namespace qel {
@@ -35,7 +34,8 @@ void ContentView::buildWorkspace(Scheduler& scheduler) {
     detailBrowser_->setActive(false);
 
     listDetail_ = new ListDetailView(
-        {[this] { return model_->windowWidth; }, [this] { return frame_->currentLayout().sidebarWidth; },
+        {[this] { return model_->windowWidth; },
+         [this] { return frame_->currentLayout().sidebarWidth; },
          {[this] { return model_->settings().savedPluginListWidth(); },
           [this](const double& width) { model_->settings().setSavedPluginListWidth(width); }}});
     const BrowserContext context{model_->state, model_->settings(), store, [this] { model_->update(); }};
@@ -55,14 +55,16 @@ void ContentView::buildWorkspace(Scheduler& scheduler) {
 
     ManagedLibraryActions managedActions{detailActions.browseManufacturer, detailActions.browseCategory,
                                          detailActions.retakeArtwork};
-    const auto managed = [&](ManagedPluginKind kind, std::optional<std::string> ContentViewState::* selection) {
+    const auto managed = [&](ManagedPluginKind kind,
+                             std::optional<std::string> ContentViewState::*selection) {
         Binding<std::optional<std::string>> binding{[this, selection] { return model_->state.*selection; },
                                                     [this, selection](const std::optional<std::string>& id) {
                                                         model_->state.*selection = id;
                                                         model_->update();
                                                     }};
         auto library = std::make_unique<ManagedLibrary>(
-            store, kind, std::move(binding), [this] { return model_->settings().showSystem(); }, managedActions);
+            store, kind, std::move(binding), [this] { return model_->settings().showSystem(); },
+            managedActions);
         return new ManagedLibraryView(store, std::move(library), makeInspector);
     };
     disabled_ = managed(ManagedPluginKind::disabled, &ContentViewState::selectedDisabled);
@@ -128,8 +130,9 @@ void ContentView::refreshWorkspace() {
     // A managed detail left behind goes as its selection is cleared, saving its inspector's draft.
     for (auto kind : {ManagedPluginKind::disabled, ManagedPluginKind::hidden}) {
         auto& managed = managedLibrary(kind);
-        const bool shown = layout.content == MainWindowContent::panel &&
-                           layout.panel == (kind == ManagedPluginKind::disabled ? "disabledPlugins" : "hiddenPlugins");
+        const bool shown =
+            layout.content == MainWindowContent::panel &&
+            layout.panel == (kind == ManagedPluginKind::disabled ? "disabledPlugins" : "hiddenPlugins");
         if (shown || managed.showsDetail())
             managed.refresh();
     }

@@ -3,8 +3,8 @@
 #include "Orrelin/MainWindow/Content/DerivedResults.h"
 #include "Orrelin/MainWindow/Sidebar/SidebarSelection.h"
 #include "Orrelin/Store/Store.h"
-#include "PluginCore/Model/PluginCategory.h"
 #include "PluginCore/Classification/ProductHints.h"
+#include "PluginCore/Model/PluginCategory.h"
 #include "PluginCore/Search/PluginSubtype.h"
 #include "PluginCore/Support/Text.h"
 
@@ -46,7 +46,9 @@ template <typename Range> std::string joined(const Range& parts, std::string_vie
     return out;
 }
 
-const char* boolText(bool value) { return value ? "true" : "false"; }
+const char* boolText(bool value) {
+    return value ? "true" : "false";
+}
 
 bool startsWith(std::string_view text, std::string_view prefix) {
     return text.size() >= prefix.size() && text.substr(0, prefix.size()) == prefix;
@@ -110,17 +112,19 @@ PluginSearchCriteria LibraryQuery::criteria(const std::string& query) const {
         if (state_.selectedCategories.contains(rawValue(subtype::parent(s))))
             subtypes.push_back(rawValue(s));
 
-    return PluginSearchCriteria(query, std::move(manufacturer),
-                                std::vector<std::string>(state_.selectedCategories.begin(),
-                                                         state_.selectedCategories.end()),
-                                pluginFormatFromRaw(state_.format), sidebarFormat, target,
-                                target ? std::nullopt : compatibleViewFormats(),
-                                pluginSearchScopeFromRaw(scope).value_or(PluginSearchScope::all), settings_.showSystem(),
-                                std::move(makerCategories), std::move(subtypes), state_.channels,
-                                ProToolsDSP::rawValue(state_.engine));
+    return PluginSearchCriteria(
+        query, std::move(manufacturer),
+        std::vector<std::string>(state_.selectedCategories.begin(), state_.selectedCategories.end()),
+        pluginFormatFromRaw(state_.format), sidebarFormat, target,
+        target ? std::nullopt : compatibleViewFormats(),
+        pluginSearchScopeFromRaw(scope).value_or(PluginSearchScope::all), settings_.showSystem(),
+        std::move(makerCategories), std::move(subtypes), state_.channels,
+        ProToolsDSP::rawValue(state_.engine));
 }
 
-PluginSortOrder LibraryQuery::sortOrder() const { return sortOrder::resolve(state_.sort); }
+PluginSortOrder LibraryQuery::sortOrder() const {
+    return sortOrder::resolve(state_.sort);
+}
 
 std::int64_t LibraryQuery::currentUsageRevision() const {
     return sources_.usageRevision ? sources_.usageRevision() : usageRevision(store_.usage());
@@ -138,14 +142,13 @@ std::string LibraryQuery::scopeKey() const {
     if (const auto* folder = sidebar::activeFolder(state_, store_.library()))
         folderIDs = joined(folder->pluginIDs, ',');
     const PluginSortOrder order = sortOrder();
-    return joined(std::vector<std::string>{state_.filteredSearch, sidebar::effectiveScope(state_),
-                                           state_.manufacturer, state_.format,
-                                           PluginChannels::rawValue(state_.channels),
-                                           ProToolsDSP::rawValue(state_.engine), state_.sort,
-                                           boolText(settings_.showSystem()), formats, folderIDs,
-                                           sortOrder::isActivity(order) ? std::to_string(currentUsageRevision())
-                                                                        : std::string()},
-                  unitSeparator);
+    return joined(
+        std::vector<std::string>{
+            state_.filteredSearch, sidebar::effectiveScope(state_), state_.manufacturer, state_.format,
+            PluginChannels::rawValue(state_.channels), ProToolsDSP::rawValue(state_.engine), state_.sort,
+            boolText(settings_.showSystem()), formats, folderIDs,
+            sortOrder::isActivity(order) ? std::to_string(currentUsageRevision()) : std::string()},
+        unitSeparator);
 }
 
 std::string LibraryQuery::resultsScope() const {
@@ -156,9 +159,9 @@ std::string LibraryQuery::resultsScope() const {
     std::vector<std::string> makerEntries;
     for (const auto& [maker, names] : state_.makerCategories)
         makerEntries.push_back(maker + ":" + joined(names, "+"));
-    return joined(std::vector<std::string>{state_.section, state_.manufacturer, joined(state_.selectedCategories, "+"),
-                                           joined(subtypes, "+"), state_.format,
-                                           PluginChannels::rawValue(state_.channels),
+    return joined(std::vector<std::string>{state_.section, state_.manufacturer,
+                                           joined(state_.selectedCategories, "+"), joined(subtypes, "+"),
+                                           state_.format, PluginChannels::rawValue(state_.channels),
                                            ProToolsDSP::rawValue(state_.engine), state_.filteredSearch,
                                            settings_.grouping(), joined(makerEntries, "|")},
                   recordSeparator);
@@ -226,7 +229,8 @@ PluginRefs LibraryQuery::sortedForView(const PluginRefs& plugins) const {
         };
     // The lists hold plug-ins of the store's library, whose names and makers are ranked once.
     const LibraryLookup& lookup = store_.libraryLookup();
-    if (std::all_of(plugins.begin(), plugins.end(), [&](const Plugin* p) { return lookup.position(p).has_value(); })) {
+    if (std::all_of(plugins.begin(), plugins.end(),
+                    [&](const Plugin* p) { return lookup.position(p).has_value(); })) {
         const sortOrder::Ranks& ranks = store_.sortRanks();
         accessors.ranks = [&ranks, &lookup](const Plugin& plugin) {
             const std::size_t position = *lookup.position(&plugin);
@@ -298,11 +302,13 @@ LibraryQuery::Makers LibraryQuery::makers() const {
         std::vector<std::string> keys;
         keys.reserve(groups.size());
         for (const auto& group : groups)
-            keys.push_back(sources_.sortKeys ? sources_.sortKeys->key(group.name) : text::finderSortKey(group.name));
+            keys.push_back(sources_.sortKeys ? sources_.sortKeys->key(group.name)
+                                             : text::finderSortKey(group.name));
         std::vector<std::size_t> order(groups.size());
         for (std::size_t i = 0; i < order.size(); ++i)
             order[i] = i;
-        std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return keys[a] < keys[b]; });
+        std::stable_sort(order.begin(), order.end(),
+                         [&](std::size_t a, std::size_t b) { return keys[a] < keys[b]; });
         std::vector<MakerGroup> sorted;
         sorted.reserve(groups.size());
         for (auto i : order)

@@ -11,7 +11,9 @@ namespace qel {
 
 namespace {
 
-QFont labelFont() { return Studio::font(CapsuleLabel::fontSize, QFont::DemiBold); }
+QFont labelFont() {
+    return Studio::font(CapsuleLabel::fontSize, QFont::DemiBold);
+}
 
 } // namespace
 
@@ -42,12 +44,14 @@ void CapsuleLabel::paint(QPainter& painter, const QPointF& topLeft, ColorScheme 
     const QFontMetricsF metrics(font);
     const qreal lineHeight = metrics.height();
     const QColor primary = Studio::primaryText.resolve(scheme);
-    const QRectF symbolBox(bounds.left() + padding.left(), bounds.top() + padding.top(), lineHeight, lineHeight);
+    const QRectF symbolBox(bounds.left() + padding.left(), bounds.top() + padding.top(), lineHeight,
+                           lineHeight);
     SymbolIcons::paint(painter, symbolBox.adjusted(1, 1, -1, -1), symbol, primary, QFont::DemiBold);
     painter.setFont(font);
     painter.setPen(primary);
     const QRectF textBox(symbolBox.right() + symbolSpacing, symbolBox.top(),
-                         bounds.right() - padding.right() - symbolBox.right() - symbolSpacing + 1, lineHeight);
+                         bounds.right() - padding.right() - symbolBox.right() - symbolSpacing + 1,
+                         lineHeight);
     painter.drawText(textBox, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
     painter.restore();
 }

@@ -28,7 +28,8 @@ public:
 
     // `chipAt` names the category of the chip under a point of the widget, if any.
     ChipDragDrop(QWidget& widget, Store& store, Scheduler& scheduler,
-                 std::function<std::optional<std::string>(const QPoint&)> chipAt, std::function<void()> dropped);
+                 std::function<std::optional<std::string>(const QPoint&)> chipAt,
+                 std::function<void()> dropped);
     ~ChipDragDrop() override;
 
     // 1 for a chip no drag is over, up to 1.12 for the targeted one.

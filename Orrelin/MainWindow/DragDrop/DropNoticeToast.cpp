@@ -66,8 +66,9 @@ QRect DropNoticeToast::restingGeometry() const {
     const QWidget* area = parentWidget();
     if (!area)
         return QRect(QPoint(0, 0), size);
-    return QRect(QPoint((area->width() - size.width()) / 2, area->height() - qCeil(bottomPadding) - size.height()),
-                 size);
+    return QRect(
+        QPoint((area->width() - size.width()) / 2, area->height() - qCeil(bottomPadding) - size.height()),
+        size);
 }
 
 void DropNoticeToast::follow() {

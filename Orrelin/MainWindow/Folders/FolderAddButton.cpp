@@ -19,8 +19,9 @@ QString FolderAddButton::title() {
 }
 
 QString FolderAddButton::helpText() {
-    return localized(QStringLiteral("Plugins per Suche in diesen Ordner legen. Karten lassen sich auch auf den "
-                                    "Ordner in der Seitenleiste ziehen."));
+    return localized(
+        QStringLiteral("Plugins per Suche in diesen Ordner legen. Karten lassen sich auch auf den "
+                       "Ordner in der Seitenleiste ziehen."));
 }
 
 std::optional<std::string> FolderAddButton::folderID(const ContentViewState& state, const Library& library) {
@@ -73,12 +74,14 @@ void FolderAddButton::openPopover() {
     const QRect buttonOnScreen(button_->mapToGlobal(QPoint(0, 0)), button_->size());
     const QScreen* screen = button_->screen();
     popover_->move(popoverPosition(buttonOnScreen, popover_->size(),
-                                   screen ? screen->availableGeometry() : QRect(buttonOnScreen.topLeft(), popover_->size())));
+                                   screen ? screen->availableGeometry()
+                                          : QRect(buttonOnScreen.topLeft(), popover_->size())));
     popover_->show();
     popover_->queryField()->setFocus(Qt::PopupFocusReason);
 }
 
-QPoint FolderAddButton::popoverPosition(const QRect& buttonOnScreen, const QSize& popover, const QRect& screen) {
+QPoint FolderAddButton::popoverPosition(const QRect& buttonOnScreen, const QSize& popover,
+                                        const QRect& screen) {
     int x = buttonOnScreen.center().x() + 1 - popover.width() / 2;
     int y = buttonOnScreen.top() - popoverGap - popover.height();
     if (y < screen.top())

@@ -28,7 +28,8 @@ public:
     static std::optional<std::string> folderID(const ContentViewState& state, const Library& library);
 
     // `adding` is the window's adding-to-folder state, `showSystem` its show-system-components setting.
-    FolderAddButton(Store& store, Binding<bool> adding, std::function<bool()> showSystem, QWidget* parent = nullptr);
+    FolderAddButton(Store& store, Binding<bool> adding, std::function<bool()> showSystem,
+                    QWidget* parent = nullptr);
 
     // Takes no room without a folder.
     void setFolder(std::optional<std::string> folderID);

@@ -53,7 +53,8 @@ std::vector<FolderAddPopover::Row> FolderAddPopover::rows() const {
     return rows(store_.library(), store_.manufacturerCatalog(), folderID_, query_, includeSystemComponents_);
 }
 
-std::vector<FolderAddPopover::Row> FolderAddPopover::rows(const Library& library, const ManufacturerCatalog& catalog,
+std::vector<FolderAddPopover::Row> FolderAddPopover::rows(const Library& library,
+                                                          const ManufacturerCatalog& catalog,
                                                           const std::string& folderID, const QString& query,
                                                           bool includeSystemComponents) {
     const std::string needle = Plugin::normalized(query.toStdString());
@@ -80,23 +81,24 @@ std::vector<FolderAddPopover::Row> FolderAddPopover::rows(const Library& library
             continue;
         kept.push_back({&plugin, std::move(maker)});
     }
-    std::stable_sort(kept.begin(), kept.end(),
-                     [](const Kept& a, const Kept& b) { return text::finderLess(a.plugin->name, b.plugin->name); });
+    std::stable_sort(kept.begin(), kept.end(), [](const Kept& a, const Kept& b) {
+        return text::finderLess(a.plugin->name, b.plugin->name);
+    });
     if (kept.size() > maximumRows)
         kept.resize(maximumRows);
 
     std::vector<Row> rows;
     rows.reserve(kept.size());
     for (const Kept& item : kept)
-        rows.push_back({item.plugin->id, QString::fromStdString(item.plugin->name), QString::fromStdString(item.maker),
-                        members.contains(item.plugin->id)});
+        rows.push_back({item.plugin->id, QString::fromStdString(item.plugin->name),
+                        QString::fromStdString(item.maker), members.contains(item.plugin->id)});
     return rows;
 }
 
 void FolderAddPopover::toggle(const std::string& pluginID) {
     const PluginFolder* folder = folderWithID(store_.library(), folderID_);
-    const bool contained =
-        folder && std::find(folder->pluginIDs.begin(), folder->pluginIDs.end(), pluginID) != folder->pluginIDs.end();
+    const bool contained = folder && std::find(folder->pluginIDs.begin(), folder->pluginIDs.end(),
+                                               pluginID) != folder->pluginIDs.end();
     if (contained)
         store_.removeFromFolder(folderID_, {pluginID});
     else

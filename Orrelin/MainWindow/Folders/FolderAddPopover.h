@@ -49,7 +49,8 @@ public:
 
     // The listing rule alone, over one library.
     static std::vector<Row> rows(const Library& library, const ManufacturerCatalog& catalog,
-                                 const std::string& folderID, const QString& query, bool includeSystemComponents);
+                                 const std::string& folderID, const QString& query,
+                                 bool includeSystemComponents);
 
 private:
     Store& store_;

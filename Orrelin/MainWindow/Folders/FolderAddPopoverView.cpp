@@ -26,10 +26,12 @@ public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
     QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override {
-        return {FolderAddPopoverView::popoverWidth - 2 * FolderAddPopoverView::padding, FolderAddPopoverView::rowHeight};
+        return {FolderAddPopoverView::popoverWidth - 2 * FolderAddPopoverView::padding,
+                FolderAddPopoverView::rowHeight};
     }
 
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
         const auto scheme = StudioAppearance::scheme(option.widget);
         painter->save();
         painter->setRenderHint(QPainter::Antialiasing);
@@ -42,7 +44,8 @@ public:
         }
         const QRectF content = row.adjusted(6, 5, -6, -5);
         const qreal symbolSize = 16;
-        const QRectF symbol(content.right() - symbolSize, content.center().y() - symbolSize / 2, symbolSize, symbolSize);
+        const QRectF symbol(content.right() - symbolSize, content.center().y() - symbolSize / 2, symbolSize,
+                            symbolSize);
         const bool contained = index.data(containedRole).toBool();
         SymbolIcons::paint(*painter, symbol, contained ? "checkmark.circle.fill" : "plus.circle",
                            (contained ? Studio::brandOrange : Studio::accent).resolve(scheme));
@@ -53,15 +56,17 @@ public:
         painter->setPen(Studio::primaryText.resolve(scheme));
         const QFontMetricsF nameMetrics(nameFont);
         const QRectF nameRect(texts.left(), texts.top(), texts.width(), nameMetrics.height());
-        painter->drawText(nameRect, Qt::AlignLeft | Qt::AlignVCenter,
-                          nameMetrics.elidedText(index.data(nameRole).toString(), Qt::ElideRight, texts.width()));
+        painter->drawText(
+            nameRect, Qt::AlignLeft | Qt::AlignVCenter,
+            nameMetrics.elidedText(index.data(nameRole).toString(), Qt::ElideRight, texts.width()));
         const QFont makerFont = Studio::caption();
         painter->setFont(makerFont);
         painter->setPen(Studio::muted.resolve(scheme));
         const QFontMetricsF makerMetrics(makerFont);
         const QRectF makerRect(texts.left(), nameRect.bottom() + 1, texts.width(), makerMetrics.height());
-        painter->drawText(makerRect, Qt::AlignLeft | Qt::AlignVCenter,
-                          makerMetrics.elidedText(index.data(makerRole).toString(), Qt::ElideRight, texts.width()));
+        painter->drawText(
+            makerRect, Qt::AlignLeft | Qt::AlignVCenter,
+            makerMetrics.elidedText(index.data(makerRole).toString(), Qt::ElideRight, texts.width()));
         painter->restore();
     }
 };

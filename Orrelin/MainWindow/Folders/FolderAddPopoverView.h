@@ -25,7 +25,8 @@ public:
     static constexpr int rowHeight = 42;
 
     // The query starts empty each time a view is made.
-    FolderAddPopoverView(Store& store, std::string folderID, bool includeSystemComponents, QWidget* parent = nullptr);
+    FolderAddPopoverView(Store& store, std::string folderID, bool includeSystemComponents,
+                         QWidget* parent = nullptr);
     ~FolderAddPopoverView() override;
 
     const FolderAddPopover& popover() const { return popover_; }

@@ -83,8 +83,8 @@ void FolderNameEditor::cancel() {
         close_();
 }
 
-std::optional<FolderNameEditor::Refusal> FolderEditorCommit::run(Store& store, const FolderEditorRequest& request,
-                                                                 const std::string& name) {
+std::optional<FolderNameEditor::Refusal>
+FolderEditorCommit::run(Store& store, const FolderEditorRequest& request, const std::string& name) {
     // Whatever problem the store reports during the call is the reason of a refusal.
     std::optional<StoreProblem> reported;
     const auto listening = QObject::connect(&store, &Store::changed, &store, [&](Store::Property property) {

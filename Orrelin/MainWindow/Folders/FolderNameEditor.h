@@ -26,7 +26,8 @@ public:
 
     // `close` ends the sheet: the host clears its request. It runs after "Abbrechen", Escape and an
     // accepted commit, never after a refused one.
-    FolderNameEditor(Store& store, FolderEditorRequest request, Binding<QString> name, std::function<void()> close);
+    FolderNameEditor(Store& store, FolderEditorRequest request, Binding<QString> name,
+                     std::function<void()> close);
 
     const FolderEditorRequest& request() const { return request_; }
     bool renaming() const { return request_.id.has_value(); }

@@ -29,8 +29,8 @@ QLabel* wrappedLabel(const QFont& font, QWidget* parent) {
 } // namespace
 
 FolderNameEditorView::FolderNameEditorView(Store& store, FolderEditorRequest request, Binding<QString> name,
-                                             std::function<void()> close, platform::SystemAppearance* appearance,
-                                             QWidget* parent)
+                                           std::function<void()> close,
+                                           platform::SystemAppearance* appearance, QWidget* parent)
     : StudioSheet(parent), title_(new QLabel(this)), field_(new StudioTextField(false, this)),
       hint_(wrappedLabel(Studio::font(12), this)), refusal_(wrappedLabel(Studio::caption(), this)),
       cancel_(new QPushButton(this)), primary_(new StudioPrimaryButton(QString(), this)) {

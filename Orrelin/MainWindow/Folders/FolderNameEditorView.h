@@ -4,7 +4,6 @@
 // the primary button commit a valid name; Escape cancels.
 
 #include "Orrelin/MainWindow/Folders/FolderNameEditor.h"
-
 #include "Orrelin/StyleKit/StudioSheet.h"
 
 #include <memory>
@@ -27,8 +26,8 @@ public:
     // `close` is the host's: it clears the request (and so ends the sheet). With the desktop's
     // appearance the sheet applies the appearance setting itself, as sheets do.
     FolderNameEditorView(Store& store, FolderEditorRequest request, Binding<QString> name,
-                          std::function<void()> close, platform::SystemAppearance* appearance = nullptr,
-                          QWidget* parent = nullptr);
+                         std::function<void()> close, platform::SystemAppearance* appearance = nullptr,
+                         QWidget* parent = nullptr);
 
     const FolderNameEditor& editor() const { return *editor_; }
     QLabel* titleLabel() const { return title_; }

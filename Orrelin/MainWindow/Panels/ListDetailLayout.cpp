@@ -1,7 +1,7 @@
 #include "Orrelin/MainWindow/Panels/ListDetailLayout.h"
 
-#include "Orrelin/MainWindow/Window/MainWindowSlot.h"
 #include "Orrelin/MainWindow/Sidebar/SidebarResizeHandleView.h"
+#include "Orrelin/MainWindow/Window/MainWindowSlot.h"
 #include "Orrelin/StyleKit/Localized.h"
 #include "Orrelin/StyleKit/Studio.h"
 #include "Orrelin/StyleKit/StudioAppearance.h"
@@ -51,8 +51,8 @@ QString ListDetailLayout::handleLabel() {
 
 ListDetailView::ListDetailView(Input input, QWidget* parent)
     : QWidget(parent), input_(std::move(input)), listColumn_(new Filled(Studio::canvas, this)),
-      list_(new MainWindowSlot(QStringLiteral("detailList"), listColumn_)), divider_(new Filled(Studio::border, this)),
-      detailFrame_(new Filled(Studio::surface, this)),
+      list_(new MainWindowSlot(QStringLiteral("detailList"), listColumn_)),
+      divider_(new Filled(Studio::border, this)), detailFrame_(new Filled(Studio::surface, this)),
       detail_(new MainWindowSlot(QStringLiteral("detailBrowser"), detailFrame_)), handle_(nullptr) {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);

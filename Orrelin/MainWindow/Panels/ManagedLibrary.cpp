@@ -22,7 +22,8 @@ std::optional<Plugin> ManagedLibrary::shown(const std::vector<Plugin>& items,
                                             const std::optional<std::string>& selection) {
     if (!selection)
         return std::nullopt;
-    auto found = std::find_if(items.begin(), items.end(), [&](const Plugin& plugin) { return plugin.id == *selection; });
+    auto found = std::find_if(items.begin(), items.end(),
+                              [&](const Plugin& plugin) { return plugin.id == *selection; });
     if (found == items.end())
         return std::nullopt;
     return *found;
@@ -33,7 +34,8 @@ QString ManagedLibrary::backTitle(ManagedPluginKind kind) {
                                                          : QStringLiteral("Ausgeblendete Plugins"));
 }
 
-ManagedLibrary::ManagedLibrary(Store& store, ManagedPluginKind kind, Binding<std::optional<std::string>> selection,
+ManagedLibrary::ManagedLibrary(Store& store, ManagedPluginKind kind,
+                               Binding<std::optional<std::string>> selection,
                                std::function<bool()> showSystem, ManagedLibraryActions actions)
     : store_(store), kind_(kind), selection_(std::move(selection)), showSystem_(std::move(showSystem)),
       actions_(std::move(actions)) {}

@@ -35,7 +35,8 @@ public:
     // hidden in the browser (with system components unless they are shown); never archived ones.
     static std::vector<Plugin> items(ManagedPluginKind kind, const Library& library, bool showSystem);
     // The listed plug-in the selection names; none shows the list.
-    static std::optional<Plugin> shown(const std::vector<Plugin>& items, const std::optional<std::string>& selection);
+    static std::optional<Plugin> shown(const std::vector<Plugin>& items,
+                                       const std::optional<std::string>& selection);
     // The back button names the list it returns to.
     static QString backTitle(ManagedPluginKind kind);
     static constexpr const char* backSymbol = "chevron.left";

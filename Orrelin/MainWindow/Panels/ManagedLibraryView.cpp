@@ -1,7 +1,7 @@
 #include "Orrelin/MainWindow/Panels/ManagedLibraryView.h"
 
-#include "Orrelin/MainWindow/Window/MainWindowSlot.h"
 #include "Orrelin/MainWindow/Panels/ManagedPluginList.h"
+#include "Orrelin/MainWindow/Window/MainWindowSlot.h"
 #include "Orrelin/Store/Store.h"
 #include "Orrelin/StyleKit/Studio.h"
 #include "Orrelin/StyleKit/StudioAppearance.h"
@@ -117,11 +117,15 @@ void ManagedLibraryView::refresh() {
         if (!list_ || ids != listedIDs_) {
             listedIDs_ = std::move(ids);
             delete list_;
-            list_ = new ManagedPluginListView(model_->kind(), items, [this](const Plugin& plugin) {
-                model_->open(plugin.id);
-                // Not inside the list's own signal: the list may go with the refresh.
-                QMetaObject::invokeMethod(this, [this] { refresh(); }, Qt::QueuedConnection);
-            }, listPage_);
+            list_ = new ManagedPluginListView(
+                model_->kind(), items,
+                [this](const Plugin& plugin) {
+                    model_->open(plugin.id);
+                    // Not inside the list's own signal: the list may go with the refresh.
+                    QMetaObject::invokeMethod(
+                        this, [this] { refresh(); }, Qt::QueuedConnection);
+                },
+                listPage_);
             listPage_->layout()->addWidget(list_);
         }
         stack_->setCurrentWidget(listPage_);

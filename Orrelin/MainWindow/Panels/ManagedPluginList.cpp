@@ -5,13 +5,13 @@
 #include "Orrelin/StyleKit/StudioAppearance.h"
 #include "Orrelin/StyleKit/StudioSearchField.h"
 
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QPainter>
 #include <QPainterPath>
-#include <QItemSelectionModel>
 #include <QStandardItemModel>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
@@ -30,7 +30,8 @@ public:
         return {option.rect.width(), ManagedPluginListView::rowHeight};
     }
 
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
         const auto scheme = StudioAppearance::scheme(option.widget);
         painter->save();
         painter->setRenderHint(QPainter::Antialiasing);
@@ -38,7 +39,8 @@ public:
         if (index.data(emptyRole).toBool()) {
             painter->setFont(Studio::font(13));
             painter->setPen(Studio::muted.resolve(scheme));
-            painter->drawText(row.adjusted(10, 0, -10, 0), Qt::AlignLeft | Qt::AlignVCenter, index.data().toString());
+            painter->drawText(row.adjusted(10, 0, -10, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                              index.data().toString());
             painter->restore();
             return;
         }
@@ -60,10 +62,11 @@ public:
         const QFontMetricsF makerMetrics(makerFont);
         painter->setFont(makerFont);
         painter->setPen(Studio::muted.resolve(scheme));
-        painter->drawText(QRectF(texts.left(), texts.top() + nameMetrics.height() + 1, texts.width(),
-                                 makerMetrics.height()),
-                          Qt::AlignLeft | Qt::AlignVCenter,
-                          makerMetrics.elidedText(index.data(makerRole).toString(), Qt::ElideRight, texts.width()));
+        painter->drawText(
+            QRectF(texts.left(), texts.top() + nameMetrics.height() + 1, texts.width(),
+                   makerMetrics.height()),
+            Qt::AlignLeft | Qt::AlignVCenter,
+            makerMetrics.elidedText(index.data(makerRole).toString(), Qt::ElideRight, texts.width()));
         painter->restore();
     }
 };
@@ -117,7 +120,8 @@ ManagedPluginListView::ManagedPluginListView(ManagedPluginKind kind, std::vector
 
     query_->setPlaceholderText(ManagedPluginList::placeholder());
     query_->setFrame(false);
-    column->addWidget(new StudioSearchFieldWidget(query_, true, localized(QStringLiteral("Suche leeren")), this));
+    column->addWidget(
+        new StudioSearchFieldWidget(query_, true, localized(QStringLiteral("Suche leeren")), this));
     connect(query_, &QLineEdit::textChanged, this, [this](const QString& text) {
         model_.setQuery(text);
         refresh();
@@ -133,10 +137,11 @@ ManagedPluginListView::ManagedPluginListView(ManagedPluginKind kind, std::vector
     list_->setUniformItemSizes(true);
     list_->viewport()->setAutoFillBackground(false);
     list_->installEventFilter(this);
-    connect(list_->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& index) {
-        const QString id = index.data(idRole).toString();
-        model_.select(id.isEmpty() ? std::nullopt : std::optional<std::string>(id.toStdString()));
-    });
+    connect(list_->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& index) {
+                const QString id = index.data(idRole).toString();
+                model_.select(id.isEmpty() ? std::nullopt : std::optional<std::string>(id.toStdString()));
+            });
     connect(list_, &QListView::activated, this, [this](const QModelIndex& index) {
         const QString id = index.data(idRole).toString();
         if (!id.isEmpty())
@@ -156,7 +161,8 @@ void ManagedPluginListView::refresh() {
         rows_->appendRow(item);
     }
     if (rows.empty()) {
-        auto* item = new QStandardItem(model_.query().isEmpty() ? model_.emptyText() : localized(QStringLiteral("Keine Treffer")));
+        auto* item = new QStandardItem(model_.query().isEmpty() ? model_.emptyText()
+                                                                : localized(QStringLiteral("Keine Treffer")));
         item->setData(true, emptyRole);
         item->setFlags(Qt::ItemIsEnabled);
         rows_->appendRow(item);

@@ -17,7 +17,8 @@ namespace qel {
 
 class ManagedPluginList {
 public:
-    ManagedPluginList(ManagedPluginKind kind, std::vector<Plugin> items, std::function<void(const Plugin&)> open);
+    ManagedPluginList(ManagedPluginKind kind, std::vector<Plugin> items,
+                      std::function<void(const Plugin&)> open);
 
     ManagedPluginKind kind() const { return kind_; }
     const QString& query() const { return query_; }
@@ -45,8 +46,8 @@ class ManagedPluginListView : public QWidget {
 public:
     static constexpr int rowHeight = 44;
 
-    ManagedPluginListView(ManagedPluginKind kind, std::vector<Plugin> items, std::function<void(const Plugin&)> open,
-                          QWidget* parent = nullptr);
+    ManagedPluginListView(ManagedPluginKind kind, std::vector<Plugin> items,
+                          std::function<void(const Plugin&)> open, QWidget* parent = nullptr);
 
     ManagedPluginList& model() { return model_; }
     QLineEdit* queryField() const { return query_; }

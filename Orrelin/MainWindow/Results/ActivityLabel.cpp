@@ -2,15 +2,14 @@
 
 #include "Orrelin/StyleKit/Localized.h"
 
+#include <cmath>
+#include <memory>
 #include <unicode/datefmt.h>
 #include <unicode/dtptngen.h>
 #include <unicode/locid.h>
 #include <unicode/reldatefmt.h>
 #include <unicode/smpdtfmt.h>
 #include <unicode/unistr.h>
-
-#include <cmath>
-#include <memory>
 
 namespace qel {
 
@@ -38,8 +37,9 @@ std::string relativeTime(Date date, Date now) {
     };
     // The largest unit that fits at least once, as the desktop's relative formatter picks it.
     static constexpr Step steps[] = {
-        {365.0 * 86400, UDAT_REL_UNIT_YEAR}, {30.0 * 86400, UDAT_REL_UNIT_MONTH}, {7.0 * 86400, UDAT_REL_UNIT_WEEK},
-        {86400, UDAT_REL_UNIT_DAY},          {3600, UDAT_REL_UNIT_HOUR},          {60, UDAT_REL_UNIT_MINUTE},
+        {365.0 * 86400, UDAT_REL_UNIT_YEAR}, {30.0 * 86400, UDAT_REL_UNIT_MONTH},
+        {7.0 * 86400, UDAT_REL_UNIT_WEEK},   {86400, UDAT_REL_UNIT_DAY},
+        {3600, UDAT_REL_UNIT_HOUR},          {60, UDAT_REL_UNIT_MINUTE},
     };
     double amount = magnitude;
     URelativeDateTimeUnit unit = UDAT_REL_UNIT_SECOND;
@@ -98,7 +98,8 @@ std::optional<std::string> activityLabel(PluginSortOrder order, const std::vecto
             if (auto date = sources.installDate ? sources.installDate(*plugin) : std::nullopt;
                 date && (!earliest || *date < *earliest))
                 earliest = date;
-        return earliest ? "Installiert " + installDateText(*earliest) : std::string("Installationsdatum unbekannt");
+        return earliest ? "Installiert " + installDateText(*earliest)
+                        : std::string("Installationsdatum unbekannt");
     }
     case PluginSortOrder::recentlyInserted:
         if (auto date = latest(&PluginUsage::lastInserted))

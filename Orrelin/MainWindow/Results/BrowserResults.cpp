@@ -1,13 +1,13 @@
 #include "Orrelin/MainWindow/Results/BrowserResults.h"
 
 #include "Orrelin/MainWindow/Sidebar/SidebarSelection.h"
-#include "PluginCore/Classification/DropNoticeText.h"
 #include "Orrelin/Store/Store.h"
 #include "PluginCore/Classification/DropNoticeText.h"
 
 namespace qel {
 
-BrowserResults::BrowserResults(const CardOrder& order, const ContentViewSettings& settings, ActivitySources activity)
+BrowserResults::BrowserResults(const CardOrder& order, const ContentViewSettings& settings,
+                               ActivitySources activity)
     : order_(order), settings_(settings), activity_(std::move(activity)) {}
 
 std::optional<EmptyResults> BrowserResults::emptyState() const {
@@ -15,27 +15,31 @@ std::optional<EmptyResults> BrowserResults::emptyState() const {
     const auto& state = query.state();
     const bool none = query.filtered()->empty();
     if (none && state.search.empty() && sidebar::effectiveScope(state) == "rosetta")
-        return EmptyResults{EmptyResults::Kind::allNative, QStringLiteral("Alles nativ für Apple Silicon"),
-                            "checkmark.seal",
-                            QStringLiteral("Kein aktives Plugin ist nur für Intel installiert. Mehrfachinstallationen "
-                                           "und alte VST2 findest du unter «Kompatibilität & Aufräumen».")};
+        return EmptyResults{
+            EmptyResults::Kind::allNative, QStringLiteral("Alles nativ für Apple Silicon"), "checkmark.seal",
+            QStringLiteral("Kein aktives Plugin ist nur für Intel installiert. Mehrfachinstallationen "
+                           "und alte VST2 findest du unter «Kompatibilität & Aufräumen».")};
     if (none && state.search.empty())
         if (const auto* folder = sidebar::activeFolder(state, query.store().library()))
-            return EmptyResults{EmptyResults::Kind::emptyFolder,
-                                QStringLiteral("«") + QString::fromStdString(folder->name) +
-                                    QStringLiteral("» ist noch leer"),
-                                "folder",
-                                QStringLiteral("Zieh Karten auf den Ordner in der Seitenleiste, wähle im Kontextmenü "
-                                               "«In Ordner legen» oder klicke auf «Plugins hinzufügen».")};
+            return EmptyResults{
+                EmptyResults::Kind::emptyFolder,
+                QStringLiteral("«") + QString::fromStdString(folder->name) +
+                    QStringLiteral("» ist noch leer"),
+                "folder",
+                QStringLiteral("Zieh Karten auf den Ordner in der Seitenleiste, wähle im Kontextmenü "
+                               "«In Ordner legen» oder klicke auf «Plugins hinzufügen».")};
     if (!none)
         return std::nullopt;
-    return EmptyResults{EmptyResults::Kind::noResults,
-                        state.search.empty() ? QStringLiteral("Keine Plugins in dieser Auswahl")
-                                             : QStringLiteral("Keine Treffer"),
-                        "waveform", QStringLiteral("Passe die Filter an oder scanne deine aktiven Plugin-Verzeichnisse.")};
+    return EmptyResults{
+        EmptyResults::Kind::noResults,
+        state.search.empty() ? QStringLiteral("Keine Plugins in dieser Auswahl")
+                             : QStringLiteral("Keine Treffer"),
+        "waveform", QStringLiteral("Passe die Filter an oder scanne deine aktiven Plugin-Verzeichnisse.")};
 }
 
-bool BrowserResults::showsGrid() const { return settings_.grid(); }
+bool BrowserResults::showsGrid() const {
+    return settings_.grid();
+}
 
 const Plugin& BrowserResults::representative(const PluginFamily& family) const {
     Store& store = order_.query().store();

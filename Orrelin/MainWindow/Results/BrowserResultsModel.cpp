@@ -13,8 +13,8 @@ QVariant BrowserResultsModel::data(const QModelIndex& index, int role) const {
         return {};
     if (const auto* item = gridItem(index.row()))
         return QString::fromStdString(item->kind == GridItem::Kind::card ? item->card.plugin.name
-                                      : item->maker                     ? item->maker->name()
-                                                                        : item->category);
+                                      : item->maker                      ? item->maker->name()
+                                                                         : item->category);
     if (const auto* item = listItem(index.row()))
         return QString::fromStdString(item->heading ? *item->heading : item->row.rowID);
     return {};
@@ -25,7 +25,8 @@ const GridItem* BrowserResultsModel::gridItem(int row) const {
 }
 
 const ListItem* BrowserResultsModel::listItem(int row) const {
-    return grid_.empty() && row >= 0 && row < static_cast<int>(list_.size()) ? &list_[std::size_t(row)] : nullptr;
+    return grid_.empty() && row >= 0 && row < static_cast<int>(list_.size()) ? &list_[std::size_t(row)]
+                                                                             : nullptr;
 }
 
 const PluginCardItem* BrowserResultsModel::tileItem(const QModelIndex& index) const {

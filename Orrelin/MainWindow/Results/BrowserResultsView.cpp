@@ -6,8 +6,8 @@
 #include "Orrelin/StyleKit/SymbolIcons.h"
 
 #include <QLabel>
-#include <QResizeEvent>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QScrollBar>
 #include <QStackedLayout>
 #include <QVBoxLayout>
@@ -34,14 +34,14 @@ protected:
     }
 };
 
-
 // The list's rows through the row delegate; a maker's heading painted here.
 class ListItemDelegate final : public QStyledItemDelegate {
 public:
     ListItemDelegate(BrowserResultsModel& model, PluginRowDelegate& rows, QObject* parent)
         : QStyledItemDelegate(parent), model_(model), rows_(rows) {}
 
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
         const auto* item = model_.listItem(index.row());
         if (item && item->heading) {
             painter->save();
@@ -78,20 +78,23 @@ private:
 
 } // namespace
 
-BrowserResultsView::BrowserResultsView(BrowserResultsContext context, BrowserResultsActions actions, QWidget* parent)
+BrowserResultsView::BrowserResultsView(BrowserResultsContext context, BrowserResultsActions actions,
+                                       QWidget* parent)
     : QWidget(parent), context_(std::move(context)), actions_(std::move(actions)) {
     tileDelegate_ = std::make_unique<PluginTileDelegate>(
-        PluginTileDelegate::Context{context_.store, context_.artwork, context_.confirmations, context_.pasteboard,
-                                    model_},
+        PluginTileDelegate::Context{context_.store, context_.artwork, context_.confirmations,
+                                    context_.pasteboard, model_},
         cardActions());
     rowDelegate_ = std::make_unique<PluginRowDelegate>(
-        PluginRowDelegate::Context{context_.store, context_.artwork, context_.pasteboard, model_}, cardActions());
+        PluginRowDelegate::Context{context_.store, context_.artwork, context_.pasteboard, model_},
+        cardActions());
     listDelegate_ = std::make_unique<ListItemDelegate>(model_, *rowDelegate_, this);
 
     stack_ = new QStackedLayout(this);
     grid_ = new TileGridView(model_, *tileDelegate_, this);
     grid_->setSelectedRows(&context_.state.selectedRows);
-    grid_->setKeyboardSelect([this](const std::string& id, bool command, bool shift) { select(id, command, shift); });
+    grid_->setKeyboardSelect(
+        [this](const std::string& id, bool command, bool shift) { select(id, command, shift); });
     grid_->setHeaderActions({
         [this](const ManufacturerHeader& header) {
             header.onlyThisMaker(context_.state);
@@ -167,7 +170,8 @@ void BrowserResultsView::setUpDragAndDrop() {
             const std::string own = item->card.plugin.id;
             ItemViewDragDrop::Item drag{[this, rowID, own] { return dragIDs(rowID, own); },
                                         item->card.family ? item->card.family->name : item->card.plugin.name,
-                                        PluginTile::cornerRadius, {}};
+                                        PluginTile::cornerRadius,
+                                        {}};
             if (item->card.family && !item->card.family->automatic) {
                 const std::string familyID = item->card.family->id;
                 const std::string name = item->card.family->name;
@@ -199,8 +203,10 @@ ItemViewDragDrop::Item BrowserResultsView::listDragItem(const PluginListEntry& r
         return {[dragIDs, rowID, own] { return dragIDs(rowID, own); }, family->name, listRowCornerRadius, {}};
     }
     const std::string id = row.plugin ? row.plugin->id : row.rowID;
-    return {[dragIDs, id] { return dragIDs(id, id); }, row.plugin ? row.plugin->name : std::string(),
-            listRowCornerRadius, {}};
+    return {[dragIDs, id] { return dragIDs(id, id); },
+            row.plugin ? row.plugin->name : std::string(),
+            listRowCornerRadius,
+            {}};
 }
 
 PluginCardActions BrowserResultsView::cardActions() {
@@ -281,12 +287,14 @@ void BrowserResultsView::refresh() {
     if (empty_) {
         model_.setGrid({});
         const ColorScheme scheme = StudioAppearance::scheme(this);
-        emptySymbol_->setPixmap(SymbolIcons::icon(empty_->symbol, Studio::muted.resolve(scheme)).pixmap(44, 44));
+        emptySymbol_->setPixmap(
+            SymbolIcons::icon(empty_->symbol, Studio::muted.resolve(scheme)).pixmap(44, 44));
         emptyTitle_->setText(empty_->title);
         emptyDescription_->setText(empty_->description);
         if (empty_->kind == EmptyResults::Kind::emptyFolder && actions_.folderAddButton) {
             folderButton_ = actions_.folderAddButton();
-            static_cast<QVBoxLayout*>(emptyPage_->layout())->insertWidget(4, folderButton_, 0, Qt::AlignHCenter);
+            static_cast<QVBoxLayout*>(emptyPage_->layout())
+                ->insertWidget(4, folderButton_, 0, Qt::AlignHCenter);
         }
         stack_->setCurrentWidget(emptyPage_);
         return;
@@ -311,12 +319,12 @@ void BrowserResultsView::refresh() {
 }
 
 std::optional<ItemViewClickRegions::ItemRegion> BrowserResultsView::gridRegion(const QModelIndex& index,
-                                                                             const QRect& rect) const {
+                                                                               const QRect& rect) const {
     return tileDelegate_->clickRegion(index, rect);
 }
 
 std::optional<ItemViewClickRegions::ItemRegion> BrowserResultsView::listRegion(const QModelIndex& index,
-                                                                             const QRect& rect) const {
+                                                                               const QRect& rect) const {
     return rowDelegate_->clickRegion(index, rect);
 }
 

@@ -49,7 +49,8 @@ struct BrowserResultsActions {
 class BrowserResultsView final : public QWidget {
     Q_OBJECT
 public:
-    BrowserResultsView(BrowserResultsContext context, BrowserResultsActions actions, QWidget* parent = nullptr);
+    BrowserResultsView(BrowserResultsContext context, BrowserResultsActions actions,
+                       QWidget* parent = nullptr);
     ~BrowserResultsView() override;
 
     // Rebuilds from the state; keeps the scroll position unless the results scope changed.
@@ -59,8 +60,10 @@ public:
     QListView& list() const { return *list_; }
     BrowserResultsModel& model() { return model_; }
     // The double/triple click regions of the grid's cards and the list's rows.
-    std::optional<ItemViewClickRegions::ItemRegion> gridRegion(const QModelIndex& index, const QRect& rect) const;
-    std::optional<ItemViewClickRegions::ItemRegion> listRegion(const QModelIndex& index, const QRect& rect) const;
+    std::optional<ItemViewClickRegions::ItemRegion> gridRegion(const QModelIndex& index,
+                                                               const QRect& rect) const;
+    std::optional<ItemViewClickRegions::ItemRegion> listRegion(const QModelIndex& index,
+                                                               const QRect& rect) const;
     // The empty state shown, if any.
     std::optional<EmptyResults> emptyState() const { return empty_; }
     // Cards and rows as drag sources and drop targets.

@@ -2,8 +2,8 @@
 
 #include "Orrelin/MainWindow/Content/DerivedResults.h"
 #include "Orrelin/Store/Store.h"
-#include "PluginCore/Model/PluginCategory.h"
 #include "PluginCore/Classification/ProductHints.h"
+#include "PluginCore/Model/PluginCategory.h"
 #include "PluginCore/Search/PluginSelection.h"
 #include "PluginCore/Support/Text.h"
 
@@ -32,7 +32,8 @@ CardOrder::CardOrder(const LibraryQuery& query, const ContentViewSettings& setti
     : query_(query), settings_(settings) {}
 
 bool CardOrder::flatGrouping() const {
-    return settings_.grouping() == ContentViewSettings::singlePlugins || sortOrder::isActivity(query_.sortOrder());
+    return settings_.grouping() == ContentViewSettings::singlePlugins ||
+           sortOrder::isActivity(query_.sortOrder());
 }
 
 std::string CardOrder::memoKey(const std::string& prefix) const {
@@ -53,7 +54,8 @@ std::vector<MakerGroup> CardOrder::makerGrouping(const PluginRefs& plugins) cons
     for (const auto* plugin : plugins) {
         auto known = byText.find(plugin->manufacturer);
         if (known == byText.end()) {
-            auto [slot, inserted] = byName.try_emplace(catalog.name(plugin->manufacturer, aliases), groups.size());
+            auto [slot, inserted] =
+                byName.try_emplace(catalog.name(plugin->manufacturer, aliases), groups.size());
             if (inserted)
                 groups.push_back({slot->first, {}});
             known = byText.emplace(plugin->manufacturer, slot->second).first;
@@ -66,7 +68,8 @@ std::vector<MakerGroup> CardOrder::makerGrouping(const PluginRefs& plugins) cons
         keys.push_back(text::finderSortKey(group.name));
     std::vector<std::size_t> order(groups.size());
     std::iota(order.begin(), order.end(), std::size_t{0});
-    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return keys[a] < keys[b]; });
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return keys[a] < keys[b]; });
     std::vector<MakerGroup> sorted;
     sorted.reserve(groups.size());
     for (auto i : order)
@@ -155,8 +158,8 @@ std::vector<std::string> CardOrder::tileOrder(const PluginRefs& plugins) const {
 CardOrder::Order CardOrder::visibleCardOrder() const {
     const std::string grouping = settings_.grouping();
     return derived<std::vector<std::string>>(
-        query_.store(), memoKey("cardOrder:" + std::string(flatGrouping() ? "flat" : "families") + recordSeparator),
-        [&] {
+        query_.store(),
+        memoKey("cardOrder:" + std::string(flatGrouping() ? "flat" : "families") + recordSeparator), [&] {
             std::vector<std::string> order;
             const auto append = [&](const PluginRefs& plugins) {
                 auto ids = tileOrder(plugins);
@@ -214,8 +217,8 @@ std::vector<std::string> CardOrder::dragIDs(const std::string& rowID, const std:
 
 void selectCard(ContentViewState& state, const std::vector<std::string>& order, const std::string& cardID,
                 bool command, bool shift) {
-    auto result =
-        PluginSelection::applying(cardID, state.selectedRows, state.cardSelectionAnchor, order, command, shift);
+    auto result = PluginSelection::applying(cardID, state.selectedRows, state.cardSelectionAnchor, order,
+                                            command, shift);
     state.selectedRows = std::move(result.ids);
     state.cardSelectionAnchor = std::move(result.anchor);
 }

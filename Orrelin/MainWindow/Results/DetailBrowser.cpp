@@ -28,7 +28,8 @@ std::optional<PluginInspectorInputs> DetailBrowser::inputs(double height) const 
         if (browse)
             browse(category);
     };
-    inputs.retakeArtwork = [retake = actions_.retakeArtwork](ScanMode mode, const std::vector<std::string>& ids) {
+    inputs.retakeArtwork = [retake = actions_.retakeArtwork](ScanMode mode,
+                                                             const std::vector<std::string>& ids) {
         if (retake)
             retake(mode, ids);
     };

@@ -1,12 +1,12 @@
 #include "Orrelin/MainWindow/Results/DetailBrowserInspector.h"
 
 #include "Orrelin/PluginGallery/PluginGalleryView.h"
+#include "Orrelin/PluginInspector/ApplicationVault.h"
 #include "Orrelin/PluginInspector/CredentialsSection.h"
 #include "Orrelin/PluginInspector/PluginInspectorView.h"
 #include "Orrelin/PluginInspector/VaultBindings.h"
 #include "Orrelin/PluginInspector/VaultSectionView.h"
 #include "Orrelin/Store/StoreArtworkSource.h"
-#include "Orrelin/PluginInspector/ApplicationVault.h"
 
 #include <QDesktopServices>
 #include <QGuiApplication>
@@ -21,7 +21,8 @@ DetailBrowserInspector::DetailBrowserInspector(const DetailBrowserInspectorServi
     const Plugin plugin = inputs.plugin;
     const double galleryHeight = inputs.galleryHeight;
     const double maximumGalleryHeight = inputs.maximumGalleryHeight;
-    auto credentials = std::make_unique<CredentialsVault>(services.vault.inspectorSession, services.scheduler, plugin);
+    auto credentials =
+        std::make_unique<CredentialsVault>(services.vault.inspectorSession, services.scheduler, plugin);
     CredentialsVault& vault = *credentials;
     inspector_ = std::make_unique<PluginInspector>(services.store, services.scheduler, std::move(inputs),
                                                    std::move(credentials));
@@ -29,8 +30,11 @@ DetailBrowserInspector::DetailBrowserInspector(const DetailBrowserInspectorServi
     Store& store = services.store;
     credentials_ = std::make_unique<CredentialsSection>(
         vault,
-        CredentialsServices{services.vault.inspectorSession, services.vault.vault,
-                            services.platform.userAuthentication, services.pasteboard, services.scheduler,
+        CredentialsServices{services.vault.inspectorSession,
+                            services.vault.vault,
+                            services.platform.userAuthentication,
+                            services.pasteboard,
+                            services.scheduler,
                             services.platform.clock,
                             [&store](const std::string& title, const std::string& message) {
                                 store.setProblem(StoreProblem{title, message});
@@ -43,13 +47,12 @@ DetailBrowserInspector::DetailBrowserInspector(const DetailBrowserInspectorServi
         open = [](const std::string& url) { QDesktopServices::openUrl(QUrl(QString::fromStdString(url))); };
 
     PluginInspector& model = *inspector_;
-    gallery_ = new PluginGalleryView(*artwork_, services.defaults,
-                                     PluginGalleryInputs{plugin, [&model] { return model.draft(); },
-                                                         [&model](PluginDetails draft) { model.setDraft(std::move(draft)); },
-                                                         [&model] { model.persist(); }, galleryHeight,
-                                                         maximumGalleryHeight},
-                                     services.platform.systemAppearance,
-                                     [open](const URL& url) { open(url.text); });
+    gallery_ = new PluginGalleryView(
+        *artwork_, services.defaults,
+        PluginGalleryInputs{plugin, [&model] { return model.draft(); },
+                            [&model](PluginDetails draft) { model.setDraft(std::move(draft)); },
+                            [&model] { model.persist(); }, galleryHeight, maximumGalleryHeight},
+        services.platform.systemAppearance, [open](const URL& url) { open(url.text); });
     connect(inspector_.get(), &PluginInspector::changed, gallery_, &PluginGalleryView::refresh);
 
     PluginInspectorSlots parts;

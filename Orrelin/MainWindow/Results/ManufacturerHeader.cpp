@@ -1,8 +1,8 @@
 #include "Orrelin/MainWindow/Results/ManufacturerHeader.h"
 
 #include "Orrelin/Store/Store.h"
-#include "PluginCore/Model/PluginCategory.h"
 #include "PluginCore/Classification/ProductHints.h"
+#include "PluginCore/Model/PluginCategory.h"
 
 #include <algorithm>
 
@@ -31,7 +31,9 @@ QString ManufacturerHeader::countText() const {
     return QString::number(count_) + (count_ == 1 ? QStringLiteral(" Plugin") : QStringLiteral(" Plugins"));
 }
 
-bool ManufacturerHeader::active(const std::string& category) const { return chosen_.contains(category); }
+bool ManufacturerHeader::active(const std::string& category) const {
+    return chosen_.contains(category);
+}
 
 QString ManufacturerHeader::badgeAccessibilityLabel(const std::string& category) const {
     return QString::fromStdString(name_ + ": " + category::title(category::resolve(category)));

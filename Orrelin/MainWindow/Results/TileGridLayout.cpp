@@ -44,7 +44,8 @@ void TileGridLayout::layOut(const std::vector<Item>& items, int viewportWidth, b
             const int first = int(i);
             for (int column = 0; column < columns_.count && i < items.size() && items[i].kind == Kind::card;
                  ++column, ++i)
-                rects_[i] = QRect(sideInset + column * (columns_.width + spacing), y, columns_.width, cardHeight);
+                rects_[i] =
+                    QRect(sideInset + column * (columns_.width + spacing), y, columns_.width, cardHeight);
             lines_.push_back({y, y + cardHeight, first, int(i), true});
             y += cardHeight;
         }
@@ -55,7 +56,8 @@ void TileGridLayout::layOut(const std::vector<Item>& items, int viewportWidth, b
 std::pair<int, int> TileGridLayout::itemsBetween(int top, int bottom) const {
     auto from = std::lower_bound(lines_.begin(), lines_.end(), top,
                                  [](const Line& line, int value) { return line.bottom <= value; });
-    auto to = std::lower_bound(from, lines_.end(), bottom, [](const Line& line, int value) { return line.top < value; });
+    auto to = std::lower_bound(from, lines_.end(), bottom,
+                               [](const Line& line, int value) { return line.top < value; });
     if (from == to)
         return {0, 0};
     return {from->first, std::prev(to)->end};

@@ -19,7 +19,9 @@ constexpr int stripHeight = 26;
 constexpr int headerSpacing = 10;
 constexpr int badgeSpacing = 6;
 
-QFont titleFont() { return Studio::font(20, QFont::DemiBold); }
+QFont titleFont() {
+    return Studio::font(20, QFont::DemiBold);
+}
 
 struct HeaderGeometry {
     QRect title;
@@ -35,7 +37,8 @@ HeaderGeometry headerGeometry(const ManufacturerHeader& header, const QRect& rec
     const QFontMetrics caption(Studio::caption());
     const int titleWidth = title.horizontalAdvance(QString::fromStdString(header.name()));
     g.title = QRect(rect.left(), rect.top(), titleWidth, titleHeight);
-    g.count = QRect(g.title.right() + 1 + 10, rect.top(), caption.horizontalAdvance(header.countText()), titleHeight);
+    g.count = QRect(g.title.right() + 1 + 10, rect.top(), caption.horizontalAdvance(header.countText()),
+                    titleHeight);
     if (header.showsOnlyThisMaker()) {
         const int width = caption.horizontalAdvance(ManufacturerHeader::onlyThisMakerTitle()) + 4;
         g.onlyThisMaker = QRect(rect.right() + 1 - width, rect.top(), width, titleHeight);
@@ -127,7 +130,9 @@ QModelIndex TileGridView::indexAt(const QPoint& point) const {
     return row < 0 ? QModelIndex() : model_.index(row);
 }
 
-int TileGridView::verticalOffset() const { return verticalScrollBar()->value(); }
+int TileGridView::verticalOffset() const {
+    return verticalScrollBar()->value();
+}
 
 void TileGridView::updateGeometries() {
     verticalScrollBar()->setPageStep(viewport()->height());
@@ -135,7 +140,9 @@ void TileGridView::updateGeometries() {
     QAbstractItemView::updateGeometries();
 }
 
-void TileGridView::scrollContentsBy(int, int dy) { viewport()->scroll(0, dy); }
+void TileGridView::scrollContentsBy(int, int dy) {
+    viewport()->scroll(0, dy);
+}
 
 void TileGridView::resizeEvent(QResizeEvent* event) {
     QAbstractItemView::resizeEvent(event);
@@ -146,8 +153,9 @@ void TileGridView::paintEvent(QPaintEvent* event) {
     QPainter painter(viewport());
     const int offset = verticalOffset();
     const QRect dirty = event->rect();
-    const auto [first, end] = layout_.itemsBetween(dirty.top() + offset - 2 * PluginTileLayout::margin,
-                                                   dirty.bottom() + 1 + offset + 2 * PluginTileLayout::margin);
+    const auto [first, end] =
+        layout_.itemsBetween(dirty.top() + offset - 2 * PluginTileLayout::margin,
+                             dirty.bottom() + 1 + offset + 2 * PluginTileLayout::margin);
     QStyleOptionViewItem option;
     initViewItemOption(&option);
     for (int row = first; row < end; ++row) {
@@ -189,14 +197,16 @@ void TileGridView::paintHeader(QPainter& painter, const GridItem& item, const QR
     painter.drawText(g.count, Qt::AlignLeft | Qt::AlignVCenter, header.countText());
     if (g.onlyThisMaker) {
         painter.setPen(Studio::accent.resolve(scheme));
-        painter.drawText(*g.onlyThisMaker, Qt::AlignRight | Qt::AlignVCenter, ManufacturerHeader::onlyThisMakerTitle());
+        painter.drawText(*g.onlyThisMaker, Qt::AlignRight | Qt::AlignVCenter,
+                         ManufacturerHeader::onlyThisMakerTitle());
     }
     if (g.all) {
         painter.setClipRect(QRect(rect.left(), g.all->top(), rect.width(), stripHeight));
         painter.setPen(Studio::muted.resolve(scheme));
         painter.drawText(*g.all, Qt::AlignLeft | Qt::AlignVCenter, ManufacturerHeader::allTitle());
         for (const auto& [name, badgeRect] : g.badges)
-            CategoryBadge(name, false, header.active(name), false).paint(painter, badgeRect.topLeft(), scheme);
+            CategoryBadge(name, false, header.active(name), false)
+                .paint(painter, badgeRect.topLeft(), scheme);
     }
     painter.restore();
 }

@@ -25,8 +25,9 @@ void writeManufacturer(ContentViewState& state, std::string manufacturer) {
     state.makerCategories.clear();
     state.selectedCategories.clear();
     if (state.section.starts_with(sidebar::makerPrefix))
-        state.section = state.manufacturer == ContentViewState::allManufacturers ? std::string(sidebar::all)
-                                                                                 : sidebar::maker(state.manufacturer);
+        state.section = state.manufacturer == ContentViewState::allManufacturers
+                            ? std::string(sidebar::all)
+                            : sidebar::maker(state.manufacturer);
 }
 
 void writeFormat(ContentViewState& state, std::string format) {
@@ -54,6 +55,8 @@ void toggleSubtype(ContentViewState& state, PluginSubtype subtype) {
     toggle(state.selectedSubtypes, subtype);
 }
 
-void resetSubtypes(ContentViewState& state) { state.selectedSubtypes.clear(); }
+void resetSubtypes(ContentViewState& state) {
+    state.selectedSubtypes.clear();
+}
 
 } // namespace qel::filters

@@ -1,7 +1,7 @@
 #include "Orrelin/MainWindow/Search/FilterSummaries.h"
 
-#include "PluginCore/Model/PluginCategory.h"
 #include "PluginCore/Classification/ProductHints.h"
+#include "PluginCore/Model/PluginCategory.h"
 
 #include <vector>
 

@@ -2,8 +2,9 @@
 
 namespace qel {
 
-PluginSearchInput PluginSearchInput::browser(const QString& place, const QString& placeholder, Binding<QString> text,
-                                             std::optional<Uuid> focusRequest, std::function<void()> focusHandled) {
+PluginSearchInput PluginSearchInput::browser(const QString& place, const QString& placeholder,
+                                             Binding<QString> text, std::optional<Uuid> focusRequest,
+                                             std::function<void()> focusHandled) {
     PluginSearchInput input;
     input.text = std::move(text);
     input.placeholder = placeholder;

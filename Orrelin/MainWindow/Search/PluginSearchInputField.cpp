@@ -19,7 +19,8 @@ PluginSearchInputField::PluginSearchInputField(PluginSearchInput input, Schedule
     setObjectName(input.identifier);
     setAccessibleName(input.accessibilityLabel);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    connect(this, &QLineEdit::textEdited, this, [this](const QString& text) { coordinator_->textChanged(text); });
+    connect(this, &QLineEdit::textEdited, this,
+            [this](const QString& text) { coordinator_->textChanged(text); });
     restyle();
     update(std::move(input));
 }

@@ -21,7 +21,8 @@ SavedSearchEditor::SavedSearchEditor(Store& store, Input input, std::function<vo
       name_(QString::fromStdString(input_.initialName)) {}
 
 QString SavedSearchEditor::title() const {
-    return localized(editing() ? QStringLiteral("Gespeicherte Suche bearbeiten") : QStringLiteral("Suche speichern"));
+    return localized(editing() ? QStringLiteral("Gespeicherte Suche bearbeiten")
+                               : QStringLiteral("Suche speichern"));
 }
 
 QString SavedSearchEditor::placeholder() {

@@ -29,11 +29,12 @@ QLabel* mutedLabel(const QString& text, const QFont& font, QWidget* parent) {
 } // namespace
 
 SavedSearchEditorView::SavedSearchEditorView(Store& store, SavedSearchEditor::Input input,
-                                               platform::SystemAppearance* appearance, QWidget* parent)
+                                             platform::SystemAppearance* appearance, QWidget* parent)
     : StudioSheet(parent), title_(new QLabel(this)), field_(new StudioTextField(false, this)),
       summary_(nullptr), note_(nullptr), refusal_(nullptr), cancel_(new QPushButton(this)),
       save_(new StudioPrimaryButton(QString(), this)) {
-    editor_ = std::make_unique<SavedSearchEditor>(store, std::move(input), [this](bool saved) { done(saved ? Accepted : Rejected); });
+    editor_ = std::make_unique<SavedSearchEditor>(store, std::move(input),
+                                                  [this](bool saved) { done(saved ? Accepted : Rejected); });
     setModal(true);
     setFixedWidth(sheetWidth);
     setWindowTitle(editor_->title());

@@ -4,7 +4,6 @@
 // "Speichern" is enabled; Escape cancels.
 
 #include "Orrelin/MainWindow/Search/SavedSearchEditor.h"
-
 #include "Orrelin/StyleKit/StudioSheet.h"
 
 #include <memory>
@@ -26,7 +25,7 @@ class SavedSearchEditorView : public StudioSheet {
 public:
     // With the desktop's appearance the sheet applies the appearance setting itself, as sheets do.
     SavedSearchEditorView(Store& store, SavedSearchEditor::Input input,
-                           platform::SystemAppearance* appearance = nullptr, QWidget* parent = nullptr);
+                          platform::SystemAppearance* appearance = nullptr, QWidget* parent = nullptr);
 
     const SavedSearchEditor& editor() const { return *editor_; }
     QLabel* titleLabel() const { return title_; }

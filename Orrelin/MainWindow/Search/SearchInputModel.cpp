@@ -4,8 +4,8 @@
 
 namespace qel {
 
-SearchInputModel SearchInputModel::make(const ContentViewState& state, const Store& store, const std::string& field,
-                                        const std::string& placeholder) {
+SearchInputModel SearchInputModel::make(const ContentViewState& state, const Store& store,
+                                        const std::string& field, const std::string& placeholder) {
     SearchInputModel model;
     model.field = field;
     model.identifier = identifierPrefix + field;

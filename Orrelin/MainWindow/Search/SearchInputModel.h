@@ -18,8 +18,8 @@ struct SearchInputModel {
     static constexpr const char* accessibilityLabel = "Plugins suchen";
     static constexpr int fontSize = 14;
 
-    std::string field;       // the caller's name of the field
-    std::string identifier;  // "plugin-search-" and the field's name
+    std::string field;      // the caller's name of the field
+    std::string identifier; // "plugin-search-" and the field's name
     std::string placeholder;
     // The store's pending focus request while it names this field.
     std::optional<Uuid> focusRequest;

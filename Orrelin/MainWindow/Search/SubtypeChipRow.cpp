@@ -36,7 +36,8 @@ std::vector<PluginSubtype> subtypesInScope(const LibraryQuery& query) {
     return offered;
 }
 
-SubtypeChipRow SubtypeChipRow::make(const std::vector<PluginSubtype>& offered, const ContentViewState& state) {
+SubtypeChipRow SubtypeChipRow::make(const std::vector<PluginSubtype>& offered,
+                                    const ContentViewState& state) {
     SubtypeChipRow row;
     for (std::size_t i = 0; i < offered.size(); ++i) {
         const PluginSubtype s = offered[i];

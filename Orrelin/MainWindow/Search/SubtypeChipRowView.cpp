@@ -57,7 +57,8 @@ protected:
 
 SubtypeChip::Subtype chipSubtype(PluginSubtype type) {
     return {static_cast<std::size_t>(type), QString::fromStdString(subtype::title(type)),
-            subtype::facet(type) == subtype::Facet::circuit, QString::fromStdString(subtype::explanation(type))};
+            subtype::facet(type) == subtype::Facet::circuit,
+            QString::fromStdString(subtype::explanation(type))};
 }
 
 } // namespace
@@ -116,10 +117,11 @@ void SubtypeChipRowView::rebuild() {
         }
         separators_.push_back(bar);
         const PluginSubtype type = chip.subtype;
-        auto* widget = new SubtypeChipWidget(SubtypeChip(chipSubtype(type), chip.active, [this, type] {
-                                                 if (source_.toggle)
-                                                     source_.toggle(type);
-                                             }),
+        auto* widget = new SubtypeChipWidget(SubtypeChip(chipSubtype(type), chip.active,
+                                                         [this, type] {
+                                                             if (source_.toggle)
+                                                                 source_.toggle(type);
+                                                         }),
                                              strip);
         stack->addWidget(widget, 0, Qt::AlignVCenter);
         chips_.push_back(widget);
@@ -152,9 +154,10 @@ void SubtypeChipRowView::rebuild() {
 
 void SubtypeChipRowView::applyColors() {
     if (reset_)
-        reset_->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; background: transparent; "
-                                             "padding: 0px; }")
-                                  .arg(mutedColor(this).name()));
+        reset_->setStyleSheet(
+            QStringLiteral("QPushButton { color: %1; border: none; background: transparent; "
+                           "padding: 0px; }")
+                .arg(mutedColor(this).name()));
 }
 
 void SubtypeChipRowView::changeEvent(QEvent* event) {

@@ -1,8 +1,8 @@
 #include "Orrelin/MainWindow/Setup/DAWSetupNoticeView.h"
-#include "Orrelin/StyleKit/MenuText.h"
 
 #include "Orrelin/MainWindow/Setup/DAWSetupNotice.h"
 #include "Orrelin/StyleKit/Localized.h"
+#include "Orrelin/StyleKit/MenuText.h"
 #include "Orrelin/StyleKit/Studio.h"
 #include "Orrelin/StyleKit/StudioAppearance.h"
 #include "Orrelin/StyleKit/SymbolIcons.h"

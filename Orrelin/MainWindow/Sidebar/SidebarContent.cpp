@@ -198,7 +198,9 @@ SidebarInput SidebarInput::from(const LibraryQuery& query, const ContentViewSett
     input.matchingMakers = *derived<std::vector<MakerGroup>>(
         store, "sidebar.makers:" + system + "\x1f" + query.state().manufacturerSearch,
         [&] { return query.matchingMakers(); });
-    input.isFavoriteManufacturer = [&store](const std::string& name) { return store.isFavoriteManufacturer(name); };
+    input.isFavoriteManufacturer = [&store](const std::string& name) {
+        return store.isFavoriteManufacturer(name);
+    };
     return input;
 }
 

@@ -11,9 +11,9 @@
 
 #include <functional>
 #include <memory>
-#include <utility>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace qel {

@@ -15,10 +15,16 @@ namespace qel {
 
 namespace {
 
-QFont rowFont() { return Studio::font(13); }
-QFont countFont() { return Studio::caption(); }
+QFont rowFont() {
+    return Studio::font(13);
+}
+QFont countFont() {
+    return Studio::caption();
+}
 
-QString countText(const SidebarRow& row) { return QString::number(static_cast<qulonglong>(row.count.value_or(0))); }
+QString countText(const SidebarRow& row) {
+    return QString::number(static_cast<qulonglong>(row.count.value_or(0)));
+}
 
 } // namespace
 
@@ -55,7 +61,8 @@ QRectF SidebarDelegate::starRect(const QRectF& row, const SidebarRow& item) {
     return QRectF(right - starSize, row.center().y() - starSize / 2, starSize, starSize);
 }
 
-void SidebarDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+void SidebarDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                            const QModelIndex& index) const {
     const auto* row = view_.listModel().row(index);
     if (!row)
         return;
@@ -80,19 +87,22 @@ void SidebarDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
     case SidebarRowKind::noMakers:
         painter->setFont(Studio::caption());
         painter->setPen(Studio::muted.resolve(scheme));
-        painter->drawText(rect.adjusted(contentInset, 0, -contentInset, 0), Qt::AlignLeft | Qt::AlignVCenter, title);
+        painter->drawText(rect.adjusted(contentInset, 0, -contentInset, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                          title);
         break;
     case SidebarRowKind::makerFilter:
         break;
     case SidebarRowKind::newFolderButton:
     case SidebarRowKind::windowButton: {
         painter->setFont(rowFont());
-        const QColor color = row->kind == SidebarRowKind::newFolderButton ? Studio::accent.resolve(scheme)
-                                                                           : Studio::primaryText.resolve(scheme);
+        const QColor color = row->kind == SidebarRowKind::newFolderButton
+                                 ? Studio::accent.resolve(scheme)
+                                 : Studio::primaryText.resolve(scheme);
         const QColor icon = row->kind == SidebarRowKind::newFolderButton
                                 ? color
                                 : Studio::primaryText.resolve(scheme, SidebarSelectionStyle::iconOpacity);
-        const QRectF box(rect.left() + contentInset, rect.center().y() - 7, SidebarSelectionStyle::iconBoxWidth, 14);
+        const QRectF box(rect.left() + contentInset, rect.center().y() - 7,
+                         SidebarSelectionStyle::iconBoxWidth, 14);
         SymbolIcons::paint(*painter, box, row->symbol, icon);
         const double x = box.right() + SidebarSelectionStyle::labelSpacing;
         const QRectF text(x, rect.top(), rect.right() - contentInset - x, rect.height());
@@ -134,8 +144,8 @@ void SidebarDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
             right -= 4;
         }
         painter->setFont(rowFont());
-        const QRectF label(rect.left() + contentInset, rect.top(), std::max(0.0, right - rect.left() - contentInset),
-                           rect.height());
+        const QRectF label(rect.left() + contentInset, rect.top(),
+                           std::max(0.0, right - rect.left() - contentInset), rect.height());
         style.paintLabel(*painter, label, row->symbol, title, scheme);
         break;
     }

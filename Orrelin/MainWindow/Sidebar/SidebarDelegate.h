@@ -27,7 +27,8 @@ public:
     static constexpr double dropOutlineRadius = 6;
     static constexpr double starSize = 13;
 
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
     static int height(const SidebarRow& row);

@@ -19,9 +19,13 @@ SidebarBindings SidebarBindings::of(ContentViewState& state, Store& store) {
 void SidebarActions::bindStore(Store& store) {
     deleteFolder = [&store](const std::string& id) { store.deleteFolder(id); };
     saveSearch = [&store](const std::optional<std::string>& id, const std::string& name,
-                          const PluginSearchCriteria& criteria) { return store.saveSearch(id, name, criteria); };
+                          const PluginSearchCriteria& criteria) {
+        return store.saveSearch(id, name, criteria);
+    };
     deleteSearch = [&store](const std::string& id) { store.deleteSearch(id); };
-    toggleFavoriteManufacturer = [&store](const std::string& maker) { store.toggleFavoriteManufacturer(maker); };
+    toggleFavoriteManufacturer = [&store](const std::string& maker) {
+        store.toggleFavoriteManufacturer(maker);
+    };
 }
 
 void SidebarNavigation::setInput(const SidebarInput& input) {
@@ -31,7 +35,7 @@ void SidebarNavigation::setInput(const SidebarInput& input) {
 void SidebarNavigation::setInput(const SidebarInput& input, std::vector<SidebarRow> rows) {
     rows_ = std::move(rows);
     savedSearches_ = input.library && input.library->savedSearches ? *input.library->savedSearches
-                                                                    : std::vector<SavedPluginSearch>{};
+                                                                   : std::vector<SavedPluginSearch>{};
 }
 
 std::optional<std::string> SidebarNavigation::selection() const {
@@ -101,7 +105,8 @@ void SidebarNavigation::activate(std::size_t index) {
 void SidebarNavigation::step(bool forward) {
     const auto current = selectedIndex();
     const auto count = static_cast<std::ptrdiff_t>(rows_.size());
-    std::ptrdiff_t i = current ? static_cast<std::ptrdiff_t>(*current) + (forward ? 1 : -1) : (forward ? 0 : count - 1);
+    std::ptrdiff_t i =
+        current ? static_cast<std::ptrdiff_t>(*current) + (forward ? 1 : -1) : (forward ? 0 : count - 1);
     for (; i >= 0 && i < count; i += forward ? 1 : -1)
         if (rows_[static_cast<std::size_t>(i)].selectable()) {
             select(rows_[static_cast<std::size_t>(i)].key);
@@ -163,7 +168,8 @@ std::vector<SidebarMenuItem> SidebarNavigation::contextMenu(std::size_t index) c
         };
     }
     case SidebarRowSubject::maker:
-        return actions_.manufacturerActions ? actions_.manufacturerActions(id) : std::vector<SidebarMenuItem>{};
+        return actions_.manufacturerActions ? actions_.manufacturerActions(id)
+                                            : std::vector<SidebarMenuItem>{};
     case SidebarRowSubject::none:
         return {};
     }

@@ -48,7 +48,8 @@ struct SidebarActions {
     std::function<void()> openLibraryHealth;
     // Presents the folder editor: no id creates a folder (with these plug-ins), an id renames it;
     // the name is what the editor starts with.
-    std::function<void(std::optional<std::string> folderID, std::vector<std::string> pluginIDs, std::string name)>
+    std::function<void(std::optional<std::string> folderID, std::vector<std::string> pluginIDs,
+                       std::string name)>
         openFolderEditor;
     // Presents the saved-search editor for this search.
     std::function<void(const SavedPluginSearch&)> editSavedSearch;

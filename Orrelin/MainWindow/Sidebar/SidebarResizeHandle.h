@@ -14,7 +14,7 @@ namespace qel {
 class SidebarResizeHandle {
 public:
     struct Input {
-        Binding<double> width;               // the stored width
+        Binding<double> width;                // the stored width
         std::function<double()> currentWidth; // what the column shows now (the owner may clamp)
         double maximum = 440;
         QString label; // e.g. "Breite der Plugin-Liste"

@@ -13,7 +13,8 @@ namespace {
 // One element without children: label, the width as value, and increase/decrease in steps.
 class HandleAccessible final : public QAccessibleWidget {
 public:
-    explicit HandleAccessible(SidebarResizeHandleView* handle) : QAccessibleWidget(handle, QAccessible::Slider) {}
+    explicit HandleAccessible(SidebarResizeHandleView* handle)
+        : QAccessibleWidget(handle, QAccessible::Slider) {}
 
     QString text(QAccessible::Text kind) const override {
         switch (kind) {

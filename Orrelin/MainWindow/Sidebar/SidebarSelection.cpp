@@ -55,8 +55,9 @@ std::vector<PluginFormat> sidebarFormatItems(std::string_view setting) {
     for (std::string_view piece : text::commaSeparated(setting))
         if (auto f = pluginFormatFromRaw(piece))
             chosen.insert(*f);
-    static constexpr std::array<PluginFormat, 6> order{PluginFormat::aax,  PluginFormat::au,    PluginFormat::vst3,
-                                                       PluginFormat::vst,  PluginFormat::logic, PluginFormat::reaper};
+    static constexpr std::array<PluginFormat, 6> order{PluginFormat::aax,   PluginFormat::au,
+                                                       PluginFormat::vst3,  PluginFormat::vst,
+                                                       PluginFormat::logic, PluginFormat::reaper};
     std::vector<PluginFormat> items;
     for (auto f : order)
         if (chosen.contains(f))

@@ -33,11 +33,21 @@ inline constexpr std::array<std::string_view, 6> panelSections{
     "purchases", "backup", "cleanup", "artworkSources", "disabledPlugins", "hiddenPlugins"};
 bool isPanelSection(std::string_view section);
 
-inline std::string format(PluginFormat f) { return std::string(formatPrefix) + rawValue(f); }
-inline std::string daw(DAWTarget target) { return std::string(dawPrefix) + rawValue(target); }
-inline std::string maker(std::string_view name) { return std::string(makerPrefix) + std::string(name); }
-inline std::string folder(std::string_view id) { return std::string(folderPrefix) + std::string(id); }
-inline std::string saved(std::string_view id) { return std::string(savedPrefix) + std::string(id); }
+inline std::string format(PluginFormat f) {
+    return std::string(formatPrefix) + rawValue(f);
+}
+inline std::string daw(DAWTarget target) {
+    return std::string(dawPrefix) + rawValue(target);
+}
+inline std::string maker(std::string_view name) {
+    return std::string(makerPrefix) + std::string(name);
+}
+inline std::string folder(std::string_view id) {
+    return std::string(folderPrefix) + std::string(id);
+}
+inline std::string saved(std::string_view id) {
+    return std::string(savedPrefix) + std::string(id);
+}
 
 // `section`, or `restoredScope` while a saved search is selected.
 const std::string& effectiveScope(const ContentViewState& state);

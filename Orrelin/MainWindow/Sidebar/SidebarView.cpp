@@ -1,10 +1,10 @@
 #include "Orrelin/MainWindow/Sidebar/SidebarView.h"
-#include "Orrelin/StyleKit/MenuText.h"
 
 #include "Orrelin/MainWindow/Search/PluginSearchInputField.h"
 #include "Orrelin/MainWindow/Sidebar/SidebarDelegate.h"
 #include "Orrelin/Store/Store.h"
 #include "Orrelin/StyleKit/Localized.h"
+#include "Orrelin/StyleKit/MenuText.h"
 #include "Orrelin/StyleKit/StudioSearchField.h"
 
 #include <QContextMenuEvent>
@@ -29,8 +29,8 @@ Binding<QString> manufacturerText(SidebarView& view) {
 
 } // namespace
 
-SidebarView::SidebarView(SidebarBindings bindings, SidebarActions actions, std::function<SidebarInput()> source,
-                         Scheduler& scheduler, QWidget* parent)
+SidebarView::SidebarView(SidebarBindings bindings, SidebarActions actions,
+                         std::function<SidebarInput()> source, Scheduler& scheduler, QWidget* parent)
     : QListView(parent), navigation_(std::move(bindings), std::move(actions)), source_(std::move(source)) {
     setObjectName(QStringLiteral("library-sidebar"));
     model_ = new SidebarListModel(navigation_, this);
@@ -56,10 +56,11 @@ SidebarView::SidebarView(SidebarBindings bindings, SidebarActions actions, std::
     clear.setColor(QPalette::Base, Qt::transparent);
     setPalette(clear);
 
-    filterInput_ = new PluginSearchInputField(PluginSearchInput::makerFilter(manufacturerText(*this)), scheduler);
+    filterInput_ =
+        new PluginSearchInputField(PluginSearchInput::makerFilter(manufacturerText(*this)), scheduler);
     filterInput_->setMinimumWidth(0);
-    filter_ = new StudioSearchFieldWidget(filterInput_, true, localized(QStringLiteral("Herstellerfilter leeren")),
-                                          viewport());
+    filter_ = new StudioSearchFieldWidget(filterInput_, true,
+                                          localized(QStringLiteral("Herstellerfilter leeren")), viewport());
     // The clear button sets the field's text without an edit; the filter must follow it too.
     connect(filterInput_, &QLineEdit::textChanged, this, [this](const QString& text) {
         if (QString::fromStdString(navigation_.manufacturerSearch()) != text)
@@ -173,7 +174,9 @@ void SidebarView::mousePressEvent(QMouseEvent* event) {
     changed();
 }
 
-void SidebarView::mouseReleaseEvent(QMouseEvent* event) { event->accept(); }
+void SidebarView::mouseReleaseEvent(QMouseEvent* event) {
+    event->accept();
+}
 
 void SidebarView::mouseDoubleClickEvent(QMouseEvent* event) {
     // A second click counts as a click of its own ("Alle Plugins" clears on every click).

@@ -1,9 +1,9 @@
 #include "Orrelin/MainWindow/Window/MainWindowFrame.h"
 
 #include "Orrelin/MainWindow/Setup/DAWSetupNoticeView.h"
+#include "Orrelin/MainWindow/Sidebar/SidebarColumn.h"
 #include "Orrelin/MainWindow/Window/MainWindowSlot.h"
 #include "Orrelin/MainWindow/Window/MainWindowToolbar.h"
-#include "Orrelin/MainWindow/Sidebar/SidebarColumn.h"
 #include "Orrelin/MainWindow/Workspace/WorkspaceToolPanel.h"
 #include "Orrelin/Store/Store.h"
 #include "Orrelin/StyleKit/PendingFeatureNote.h"

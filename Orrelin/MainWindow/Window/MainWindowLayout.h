@@ -35,10 +35,10 @@ struct MainWindowLayoutInput {
 };
 
 enum class MainWindowContent {
-    tool,                 // a workspace tool in place of the library
-    panel,                // one of the six panel sections
-    browser,              // the plug-in browser alone
-    listAndDetail,        // the plug-in list beside the detail browser
+    tool,          // a workspace tool in place of the library
+    panel,         // one of the six panel sections
+    browser,       // the plug-in browser alone
+    listAndDetail, // the plug-in list beside the detail browser
 };
 
 enum class CenterAction { purchase, scanMenu, vaultLock };

@@ -2,8 +2,8 @@
 
 #include "Orrelin/MainWindow/Content/ContentViewModel.h"
 #include "Orrelin/MainWindow/Folders/FolderNameEditorView.h"
-#include "Orrelin/MainWindow/Window/MainWindowAlerts.h"
 #include "Orrelin/MainWindow/Search/SavedSearchEditorView.h"
+#include "Orrelin/MainWindow/Window/MainWindowAlerts.h"
 #include "Orrelin/PluginGroupEditor/PluginGroupEditorView.h"
 #include "Orrelin/ScanSetupView/DeferredPluginsView.h"
 #include "Orrelin/ScanSetupView/ScanSetupView.h"
@@ -226,7 +226,7 @@ void MainWindowSheets::syncOnce() {
         store.groupingPlugin() ? std::optional<std::string>(store.groupingPlugin()->id) : std::nullopt,
         [&]() -> QDialog* {
             return new PluginGroupEditorView(store, scheduler_, this->appearance(), *store.groupingPlugin(),
-                                         &host_);
+                                             &host_);
         },
         [this] { model_.store().setGroupingPlugin(std::nullopt); });
 

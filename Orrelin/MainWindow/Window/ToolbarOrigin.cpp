@@ -34,7 +34,8 @@ bool ToolbarOriginMarker::event(QEvent* event) {
         // After the current pass, and only while the marker still exists.
         QPointer<ToolbarOriginMarker> self(this);
         QMetaObject::invokeMethod(
-            this, [self] {
+            this,
+            [self] {
                 if (self)
                     self->measure();
             },

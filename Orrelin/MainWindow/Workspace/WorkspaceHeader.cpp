@@ -56,7 +56,8 @@ WorkspaceHeaderModel::Layout WorkspaceHeaderModel::layoutFor(double width, doubl
     return {false, false};
 }
 
-WorkspaceHeader::WorkspaceHeader(WorkspaceTool tool, QString query, std::function<void()> back, QWidget* parent)
+WorkspaceHeader::WorkspaceHeader(WorkspaceTool tool, QString query, std::function<void()> back,
+                                 QWidget* parent)
     : QWidget(parent), model_(tool, std::move(query)), back_(std::move(back)) {
     setMouseTracking(true);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -73,7 +74,8 @@ void WorkspaceHeader::setTool(WorkspaceTool tool, QString query) {
 double WorkspaceHeader::titleWidth(bool withSymbol) const {
     if (!withSymbol)
         return QFontMetricsF(headlineFont()).horizontalAdvance(model_.title());
-    return titleSymbolSize + titleSymbolSpacing + QFontMetricsF(titleFont()).horizontalAdvance(model_.title());
+    return titleSymbolSize + titleSymbolSpacing +
+           QFontMetricsF(titleFont()).horizontalAdvance(model_.title());
 }
 
 double WorkspaceHeader::backWidth(bool wide) const {
@@ -86,14 +88,13 @@ double WorkspaceHeader::backWidth(bool wide) const {
 }
 
 WorkspaceHeaderModel::Layout WorkspaceHeader::currentLayout() const {
-    return WorkspaceHeaderModel::layoutFor(width(), titleWidth(true), backWidth(true),
-                                           backWidth(false));
+    return WorkspaceHeaderModel::layoutFor(width(), titleWidth(true), backWidth(true), backWidth(false));
 }
 
 QRect WorkspaceHeader::backRect() const {
     const int w = static_cast<int>(std::ceil(backWidth(currentLayout().wideBack)));
-    return {width() - WorkspaceHeaderModel::horizontalPadding - w, (height() - WorkspaceHeaderModel::backHeight) / 2, w,
-            WorkspaceHeaderModel::backHeight};
+    return {width() - WorkspaceHeaderModel::horizontalPadding - w,
+            (height() - WorkspaceHeaderModel::backHeight) / 2, w, WorkspaceHeaderModel::backHeight};
 }
 
 QSize WorkspaceHeader::sizeHint() const {
@@ -143,7 +144,8 @@ void WorkspaceHeader::paintEvent(QPaintEvent*) {
 
     qreal x = M::horizontalPadding;
     if (layout.titleWithSymbol) {
-        SymbolIcons::paint(painter, QRectF(x, middle - titleSymbolSize / 2.0, titleSymbolSize, titleSymbolSize),
+        SymbolIcons::paint(painter,
+                           QRectF(x, middle - titleSymbolSize / 2.0, titleSymbolSize, titleSymbolSize),
                            model_.symbol(), text, QFont::DemiBold);
         x += titleSymbolSize + titleSymbolSpacing;
         painter.setFont(titleFont());
@@ -170,13 +172,15 @@ void WorkspaceHeader::paintEvent(QPaintEvent*) {
     painter.setPen(muted);
     if (layout.wideBack) {
         painter.setFont(backFont());
-        const QString query = QFontMetricsF(backFont()).elidedText(model_.backText(), Qt::ElideRight, M::queryWidth);
-        painter.drawText(QRectF(bx, back.top(), M::queryWidth, back.height()), Qt::AlignVCenter | Qt::AlignLeft, query);
+        const QString query =
+            QFontMetricsF(backFont()).elidedText(model_.backText(), Qt::ElideRight, M::queryWidth);
+        painter.drawText(QRectF(bx, back.top(), M::queryWidth, back.height()),
+                         Qt::AlignVCenter | Qt::AlignLeft, query);
         bx += M::queryWidth + M::backSpacing;
         painter.setFont(captionFont());
         const qreal keyWidth = QFontMetricsF(captionFont()).horizontalAdvance(M::backKey);
-        painter.drawText(QRectF(bx, back.top(), keyWidth + 1, back.height()), Qt::AlignVCenter | Qt::AlignLeft,
-                         M::backKey);
+        painter.drawText(QRectF(bx, back.top(), keyWidth + 1, back.height()),
+                         Qt::AlignVCenter | Qt::AlignLeft, M::backKey);
         bx += keyWidth + M::backSpacing;
         SymbolIcons::paint(painter, QRectF(bx, by - M::symbolSize / 2.0, M::symbolSize, M::symbolSize),
                            "magnifyingglass", muted, QFont::Medium);
@@ -185,8 +189,8 @@ void WorkspaceHeader::paintEvent(QPaintEvent*) {
                            "magnifyingglass", muted, QFont::Medium);
         bx += M::symbolSize + 6;
         painter.setFont(backFont());
-        painter.drawText(QRectF(bx, back.top(), back.right() - bx, back.height()), Qt::AlignVCenter | Qt::AlignLeft,
-                         localized(M::narrowBackText()));
+        painter.drawText(QRectF(bx, back.top(), back.right() - bx, back.height()),
+                         Qt::AlignVCenter | Qt::AlignLeft, localized(M::narrowBackText()));
     }
 }
 

@@ -24,7 +24,8 @@ public:
     static inline const QString backAccessibilityLabel = QStringLiteral("Zurück zur Pluginsuche");
     // The key that brings the overview back, as this desktop names it.
     static inline const QString backKey = QStringLiteral("Ctrl+1");
-    static inline const QString backHelp = QStringLiteral("Pluginübersicht öffnen und Suche fokussieren (Ctrl+1)");
+    static inline const QString backHelp =
+        QStringLiteral("Pluginübersicht öffnen und Suche fokussieren (Ctrl+1)");
 
     struct Layout {
         bool titleWithSymbol = true;
@@ -42,7 +43,8 @@ public:
 
     // The first variant that fits `width`: wide title and button, then the narrow button, then the
     // title without its symbol (the last resort). The widths are the variants' ideal widths.
-    static Layout layoutFor(double width, double titleWithSymbolWidth, double wideBackWidth, double narrowBackWidth);
+    static Layout layoutFor(double width, double titleWithSymbolWidth, double wideBackWidth,
+                            double narrowBackWidth);
 
 private:
     WorkspaceTool tool_;

@@ -2,8 +2,8 @@
 
 #include "Orrelin/MainWindow/Window/MainWindowSlot.h"
 #include "Orrelin/MainWindow/Workspace/WorkspaceToolInfo.h"
-#include "Orrelin/StyleKit/PendingFeatureNote.h"
 #include "Orrelin/StyleKit/Localized.h"
+#include "Orrelin/StyleKit/PendingFeatureNote.h"
 #include "Orrelin/StyleKit/Studio.h"
 #include "Orrelin/StyleKit/StudioAppearance.h"
 #include "Orrelin/StyleKit/SymbolIcons.h"

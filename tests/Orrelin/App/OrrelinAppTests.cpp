@@ -11,9 +11,9 @@
 #include "Orrelin/MainWindow/Content/ContentView.h"
 #include "Orrelin/MainWindow/Results/DetailBrowserInspector.h"
 #include "Orrelin/MainWindow/Results/DetailBrowserView.h"
+#include "Orrelin/PluginInspector/ApplicationVault.h"
 #include "Orrelin/PluginInspector/InspectorCredentials.h"
 #include "Orrelin/PluginInspector/PluginInspectorView.h"
-#include "Orrelin/PluginInspector/ApplicationVault.h"
 #include "Orrelin/Store/Store.h"
 #include "Orrelin/StyleKit/BrandLogo.h"
 #include "PluginCore/Model/LibraryFile.h"
@@ -401,8 +401,9 @@ TEST_F(OrrelinAppTest, AnOpenedPlugInShowsItsInspectorWhoseEditsAreSavedWhenItGo
     plugin.id = Plugin::identity("Room Verb", "Acme");
     plugin.name = "Room Verb";
     plugin.manufacturer = "Acme";
-    plugin.installations.emplace_back("/Library/Audio/Plug-Ins/Components/Room Verb.component", PluginFormat::au,
-                                      "1.0", "com.acme.roomverb", std::vector<std::string>{"arm64"});
+    plugin.installations.emplace_back("/Library/Audio/Plug-Ins/Components/Room Verb.component",
+                                      PluginFormat::au, "1.0", "com.acme.roomverb",
+                                      std::vector<std::string>{"arm64"});
     Library library = app->store().library();
     library.plugins.push_back(plugin);
     app->store().setLibrary(library);
@@ -436,8 +437,9 @@ TEST_F(OrrelinAppTest, AJumpToASectionDropsAPendingUnlockSoThatALateConfirmation
     plugin.id = Plugin::identity("Room Verb", "Acme");
     plugin.name = "Room Verb";
     plugin.manufacturer = "Acme";
-    plugin.installations.emplace_back("/Library/Audio/Plug-Ins/Components/Room Verb.component", PluginFormat::au,
-                                      "1.0", "com.acme.roomverb", std::vector<std::string>{"arm64"});
+    plugin.installations.emplace_back("/Library/Audio/Plug-Ins/Components/Room Verb.component",
+                                      PluginFormat::au, "1.0", "com.acme.roomverb",
+                                      std::vector<std::string>{"arm64"});
     Library library = app->store().library();
     library.plugins.push_back(plugin);
     app->store().setLibrary(library);

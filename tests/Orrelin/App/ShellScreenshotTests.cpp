@@ -3,12 +3,12 @@
 // folder ("screenshots").
 
 #include "AppTesting.h"
-#include "Orrelin/StyleKit/ScreenshotChecks.h"
 #include "Orrelin/App/AppMenuBar.h"
 #include "Orrelin/App/LibraryWindow.h"
 #include "Orrelin/App/OrrelinApp.h"
 #include "Orrelin/App/SceneWindow.h"
 #include "Orrelin/MainWindow/Window/MainWindowLayout.h"
+#include "Orrelin/StyleKit/ScreenshotChecks.h"
 #include "Orrelin/StyleKit/StudioAppearance.h"
 
 #include <QMenu>
@@ -26,9 +26,8 @@ protected:
         userDefaults().remove(StudioAppearance::key);
         env.simulated.systemAppearance.set(GetParam());
         env.simulated.mainBundle.info["CFBundleShortVersionString"] = "1.0";
-        app = std::make_unique<OrrelinApp>(OrrelinApp::assemble(env.simulated.platform(), env.scheduler,
-                                                                LibraryWriter::shared(), env.settings,
-                                                                env.library()));
+        app = std::make_unique<OrrelinApp>(OrrelinApp::assemble(
+            env.simulated.platform(), env.scheduler, LibraryWriter::shared(), env.settings, env.library()));
     }
     void TearDown() override {
         app.reset();
@@ -53,15 +52,18 @@ TEST_P(ShellScreenshots, LibraryWindow) {
     QCoreApplication::processEvents();
     EXPECT_EQ(StudioAppearance::scheme(window), GetParam());
     EXPECT_EQ(StudioAppearance::scheme(window->content()), GetParam());
-    EXPECT_TRUE(saveScreenshot(window, file("library-window"), {QString::fromUtf8("Vellumo"), QString::fromUtf8("Keine Plugins in dieser Auswahl"),
-                                                                    QString::fromUtf8("Passe die Filter an oder scanne deine aktiven Plugin-Verzeichnisse."),
-                                                                    QString::fromUtf8("0 Produkte")}));
+    EXPECT_TRUE(saveScreenshot(
+        window, file("library-window"),
+        {QString::fromUtf8("Vellumo"), QString::fromUtf8("Keine Plugins in dieser Auswahl"),
+         QString::fromUtf8("Passe die Filter an oder scanne deine aktiven Plugin-Verzeichnisse."),
+         QString::fromUtf8("0 Produkte")}));
     // In a window barely wide enough for sidebar and browser the empty page's lines wrap and still
     // show whole.
     window->resize(static_cast<int>(MainWindowLayout::wideThreshold), 600);
     QCoreApplication::processEvents();
-    expectTextsShown(*window, {QString::fromUtf8("Keine Plugins in dieser Auswahl"),
-                               QString::fromUtf8("Passe die Filter an oder scanne deine aktiven Plugin-Verzeichnisse.")});
+    expectTextsShown(
+        *window, {QString::fromUtf8("Keine Plugins in dieser Auswahl"),
+                  QString::fromUtf8("Passe die Filter an oder scanne deine aktiven Plugin-Verzeichnisse.")});
     EXPECT_TRUE(window->grab().save(file("library-window-narrow")));
 }
 
@@ -72,7 +74,8 @@ TEST_P(ShellScreenshots, AboutWindow) {
     EXPECT_EQ(StudioAppearance::scheme(window->content()), GetParam());
     // The box is as large as its content.
     EXPECT_EQ(window->size(), window->content()->size());
-    EXPECT_TRUE(saveScreenshot(window, file("about-window"), {QStringLiteral("Vellumo"), QStringLiteral("Version 1.0")}));
+    EXPECT_TRUE(saveScreenshot(window, file("about-window"),
+                               {QStringLiteral("Vellumo"), QStringLiteral("Version 1.0")}));
 }
 
 TEST_P(ShellScreenshots, Menus) {
@@ -119,4 +122,6 @@ TEST_P(ShellScreenshots, Menus) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Schemes, ShellScreenshots, ::testing::Values(ColorScheme::light, ColorScheme::dark),
-                         [](const auto& testInfo) { return testInfo.param == ColorScheme::dark ? "Dark" : "Light"; });
+                         [](const auto& testInfo) {
+                             return testInfo.param == ColorScheme::dark ? "Dark" : "Light";
+                         });

@@ -142,9 +142,9 @@ TEST_F(MixbusBridgeTest, AChainFollowsTheWindowInOrderAndReportsWhereItStopped) 
         EXPECT_EQ(f.inserted, 1);
         EXPECT_EQ(f.total, 3);
         EXPECT_EQ(f.effect, "Ghost");
-        EXPECT_STREQ(f.what(),
-                     "1 von 3 Effekten bestätigt. Bei «Ghost» gestoppt. Mixbus kennt «Ghost» nicht. Prüfe unter «Window → Plugin Manager», ob es gescannt "
-                     "und nicht ausgeblendet ist.");
+        EXPECT_STREQ(f.what(), "1 von 3 Effekten bestätigt. Bei «Ghost» gestoppt. Mixbus kennt «Ghost» "
+                               "nicht. Prüfe unter «Window → Plugin Manager», ob es gescannt "
+                               "und nicht ausgeblendet ist.");
     }
 }
 

@@ -49,12 +49,27 @@ protected:
     };
     void startApp(platform::Clock& clock, PlatformParts parts) {
         const platform::Platform p = env.simulated.platform(clock);
-        startApp(platform::Platform{
-            p.clock, p.audioUnitRegistry, p.applicationLocator, p.mainBundle, p.runningApplications,
-            p.applicationInstallation, p.softwareUpdater, p.keychain, p.userAuthentication, p.userActivity,
-            p.systemAppearance, p.fileViewer, p.workspaceEvents,
-            parts.midiPorts ? *parts.midiPorts : p.midiPorts, p.uiScene, p.textRecognizer, p.permissions,
-            parts.workspace ? *parts.workspace : p.workspace, p.processes, p.distributedNotifications, p.hotKeys});
+        startApp(platform::Platform{p.clock,
+                                    p.audioUnitRegistry,
+                                    p.applicationLocator,
+                                    p.mainBundle,
+                                    p.runningApplications,
+                                    p.applicationInstallation,
+                                    p.softwareUpdater,
+                                    p.keychain,
+                                    p.userAuthentication,
+                                    p.userActivity,
+                                    p.systemAppearance,
+                                    p.fileViewer,
+                                    p.workspaceEvents,
+                                    parts.midiPorts ? *parts.midiPorts : p.midiPorts,
+                                    p.uiScene,
+                                    p.textRecognizer,
+                                    p.permissions,
+                                    parts.workspace ? *parts.workspace : p.workspace,
+                                    p.processes,
+                                    p.distributedNotifications,
+                                    p.hotKeys});
     }
 
     void startApp(const platform::Platform& platform) {

@@ -176,9 +176,13 @@ TEST_F(ApplicationInsertTest, TheLaunchOpensTheFLStudioPortOnlyWhenTheBridgeWasU
     LibraryWriter::shared().flush();
 
     std::filesystem::create_directories(FLStudioConnection::Locations::standard().bridgeFolder());
-    app = std::make_unique<OrrelinApp>(OrrelinApp::Context{env.simulated.platform(), env.scheduler,
-                                                           LibraryWriter::shared(), env.settings, env.library(),
-                                                           {}, std::make_unique<RecordingQuickDeck>()});
+    app = std::make_unique<OrrelinApp>(OrrelinApp::Context{env.simulated.platform(),
+                                                           env.scheduler,
+                                                           LibraryWriter::shared(),
+                                                           env.settings,
+                                                           env.library(),
+                                                           {},
+                                                           std::make_unique<RecordingQuickDeck>()});
     app->openWindow(AppWindows::mainID);
     EXPECT_TRUE(waitUntil([&] {
         env.scheduler.advance(std::chrono::milliseconds(10));

@@ -4,9 +4,9 @@
 
 #include "Orrelin/Insert/DAWInsertController.h"
 #include "Orrelin/TestSupport/VirtualScheduler.h"
-#include "tests/Orrelin/Insert/ScriptedInsertBridge.h"
 #include "support/SimulatedClock.h"
 #include "support/SimulatedWorkspace.h"
+#include "tests/Orrelin/Insert/ScriptedInsertBridge.h"
 
 #include <gtest/gtest.h>
 #include <memory>

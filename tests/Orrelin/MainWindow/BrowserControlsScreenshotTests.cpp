@@ -6,10 +6,10 @@
 #include "Orrelin/MainWindow/Search/SavedSearchEditorView.h"
 #include "Orrelin/MainWindow/Sidebar/SidebarResizeHandleView.h"
 #include "Orrelin/Store/StoreFixture.h"
+#include "Orrelin/StyleKit/ScreenshotChecks.h"
 #include "Orrelin/StyleKit/Studio.h"
 #include "Orrelin/StyleKit/StudioAppearance.h"
 #include "Orrelin/StyleKit/StudioSearchField.h"
-#include "Orrelin/StyleKit/ScreenshotChecks.h"
 #include "Orrelin/StyleKit/StyleKitTesting.h"
 #include "support/SimulatedSystemAppearance.h"
 
@@ -30,7 +30,8 @@ public:
         const auto scheme = StudioAppearance::scheme(this);
         painter.fillRect(rect(), Studio::canvas.resolve(scheme));
         if (column)
-            painter.fillRect(QRect(0, 0, column->geometry().left(), height()), Studio::surface.resolve(scheme));
+            painter.fillRect(QRect(0, 0, column->geometry().left(), height()),
+                             Studio::surface.resolve(scheme));
     }
     QWidget* column = nullptr;
 };
@@ -38,8 +39,8 @@ public:
 class BrowserControlsScreenshot : public test::StoreTest, public ::testing::WithParamInterface<ColorScheme> {
 protected:
     QString file(const QString& name) const {
-        return test::screenshotFolder() + QStringLiteral("/%1-%2.png").arg(
-                                              name, GetParam() == ColorScheme::dark ? "dark" : "light");
+        return test::screenshotFolder() +
+               QStringLiteral("/%1-%2.png").arg(name, GetParam() == ColorScheme::dark ? "dark" : "light");
     }
 };
 
@@ -89,7 +90,8 @@ TEST_P(BrowserControlsScreenshot, SavesTheControlsAndTheSheet) {
     StudioAppearance::apply(&panel, desktop);
     panel.show();
     QCoreApplication::processEvents();
-    EXPECT_TRUE(test::saveScreenshot(panel, file("browser-controls"), {QString::fromUtf8("comp")})) << file("browser-controls").toStdString();
+    EXPECT_TRUE(test::saveScreenshot(panel, file("browser-controls"), {QString::fromUtf8("comp")}))
+        << file("browser-controls").toStdString();
 
     PluginSearchCriteria criteria;
     criteria.query = "comp";
@@ -97,7 +99,11 @@ TEST_P(BrowserControlsScreenshot, SavesTheControlsAndTheSheet) {
     SavedSearchEditorView sheet(*store, {std::nullopt, "EQ + DYN für Pro Tools", criteria}, &desktop);
     sheet.show();
     QCoreApplication::processEvents();
-    EXPECT_TRUE(test::saveScreenshot(sheet, file("saved-search-editor"), {QString::fromUtf8("Suche speichern"), QString::fromUtf8("EQ + DYN für Pro Tools"), QString::fromUtf8("Speichern")})) << file("saved-search-editor").toStdString();
+    EXPECT_TRUE(
+        test::saveScreenshot(sheet, file("saved-search-editor"),
+                             {QString::fromUtf8("Suche speichern"),
+                              QString::fromUtf8("EQ + DYN für Pro Tools"), QString::fromUtf8("Speichern")}))
+        << file("saved-search-editor").toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Schemes, BrowserControlsScreenshot,

@@ -79,7 +79,8 @@ TEST_F(ContentViewBodyTest, SectionChangesResetTheFiltersByTheirRules) {
     PluginSearchCriteria criteria;
     criteria.query = "hall";
     l.savedSearches = std::vector<SavedPluginSearch>{SavedPluginSearch{"S", "Reverbs", criteria}};
-    l.manufacturerAliases = std::map<std::string, std::string>{{ManufacturerCatalog::sourceKey("Acme Pro"), "Acme"}};
+    l.manufacturerAliases =
+        std::map<std::string, std::string>{{ManufacturerCatalog::sourceKey("Acme Pro"), "Acme"}};
     auto& m = shown(l);
     auto filtersOn = [&] {
         change([](ContentViewState& s) {
@@ -189,7 +190,12 @@ TEST_F(ContentViewBodyTest, TheFrontDAWIsFollowedOnlyWhenNothingElseHoldsTheWind
         {"no DAW", [](auto&) {}, std::string("org.example.editor"), false},
         {"no identifier", [](auto&) {}, std::nullopt, false},
         {"tool open", [&](auto&) { store->setWorkspaceTool(WorkspaceTool::project); }, reaper, false},
-        {"panel", [&](auto& m) { change([](auto& s) { s.section = "cleanup"; }); (void)m; }, reaper, false},
+        {"panel",
+         [&](auto& m) {
+             change([](auto& s) { s.section = "cleanup"; });
+             (void)m;
+         },
+         reaper, false},
         {"busy", [&](auto&) { store->scans().setScanning(true); }, reaper, false},
         {"scan sheet", [&](auto& m) { m.state.scanPresentation = ScanPresentation{}; }, reaper, false},
     };
@@ -256,11 +262,13 @@ TEST_F(ContentViewBodyTest, AnAliasThatJoinsTwoMakersJoinsTheirCategoriesAndMove
     change([](auto& s) { s.section = "maker:Zeta"; });
     change([](auto& s) { s.makerCategories = {{"Zeta", {"Delay"}}, {"Acme", {"Dynamik"}}}; });
     Library aliased = store->library();
-    aliased.manufacturerAliases = std::map<std::string, std::string>{{ManufacturerCatalog::sourceKey("Zeta"), "Acme"}};
+    aliased.manufacturerAliases =
+        std::map<std::string, std::string>{{ManufacturerCatalog::sourceKey("Zeta"), "Acme"}};
     store->setLibrary(aliased);
     EXPECT_EQ(m.state.manufacturer, "Acme");
     EXPECT_EQ(m.state.section, "maker:Acme");
-    EXPECT_EQ(m.state.makerCategories, (std::map<std::string, std::set<std::string>>{{"Acme", {"Delay", "Dynamik"}}}));
+    EXPECT_EQ(m.state.makerCategories,
+              (std::map<std::string, std::set<std::string>>{{"Acme", {"Delay", "Dynamik"}}}));
 }
 
 TEST_F(ContentViewBodyTest, HidingTheShownPluginSelectsTheFirstResultOrClosesTheDetails) {

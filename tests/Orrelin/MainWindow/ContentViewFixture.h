@@ -32,7 +32,8 @@ protected:
         vm->update();
     }
     void advance(double seconds) {
-        scheduler.advance(std::chrono::duration_cast<Scheduler::Duration>(std::chrono::duration<double>(seconds)));
+        scheduler.advance(
+            std::chrono::duration_cast<Scheduler::Duration>(std::chrono::duration<double>(seconds)));
     }
 
     std::vector<std::pair<double, double>> resizes;

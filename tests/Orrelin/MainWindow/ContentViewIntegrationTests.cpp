@@ -6,16 +6,16 @@
 #include "Orrelin/MainWindow/Browser/NarrowLibraryView.h"
 #include "Orrelin/MainWindow/Cards/ItemViewClickRegions.h"
 #include "Orrelin/MainWindow/Content/ContentView.h"
+#include "Orrelin/MainWindow/Results/BrowserResultsView.h"
+#include "Orrelin/MainWindow/Search/PluginSearchInputField.h"
+#include "Orrelin/MainWindow/Sidebar/SidebarView.h"
 #include "Orrelin/MainWindow/Window/MainWindowFrame.h"
 #include "Orrelin/MainWindow/Window/MainWindowSlot.h"
-#include "Orrelin/MainWindow/Search/PluginSearchInputField.h"
-#include "Orrelin/MainWindow/Results/BrowserResultsView.h"
-#include "Orrelin/MainWindow/Sidebar/SidebarView.h"
 #include "Orrelin/ScanSetupView/ScanProgressHeader.h"
 #include "Orrelin/Store/ScanTesting.h"
 #include "Orrelin/Store/StoreFixture.h"
-#include "Orrelin/StyleKit/StudioAppearance.h"
 #include "Orrelin/StyleKit/ScreenshotChecks.h"
+#include "Orrelin/StyleKit/StudioAppearance.h"
 #include "Orrelin/StyleKit/StyleKitTesting.h"
 #include "PluginCore/Model/PluginDragPayload.h"
 #include "support/PluginBundles.h"
@@ -60,8 +60,8 @@ protected:
         // The format rows the sidebar offers are the user's choice.
         ContentViewSettings(settings).setSidebarFormats("AU,VST3,AAX");
 
-        content = std::make_unique<ContentView>(
-            ContentViewContext{s, settings, scheduler, QStringLiteral("QELOrrelin"), nullptr, nullptr, nullptr, {}, {}});
+        content = std::make_unique<ContentView>(ContentViewContext{
+            s, settings, scheduler, QStringLiteral("QELOrrelin"), nullptr, nullptr, nullptr, {}, {}});
         content->resize(1320, 800);
         content->show();
         settleWindow();
@@ -98,7 +98,8 @@ protected:
         const QPointF at(rect.left() + 40, rect.center().y());
         for (auto type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
             QMouseEvent event(type, at, sidebar().viewport()->mapToGlobal(at), Qt::LeftButton,
-                              type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+                              type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                              Qt::NoModifier);
             QApplication::sendEvent(sidebar().viewport(), &event);
         }
         settleWindow();
@@ -152,8 +153,8 @@ TEST_F(ContentViewIntegrationTest, TheSidebarShowsTheScannedLibrary) {
         std::size_t count;
     };
     for (const auto& c : {Case{"all", 4}, Case{"format:AU", 3}, Case{"format:VST3", 2}, Case{"format:AAX", 0},
-                          Case{"maker:Acme", 2},
-                          Case{"maker:Other", 1}, Case{"maker:Zeta", 1}, Case{"folder:" + folderID, 1}}) {
+                          Case{"maker:Acme", 2}, Case{"maker:Other", 1}, Case{"maker:Zeta", 1},
+                          Case{"folder:" + folderID, 1}}) {
         const SidebarRow* r = row(c.key);
         ASSERT_NE(r, nullptr) << c.key;
         EXPECT_EQ(r->count, c.count) << c.key;
@@ -171,9 +172,9 @@ TEST_F(ContentViewIntegrationTest, ChoosingRowsNarrowsTheResultsAndAllPluginsCle
         if (r.subject == SidebarRowSubject::savedSearch)
             savedKey = *r.key;
     ASSERT_FALSE(savedKey.empty());
-    for (const auto& c : {Case{"maker:Acme", {"Alpha", "Beta"}}, Case{"format:VST3", {"Alpha", "Gamma"}},
-                          Case{"folder:" + folderID, {"Gamma"}}, Case{"maker:Zeta", {"Delta"}},
-                          Case{savedKey, {"Alpha"}}}) {
+    for (const auto& c :
+         {Case{"maker:Acme", {"Alpha", "Beta"}}, Case{"format:VST3", {"Alpha", "Gamma"}},
+          Case{"folder:" + folderID, {"Gamma"}}, Case{"maker:Zeta", {"Delta"}}, Case{savedKey, {"Alpha"}}}) {
         choose(c.key);
         EXPECT_EQ(content->model().state.section, c.key);
         EXPECT_EQ(sidebar().navigation().selection(), c.key);
@@ -222,7 +223,8 @@ TEST_F(ContentViewIntegrationTest, TheSidebarsEditorsOpenTheirSheetsAndDropsFill
     // is no drag payload and is refused.
     const auto folderRow = static_cast<std::size_t>(sidebar().rowOf("folder:" + folderID));
     EXPECT_FALSE(sidebar().navigation().drop(folderRow, {idOf("Alpha")}));
-    EXPECT_TRUE(sidebar().navigation().drop(folderRow, {PluginDragPayload::ofPlugins({idOf("Alpha")}).text()}));
+    EXPECT_TRUE(
+        sidebar().navigation().drop(folderRow, {PluginDragPayload::ofPlugins({idOf("Alpha")}).text()}));
     settleWindow();
     EXPECT_EQ(row("folder:" + folderID)->count, 2u);
 }
@@ -236,7 +238,8 @@ TEST_F(ContentViewIntegrationTest, TheResultsCardsAreClickRegionsOfTheirPlugins)
     ASSERT_GE(card, 0);
     const QRect rect = grid.visualRect(content->results().model().index(card));
     const QPoint inWindow = grid.viewport()->mapTo(grid.window(), rect.center());
-    const auto region = content->gridRegions().regionAt(ClickPoint{double(inWindow.x()), double(inWindow.y())});
+    const auto region =
+        content->gridRegions().regionAt(ClickPoint{double(inWindow.x()), double(inWindow.y())});
     ASSERT_TRUE(region);
     EXPECT_EQ(region->pluginID, content->results().model().rowID(card));
     EXPECT_TRUE(region->details) << "a double click opens the card's details";
@@ -274,10 +277,14 @@ TEST_P(ContentViewIntegrationScreenshot, SavesTheLibraryWindow) {
     SimulatedSystemAppearance desktop(GetParam());
     StudioAppearance::apply(content.get(), desktop);
     settleWindow();
-    const QString file = screenshotFolder() + QStringLiteral("/library-window-%1.png")
-                                                  .arg(GetParam() == ColorScheme::dark ? QStringLiteral("dark")
-                                                                                       : QStringLiteral("light"));
-    EXPECT_TRUE(saveScreenshot(content, file, {QString::fromUtf8("QELOrrelin"), QString::fromUtf8("Plugins"), QString::fromUtf8("4 Produkte")})) << file.toStdString();
+    const QString file =
+        screenshotFolder() +
+        QStringLiteral("/library-window-%1.png")
+            .arg(GetParam() == ColorScheme::dark ? QStringLiteral("dark") : QStringLiteral("light"));
+    EXPECT_TRUE(saveScreenshot(
+        content, file,
+        {QString::fromUtf8("QELOrrelin"), QString::fromUtf8("Plugins"), QString::fromUtf8("4 Produkte")}))
+        << file.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Schemes, ContentViewIntegrationScreenshot,

@@ -35,7 +35,8 @@ TEST_F(ContentViewNavigationTest, ABackPressRightAfterAChangeStillGoesBackToIt) 
     EXPECT_TRUE(m.canGoForward());
     advance(0.06);
     EXPECT_FALSE(m.state.navigationRestoration);
-    EXPECT_EQ(m.navigationHistory.current, m.navigationState()) << "the settled state replaced the current entry";
+    EXPECT_EQ(m.navigationHistory.current, m.navigationState())
+        << "the settled state replaced the current entry";
 
     m.navigateHistory(true);
     advance(0.1);
@@ -110,7 +111,8 @@ TEST_F(ContentViewNavigationTest, TheWindowIsResizedOnlyAcrossTheNarrowBoundary)
         m.navigateHistory(false);
         EXPECT_EQ(!resizes.empty(), resized) << now;
         if (resized) {
-            EXPECT_EQ(resizes.front(), std::make_pair(1200.0, 640.0)) << "the snapshot's width, the current height";
+            EXPECT_EQ(resizes.front(), std::make_pair(1200.0, 640.0))
+                << "the snapshot's width, the current height";
         }
     }
 }

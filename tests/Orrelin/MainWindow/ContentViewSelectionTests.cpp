@@ -59,7 +59,8 @@ protected:
     // A manual group of three listed plug-ins.
     Library grouped() {
         Library l = library();
-        l.pluginGroups = std::vector<PluginGroup>{PluginGroup("G", "Dyn", {compressor.id, limiter.id, hall.id})};
+        l.pluginGroups =
+            std::vector<PluginGroup>{PluginGroup("G", "Dyn", {compressor.id, limiter.id, hall.id})};
         return l;
     }
     Library withFolder(std::vector<std::string> ids) {
@@ -93,8 +94,10 @@ TEST_F(ContentViewSelectionTest, AFamilyRowStandsForItsListedMembersUnlessTheLis
             out.push_back(p.name);
         return out;
     };
-    EXPECT_EQ(names(family), (Titles{"Brick Limiter", "Smooth Compressor", "Big Hall"})) << "result-list order";
-    EXPECT_EQ(names({"manual:G", echo.id, "stale"}), (Titles{"Brick Limiter", "Smooth Compressor", "Big Hall", "Tape Echo"}));
+    EXPECT_EQ(names(family), (Titles{"Brick Limiter", "Smooth Compressor", "Big Hall"}))
+        << "result-list order";
+    EXPECT_EQ(names({"manual:G", echo.id, "stale"}),
+              (Titles{"Brick Limiter", "Smooth Compressor", "Big Hall", "Tape Echo"}));
     EXPECT_EQ(names({hidden.id}), Titles{}) << "a plug-in the filters hide yields nothing";
 
     const auto menu = titles(m.selectionActions(family));
@@ -129,9 +132,10 @@ TEST_F(ContentViewSelectionTest, OnePluginGetsItsOwnEntries) {
     pasteboard = &copied;
     auto& v = make();
     const auto menu = v.selectionActions({compressor.id});
-    EXPECT_EQ(titles(menu), (Titles{"Details öffnen", "Name kopieren", "Plugins dieses Herstellers anzeigen", "---",
-                                    "In Ordner legen [Neuer Ordner mit diesem Plugin …]", "<PluginResearchActions 1>",
-                                    "<PluginCleanupActions 1>", "<PluginPlacementActions 1>"}));
+    EXPECT_EQ(titles(menu),
+              (Titles{"Details öffnen", "Name kopieren", "Plugins dieses Herstellers anzeigen", "---",
+                      "In Ordner legen [Neuer Ordner mit diesem Plugin …]", "<PluginResearchActions 1>",
+                      "<PluginCleanupActions 1>", "<PluginPlacementActions 1>"}));
     EXPECT_TRUE(find(menu, "PluginCleanupActions")->showsGrouping);
     find(menu, "Name kopieren")->run();
     EXPECT_EQ(copied.text, "Smooth Compressor");
@@ -143,7 +147,8 @@ TEST_F(ContentViewSelectionTest, OnePluginGetsItsOwnEntries) {
 TEST_F(ContentViewSelectionTest, FolderEntriesAddRemoveAndCreateWithTheirNotices) {
     auto& m = make(withFolder({compressor.id}));
     auto menu = m.selectionActions({compressor.id, limiter.id});
-    EXPECT_EQ(describe(*find(menu, "In Ordner legen")), "In Ordner legen [Drums | --- | Neuer Ordner mit 2 Plugins …]");
+    EXPECT_EQ(describe(*find(menu, "In Ordner legen")),
+              "In Ordner legen [Drums | --- | Neuer Ordner mit 2 Plugins …]");
     EXPECT_EQ(find(menu, "Aus «Drums» entfernen"), nullptr) << "only while the sidebar shows the folder";
 
     find(menu, "Drums")->run();
@@ -179,7 +184,8 @@ TEST_F(ContentViewSelectionTest, FolderEntriesAddRemoveAndCreateWithTheirNotices
     m.state.folderName = "Perc";
     m.commitFolderEditor();
     const auto& folders = *store->library().folders;
-    EXPECT_EQ(std::find_if(folders.begin(), folders.end(), [](const auto& f) { return f.id == "F"; })->name, "Perc");
+    EXPECT_EQ(std::find_if(folders.begin(), folders.end(), [](const auto& f) { return f.id == "F"; })->name,
+              "Perc");
     EXPECT_EQ(store->dropNotice(), std::nullopt);
 }
 
@@ -211,7 +217,8 @@ TEST_F(ContentViewSelectionTest, FilterShortcutsResetExactlyTheirPartOfTheState)
     EXPECT_EQ(m.state.section, "favorites");
     EXPECT_EQ(m.state.search + m.state.filteredSearch, "");
     EXPECT_EQ(m.state.manufacturerSearch, "ac");
-    EXPECT_TRUE(m.state.selectedCategories.empty() && m.state.selectedSubtypes.empty() && m.state.makerCategories.empty());
+    EXPECT_TRUE(m.state.selectedCategories.empty() && m.state.selectedSubtypes.empty() &&
+                m.state.makerCategories.empty());
     EXPECT_EQ(m.state.manufacturer, "Alle Hersteller");
     EXPECT_EQ(m.state.format, "Alle Formate");
     EXPECT_EQ(m.state.channels, PluginChannels::Filter::all);
@@ -225,7 +232,8 @@ TEST_F(ContentViewSelectionTest, FilterShortcutsResetExactlyTheirPartOfTheState)
     EXPECT_FALSE(m.state.inspector);
     EXPECT_TRUE(m.state.selectedRows.empty());
     EXPECT_EQ(m.state.columnVisibility, SplitColumnVisibility::all);
-    EXPECT_EQ(m.state.selectedSubtypes, std::set<PluginSubtype>{}) << "the category change drops the sub-type";
+    EXPECT_EQ(m.state.selectedSubtypes, std::set<PluginSubtype>{})
+        << "the category change drops the sub-type";
     EXPECT_EQ(m.state.channels, PluginChannels::Filter::stereo);
     EXPECT_EQ(m.state.engine, ProToolsDSP::Filter::dsp);
 
@@ -297,10 +305,10 @@ TEST_F(ContentViewSelectionTest, ScanPresentationsCarryTheirOptionsAndSelections
         std::optional<bool> retake;
     };
     const std::vector<Case> cases{
-        {"configure", [&] { m.configureScan(ScanMode::plugins, ids); }, ScanMode::plugins, LicenseInteraction::skip,
-         defaults.replaceWebArtwork, false, false},
-        {"retake", [&] { m.retakeArtwork(ScanMode::hybrid, ids); }, ScanMode::hybrid, LicenseInteraction::wait, false,
-         std::nullopt, true},
+        {"configure", [&] { m.configureScan(ScanMode::plugins, ids); }, ScanMode::plugins,
+         LicenseInteraction::skip, defaults.replaceWebArtwork, false, false},
+        {"retake", [&] { m.retakeArtwork(ScanMode::hybrid, ids); }, ScanMode::hybrid,
+         LicenseInteraction::wait, false, std::nullopt, true},
         {"retry", [&] { m.retryMissingArtwork(ids); }, ScanMode::plugins, LicenseInteraction::wait, false,
          std::nullopt, std::nullopt},
     };
@@ -339,7 +347,7 @@ TEST_F(ContentViewSelectionTest, PrefetchTakesTheNeighboursInTheDirectionOfTrave
         l.plugins.push_back(p);
         if (i != 8) // one neighbour without pictures
             l.details[p.id].images = std::vector<PluginImage>{PluginImage("img" + std::to_string(i) + ".png"),
-                                                             PluginImage("second.png")};
+                                                              PluginImage("second.png")};
     }
     auto& m = make(l);
     auto id = [&](int i) { return Plugin::identity("P" + std::to_string(i), "Acme"); };
@@ -352,7 +360,8 @@ TEST_F(ContentViewSelectionTest, PrefetchTakesTheNeighboursInTheDirectionOfTrave
     using Files = std::vector<std::string>;
     EXPECT_EQ(files(5), (Files{"img6.png", "img7.png", "img9.png", "img4.png"})) << "8 has no picture";
     EXPECT_EQ(files(3), (Files{"img2.png", "img1.png", "img0.png", "img4.png"})) << "backwards; -1 skipped";
-    EXPECT_EQ(files(3), (Files{"img4.png", "img5.png", "img6.png", "img7.png", "img2.png"})) << "same index: forward";
+    EXPECT_EQ(files(3), (Files{"img4.png", "img5.png", "img6.png", "img7.png", "img2.png"}))
+        << "same index: forward";
     EXPECT_TRUE(m.prefetchImages("unknown").empty());
     EXPECT_EQ(m.state.lastPrefetchIndex, 3) << "an id outside the list changes nothing";
 

@@ -4,8 +4,8 @@
 #include "Orrelin/MainWindow/Content/ContentViewSettings.h"
 #include "Orrelin/MainWindow/Content/ContentViewState.h"
 #include "Orrelin/MainWindow/Setup/InstalledDAWSetup.h"
-#include "Orrelin/PreferencesView/SettingsTab.h"
 #include "Orrelin/MainWindow/Sidebar/SidebarSelection.h"
+#include "Orrelin/PreferencesView/SettingsTab.h"
 #include "Orrelin/Store/StoreFixture.h"
 
 #include <QSettings>
@@ -170,8 +170,8 @@ TEST(SidebarSelection, EffectiveScopeAndDAWFollowTheSavedSearchScopeOnlyWhileOne
 
 TEST(SidebarSelection, SavedSearchesAndFoldersAreFoundByExactIdOnly) {
     Library library;
-    library.savedSearches = std::vector<SavedPluginSearch>{{"S1", "Erste", {}}, {"S1", "Zweite", {}},
-                                                           {"S2", "Dritte", {}}};
+    library.savedSearches =
+        std::vector<SavedPluginSearch>{{"S1", "Erste", {}}, {"S1", "Zweite", {}}, {"S2", "Dritte", {}}};
     library.folders = std::vector<PluginFolder>{PluginFolder("F1", "Mix", {"a"})};
     ContentViewState state;
 

@@ -6,17 +6,17 @@
 #include "LibraryWindowFixture.h"
 #include "Orrelin/MainWindow/Browser/BrowserControlsView.h"
 #include "Orrelin/MainWindow/Content/ContentView.h"
+#include "Orrelin/MainWindow/Results/BrowserResultsModel.h"
+#include "Orrelin/MainWindow/Results/BrowserResultsView.h"
+#include "Orrelin/MainWindow/Search/PluginSearchInputField.h"
 #include "Orrelin/MainWindow/Window/MainWindowFrame.h"
 #include "Orrelin/MainWindow/Window/MainWindowSlot.h"
 #include "Orrelin/MainWindow/Window/MainWindowToolbar.h"
-#include "Orrelin/MainWindow/Search/PluginSearchInputField.h"
-#include "Orrelin/MainWindow/Results/BrowserResultsModel.h"
-#include "Orrelin/MainWindow/Results/BrowserResultsView.h"
 #include "Orrelin/MainWindow/Window/ToolbarSymbolButton.h"
 #include "Orrelin/MainWindow/Workspace/WorkspaceToolPanel.h"
 #include "Orrelin/PreferencesView/PreferencesView.h"
-#include "Orrelin/StyleKit/StudioAppearance.h"
 #include "Orrelin/StyleKit/ScreenshotChecks.h"
+#include "Orrelin/StyleKit/StudioAppearance.h"
 #include "Orrelin/StyleKit/StyleKitTesting.h"
 #include "support/SimulatedSystemAppearance.h"
 #include "support/SimulatedWorkspaceEvents.h"
@@ -49,7 +49,8 @@ protected:
     ~ContentViewWidgetTest() override { content.reset(); }
 
     void advance(double seconds) {
-        scheduler.advance(std::chrono::duration_cast<Scheduler::Duration>(std::chrono::duration<double>(seconds)));
+        scheduler.advance(
+            std::chrono::duration_cast<Scheduler::Duration>(std::chrono::duration<double>(seconds)));
         QCoreApplication::processEvents();
     }
 
@@ -140,7 +141,8 @@ TEST_F(ContentViewWidgetTest, TypingInTheBrowserSearchReachesTheQueriesAfterTheP
     EXPECT_EQ(field.text(), QStringLiteral("echo"));
 }
 
-class ContentViewScreenshot : public ContentViewWidgetTest, public ::testing::WithParamInterface<ColorScheme> {};
+class ContentViewScreenshot : public ContentViewWidgetTest,
+                              public ::testing::WithParamInterface<ColorScheme> {};
 
 TEST_P(ContentViewScreenshot, SavesTheLibraryAndTheSettingsTool) {
     userDefaults().remove(StudioAppearance::key);
@@ -151,18 +153,23 @@ TEST_P(ContentViewScreenshot, SavesTheLibraryAndTheSettingsTool) {
     for (bool settingsTool : {false, true}) {
         store->setWorkspaceTool(settingsTool ? std::optional(WorkspaceTool::settings) : std::nullopt);
         QCoreApplication::processEvents();
-        const QString file = screenshotFolder() + QStringLiteral("/content-view-%1-%2.png")
-                                                      .arg(settingsTool ? QStringLiteral("settings")
-                                                                        : QStringLiteral("library"),
-                                                           scheme);
-        EXPECT_TRUE(saveScreenshot(localView, file,
-                                   settingsTool ? QStringList{QString::fromUtf8("Einstellungen"), QString::fromUtf8("Darstellung"), QString::fromUtf8("Tresor"), QString::fromUtf8("Sperren nach Inaktivität")}
-                                                : QStringList{QString::fromUtf8("QELOrrelin"), QString::fromUtf8("Plugins"), QString::fromUtf8("5 Produkte")})) << file.toStdString();
+        const QString file =
+            screenshotFolder() +
+            QStringLiteral("/content-view-%1-%2.png")
+                .arg(settingsTool ? QStringLiteral("settings") : QStringLiteral("library"), scheme);
+        EXPECT_TRUE(saveScreenshot(
+            localView, file,
+            settingsTool
+                ? QStringList{QString::fromUtf8("Einstellungen"), QString::fromUtf8("Darstellung"),
+                              QString::fromUtf8("Tresor"), QString::fromUtf8("Sperren nach Inaktivität")}
+                : QStringList{QString::fromUtf8("QELOrrelin"), QString::fromUtf8("Plugins"),
+                              QString::fromUtf8("5 Produkte")}))
+            << file.toStdString();
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Schemes, ContentViewScreenshot, ::testing::Values(ColorScheme::light, ColorScheme::dark),
-                         [](const auto& testInfo) {
+INSTANTIATE_TEST_SUITE_P(Schemes, ContentViewScreenshot,
+                         ::testing::Values(ColorScheme::light, ColorScheme::dark), [](const auto& testInfo) {
                              return std::string(testInfo.param == ColorScheme::dark ? "dark" : "light");
                          });
 
@@ -215,5 +222,6 @@ TEST_F(ContentViewWidgetTest, TheActivityLinesReadTheStoresClock) {
     for (int row = 0; row < cards.rowCount(); ++row)
         if (const auto* item = cards.tileItem(cards.index(row)); item && item->plugin.id == compressor.id)
             activity = item->activity;
-    EXPECT_EQ(activity, "Verwendet vor 3 Tagen") << "the line counts from the clock the store noted the use with";
+    EXPECT_EQ(activity, "Verwendet vor 3 Tagen")
+        << "the line counts from the clock the store noted the use with";
 }

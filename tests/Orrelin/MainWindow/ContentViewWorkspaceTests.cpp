@@ -8,27 +8,27 @@
 #include "Orrelin/MainWindow/Browser/BrowserFrame.h"
 #include "Orrelin/MainWindow/Browser/NarrowLibraryView.h"
 #include "Orrelin/MainWindow/Content/ContentView.h"
-#include "Orrelin/MainWindow/Window/MainWindowFrame.h"
-#include "Orrelin/MainWindow/Window/MainWindowSlot.h"
-#include "Orrelin/MainWindow/Window/MainWindowToolbar.h"
 #include "Orrelin/MainWindow/Panels/ListDetailLayout.h"
 #include "Orrelin/MainWindow/Panels/ManagedLibraryView.h"
 #include "Orrelin/MainWindow/Panels/ManagedPluginList.h"
 #include "Orrelin/MainWindow/Results/DetailBrowserInspector.h"
 #include "Orrelin/MainWindow/Results/DetailListView.h"
 #include "Orrelin/MainWindow/Search/SubtypeChipRowView.h"
+#include "Orrelin/MainWindow/Window/MainWindowFrame.h"
+#include "Orrelin/MainWindow/Window/MainWindowSlot.h"
+#include "Orrelin/MainWindow/Window/MainWindowToolbar.h"
 #include "Orrelin/MainWindow/Window/ToolbarSymbolButton.h"
-#include "Orrelin/PluginInspector/PluginInspectorView.h"
-#include "Orrelin/StyleKit/StudioAppearance.h"
-#include "Orrelin/StyleKit/ScreenshotChecks.h"
-#include "Orrelin/StyleKit/StyleKitTesting.h"
 #include "Orrelin/PluginInspector/ApplicationVault.h"
+#include "Orrelin/PluginInspector/PluginInspectorView.h"
+#include "Orrelin/StyleKit/ScreenshotChecks.h"
+#include "Orrelin/StyleKit/StudioAppearance.h"
+#include "Orrelin/StyleKit/StyleKitTesting.h"
 #include "support/SimulatedPlatform.h"
 #include "support/SimulatedSystemAppearance.h"
 #include "tests/Orrelin/MainWindow/Cards/CardsFixture.h"
 
-#include <QCoreApplication>
 #include <QAction>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -56,10 +56,17 @@ protected:
         ContentViewServices localServices;
         localServices.pasteboard = &pasteboard;
         localServices.setMainWindowSize = [this](double w, double h) { content->resize(int(w), int(h)); };
-        content = std::make_unique<ContentView>(ContentViewContext{
-            *store, settings, scheduler, QStringLiteral("QELOrrelin"), nullptr, nullptr, nullptr, std::move(localServices), {}});
-        content->setInspectorFactory(
-            makeInspector({*store, scheduler, settings, *vault, platform, pasteboard, [](const std::string&) {}}));
+        content = std::make_unique<ContentView>(ContentViewContext{*store,
+                                                                   settings,
+                                                                   scheduler,
+                                                                   QStringLiteral("QELOrrelin"),
+                                                                   nullptr,
+                                                                   nullptr,
+                                                                   nullptr,
+                                                                   std::move(localServices),
+                                                                   {}});
+        content->setInspectorFactory(makeInspector(
+            {*store, scheduler, settings, *vault, platform, pasteboard, [](const std::string&) {}}));
         content->resize(width, height);
         content->show();
         settleWindow();
@@ -111,11 +118,11 @@ TEST_F(ContentViewWorkspaceTest, EachSectionShowsItsPanel) {
     auto& localView = shown();
     std::optional<ArtworkSourcesPanelActions> handed;
     localView.setWorkspacePanels({[&](ArtworkSourcesPanelActions actions) {
-                                 handed = std::move(actions);
-                                 return labelled("artworkSources");
-                             },
-                             [] { return labelled("purchases"); }, [] { return labelled("backup"); },
-                             [] { return labelled("cleanup"); }});
+                                      handed = std::move(actions);
+                                      return labelled("artworkSources");
+                                  },
+                                  [] { return labelled("purchases"); }, [] { return labelled("backup"); },
+                                  [] { return labelled("cleanup"); }});
 
     enum class Shows { panel, browser, listDetail };
     struct Case {
@@ -139,7 +146,8 @@ TEST_F(ContentViewWorkspaceTest, EachSectionShowsItsPanel) {
         EXPECT_EQ(frame().browser().isVisible(), c.shows == Shows::browser) << section;
         EXPECT_EQ(frame().listDetail().isVisible(), c.shows == Shows::listDetail) << section;
         for (const auto panel : MainWindowLayout::panelSections)
-            EXPECT_EQ(frame().panel(std::string(panel)).isVisible(), panel == section) << section << " " << panel;
+            EXPECT_EQ(frame().panel(std::string(panel)).isVisible(), panel == section)
+                << section << " " << panel;
         if (c.shows != Shows::panel)
             continue;
         QWidget* shownPanel = frame().panel(section).content();
@@ -315,7 +323,8 @@ TEST_F(ContentViewWorkspaceTest, ANarrowWindowShowsTheManagedLibraryBelowTheScan
     auto& disabled = localView.managedLibrary(ManagedPluginKind::disabled);
     ASSERT_TRUE(disabled.isVisible()) << "a management section shows its panel in the narrow layout too";
     ASSERT_TRUE(frame().scanProgress().isVisible());
-    const int stripBottom = frame().scanProgress().mapTo(&localView, QPoint(0, frame().scanProgress().height())).y();
+    const int stripBottom =
+        frame().scanProgress().mapTo(&localView, QPoint(0, frame().scanProgress().height())).y();
     EXPECT_LE(stripBottom, disabled.mapTo(&localView, QPoint(0, 0)).y());
     store->setLookingUp(false);
     settleWindow();
@@ -353,11 +362,11 @@ TEST_F(ContentViewWorkspaceTest, TheNarrowLibraryColumnBringsTheToolsMenuAndTheW
         std::optional<WorkspaceTool> tool;
         MainWindowContent content;
     };
-    for (const auto& c :
-         {Case{"wide", 1320, "all", false, {}, MainWindowContent::browser},
-          Case{"panel", 760, "disabledPlugins", false, {}, MainWindowContent::panel},
-          Case{"details", 760, "all", true, {}, MainWindowContent::listAndDetail},
-          Case{"tool over a library scope", 760, "favorites", false, WorkspaceTool::settings, MainWindowContent::tool}}) {
+    for (const auto& c : {Case{"wide", 1320, "all", false, {}, MainWindowContent::browser},
+                          Case{"panel", 760, "disabledPlugins", false, {}, MainWindowContent::panel},
+                          Case{"details", 760, "all", true, {}, MainWindowContent::listAndDetail},
+                          Case{"tool over a library scope", 760, "favorites", false, WorkspaceTool::settings,
+                               MainWindowContent::tool}}) {
         choose(c.section);
         // Opening the details widens the window first.
         if (c.inspector)
@@ -411,8 +420,8 @@ TEST_F(ContentViewWorkspaceTest, TheListWidthFollowsTheWindowWithoutRewritingThe
         double stored, shown;
     };
     // 1400 − 280 − 490 = 630 caps at 560; at 900 the window leaves less than the 240 minimum.
-    const std::vector<Case> cases{{1400, 420, 420}, {1400, 700, 560}, {1400, 100, 240}, {900, 420, 240},
-                                  {900, 700, 240},  {1200, 560, 430}};
+    const std::vector<Case> cases{{1400, 420, 420}, {1400, 700, 560}, {1400, 100, 240},
+                                  {900, 420, 240},  {900, 700, 240},  {1200, 560, 430}};
     for (const auto& c : cases) {
         settings.setValue("detailPluginListWidth", c.stored);
         resize(c.window);
@@ -421,7 +430,8 @@ TEST_F(ContentViewWorkspaceTest, TheListWidthFollowsTheWindowWithoutRewritingThe
         auto& layout = localView.listDetail();
         EXPECT_DOUBLE_EQ(layout.listWidth(), c.shown) << c.window << " " << c.stored;
         EXPECT_EQ(layout.list().parentWidget()->width(), int(c.shown)) << c.window << " " << c.stored;
-        EXPECT_EQ(settings.value("detailPluginListWidth").toDouble(), c.stored) << "only the handle writes it";
+        EXPECT_EQ(settings.value("detailPluginListWidth").toDouble(), c.stored)
+            << "only the handle writes it";
     }
 }
 
@@ -438,17 +448,20 @@ TEST_P(ContentViewWorkspaceScreenshot, SavesTheListBesideTheDetailAndAManagedLib
     localView.model().state.sort = "Name";
     localView.model().open(hall, 0);
     settleWindow();
-    EXPECT_TRUE(saveScreenshot(localView, screenshotFolder() + QStringLiteral("/workspace-list-detail-%1.png").arg(scheme),
-                                {QString::fromUtf8("Zurück zur Übersicht"), QString::fromUtf8("5 Produkte")}));
+    EXPECT_TRUE(saveScreenshot(
+        localView, screenshotFolder() + QStringLiteral("/workspace-list-detail-%1.png").arg(scheme),
+        {QString::fromUtf8("Zurück zur Übersicht"), QString::fromUtf8("5 Produkte")}));
 
     choose("disabledPlugins");
-    EXPECT_TRUE(saveScreenshot(localView, screenshotFolder() + QStringLiteral("/workspace-managed-list-%1.png").arg(scheme),
-                                {QString::fromUtf8("Deaktivierte Plugins"), QString::fromUtf8("Plugin oder Hersteller")}));
+    EXPECT_TRUE(saveScreenshot(
+        localView, screenshotFolder() + QStringLiteral("/workspace-managed-list-%1.png").arg(scheme),
+        {QString::fromUtf8("Deaktivierte Plugins"), QString::fromUtf8("Plugin oder Hersteller")}));
     localView.managedLibrary(ManagedPluginKind::disabled).list()->model().open(chorus.id);
     settleWindow();
-    EXPECT_TRUE(
-        saveScreenshot(localView, screenshotFolder() + QStringLiteral("/workspace-managed-detail-%1.png").arg(scheme),
-                       {QString::fromUtf8("Deaktivierte Plugins"), QString::fromUtf8("Old Chorus"), QString::fromUtf8("Aktivieren")}));
+    EXPECT_TRUE(saveScreenshot(
+        localView, screenshotFolder() + QStringLiteral("/workspace-managed-detail-%1.png").arg(scheme),
+        {QString::fromUtf8("Deaktivierte Plugins"), QString::fromUtf8("Old Chorus"),
+         QString::fromUtf8("Aktivieren")}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Schemes, ContentViewWorkspaceScreenshot,

@@ -77,7 +77,8 @@ TEST_F(DAWSetupNoticeActionsTest, DismissingMarksEveryAnnouncedDAWUntilANewOneIs
     EXPECT_TRUE(actions.hosts().empty());
     EXPECT_EQ(localStore.workspaceTool(), std::nullopt);
 
-    localStore.setInstalledDAWs({DAWTarget::logic, DAWTarget::reaper, DAWTarget::proTools, DAWTarget::ableton});
+    localStore.setInstalledDAWs(
+        {DAWTarget::logic, DAWTarget::reaper, DAWTarget::proTools, DAWTarget::ableton});
     EXPECT_EQ(actions.hosts(), Hosts{DAWTarget::ableton});
 }
 

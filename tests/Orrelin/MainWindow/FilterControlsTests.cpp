@@ -29,24 +29,24 @@ TEST(FilterBindings, EveryWriteEmptiesTheMakerCategoriesAndMovesTheSelectionAsTh
         const char* sectionAfter;
         bool categoriesKept;
     } cases[] = {
-        {"empty search leaves a panel", "cleanup",
-         [](auto& s) { filters::writeSearch(s, ""); }, "all", true},
+        {"empty search leaves a panel", "cleanup", [](auto& s) { filters::writeSearch(s, ""); }, "all", true},
         {"search leaves the hidden-plug-ins panel", "hiddenPlugins",
          [](auto& s) { filters::writeSearch(s, "comp"); }, "all", true},
-        {"search keeps a maker", "maker:Acme",
-         [](auto& s) { filters::writeSearch(s, "comp"); }, "maker:Acme", true},
-        {"maker follows in the sidebar", "maker:Acme",
-         [](auto& s) { filters::writeManufacturer(s, "Beta"); }, "maker:Beta", false},
+        {"search keeps a maker", "maker:Acme", [](auto& s) { filters::writeSearch(s, "comp"); }, "maker:Acme",
+         true},
+        {"maker follows in the sidebar", "maker:Acme", [](auto& s) { filters::writeManufacturer(s, "Beta"); },
+         "maker:Beta", false},
         {"all makers selects everything", "maker:Acme",
          [](auto& s) { filters::writeManufacturer(s, "Alle Hersteller"); }, "all", false},
-        {"a folder stays", "folder:F", [](auto& s) { filters::writeManufacturer(s, "Beta"); }, "folder:F", false},
-        {"a panel stays for a maker", "cleanup",
-         [](auto& s) { filters::writeManufacturer(s, "Beta"); }, "cleanup", false},
+        {"a folder stays", "folder:F", [](auto& s) { filters::writeManufacturer(s, "Beta"); }, "folder:F",
+         false},
+        {"a panel stays for a maker", "cleanup", [](auto& s) { filters::writeManufacturer(s, "Beta"); },
+         "cleanup", false},
         {"format", "cleanup", [](auto& s) { filters::writeFormat(s, "VST3"); }, "cleanup", true},
-        {"channels", "backup",
-         [](auto& s) { filters::writeChannels(s, PluginChannels::Filter::mono); }, "backup", true},
-        {"engine", "maker:Acme",
-         [](auto& s) { filters::writeEngine(s, ProToolsDSP::Filter::native); }, "maker:Acme", true},
+        {"channels", "backup", [](auto& s) { filters::writeChannels(s, PluginChannels::Filter::mono); },
+         "backup", true},
+        {"engine", "maker:Acme", [](auto& s) { filters::writeEngine(s, ProToolsDSP::Filter::native); },
+         "maker:Acme", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
@@ -85,7 +85,8 @@ TEST(FilterBindings, TogglingACategoryOrSubtypeKeepsTheOtherSelection) {
     EXPECT_TRUE(state.makerCategories.empty());
     filters::toggleCategory(state, "Dynamik");
     EXPECT_TRUE(state.selectedCategories.empty());
-    EXPECT_EQ(state.selectedSubtypes, std::set<PluginSubtype>{S::compressor}) << "deselecting Dynamik keeps it";
+    EXPECT_EQ(state.selectedSubtypes, std::set<PluginSubtype>{S::compressor})
+        << "deselecting Dynamik keeps it";
 
     state.makerCategories = someMakerCategories;
     filters::toggleSubtype(state, S::fet);
@@ -153,7 +154,8 @@ TEST_F(SubtypesInScope, TheRowOffersTheSubtypesInViewAndKeepsSelectedOnes) {
     state.format = "Alle Formate";
 
     state.selectedSubtypes = {S::compressor, S::opto};
-    EXPECT_EQ(offered(), (Subtypes{S::compressor, S::limiter, S::opto})) << "the sub-type filter is not applied";
+    EXPECT_EQ(offered(), (Subtypes{S::compressor, S::limiter, S::opto}))
+        << "the sub-type filter is not applied";
 
     state.selectedCategories = {"EQ"};
     EXPECT_EQ(offered(), (Subtypes{S::compressor, S::opto, S::parametric}));
@@ -175,11 +177,12 @@ TEST_F(SubtypesInScope, OnlyPluginsOfTheScopeCount) {
 TEST(SubtypeChipRowModel, SeparatorsFallWhereFacetOrCategoryChanges) {
     ContentViewState state;
     state.selectedSubtypes = {S::opto, S::gate};
-    const auto row = SubtypeChipRow::make({S::compressor, S::limiter, S::fet, S::opto, S::parametric, S::match}, state);
+    const auto row =
+        SubtypeChipRow::make({S::compressor, S::limiter, S::fet, S::opto, S::parametric, S::match}, state);
     ASSERT_TRUE(row.visible());
-    const std::vector<SubtypeChipRow::Chip> expected{{S::compressor, false, false}, {S::limiter, false, false},
-                                                     {S::fet, false, true},        {S::opto, true, false},
-                                                     {S::parametric, false, true}, {S::match, false, false}};
+    const std::vector<SubtypeChipRow::Chip> expected{
+        {S::compressor, false, false}, {S::limiter, false, false},   {S::fet, false, true},
+        {S::opto, true, false},        {S::parametric, false, true}, {S::match, false, false}};
     EXPECT_EQ(row.chips, expected);
     EXPECT_TRUE(row.showsReset);
 

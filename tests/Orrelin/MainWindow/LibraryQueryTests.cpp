@@ -45,17 +45,17 @@ TEST_F(LibraryQueryTest, ListsAreMemoisedUnderTheirKeysUntilTheLibraryChanges) {
         if (p != system && p != hidden && p != archived)
             stored.push_back(p.name);
     EXPECT_EQ(names(*visible), stored) << "stored order; no hidden, archived or system plug-in";
-    EXPECT_EQ(names(*q.scoped()), (Names{"Brick Limiter", "Smooth Compressor", "Big Hall", "Clean Parametric EQ",
-                                         "Tape Echo"}));
+    EXPECT_EQ(names(*q.scoped()),
+              (Names{"Brick Limiter", "Smooth Compressor", "Big Hall", "Clean Parametric EQ", "Tape Echo"}));
     EXPECT_EQ(*q.filtered(), *q.scoped());
     EXPECT_EQ(*q.categoriesInScope(), (Names{"EQ", "Dynamik", "Reverb", "Delay"}));
     q.makers();
 
     auto& memo = store->derivedResults;
     const std::string scope = q.scopeKey();
-    for (const auto& key : {std::string("visible:false"), "scoped:" + scope,
-                            "filtered:" + scope + RS + q.resultsScope(), std::string("makers:false"),
-                            "categories:" + scope})
+    for (const auto& key :
+         {std::string("visible:false"), "scoped:" + scope, "filtered:" + scope + RS + q.resultsScope(),
+          std::string("makers:false"), "categories:" + scope})
         EXPECT_TRUE(memo.contains(key)) << key;
     EXPECT_EQ(memo.size(), 5u);
     EXPECT_EQ(q.visiblePlugins(), visible) << "read again from the memo";
@@ -113,15 +113,16 @@ TEST_F(LibraryQueryTest, TheResultsKeyHoldsTheRawSelectionAndEveryFacet) {
     state.engine = ProToolsDSP::Filter::native;
     state.filteredSearch = "x";
     state.makerCategories = {{"Zeta", {"Reverb", "Delay"}}, {"Acme", {"EQ"}}};
-    EXPECT_EQ(query().resultsScope(), "maker:Acme" RS "Acme" RS "Dynamik+EQ" RS "Kompressor+Parametrisch" RS
-                                      "VST3" RS "mono" RS "native" RS "x" RS "Kategorie" RS
-                                      "Acme:EQ|Zeta:Delay+Reverb")
+    EXPECT_EQ(query().resultsScope(),
+              "maker:Acme" RS "Acme" RS "Dynamik+EQ" RS "Kompressor+Parametrisch" RS "VST3" RS "mono" RS
+              "native" RS "x" RS "Kategorie" RS "Acme:EQ|Zeta:Delay+Reverb")
         << "maker categories stay in the key under any grouping";
     EXPECT_TRUE(query().criteria("x").manufacturerCategories.empty());
 
     state.section = "saved:S1";
     state.restoredScope = "daw:logic";
-    EXPECT_EQ(query().resultsScope().substr(0, 9), "saved:S1" RS) << "the raw section, not the effective scope";
+    EXPECT_EQ(query().resultsScope().substr(0, 9), "saved:S1" RS)
+        << "the raw section, not the effective scope";
 }
 
 TEST(UsageRevision, ChangesWithEveryEntryInsertAndWholeSecondOfUse) {
@@ -181,9 +182,20 @@ TEST_F(LibraryQueryTest, CriteriaFollowTheSidebarSelection) {
         PluginSearchScope scope;
         std::optional<PluginFormat> sidebarFormat;
     } cases[] = {
-        {"daw:proTools", "all", {DAWTarget::logic}, DAWTarget::proTools, std::nullopt, PluginSearchScope::all, {}},
-        {"myDAWs", "all", {DAWTarget::logic, DAWTarget::proTools}, {}, Formats({F::aax, F::au, F::logic}),
-         PluginSearchScope::all, {}},
+        {"daw:proTools",
+         "all",
+         {DAWTarget::logic},
+         DAWTarget::proTools,
+         std::nullopt,
+         PluginSearchScope::all,
+         {}},
+        {"myDAWs",
+         "all",
+         {DAWTarget::logic, DAWTarget::proTools},
+         {},
+         Formats({F::aax, F::au, F::logic}),
+         PluginSearchScope::all,
+         {}},
         {"myDAWs", "all", {}, {}, std::nullopt, PluginSearchScope::all, {}},
         {"format:VST3", "all", {}, {}, std::nullopt, PluginSearchScope::all, F::vst3},
         {"format:vst3", "all", {}, {}, std::nullopt, PluginSearchScope::all, {}},
@@ -209,7 +221,8 @@ TEST_F(LibraryQueryTest, CriteriaFollowTheSidebarSelection) {
         EXPECT_EQ(criteria.query, "q");
     }
     state.section = "daw:proTools";
-    EXPECT_EQ(query().compatibleViewFormats(), Formats({F::aax})) << "the DAW's formats still enter the scope key";
+    EXPECT_EQ(query().compatibleViewFormats(), Formats({F::aax}))
+        << "the DAW's formats still enter the scope key";
 }
 
 TEST_F(LibraryQueryTest, CriteriaTurnTheNoFilterChoicesIntoAbsentValues) {
@@ -291,8 +304,9 @@ TEST_F(LibraryQueryTest, SystemComponentsShowOnlyWithTheSettingAndHiddenOrArchiv
 
 TEST_F(LibraryQueryTest, AFolderKeepsOnlyItsPluginsAndAnEmptyOneNothing) {
     Library l = library();
-    l.folders = std::vector<PluginFolder>{PluginFolder("E", "Leer", {}),
-                                          PluginFolder("F", "Mix", {echo.id, "unknown", compressor.id, hidden.id})};
+    l.folders =
+        std::vector<PluginFolder>{PluginFolder("E", "Leer", {}),
+                                  PluginFolder("F", "Mix", {echo.id, "unknown", compressor.id, hidden.id})};
     openWith(l);
     state.filteredSearch = "Smooth";
     state.section = "folder:E";
@@ -316,8 +330,10 @@ TEST_F(LibraryQueryTest, TheScopeIsSortedByTheChosenOrderAndByMakerForAnyOtherTe
         const char* sort;
         Names order;
     } cases[] = {
-        {"Hersteller", {"Brick Limiter", "Smooth Compressor", "Big Hall", "Clean Parametric EQ", "Tape Echo"}},
-        {"hersteller", {"Brick Limiter", "Smooth Compressor", "Big Hall", "Clean Parametric EQ", "Tape Echo"}},
+        {"Hersteller",
+         {"Brick Limiter", "Smooth Compressor", "Big Hall", "Clean Parametric EQ", "Tape Echo"}},
+        {"hersteller",
+         {"Brick Limiter", "Smooth Compressor", "Big Hall", "Clean Parametric EQ", "Tape Echo"}},
         {"Name", {"Big Hall", "Brick Limiter", "Clean Parametric EQ", "Smooth Compressor", "Tape Echo"}},
         {"Favoriten", {"Tape Echo", "Big Hall", "Brick Limiter", "Clean Parametric EQ", "Smooth Compressor"}},
         {"Bewertung", {"Big Hall", "Clean Parametric EQ", "Brick Limiter", "Smooth Compressor", "Tape Echo"}},
@@ -332,7 +348,8 @@ TEST_F(LibraryQueryTest, TheScopeIsSortedByTheChosenOrderAndByMakerForAnyOtherTe
         EXPECT_EQ(names(*query().scoped()), c.order);
         EXPECT_EQ(names(*query().filtered()), c.order) << "the results keep the scope's order";
         store->derivedResults.clear();
-        EXPECT_EQ(names(*LibraryQuery(state, view, *store, withKeys).scoped()), c.order) << "with the window's keys";
+        EXPECT_EQ(names(*LibraryQuery(state, view, *store, withKeys).scoped()), c.order)
+            << "with the window's keys";
     }
 }
 
@@ -405,7 +422,8 @@ TEST_F(LibraryQueryTest, ApplyingASavedSearchLoadsItsCriteriaAndPersistedSetting
     EXPECT_EQ(state.channels, PluginChannels::Filter::stereo);
     EXPECT_EQ(state.engine, ProToolsDSP::Filter::native);
     EXPECT_EQ(state.selectedSubtypes, std::set<PluginSubtype>{PluginSubtype::compressor});
-    EXPECT_EQ(state.makerCategories, (std::map<std::string, std::set<std::string>>{{"Acme", {"Dynamik", "EQ"}}}));
+    EXPECT_EQ(state.makerCategories,
+              (std::map<std::string, std::set<std::string>>{{"Acme", {"Dynamik", "EQ"}}}));
     EXPECT_EQ(state.columnVisibility, SplitColumnVisibility::all);
     EXPECT_TRUE(view.showSystem());
     EXPECT_EQ(view.grouping(), "Hersteller");
@@ -479,7 +497,8 @@ TEST_F(LibraryQueryTest, VisibilityMatchesAndNameOrderFollowEveryChangeOfTheLibr
 
     // Hidden by hand, then with the maker: each a new library value.
     store->setVisibility(LibraryVisibility::hidden, std::vector<Plugin>{compressor});
-    EXPECT_EQ(names(*query().scoped()), (Names{"Big Hall", "Brick Limiter", "Clean Parametric EQ", "Tape Echo"}));
+    EXPECT_EQ(names(*query().scoped()),
+              (Names{"Big Hall", "Brick Limiter", "Clean Parametric EQ", "Tape Echo"}));
     EXPECT_EQ(names(*query().filtered()), (Names{"Brick Limiter"}));
     store->setVisibility(LibraryVisibility::hidden, "Beta Audio");
     EXPECT_EQ(names(*query().scoped()), (Names{"Brick Limiter", "Tape Echo"}));

@@ -22,7 +22,8 @@ inline Plugin pluginIn(const std::string& name, const std::string& maker, const 
     plugin.manufacturer = maker;
     for (auto f : formats)
         plugin.installations.emplace_back("/Library/Audio/Plug-Ins/" + rawValue(f) + "/" + name, f, "1.0",
-                                          "com.test." + Plugin::normalized(name), std::vector<std::string>{"arm64"});
+                                          "com.test." + Plugin::normalized(name),
+                                          std::vector<std::string>{"arm64"});
     plugin.category = category;
     plugin.categories = std::vector<std::string>{category};
     return plugin;
@@ -30,7 +31,8 @@ inline Plugin pluginIn(const std::string& name, const std::string& maker, const 
 
 class LibraryWindowTest : public StoreTest {
 protected:
-    Plugin compressor = pluginIn("Smooth Compressor", "Acme", "Dynamik", {PluginFormat::au, PluginFormat::vst3});
+    Plugin compressor =
+        pluginIn("Smooth Compressor", "Acme", "Dynamik", {PluginFormat::au, PluginFormat::vst3});
     Plugin limiter = pluginIn("Brick Limiter", "Acme", "Dynamik", {PluginFormat::aax});
     Plugin parametric = pluginIn("Clean Parametric EQ", "Beta Audio", "EQ", {PluginFormat::vst3});
     Plugin hall = pluginIn("Big Hall", "Beta Audio", "Reverb", {PluginFormat::au, PluginFormat::aax});

@@ -2,16 +2,16 @@
 // what its controls do, and screenshots of the empty frame for review.
 
 #include "Orrelin/MainWindow/Setup/DAWSetupNoticeView.h"
+#include "Orrelin/MainWindow/Sidebar/SidebarColumn.h"
 #include "Orrelin/MainWindow/Window/MainWindowFrame.h"
 #include "Orrelin/MainWindow/Window/MainWindowSlot.h"
 #include "Orrelin/MainWindow/Window/MainWindowToolbar.h"
-#include "Orrelin/MainWindow/Sidebar/SidebarColumn.h"
 #include "Orrelin/MainWindow/Window/ToolbarSymbolButton.h"
 #include "Orrelin/MainWindow/Window/VaultLockButton.h"
 #include "Orrelin/MainWindow/Workspace/WorkspaceToolPanel.h"
 #include "Orrelin/Store/StoreFixture.h"
-#include "Orrelin/StyleKit/StudioAppearance.h"
 #include "Orrelin/StyleKit/ScreenshotChecks.h"
+#include "Orrelin/StyleKit/StudioAppearance.h"
 #include "Orrelin/StyleKit/StyleKitTesting.h"
 #include "support/SimulatedSystemAppearance.h"
 
@@ -297,7 +297,11 @@ TEST_P(FrameScreenshot, SavesTheEmptyFrame) {
             QStringLiteral("/main-window-%1-%2.png")
                 .arg(width >= 830 ? QStringLiteral("wide") : QStringLiteral("narrow"),
                      GetParam() == ColorScheme::dark ? QStringLiteral("dark") : QStringLiteral("light"));
-        EXPECT_TRUE(test::saveScreenshot(shown, file, {QString::fromUtf8("DAWs auf diesem Mac erkannt"), QString::fromUtf8("Logic Pro, REAPER"), QString::fromUtf8("DAW einrichten"), QString::fromUtf8("Später")})) << file.toStdString();
+        EXPECT_TRUE(test::saveScreenshot(shown, file,
+                                         {QString::fromUtf8("DAWs auf diesem Mac erkannt"),
+                                          QString::fromUtf8("Logic Pro, REAPER"),
+                                          QString::fromUtf8("DAW einrichten"), QString::fromUtf8("Später")}))
+            << file.toStdString();
     }
 }
 

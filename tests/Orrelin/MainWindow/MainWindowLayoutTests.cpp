@@ -100,8 +100,7 @@ TEST(MainWindowLayout, ContentColumnShowsToolPanelOrBrowser) {
     for (const char* section :
          {"all", "favorites", "format:AU", "saved:x", "maker:Purchases", "purchases2"}) {
         EXPECT_EQ(MainWindowLayout(window(1320, section)).content, MainWindowContent::browser) << section;
-        EXPECT_EQ(MainWindowLayout(window(1320, section, true)).content,
-                  MainWindowContent::listAndDetail)
+        EXPECT_EQ(MainWindowLayout(window(1320, section, true)).content, MainWindowContent::listAndDetail)
             << section;
     }
 }

@@ -3,13 +3,13 @@
 // first-run setup ignores Escape, the placement alert's move runs through a stand-in, the problem
 // alert's buttons do what they say; and screenshots of both alerts, light and dark.
 
+#include "Orrelin/MainWindow/Search/SavedSearchEditorView.h"
 #include "Orrelin/MainWindow/Window/MainWindowAlerts.h"
 #include "Orrelin/MainWindow/Window/MainWindowSheets.h"
-#include "Orrelin/MainWindow/Search/SavedSearchEditorView.h"
 #include "Orrelin/PluginGroupEditor/PluginGroupEditorView.h"
 #include "Orrelin/ScanSetupView/ScanSetupView.h"
-#include "Orrelin/StyleKit/StudioAppearance.h"
 #include "Orrelin/StyleKit/ScreenshotChecks.h"
+#include "Orrelin/StyleKit/StudioAppearance.h"
 #include "Orrelin/StyleKit/StyleKitTesting.h"
 #include "SheetsFixture.h"
 #include "support/SimulatedSystemAppearance.h"
@@ -532,14 +532,18 @@ TEST_P(AlertScreenshot, SavesTheProblemAndThePlacementAlert) {
         EXPECT_TRUE(saveScreenshot(box, file, texts)) << file.toStdString();
     };
     store->setProblem(StoreProblem{"Scan unvollständig", ProblemAlert::unreachableFolderMessage});
-    save(s.problemAlert(), "main-window-problem-alert", {QString::fromUtf8("Scan unvollständig"), QString::fromUtf8("Scan-Hinweise anzeigen"), QString::fromUtf8("OK")});
+    save(s.problemAlert(), "main-window-problem-alert",
+         {QString::fromUtf8("Scan unvollständig"), QString::fromUtf8("Scan-Hinweise anzeigen"),
+          QString::fromUtf8("OK")});
     EXPECT_EQ(StudioAppearance::scheme(s.problemAlert()), GetParam());
     s.problemAlert()->reject();
 
     auto r = request(compressor, false);
     r.memberNames = {"Smooth Compressor", "Smooth Compressor Mono"};
     store->busy().setPlacementConfirmation(r);
-    save(s.placementAlert(), "main-window-placement-alert", {QString::fromUtf8("Smooth Compressor · AU deaktivieren?"), QString::fromUtf8("Abbrechen"), QString::fromUtf8("Deaktivieren")});
+    save(s.placementAlert(), "main-window-placement-alert",
+         {QString::fromUtf8("Smooth Compressor · AU deaktivieren?"), QString::fromUtf8("Abbrechen"),
+          QString::fromUtf8("Deaktivieren")});
     s.placementAlert()->reject();
     flush();
 }
@@ -547,5 +551,6 @@ TEST_P(AlertScreenshot, SavesTheProblemAndThePlacementAlert) {
 INSTANTIATE_TEST_SUITE_P(Schemes, AlertScreenshot,
                          ::testing::Values(platform::ColorScheme::light, platform::ColorScheme::dark),
                          [](const auto& testInfo) {
-                             return std::string(testInfo.param == platform::ColorScheme::dark ? "Dark" : "Light");
+                             return std::string(testInfo.param == platform::ColorScheme::dark ? "Dark"
+                                                                                              : "Light");
                          });

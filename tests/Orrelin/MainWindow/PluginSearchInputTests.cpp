@@ -36,8 +36,8 @@ protected:
     }
 
     PluginSearchInput input(std::optional<Uuid> request) {
-        return PluginSearchInput::browser("gallery", "Plugins, Hersteller oder Kategorien suchen", text, request,
-                                          [this] { ++handled; });
+        return PluginSearchInput::browser("gallery", "Plugins, Hersteller oder Kategorien suchen", text,
+                                          request, [this] { ++handled; });
     }
 
     // One turn of the main queue.

@@ -40,7 +40,9 @@ protected:
         open();
     }
 
-    std::vector<SavedPluginSearch> searches() const { return store->library().savedSearches.value_or(std::vector<SavedPluginSearch>{}); }
+    std::vector<SavedPluginSearch> searches() const {
+        return store->library().savedSearches.value_or(std::vector<SavedPluginSearch>{});
+    }
 
     SavedSearchEditor::Input existing() const {
         return SavedSearchEditor::input({"saved-1", "Kompressoren", compressors()}, store->library());
@@ -152,7 +154,8 @@ TEST_F(SavedSearchEditorTest, TheSheetOpensWithItsTextsAndTheFocusInTheName) {
     EXPECT_EQ(sheet.nameField()->text(), "Kompressoren");
     EXPECT_EQ(sheet.nameField()->placeholderText(), "Name, z. B. EQ + DYN für Pro Tools");
     EXPECT_TRUE(sheet.nameField()->hasFocus());
-    EXPECT_TRUE(sheet.noteLabel()->text().startsWith("Die Treffer passen sich deiner aktuellen Sammlung an."));
+    EXPECT_TRUE(
+        sheet.noteLabel()->text().startsWith("Die Treffer passen sich deiner aktuellen Sammlung an."));
     EXPECT_FALSE(sheet.refusalLabel()->isVisibleTo(&sheet));
     EXPECT_EQ(sheet.width(), 490);
     EXPECT_TRUE(sheet.saveButton()->isEnabled());
@@ -171,8 +174,8 @@ TEST_F(SavedSearchEditorTest, ReturnInTheFieldSavesANameTheButtonRefuses) {
     EXPECT_EQ(sheet.result(), QDialog::Accepted);
     ASSERT_EQ(searches().size(), 2u);
     const auto all = searches();
-    EXPECT_TRUE(
-        std::any_of(all.begin(), all.end(), [&](const SavedPluginSearch& s) { return s.name == name.toStdString(); }));
+    EXPECT_TRUE(std::any_of(all.begin(), all.end(),
+                            [&](const SavedPluginSearch& s) { return s.name == name.toStdString(); }));
 }
 
 TEST_F(SavedSearchEditorTest, ReturnElsewhereOnlySavesWhileTheButtonIsEnabled) {

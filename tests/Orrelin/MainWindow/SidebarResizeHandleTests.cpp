@@ -83,8 +83,8 @@ TEST(SidebarResizeHandle, AdjustsInStepsOfTwentyBetweenTheBounds) {
 }
 
 TEST(SidebarResizeHandle, TheAccessibilityValueDropsTheFraction) {
-    const std::vector<std::pair<double, QString>> cases{{287.6, "287 Punkte"}, {240, "240 Punkte"},
-                                                        {439.99, "439 Punkte"}};
+    const std::vector<std::pair<double, QString>> cases{
+        {287.6, "287 Punkte"}, {240, "240 Punkte"}, {439.99, "439 Punkte"}};
     for (const auto& [width, text] : cases) {
         Column column{width, 1000, {}};
         SidebarResizeHandle handle(column.input(440));

@@ -28,12 +28,13 @@ TEST_P(SortMenuLabel, ShowsTheCurrentOrderAndNamesItForAssistiveTechnology) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Orders, SortMenuLabel,
-                         ::testing::Values(LabelCase{"Hersteller", "Hersteller A–Z"}, LabelCase{"Name", "Name A–Z"},
-                                           LabelCase{"Kategorie", "Kategorie"},
+                         ::testing::Values(LabelCase{"Hersteller", "Hersteller A–Z"},
+                                           LabelCase{"Name", "Name A–Z"}, LabelCase{"Kategorie", "Kategorie"},
                                            LabelCase{"Eingefügt", "Zuletzt eingefügt"},
                                            LabelCase{"Häufigkeit", "Am häufigsten eingefügt"},
                                            // Not a raw value, nor one in another case.
-                                           LabelCase{"name", "Hersteller A–Z"}, LabelCase{"", "Hersteller A–Z"}));
+                                           LabelCase{"name", "Hersteller A–Z"},
+                                           LabelCase{"", "Hersteller A–Z"}));
 
 TEST(SortMenu, OffersTheNineOrdersInTwoGroupsWithTheirSymbols) {
     SortMenu menu(Binding<std::string>::constant("Verwendet"));
@@ -97,9 +98,9 @@ TEST(SortMenuButton, ItsMenuWritesTheChosenOrderAndTheLabelFollows) {
             EXPECT_TRUE(action->isChecked());
         }
     }
-    EXPECT_EQ(texts, (QStringList{"[Sortieren]", "Name A–Z", "Hersteller A–Z", "Kategorie", "Favoriten zuerst",
-                                  "Beste Bewertung", "[Aktivität]", "Zuletzt hinzugefügt", "Zuletzt eingefügt",
-                                  "Zuletzt verwendet", "Am häufigsten eingefügt"}));
+    EXPECT_EQ(texts, (QStringList{"[Sortieren]", "Name A–Z", "Hersteller A–Z", "Kategorie",
+                                  "Favoriten zuerst", "Beste Bewertung", "[Aktivität]", "Zuletzt hinzugefügt",
+                                  "Zuletzt eingefügt", "Zuletzt verwendet", "Am häufigsten eingefügt"}));
     ASSERT_NE(mostInserted, nullptr);
     mostInserted->trigger();
     EXPECT_EQ(sort.get(), "Häufigkeit");

@@ -6,17 +6,17 @@
 #include "Orrelin/MainWindow/Browser/BrowserControlsView.h"
 #include "Orrelin/MainWindow/Cards/CardArtworkLoader.h"
 #include "Orrelin/MainWindow/Content/ContentView.h"
-#include "Orrelin/MainWindow/Window/MainWindowSlot.h"
 #include "Orrelin/MainWindow/Results/BrowserResultsView.h"
 #include "Orrelin/MainWindow/Results/DetailListView.h"
 #include "Orrelin/MainWindow/Search/SubtypeChipRowView.h"
+#include "Orrelin/MainWindow/Window/MainWindowSlot.h"
 #include "Orrelin/Store/StoreArtworkSource.h"
-#include "Orrelin/StyleKit/StudioAppearance.h"
 #include "Orrelin/StyleKit/ScreenshotChecks.h"
+#include "Orrelin/StyleKit/StudioAppearance.h"
 #include "Orrelin/StyleKit/StyleKitTesting.h"
 #include "Orrelin/StyleKit/SubtypeChip.h"
-#include "tests/Orrelin/MainWindow/Cards/CardsFixture.h"
 #include "support/SimulatedSystemAppearance.h"
+#include "tests/Orrelin/MainWindow/Cards/CardsFixture.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -59,9 +59,8 @@ protected:
     void SetUp() override {
         styleKitApplication();
         openWith(library());
-        content = std::make_unique<ContentView>(
-            ContentViewContext{*store, settings, scheduler, QStringLiteral("QELOrrelin"), nullptr, nullptr, nullptr,
-                               {}, {}});
+        content = std::make_unique<ContentView>(ContentViewContext{
+            *store, settings, scheduler, QStringLiteral("QELOrrelin"), nullptr, nullptr, nullptr, {}, {}});
         content->resize(1320, 800);
         content->show();
         settleWindow();
@@ -151,7 +150,8 @@ TEST_F(SubtypeChipRowViewTest, ClickingChipsNarrowsTheResultsAndTheResetBringsTh
 
     clickChip(row(), "Limiter");
     clickChip(row(), "Kompressor");
-    EXPECT_EQ(model().state.selectedSubtypes, std::set<PluginSubtype>{S::limiter}) << "a second click turns it off";
+    EXPECT_EQ(model().state.selectedSubtypes, std::set<PluginSubtype>{S::limiter})
+        << "a second click turns it off";
     EXPECT_EQ(shown(row()), (Texts{"Kompressor", "Limiter*", "reset"}));
     EXPECT_EQ(resultNames(), Texts{"Brick Limiter"});
 
@@ -174,7 +174,8 @@ TEST_F(SubtypeChipRowViewTest, TheDetailListsRowFollowsTheSameStateAndScrollsWhe
                                model().update();
                                list->refresh();
                            }};
-    list = new DetailListView(context, DetailListServices{scheduler, loader, pasteboard, {}, {}, {}, {}}, &window);
+    list = new DetailListView(context, DetailListServices{scheduler, loader, pasteboard, {}, {}, {}, {}},
+                              &window);
     list->setFixedWidth(344);
     auto& detailRow = content->fillSubtypeChips(list->subtypeChips());
     window.resize(380, 800);
@@ -210,7 +211,8 @@ TEST_F(SubtypeChipRowViewTest, TheDetailListsRowFollowsTheSameStateAndScrollsWhe
     EXPECT_EQ(shown(row()), shown(detailRow)) << "the browser's row follows a click in the list's";
 }
 
-class SubtypeChipRowScreenshot : public SubtypeChipRowViewTest, public ::testing::WithParamInterface<ColorScheme> {};
+class SubtypeChipRowScreenshot : public SubtypeChipRowViewTest,
+                                 public ::testing::WithParamInterface<ColorScheme> {};
 
 TEST_P(SubtypeChipRowScreenshot, SavesTheBrowserControlsWithTheRow) {
     userDefaults().remove(StudioAppearance::key);
@@ -219,13 +221,19 @@ TEST_P(SubtypeChipRowScreenshot, SavesTheBrowserControlsWithTheRow) {
     model().state.selectedSubtypes = {S::compressor, S::opto, S::parametric};
     chooseCategories({"Dynamik"});
     ASSERT_TRUE(row().isVisibleTo(content.get()));
-    const QString file = screenshotFolder() + QStringLiteral("/subtype-chips-%1.png")
-                                                  .arg(GetParam() == ColorScheme::dark ? "dark" : "light");
-    EXPECT_TRUE(saveScreenshot(content->browserControls(), file, {QString::fromUtf8("Plugins"), QString::fromUtf8("0 Produkte"), QString::fromUtf8("Typen zurücksetzen")})) << file.toStdString();
+    const QString file =
+        screenshotFolder() +
+        QStringLiteral("/subtype-chips-%1.png").arg(GetParam() == ColorScheme::dark ? "dark" : "light");
+    EXPECT_TRUE(saveScreenshot(content->browserControls(), file,
+                               {QString::fromUtf8("Plugins"), QString::fromUtf8("0 Produkte"),
+                                QString::fromUtf8("Typen zurücksetzen")}))
+        << file.toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Schemes, SubtypeChipRowScreenshot, ::testing::Values(ColorScheme::light, ColorScheme::dark),
-                         [](const auto& testInfo) { return std::string(testInfo.param == ColorScheme::dark ? "dark" : "light"); });
+INSTANTIATE_TEST_SUITE_P(Schemes, SubtypeChipRowScreenshot,
+                         ::testing::Values(ColorScheme::light, ColorScheme::dark), [](const auto& testInfo) {
+                             return std::string(testInfo.param == ColorScheme::dark ? "dark" : "light");
+                         });
 
 } // namespace
 } // namespace qel::test

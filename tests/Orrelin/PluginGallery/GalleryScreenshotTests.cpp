@@ -2,10 +2,10 @@
 // pictures, on a picture with a review warning, without pictures, and the enlarged sheet. Nothing
 // is compared pixel by pixel.
 
-#include "Orrelin/StyleKit/ScreenshotChecks.h"
 #include "GalleryTesting.h"
 #include "Orrelin/PluginGallery/GalleryEnlargedSheet.h"
 #include "Orrelin/PluginGallery/PluginGalleryView.h"
+#include "Orrelin/StyleKit/ScreenshotChecks.h"
 #include "Orrelin/StyleKit/Studio.h"
 #include "Orrelin/StyleKit/StudioAppearance.h"
 #include "support/SimulatedSystemAppearance.h"
@@ -66,7 +66,7 @@ protected:
         in.setDraft = [details](PluginDetails d) { *details = std::move(d); };
         in.persist = [] {};
         auto localGallery = std::make_unique<PluginGalleryView>(store, settings, std::move(in), desktop,
-                                                           std::function<void(const URL&)>(), parent);
+                                                                std::function<void(const URL&)>(), parent);
         localGallery->gallery().step(index);
         localGallery->setFixedWidth(420);
         return localGallery;
@@ -110,7 +110,9 @@ TEST_P(GalleryScreenshots, InspectorGalleries) {
         return std::none_of(galleries.begin(), galleries.end(),
                             [](auto& g) { return g->gallery().loading(); });
     }));
-    const QString file = save(page, "Inspector", {QString::fromUtf8("1 / 3"), QString::fromUtf8("2 / 3"), QString::fromUtf8("Als Titelbild")});
+    const QString file =
+        save(page, "Inspector",
+             {QString::fromUtf8("1 / 3"), QString::fromUtf8("2 / 3"), QString::fromUtf8("Als Titelbild")});
     EXPECT_GT(QFileInfo(file).size(), 0);
     galleries.clear();
 }
@@ -125,14 +127,17 @@ TEST_P(GalleryScreenshots, EnlargedSheet) {
     localGallery->gallery().openEnlarged();
     ASSERT_TRUE(localGallery->enlargedSheet());
     ASSERT_TRUE(waitUntil([&] { return !localGallery->gallery().loading(); }));
-    const QString file = save(*localGallery->enlargedSheet(), "Enlarged", {QString::fromUtf8("Comp 3"), QString::fromUtf8("Schliessen"), QString::fromUtf8("Herstellerquelle öffnen")});
+    const QString file = save(*localGallery->enlargedSheet(), "Enlarged",
+                              {QString::fromUtf8("Comp 3"), QString::fromUtf8("Schliessen"),
+                               QString::fromUtf8("Herstellerquelle öffnen")});
     EXPECT_GT(QFileInfo(file).size(), 0);
     localGallery.reset();
 }
 
 INSTANTIATE_TEST_SUITE_P(Schemes, GalleryScreenshots,
-                         ::testing::Values(ColorScheme::light, ColorScheme::dark),
-                         [](const auto& testInfo) { return testInfo.param == ColorScheme::dark ? "dark" : "light"; });
+                         ::testing::Values(ColorScheme::light, ColorScheme::dark), [](const auto& testInfo) {
+                             return testInfo.param == ColorScheme::dark ? "dark" : "light";
+                         });
 
 } // namespace
 } // namespace qel::test

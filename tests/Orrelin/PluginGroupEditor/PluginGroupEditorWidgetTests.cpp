@@ -8,9 +8,9 @@
 #include "Orrelin/Store/StoreArtworkSource.h"
 #include "Orrelin/StyleKit/PluginArtwork.h"
 #include "Orrelin/StyleKit/PluginListArtwork.h"
+#include "Orrelin/StyleKit/ScreenshotChecks.h"
 #include "Orrelin/StyleKit/StudioAppearance.h"
 #include "Orrelin/StyleKit/StudioPrimaryButtonStyle.h"
-#include "Orrelin/StyleKit/ScreenshotChecks.h"
 #include "Orrelin/StyleKit/StyleKitTesting.h"
 #include "support/SimulatedSystemAppearance.h"
 
@@ -105,7 +105,8 @@ protected:
         return false;
     }
 
-    QString screenshot(QWidget& widget, const std::string& name, ColorScheme scheme, const QStringList& texts) {
+    QString screenshot(QWidget& widget, const std::string& name, ColorScheme scheme,
+                       const QStringList& texts) {
         test::waitUntil([&] {
             for (auto* view : widget.findChildren<PluginArtworkView*>())
                 if (view->loading())
@@ -243,7 +244,10 @@ TEST_P(GroupEditorScreenshots, Editor) {
     ASSERT_FALSE(editor->warningBox()->isHidden());
     EXPECT_EQ(StudioAppearance::scheme(editor.get()), GetParam());
     EXPECT_EQ(editor->size(), QSize(PluginGroupEditorView::sheetWidth, PluginGroupEditorView::sheetHeight));
-    EXPECT_TRUE(QFileInfo::exists(screenshot(*editor, "group-editor", GetParam(), {QString::fromUtf8("Plugin-Gruppe"), QString::fromUtf8("3 Plugins ausgewählt"), QString::fromUtf8("Gruppe speichern")})));
+    EXPECT_TRUE(QFileInfo::exists(
+        screenshot(*editor, "group-editor", GetParam(),
+                   {QString::fromUtf8("Plugin-Gruppe"), QString::fromUtf8("3 Plugins ausgewählt"),
+                    QString::fromUtf8("Gruppe speichern")})));
 }
 
 TEST_P(GroupEditorScreenshots, FamilyLabels) {
@@ -279,7 +283,10 @@ TEST_P(GroupEditorScreenshots, FamilyLabels) {
     page.setAutoFillBackground(true);
     page.adjustSize();
     page.show();
-    EXPECT_TRUE(QFileInfo::exists(screenshot(page, "family-labels", GetParam(), {QString::fromUtf8("3 Varianten"), QString::fromUtf8("2 / 3 Varianten"), QString::fromUtf8("Mono · Mono → Stereo")})));
+    EXPECT_TRUE(
+        QFileInfo::exists(screenshot(page, "family-labels", GetParam(),
+                                     {QString::fromUtf8("3 Varianten"), QString::fromUtf8("2 / 3 Varianten"),
+                                      QString::fromUtf8("Mono · Mono → Stereo")})));
 }
 
 INSTANTIATE_TEST_SUITE_P(Schemes, GroupEditorScreenshots,

@@ -39,15 +39,20 @@ protected:
         inspector.reset();
         auto state = std::make_unique<CredentialsVault>(adapter, vaultScheduler, plugin);
         vault = state.get();
-        inspector = std::make_unique<PluginInspector>(*store, vaultScheduler,
-                                                      PluginInspectorInputs::fromDetailBrowser(plugin, 800, 3),
-                                                      std::move(state));
+        inspector = std::make_unique<PluginInspector>(
+            *store, vaultScheduler, PluginInspectorInputs::fromDetailBrowser(plugin, 800, 3),
+            std::move(state));
         inspector->shown();
-        CredentialsServices localServices{adapter,       keychainVault, authentication, pasteboard, vaultScheduler,
-                                     clock,         [this](const std::string& title, const std::string& message) {
-                                         store->setProblem(StoreProblem{title, message});
-                                     },
-                                     [this] { return frontmost; }};
+        CredentialsServices localServices{adapter,
+                                          keychainVault,
+                                          authentication,
+                                          pasteboard,
+                                          vaultScheduler,
+                                          clock,
+                                          [this](const std::string& title, const std::string& message) {
+                                              store->setProblem(StoreProblem{title, message});
+                                          },
+                                          [this] { return frontmost; }};
         credentials = std::make_unique<CredentialsSection>(*vault, std::move(localServices), plugin.id);
         credentials->section().shown();
     }

@@ -20,7 +20,8 @@ public:
     using InsertController::insert;
     void setOnUse(UseCallback) override {}
     bool busy() const override { return busyNow; }
-    std::optional<std::string> unavailableReason(const Plugin& plugin, const std::vector<std::string>& categories,
+    std::optional<std::string> unavailableReason(const Plugin& plugin,
+                                                 const std::vector<std::string>& categories,
                                                  DAWTarget target) const override {
         if (running)
             for (const PluginFormat format : plugin.formats())
@@ -45,8 +46,9 @@ public:
 
 Plugin aaxPlugin(const std::string& name) {
     Plugin plugin = makePlugin(name);
-    plugin.installations.emplace_back("/Library/Application Support/Avid/Audio/Plug-Ins/" + name + ".aaxplugin",
-                                      PluginFormat::aax, "2.1", "com.acme.aax", std::vector<std::string>{"arm64"});
+    plugin.installations.emplace_back(
+        "/Library/Application Support/Avid/Audio/Plug-Ins/" + name + ".aaxplugin", PluginFormat::aax, "2.1",
+        "com.acme.aax", std::vector<std::string>{"arm64"});
     return plugin;
 }
 
@@ -110,7 +112,10 @@ TEST_F(InspectorLayoutTest, JumpsDropTheUnlockRequestAndGlideUnlessMotionIsReduc
     for (const bool reduceMotion : {false, true}) {
         std::vector<std::pair<std::string, std::chrono::milliseconds>> scrolls;
         InspectorNavigation navigation(
-            *inspector, [&](const std::string& anchor, std::chrono::milliseconds time) { scrolls.emplace_back(anchor, time); },
+            *inspector,
+            [&](const std::string& anchor, std::chrono::milliseconds time) {
+                scrolls.emplace_back(anchor, time);
+            },
             [this] { vault->setVaultUnlock(std::nullopt); }, reduceMotion);
         vault->setVaultUnlock(VaultUnlock{});
         navigation.jump(3);
@@ -262,7 +267,8 @@ TEST_F(InspectorLayoutTest, DescriptionAndPriceLinesTakeTheFirstCaseThatApplies)
     EXPECT_EQ(h.makerLink->url, "https://acme.example/comp");
 
     h = header([](PluginDetails& d) {
-        d.quote = MarketQuote(Money(Decimal::parse("49").value(), "CHF"), "", "Comp", Date::fromSecondsSince1970(1710244800));
+        d.quote = MarketQuote(Money(Decimal::parse("49").value(), "CHF"), "", "Comp",
+                              Date::fromSecondsSince1970(1710244800));
         d.freeOffer = FreeOffer{"https://acme.example/free", Date{}};
     });
     EXPECT_EQ(h.priceLine, P::free);
@@ -304,8 +310,10 @@ TEST(TrackLayoutSummary, ShortensLongMultichannelLists) {
 
 TEST(MacInventoryLabel, NamesArchitecturesPlainly) {
     EXPECT_EQ(MacInventory::architectureLabel({}), "Architektur unbekannt");
-    EXPECT_EQ(MacInventory::architectureLabel({"x86_64", "arm64", "arm64e"}), "Universal · Apple Silicon + Intel 64 Bit");
-    EXPECT_EQ(MacInventory::architectureLabel({"x86_64", "i386"}), "Intel 32 Bit + Intel 64 Bit · Rosetta auf Apple Silicon");
+    EXPECT_EQ(MacInventory::architectureLabel({"x86_64", "arm64", "arm64e"}),
+              "Universal · Apple Silicon + Intel 64 Bit");
+    EXPECT_EQ(MacInventory::architectureLabel({"x86_64", "i386"}),
+              "Intel 32 Bit + Intel 64 Bit · Rosetta auf Apple Silicon");
     EXPECT_EQ(MacInventory::architectureLabel({"arm64"}), "Apple Silicon");
 }
 
@@ -313,8 +321,8 @@ TEST_F(InspectorLayoutTest, TheInstallationBlockListsRowsNotesAndDividers) {
     Plugin empty = makePlugin("Nothing");
     empty.installations.clear();
     Plugin logic = makePlugin("Chroma Verb");
-    logic.installations = {Installation("/Applications/Logic Pro.app", PluginFormat::logic, "11", "com.apple.logic",
-                                        {})};
+    logic.installations = {
+        Installation("/Applications/Logic Pro.app", PluginFormat::logic, "11", "com.apple.logic", {})};
     Plugin three = aaxPlugin("Trio (Mono)");
     three.installations.emplace_back("/Library/Audio/Plug-Ins/VST3/Trio.vst3", PluginFormat::vst3, "1.0", "x",
                                      std::vector<std::string>{}, "WaveShell-Zuordnung: WaveShell1-AAX 14.0");

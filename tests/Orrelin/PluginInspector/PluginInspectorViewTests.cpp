@@ -6,8 +6,8 @@
 #include "Orrelin/PluginInspector/InspectorTitleRow.h"
 #include "Orrelin/PluginInspector/PluginInspectorView.h"
 #include "Orrelin/StyleKit/FormatLabel.h"
-#include "Orrelin/StyleKit/StudioAppearance.h"
 #include "Orrelin/StyleKit/ScreenshotChecks.h"
+#include "Orrelin/StyleKit/StudioAppearance.h"
 #include "Orrelin/StyleKit/StyleKitTesting.h"
 #include "support/SimulatedSystemAppearance.h"
 
@@ -215,7 +215,11 @@ TEST_P(InspectorScreenshots, EveryTab) {
                                                       .arg(entry.index)
                                                       .arg(QString::fromUtf8(schemeName(GetParam())));
         // The section the tab jumps to heads the picture.
-        static const QStringList shown[] = {{QString::fromUtf8("Verb (Stereo)"), QString::fromUtf8("Versionen, Spurformate und Dateien")}, {QString::fromUtf8("Notizen & Organisation"), QString::fromUtf8("Deine Arbeitsnotizen")}, {QString::fromUtf8("Hersteller, Updates und Lizenzreferenz"), QString::fromUtf8("Produktseite")}, {QString::fromUtf8("Tresor")}};
+        static const QStringList shown[] = {
+            {QString::fromUtf8("Verb (Stereo)"), QString::fromUtf8("Versionen, Spurformate und Dateien")},
+            {QString::fromUtf8("Notizen & Organisation"), QString::fromUtf8("Deine Arbeitsnotizen")},
+            {QString::fromUtf8("Hersteller, Updates und Lizenzreferenz"), QString::fromUtf8("Produktseite")},
+            {QString::fromUtf8("Tresor")}};
         EXPECT_TRUE(saveScreenshot(view, file, shown[entry.index]));
         EXPECT_TRUE(QFileInfo::exists(file));
     }
@@ -304,7 +308,8 @@ TEST_F(InspectorViewTest, ALongNameStacksTheTitleRowAndALongPathKeepsItsFileName
                 if (label->text() == path)
                     localShown = label;
             ASSERT_NE(localShown, nullptr) << installation.path;
-            EXPECT_TRUE(showsAllOf(localShown)) << installation.path << " in " << localShown->width() << " px";
+            EXPECT_TRUE(showsAllOf(localShown))
+                << installation.path << " in " << localShown->width() << " px";
             EXPECT_GT(localShown->width(), view->width() / 2);
         }
         EXPECT_EQ(row->stacked(), width == 640);

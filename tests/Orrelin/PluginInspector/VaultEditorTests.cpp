@@ -41,10 +41,12 @@ protected:
             return [f](const VaultEntry& v) { return v.*f; };
         };
         auto detail = [](DetailField& d, const char* title, auto stored) {
-            return Field{title, [&d](const std::string& t) { d.setText(t); }, [&d] { return d.text(); }, stored};
+            return Field{title, [&d](const std::string& t) { d.setText(t); }, [&d] { return d.text(); },
+                         stored};
         };
         auto secret = [](VaultSecretField& d, const char* title, auto stored) {
-            return Field{title, [&d](const std::string& t) { d.setText(t); }, [&d] { return d.text(); }, stored};
+            return Field{title, [&d](const std::string& t) { d.setText(t); }, [&d] { return d.text(); },
+                         stored};
         };
         return {
             detail(e.accountURL, "Konto-URL", optional(&VaultEntry::accountURL)),
@@ -250,8 +252,8 @@ TEST_F(VaultEditorTest, SavingWritesThroughTheSessionByButtonAndAfterTheQuietPer
 }
 
 TEST_F(VaultEditorTest, NoSecretReachesAnyFileOfTheLibraryOrTheSettings) {
-    const std::vector<std::string> secrets = {"pw-7f3a91", "lic-55c0de", "sn-0x1234", "notiz-vertraulich",
-                                              "kunde-4711", "ilok-user-42"};
+    const std::vector<std::string> secrets = {"pw-7f3a91",         "lic-55c0de", "sn-0x1234",
+                                              "notiz-vertraulich", "kunde-4711", "ilok-user-42"};
     editor().password.setText(secrets[0]);
     editor().license.setText(secrets[1]);
     editor().serialNumber.setText(secrets[2]);

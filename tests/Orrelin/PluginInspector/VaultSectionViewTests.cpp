@@ -4,9 +4,9 @@
 
 #include "CredentialsTesting.h"
 #include "Orrelin/PluginInspector/VaultSectionView.h"
+#include "Orrelin/StyleKit/ScreenshotChecks.h"
 #include "Orrelin/StyleKit/StudioAppearance.h"
 #include "Orrelin/StyleKit/StudioPrimaryButtonStyle.h"
-#include "Orrelin/StyleKit/ScreenshotChecks.h"
 #include "Orrelin/StyleKit/StyleKitTesting.h"
 #include "support/SimulatedSystemAppearance.h"
 
@@ -68,10 +68,11 @@ protected:
             events();
             page->adjustSize();
         }
-        const QString file = screenshotFolder() + QStringLiteral("/%1-%2.png").arg(
-                                                      QString::fromUtf8(name),
-                                                      scheme == ColorScheme::dark ? QStringLiteral("dark")
-                                                                                  : QStringLiteral("light"));
+        const QString file =
+            screenshotFolder() + QStringLiteral("/%1-%2.png")
+                                     .arg(QString::fromUtf8(name), scheme == ColorScheme::dark
+                                                                       ? QStringLiteral("dark")
+                                                                       : QStringLiteral("light"));
         EXPECT_TRUE(saveScreenshot(page, file, texts));
         return file;
     }
@@ -176,7 +177,10 @@ TEST_F(VaultSectionViewTest, Screenshots) {
         authentication.setBiometry(platform::BiometryType::touchID);
         show(comp);
         showCard(scheme);
-        EXPECT_TRUE(QFileInfo::exists(save("vault-locked", scheme, {QString::fromUtf8("Zugangsdaten geschützt auf diesem Mac"), QString::fromUtf8("Mit Touch ID entsperren"), QString::fromUtf8("Andere Anmeldeoptionen")})));
+        EXPECT_TRUE(QFileInfo::exists(save("vault-locked", scheme,
+                                           {QString::fromUtf8("Zugangsdaten geschützt auf diesem Mac"),
+                                            QString::fromUtf8("Mit Touch ID entsperren"),
+                                            QString::fromUtf8("Andere Anmeldeoptionen")})));
 
         VaultEntry entry;
         entry.accountURL = "https://www.acme-audio.example/account";
@@ -192,6 +196,9 @@ TEST_F(VaultSectionViewTest, Screenshots) {
         unlock();
         showCard(scheme);
         EXPECT_EQ(field("Passwort")->text(), "geheim");
-        EXPECT_TRUE(QFileInfo::exists(save("vault-unlocked", scheme, {QString::fromUtf8("Tresor sperren"), QString::fromUtf8("Benutzername oder E-Mail"), QString::fromUtf8("anna@example.com"), QString::fromUtf8("ACME-1234-5678")})));
+        EXPECT_TRUE(QFileInfo::exists(
+            save("vault-unlocked", scheme,
+                 {QString::fromUtf8("Tresor sperren"), QString::fromUtf8("Benutzername oder E-Mail"),
+                  QString::fromUtf8("anna@example.com"), QString::fromUtf8("ACME-1234-5678")})));
     }
 }

@@ -44,30 +44,70 @@ TEST_F(VaultUnlockTest, EachAnswerOfThePromptEndsAsThePartsSay) {
     const auto owner = AuthenticationPolicy::deviceOwner;
     const AuthenticationReply yes{true, std::nullopt};
     const AuthenticationReply no{false, std::nullopt};
-    const auto fail = [](int c, const char* m = "simuliert") { return SimulatedUserAuthentication::failure(c, m); };
+    const auto fail = [](int c, const char* m = "simuliert") {
+        return SimulatedUserAuthentication::failure(c, m);
+    };
     const Case cases[] = {
         {"password accepted", BiometryType::none, {yes}, {owner}, true, std::nullopt},
         {"password refused", BiometryType::none, {no}, {owner}, false, StoreProblem{failureTitle, refused}},
         {"user cancel", BiometryType::none, {fail(code::userCancel)}, {owner}, false, std::nullopt},
         {"system cancel", BiometryType::none, {fail(code::systemCancel)}, {owner}, false, std::nullopt},
         {"application cancel", BiometryType::none, {fail(code::appCancel)}, {owner}, false, std::nullopt},
-        {"other error", BiometryType::none, {fail(code::notInteractive, "Keine Anmeldung möglich")}, {owner}, false,
+        {"other error",
+         BiometryType::none,
+         {fail(code::notInteractive, "Keine Anmeldung möglich")},
+         {owner},
+         false,
          StoreProblem{failureTitle, "Keine Anmeldung möglich"}},
         {"fingerprint accepted", BiometryType::touchID, {yes}, {bio}, true, std::nullopt},
-        {"fingerprint refused", BiometryType::touchID, {no}, {bio}, false, StoreProblem{failureTitle, refused}},
-        {"fingerprint failed", BiometryType::touchID, {fail(code::authenticationFailed, "Nicht erkannt")}, {bio},
-         false, StoreProblem{failureTitle, "Nicht erkannt"}},
-        {"fallback chosen", BiometryType::touchID, {fail(code::userFallback), yes}, {bio, owner}, true,
-         std::nullopt},
-        {"biometry not available", BiometryType::touchID, {fail(code::biometryNotAvailable), yes}, {bio, owner},
-         true, std::nullopt},
-        {"not enrolled", BiometryType::touchID, {fail(code::biometryNotEnrolled), yes}, {bio, owner}, true,
-         std::nullopt},
-        {"locked out, then refused", BiometryType::touchID, {fail(code::biometryLockout), no}, {bio, owner}, false,
+        {"fingerprint refused",
+         BiometryType::touchID,
+         {no},
+         {bio},
+         false,
          StoreProblem{failureTitle, refused}},
-        {"fallback, then cancelled", BiometryType::touchID, {fail(code::userFallback), fail(code::userCancel)},
-         {bio, owner}, false, std::nullopt},
-        {"fingerprint cancelled", BiometryType::touchID, {fail(code::userCancel)}, {bio}, false, std::nullopt},
+        {"fingerprint failed",
+         BiometryType::touchID,
+         {fail(code::authenticationFailed, "Nicht erkannt")},
+         {bio},
+         false,
+         StoreProblem{failureTitle, "Nicht erkannt"}},
+        {"fallback chosen",
+         BiometryType::touchID,
+         {fail(code::userFallback), yes},
+         {bio, owner},
+         true,
+         std::nullopt},
+        {"biometry not available",
+         BiometryType::touchID,
+         {fail(code::biometryNotAvailable), yes},
+         {bio, owner},
+         true,
+         std::nullopt},
+        {"not enrolled",
+         BiometryType::touchID,
+         {fail(code::biometryNotEnrolled), yes},
+         {bio, owner},
+         true,
+         std::nullopt},
+        {"locked out, then refused",
+         BiometryType::touchID,
+         {fail(code::biometryLockout), no},
+         {bio, owner},
+         false,
+         StoreProblem{failureTitle, refused}},
+        {"fallback, then cancelled",
+         BiometryType::touchID,
+         {fail(code::userFallback), fail(code::userCancel)},
+         {bio, owner},
+         false,
+         std::nullopt},
+        {"fingerprint cancelled",
+         BiometryType::touchID,
+         {fail(code::userCancel)},
+         {bio},
+         false,
+         std::nullopt},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -109,7 +149,8 @@ TEST_F(VaultUnlockTest, TheButtonsFollowTheTouchIDCheck) {
         authentication = SimulatedUserAuthentication();
         authentication.setBiometry(c.biometry);
         if (c.refuseBiometrics)
-            authentication.refuse(AuthenticationPolicy::biometrics, {code::biometryNotEnrolled, "kein Finger"});
+            authentication.refuse(AuthenticationPolicy::biometrics,
+                                  {code::biometryNotEnrolled, "kein Finger"});
         show(comp);
         SCOPED_TRACE(static_cast<int>(c.biometry));
         EXPECT_EQ(section().primaryTitle(), c.touchID ? "Mit Touch ID entsperren" : "Tresor entsperren");
@@ -256,7 +297,8 @@ TEST_F(VaultUnlockTest, AFailedReadOffersARetryThatClearsTheNotice) {
 TEST_F(VaultUnlockTest, AnUndecodableItemIsALoadFailure) {
     // No data, and data that are no entry: the notice never quotes what the item holds.
     for (const std::optional<std::string>& value :
-         {std::optional<std::string>(), std::optional<std::string>(R"({"username":"anna","password":"Geheim-4711)")}) {
+         {std::optional<std::string>(),
+          std::optional<std::string>(R"({"username":"anna","password":"Geheim-4711)")}) {
         keychain.put(Vault::query(comp.id), SimulatedKeychain::Item{"QEL Rec. · Comp", {}, value});
         show(comp);
         unlock();

@@ -4,12 +4,12 @@
 #include "../Store/StoreFixture.h"
 #include "Orrelin/PreferencesView/GeneralSettings.h"
 #include "Orrelin/PreferencesView/PreferencesView.h"
-#include "Orrelin/StyleKit/PendingFeatureNote.h"
 #include "Orrelin/PreferencesView/ScansSettings.h"
-#include "Orrelin/StyleKit/SettingsForm.h"
 #include "Orrelin/PreferencesView/SettingsTabBar.h"
-#include "Orrelin/StyleKit/StudioAppearance.h"
+#include "Orrelin/StyleKit/PendingFeatureNote.h"
 #include "Orrelin/StyleKit/ScreenshotChecks.h"
+#include "Orrelin/StyleKit/SettingsForm.h"
+#include "Orrelin/StyleKit/StudioAppearance.h"
 #include "Orrelin/StyleKit/StyleKitTesting.h"
 #include "Orrelin/Updates/DirectUpdateSettings.h"
 #include "Orrelin/Updates/DirectUpdater.h"
@@ -48,10 +48,11 @@ protected:
         PreferencesParts parts;
         if (withParts)
             addParts(parts);
-        auto view = std::make_unique<PreferencesView>(*store, bindings(),
-                                                      GeneralSettingsServices{{}, [] { return std::set<DAWTarget>{}; },
-                                                                              [](const std::filesystem::path&) {}, {}},
-                                                      &updater, parts);
+        auto view = std::make_unique<PreferencesView>(
+            *store, bindings(),
+            GeneralSettingsServices{
+                {}, [] { return std::set<DAWTarget>{}; }, [](const std::filesystem::path&) {}, {}},
+            &updater, parts);
         view->resize(860, 700);
         view->show();
         QCoreApplication::processEvents();
@@ -132,7 +133,8 @@ TEST_F(PreferencesViewTest, EveryTabShowsItsContentAndItsControlWritesItsSetting
     EXPECT_EQ(settings.value("automaticProductOverview").toString(), "false");
 
     clickTab(*view, SettingsTab::updates);
-    auto* automatic = find<SettingsSwitch>(*view, QString::fromUtf8(DirectUpdateSettings::automaticChecksTitle));
+    auto* automatic =
+        find<SettingsSwitch>(*view, QString::fromUtf8(DirectUpdateSettings::automaticChecksTitle));
     ASSERT_NE(automatic, nullptr);
     const bool before = automatic->isChecked();
     automatic->click();
@@ -230,11 +232,18 @@ TEST_P(PreferencesScreenshots, EveryTab) {
         view->setAutoFillBackground(true);
         view->resize(760, 980);
         QCoreApplication::processEvents();
-        const QString file = screenshotFolder() + QStringLiteral("/settings-%1-%2.png")
-                                                      .arg(static_cast<int>(each))
-                                                      .arg(QString::fromUtf8(scheme));
+        const QString file =
+            screenshotFolder() +
+            QStringLiteral("/settings-%1-%2.png").arg(static_cast<int>(each)).arg(QString::fromUtf8(scheme));
         // Each built tab's headings and rows; the guide and Quick Deck tabs their line of what comes.
-        static const QStringList shown[] = {{QString::fromUtf8("Darstellung"), QString::fromUtf8("Tresor"), QString::fromUtf8("Sperren nach Inaktivität")}, {PendingFeatureNote::setupGuide()}, {PendingFeatureNote::quickDeckSettings()}, {QString::fromUtf8("Scan-Hinweise"), QString::fromUtf8("Automatische Scans"), QString::fromUtf8("Bilder und Hersteller")}, {QString::fromUtf8("Softwareupdates"), QString::fromUtf8("Nach Updates suchen …")}};
+        static const QStringList shown[] = {
+            {QString::fromUtf8("Darstellung"), QString::fromUtf8("Tresor"),
+             QString::fromUtf8("Sperren nach Inaktivität")},
+            {PendingFeatureNote::setupGuide()},
+            {PendingFeatureNote::quickDeckSettings()},
+            {QString::fromUtf8("Scan-Hinweise"), QString::fromUtf8("Automatische Scans"),
+             QString::fromUtf8("Bilder und Hersteller")},
+            {QString::fromUtf8("Softwareupdates"), QString::fromUtf8("Nach Updates suchen …")}};
         EXPECT_TRUE(saveScreenshot(view, file, shown[static_cast<int>(each)])) << file.toStdString();
     }
     // The narrow bar with the picker.
@@ -244,13 +253,16 @@ TEST_P(PreferencesScreenshots, EveryTab) {
     view->setAutoFillBackground(true);
     view->resize(300, 400);
     QCoreApplication::processEvents();
-    EXPECT_TRUE(saveScreenshot(view, screenshotFolder() +
-                                         QStringLiteral("/settings-narrow-%1.png").arg(QString::fromUtf8(scheme)),
-                               {QString::fromUtf8("App-Sprache"), QString::fromUtf8("5 Min."), QString::fromUtf8("Sperren nach Inaktivität")}));
+    EXPECT_TRUE(saveScreenshot(
+        view, screenshotFolder() + QStringLiteral("/settings-narrow-%1.png").arg(QString::fromUtf8(scheme)),
+        {QString::fromUtf8("App-Sprache"), QString::fromUtf8("5 Min."),
+         QString::fromUtf8("Sperren nach Inaktivität")}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Schemes, PreferencesScreenshots, ::testing::Values(ColorScheme::light, ColorScheme::dark),
-                         [](const auto& testInfo) { return testInfo.param == ColorScheme::dark ? "dark" : "light"; });
+INSTANTIATE_TEST_SUITE_P(Schemes, PreferencesScreenshots,
+                         ::testing::Values(ColorScheme::light, ColorScheme::dark), [](const auto& testInfo) {
+                             return testInfo.param == ColorScheme::dark ? "dark" : "light";
+                         });
 
 } // namespace
 

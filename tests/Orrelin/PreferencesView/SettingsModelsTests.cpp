@@ -1,10 +1,10 @@
 // The settings panel's models over a real store: what each control shows and what it writes.
 
 #include "../Store/StoreFixture.h"
-#include "Orrelin/PreferencesView/SettingsTab.h"
 #include "Orrelin/PreferencesView/GeneralSettings.h"
 #include "Orrelin/PreferencesView/PreferencesViewModel.h"
 #include "Orrelin/PreferencesView/ScansSettings.h"
+#include "Orrelin/PreferencesView/SettingsTab.h"
 #include "Orrelin/StyleKit/Studio.h"
 
 #include <gtest/gtest.h>
@@ -94,7 +94,7 @@ TEST_F(SettingsEntry, NewDAWNoticeOpensItsGuideAtTheFirstStep) {
     state.step = 3;
     std::vector<DAWTarget> seen;
     PreferencesViewModel::openSetupGuide(DAWTarget::cubase, state.bindings(), localStore,
-                                     [&](DAWTarget daw) { seen.push_back(daw); });
+                                         [&](DAWTarget daw) { seen.push_back(daw); });
     EXPECT_EQ(seen, std::vector{DAWTarget::cubase});
     EXPECT_EQ(state.tab, SettingsTab::setup);
     EXPECT_EQ(state.daw, DAWTarget::cubase);
@@ -112,9 +112,10 @@ class GeneralSettingsTest : public StoreTest {
 protected:
     GeneralSettings model() {
         return GeneralSettings(store ? *store : open(),
-                                    {[this] { ++idleChecks; }, [this] { return detected; },
-                                     [this](const std::filesystem::path& path) { opened.push_back(path); },
-                                     {}});
+                               {[this] { ++idleChecks; },
+                                [this] { return detected; },
+                                [this](const std::filesystem::path& path) { opened.push_back(path); },
+                                {}});
     }
     QString stored(const QString& key) { return settings.value(key).toString(); }
 
@@ -177,9 +178,10 @@ TEST_F(GeneralSettingsTest, AdoptingTheDAWsFormatsDetectsAnewAndKeepsTheValueWhe
     };
     store->setInstalledDAWs({DAWTarget::ableton});
     ASSERT_TRUE(general.canAdoptFormats());
-    for (const auto& c : std::vector<Case>{{{DAWTarget::cubase}, "VST3,VST"},
-                                           {{DAWTarget::reaper, DAWTarget::proTools}, "AAX,AU,VST3,VST,REAPER"},
-                                           {{DAWTarget::proTools, DAWTarget::logic}, "AAX,AU,Logic"}}) {
+    for (const auto& c :
+         std::vector<Case>{{{DAWTarget::cubase}, "VST3,VST"},
+                           {{DAWTarget::reaper, DAWTarget::proTools}, "AAX,AU,VST3,VST,REAPER"},
+                           {{DAWTarget::proTools, DAWTarget::logic}, "AAX,AU,Logic"}}) {
         detected = c.installed;
         general.adoptFormats();
         EXPECT_EQ(stored(GeneralSettings::formatsKey), c.written);
@@ -232,10 +234,8 @@ TEST_F(GeneralSettingsTest, VaultLockTimeIsClampedShownInMinutesAndRechecksOnCha
         std::optional<int> stored;
         QString shown;
     };
-    for (const auto& c : std::vector<Case>{{std::nullopt, "5 Min."},
-                                           {0, "30 Sek."},
-                                           {5000, "20 Min."},
-                                           {90, "1 Min., 30 Sek."}}) {
+    for (const auto& c : std::vector<Case>{
+             {std::nullopt, "5 Min."}, {0, "30 Sek."}, {5000, "20 Min."}, {90, "1 Min., 30 Sek."}}) {
         if (c.stored)
             settings.setValue(GeneralSettings::vaultKey, *c.stored);
         else
@@ -289,7 +289,9 @@ TEST(GeneralSettingsLanguage, NamesTheFirstLocalisationOrSaysDeutsch) {
 class ScansSettingsTest : public StoreTest {
 protected:
     ScansSettingsTest() {
-        services.startAUBatch = [this](Store&, const AUBatchRequest& request) { batches += request.automatic; };
+        services.startAUBatch = [this](Store&, const AUBatchRequest& request) {
+            batches += request.automatic;
+        };
     }
     ScansSettings model() { return ScansSettings(store ? *store : open()); }
 
@@ -323,7 +325,8 @@ TEST_F(ScansSettingsTest, BusyWorkDisablesSetupAndOnlySomeOfItTheResume) {
         {"batch", [&](bool on) { s.setAUBatchRunning(on); }, true},
         {"lookup", [&](bool on) { s.setLookingUp(on); }, true},
         {"capture",
-         [&](bool on) { s.setCapturingPluginID(on ? std::optional<std::string>("id") : std::nullopt); }, true},
+         [&](bool on) { s.setCapturingPluginID(on ? std::optional<std::string>("id") : std::nullopt); },
+         true},
         {"placement", [&](bool on) { s.busy().setPlacementBusy(on); }, false},
         {"category import", [&](bool on) { s.busy().setImportingProToolsCategories(on); }, false},
     };
@@ -375,9 +378,12 @@ TEST_F(ScansSettingsTest, ModeNoteFollowsWhetherTheModeOpensPlugins) {
         QString note;
     };
     for (const auto& c : std::vector<Case>{
-             {ScanMode::prices, "Nur öffentliche Preise ergänzen. Bilder, Texte und Links bleiben unverändert."},
-             {ScanMode::hybrid, "Plugins können eigene Fenster öffnen. Erkannte Lizenzdialoge werden übersprungen."},
-             {ScanMode::plugins, "Plugins können eigene Fenster öffnen. Erkannte Lizenzdialoge werden übersprungen."},
+             {ScanMode::prices,
+              "Nur öffentliche Preise ergänzen. Bilder, Texte und Links bleiben unverändert."},
+             {ScanMode::hybrid,
+              "Plugins können eigene Fenster öffnen. Erkannte Lizenzdialoge werden übersprungen."},
+             {ScanMode::plugins,
+              "Plugins können eigene Fenster öffnen. Erkannte Lizenzdialoge werden übersprungen."},
              {ScanMode::web, "Öffentliche Herstellerbilder und Informationen suchen. Plugin-Fenster und "
                              "Lizenzdialoge bleiben geschlossen."}}) {
         scans.chooseMode(c.mode);
@@ -406,7 +412,8 @@ TEST_F(ScansSettingsTest, ChoosingAModeSkipsLicenceDialogsAndKeepsTheOtherFields
     expected.licenseInteraction = LicenseInteraction::skip;
     expected.deferredOnly = false;
     EXPECT_EQ(store->defaultScanOptions(), expected);
-    EXPECT_NE(std::find(announced.begin(), announced.end(), Store::Property::defaultScanOptions), announced.end());
+    EXPECT_NE(std::find(announced.begin(), announced.end(), Store::Property::defaultScanOptions),
+              announced.end());
 
     // The stored form is what a fresh store reads back.
     auto& reopened = open();

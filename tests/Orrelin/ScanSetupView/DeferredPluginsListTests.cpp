@@ -26,8 +26,9 @@ protected:
 TEST_F(DeferredPluginsListTest, RowsShowTheRecordsAsTheStoreKeepsThemAndFollowItLive) {
     Store& s = open();
     std::vector<std::string> calls;
-    DeferredPluginsView view(s, [&] { calls.push_back("retry"); }, nullptr, nullptr, QLocale(QLocale::German, QLocale::Germany),
-                             QTimeZone::utc());
+    DeferredPluginsView view(
+        s, [&] { calls.push_back("retry"); }, nullptr, nullptr, QLocale(QLocale::German, QLocale::Germany),
+        QTimeZone::utc());
     EXPECT_TRUE(view.list().rows().empty());
     EXPECT_TRUE(view.emptyLabel()->isVisibleTo(&view));
     EXPECT_EQ(view.emptyLabel()->text(), "Keine Plugins zurückgestellt.");
@@ -48,9 +49,10 @@ TEST_F(DeferredPluginsListTest, RowsShowTheRecordsAsTheStoreKeepsThemAndFollowIt
     EXPECT_TRUE(view.retryButton()->isEnabled());
 
     // Another locale orders and names the parts its own way, with abbreviated month names.
-    const std::string american = DeferredPluginsList::attemptText(
-        Date::fromSecondsSince1970(1773479100), QLocale(QLocale::English, QLocale::UnitedStates), QTimeZone::utc())
-                                     .toStdString();
+    const std::string american =
+        DeferredPluginsList::attemptText(Date::fromSecondsSince1970(1773479100),
+                                         QLocale(QLocale::English, QLocale::UnitedStates), QTimeZone::utc())
+            .toStdString();
     EXPECT_THAT(american, ::testing::HasSubstr("Mar 14, 2026"));
     EXPECT_THAT(american, ::testing::HasSubstr("9:05"));
     EXPECT_THAT(american, ::testing::Not(::testing::HasSubstr("Saturday")));
@@ -65,7 +67,8 @@ TEST_F(DeferredPluginsListTest, CatchingUpWaitsForIdleWorkAndClosesBeforeItRetri
     Store& s = open();
     s.setDeferredPlugins({deferred(alpha, "Zeitüberschreitung", 1773479100)});
     std::vector<std::string> calls;
-    DeferredPluginsList list(s, [&] { calls.push_back("dismiss"); }, [&] { calls.push_back("retry"); });
+    DeferredPluginsList list(
+        s, [&] { calls.push_back("dismiss"); }, [&] { calls.push_back("retry"); });
     EXPECT_TRUE(list.canRetry());
     for (const auto& busy : std::vector<std::function<void(bool)>>{
              [&](bool on) { s.scans().setScanning(on); }, [&](bool on) { s.setAUBatchRunning(on); },

@@ -58,7 +58,8 @@ TEST_F(ScanProgressHeaderTest, TheFirstBusyConditionNamesTheWorkAndTheStopButton
         QString saved;
     };
     const Case cases[] = {
-        {"file move", [](Store& s) { s.busy().setPlacementBusy(true); }, "Plugin-Datei wird verschoben …", "", "", "", ""},
+        {"file move", [](Store& s) { s.busy().setPlacementBusy(true); }, "Plugin-Datei wird verschoben …", "",
+         "", "", ""},
         {"file move during a scan",
          [](Store& s) {
              s.busy().setPlacementBusy(true);
@@ -82,8 +83,8 @@ TEST_F(ScanProgressHeaderTest, TheFirstBusyConditionNamesTheWorkAndTheStopButton
              s.setImageLookupReport(lookupReport(10, 3));
          },
          "Herstellerdaten suchen", "Herstellerquellen prüfen …", "3 / 10", "Abbrechen", ""},
-        {"lookup without progress text",
-         [](Store& s) { s.setLookingUp(true); }, "Herstellerdaten suchen", "", "", "Abbrechen", ""},
+        {"lookup without progress text", [](Store& s) { s.setLookingUp(true); }, "Herstellerdaten suchen", "",
+         "", "Abbrechen", ""},
         {"capture batch",
          [](Store& s) {
              s.setAUBatchRunning(true);

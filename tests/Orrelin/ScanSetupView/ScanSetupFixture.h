@@ -42,7 +42,8 @@ protected:
     }
 
     std::unique_ptr<ScanSetup> setup(ScanSetup::Input input, ProToolsScanSetup proTools = {}) {
-        return std::make_unique<ScanSetup>(*store, std::move(input), std::move(proTools), [this] { ++dismissed; });
+        return std::make_unique<ScanSetup>(*store, std::move(input), std::move(proTools),
+                                           [this] { ++dismissed; });
     }
 
     Plugin alpha = makePlugin("Alpha");

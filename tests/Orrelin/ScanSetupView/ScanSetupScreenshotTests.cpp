@@ -5,8 +5,8 @@
 #include "Orrelin/ScanSetupView/ScanProgressHeader.h"
 #include "Orrelin/ScanSetupView/ScanSetupFixture.h"
 #include "Orrelin/ScanSetupView/ScanSetupView.h"
-#include "Orrelin/StyleKit/StudioAppearance.h"
 #include "Orrelin/StyleKit/ScreenshotChecks.h"
+#include "Orrelin/StyleKit/StudioAppearance.h"
 #include "Orrelin/StyleKit/StyleKitTesting.h"
 #include "support/SimulatedSystemAppearance.h"
 
@@ -18,7 +18,8 @@ namespace {
 class ScanSetupScreenshot : public ScanSetupTest, public ::testing::WithParamInterface<ColorScheme> {
 protected:
     QString file(const QString& name) const {
-        return screenshotFolder() + QStringLiteral("/%1-%2.png").arg(name, GetParam() == ColorScheme::dark ? "dark" : "light");
+        return screenshotFolder() +
+               QStringLiteral("/%1-%2.png").arg(name, GetParam() == ColorScheme::dark ? "dark" : "light");
     }
     void save(QWidget& widget, const QString& name, const QStringList& texts) {
         widget.show();
@@ -33,18 +34,24 @@ TEST_P(ScanSetupScreenshot, SavesTheSheetsAndTheHeader) {
     userDefaults().remove(StudioAppearance::key);
     SimulatedSystemAppearance desktop(GetParam());
     s.setInstalledDAWs({DAWTarget::proTools, DAWTarget::logic, DAWTarget::reaper});
-    s.setDeferredPlugins({DeferredPlugin::make(alpha, "Lizenzdialog nicht bestätigt", clock),
-                          DeferredPlugin::make(beta, "Das Plugin-Fenster blieb nach 30 Sekunden leer.", clock)});
+    s.setDeferredPlugins(
+        {DeferredPlugin::make(alpha, "Lizenzdialog nicht bestätigt", clock),
+         DeferredPlugin::make(beta, "Das Plugin-Fenster blieb nach 30 Sekunden leer.", clock)});
 
     {
         ScanSetupView first(s, ScanSetup::firstRunInput(s), {}, &desktop);
-        save(first, "scan-setup-first-run", {QString::fromUtf8("Plugin-Sammlung einrichten"), QString::fromUtf8("Lizenz- und Anmeldedialoge"), QString::fromUtf8("Vorhandene Bilder")});
+        save(first, "scan-setup-first-run",
+             {QString::fromUtf8("Plugin-Sammlung einrichten"),
+              QString::fromUtf8("Lizenz- und Anmeldedialoge"), QString::fromUtf8("Vorhandene Bilder")});
     }
     {
-        ScanSetupView hits(s, {ScanOptions(ScanMode::plugins), false, std::vector<std::string>{alpha.id, beta.id}, false},
-                           {}, &desktop);
+        ScanSetupView hits(
+            s, {ScanOptions(ScanMode::plugins), false, std::vector<std::string>{alpha.id, beta.id}, false},
+            {}, &desktop);
         hits.setup().setLicenseInteraction(LicenseInteraction::wait);
-        save(hits, "scan-setup-plugins", {QString::fromUtf8("Scan einrichten"), QString::fromUtf8("Nur aktuelle Treffer (2)"), QString::fromUtf8("Ich bin dabei · bis zu 10 Minuten warten")});
+        save(hits, "scan-setup-plugins",
+             {QString::fromUtf8("Scan einrichten"), QString::fromUtf8("Nur aktuelle Treffer (2)"),
+              QString::fromUtf8("Ich bin dabei · bis zu 10 Minuten warten")});
     }
     {
         ScanOptions options(ScanMode::aax);
@@ -55,11 +62,15 @@ TEST_P(ScanSetupScreenshot, SavesTheSheetsAndTheHeader) {
         };
         ScanSetupView aax(s, {options, false, options.pluginIDs, true}, proTools, &desktop);
         aax.setup().finishSessionPanel(home / "Mix.ptx");
-        save(aax, "scan-setup-aax", {QString::fromUtf8("Separate Pro-Tools-Testsession erforderlich"), QString::fromUtf8("QEL AAX 3f2a.ptx"), QString::fromUtf8("Aufnahme starten")});
+        save(aax, "scan-setup-aax",
+             {QString::fromUtf8("Separate Pro-Tools-Testsession erforderlich"),
+              QString::fromUtf8("QEL AAX 3f2a.ptx"), QString::fromUtf8("Aufnahme starten")});
     }
     {
         ScanSetupView web(s, {ScanOptions(ScanMode::web), false, std::nullopt, false}, {}, &desktop);
-        save(web, "scan-setup-web", {QString::fromUtf8("Ohne Plugin-Fenster und Lizenzabfragen"), QString::fromUtf8("Recherche starten"), QString::fromUtf8("Abbrechen")});
+        save(web, "scan-setup-web",
+             {QString::fromUtf8("Ohne Plugin-Fenster und Lizenzabfragen"),
+              QString::fromUtf8("Recherche starten"), QString::fromUtf8("Abbrechen")});
     }
 
     AUCaptureBatchReport report;
@@ -78,7 +89,9 @@ TEST_P(ScanSetupScreenshot, SavesTheSheetsAndTheHeader) {
     StudioAppearance::apply(&strip, desktop);
     strip.adjustSize();
     strip.resize(760, strip.sizeHint().height());
-    save(strip, "scan-progress-header", {QString::fromUtf8("12 / 80"), QString::fromUtf8("Plugin-Bilder ergänzen"), QString::fromUtf8("FabFilter Pro-Q 3")});
+    save(strip, "scan-progress-header",
+         {QString::fromUtf8("12 / 80"), QString::fromUtf8("Plugin-Bilder ergänzen"),
+          QString::fromUtf8("FabFilter Pro-Q 3")});
 
     s.setAUBatchRunning(false);
     s.scans().setScanning(true);
@@ -89,12 +102,16 @@ TEST_P(ScanSetupScreenshot, SavesTheSheetsAndTheHeader) {
     s.scans().setScanning(false);
     s.scans().setCanStopAfterInventory(false);
 
-    DeferredPluginsView deferred(s, [] {}, &desktop);
-    save(deferred, "deferred-plugins", {QString::fromUtf8("Zurückgestellte Plugins"), QString::fromUtf8("Aufnahmen nachholen …")});
+    DeferredPluginsView deferred(
+        s, [] {}, &desktop);
+    save(deferred, "deferred-plugins",
+         {QString::fromUtf8("Zurückgestellte Plugins"), QString::fromUtf8("Aufnahmen nachholen …")});
 }
 
-INSTANTIATE_TEST_SUITE_P(Schemes, ScanSetupScreenshot, ::testing::Values(ColorScheme::light, ColorScheme::dark),
-                         [](const auto& testInfo) { return std::string(testInfo.param == ColorScheme::dark ? "dark" : "light"); });
+INSTANTIATE_TEST_SUITE_P(Schemes, ScanSetupScreenshot,
+                         ::testing::Values(ColorScheme::light, ColorScheme::dark), [](const auto& testInfo) {
+                             return std::string(testInfo.param == ColorScheme::dark ? "dark" : "light");
+                         });
 
 } // namespace
 } // namespace qel::test

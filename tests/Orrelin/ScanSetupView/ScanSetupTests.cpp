@@ -85,7 +85,8 @@ TEST_F(ScanSetupTest, EachModeStartedFromTheSheetRunsTheScanWithTheOptionsAsEdit
             EXPECT_EQ(batches[0].options, chosen);
             EXPECT_EQ(batches[0].options.licenseInteraction, LicenseInteraction::wait);
             EXPECT_EQ(batches[0].options.pluginIDs.has_value(), c.limit);
-            EXPECT_EQ(batches[0].proToolsScratch, c.mode == ScanMode::aax ? std::optional(scratch) : std::nullopt);
+            EXPECT_EQ(batches[0].proToolsScratch,
+                      c.mode == ScanMode::aax ? std::optional(scratch) : std::nullopt);
             EXPECT_FALSE(batches[0].selectedTrack);
         }
         if (s.auBatchRunning())
@@ -111,7 +112,8 @@ TEST_F(ScanSetupTest, AFixedSelectionHidesInventoryAndEveryToggleThatWouldWidenI
     s.setDeferredPlugins({DeferredPlugin::make(alpha, "Lizenzdialog", clock)});
     for (bool fixed : {false, true}) {
         SCOPED_TRACE(fixed ? "fixed" : "hits");
-        auto sheet = setup({ScanOptions(ScanMode::hybrid), false, std::vector<std::string>{alpha.id, beta.id}, fixed});
+        auto sheet =
+            setup({ScanOptions(ScanMode::hybrid), false, std::vector<std::string>{alpha.id, beta.id}, fixed});
         const auto modes = sheet->modeChoices();
         EXPECT_EQ(std::find(modes.begin(), modes.end(), ScanMode::inventory) != modes.end(), !fixed);
         EXPECT_EQ(shows(*sheet, "Ausgewählte Plugins · 2"), fixed);
@@ -120,7 +122,8 @@ TEST_F(ScanSetupTest, AFixedSelectionHidesInventoryAndEveryToggleThatWouldWidenI
         EXPECT_EQ(itemFor(*sheet, Control::deferredOnly).has_value(), !fixed);
         if (!fixed) {
             EXPECT_EQ(itemFor(*sheet, Control::limitToHits)->text, "Nur aktuelle Treffer (2)");
-            EXPECT_EQ(itemFor(*sheet, Control::deferredOnly)->text, "Nur zurückgestellte Plugins nachholen (1)");
+            EXPECT_EQ(itemFor(*sheet, Control::deferredOnly)->text,
+                      "Nur zurückgestellte Plugins nachholen (1)");
             // An absent flag shows on.
             EXPECT_TRUE(itemFor(*sheet, Control::compatibleDAWsOnly)->checked);
         }
@@ -229,9 +232,9 @@ TEST_F(ScanSetupTest, TheStartButtonWaitsForANonEmptyLimitAnIdleStoreAndTheProTo
 
 TEST_F(ScanSetupTest, TheHeightFollowsTheModeAndTheVisibleScreen) {
     const std::tuple<ScanMode, std::optional<int>, int> cases[] = {
-        {ScanMode::aax, std::nullopt, 680},   {ScanMode::hybrid, std::nullopt, 660},
-        {ScanMode::plugins, 2000, 660},       {ScanMode::web, std::nullopt, 460},
-        {ScanMode::inventory, 900, 460},      {ScanMode::aax, 700, 590},
+        {ScanMode::aax, std::nullopt, 680}, {ScanMode::hybrid, std::nullopt, 660},
+        {ScanMode::plugins, 2000, 660},     {ScanMode::web, std::nullopt, 460},
+        {ScanMode::inventory, 900, 460},    {ScanMode::aax, 700, 590},
     };
     for (const auto& [mode, screen, height] : cases)
         EXPECT_EQ(ScanSetup::height(mode, screen), height) << rawValue(mode);
@@ -271,21 +274,26 @@ TEST_F(ScanSetupTest, TheModeSectionsAndNotesFollowTheMode) {
     }
 
     auto hybrid = setup({ScanOptions(ScanMode::hybrid), false, std::nullopt, false});
-    EXPECT_TRUE(shows(*hybrid, "Erkannte Dialoge werden übersprungen. Hängende Plugins werden nach 30 Sekunden "
-                               "beendet. Du kannst sie später nachholen."));
+    EXPECT_TRUE(shows(*hybrid,
+                      "Erkannte Dialoge werden übersprungen. Hängende Plugins werden nach 30 Sekunden "
+                      "beendet. Du kannst sie später nachholen."));
     EXPECT_TRUE(shows(*hybrid, "Bisherige Bilder bleiben in der Galerie."));
     EXPECT_FALSE(itemFor(*hybrid, Control::retakeExistingArtwork)->checked);
     hybrid->setLicenseInteraction(LicenseInteraction::wait);
     hybrid->setReplaceWebArtwork(false);
     hybrid->setRetakeExistingArtwork(true);
-    EXPECT_TRUE(shows(*hybrid, "Du hast bis zu zehn Minuten für die Anmeldung. Danach geht der Scan weiter. Vellumo "
-                               "bestätigt keine Dialoge und aktiviert keine Lizenzen."));
+    EXPECT_TRUE(shows(*hybrid,
+                      "Du hast bis zu zehn Minuten für die Anmeldung. Danach geht der Scan weiter. Vellumo "
+                      "bestätigt keine Dialoge und aktiviert keine Lizenzen."));
     EXPECT_FALSE(shows(*hybrid, "Bisherige Bilder bleiben in der Galerie."));
-    EXPECT_TRUE(shows(*hybrid, "Auch fehlgeschlagene Aufnahmen werden erneut versucht. Dafür muss eine AU- oder "
-                               "VST3-Version installiert sein."));
+    EXPECT_TRUE(shows(*hybrid,
+                      "Auch fehlgeschlagene Aufnahmen werden erneut versucht. Dafür muss eine AU- oder "
+                      "VST3-Version installiert sein."));
 
-    const QString unlimited = "Ohne Auswahl werden nur reine AAX-Effekte und vorgemerkte AAX-Aufnahmen geprüft.";
-    const QString fallback = "Falls ein Effekt sich nicht aufnehmen lässt, sucht Vellumo ein passendes Herstellerbild.";
+    const QString unlimited =
+        "Ohne Auswahl werden nur reine AAX-Effekte und vorgemerkte AAX-Aufnahmen geprüft.";
+    const QString fallback =
+        "Falls ein Effekt sich nicht aufnehmen lässt, sucht Vellumo ein passendes Herstellerbild.";
     ScanOptions limited(ScanMode::aax);
     limited.pluginIDs = std::vector<std::string>{alpha.id};
     auto aax = setup({limited, false, std::vector<std::string>{alpha.id}, true});
@@ -295,7 +303,8 @@ TEST_F(ScanSetupTest, TheModeSectionsAndNotesFollowTheMode) {
     EXPECT_FALSE(shows(*aax, fallback));
     aax->setUseOpenSession(true);
     EXPECT_TRUE(shows(*aax, "Temporärer Insert in Pro Tools"));
-    EXPECT_TRUE(shows(*aax, "Nur die bestätigte Spur wird verwendet. Bei einem Spurwechsel stoppt die Aufnahme."));
+    EXPECT_TRUE(
+        shows(*aax, "Nur die bestätigte Spur wird verwendet. Bei einem Spurwechsel stoppt die Aufnahme."));
     auto open = setup({ScanOptions(ScanMode::aax), false, std::nullopt, false});
     EXPECT_TRUE(shows(*open, unlimited));
 }
@@ -352,7 +361,8 @@ TEST_F(ScanSetupTrackCheckTest, AFailedCheckShowsTheBridgesTextAndALateResultIsD
     failure = "Wähle eine Audio- oder Aux-Spur mit einem freien Insert am Ende.";
     auto first = sheet->checkTrack();
     scheduler.advance(1s);
-    EXPECT_EQ(sheet->proToolsSetupError(), "Wähle eine Audio- oder Aux-Spur mit einem freien Insert am Ende.");
+    EXPECT_EQ(sheet->proToolsSetupError(),
+              "Wähle eine Audio- oder Aux-Spur mit einem freien Insert am Ende.");
     EXPECT_TRUE(shows(*sheet, "Wähle eine Audio- oder Aux-Spur mit einem freien Insert am Ende."));
 
     // A new check starts clean; the user leaves the open session before it ends.
@@ -408,11 +418,18 @@ TEST_F(ScanSetupTest, TheTestCopyShowsItsFileAndEveryFailureClearsIt) {
     EXPECT_TRUE(sheet->proToolsScratch());
 
     const std::pair<std::function<void()>, QString> failures[] = {
-        {[] { throw ProToolsCaptureStop("Wähle die PTX-Datei einer separaten Testsession ohne Audiomedien."); },
+        {[] {
+             throw ProToolsCaptureStop("Wähle die PTX-Datei einer separaten Testsession ohne Audiomedien.");
+         },
          "Wähle die PTX-Datei einer separaten Testsession ohne Audiomedien."},
-        {[] { throw std::filesystem::filesystem_error("Kein Platz", std::make_error_code(std::errc::no_space_on_device)); },
+        {[] {
+             throw std::filesystem::filesystem_error("Kein Platz",
+                                                     std::make_error_code(std::errc::no_space_on_device));
+         },
          QString("Die Testkopie konnte nicht in Pro Tools geöffnet werden. ") +
-             std::filesystem::filesystem_error("Kein Platz", std::make_error_code(std::errc::no_space_on_device)).what()},
+             std::filesystem::filesystem_error("Kein Platz",
+                                               std::make_error_code(std::errc::no_space_on_device))
+                 .what()},
     };
     for (const auto& [fail, message] : failures) {
         prepare = [&](const std::filesystem::path&) -> ProToolsCaptureScratch {
@@ -428,7 +445,8 @@ TEST_F(ScanSetupTest, TheTestCopyShowsItsFileAndEveryFailureClearsIt) {
     // Without a Pro Tools bridge, a file of the wrong kind is named as such.
     auto bare = setup({ScanOptions(ScanMode::aax), false, std::nullopt, false});
     bare->finishSessionPanel(home / "notes.txt");
-    EXPECT_EQ(bare->proToolsSetupError(), "Wähle die PTX-Datei einer separaten Testsession ohne Audiomedien.");
+    EXPECT_EQ(bare->proToolsSetupError(),
+              "Wähle die PTX-Datei einer separaten Testsession ohne Audiomedien.");
 }
 
 } // namespace

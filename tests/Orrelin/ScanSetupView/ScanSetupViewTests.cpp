@@ -5,15 +5,14 @@
 #include "Orrelin/ScanSetupView/ScanModeMenu.h"
 #include "Orrelin/ScanSetupView/ScanSetupFixture.h"
 #include "Orrelin/ScanSetupView/ScanSetupView.h"
-
 #include "Orrelin/StyleKit/StudioSelect.h"
 
 #include <QCheckBox>
-#include <QRadioButton>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QRadioButton>
 #include <gmock/gmock.h>
 
 namespace qel::test {
@@ -31,7 +30,8 @@ template <typename Widget> Widget* find(const ScanSetupView& view, const QString
 TEST_F(ScanSetupTest, TheSheetsControlsChangeTheSetupAndFollowItsCouplings) {
     Store& s = openScanned();
     s.setDeferredPlugins({DeferredPlugin::make(alpha, "Lizenzdialog", clock)});
-    ScanSetupView view(s, {ScanOptions(ScanMode::hybrid), false, std::vector<std::string>{alpha.id, beta.id}, false});
+    ScanSetupView view(
+        s, {ScanOptions(ScanMode::hybrid), false, std::vector<std::string>{alpha.id, beta.id}, false});
     EXPECT_EQ(view.width(), 620);
     EXPECT_EQ(view.height(), ScanSetup::height(ScanMode::hybrid, ScanSetupView::visibleScreenHeight()));
     EXPECT_EQ(view.titleLabel()->text(), "Scan einrichten");
@@ -140,9 +140,10 @@ TEST(ScanModeMenuTest, ListsTheModesWithTheMetadataModesInASubmenuAndReportsTheC
     std::vector<QString> titles;
     for (const auto& entry : entries)
         titles.push_back(entry.title);
-    EXPECT_THAT(titles, ElementsAre("Installierte Plugins erfassen …", "", "Bildschirmfotos & Web-Bilder …",
-                                    "Bilder & Infos im Web suchen …", "Plugins öffnen & Bildschirmfotos aufnehmen …",
-                                    "AAX in Pro Tools öffnen & fotografieren …", "Preise, Texte oder Links"));
+    EXPECT_THAT(titles,
+                ElementsAre("Installierte Plugins erfassen …", "", "Bildschirmfotos & Web-Bilder …",
+                            "Bilder & Infos im Web suchen …", "Plugins öffnen & Bildschirmfotos aufnehmen …",
+                            "AAX in Pro Tools öffnen & fotografieren …", "Preise, Texte oder Links"));
     EXPECT_EQ(entries[1].kind, ScanModeMenu::Entry::Kind::divider);
     ASSERT_EQ(entries.back().children.size(), 3u);
     EXPECT_EQ(entries.back().children[0].title, "Nur Preise recherchieren …");

@@ -176,5 +176,6 @@ TEST(CommandLineModes, AModeThisVersionLacksSaysSoAndFails) {
                                   {.environment = {{"HOME", home.path().string()}}, .user = std::nullopt});
     EXPECT_EQ(result.exitStatus, 2);
     EXPECT_EQ(result.out, "");
-    EXPECT_EQ(result.err, "QELOrrelin: Der Modus „--artwork-sources-json“ ist in dieser Version nicht verfügbar.\n");
+    EXPECT_EQ(result.err,
+              "QELOrrelin: Der Modus „--artwork-sources-json“ ist in dieser Version nicht verfügbar.\n");
 }

@@ -1,5 +1,5 @@
-#include "Orrelin/Shell/DirectAppInstallation.h"
 #include "EventLoopTesting.h"
+#include "Orrelin/Shell/DirectAppInstallation.h"
 #include "Orrelin/Shell/WidgetRelocationPrompt.h"
 #include "PluginCore/Support/Uuid.h"
 #include "support/SimulatedPlatform.h"
@@ -498,7 +498,8 @@ TEST(WidgetRelocationPrompt, WithoutAWidgetApplicationNothingIsAskedAndNothingIs
         GTEST_SKIP() << "a widget application runs";
     WidgetRelocationPrompt prompt;
     EXPECT_EQ(serveUntilFinished(prompt.alert(question)), std::nullopt);
-    EXPECT_EQ(serveUntilFinished(prompt.chooseApplication({mac.downloads, "Wähle", "App auswählen"})), std::nullopt);
+    EXPECT_EQ(serveUntilFinished(prompt.chooseApplication({mac.downloads, "Wähle", "App auswählen"})),
+              std::nullopt);
 
     DirectAppInstallation installation(mac.simulated.platform(), prompt, mac.arguments);
     EXPECT_FALSE(serveUntilFinished(installation.installFromDownloads("Vellumo")));

@@ -4,9 +4,9 @@
 #include "support/SimulatedPlatform.h"
 #include "support/TempDir.h"
 
-#include <gtest/gtest.h>
 #include <chrono>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <sstream>
 
 using namespace qel;
@@ -53,7 +53,8 @@ TEST(Launcher, TheFirstModeInTheFixedOrderWins) {
         {{"-scan-json"}, "", "", true},
         // An earlier mode takes the process: the FL probe, on the simulated port and clock.
         {{"--scan-json", "--fl-midi-probe"},
-         "{\"device\":\"QEL Orrelin\",\"mode\":\"read-only-feedback\",\"pluginLoading\":false,\"seconds\":180}\n",
+         "{\"device\":\"QEL "
+         "Orrelin\",\"mode\":\"read-only-feedback\",\"pluginLoading\":false,\"seconds\":180}\n",
          ""},
         // Another one that is not built yet.
         {{"--artwork-sources-json", "--scan-json"}, "", missing("--artwork-sources-json")},
@@ -147,9 +148,9 @@ TEST(Launcher, ATestInstanceGoesOnToTheRelocationCheckOnceTheOlderOneHasQuit) {
 }
 
 TEST(Launcher, SwitchesWithoutTheirValuesPassTheGuardSilently) {
-    for (const Arguments& arguments : {Arguments{"--pt-probe"}, Arguments{"--inspect-page"},
-                                       Arguments{"--research", "a", "b"},
-                                       Arguments{"--discover-product", "http://example.com", "Name"}}) {
+    for (const Arguments& arguments :
+         {Arguments{"--pt-probe"}, Arguments{"--inspect-page"}, Arguments{"--research", "a", "b"},
+          Arguments{"--discover-product", "http://example.com", "Name"}}) {
         TestBuildLaunch build(std::chrono::milliseconds(0));
         build.launch(arguments);
         EXPECT_EQ(build.simulated.runningApplications.listings(), 1) << arguments.front();

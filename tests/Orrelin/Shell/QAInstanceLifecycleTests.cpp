@@ -1,10 +1,10 @@
-#include "Orrelin/Shell/QAInstanceLifecycle.h"
 #include "EventLoopTesting.h"
+#include "Orrelin/Shell/QAInstanceLifecycle.h"
 #include "PluginCore/Support/Files.h"
 #include "PluginCore/Support/Text.h"
+#include "RunningProgram.h"
 #include "support/ChildProcess.h"
 #include "support/SimulatedPlatform.h"
-#include "RunningProgram.h"
 #include "support/TempDir.h"
 
 #include <QTimer>
@@ -330,7 +330,8 @@ struct ProgramInQAFolder {
         fs::copy_file(QEL_ORRELIN_EXECUTABLE, replacement);
         fs::rename(replacement, executable);
         // The program brings its resource bundle along, as an installed application has it.
-        const fs::path resources = executable.parent_path().parent_path() / "Resources" / "QELOrrelin_Orrelin.bundle";
+        const fs::path resources =
+            executable.parent_path().parent_path() / "Resources" / "QELOrrelin_Orrelin.bundle";
         fs::create_directories(resources);
         fs::copy(fs::path(QEL_ORRELIN_EXECUTABLE).parent_path() / "QELOrrelin_Orrelin.bundle", resources,
                  fs::copy_options::recursive);

@@ -39,9 +39,9 @@ inline Plugin makeAAXPlugin(const std::string& name, const std::string& manufact
     plugin.id = Plugin::identity(name, manufacturer);
     plugin.name = name;
     plugin.manufacturer = manufacturer;
-    plugin.installations.emplace_back("/Library/Application Support/Avid/Audio/Plug-Ins/" + name + ".aaxplugin",
-                                      PluginFormat::aax, "1.0", "com.acme." + Plugin::normalized(name),
-                                      std::vector<std::string>{"arm64"});
+    plugin.installations.emplace_back(
+        "/Library/Application Support/Avid/Audio/Plug-Ins/" + name + ".aaxplugin", PluginFormat::aax, "1.0",
+        "com.acme." + Plugin::normalized(name), std::vector<std::string>{"arm64"});
     return plugin;
 }
 

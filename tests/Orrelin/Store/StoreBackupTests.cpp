@@ -89,7 +89,8 @@ TEST_F(StoreBackup, ARefusedSaveLeavesTheLibraryExactlyAsBefore) {
     EXPECT_FALSE(s.mergeBackup(backup));
     EXPECT_EQ(s.library().encoded(), before);
     EXPECT_EQ(s.status(), status);
-    EXPECT_EQ(s.problem(), (StoreProblem{"Speichern gesperrt", "Stelle zuerst die vorhandene Bibliothek wieder her."}));
+    EXPECT_EQ(s.problem(),
+              (StoreProblem{"Speichern gesperrt", "Stelle zuerst die vorhandene Bibliothek wieder her."}));
 }
 
 TEST_F(StoreBackup, AnExportIsTheLibraryFileFormWrittenWholeWithOwnerOnlyAccess) {
@@ -109,7 +110,8 @@ TEST_F(StoreBackup, AnExportIsTheLibraryFileFormWrittenWholeWithOwnerOnlyAccess)
     EXPECT_NE(readFile(target).find("\n  \"details\" : {"), std::string::npos); // pretty, sorted keys
     EXPECT_EQ(permissions(target), 0600u);
     std::vector<fs::path> left;
-    for (const auto& entry : fs::directory_iterator(target.parent_path())) left.push_back(entry.path());
+    for (const auto& entry : fs::directory_iterator(target.parent_path()))
+        left.push_back(entry.path());
     EXPECT_EQ(left, std::vector<fs::path>{target}); // no temporary file stays behind
 }
 

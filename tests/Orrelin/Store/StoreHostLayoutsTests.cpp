@@ -49,7 +49,8 @@ TEST_F(StoreHostLayouts, TheCacheFolderGivesLayoutsAndDSPOfTheActiveAAXPluginsOn
     writeCache("Retired", {{"Retired", 6}});
     writeCache("Delay", {{"Delay", 0, 2}});
     // Another user could plant a link in the shared folder: it is no cache file.
-    const fs::path foreign = elsewhere.write("foreign.txt", cacheText("Planted.aaxplugin", {{"Planted", 6, 2}}));
+    const fs::path foreign =
+        elsewhere.write("foreign.txt", cacheText("Planted.aaxplugin", {{"Planted", 6, 2}}));
     fs::create_symlink(foreign, cache / cacheFileName("Planted"));
 
     Library library = libraryWith({verb, comp, planted, auDelay});

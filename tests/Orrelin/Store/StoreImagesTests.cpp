@@ -141,8 +141,10 @@ TEST_F(StoreImages, OnlyAutomaticAAXCapturesAreTrimmed) {
     QPainter(&capture).fillRect(0, 0, 120, 60, Qt::red);
     place("cap.png", encoded(capture, "png"));
     Store& localStore = open();
-    EXPECT_EQ(finishOnNestedLoop(localStore.loadImage(PluginImage("cap.png", source), 400)).size(), QSize(120, 60));
-    EXPECT_EQ(finishOnNestedLoop(localStore.loadImage(PluginImage("cap.png", "Web"), 400)).size(), QSize(200, 100));
+    EXPECT_EQ(finishOnNestedLoop(localStore.loadImage(PluginImage("cap.png", source), 400)).size(),
+              QSize(120, 60));
+    EXPECT_EQ(finishOnNestedLoop(localStore.loadImage(PluginImage("cap.png", "Web"), 400)).size(),
+              QSize(200, 100));
     EXPECT_EQ(localStore.image("cap.png", 400, true).size(), QSize(120, 60));
 }
 
@@ -268,7 +270,8 @@ TEST_F(StorePreviews, APreviewIsAtMost640PixelsAndCachedUnderTheTextAsGiven) {
     EXPECT_EQ(localStore.previewCache().count(), 3u);
 
     body = encoded(filled(300, 200), "png");
-    EXPECT_EQ(finishOnNestedLoop(localStore.imagePreview("https://example.com/small.png")).size(), QSize(300, 200));
+    EXPECT_EQ(finishOnNestedLoop(localStore.imagePreview("https://example.com/small.png")).size(),
+              QSize(300, 200));
 }
 
 TEST_F(StorePreviews, FailuresOfThePreviewAreThrownAndNothingIsCached) {
@@ -299,7 +302,8 @@ TEST_F(StorePreviews, ACancelledPreviewDropsTheDownload) {
     Store& localStore = open();
     std::stop_source stop;
     onDownload = [&] { stop.request_stop(); };
-    EXPECT_THROW(finishOnNestedLoop(localStore.imagePreview("https://example.com/a.jpg", stop.get_token())), CancellationError);
+    EXPECT_THROW(finishOnNestedLoop(localStore.imagePreview("https://example.com/a.jpg", stop.get_token())),
+                 CancellationError);
     EXPECT_EQ(localStore.previewCache().count(), 0u);
 }
 

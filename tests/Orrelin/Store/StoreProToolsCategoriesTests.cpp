@@ -97,8 +97,8 @@ TEST_F(StoreProToolsCategories, TheMenuAddsCategoriesOfAAXPluginsInCategoryOrder
     menu->answer = {
         {verb.id, {"EQ", "Reverb", "Sound Field"}},
         {comp.id, {"Dynamik", "Dynamik"}},
-        {eq.id, {"EQ"}},            // nothing new; nothing removed either
-        {auDelay.id, {"Delay"}},    // no AAX installation
+        {eq.id, {"EQ"}},         // nothing new; nothing removed either
+        {auDelay.id, {"Delay"}}, // no AAX installation
         {"unknown-id", {"Delay"}},
     };
 
@@ -106,7 +106,8 @@ TEST_F(StoreProToolsCategories, TheMenuAddsCategoriesOfAAXPluginsInCategoryOrder
     // While Pro Tools is asked, other long work and inserts wait.
     EXPECT_TRUE(s.busy().importingProToolsCategories());
     EXPECT_TRUE(s.scanBusy());
-    EXPECT_EQ(s.insertBlockedReason(), "Vellumo liest gerade die Pro-Tools-Kategorien. Versuche es gleich nochmals.");
+    EXPECT_EQ(s.insertBlockedReason(),
+              "Vellumo liest gerade die Pro-Tools-Kategorien. Versuche es gleich nochmals.");
     scheduler.advance(1s);
     ASSERT_TRUE(settleUntil([&] { return outcome->done; }));
     ASSERT_FALSE(outcome->error) << messageOf(outcome->error);
@@ -138,7 +139,8 @@ TEST_F(StoreProToolsCategories, AnAnswerWithNothingNewReturnsZeroAndSavesNothing
 
 TEST_F(StoreProToolsCategories, RefusalsThrowTheirTextAndLeaveTheLibrary) {
     const std::string busy = "Die Bibliothek ist gerade beschäftigt oder kann nicht gespeichert werden.";
-    const std::string notRunning = "Pro Tools läuft nicht. Öffne Pro Tools mit einer Session und versuche es erneut.";
+    const std::string notRunning =
+        "Pro Tools läuft nicht. Öffne Pro Tools mit einer Session und versuche es erneut.";
     struct Case {
         const char* name;
         bool readOnly;
@@ -200,7 +202,8 @@ TEST_F(StoreHostCategories, TheCacheFolderIsReadOffTheUIThreadAndItsCategoriesAd
     writeCache("Comp", {{"Comp", 1, 1, 2}, {"Comp", 1, 2, 16}}); // the DSP record's bits do not count
     writeCache("Delay", {{"Delay", 1, 1, 16}});
     const Plugin planted = makeAAXPlugin("Planted");
-    const fs::path foreign = elsewhere.write("foreign.txt", cacheText("Planted.aaxplugin", {{"Planted", 1, 1, 8}}));
+    const fs::path foreign =
+        elsewhere.write("foreign.txt", cacheText("Planted.aaxplugin", {{"Planted", 1, 1, 8}}));
     fs::create_symlink(foreign, cache / cacheFileName("Planted"));
     Library library = libraryWith({verb, comp, planted, auDelay});
     library.details[verb.id].proToolsCategories = Names{"Reverb"};
@@ -236,7 +239,8 @@ TEST_F(StoreHostCategories, TheCategoriesWaitForARunningScanInSchedulerPauses) {
         scheduler.advance(120s); // the last of the 240 checks
         ASSERT_TRUE(settleUntil([&] { return outcome->done; }));
         EXPECT_EQ(outcome->value, scanEnds ? 1 : 0);
-        EXPECT_EQ(proToolsCategories(s.library(), verb), scanEnds ? std::optional(Names{"Reverb"}) : std::nullopt);
+        EXPECT_EQ(proToolsCategories(s.library(), verb),
+                  scanEnds ? std::optional(Names{"Reverb"}) : std::nullopt);
     }
 }
 

@@ -25,7 +25,8 @@ protected:
 
     static Strings titles(const Library& library) {
         Strings out;
-        for (const Purchase& p : library.purchases) out.push_back(p.title);
+        for (const Purchase& p : library.purchases)
+            out.push_back(p.title);
         return out;
     }
 };
@@ -80,7 +81,8 @@ TEST_F(StorePurchases, ARefusedSavePutsThePurchasesBack) {
     s.deletePurchase(mine.id);
 
     EXPECT_EQ(titles(s.library()), Strings{"Mine"});
-    EXPECT_EQ(s.problem(), (StoreProblem{"Speichern gesperrt", "Stelle zuerst die vorhandene Bibliothek wieder her."}));
+    EXPECT_EQ(s.problem(),
+              (StoreProblem{"Speichern gesperrt", "Stelle zuerst die vorhandene Bibliothek wieder her."}));
     settle();
     EXPECT_EQ(titles(LibraryFile::load(folder).value()), Strings{"Mine"});
     EXPECT_FALSE(fs::exists(folder / LibraryFile::previousFileName));

@@ -16,7 +16,8 @@ class StoreResearch : public StoreTest {
 protected:
     StoreResearch() {
         // A run that takes five seconds, or less when it is stopped.
-        services.performLookup = [this](Store&, LookupRequest request, std::stop_token stop) -> QCoro::Task<> {
+        services.performLookup = [this](Store&, LookupRequest request,
+                                        std::stop_token stop) -> QCoro::Task<> {
             requests.push_back(request);
             co_await scheduler.sleep(5s, stop);
             stopped = stop.stop_requested();
@@ -42,11 +43,10 @@ TEST_F(StoreResearch, TheCallersFlagsBecomeTheRunsRequest) {
         bool automatic, imagesOnly;
     };
     const std::vector<Case> cases{
-        {true, false, false, true, true},  // looking for a plug-in's pictures
-        {true, true, false, true, false},  // the value and price section
-        {true, false, true, true, true},   // the inspector's header and the context menu
-        {false, true, false, false, false},
-        {false, false, true, false, false},
+        {true, false, false, true, true}, // looking for a plug-in's pictures
+        {true, true, false, true, false}, // the value and price section
+        {true, false, true, true, true},  // the inspector's header and the context menu
+        {false, true, false, false, false}, {false, false, true, false, false},
     };
     Store& s = openWith(libraryWith({verb}));
     for (const Case& c : cases) {
@@ -105,8 +105,9 @@ TEST_F(StoreResearch, ACaptureBatchOrLockedSavingKeepsARunFromStarting) {
     EXPECT_FALSE(locked.lookingUp());
     EXPECT_FALSE(locked.lookupTask);
     EXPECT_EQ(locked.problem(),
-              (StoreProblem{"Recherche nicht möglich",
-                            "Stelle zuerst die Bibliothek wieder her, damit Ergebnisse gespeichert werden können."}));
+              (StoreProblem{
+                  "Recherche nicht möglich",
+                  "Stelle zuerst die Bibliothek wieder her, damit Ergebnisse gespeichert werden können."}));
     EXPECT_EQ(requests.size(), 1u);
 }
 
@@ -124,7 +125,8 @@ TEST_F(StoreResearch, TheLicenseManagerOpensFromEitherPlaceOrIsReportedMissing) 
     };
     for (const Case& c : cases) {
         fs::remove_all(home / "Applications");
-        for (const fs::path& bundle : c.installed) fs::create_directories(bundle / "Contents");
+        for (const fs::path& bundle : c.installed)
+            fs::create_directories(bundle / "Contents");
         opened.clear();
         Store& s = open();
         s.openILok();
@@ -134,9 +136,10 @@ TEST_F(StoreResearch, TheLicenseManagerOpensFromEitherPlaceOrIsReportedMissing) 
         } else {
             EXPECT_TRUE(opened.empty());
             EXPECT_EQ(s.problem(),
-                      (StoreProblem{"iLok License Manager fehlt",
-                                    "Installiere den iLok License Manager im Ordner «Programme» oder öffne ihn direkt "
-                                    "am aktuellen Speicherort."}));
+                      (StoreProblem{
+                          "iLok License Manager fehlt",
+                          "Installiere den iLok License Manager im Ordner «Programme» oder öffne ihn direkt "
+                          "am aktuellen Speicherort."}));
         }
     }
 }

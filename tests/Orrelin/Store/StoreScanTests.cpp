@@ -253,7 +253,8 @@ TEST_F(StoreScanTest, AnIncompleteWalkDropsItsPartialResultsAlsoFromSavesMadeDur
     EXPECT_EQ(s.problem()->title, "Scan unvollständig");
     EXPECT_EQ(s.problem()->message, "Ein Plugin-Ordner ist nicht erreichbar. Prüfe die Laufwerke und "
                                     "Zugriffsrechte. Bisherige Einträge bleiben erhalten.");
-    EXPECT_THAT(s.scans().scanIssues(), ElementsAre("Verzeichnis nicht lesbar: /Library/Audio/Plug-Ins/VST3"));
+    EXPECT_THAT(s.scans().scanIssues(),
+                ElementsAre("Verzeichnis nicht lesbar: /Library/Audio/Plug-Ins/VST3"));
     EXPECT_EQ(stored(saved().plugins), listed);
     EXPECT_EQ(storedSignature(), "before");
 }

@@ -1,10 +1,9 @@
 #pragma once
 // What a saved screenshot must show, checked on the widgets that drew it: the picture has the
-// widget's size and is no flat colour, and each key text stands in a visible label, button or field that lies inside the
-// picture, is not cut off by the widgets around it and is large enough for its text.
+// widget's size and is no flat colour, and each key text stands in a visible label, button or field that lies
+// inside the picture, is not cut off by the widgets around it and is large enough for its text.
 
 #include <QAbstractButton>
-#include <concepts>
 #include <QFontMetrics>
 #include <QImage>
 #include <QLabel>
@@ -12,6 +11,7 @@
 #include <QPixmap>
 #include <QStringList>
 #include <QWidget>
+#include <concepts>
 #include <gtest/gtest.h>
 
 namespace qel::test {
@@ -111,9 +111,9 @@ inline bool saveScreenshot(QWidget& widget, const QString& file, const QStringLi
 }
 // The same through a pointer of any kind.
 template <typename Pointer>
-    requires requires(const Pointer& pointer) {
-        { *pointer } -> std::convertible_to<QWidget&>;
-    }
+requires requires(const Pointer& pointer) {
+    { *pointer } -> std::convertible_to<QWidget&>;
+}
 bool saveScreenshot(const Pointer& widget, const QString& file, const QStringList& texts = {}) {
     return saveScreenshot(static_cast<QWidget&>(*widget), file, texts);
 }

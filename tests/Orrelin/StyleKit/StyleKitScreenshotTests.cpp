@@ -1,7 +1,6 @@
 // Renders the kit's controls, badges, artwork and symbols in both schemes and saves them for review under
 // the build folder ("screenshots"); nothing is compared pixel by pixel.
 
-#include "Orrelin/StyleKit/ScreenshotChecks.h"
 #include "FakeArtworkStore.h"
 #include "Orrelin/StyleKit/CategoryBadge.h"
 #include "Orrelin/StyleKit/CategoryBadges.h"
@@ -10,6 +9,7 @@
 #include "Orrelin/StyleKit/PluginArtwork.h"
 #include "Orrelin/StyleKit/PluginArtworkPlaceholder.h"
 #include "Orrelin/StyleKit/PluginListArtwork.h"
+#include "Orrelin/StyleKit/ScreenshotChecks.h"
 #include "Orrelin/StyleKit/StarRating.h"
 #include "Orrelin/StyleKit/Studio.h"
 #include "Orrelin/StyleKit/StudioAppearance.h"
@@ -135,7 +135,10 @@ TEST_P(Screenshots, FormControls) {
     auto* body = new QLabel(QStringLiteral("Die Ordner dieser Bibliothek."));
     column->addWidget(new InlineSection(QStringLiteral("Ordner"), 3, body));
     page.resize(520, 10);
-    EXPECT_TRUE(QFileInfo::exists(save(page, "controls", {QString::fromUtf8("Scan starten"), QString::fromUtf8("Mastering-Kette"), QString::fromUtf8("Einfügen")})));
+    EXPECT_TRUE(
+        QFileInfo::exists(save(page, "controls",
+                               {QString::fromUtf8("Scan starten"), QString::fromUtf8("Mastering-Kette"),
+                                QString::fromUtf8("Einfügen")})));
 }
 
 TEST_P(Screenshots, BadgesChipsAndRatings) {
@@ -270,7 +273,9 @@ TEST_P(Screenshots, Symbols) {
         stack->addWidget(label);
         grid->addWidget(cell, i / columns, i % columns);
     }
-    EXPECT_TRUE(QFileInfo::exists(save(page, "symbols", {QString::fromUtf8("cpu"), QString::fromUtf8("bolt"), QString::fromUtf8("key"), QString::fromUtf8("waveform")})));
+    EXPECT_TRUE(QFileInfo::exists(save(page, "symbols",
+                                       {QString::fromUtf8("cpu"), QString::fromUtf8("bolt"),
+                                        QString::fromUtf8("key"), QString::fromUtf8("waveform")})));
 }
 
 INSTANTIATE_TEST_SUITE_P(Schemes, Screenshots, ::testing::Values(ColorScheme::light, ColorScheme::dark),

@@ -1,8 +1,8 @@
 // The user defaults file is the user's alone, like every other file of the application.
 
 #include "Orrelin/Store/StoreLocations.h"
-#include "Orrelin/Support/PrivateSettings.h"
 #include "Orrelin/StyleKit/StyleKitTesting.h"
+#include "Orrelin/Support/PrivateSettings.h"
 #include "support/TempDir.h"
 
 #include <QSettings>

@@ -1,9 +1,9 @@
 // The resource bundle lookup: the folders in their order, the first that holds the bundle, the
 // fatal stop without one; and the bundle the build puts beside the program, with both logos.
 
-#include "Orrelin/Support/ResourceBundle.h"
 #include "Orrelin/AppIdentity/AppIdentity.h"
 #include "Orrelin/StyleKit/Studio.h"
+#include "Orrelin/Support/ResourceBundle.h"
 #include "support/TempDir.h"
 
 #include <QDir>

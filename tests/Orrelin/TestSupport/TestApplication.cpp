@@ -2,9 +2,9 @@
 // the library writer hand work to the UI thread through its event queue. It is the style kit's
 // offscreen application, since a process can have only one.
 
-#include <gtest/gtest.h>
-
 #include "Orrelin/StyleKit/StyleKitTesting.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -15,4 +15,4 @@ public:
 
 const auto* const environment = ::testing::AddGlobalTestEnvironment(new QtApplication);
 
-}  // namespace
+} // namespace

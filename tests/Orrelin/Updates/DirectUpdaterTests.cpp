@@ -1,7 +1,7 @@
+#include "../Shell/EventLoopTesting.h"
 #include "Orrelin/Updates/DirectUpdateCommand.h"
 #include "Orrelin/Updates/DirectUpdateSettings.h"
 #include "Orrelin/Updates/DirectUpdater.h"
-#include "../Shell/EventLoopTesting.h"
 #include "support/SimulatedClock.h"
 #include "support/SimulatedSoftwareUpdater.h"
 

@@ -24,7 +24,11 @@ struct SessionRig : VaultRig {
     QSettings preferences{QString::fromStdString((folder / "defaults.conf").string()), QSettings::IniFormat};
     std::vector<std::string> written;
     std::set<std::string> failingIDs;
-    VaultSession session{vault, scheduler, clock, activity, preferences,
+    VaultSession session{vault,
+                         scheduler,
+                         clock,
+                         activity,
+                         preferences,
                          [this](const VaultEntry& entry, const std::string& id, const std::string& name) {
                              if (failingIDs.count(id))
                                  throw VaultError::status(-25308, keychain);
@@ -57,8 +61,12 @@ TEST(VaultSession, TheIdleLimitComesFromTheSetting) {
         int limit;
     };
     const Case cases[] = {
-        {std::nullopt, 300},        {QVariant(10), 30},        {QVariant(30), 30},
-        {QVariant(1200), 1200},     {QVariant(5000), 1200},    {QVariant(QStringLiteral("zehn")), 300},
+        {std::nullopt, 300},
+        {QVariant(10), 30},
+        {QVariant(30), 30},
+        {QVariant(1200), 1200},
+        {QVariant(5000), 1200},
+        {QVariant(QStringLiteral("zehn")), 300},
         {QVariant(QStringLiteral("600")), 600}, // how the settings file gives a stored number back
         {QVariant(true), 300},
     };
@@ -66,7 +74,8 @@ TEST(VaultSession, TheIdleLimitComesFromTheSetting) {
         SessionRig rig;
         if (c.stored)
             rig.preferences.setValue("vaultIdleSeconds", *c.stored);
-        EXPECT_EQ(rig.session.idleLimit(), c.limit) << (c.stored ? c.stored->toString().toStdString() : "absent");
+        EXPECT_EQ(rig.session.idleLimit(), c.limit)
+            << (c.stored ? c.stored->toString().toStdString() : "absent");
     }
 }
 
@@ -225,8 +234,8 @@ TEST(VaultSession, AnUnlockWithoutALockMeanwhileSucceeds) {
 }
 
 TEST(VaultLifetime, LockTriggersOfTheMainWindow) {
-    for (auto event : {SessionEvent::willSleep, SessionEvent::screensDidSleep, SessionEvent::sessionDidResignActive,
-                       SessionEvent::screenIsLocked}) {
+    for (auto event : {SessionEvent::willSleep, SessionEvent::screensDidSleep,
+                       SessionEvent::sessionDidResignActive, SessionEvent::screenIsLocked}) {
         SessionRig rig;
         QWidget window;
         auto* content = new QWidget(&window);

@@ -40,17 +40,19 @@ SavedPluginSearch search(const std::string& id) {
 template <typename Record> Strings ids(const std::optional<std::vector<Record>>& records) {
     Strings out;
     if (records)
-        for (const Record& record : *records) out.push_back(record.id);
+        for (const Record& record : *records)
+            out.push_back(record.id);
     return out;
 }
 
 Strings titles(const std::vector<Purchase>& purchases) {
     Strings out;
-    for (const Purchase& p : purchases) out.push_back(p.title);
+    for (const Purchase& p : purchases)
+        out.push_back(p.title);
     return out;
 }
 
-}  // namespace
+} // namespace
 
 TEST(LibraryBackup, MergingALibraryIntoItselfOnlyNormalisesTheLists) {
     Library current;
@@ -132,7 +134,8 @@ TEST(LibraryBackup, RecordsWithNewIDsFollowTheCurrentOnesInTheBackupsOrder) {
     sameID.title = "Theirs under my id";
     backup.purchases = {purchase("Later"), sameID, purchase("Earlier")};
     backup.savedSearches = std::vector<SavedPluginSearch>{search("s3"), search("s1"), search("s2")};
-    backup.folders = std::vector<PluginFolder>{PluginFolder("f1", "Other", {}), PluginFolder("f0", "Drums", {})};
+    backup.folders =
+        std::vector<PluginFolder>{PluginFolder("f1", "Other", {}), PluginFolder("f0", "Drums", {})};
 
     const Library merged = LibraryBackup::merging(backup, current);
     EXPECT_EQ(titles(merged.purchases), (Strings{"Mine", "Later", "Earlier"}));
@@ -158,17 +161,23 @@ TEST(LibraryBackup, APluginNeverEndsUpInTwoGroups) {
 
 TEST(LibraryBackup, MakerSettingsOnlyGainMissingKeys) {
     Library current;
-    current.manufacturerVisibility = std::map<std::string, LibraryVisibility>{{"maker:acme", LibraryVisibility::hidden}};
+    current.manufacturerVisibility =
+        std::map<std::string, LibraryVisibility>{{"maker:acme", LibraryVisibility::hidden}};
     current.manufacturerAliases = std::map<std::string, std::string>{{"acme", "Acme Audio"}};
     // Composed and decomposed "Ü" are one name.
-    current.favoriteManufacturers = Strings{"\xC3\x9C" "ber", "beta"};
+    current.favoriteManufacturers = Strings{"\xC3\x9C"
+                                            "ber",
+                                            "beta"};
     current.disabledAutoGroups = Strings{"auto:b"};
 
     Library backup;
     backup.manufacturerVisibility = std::map<std::string, LibraryVisibility>{
         {"maker:acme", LibraryVisibility::active}, {"maker:other", LibraryVisibility::archived}};
-    backup.manufacturerAliases = std::map<std::string, std::string>{{"acme", "Acme"}, {"ua", "Universal Audio"}};
-    backup.favoriteManufacturers = Strings{"U\xCC\x88" "ber", "alpha"};
+    backup.manufacturerAliases =
+        std::map<std::string, std::string>{{"acme", "Acme"}, {"ua", "Universal Audio"}};
+    backup.favoriteManufacturers = Strings{"U\xCC\x88"
+                                           "ber",
+                                           "alpha"};
     backup.disabledAutoGroups = Strings{"auto:a", "auto:b"};
 
     const Library merged = LibraryBackup::merging(backup, current);
@@ -177,7 +186,9 @@ TEST(LibraryBackup, MakerSettingsOnlyGainMissingKeys) {
                                                         {"maker:other", LibraryVisibility::archived}}));
     EXPECT_EQ(merged.manufacturerAliases,
               (std::map<std::string, std::string>{{"acme", "Acme Audio"}, {"ua", "Universal Audio"}}));
-    EXPECT_EQ(merged.favoriteManufacturers, (Strings{"alpha", "beta", "\xC3\x9C" "ber"}));
+    EXPECT_EQ(merged.favoriteManufacturers, (Strings{"alpha", "beta",
+                                                     "\xC3\x9C"
+                                                     "ber"}));
     EXPECT_EQ(merged.disabledAutoGroups, (Strings{"auto:a", "auto:b"}));
 
     // Nothing to add leaves an absent visibility map absent.

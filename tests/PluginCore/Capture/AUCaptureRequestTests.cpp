@@ -1,21 +1,20 @@
-#include "PluginCore/Capture/AUCaptureRequest.h"
 #include "PluginCore/Capture/AUCaptureError.h"
+#include "PluginCore/Capture/AUCaptureRequest.h"
 #include "support/PropertyListWriter.h"
 #include "support/TempDir.h"
-
-#include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <gtest/gtest.h>
 #include <optional>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 using namespace qel;
-using qel::test::PlistForm;
 using qel::test::plistBytes;
+using qel::test::PlistForm;
 using qel::test::TempDir;
 namespace fs = std::filesystem;
 
@@ -24,7 +23,8 @@ namespace {
 plist::Value entry(const std::string& name, const std::string& subtype = "Pq3a",
                    std::optional<plist::Value> version = plist::Value(65536)) {
     plist::Dictionary d{{"name", name}, {"type", "aufx"}, {"subtype", subtype}, {"manufacturer", "FabF"}};
-    if (version) d.emplace("version", *version);
+    if (version)
+        d.emplace("version", *version);
     return plist::Value(d);
 }
 
@@ -35,7 +35,9 @@ plist::Value info(plist::Array components) {
 
 fs::path writeBundle(const TempDir& dir, const std::string& relative, const plist::Value& infoPlist,
                      PlistForm form = PlistForm::xml) {
-    return dir.write(relative + "/Contents/Info.plist", plistBytes(infoPlist, form)).parent_path().parent_path();
+    return dir.write(relative + "/Contents/Info.plist", plistBytes(infoPlist, form))
+        .parent_path()
+        .parent_path();
 }
 
 void writeFile(const fs::path& path, const std::string& bytes) {
@@ -72,7 +74,7 @@ bool isUnsupported(const Plugin& p) {
     return failureOf([&] { AUCaptureRequest::make(p, false); }) == AUCaptureError::Kind::unsupported;
 }
 
-}  // namespace
+} // namespace
 
 TEST(AUCaptureRequest, FourCharacterCodes) {
     EXPECT_EQ(AUCaptureRequest::fourCC("aufx"), 1635083896u);
@@ -80,7 +82,8 @@ TEST(AUCaptureRequest, FourCharacterCodes) {
     EXPECT_EQ(AUCaptureRequest::fourCC(std::string("\x01\x02\x03\x04")), 0x01020304u);
     for (const std::optional<std::string>& bad :
          {std::optional<std::string>(), std::optional<std::string>(""), std::optional<std::string>("auf"),
-          std::optional<std::string>("aufxx"), std::optional<std::string>("äuf"), std::optional<std::string>("auf\xe9")})
+          std::optional<std::string>("aufxx"), std::optional<std::string>("äuf"),
+          std::optional<std::string>("auf\xe9")})
         EXPECT_EQ(AUCaptureRequest::fourCC(bad), std::nullopt) << bad.value_or("<none>");
 }
 
@@ -88,10 +91,11 @@ TEST(AUCaptureRequest, TakesTheIdentityFromTheBundleInEitherForm) {
     for (auto form : {PlistForm::xml, PlistForm::binary}) {
         SCOPED_TRACE(form == PlistForm::xml ? "xml" : "binary");
         TempDir dir;
-        fs::path bundle = writeBundle(dir, "Components/ProQ3.component", info({entry("FabFilter: Pro-Q 3")}), form);
+        fs::path bundle =
+            writeBundle(dir, "Components/ProQ3.component", info({entry("FabFilter: Pro-Q 3")}), form);
         // The recorded path is standardized: "." and ".." folded, no trailing slash.
-        auto request = AUCaptureRequest::make(
-            plugin({au(dir.path() / "Components/./Other/../ProQ3.component/")}), true);
+        auto request =
+            AUCaptureRequest::make(plugin({au(dir.path() / "Components/./Other/../ProQ3.component/")}), true);
         EXPECT_EQ(request.pluginID, "plugin-1");
         EXPECT_EQ(request.name, "Pro-Q 3");
         EXPECT_EQ(request.bundlePath, bundle.string());
@@ -120,10 +124,10 @@ TEST(AUCaptureRequest, MatchesEntriesByProductName) {
     };
     const Case cases[] = {
         {"FabFilter: Pro-Q 3", "Pro-Q 3", true},           // the blank after the colon disappears
-        {"FabFilter: Pro-Q 3", "FabFilter Pro-Q 3", true},  // the library name carries the maker
-        {"Pro-Q 3", "Pro-Q 3", true},                       // no colon: the whole name
+        {"FabFilter: Pro-Q 3", "FabFilter Pro-Q 3", true}, // the library name carries the maker
+        {"Pro-Q 3", "Pro-Q 3", true},                      // no colon: the whole name
         {"FabFilter: pro q 3", "Pro-Q 3", true},
-        {"Pro-Q 3:", "Pro-Q 3", true},  // nothing after the colon: the whole name
+        {"Pro-Q 3:", "Pro-Q 3", true}, // nothing after the colon: the whole name
         {"FabFilter: Pro-Q 3: Mono", "Pro-Q 3: Mono", true},
         {"FabFilter: Pro-Q 3: Mono", "Pro-Q 3", false},
         {"FabFilter: Pro-Q 4", "Pro-Q 3", false},
@@ -145,9 +149,9 @@ TEST(AUCaptureRequest, MatchesEntriesByProductName) {
 TEST(AUCaptureRequest, PicksTheOneMatchingEntryOfABundle) {
     TempDir dir;
     plist::Value nameless(plist::Dictionary{{"type", "aufx"}, {"subtype", "none"}, {"manufacturer", "FabF"}});
-    fs::path bundle = writeBundle(
-        dir, "FabFilter.component",
-        info({entry("FabFilter: Pro-Q 3", "Pq3a"), nameless, entry("FabFilter: Pro-C 2", "Pc2a", std::nullopt)}));
+    fs::path bundle = writeBundle(dir, "FabFilter.component",
+                                  info({entry("FabFilter: Pro-Q 3", "Pq3a"), nameless,
+                                        entry("FabFilter: Pro-C 2", "Pc2a", std::nullopt)}));
     auto request = AUCaptureRequest::make(plugin({au(bundle)}, "Pro-C 2"), false);
     EXPECT_EQ(request.componentSubType, fourCharCode("Pc2a"));
     EXPECT_EQ(request.componentName, "FabFilter: Pro-C 2");
@@ -156,8 +160,8 @@ TEST(AUCaptureRequest, PicksTheOneMatchingEntryOfABundle) {
 
 TEST(AUCaptureRequest, TwoFittingEntriesYieldNothingAndTheNextBundleInPathOrderIsTried) {
     TempDir dir;
-    fs::path ambiguous =
-        writeBundle(dir, "A/ProQ3.component", info({entry("FabFilter: Pro-Q 3", "Pq3a"), entry("Pro-Q 3", "Pq3b")}));
+    fs::path ambiguous = writeBundle(dir, "A/ProQ3.component",
+                                     info({entry("FabFilter: Pro-Q 3", "Pq3a"), entry("Pro-Q 3", "Pq3b")}));
     fs::path second = writeBundle(dir, "B/ProQ3.component", info({entry("FabFilter: Pro-Q 3", "Pq3c")}));
     fs::path third = writeBundle(dir, "C/ProQ3.component", info({entry("FabFilter: Pro-Q 3", "Pq3d")}));
     // Library order does not matter; paths do.
@@ -178,9 +182,13 @@ TEST(AUCaptureRequest, SkipsBundlesWhoseMetadataIsMissingOrUnfit) {
         writeFile(bundle / "Contents/Info.plist", bytes);
     };
     auto withInfo = [&](plist::Value v) {
-        return [v, &writeInfo](const TempDir&, const fs::path& b) { writeInfo(b, plistBytes(v, PlistForm::xml)); };
+        return [v, &writeInfo](const TempDir&, const fs::path& b) {
+            writeInfo(b, plistBytes(v, PlistForm::xml));
+        };
     };
-    auto oneEntry = [&](plist::Dictionary fields) { return withInfo(info({plist::Value(std::move(fields))})); };
+    auto oneEntry = [&](plist::Dictionary fields) {
+        return withInfo(info({plist::Value(std::move(fields))}));
+    };
     const std::vector<Case> cases = {
         {"no Info.plist", [](const TempDir&, const fs::path& b) { fs::create_directories(b / "Contents"); }},
         {"Info.plist is a folder",
@@ -202,19 +210,26 @@ TEST(AUCaptureRequest, SkipsBundlesWhoseMetadataIsMissingOrUnfit) {
              bytes.append(2'000'001 - bytes.size(), '\n');
              writeInfo(b, bytes);
          }},
-        {"no property list", [&](const TempDir&, const fs::path& b) { writeInfo(b, "AudioComponents = ();"); }},
+        {"no property list",
+         [&](const TempDir&, const fs::path& b) { writeInfo(b, "AudioComponents = ();"); }},
         {"top level is a list", withInfo(plist::Value(plist::Array{entry("FabFilter: Pro-Q 3")}))},
         {"no AudioComponents", withInfo(plist::Value(plist::Dictionary{{"CFBundleName", "Pro-Q 3"}}))},
         {"AudioComponents is a dictionary",
          withInfo(plist::Value(plist::Dictionary{{"AudioComponents", entry("FabFilter: Pro-Q 3")}}))},
         {"AudioComponents holds a text", withInfo(info({entry("FabFilter: Pro-Q 3"), "Pro-Q 3"}))},
-        {"type of three characters",
-         oneEntry({{"name", "FabFilter: Pro-Q 3"}, {"type", "auf"}, {"subtype", "Pq3a"}, {"manufacturer", "FabF"}})},
-        {"type with a non-ASCII character",
-         oneEntry({{"name", "FabFilter: Pro-Q 3"}, {"type", "äuf"}, {"subtype", "Pq3a"}, {"manufacturer", "FabF"}})},
-        {"no sub-type", oneEntry({{"name", "FabFilter: Pro-Q 3"}, {"type", "aufx"}, {"manufacturer", "FabF"}})},
+        {"type of three characters", oneEntry({{"name", "FabFilter: Pro-Q 3"},
+                                               {"type", "auf"},
+                                               {"subtype", "Pq3a"},
+                                               {"manufacturer", "FabF"}})},
+        {"type with a non-ASCII character", oneEntry({{"name", "FabFilter: Pro-Q 3"},
+                                                      {"type", "äuf"},
+                                                      {"subtype", "Pq3a"},
+                                                      {"manufacturer", "FabF"}})},
+        {"no sub-type",
+         oneEntry({{"name", "FabFilter: Pro-Q 3"}, {"type", "aufx"}, {"manufacturer", "FabF"}})},
         {"maker code as a number",
-         oneEntry({{"name", "FabFilter: Pro-Q 3"}, {"type", "aufx"}, {"subtype", "Pq3a"}, {"manufacturer", 1}})},
+         oneEntry(
+             {{"name", "FabFilter: Pro-Q 3"}, {"type", "aufx"}, {"subtype", "Pq3a"}, {"manufacturer", 1}})},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -223,7 +238,8 @@ TEST(AUCaptureRequest, SkipsBundlesWhoseMetadataIsMissingOrUnfit) {
         c.make(dir, broken);
         fs::path fallback = writeBundle(dir, "B/ProQ3.component", good);
         EXPECT_TRUE(isUnsupported(plugin({au(broken)})));
-        EXPECT_EQ(AUCaptureRequest::make(plugin({au(fallback), au(broken)}), false).bundlePath, fallback.string());
+        EXPECT_EQ(AUCaptureRequest::make(plugin({au(fallback), au(broken)}), false).bundlePath,
+                  fallback.string());
     }
 }
 
@@ -256,13 +272,14 @@ TEST(AUCaptureRequest, ComponentVersionOnlyFromANumber) {
 }
 
 TEST(AUCaptureRequest, AppleUnitsUseTheirRecordedIdentity) {
-    auto apple = [](std::optional<std::string> componentName, std::string bundleID = "com.apple.audio.units") {
+    auto apple = [](std::optional<std::string> componentName,
+                    std::string bundleID = "com.apple.audio.units") {
         return Installation("/System/Library/Components/./CoreAudio.component", PluginFormat::au, "1.0",
                             std::move(bundleID), {"arm64"}, std::nullopt, std::nullopt, fourCharCode("aufx"),
                             fourCharCode("lpas"), fourCharCode("appl"), std::move(componentName), 0x10000u);
     };
     auto request = AUCaptureRequest::make(plugin({apple("Apple: AULowpass")}, "AULowpass", "Apple"), true);
-    EXPECT_EQ(request.bundlePath, "/System/Library/Components/./CoreAudio.component");  // as recorded
+    EXPECT_EQ(request.bundlePath, "/System/Library/Components/./CoreAudio.component"); // as recorded
     EXPECT_EQ(request.componentType, fourCharCode("aufx"));
     EXPECT_EQ(request.componentSubType, fourCharCode("lpas"));
     EXPECT_EQ(request.componentManufacturer, fourCharCode("appl"));
@@ -273,7 +290,8 @@ TEST(AUCaptureRequest, AppleUnitsUseTheirRecordedIdentity) {
     // Without a recorded name, or under another bundle identifier, the bundle is read like any
     // other, and this one does not exist.
     EXPECT_TRUE(isUnsupported(plugin({apple(std::nullopt)}, "AULowpass", "Apple")));
-    EXPECT_TRUE(isUnsupported(plugin({apple("Apple: AULowpass", "com.example.units")}, "AULowpass", "Apple")));
+    EXPECT_TRUE(
+        isUnsupported(plugin({apple("Apple: AULowpass", "com.example.units")}, "AULowpass", "Apple")));
 }
 
 TEST(AUCaptureRequest, RecordedCodesOfOtherUnitsGiveWayToTheBundle) {
@@ -334,8 +352,11 @@ TEST(AUCaptureRequest, BestRequestPrefersTheAudioUnit) {
     EXPECT_EQ(request.format, std::nullopt);
 
     // An Audio Unit that yields no identity does not fall back to the VST3 bundle.
-    fs::path ambiguous = writeBundle(dir, "Twice.component", info({entry("Pro-Q 3"), entry("FabFilter: Pro-Q 3")}));
-    EXPECT_EQ(failureOf([&] { AUCaptureRequest::makeBest(plugin({v3, au(ambiguous)}), false); }),
+    fs::path ambiguous =
+        writeBundle(dir, "Twice.component", info({entry("Pro-Q 3"), entry("FabFilter: Pro-Q 3")}));
+    EXPECT_EQ(failureOf([&] {
+                  AUCaptureRequest::makeBest(plugin({v3, au(ambiguous)}), false);
+              }),
               AUCaptureError::Kind::unsupported);
 
     // A bundle reference is no Audio Unit of the plug-in's own.
@@ -349,7 +370,8 @@ TEST(AUCaptureRequest, BestRequestForVST3Bundles) {
     auto vst3 = [&](const std::string& relative, std::optional<std::string> cid, bool withInfo = true) {
         fs::path bundle = dir / relative;
         fs::create_directories(bundle / "Contents");
-        if (withInfo) writeFile(bundle / "Contents/Info.plist", "");
+        if (withInfo)
+            writeFile(bundle / "Contents/Info.plist", "");
         Installation i(bundle.string(), PluginFormat::vst3, "3.2", "com.fabfilter.Pro-Q.3", {"x86_64"});
         i.processorCID = std::move(cid);
         return i;
@@ -421,9 +443,12 @@ TEST(AUCaptureRequest, JsonDecodingRules) {
     const std::string base =
         R"("pluginID":"p","name":"N","bundlePath":"/x.component","componentType":1635083896,)"
         R"("componentSubType":1,"componentManufacturer":2)";
-    auto decode = [&](const std::string& rest) { return AUCaptureRequest::fromJson(json::parse("{" + base + rest + "}")); };
+    auto decode = [&](const std::string& rest) {
+        return AUCaptureRequest::fromJson(json::parse("{" + base + rest + "}"));
+    };
 
-    auto r = decode(R"(,"componentName":"M: N","extra":{"ignored":true},"format":null,"backgroundCapture":true)");
+    auto r =
+        decode(R"(,"componentName":"M: N","extra":{"ignored":true},"format":null,"backgroundCapture":true)");
     EXPECT_EQ(r.componentName, "M: N");
     EXPECT_EQ(r.format, std::nullopt);
     EXPECT_EQ(r.maximumWaitSeconds, std::nullopt);
@@ -431,7 +456,7 @@ TEST(AUCaptureRequest, JsonDecodingRules) {
     EXPECT_EQ(decode(R"(,"componentName":"","maximumWaitSeconds":30)").maximumWaitSeconds, 30.0);
 
     for (const std::string& bad : {
-             std::string(),                                         // no componentName
+             std::string(), // no componentName
              std::string(R"(,"componentName":null)"),
              std::string(R"(,"componentName":7)"),
              std::string(R"(,"componentName":"","format":"AUv3")"),

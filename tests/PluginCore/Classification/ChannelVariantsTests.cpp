@@ -1,10 +1,8 @@
 #include "PluginCore/Classification/ChannelVariants.h"
+#include "PluginCore/Classification/PluginGrouping.h"
 
 #include <gtest/gtest.h>
-
 #include <optional>
-
-#include "PluginCore/Classification/PluginGrouping.h"
 
 using namespace qel;
 
@@ -12,23 +10,26 @@ namespace {
 
 const std::string mono = "Mono", stereo = "Stereo", monoToStereo = "Mono \u2192 Stereo";
 
-Plugin plugin(std::string name, std::string manufacturer, std::vector<PluginFormat> formats = {PluginFormat::au}) {
+Plugin plugin(std::string name, std::string manufacturer,
+              std::vector<PluginFormat> formats = {PluginFormat::au}) {
     Plugin p;
     p.name = std::move(name);
     p.manufacturer = std::move(manufacturer);
     p.id = p.manufacturer + "/" + p.name;
     for (auto f : formats)
-        p.installations.emplace_back("/Library/" + p.id + "." + rawValue(f), f, "1.0", "com.example", std::vector<std::string>{"arm64"});
+        p.installations.emplace_back("/Library/" + p.id + "." + rawValue(f), f, "1.0", "com.example",
+                                     std::vector<std::string>{"arm64"});
     return p;
 }
 
 std::vector<std::string> namesOf(const std::vector<Plugin>& plugins) {
     std::vector<std::string> out;
-    for (const auto& p : plugins) out.push_back(p.name);
+    for (const auto& p : plugins)
+        out.push_back(p.name);
     return out;
 }
 
-}  // namespace
+} // namespace
 
 TEST(ChannelVariants, ParsesChannelSuffixes) {
     struct Case {
@@ -48,7 +49,7 @@ TEST(ChannelVariants, ParsesChannelSuffixes) {
         {"Acme", "Foo (mono-stereo)", V{"Foo", monoToStereo}},
         {"Acme", "Foo (Mono Stereo)", V{"Foo", monoToStereo}},
         {"Acme", "Foo (Mono - to - Stereo)", V{"Foo", monoToStereo}},
-        {"Acme", "Foo Mono Stereo", V{"Foo Mono", stereo}},  // only the bare last word
+        {"Acme", "Foo Mono Stereo", V{"Foo Mono", stereo}}, // only the bare last word
         {"Acme", "Foo (m)", std::nullopt},
         {"Acme", "Foo (s)", std::nullopt},
         {"Acme", "Foo (mono/stereo)", std::nullopt},
@@ -57,13 +58,13 @@ TEST(ChannelVariants, ParsesChannelSuffixes) {
         {"Acme", "Stereo", std::nullopt},
         {"Acme", "(Mono)", std::nullopt},
         {"Acme", "Foo Monophonic", std::nullopt},
-        {"Acme", "Acme Mono", std::nullopt},  // the product name is just "Mono"
+        {"Acme", "Acme Mono", std::nullopt}, // the product name is just "Mono"
         {"Acme", "Acme Foo VST3 (Stereo)", V{"Foo", stereo}},
         {"Waves", "C4 (m)", V{"C4", mono}},
         {"Waves", "C4 (s)", V{"C4", stereo}},
         {"Waves", "C4 (m->s)", V{"C4", monoToStereo}},
         {"Waves", "C4 (m \u2192 s)", V{"C4", monoToStereo}},
-        {"Waves Audio", "C4 (M - > S)", std::nullopt},  // the arrow is one token
+        {"Waves Audio", "C4 (M - > S)", std::nullopt}, // the arrow is one token
         {"Waves Audio", "C4 (mono / stereo)", V{"C4", monoToStereo}},
         {"Waves", "C4 Mono Stereo", V{"C4", monoToStereo}},
         {"Waves", "C4 mono-stereo", V{"C4", monoToStereo}},
@@ -71,15 +72,18 @@ TEST(ChannelVariants, ParsesChannelSuffixes) {
         {"Waves", "Waves C4 Stereo", V{"C4", stereo}},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(ChannelVariants::parse(plugin(c.name, c.manufacturer)), c.variant) << c.manufacturer << " | " << c.name;
+        EXPECT_EQ(ChannelVariants::parse(plugin(c.name, c.manufacturer)), c.variant)
+            << c.manufacturer << " | " << c.name;
 }
 
 TEST(ChannelVariants, UniversalAudioMarksMonoOnlyWithAVSTBuild) {
     using V = ChannelVariants::Variant;
     EXPECT_EQ(ChannelVariants::parse(plugin("Foo (m)", "UAD", {PluginFormat::vst})), (V{"Foo", mono}));
-    EXPECT_EQ(ChannelVariants::parse(plugin("Foo  (M)", "Universal Audio", {PluginFormat::au, PluginFormat::vst})),
-              (V{"Foo", mono}));
-    EXPECT_EQ(ChannelVariants::parse(plugin("Foo (m)", "uaudio", {PluginFormat::au, PluginFormat::aax})), std::nullopt);
+    EXPECT_EQ(
+        ChannelVariants::parse(plugin("Foo  (M)", "Universal Audio", {PluginFormat::au, PluginFormat::vst})),
+        (V{"Foo", mono}));
+    EXPECT_EQ(ChannelVariants::parse(plugin("Foo (m)", "uaudio", {PluginFormat::au, PluginFormat::aax})),
+              std::nullopt);
     EXPECT_EQ(ChannelVariants::parse(plugin("Foo (m)", "Acme", {PluginFormat::vst})), std::nullopt);
     // The marker alone leaves an empty product, which this rule keeps.
     EXPECT_EQ(ChannelVariants::parse(plugin("(m)", "UAD", {PluginFormat::vst})), (V{"", mono}));
@@ -116,13 +120,15 @@ TEST(ChannelVariants, QuickSelectionKeepsOneEntryPerVariantProduct) {
               (std::vector<std::string>{"Foo Mono", "Bar"}));
     EXPECT_EQ(namesOf(ChannelVariants::quickSelection({plugin("Foo", "Acme"), plugin("Foo Mono", "Acme")})),
               (std::vector<std::string>{"Foo"}));
-    EXPECT_EQ(namesOf(ChannelVariants::quickSelection({plugin("Foo Mono", "Acme"), plugin("Foo Mono", "Other")})),
-              (std::vector<std::string>{"Foo Mono", "Foo Mono"}));
+    EXPECT_EQ(
+        namesOf(ChannelVariants::quickSelection({plugin("Foo Mono", "Acme"), plugin("Foo Mono", "Other")})),
+        (std::vector<std::string>{"Foo Mono", "Foo Mono"}));
     // Plain duplicates without any variant of their product are left alone.
     const std::vector<Plugin> plain{plugin("Bar", "Acme"), plugin("Bar", "Acme"), plugin("Baz", "Acme")};
     EXPECT_EQ(ChannelVariants::quickSelection(plain), plain);
-    EXPECT_EQ(namesOf(ChannelVariants::quickSelection(
-                  {plugin("Bar", "Acme"), plugin("Foo Mono", "Acme"), plugin("Bar", "Acme"), plugin("Foo (Stereo)", "Acme")})),
-              (std::vector<std::string>{"Bar", "Foo Mono", "Bar"}));
+    EXPECT_EQ(
+        namesOf(ChannelVariants::quickSelection({plugin("Bar", "Acme"), plugin("Foo Mono", "Acme"),
+                                                 plugin("Bar", "Acme"), plugin("Foo (Stereo)", "Acme")})),
+        (std::vector<std::string>{"Bar", "Foo Mono", "Bar"}));
     EXPECT_TRUE(ChannelVariants::quickSelection({}).empty());
 }

@@ -111,27 +111,31 @@ TEST(PluginChannels, HostLayoutsNarrowedByTheVariant) {
 
 TEST(PluginChannels, KnownLayoutsFromEverySource) {
     const Layouts host{"Mono", "Stereo", "5.1"};
-    EXPECT_EQ(PluginChannels::knownLayouts(plugin("Foo Stereo"), Entries{}, host), (Layouts{"Stereo", "5.1"}));
+    EXPECT_EQ(PluginChannels::knownLayouts(plugin("Foo Stereo"), Entries{}, host),
+              (Layouts{"Stereo", "5.1"}));
     EXPECT_EQ(PluginChannels::knownLayouts(plugin("Foo Mono"), Entries{}, host), Layouts{"Mono"});
     EXPECT_EQ(PluginChannels::knownLayouts(plugin("Foo Mono"), Entries{}, {}), Layouts{"Mono"});
     EXPECT_EQ(PluginChannels::knownLayouts(plugin("Foo (Mono Stereo)"), Entries{}, {}), Layouts{});
     EXPECT_EQ(PluginChannels::knownLayouts(plugin("Foo"), Entries{Layouts{"Mono", "Stereo"}, true}, {}),
               (Layouts{"Mono", "Stereo", "Mehrkanal"}));
-    EXPECT_EQ(PluginChannels::knownLayouts(plugin("Foo"), Entries{Layouts{"7.1.4", "Stereo"}, true}, {"Stereo"}),
-              (Layouts{"Stereo", "7.1.4"}));
-    EXPECT_EQ(PluginChannels::knownLayouts(plugin("Foo Surround"), Entries{std::nullopt, false}, {}), Layouts{});
     EXPECT_EQ(
-        PluginChannels::multichannelLayouts(plugin("Foo"), Entries{Layouts{"Mein Format"}, std::nullopt}, host),
-        (Layouts{"5.1", "Mein Format"}));
+        PluginChannels::knownLayouts(plugin("Foo"), Entries{Layouts{"7.1.4", "Stereo"}, true}, {"Stereo"}),
+        (Layouts{"Stereo", "7.1.4"}));
+    EXPECT_EQ(PluginChannels::knownLayouts(plugin("Foo Surround"), Entries{std::nullopt, false}, {}),
+              Layouts{});
+    EXPECT_EQ(PluginChannels::multichannelLayouts(plugin("Foo"),
+                                                  Entries{Layouts{"Mein Format"}, std::nullopt}, host),
+              (Layouts{"5.1", "Mein Format"}));
 }
 
 TEST(PluginChannels, SupportsMultichannel) {
-    EXPECT_FALSE(PluginChannels::supportsMultichannel(plugin("Foo"), Entries{std::nullopt, false}, {"5.1", "7.1"}));
+    EXPECT_FALSE(
+        PluginChannels::supportsMultichannel(plugin("Foo"), Entries{std::nullopt, false}, {"5.1", "7.1"}));
     EXPECT_TRUE(PluginChannels::supportsMultichannel(plugin("Foo Mono"), Entries{std::nullopt, true}, {}));
     EXPECT_TRUE(PluginChannels::supportsMultichannel(plugin("Foo"), Entries{}, {"Stereo", "5.1"}));
     EXPECT_FALSE(PluginChannels::supportsMultichannel(plugin("Foo"), Entries{}, {"Mono", "Stereo"}));
-    EXPECT_FALSE(
-        PluginChannels::supportsMultichannel(plugin("Foo Surround"), Entries{Layouts{"Stereo"}, std::nullopt}, {}));
+    EXPECT_FALSE(PluginChannels::supportsMultichannel(plugin("Foo Surround"),
+                                                      Entries{Layouts{"Stereo"}, std::nullopt}, {}));
     EXPECT_TRUE(PluginChannels::supportsMultichannel(plugin("Foo Surround"), Entries{}, {}));
     // A mono build narrows the host list to Mono, so its 5.1 entry does not count.
     EXPECT_FALSE(PluginChannels::supportsMultichannel(plugin("Foo Mono"), Entries{}, {"Mono", "5.1"}));
@@ -187,7 +191,8 @@ TEST(PluginChannels, DetailsRecordsGiveTheUserEntries) {
     EXPECT_TRUE(PluginChannels::matches(Filter::stereo, plugin("Foo Mono"), details, {}));
     EXPECT_FALSE(PluginChannels::matches(Filter::mono, plugin("Foo Mono"), std::optional(details), {}));
     EXPECT_EQ(PluginChannels::knownLayouts(plugin("Foo"), details, {}), (Layouts{"Stereo", "Mehrkanal"}));
-    EXPECT_EQ(PluginChannels::multichannelLayouts(plugin("Foo"), std::optional(details), {}), Layouts{"Mehrkanal"});
+    EXPECT_EQ(PluginChannels::multichannelLayouts(plugin("Foo"), std::optional(details), {}),
+              Layouts{"Mehrkanal"});
     details.manualMultichannel = false;
     EXPECT_FALSE(PluginChannels::supportsMultichannel(plugin("Foo"), details, {"5.1"}));
     EXPECT_TRUE(PluginChannels::supportsMultichannel(plugin("Foo"), none, {"5.1"}));

@@ -1,7 +1,6 @@
 #include "PluginCore/Classification/PluginGrouping.h"
 
 #include <gtest/gtest.h>
-
 #include <thread>
 
 using namespace qel;
@@ -15,7 +14,7 @@ Plugin plugin(std::string name, std::string manufacturer) {
     return p;
 }
 
-}  // namespace
+} // namespace
 
 TEST(PluginGrouping, ProductNameDropsMakerPrefixAndFormatWord) {
     struct Case {
@@ -28,7 +27,7 @@ TEST(PluginGrouping, ProductNameDropsMakerPrefixAndFormatWord) {
         {"FabFilter", "  FabFilter: Pro-Q 3\t", "Pro-Q 3"},
         {"FabFilter", "fabfilter_Pro-Q 3", "Pro-Q 3"},
         {"FabFilter", "FabFilter \u2013 Pro-Q 3", "Pro-Q 3"},
-        {"FabFilter", "FabFilterPro-Q 3", "FabFilterPro-Q 3"},  // no separator after the maker
+        {"FabFilter", "FabFilterPro-Q 3", "FabFilterPro-Q 3"}, // no separator after the maker
         {"FabFilter", "Pro-Q 3 (AU)", "Pro-Q 3"},
         {"FabFilter", "Pro-Q 3_AAX", "Pro-Q 3"},
         {"FabFilter", "Pro-Q 3 vst3", "Pro-Q 3"},
@@ -39,17 +38,17 @@ TEST(PluginGrouping, ProductNameDropsMakerPrefixAndFormatWord) {
         {"Waves", "C4 AU (m->s)", "C4 (m->s)"},
         {"FabFilter", "Pro-Q 3 VST3 (Mono) x", "Pro-Q 3 VST3 (Mono) x"},
         {"iZotope", "Ozone 9 AUX", "Ozone 9 AUX"},
-        {"iZotope", "AAX", "AAX"},  // the word needs something to introduce it
-        {"Valhalla DSP", "Valhalla Room", "Room"},  // the built-in key is the form that matches
+        {"iZotope", "AAX", "AAX"},                 // the word needs something to introduce it
+        {"Valhalla DSP", "Valhalla Room", "Room"}, // the built-in key is the form that matches
         {"Valhalla DSP", "ValhallaRoom", "ValhallaRoom"},
         {"Valhalla DSP", "Valhalla", "Valhalla"},
-        {"Valhalla DSP", "Valhalla DSP Supermassive", "Supermassive"},  // longest form first
-        {"UAD", "Universal Audio: Neve 1073", "Neve 1073"},  // display spelling
+        {"Valhalla DSP", "Valhalla DSP Supermassive", "Supermassive"}, // longest form first
+        {"UAD", "Universal Audio: Neve 1073", "Neve 1073"},            // display spelling
         {"Acustica Audio", "Ash x64", "Ash"},
         {"Acustica", "Ash X64", "Ash"},
         {"Acustica Audio", "Ash x64 (AU)", "Ash"},
         {"FabFilter", "Ash x64", "Ash x64"},
-        {"A.B.C. (Audio)", "A.B.C. (Audio) Comp", "Comp"},  // metacharacters in the maker are literal
+        {"A.B.C. (Audio)", "A.B.C. (Audio) Comp", "Comp"}, // metacharacters in the maker are literal
         {"", "", ""},
         {"FabFilter", "FabFilter ", "FabFilter"},
     };
@@ -88,5 +87,6 @@ TEST(PluginGrouping, ProductNamesAreRememberedByMakerAndName) {
                           "Plug " + std::to_string((i + t) % 50));
             }
         });
-    for (auto& th : threads) th.join();
+    for (auto& th : threads)
+        th.join();
 }

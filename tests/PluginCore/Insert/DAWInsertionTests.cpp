@@ -1,7 +1,7 @@
 #include "InsertFixtures.h"
-#include "PluginCore/Model/PluginCategory.h"
 #include "PluginCore/Insert/DAWInsertError.h"
 #include "PluginCore/Insert/DAWInsertion.h"
+#include "PluginCore/Model/PluginCategory.h"
 
 #include <functional>
 #include <gtest/gtest.h>

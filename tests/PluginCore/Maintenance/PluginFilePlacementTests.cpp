@@ -16,10 +16,11 @@ TEST(PluginFilePlacement, FormatOfAFolderByItsName) {
         {"/Library/Audio/Plug-Ins/VST3/", PluginFormat::vst3},
         {"/Library/Audio/Plug-Ins/vst3", std::nullopt},
         {"/Library/Audio/Plug-Ins/VST3 (Unused)", std::nullopt},
-        {"/Library/Audio/Plug-Ins", PluginFormat::aax},  // the name alone decides
+        {"/Library/Audio/Plug-Ins", PluginFormat::aax}, // the name alone decides
         {"/Library/Audio", std::nullopt},
         {"/", std::nullopt},
         {"", std::nullopt},
     };
-    for (const auto& c : cases) EXPECT_EQ(PluginFilePlacement::formatFor(c.folder), c.format) << c.folder;
+    for (const auto& c : cases)
+        EXPECT_EQ(PluginFilePlacement::formatFor(c.folder), c.format) << c.folder;
 }

@@ -1,7 +1,6 @@
 #include "PluginCore/Model/Decimal.h"
 
 #include <gtest/gtest.h>
-
 #include <stdexcept>
 #include <string>
 
@@ -10,20 +9,22 @@ using qel::Decimal;
 namespace {
 Decimal dec(const char* text) {
     auto d = Decimal::parse(text);
-    if (!d) throw std::invalid_argument(text);
+    if (!d)
+        throw std::invalid_argument(text);
     return *d;
 }
-}  // namespace
+} // namespace
 
 TEST(Decimal, KeepsTheDigitsItWasGiven) {
     struct Case {
         const char* in;
         const char* out;
     };
-    for (auto [in, out] : {Case{"19.990", "19.990"}, Case{"1200", "1200"}, Case{"0", "0"}, Case{"0.00", "0.00"},
-                           Case{"007", "7"}, Case{"-0.05", "-0.05"}, Case{"-0", "0"}, Case{"-0.0", "0.0"},
-                           Case{"1e3", "1000"}, Case{"1.5E-3", "0.0015"}, Case{"25e-1", "2.5"}, Case{"0e5", "0"},
-                           Case{"12345678901234567890123456789.123456789", "12345678901234567890123456789.123456789"}}) {
+    for (auto [in, out] :
+         {Case{"19.990", "19.990"}, Case{"1200", "1200"}, Case{"0", "0"}, Case{"0.00", "0.00"},
+          Case{"007", "7"}, Case{"-0.05", "-0.05"}, Case{"-0", "0"}, Case{"-0.0", "0.0"}, Case{"1e3", "1000"},
+          Case{"1.5E-3", "0.0015"}, Case{"25e-1", "2.5"}, Case{"0e5", "0"},
+          Case{"12345678901234567890123456789.123456789", "12345678901234567890123456789.123456789"}}) {
         EXPECT_EQ(dec(in).text(), out) << in;
     }
 }
@@ -51,9 +52,10 @@ TEST(Decimal, EqualityIsNumericAndHashAgrees) {
         const char* b;
         bool equal;
     };
-    for (auto [a, b, equal] : {Case{"12.5", "12.50", true}, Case{"1200", "12e2", true}, Case{"0", "-0.000", true},
-                               Case{"007.10", "7.1", true}, Case{"12.5", "12.05", false}, Case{"1", "-1", false},
-                               Case{"10", "1", false}, Case{"0.1", "0.01", false}}) {
+    for (auto [a, b, equal] :
+         {Case{"12.5", "12.50", true}, Case{"1200", "12e2", true}, Case{"0", "-0.000", true},
+          Case{"007.10", "7.1", true}, Case{"12.5", "12.05", false}, Case{"1", "-1", false},
+          Case{"10", "1", false}, Case{"0.1", "0.01", false}}) {
         EXPECT_EQ(dec(a) == dec(b), equal) << a << " vs " << b;
         if (equal) {
             EXPECT_EQ(std::hash<Decimal>{}(dec(a)), std::hash<Decimal>{}(dec(b))) << a << " vs " << b;
@@ -75,7 +77,8 @@ TEST(Decimal, AdditionIsExact) {
     EXPECT_EQ((dec("1e100") + dec("1e100")).text(), "2" + std::string(100, '0'));
 
     Decimal sum;
-    for (int i = 0; i < 1000; ++i) sum += dec("0.01");
+    for (int i = 0; i < 1000; ++i)
+        sum += dec("0.01");
     EXPECT_EQ(sum, Decimal(10));
     EXPECT_EQ(Decimal(-9223372036854775807LL - 1).text(), "-9223372036854775808");
 }

@@ -15,17 +15,17 @@ Plugin samplePlugin(const std::string& name) {
     p.id = Plugin::identity(name, "Acme Audio");
     p.name = name;
     p.manufacturer = "Acme Audio";
-    p.installations.emplace_back("/Library/Audio/Plug-Ins/VST3/" + name + ".vst3", PluginFormat::vst3, "1.2.3",
-                                 "com.acme." + name, std::vector<std::string>{"x86_64", "arm64"});
-    p.installations.emplace_back("/Applications/REAPER.app/Contents/Plugins/FX/rea.vst.dylib", PluginFormat::reaper,
-                                 "", "com.cockos.reaper", std::vector<std::string>{});
+    p.installations.emplace_back("/Library/Audio/Plug-Ins/VST3/" + name + ".vst3", PluginFormat::vst3,
+                                 "1.2.3", "com.acme." + name, std::vector<std::string>{"x86_64", "arm64"});
+    p.installations.emplace_back("/Applications/REAPER.app/Contents/Plugins/FX/rea.vst.dylib",
+                                 PluginFormat::reaper, "", "com.cockos.reaper", std::vector<std::string>{});
     p.category = "EQ";
     return p;
 }
 
 const char* minimalDocument = R"({"schemaVersion": 1, "plugins": [], "details": {}, "purchases": []})";
 
-}  // namespace
+} // namespace
 
 TEST(Library, NewLibraryWritesExactlyTheFourMembers) {
     EXPECT_EQ(Library().encoded(), "{\n  \"details\" : {},\n  \"plugins\" : [],\n  \"purchases\" : [],\n"
@@ -55,7 +55,7 @@ TEST(Library, FullDocumentRoundTrips) {
     l.lastScan = Date{789000000.25};
 
     std::string text = l.encoded();
-    EXPECT_NE(text.find("19.990"), std::string::npos);  // every digit of the amount survives
+    EXPECT_NE(text.find("19.990"), std::string::npos); // every digit of the amount survives
     EXPECT_NE(text.find("\"disabledAutoGroups\" : []"), std::string::npos);
     Library back = Library::decode(text);
     EXPECT_EQ(back.encoded(), text);
@@ -83,7 +83,8 @@ TEST(Library, RefusesDamagedDocuments) {
         R"({"schemaVersion": 1, "plugins": [], "plugins": [], "details": {}, "purchases": []})",
         R"({"schemaVersion": 1, "plugins": [], "details": {"a": {"notes": "x", "notes": "y"}}, "purchases": []})",
     };
-    for (auto text : refused) EXPECT_THROW(Library::decode(text), json::JsonError) << text;
+    for (auto text : refused)
+        EXPECT_THROW(Library::decode(text), json::JsonError) << text;
 }
 
 TEST(Library, OptionalMembersMayBeMissingOrNullAndUnknownKeysAreDropped) {
@@ -133,7 +134,8 @@ TEST(LibraryFile, FailedSaveLeavesTheLibraryAsItWas) {
 }
 
 TEST(LibraryFile, ReadOnlyFolderFailsTheSave) {
-    if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "permissions do not bind root";
     TempDir dir;
     auto folder = dir / "QELOrrelin";
     LibraryFile::save(folder, Library());
@@ -148,7 +150,8 @@ TEST(LibraryFile, ReadOnlyFolderFailsTheSave) {
 
 TEST(LibraryFile, RefusedFileIsReportedAndLeftUntouched) {
     TempDir dir;
-    auto file = dir.write("lib/library.json", R"({"schemaVersion": 2, "plugins": [], "details": {}, "purchases": []})");
+    auto file = dir.write("lib/library.json",
+                          R"({"schemaVersion": 2, "plugins": [], "details": {}, "purchases": []})");
     try {
         LibraryFile::load(dir / "lib");
         FAIL();

@@ -9,7 +9,7 @@ MarketQuote sampleQuote() {
     return MarketQuote(Money(*Decimal::parse("19.990"), "EUR"), "https://shop.example.com/p", "Pro-Q 3",
                        Date{730000000.5});
 }
-}  // namespace
+} // namespace
 
 TEST(MarketQuote, ConstructorTakesNameBeforeDate) {
     auto q = sampleQuote();

@@ -8,7 +8,12 @@ using namespace qel;
 TEST(Memo, ComputesOncePerKeyAndKeepsCase) {
     Memo memo;
     int runs = 0;
-    auto upper = [&](const std::string& k) { return memo.value(k, [&] { ++runs; return k + "!"; }); };
+    auto upper = [&](const std::string& k) {
+        return memo.value(k, [&] {
+            ++runs;
+            return k + "!";
+        });
+    };
     EXPECT_EQ(upper("EQ"), "EQ!");
     EXPECT_EQ(upper("EQ"), "EQ!");
     EXPECT_EQ(runs, 1);
@@ -18,12 +23,19 @@ TEST(Memo, ComputesOncePerKeyAndKeepsCase) {
 
 TEST(Memo, EmptiesWholeAtTheLimit) {
     Memo memo;
-    for (int i = 0; i < 20000; ++i) memo.value(std::to_string(i), [&] { return std::string("v"); });
+    for (int i = 0; i < 20000; ++i)
+        memo.value(std::to_string(i), [&] { return std::string("v"); });
     EXPECT_EQ(memo.size(), 20000u);
     int runs = 0;
-    memo.value("new", [&] { ++runs; return std::string("n"); });
+    memo.value("new", [&] {
+        ++runs;
+        return std::string("n");
+    });
     EXPECT_EQ(memo.size(), 1u);
-    memo.value("0", [&] { ++runs; return std::string("v"); });
+    memo.value("0", [&] {
+        ++runs;
+        return std::string("v");
+    });
     EXPECT_EQ(runs, 2);
 }
 
@@ -37,7 +49,8 @@ TEST(Memo, ComputationMayUseAnotherMemoAndThreadsShareIt) {
                 EXPECT_EQ(outer.value(k, [&] { return inner.value(k, [&] { return k + k; }); }), k + k);
             }
         });
-    for (auto& t : threads) t.join();
+    for (auto& t : threads)
+        t.join();
     EXPECT_EQ(outer.size(), 50u);
 }
 
@@ -46,10 +59,18 @@ TEST(Memo, CamelSeparated) {
         const char* in;
         const char* out;
     } cases[] = {
-        {"AUNetSend", "au net send"}, {"EQAnalyzer", "eq analyzer"}, {"Comp76Mk2", "comp76mk2"},
-        {"tape delay", "tape delay"}, {"", ""},                      {"ABC", "abc"},
-        {"ABCd", "ab cd"},            {"aB", "a b"},                 {"SuperTapDelay", "super tap delay"},
-        {"ÜberDrive", "über drive"}, {"CaféBar", "cafébar"},
+        {"AUNetSend", "au net send"},
+        {"EQAnalyzer", "eq analyzer"},
+        {"Comp76Mk2", "comp76mk2"},
+        {"tape delay", "tape delay"},
+        {"", ""},
+        {"ABC", "abc"},
+        {"ABCd", "ab cd"},
+        {"aB", "a b"},
+        {"SuperTapDelay", "super tap delay"},
+        {"ÜberDrive", "über drive"},
+        {"CaféBar", "cafébar"},
     };
-    for (const auto& c : cases) EXPECT_EQ(Memo::camelSeparated(c.in), c.out) << c.in;
+    for (const auto& c : cases)
+        EXPECT_EQ(Memo::camelSeparated(c.in), c.out) << c.in;
 }

@@ -1,28 +1,30 @@
 #include "PluginCore/Model/Money.h"
 #include "PluginCore/Model/Purchase.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
+#include <gtest/gtest.h>
 #include <unordered_set>
 
 using namespace qel;
 
 namespace {
-Decimal dec(const char* text) { return *Decimal::parse(text); }
-}  // namespace
+Decimal dec(const char* text) {
+    return *Decimal::parse(text);
+}
+} // namespace
 
 TEST(Money, ParseAcceptsTypedPrices) {
     struct Case {
         const char* text;
         const char* currency;
-        const char* amount;  // digits as kept
+        const char* amount; // digits as kept
         const char* code;
     };
     for (auto [text, currency, amount, code] :
          {Case{"12,5", "chf", "12.5", "CHF"}, Case{"  12.50 \n", "CHF", "12.50", "CHF"},
           Case{"\t49.9", "eur", "49.9", "EUR"}, Case{"0", "USD", "0", "USD"}, Case{"0000", "USD", "0", "USD"},
-          Case{"007", "Jpy", "7", "JPY"}, Case{"1200", "CHF", "1200", "CHF"}, Case{"0,05", "CHF", "0.05", "CHF"}}) {
+          Case{"007", "Jpy", "7", "JPY"}, Case{"1200", "CHF", "1200", "CHF"},
+          Case{"0,05", "CHF", "0.05", "CHF"}}) {
         auto money = Money::parse(text, currency);
         ASSERT_TRUE(money.has_value()) << text;
         EXPECT_EQ(money->amount.text(), amount) << text;
@@ -32,8 +34,8 @@ TEST(Money, ParseAcceptsTypedPrices) {
 }
 
 TEST(Money, ParseRefusesEverythingElse) {
-    for (const char* text : {"12.505", "-3", "+3", "1'000", "1,000.00", "1.000,00", ".5", "5.", "12 CHF", "CHF 12",
-                             "€12", "", " ", "1 000", "12..5", "1e3", "١٢", "12.5.", "0x1F"}) {
+    for (const char* text : {"12.505", "-3", "+3", "1'000", "1,000.00", "1.000,00", ".5", "5.", "12 CHF",
+                             "CHF 12", "€12", "", " ", "1 000", "12..5", "1e3", "١٢", "12.5.", "0x1F"}) {
         EXPECT_FALSE(Money::parse(text, "CHF").has_value()) << text;
     }
     for (const char* currency : {"XYZ", " CHF", "CHF ", "", "EURO", "Franken", "XXX"}) {
@@ -43,8 +45,10 @@ TEST(Money, ParseRefusesEverythingElse) {
 
 TEST(Money, CommonCurrencyCodesComeFromICU) {
     const auto& codes = Money::commonCurrencyCodes();
-    for (const char* code : {"CHF", "EUR", "USD", "GBP", "JPY", "SEK"}) EXPECT_TRUE(codes.contains(code)) << code;
-    for (const char* code : {"XYZ", "XXX", "XAU", "chf", "DEM"}) EXPECT_FALSE(codes.contains(code)) << code;
+    for (const char* code : {"CHF", "EUR", "USD", "GBP", "JPY", "SEK"})
+        EXPECT_TRUE(codes.contains(code)) << code;
+    for (const char* code : {"XYZ", "XXX", "XAU", "chf", "DEM"})
+        EXPECT_FALSE(codes.contains(code)) << code;
 }
 
 TEST(Money, ConstructorUpperCasesButJsonKeepsTheStoredCode) {
@@ -74,7 +78,8 @@ TEST(Money, FormattedInSwissGerman) {
     for (auto [amount, currency, text] :
          {Case{"1234.5", "CHF", "CHF\u00a01\u2019234.50"}, Case{"19.990", "EUR", "EUR\u00a019.99"},
           Case{"1200", "USD", "$\u00a01\u2019200.00"}, Case{"0", "CHF", "CHF\u00a00.00"},
-          Case{"12.505", "CHF", "CHF\u00a012.50"}, Case{"1234567.891", "CHF", "CHF\u00a01\u2019234\u2019567.89"},
+          Case{"12.505", "CHF", "CHF\u00a012.50"},
+          Case{"1234567.891", "CHF", "CHF\u00a01\u2019234\u2019567.89"},
           Case{"1234.5", "JPY", "\u00a5\u00a01\u2019234"},
           // Far beyond a double's 17 digits: the grouping and the cents still come out exact.
           Case{"12345678901234567890123.45", "CHF",
@@ -107,9 +112,10 @@ TEST(Money, JsonKeepsEveryDigit) {
 }
 
 TEST(Money, JsonRefusesMissingKeysAndWrongTypes) {
-    for (const char* bad : {R"({"currency":"CHF"})", R"({"amount":1})", R"({"amount":"12.50","currency":"CHF"})",
-                            R"({"amount":null,"currency":"CHF"})", R"({"amount":1,"currency":7})",
-                            R"({"amount":1e400,"currency":"CHF"})", R"([1,"CHF"])"}) {
+    for (const char* bad :
+         {R"({"currency":"CHF"})", R"({"amount":1})", R"({"amount":"12.50","currency":"CHF"})",
+          R"({"amount":null,"currency":"CHF"})", R"({"amount":1,"currency":7})",
+          R"({"amount":1e400,"currency":"CHF"})", R"([1,"CHF"])"}) {
         EXPECT_THROW(Money::fromJson(json::parse(bad)), json::JsonError) << bad;
     }
     EXPECT_NO_THROW(Money::fromJson(json::parse(R"({"amount":1,"currency":"CHF","note":"x"})")));
@@ -137,9 +143,10 @@ TEST(Purchase, JsonRoundTripKeepsStoredProductList) {
     EXPECT_EQ(p.date.secondsSinceReference, 700000000.25);
     EXPECT_EQ(p.productIDs, (std::vector<std::string>{"b", "a", "b"}));
 
-    EXPECT_EQ(json::write(p.toJson(), json::Style::compact),
-              R"({"date":700000000.25,"id":"8F0C2B4E-1A2B-4C3D-9E8F-0123456789AB",)"
-              R"("money":{"amount":149.990,"currency":"USD"},"productIDs":["b","a","b"],"title":"Waves Gold"})");
+    EXPECT_EQ(
+        json::write(p.toJson(), json::Style::compact),
+        R"({"date":700000000.25,"id":"8F0C2B4E-1A2B-4C3D-9E8F-0123456789AB",)"
+        R"("money":{"amount":149.990,"currency":"USD"},"productIDs":["b","a","b"],"title":"Waves Gold"})");
 }
 
 TEST(Purchase, JsonRequiresEveryKey) {

@@ -1,7 +1,6 @@
 #include "PluginCore/Model/PluginCategory.h"
 
 #include <gtest/gtest.h>
-
 #include <unordered_set>
 
 using namespace qel;
@@ -17,12 +16,13 @@ TEST(PluginCategory, RawValuesTitlesAndAbbreviationsInDeclarationOrder) {
         abbreviations.push_back(category::abbreviation(c));
         EXPECT_EQ(pluginCategoryFromRaw(rawValue(c)), c);
     }
-    EXPECT_EQ(raws, (Texts{"EQ", "Dynamik", "Harmonics", "Distortion", "Reverb", "Delay", "Modulation", "Instrument",
-                           "MIDI", "Monitoring", "Restaurierung", "Analyse", "Effekt", "System", "Sonstiges"}));
+    EXPECT_EQ(raws, (Texts{"EQ", "Dynamik", "Harmonics", "Distortion", "Reverb", "Delay", "Modulation",
+                           "Instrument", "MIDI", "Monitoring", "Restaurierung", "Analyse", "Effekt", "System",
+                           "Sonstiges"}));
     EXPECT_EQ(titles[1], "Dynamics");
     EXPECT_EQ(titles[10], "Audio-Restaurierung");
-    EXPECT_EQ(abbreviations, (Texts{"EQ", "DYN", "HARM", "DIST", "REV", "DLY", "MOD", "INST", "MIDI", "MON", "REST",
-                                    "ANL", "FX", "SYS", "OTHER"}));
+    EXPECT_EQ(abbreviations, (Texts{"EQ", "DYN", "HARM", "DIST", "REV", "DLY", "MOD", "INST", "MIDI", "MON",
+                                    "REST", "ANL", "FX", "SYS", "OTHER"}));
     EXPECT_EQ(category::studioFilters.back(), C::restoration);
     EXPECT_EQ(category::studioFilters.size(), 11u);
 
@@ -43,11 +43,11 @@ TEST(PluginCategory, FromVSTTakesTheFirstRuleThatApplies) {
         std::optional<PluginCategory> expected;
     };
     const Case cases[] = {
-        {"Fx|Dynamics|EQ", C::eq},  // eq before dynamics
+        {"Fx|Dynamics|EQ", C::eq}, // eq before dynamics
         {"Fx|Saturation", C::distortion},
         {"Instrument|Synth", C::instrument},
-        {"Fx|EQ|Instrument", C::instrument},  // instrument words win over everything
-        {"Fx|De-Noise|EQ", C::restoration},   // restoration before eq
+        {"Fx|EQ|Instrument", C::instrument}, // instrument words win over everything
+        {"Fx|De-Noise|EQ", C::restoration},  // restoration before eq
         {"Fx|Restoration", C::restoration},
         {"Fx|Compressor", C::dynamics},
         {"Fx|Exciter", C::harmonics},
@@ -59,11 +59,12 @@ TEST(PluginCategory, FromVSTTakesTheFirstRuleThatApplies) {
         {"Fx", C::effect},
         {"Spatial", std::nullopt},
         {"", std::nullopt},
-        {"Fx|Equalizer", C::effect},  // fromVST knows only the word eq
-        {"FX|EQ", C::eq},             // words are lower-cased
+        {"Fx|Equalizer", C::effect},   // fromVST knows only the word eq
+        {"FX|EQ", C::eq},              // words are lower-cased
         {"Fx|Synthesizer", C::effect}, // whole words only
     };
-    for (const auto& c : cases) EXPECT_EQ(category::fromVST(c.text), c.expected) << c.text;
+    for (const auto& c : cases)
+        EXPECT_EQ(category::fromVST(c.text), c.expected) << c.text;
 }
 
 TEST(PluginCategory, AllFromVSTCollectsInTableOrderAndBlanksRestorationWords) {
@@ -86,19 +87,23 @@ TEST(PluginCategory, AllFromVSTCollectsInTableOrderAndBlanksRestorationWords) {
         // Table order, not declaration order: instrument before eq, analysis after monitoring.
         {"Meter|EQ|Synth|Monitoring|MIDI", {C::instrument, C::eq, C::midi, C::monitoring, C::analysis}},
         {"Echo|Chorus|Overdrive|Deesser", {C::dynamics, C::distortion, C::delay, C::modulation}},
-        {"Noise Reduction2", {C::restoration}},  // digits after a term still count
+        {"Noise Reduction2", {C::restoration}}, // digits after a term still count
     };
-    for (const auto& c : cases) EXPECT_EQ(category::allFromVST(c.text), c.expected) << c.text;
+    for (const auto& c : cases)
+        EXPECT_EQ(category::allFromVST(c.text), c.expected) << c.text;
 }
 
 TEST(PluginCategory, RestorationTermsRecogniseTheToolFamilies) {
-    const char* restoration[] = {"RX De-click", "Denoiser", "de noising", "DeReverberation", "De-Plosive",
-                                 "Noise Suppressor", "Dialogue: Isolate", "dialog.extract", "Extract Dialogue",
-                                 "Spectral Repair", "Audio-Repair", "RESTAURIERUNG", "DeBleed3"};
-    for (auto text : restoration) EXPECT_EQ(category::fromVST(text), C::restoration) << text;
+    const char* restoration[] = {
+        "RX De-click",      "Denoiser",          "de noising",     "DeReverberation",  "De-Plosive",
+        "Noise Suppressor", "Dialogue: Isolate", "dialog.extract", "Extract Dialogue", "Spectral Repair",
+        "Audio-Repair",     "RESTAURIERUNG",     "DeBleed3"};
+    for (auto text : restoration)
+        EXPECT_EQ(category::fromVST(text), C::restoration) << text;
     // Inside a longer word the term does not count.
     const char* others[] = {"Codeclick", "Noisereduction", "Dialogue Editor", "Repair"};
-    for (auto text : others) EXPECT_NE(category::fromVST(text), C::restoration) << text;
+    for (auto text : others)
+        EXPECT_NE(category::fromVST(text), C::restoration) << text;
 }
 
 TEST(PluginCategory, InferredFromNameAndMaker) {
@@ -110,19 +115,19 @@ TEST(PluginCategory, InferredFromNameAndMaker) {
     const Case cases[] = {
         {"Pro-Q 3", "FabFilter", C::eq},
         {"Pro-MB", "FabFilter", C::dynamics},
-        {"Pro-C 2", "Fab Filter", C::dynamics},  // the maker is compared normalised
+        {"Pro-C 2", "Fab Filter", C::dynamics}, // the maker is compared normalised
         {"Pro-R", "FABFILTER", C::reverb},
         {"Saturn 2", "FabFilter", C::distortion},
         {"Timeless 3", "FabFilter", C::delay},
         {"Twin 3", "FabFilter", C::instrument},
         {"Pro-DS", "FabFilter", std::nullopt},
-        {"Pro-Q 3", "Other Maker", std::nullopt},   // prefixes belong to FabFilter only
-        {"Volcano Delay", "FabFilter", C::delay},   // other FabFilter names go on with the words
+        {"Pro-Q 3", "Other Maker", std::nullopt}, // prefixes belong to FabFilter only
+        {"Volcano Delay", "FabFilter", C::delay}, // other FabFilter names go on with the words
         {"Dialogue Isolate", "", C::restoration},
         {"RX De-click", "iZotope", C::restoration},
-        {"Synth De-noise", "", C::instrument},  // instrument words are tested first
+        {"Synth De-noise", "", C::instrument}, // instrument words are tested first
         {"MIDI Synth", "", C::midi},
-        {"SuperTapDelay", "", C::delay},  // joined-up words are split
+        {"SuperTapDelay", "", C::delay}, // joined-up words are split
         {"VintageCompressor", "", C::dynamics},
         {"FET Comp", "", C::dynamics},
         {"Sibilance De-esser", "", C::dynamics},
@@ -130,12 +135,13 @@ TEST(PluginCategory, InferredFromNameAndMaker) {
         {"Pultec EQ", "", C::eq},
         {"EchoBoy", "", C::delay},
         {"Tape Saturator", "", C::distortion},
-        {"Exciter Saturation", "", C::harmonics},  // harmonics comes before distortion
+        {"Exciter Saturation", "", C::harmonics}, // harmonics comes before distortion
         {"Headphone Crossfeed", "", C::monitoring},
         {"Spectrum Analyser", "", C::analysis},
         {"Room", "", std::nullopt},
     };
-    for (const auto& c : cases) EXPECT_EQ(category::inferred(c.name, c.maker), c.expected) << c.name;
+    for (const auto& c : cases)
+        EXPECT_EQ(category::inferred(c.name, c.maker), c.expected) << c.name;
 }
 
 TEST(PluginCategory, NamedFunctionsJoinTheGuessWithTheHostWords) {
@@ -153,13 +159,17 @@ TEST(PluginCategory, ResolveAcceptsRawValuesTitlesAndAbbreviations) {
         PluginCategory expected;
     };
     const Case cases[] = {
-        {"Dynamik", C::dynamics},       {"dynamics", C::dynamics},  {"DYN", C::dynamics},
-        {"Audio-Restaurierung", C::restoration}, {"rest", C::restoration}, {"FX", C::effect},
-        {"Effekt", C::effect},          {"Effect", C::other},       {"", C::other},
-        {"  e.q. ", C::eq},             {"Sonstiges", C::other},    {"Mastering", C::other},
-        {"analyse", C::analysis},       {"ANL", C::analysis},       {"sys", C::system},
+        {"Dynamik", C::dynamics}, {"dynamics", C::dynamics},
+        {"DYN", C::dynamics},     {"Audio-Restaurierung", C::restoration},
+        {"rest", C::restoration}, {"FX", C::effect},
+        {"Effekt", C::effect},    {"Effect", C::other},
+        {"", C::other},           {"  e.q. ", C::eq},
+        {"Sonstiges", C::other},  {"Mastering", C::other},
+        {"analyse", C::analysis}, {"ANL", C::analysis},
+        {"sys", C::system},
     };
-    for (const auto& c : cases) EXPECT_EQ(category::resolve(c.text), c.expected) << c.text;
+    for (const auto& c : cases)
+        EXPECT_EQ(category::resolve(c.text), c.expected) << c.text;
 }
 
 TEST(PluginCategory, SelectingEditsTheListInDeclarationOrder) {
@@ -176,11 +186,11 @@ TEST(PluginCategory, SelectingEditsTheListInDeclarationOrder) {
         {"Reverb", {"Sonstiges", "Effekt", "Delay"}, true, {"Reverb", "Delay"}},
         {"EQ", {"EQ"}, false, {"Sonstiges"}},
         {"EQ", {"Delay", "EQ"}, false, {"Delay"}},
-        {"EQ", {"EQ", "Mastering"}, true, {"EQ"}},        // texts that are no raw value disappear
-        {"Mastering", {"EQ"}, true, {"EQ"}},              // ... the selected one too
-        {"Mastering", {}, true, {"Sonstiges"}},           // only unknown texts left: still never empty
+        {"EQ", {"EQ", "Mastering"}, true, {"EQ"}}, // texts that are no raw value disappear
+        {"Mastering", {"EQ"}, true, {"EQ"}},       // ... the selected one too
+        {"Mastering", {}, true, {"Sonstiges"}},    // only unknown texts left: still never empty
         {"EQ", {"EQ", "Mastering"}, false, {"Sonstiges"}},
-        {"Delay", {"EQ"}, false, {"EQ"}},                 // deselecting an absent category
+        {"Delay", {"EQ"}, false, {"EQ"}}, // deselecting an absent category
         {"EQ", {"Dynamik", "EQ", "Dynamik"}, true, {"EQ", "Dynamik"}},
     };
     for (const auto& c : cases)

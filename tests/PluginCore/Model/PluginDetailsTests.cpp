@@ -2,7 +2,6 @@
 #include "PluginCore/Model/PluginDetails.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -18,23 +17,27 @@ PluginImage picture(std::string file, std::string source = "", std::string page 
 
 std::vector<std::string> files(const std::vector<PluginImage>& images) {
     std::vector<std::string> out;
-    for (const auto& i : images) out.push_back(i.file);
+    for (const auto& i : images)
+        out.push_back(i.file);
     return out;
 }
 
 using Files = std::vector<std::string>;
 
 MarketQuote quote(const char* amount, const char* currency) {
-    return MarketQuote(Money(*Decimal::parse(amount), currency), "https://shop.example.com", "Product", Date{1});
+    return MarketQuote(Money(*Decimal::parse(amount), currency), "https://shop.example.com", "Product",
+                       Date{1});
 }
 
-}  // namespace
+} // namespace
 
 TEST(LibraryVisibility, RawValuesAndTheMoreRestrictiveWins) {
     using V = LibraryVisibility;
-    for (auto v : {V::active, V::hidden, V::archived}) EXPECT_EQ(libraryVisibilityFromRaw(rawValue(v)), v);
+    for (auto v : {V::active, V::hidden, V::archived})
+        EXPECT_EQ(libraryVisibilityFromRaw(rawValue(v)), v);
     EXPECT_EQ(rawValue(V::archived), "archived");
-    for (const char* bad : {"Active", "visible", "", "archived "}) EXPECT_FALSE(libraryVisibilityFromRaw(bad)) << bad;
+    for (const char* bad : {"Active", "visible", "", "archived "})
+        EXPECT_FALSE(libraryVisibilityFromRaw(bad)) << bad;
 
     EXPECT_EQ(combined(V::active, V::active), V::active);
     EXPECT_EQ(combined(V::active, V::hidden), V::hidden);
@@ -95,7 +98,8 @@ TEST(PluginDetails, JsonRoundTripOfEveryField) {
     auto v = d.toJson();
     EXPECT_EQ(v.asObject().size(), 23u);
     EXPECT_EQ(json::write(v.at("proToolsCategories"), json::Style::compact), "[]");
-    EXPECT_EQ(json::write(v.at("quote").at("money"), json::Style::compact), R"({"amount":129.00,"currency":"CHF"})");
+    EXPECT_EQ(json::write(v.at("quote").at("money"), json::Style::compact),
+              R"({"amount":129.00,"currency":"CHF"})");
     auto back = PluginDetails::fromJson(json::parse(json::write(v)));
     EXPECT_EQ(back, d);
     EXPECT_EQ(std::hash<PluginDetails>{}(back), std::hash<PluginDetails>{}(d));
@@ -111,7 +115,8 @@ TEST(PluginDetails, JsonRoundTripOfEveryField) {
 }
 
 TEST(PluginDetails, JsonReading) {
-    auto minimal = json::parse(R"({"favorite":false,"website":"","updateURL":"","notes":"","licenseReference":"",
+    auto minimal =
+        json::parse(R"({"favorite":false,"website":"","updateURL":"","notes":"","licenseReference":"",
                                    "rating":null,"quote":null,"images":null,"visibility":null,"unknown":[1]})");
     EXPECT_EQ(PluginDetails::fromJson(minimal), PluginDetails());
 
@@ -132,8 +137,9 @@ TEST(PluginDetails, JsonReading) {
         const char* value;
     };
     for (auto [key, value] :
-         {Bad{"visibility", R"("gone")"}, Bad{"visibility", "1"}, Bad{"favorite", "0"}, Bad{"favorite", R"("true")"},
-          Bad{"rating", "4.5"}, Bad{"rating", R"("4")"}, Bad{"website", "[]"}, Bad{"summaryCheckedAt", R"("today")"},
+         {Bad{"visibility", R"("gone")"}, Bad{"visibility", "1"}, Bad{"favorite", "0"},
+          Bad{"favorite", R"("true")"}, Bad{"rating", "4.5"}, Bad{"rating", R"("4")"}, Bad{"website", "[]"},
+          Bad{"summaryCheckedAt", R"("today")"},
           Bad{"quote", R"({"money":{"amount":1,"currency":"CHF"},"source":"s","checkedAt":1})"},
           Bad{"freeOffer", R"({"source":"s"})"}, Bad{"images", R"([{"file":"a.png"},{"source":"x"}])"},
           Bad{"images", R"({"file":"a.png"})"}, Bad{"tags", R"(["a",2])"}, Bad{"manualDSP", R"("yes")"}}) {
@@ -143,7 +149,8 @@ TEST(PluginDetails, JsonReading) {
             PluginDetails::fromJson(v);
             ADD_FAILURE() << key << " = " << value << " was accepted";
         } catch (const json::JsonError& e) {
-            EXPECT_NE(std::string(e.what()).find(std::string("\"") + key + "\""), std::string::npos) << e.what();
+            EXPECT_NE(std::string(e.what()).find(std::string("\"") + key + "\""), std::string::npos)
+                << e.what();
         }
     }
 }
@@ -219,8 +226,8 @@ TEST(PluginDetails, SetCover) {
     auto withWarning = picture("b.png", "other", "otherpage");
     withWarning.reviewWarning = "prüfen";
     d.setCover(withWarning);
-    EXPECT_EQ(files(*d.images), (Files{"n.png", "a.png", "b.png"}));  // earlier gallery, previous cover first
-    EXPECT_EQ((*d.images)[2], picture("b.png", "sb", "pb"));           // the stored entry is kept
+    EXPECT_EQ(files(*d.images), (Files{"n.png", "a.png", "b.png"})); // earlier gallery, previous cover first
+    EXPECT_EQ((*d.images)[2], picture("b.png", "sb", "pb"));         // the stored entry is kept
     EXPECT_EQ(d.imageFile, "b.png");
     EXPECT_EQ(d.imageSource, "other");
     EXPECT_EQ(d.imagePageSource, "otherpage");
@@ -278,9 +285,12 @@ TEST(PluginDetails, AirCollectionFromTheSummaryPage) {
         std::optional<std::string> collection;
     };
     for (const auto& [source, collection] : std::vector<Case>{
-             {"https://www.airmusictech.com/effects/creative-fx-collection-plus/", "AIR Creative FX Collection Plus"},
-             {"https://airmusictech.com/product/air-creative-fx-collection-2", "AIR Creative FX Collection 2"},
-             {"  https://www.airmusictech.com/air-creative-fx-collection-2?ref=1#top\n", "AIR Creative FX Collection 2"},
+             {"https://www.airmusictech.com/effects/creative-fx-collection-plus/",
+              "AIR Creative FX Collection Plus"},
+             {"https://airmusictech.com/product/air-creative-fx-collection-2",
+              "AIR Creative FX Collection 2"},
+             {"  https://www.airmusictech.com/air-creative-fx-collection-2?ref=1#top\n",
+              "AIR Creative FX Collection 2"},
              {"HTTPS://airmusictech.com/creative-fx-collection-plus", "AIR Creative FX Collection Plus"},
              {"http://www.airmusictech.com/effects/creative-fx-collection-plus/", std::nullopt},
              {"https://www.airmusictech.com.evil.com/effects/creative-fx-collection-plus/", std::nullopt},
@@ -295,7 +305,8 @@ TEST(PluginDetails, AirCollectionFromTheSummaryPage) {
         d.summarySource = source;
         EXPECT_EQ(d.manufacturerCollection(), collection) << source;
         EXPECT_EQ(d.hasPublicOffer(), collection.has_value()) << source;
-        EXPECT_EQ(d.publicOfferLabel(), collection ? std::optional<std::string>("Teil einer Sammlung") : std::nullopt)
+        EXPECT_EQ(d.publicOfferLabel(),
+                  collection ? std::optional<std::string>("Teil einer Sammlung") : std::nullopt)
             << source;
         EXPECT_FALSE(d.publicPriceLabel()) << source;
     }

@@ -31,22 +31,25 @@ TEST(PluginDragPayload, ReadingOneText) {
         std::optional<PluginDragPayload> expected;
     };
     Ids many;
-    for (int i = 0; i < 5001; ++i) many.push_back("p" + std::to_string(i));
+    for (int i = 0; i < 5001; ++i)
+        many.push_back("p" + std::to_string(i));
     std::string manyText = "vellumo-plugins:";
-    for (std::size_t i = 0; i < many.size(); ++i) manyText += (i ? "\n" : "") + many[i];
+    for (std::size_t i = 0; i < many.size(); ++i)
+        manyText += (i ? "\n" : "") + many[i];
     Ids exactly5000(many.begin(), many.end() - 1);
 
     const Case cases[] = {
         {"vellumo-plugins:", std::nullopt},
         {"vellumo-plugins:\n\n", std::nullopt},
         {"vellumo-plugins:b\n\na\nb\n", PluginDragPayload::ofPlugins({"b", "a"})},
-        {" vellumo-plugins:a", std::nullopt},  // nothing is trimmed
+        {" vellumo-plugins:a", std::nullopt}, // nothing is trimmed
         {"vellumo-plugins:a \n b", PluginDragPayload::ofPlugins({"a ", " b"})},
         {"Vellumo-Plugins:a", std::nullopt},
         {manyText, std::nullopt},
         {PluginDragPayload::ofPlugins(exactly5000).text(), PluginDragPayload::ofPlugins(exactly5000)},
         // 5001 lines that clean down to 5000 ids are accepted.
-        {PluginDragPayload::ofPlugins(exactly5000).text() + "\np0", PluginDragPayload::ofPlugins(exactly5000)},
+        {PluginDragPayload::ofPlugins(exactly5000).text() + "\np0",
+         PluginDragPayload::ofPlugins(exactly5000)},
         {"vellumo-category:EQ", PluginDragPayload::ofCategory("EQ")},
         {"vellumo-category:Sonstiges", PluginDragPayload::ofCategory("Sonstiges")},
         {"vellumo-category:eq", std::nullopt},
@@ -61,8 +64,8 @@ TEST(PluginDragPayload, ReadingOneText) {
 }
 
 TEST(PluginDragPayload, ReadingADrop) {
-    Ids texts{"vellumo-plugins:a\nb", "plain text", "vellumo-category:Reverb", "vellumo-plugins:b\nc",
-              "vellumo-category:EQ", "vellumo-plugins:"};
+    Ids texts{"vellumo-plugins:a\nb", "plain text",          "vellumo-category:Reverb",
+              "vellumo-plugins:b\nc", "vellumo-category:EQ", "vellumo-plugins:"};
     EXPECT_EQ(PluginDragPayload::pluginIDs(texts), (Ids{"a", "b", "c"}));
     EXPECT_EQ(PluginDragPayload::category(texts), "Reverb");
 
@@ -72,8 +75,10 @@ TEST(PluginDragPayload, ReadingADrop) {
 
     // Each text is capped on its own; the combined list is not.
     Ids first, second;
-    for (int i = 0; i < 5000; ++i) first.push_back("a" + std::to_string(i));
-    for (int i = 0; i < 10; ++i) second.push_back("b" + std::to_string(i));
+    for (int i = 0; i < 5000; ++i)
+        first.push_back("a" + std::to_string(i));
+    for (int i = 0; i < 10; ++i)
+        second.push_back("b" + std::to_string(i));
     auto ids = PluginDragPayload::pluginIDs(
         {PluginDragPayload::ofPlugins(first).text(), PluginDragPayload::ofPlugins(second).text()});
     EXPECT_EQ(ids.size(), 5010u);

@@ -1,7 +1,6 @@
 #include "PluginCore/Model/PluginFolder.h"
 
 #include <gtest/gtest.h>
-
 #include <unordered_set>
 
 using namespace qel;
@@ -11,17 +10,19 @@ namespace {
 
 Ids numberedIds(std::size_t from, std::size_t count) {
     Ids ids;
-    for (std::size_t i = from; i < from + count; ++i) ids.push_back("id" + std::to_string(i));
+    for (std::size_t i = from; i < from + count; ++i)
+        ids.push_back("id" + std::to_string(i));
     return ids;
 }
 
 std::string repeated(std::string_view piece, std::size_t times) {
     std::string out;
-    for (std::size_t i = 0; i < times; ++i) out += piece;
+    for (std::size_t i = 0; i < times; ++i)
+        out += piece;
     return out;
 }
 
-}  // namespace
+} // namespace
 
 TEST(PluginFolder, ConstructionTrimsTheNameAndCleansTheIds) {
     PluginFolder folder("F1", " \t Mixing Bus\n ", {"a", "b", "", "a"});
@@ -41,12 +42,13 @@ TEST(PluginFolder, ValidityCountsGraphemesAndIds) {
         {repeated("a", 80), true},
         {repeated("a", 81), false},
         {"", false},
-        {"   \n", false},  // trims to nothing
-        {repeated("e\xCC\x81", 80), true},  // letter plus combining mark is one character
+        {"   \n", false},                  // trims to nothing
+        {repeated("e\xCC\x81", 80), true}, // letter plus combining mark is one character
         {repeated("e\xCC\x81", 81), false},
         {repeated("🎛️", 80), true},
     };
-    for (const auto& c : cases) EXPECT_EQ(PluginFolder("F", c.name, {}).isValid(), c.valid) << c.name;
+    for (const auto& c : cases)
+        EXPECT_EQ(PluginFolder("F", c.name, {}).isValid(), c.valid) << c.name;
 
     EXPECT_TRUE(PluginFolder("F", "Full", numberedIds(0, 5000)).isValid());
     PluginFolder tooMany;
@@ -84,8 +86,9 @@ TEST(PluginFolder, RemoveKeepsTheOrderOfTheRest) {
 TEST(PluginFolder, JsonKeepsStoredValuesAsTheyAre) {
     PluginFolder folder("5C0E2B1A-0000-4000-8000-000000000001", "Mixing / Bus", {"b", "a"});
     json::Value written = folder.toJson();
-    EXPECT_EQ(json::write(written, json::Style::compact),
-              R"({"id":"5C0E2B1A-0000-4000-8000-000000000001","name":"Mixing \/ Bus","pluginIDs":["b","a"]})");
+    EXPECT_EQ(
+        json::write(written, json::Style::compact),
+        R"({"id":"5C0E2B1A-0000-4000-8000-000000000001","name":"Mixing \/ Bus","pluginIDs":["b","a"]})");
     EXPECT_EQ(PluginFolder::fromJson(json::parse(json::write(written))), folder);
 
     // No trimming, no cleaning, no limits on reading; unknown keys are ignored.
@@ -111,7 +114,8 @@ TEST(PluginFolder, JsonRefusesMissingOrMistypedKeys) {
         R"({"id":"F","name":"N","pluginIDs":["a",1]})",
         R"(["F","N",[]])",
     };
-    for (auto text : broken) EXPECT_THROW(PluginFolder::fromJson(json::parse(text)), json::JsonError) << text;
+    for (auto text : broken)
+        EXPECT_THROW(PluginFolder::fromJson(json::parse(text)), json::JsonError) << text;
 }
 
 TEST(PluginFolder, EqualityAndHashFollowEveryFieldInOrder) {

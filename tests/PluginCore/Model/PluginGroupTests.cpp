@@ -1,7 +1,6 @@
 #include "PluginCore/Model/PluginGroup.h"
 
 #include <gtest/gtest.h>
-
 #include <unordered_set>
 
 using namespace qel;
@@ -9,14 +8,16 @@ using Ids = std::vector<std::string>;
 
 TEST(PluginGroup, ConstructionSortsAndDeduplicatesTheMembers) {
     PluginGroup group("G", " Pro-Q 3 ", {"b", "a", "b"});
-    EXPECT_EQ(group.name, " Pro-Q 3 ");  // trimming is the store's business
+    EXPECT_EQ(group.name, " Pro-Q 3 "); // trimming is the store's business
     EXPECT_EQ(group.pluginIDs, (Ids{"a", "b"}));
     // Plain code-point order: upper case before lower case, "é" after every ASCII letter.
-    EXPECT_EQ(PluginGroup("G", "N", {"é", "b", "B", "a10", "a9"}).pluginIDs, (Ids{"B", "a10", "a9", "b", "é"}));
+    EXPECT_EQ(PluginGroup("G", "N", {"é", "b", "B", "a10", "a9"}).pluginIDs,
+              (Ids{"B", "a10", "a9", "b", "é"}));
 }
 
 TEST(PluginGroup, JsonKeepsTheStoredMemberList) {
-    auto read = PluginGroup::fromJson(json::parse(R"({"id":"G","name":"Foo","pluginIDs":["b","a","b"],"x":1})"));
+    auto read =
+        PluginGroup::fromJson(json::parse(R"({"id":"G","name":"Foo","pluginIDs":["b","a","b"],"x":1})"));
     EXPECT_EQ(read.pluginIDs, (Ids{"b", "a", "b"}));
     EXPECT_EQ(PluginGroup::fromJson(read.toJson()), read);
     EXPECT_EQ(json::write(PluginGroup("G", "Foo", {"b", "a"}).toJson(), json::Style::compact),
@@ -29,13 +30,14 @@ TEST(PluginGroup, JsonKeepsTheStoredMemberList) {
         R"({"id":"G","name":["Foo"],"pluginIDs":[]})",
         R"({"id":"G","name":"Foo","pluginIDs":[null]})",
     };
-    for (auto text : broken) EXPECT_THROW(PluginGroup::fromJson(json::parse(text)), json::JsonError) << text;
+    for (auto text : broken)
+        EXPECT_THROW(PluginGroup::fromJson(json::parse(text)), json::JsonError) << text;
 }
 
 TEST(PluginGroup, EqualityAndHashCoverEveryField) {
     PluginGroup a("G", "Foo", {"a", "b"});
     auto stored = PluginGroup::fromJson(json::parse(R"({"id":"G","name":"Foo","pluginIDs":["b","a"]})"));
-    EXPECT_NE(a, stored);  // the stored order counts
+    EXPECT_NE(a, stored); // the stored order counts
     EXPECT_EQ(a, PluginGroup("G", "Foo", {"b", "a", "a"}));
     std::unordered_set<PluginGroup> set{a, stored, PluginGroup("H", "Foo", {"a", "b"}),
                                         PluginGroup("G", "Foo", {"a", "b"})};
@@ -60,11 +62,11 @@ TEST(PluginGroup, NamesBelongTogether) {
     const Case cases[] = {
         {{}, true},
         {{"Anything"}, true},
-        {{"Pro-Q 3", "Pro-Q 4"}, true},  // shared start "proq"
-        {{"EQ", "EQ Pro"}, false},       // "eq" is too short for either rule
+        {{"Pro-Q 3", "Pro-Q 4"}, true}, // shared start "proq"
+        {{"EQ", "EQ Pro"}, false},      // "eq" is too short for either rule
         {{"Vintage Comp", "Comp Vintage X"}, true},
-        {{"The Verb", "The Delay"}, false},  // "the" is a stop word
-        {{"Vintage Comp", "Comp Vintage X", "Modern Delay"}, false},  // every name must share the word
+        {{"The Verb", "The Delay"}, false},                          // "the" is a stop word
+        {{"Vintage Comp", "Comp Vintage X", "Modern Delay"}, false}, // every name must share the word
         {{"Foo Mono", "Foo Stereo", "Foo"}, true},
         // The channel suffix goes first: "EQ" and "EQ Monster" share no four-character start.
         {{"EQ Mono", "EQ Monster"}, false},
@@ -72,11 +74,12 @@ TEST(PluginGroup, NamesBelongTogether) {
         // Words of any script, compared in lower case.
         {{"Клон Drive", "Drive КЛОН"}, true},
         {{"Échos", "Big ÉCHOS"}, true},
-        {{"Mono Audio", "Stereo Audio"}, false},  // only stop words in common
+        {{"Mono Audio", "Stereo Audio"}, false}, // only stop words in common
     };
     for (const auto& c : cases) {
         std::string label;
-        for (const auto& n : c.names) label += n + " | ";
+        for (const auto& n : c.names)
+            label += n + " | ";
         EXPECT_EQ(PluginGroup::namesBelongTogether(plugins(c.names)), c.together) << label;
     }
 }

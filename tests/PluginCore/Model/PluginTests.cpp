@@ -8,8 +8,8 @@ using namespace qel;
 
 namespace {
 
-Installation install(PluginFormat format, std::vector<std::string> archs = {"arm64"}, std::string bundleID = "com.acme.x",
-                     std::string path = "/Library/Audio/Plug-Ins/x") {
+Installation install(PluginFormat format, std::vector<std::string> archs = {"arm64"},
+                     std::string bundleID = "com.acme.x", std::string path = "/Library/Audio/Plug-Ins/x") {
     return Installation(std::move(path), format, "1.0", std::move(bundleID), std::move(archs));
 }
 
@@ -22,22 +22,26 @@ Plugin plugin(std::string name, std::string maker, std::vector<Installation> ins
     return p;
 }
 
-}  // namespace
+} // namespace
 
 TEST(Plugin, NormalizedForms) {
     struct Case {
         const char* in;
         const char* out;
     } cases[] = {
-        {"", ""},           {"---", ""},
-        {" ", ""},          {"ABC def 12", "abcdef12"},
+        {"", ""},
+        {"---", ""},
+        {" ", ""},
+        {"ABC def 12", "abcdef12"},
         {"Comp-76 (Mono)", "comp76mono"},
         {"Acme Audio", "acmeaudio"},
-        {"(( ))", ""},      {"Ärger Ü-Bahn", "argerubahn"},
+        {"(( ))", ""},
+        {"Ärger Ü-Bahn", "argerubahn"},
         {"Crème Brûlée", "cremebrulee"},
         {"Tab\tNew\nLine", "tabnewline"},
     };
-    for (const auto& c : cases) EXPECT_EQ(Plugin::normalized(c.in), c.out) << c.in;
+    for (const auto& c : cases)
+        EXPECT_EQ(Plugin::normalized(c.in), c.out) << c.in;
 }
 
 TEST(Plugin, IdentityHashesMakerThenName) {
@@ -75,7 +79,8 @@ TEST(Installation, ReaperByBundleAndModulePath) {
     const std::string path = "/Applications/REAPER.app/Contents/Plugins/FX/reaeq.vst.dylib";
     EXPECT_EQ(install(PluginFormat::vst, {}, "com.cockos.reaper", path).format(), PluginFormat::reaper);
     EXPECT_EQ(install(PluginFormat::vst, {}, "COM.COCKOS.REAPER", path).format(), PluginFormat::vst);
-    EXPECT_EQ(install(PluginFormat::vst, {}, "com.cockos.reaper", "/Library/x.vst").format(), PluginFormat::vst);
+    EXPECT_EQ(install(PluginFormat::vst, {}, "com.cockos.reaper", "/Library/x.vst").format(),
+              PluginFormat::vst);
 }
 
 TEST(Installation, JsonIsStrict) {
@@ -110,7 +115,8 @@ TEST(Installation, JsonIsStrict) {
         R"({"format":"AU","path":"/p","version":"","bundleID":"","architectures":[],"reaperVSTID":9223372036854775808})",
         R"({"format":"AU","path":"/p","version":1,"bundleID":"","architectures":[]})",
     };
-    for (auto b : bad) EXPECT_THROW(Installation::fromJson(json::parse(b)), json::JsonError) << b;
+    for (auto b : bad)
+        EXPECT_THROW(Installation::fromJson(json::parse(b)), json::JsonError) << b;
 }
 
 TEST(Plugin, JsonRoundTripAndBadInstallationFailsThePlugin) {
@@ -140,13 +146,15 @@ TEST(Plugin, EqualityAndHashCoverOptionalPresence) {
 }
 
 TEST(Plugin, DerivedFormats) {
-    auto p = plugin("X", "M", {install(PluginFormat::vst3), install(PluginFormat::au), install(PluginFormat::au)});
+    auto p =
+        plugin("X", "M", {install(PluginFormat::vst3), install(PluginFormat::au), install(PluginFormat::au)});
     EXPECT_EQ(p.formats(), (std::vector<PluginFormat>{PluginFormat::au, PluginFormat::vst3}));
 
     auto none = plugin("X", "M");
     EXPECT_TRUE(none.formats().empty());
     EXPECT_TRUE(none.insertableFormats().empty());
-    EXPECT_FALSE(none.isShell() || none.isAppleNetworkAudio() || none.needsRosetta() || none.isSystemComponent());
+    EXPECT_FALSE(none.isShell() || none.isAppleNetworkAudio() || none.needsRosetta() ||
+                 none.isSystemComponent());
 
     auto ref = install(PluginFormat::aax);
     ref.isBundleReference = true;
@@ -170,7 +178,8 @@ TEST(Plugin, IntelOnlyFormats) {
     };
     for (const auto& c : cases) {
         std::vector<Installation> installs;
-        for (const auto& a : c.archs) installs.push_back(install(PluginFormat::au, a));
+        for (const auto& a : c.archs)
+            installs.push_back(install(PluginFormat::au, a));
         auto p = plugin("X", "M", installs);
         EXPECT_EQ(p.needsRosetta(), c.rosetta);
         if (c.rosetta) {
@@ -180,10 +189,12 @@ TEST(Plugin, IntelOnlyFormats) {
 }
 
 TEST(Plugin, SystemComponents) {
-    auto apple = [](std::string name, std::string maker, const char* subtype, std::string bundle = "com.apple.audio.units") {
+    auto apple = [](std::string name, std::string maker, const char* subtype,
+                    std::string bundle = "com.apple.audio.units") {
         auto i = install(PluginFormat::au, {"arm64"}, std::move(bundle));
         i.componentManufacturer = fourCharCode("appl");
-        if (subtype) i.componentSubType = fourCharCode(*reinterpret_cast<const char(*)[5]>(subtype));
+        if (subtype)
+            i.componentSubType = fourCharCode(*reinterpret_cast<const char(*)[5]>(subtype));
         return plugin(std::move(name), std::move(maker), {i});
     };
     EXPECT_TRUE(apple("AUNetReceive", "Apple", "nrcv").isAppleNetworkAudio());
@@ -204,6 +215,7 @@ TEST(Plugin, SystemComponents) {
     shellInstall.warning = "Shell-Bundle WaveShell";
     EXPECT_FALSE(plugin("WaveShell", "Waves", {shellInstall}).isShell());
 
-    EXPECT_TRUE(plugin("Bridge", "Steinberg", {install(PluginFormat::aax, {}, "com.SpectraLayers-Bridge.aax.bridge")})
-                    .isSystemComponent());
+    EXPECT_TRUE(
+        plugin("Bridge", "Steinberg", {install(PluginFormat::aax, {}, "com.SpectraLayers-Bridge.aax.bridge")})
+            .isSystemComponent());
 }

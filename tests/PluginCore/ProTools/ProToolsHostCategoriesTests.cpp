@@ -18,7 +18,7 @@ class FakeStore final : public Host::StoreAccess {
 public:
     Library current;
     bool scanFlag = false;
-    int scanChecksLeft = -1;  // >= 0: the scan ends after this many looks at the flag
+    int scanChecksLeft = -1; // >= 0: the scan ends after this many looks at the flag
     bool savingAllowed = true;
     bool saveSucceeds = true;
     int replacements = 0;
@@ -32,15 +32,18 @@ public:
         ++replacements;
     }
     bool scanning() const override {
-        if (scanChecksLeft == 0) return false;
-        if (scanChecksLeft > 0) --const_cast<FakeStore*>(this)->scanChecksLeft;
+        if (scanChecksLeft == 0)
+            return false;
+        if (scanChecksLeft > 0)
+            --const_cast<FakeStore*>(this)->scanChecksLeft;
         return scanFlag;
     }
     bool maySave() const override { return savingAllowed; }
     void dropSearchCaches() override { ++drops; }
     bool save() override {
         ++saves;
-        if (saveSucceeds) savedLibraries.push_back(current);
+        if (saveSucceeds)
+            savedLibraries.push_back(current);
         return saveSucceeds;
     }
 };
@@ -77,10 +80,12 @@ struct Fixture {
         };
     }
     int apply(std::stop_token stop = {}) { return Host::apply(store, "/cache", clock, stop, reader()); }
-    const std::optional<Strings>& proTools(const Plugin& p) { return store.current.details[p.id].proToolsCategories; }
+    const std::optional<Strings>& proTools(const Plugin& p) {
+        return store.current.details[p.id].proToolsCategories;
+    }
 };
 
-}  // namespace
+} // namespace
 
 TEST(ProToolsHostCategories, LibraryWithoutAAXDoesNotReadTheCache) {
     Fixture f;
@@ -117,7 +122,7 @@ TEST(ProToolsHostCategories, MergesIntoPresentCategoriesInLibraryOrder) {
     Library before = f.store.current;
 
     EXPECT_EQ(f.apply(), 2);
-    EXPECT_EQ(f.proTools(eq), (Strings{"EQ", "Dynamik"}));  // unknown values drop out, known ones stay
+    EXPECT_EQ(f.proTools(eq), (Strings{"EQ", "Dynamik"})); // unknown values drop out, known ones stay
     const PluginDetails& merged = f.store.current.details[eq.id];
     EXPECT_EQ(merged.category, "Sonstiges");
     EXPECT_EQ(merged.categories, Strings{"Sonstiges"});
@@ -176,7 +181,8 @@ TEST(ProToolsHostCategories, GivesUpWhenTheScanOutlastsTheChecks) {
         f.cache = {{"EQ.aaxplugin", {entry("EQ", 1)}}};
         f.store.scanFlag = true;
         std::stop_source stop;
-        if (cancelled) stop.request_stop();
+        if (cancelled)
+            stop.request_stop();
         EXPECT_EQ(f.apply(stop.get_token()), 0);
         // Cut-short waits do not end the checks.
         if (!cancelled) {
@@ -202,7 +208,7 @@ TEST(ProToolsHostCategories, RefusalsOfTheStoreLeaveTheLibrary) {
     f.store.savingAllowed = true;
     f.store.saveSucceeds = false;
     EXPECT_EQ(f.apply(), 0);
-    EXPECT_EQ(f.store.current.encoded(), before.encoded());  // the previous version is back
+    EXPECT_EQ(f.store.current.encoded(), before.encoded()); // the previous version is back
     EXPECT_EQ(f.store.replacements, 2);
     EXPECT_EQ(f.store.drops, 2);
     EXPECT_EQ(f.store.saves, 1);
@@ -215,7 +221,7 @@ TEST(ProToolsHostCategories, PlugInsRemovedWhileReadingAreSkipped) {
     f.store.current.plugins = {eq, verb};
     f.cache = {{"EQ.aaxplugin", {entry("EQ", 1)}}, {"Verb.aaxplugin", {entry("Verb", 8)}}};
     Host::CacheReader reader = [&](const fs::path&) {
-        f.store.current.plugins = {verb};  // the user removed one meanwhile
+        f.store.current.plugins = {verb}; // the user removed one meanwhile
         return f.cache;
     };
     EXPECT_EQ(Host::apply(f.store, "/cache", f.clock, {}, reader), 1);

@@ -17,10 +17,10 @@ using Strings = std::vector<std::string>;
 namespace qel {
 void PrintTo(const ProToolsPlugInCache::Entry& e, std::ostream* os) {
     *os << "{" << e.fileName << ", " << e.name << ", " << e.manufacturer << ", " << e.manufacturerID << ", "
-        << e.productID << ", " << e.effectID << ", mask " << e.categoryMask << ", type " << e.plugInType << ", stem "
-        << e.inputStem << ", dsp " << e.linksDSP << "}";
+        << e.productID << ", " << e.effectID << ", mask " << e.categoryMask << ", type " << e.plugInType
+        << ", stem " << e.inputStem << ", dsp " << e.linksDSP << "}";
 }
-}  // namespace qel
+} // namespace qel
 
 namespace {
 
@@ -33,19 +33,23 @@ struct Record {
     std::string type = "1";
     std::string stem = "1";
     std::map<int, long long> gestalts;
-    std::string extra;  // further level-2 lines, tab-indented by the caller
+    std::string extra; // further level-2 lines, tab-indented by the caller
 
     std::string text() const {
         std::string out = "\tplugin: 0\n";
-        if (!name.empty()) out += "\t\tname: " + name + "\n";
-        out += "\t\tMfgName: " + maker + "\n\t\tmanufacturerID: " + manufacturerID + "\n\t\tproductID: " + productID +
-               "\n";
-        if (!type.empty()) out += "\t\tPlugInType: " + type + "\n";
-        if (!stem.empty()) out += "\t\tStemFormats.Input: " + stem + "\n";
+        if (!name.empty())
+            out += "\t\tname: " + name + "\n";
+        out += "\t\tMfgName: " + maker + "\n\t\tmanufacturerID: " + manufacturerID +
+               "\n\t\tproductID: " + productID + "\n";
+        if (!type.empty())
+            out += "\t\tPlugInType: " + type + "\n";
+        if (!stem.empty())
+            out += "\t\tStemFormats.Input: " + stem + "\n";
         out += extra;
         if (!gestalts.empty()) {
             out += "\t\tnumGestalts: " + std::to_string(gestalts.size()) + "\n";
-            for (auto [number, value] : gestalts) out += "\t\t\t" + std::to_string(number) + ": " + std::to_string(value) + "\n";
+            for (auto [number, value] : gestalts)
+                out += "\t\t\t" + std::to_string(number) + ": " + std::to_string(value) + "\n";
         }
         return out;
     }
@@ -53,7 +57,8 @@ struct Record {
 
 std::string cacheText(const std::string& bundle, const std::vector<Record>& records) {
     std::string out = "AAX plug-in cache\n\tfileName: " + bundle + "\n";
-    for (const Record& r : records) out += r.text();
+    for (const Record& r : records)
+        out += r.text();
     return out;
 }
 
@@ -61,7 +66,8 @@ Record named(const std::string& name, long long mask = 0, std::string stem = "1"
     Record r;
     r.name = name;
     r.stem = std::move(stem);
-    if (mask) r.gestalts = {{21, mask}};
+    if (mask)
+        r.gestalts = {{21, mask}};
     return r;
 }
 
@@ -79,27 +85,32 @@ Entry entry(const std::string& name, std::int64_t mask = 0, std::int64_t stem = 
     return e;
 }
 
-Plugin plugin(const std::string& name, const std::string& maker, const std::vector<std::pair<std::string, PluginFormat>>& bundles) {
+Plugin plugin(const std::string& name, const std::string& maker,
+              const std::vector<std::pair<std::string, PluginFormat>>& bundles) {
     Plugin p;
     p.id = Plugin::identity(name, maker);
     p.name = name;
     p.manufacturer = maker;
-    for (const auto& [path, format] : bundles) p.installations.emplace_back(path, format, "1.0", "com.acme.x", Strings{"arm64"});
+    for (const auto& [path, format] : bundles)
+        p.installations.emplace_back(path, format, "1.0", "com.acme.x", Strings{"arm64"});
     return p;
 }
 
 Plugin aax(const std::string& name, const std::string& bundle, const std::string& maker = "Acme") {
-    return plugin(name, maker, {{"/Library/Application Support/Avid/Audio/Plug-Ins/" + bundle, PluginFormat::aax}});
+    return plugin(name, maker,
+                  {{"/Library/Application Support/Avid/Audio/Plug-Ins/" + bundle, PluginFormat::aax}});
 }
 
 Strings names(const std::vector<Entry>& entries) {
     Strings out;
-    for (const Entry& e : entries) out.push_back(e.name);
+    for (const Entry& e : entries)
+        out.push_back(e.name);
     return out;
 }
 
 void setModified(const fs::path& path, std::int64_t seconds, long nanoseconds = 0) {
-    struct timespec times[2] = {{static_cast<time_t>(seconds), nanoseconds}, {static_cast<time_t>(seconds), nanoseconds}};
+    struct timespec times[2] = {{static_cast<time_t>(seconds), nanoseconds},
+                                {static_cast<time_t>(seconds), nanoseconds}};
     ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << path;
 }
 
@@ -107,25 +118,24 @@ std::string cacheFileName(const std::string& bundleStem, const std::string& rest
     return bundleStem + ".aaxplugin_" + rest + ".plugincache.txt";
 }
 
-}  // namespace
+} // namespace
 
 // MARK: - Parsing
 
 TEST(ProToolsPlugInCache, ParsesTheFieldsOfARecord) {
-    std::string text =
-        "\tfileName: EQ.aaxplugin\n"
-        "\tplugin: 0\n"
-        "\t\tname:   EQ Stereo \t\n"
-        "\t\tMfgName: Acme Audio\n"
-        "\t\tmanufacturerID: ACMEX\n"
-        "\t\tproductID: EQ3\n"
-        "\t\tEffectID: com.acme.eq.stereo\n"
-        "\t\tPlugInType: 3\n"
-        "\t\tStemFormats.Input: 6\n"
-        "\t\tunknownKey: whatever\n"
-        "\t\tnumGestalts: 2\n"
-        "\t\t\t21: 17\n"
-        "\t\t\t 5 : 9\n";
+    std::string text = "\tfileName: EQ.aaxplugin\n"
+                       "\tplugin: 0\n"
+                       "\t\tname:   EQ Stereo \t\n"
+                       "\t\tMfgName: Acme Audio\n"
+                       "\t\tmanufacturerID: ACMEX\n"
+                       "\t\tproductID: EQ3\n"
+                       "\t\tEffectID: com.acme.eq.stereo\n"
+                       "\t\tPlugInType: 3\n"
+                       "\t\tStemFormats.Input: 6\n"
+                       "\t\tunknownKey: whatever\n"
+                       "\t\tnumGestalts: 2\n"
+                       "\t\t\t21: 17\n"
+                       "\t\t\t 5 : 9\n";
     Entry expected;
     expected.fileName = "EQ.aaxplugin";
     expected.name = "EQ Stereo";
@@ -143,7 +153,7 @@ TEST(ProToolsPlugInCache, ParsesTheFieldsOfARecord) {
 
 TEST(ProToolsPlugInCache, RecordsWithoutNameAreDroppedAndLeakNothing) {
     Record nameless = named("", 8);
-    nameless.extra = "\t\tname:\n";  // present but empty
+    nameless.extra = "\t\tname:\n"; // present but empty
     Record absent = named("", 16);
     Record plain = named("Plain");
     plain.gestalts.clear();
@@ -159,8 +169,8 @@ TEST(ProToolsPlugInCache, FileNameIsTheOneGivenBeforeTheRecordEnded) {
                        "\tfileName: Two.aaxplugin\n";
     auto parsed = Cache::parse(text);
     ASSERT_EQ(parsed.size(), 2u);
-    EXPECT_EQ(parsed[0].fileName, "One.aaxplugin");  // the first record ended at the second "plugin:" line
-    EXPECT_EQ(parsed[1].fileName, "Two.aaxplugin");  // the last one at the end of the text
+    EXPECT_EQ(parsed[0].fileName, "One.aaxplugin"); // the first record ended at the second "plugin:" line
+    EXPECT_EQ(parsed[1].fileName, "Two.aaxplugin"); // the last one at the end of the text
 }
 
 TEST(ProToolsPlugInCache, FieldDefaultsAndLimits) {
@@ -178,8 +188,8 @@ TEST(ProToolsPlugInCache, FieldDefaultsAndLimits) {
         {"\t\tPlugInType: x\n\t\tStemFormats.Input: 1.5\n", 0, -1, "", "", "", ""},
         {"\t\tPlugInType: +2\n\t\tStemFormats.Input: -3\n", 2, -3, "", "", "", ""},
         {"\t\tPlugInType: 99999999999999999999\n", 0, -1, "", "", "", ""},
-        {"\t\tmanufacturerID: ABCDEFG\n\t\tproductID: Zürich\n\t\tEffectID: com.acme.very.long\n", 0, -1, "ABCD",
-         "Züri", "com.acme.very.long", ""},
+        {"\t\tmanufacturerID: ABCDEFG\n\t\tproductID: Zürich\n\t\tEffectID: com.acme.very.long\n", 0, -1,
+         "ABCD", "Züri", "com.acme.very.long", ""},
         {"\t\tMfgName: First\n\t\tMfgName: Second\n\t\tname: Other\n", 0, -1, "", "", "", "First"},
         {"\t\tMfgName:Acme: Audio\n", 0, -1, "", "", "", "Acme: Audio"},
     };
@@ -187,7 +197,7 @@ TEST(ProToolsPlugInCache, FieldDefaultsAndLimits) {
         auto parsed = Cache::parse("\tplugin: 0\n\t\tname: P\n" + c.lines);
         ASSERT_EQ(parsed.size(), 1u) << c.lines;
         const Entry& e = parsed[0];
-        EXPECT_EQ(e.name, "P") << c.lines;  // a second "name" line does not replace the first
+        EXPECT_EQ(e.name, "P") << c.lines; // a second "name" line does not replace the first
         EXPECT_EQ(e.plugInType, c.type) << c.lines;
         EXPECT_EQ(e.inputStem, c.stem) << c.lines;
         EXPECT_EQ(e.manufacturerID, c.manufacturerID) << c.lines;
@@ -204,7 +214,7 @@ TEST(ProToolsPlugInCache, TypesAndLinksDecideDSP) {
         bool isDSP;
     };
     const std::vector<Case> cases{
-        {"", false, false},  // no type: 0, a host type
+        {"", false, false}, // no type: 0, a host type
         {"\t\tPlugInType: 1\n", false, false},
         {"\t\tPlugInType: 3\n", false, false},
         {"\t\tPlugInType: 9\n", false, false},
@@ -258,17 +268,18 @@ TEST(ProToolsPlugInCache, CategoryGestaltFollowsTheMarkerOrTheTriad) {
     const std::int64_t marker = 2147483647;
     const std::vector<Case> cases{
         {{{72, marker}, {21, 5}, {20, 7}}, false, 5},
-        {{{72, marker}, {21, 5}, {20, 7}}, true, 5},     // the marker wins over the triad
+        {{{72, marker}, {21, 5}, {20, 7}}, true, 5}, // the marker wins over the triad
         {{{60, marker}, {9, 3}, {21, 5}}, false, 3},
-        {{{52, marker}, {1, 2}}, false, 2},              // the smallest number that points anywhere
-        {{{40, marker}, {21, 5}, {20, 7}}, false, 5},    // a marker below 52 is ignored
+        {{{52, marker}, {1, 2}}, false, 2},           // the smallest number that points anywhere
+        {{{40, marker}, {21, 5}, {20, 7}}, false, 5}, // a marker below 52 is ignored
         {{{40, marker}, {21, 5}, {20, 7}}, true, 7},
-        {{{72, marker}, {20, 7}}, true, 7},              // number 21 missing: the triad decides
+        {{{72, marker}, {20, 7}}, true, 7}, // number 21 missing: the triad decides
         {{{72, marker}, {20, 7}}, false, 0},
         {{{72, marker}, {21, -1}}, false, 0},
         {{}, false, 0},
     };
-    for (const Case& c : cases) EXPECT_EQ(Cache::categoryGestalt(c.gestalts, c.legacy), c.expected);
+    for (const Case& c : cases)
+        EXPECT_EQ(Cache::categoryGestalt(c.gestalts, c.legacy), c.expected);
 
     // In a file, a "DspPlugInSpecTriad." line sets the legacy flag for its record only.
     std::string text = "\tplugin: 0\n\t\tname: Old\n\t\tDspPlugInSpecTriad.productID: X\n"
@@ -284,28 +295,32 @@ TEST(ProToolsPlugInCache, CategoryGestaltFollowsTheMarkerOrTheTriad) {
 
 TEST(ProToolsPlugInCache, BaseNameRemovesOneChannelSuffix) {
     const std::vector<std::pair<std::string, std::string>> cases{
-        {"EQ Stereo", "EQ"},         {"EQ Mono", "EQ"},         {"EQ mono", "EQ"},
-        {"C4 (m)", "C4"},            {"C4 (s)", "C4"},          {"  Comp Stereo\t", "Comp"},
-        {"Comp Mono Stereo", "Comp Mono"}, {"Comp Stereo ", "Comp"}, {"Stereo", "Stereo"},
-        {"EQ (S)", "EQ (S)"},        {"EQStereo", "EQStereo"},
+        {"EQ Stereo", "EQ"},
+        {"EQ Mono", "EQ"},
+        {"EQ mono", "EQ"},
+        {"C4 (m)", "C4"},
+        {"C4 (s)", "C4"},
+        {"  Comp Stereo\t", "Comp"},
+        {"Comp Mono Stereo", "Comp Mono"},
+        {"Comp Stereo ", "Comp"},
+        {"Stereo", "Stereo"},
+        {"EQ (S)", "EQ (S)"},
+        {"EQStereo", "EQStereo"},
     };
-    for (const auto& [name, base] : cases) EXPECT_EQ(Cache::baseName(name), base) << name;
+    for (const auto& [name, base] : cases)
+        EXPECT_EQ(Cache::baseName(name), base) << name;
 }
 
 TEST(ProToolsPlugInCache, VersionlessBundleNames) {
     const std::vector<std::pair<std::string, std::optional<std::string>>> cases{
-        {"Delay 1.2.aaxplugin", "Delay"},
-        {"Big Delay 10.aaxplugin", "Big Delay"},
-        {"Delay 1.2..aaxplugin", "Delay"},
-        {"Delay.aaxplugin", std::nullopt},
-        {"Delay v1.2.aaxplugin", std::nullopt},
-        {"Delay .1.aaxplugin", std::nullopt},
-        {"Delay .aaxplugin", std::nullopt},
-        {"Delay 1.2", std::nullopt},
-        {"Delay 1-2.aaxplugin", std::nullopt},
-        {"Delay ٣.aaxplugin", "Delay"},  // any number character counts
+        {"Delay 1.2.aaxplugin", "Delay"},       {"Big Delay 10.aaxplugin", "Big Delay"},
+        {"Delay 1.2..aaxplugin", "Delay"},      {"Delay.aaxplugin", std::nullopt},
+        {"Delay v1.2.aaxplugin", std::nullopt}, {"Delay .1.aaxplugin", std::nullopt},
+        {"Delay .aaxplugin", std::nullopt},     {"Delay 1.2", std::nullopt},
+        {"Delay 1-2.aaxplugin", std::nullopt},  {"Delay ٣.aaxplugin", "Delay"}, // any number character counts
     };
-    for (const auto& [bundle, expected] : cases) EXPECT_EQ(Cache::versionlessBundle(bundle), expected) << bundle;
+    for (const auto& [bundle, expected] : cases)
+        EXPECT_EQ(Cache::versionlessBundle(bundle), expected) << bundle;
 }
 
 TEST(ProToolsPlugInCache, NewestVersionComparesNumbersInTheName) {
@@ -315,9 +330,10 @@ TEST(ProToolsPlugInCache, NewestVersionComparesNumbersInTheName) {
                      {"Echo 3.aaxplugin", {entry("Echo")}},
                      {"Reverb.aaxplugin", {entry("Reverb")}}};
     EXPECT_EQ(Cache::newestVersion("Delay 1.2.aaxplugin", cache), "Delay 1.10.aaxplugin");
-    EXPECT_EQ(Cache::newestVersion("Delay 1.10.aaxplugin", cache), "Delay 1.9.aaxplugin");  // never itself
+    EXPECT_EQ(Cache::newestVersion("Delay 1.10.aaxplugin", cache), "Delay 1.9.aaxplugin"); // never itself
     EXPECT_EQ(Cache::newestVersion("Echo 3.aaxplugin", cache), std::nullopt);
-    EXPECT_EQ(Cache::newestVersion("Reverb 2.aaxplugin", cache), std::nullopt);  // "Reverb.aaxplugin" has no version
+    EXPECT_EQ(Cache::newestVersion("Reverb 2.aaxplugin", cache),
+              std::nullopt); // "Reverb.aaxplugin" has no version
     EXPECT_EQ(Cache::newestVersion("Delay.aaxplugin", cache), std::nullopt);
 }
 
@@ -344,7 +360,8 @@ TEST(ProToolsPlugInCache, HeadingsAndCategoriesOfAMask) {
         {256, {"Dither"}, {}},
         {1024 | 4096 | 16384, {}, {}},
         {8192 | 512, {"Sound Field", "Effect"}, {}},
-        {2048 | 128 | 64 | 1, {"EQ", "Harmonic", "Noise Reduction", "Instrument"},
+        {2048 | 128 | 64 | 1,
+         {"EQ", "Harmonic", "Noise Reduction", "Instrument"},
          {"EQ", "Harmonics", "Instrument", "Restaurierung"}},
         {2 | 8 | 16, {"Dynamics", "Reverb", "Delay"}, {"Dynamik", "Reverb", "Delay"}},
         {0, {}, {}},
@@ -366,7 +383,8 @@ TEST(ProToolsPlugInCache, StemNamesByNumber) {
 
 TEST(ProToolsPlugInCache, EntriesOfABundleWithOnePlugIn) {
     Cache::Map cache{{"EQ.aaxplugin", {entry("EQ Mono", 1, 0), entry("EQ Stereo", 1, 1), entry("EQ", 2, 6)}}};
-    // Every entry of a bundle whose entries share one base name belongs, whatever the library calls the plug-in.
+    // Every entry of a bundle whose entries share one base name belongs, whatever the library calls the
+    // plug-in.
     auto p = aax("Equalizer", "EQ.aaxplugin");
     EXPECT_EQ(names(Cache::entries(p, cache)), (Strings{"EQ Mono", "EQ Stereo", "EQ"}));
     EXPECT_EQ(Cache::categoryMask(p, cache), 3);
@@ -379,9 +397,11 @@ TEST(ProToolsPlugInCache, EntriesOfABundleWithOnePlugIn) {
 }
 
 TEST(ProToolsPlugInCache, EntriesOfABundleWithSeveralPlugIns) {
-    Cache::Map cache{{"Suite.aaxplugin",
-                      {entry("Delay Stereo"), entry("Acme Delay Mono"), entry("Reverb"), entry("Other Delay")}}};
-    EXPECT_EQ(names(Cache::entries(aax("Delay", "Suite.aaxplugin"), cache)), (Strings{"Delay Stereo", "Acme Delay Mono"}));
+    Cache::Map cache{
+        {"Suite.aaxplugin",
+         {entry("Delay Stereo"), entry("Acme Delay Mono"), entry("Reverb"), entry("Other Delay")}}};
+    EXPECT_EQ(names(Cache::entries(aax("Delay", "Suite.aaxplugin"), cache)),
+              (Strings{"Delay Stereo", "Acme Delay Mono"}));
     // The library's channel label is not part of the wanted name.
     EXPECT_EQ(names(Cache::entries(aax("Delay Stereo", "Suite.aaxplugin"), cache)),
               (Strings{"Delay Stereo", "Acme Delay Mono"}));
@@ -417,8 +437,9 @@ TEST(ProToolsPlugInCache, EntriesFollowTheInstallations) {
 TEST(ProToolsPlugInCache, HostNamesAndTrackLayouts) {
     Cache::Map cache{{"A.aaxplugin", {entry("EQ Stereo", 0, 1)}},
                      {"B.aaxplugin", {entry("EQ", 0, 1)}},
-                     {"C.aaxplugin", {entry("Surround", 0, 99), entry("Surround", 0, -1), entry("Surround", 0, 27),
-                                      entry("Surround", 0, 6), entry("Surround", 0, 6)}}};
+                     {"C.aaxplugin",
+                      {entry("Surround", 0, 99), entry("Surround", 0, -1), entry("Surround", 0, 27),
+                       entry("Surround", 0, 6), entry("Surround", 0, 6)}}};
     EXPECT_EQ(Cache::hostNames(aax("EQ", "A.aaxplugin"), cache), (Strings{"EQ Stereo", "EQ"}));
     EXPECT_EQ(Cache::hostNames(aax("EQ", "B.aaxplugin"), cache), Strings{"EQ"});
     EXPECT_EQ(Cache::trackLayouts(aax("Surround", "C.aaxplugin"), cache), (Strings{"5.1", "7.1.4"}));
@@ -428,7 +449,8 @@ TEST(ProToolsPlugInCache, DSPAnswers) {
     Entry linked = entry("Comp");
     linked.linksDSP = true;
     Cache::Map native{{"EQ.aaxplugin", {entry("EQ")}}, {"Comp.aaxplugin", {entry("Comp")}}};
-    Cache::Map withDSP{{"EQ.aaxplugin", {entry("EQ")}}, {"Comp.aaxplugin", {entry("Comp"), linked}},
+    Cache::Map withDSP{{"EQ.aaxplugin", {entry("EQ")}},
+                       {"Comp.aaxplugin", {entry("Comp"), linked}},
                        {"Verb.aaxplugin", {entry("Verb", 0, 1, 2)}}};
     EXPECT_FALSE(Cache::knowsDSP(native));
     EXPECT_FALSE(Cache::knowsDSP({}));
@@ -439,9 +461,10 @@ TEST(ProToolsPlugInCache, DSPAnswers) {
 }
 
 TEST(ProToolsPlugInCache, ProductOwnersAcrossTheCache) {
-    Cache::Map cache{{"A.aaxplugin", {entry("Comp Stereo", 0, 1, 1, "CMP1"), entry("Comp Mono", 0, 0, 1, "CMP1")}},
-                     {"B.aaxplugin", {entry("Comp", 0, 1, 1, "CMP2")}},
-                     {"C.aaxplugin", {entry("Verb", 0, 1, 1, "VRB1")}}};
+    Cache::Map cache{
+        {"A.aaxplugin", {entry("Comp Stereo", 0, 1, 1, "CMP1"), entry("Comp Mono", 0, 0, 1, "CMP1")}},
+        {"B.aaxplugin", {entry("Comp", 0, 1, 1, "CMP2")}},
+        {"C.aaxplugin", {entry("Verb", 0, 1, 1, "VRB1")}}};
     EXPECT_EQ(Cache::productOwnerCount("Comp", cache), 2);
     EXPECT_EQ(Cache::productOwnerCount("comp (s)", cache), 2);
     EXPECT_FALSE(Cache::isUniqueProductName("Comp", cache));
@@ -466,7 +489,8 @@ TEST(ProToolsPlugInCache, LoadsOneMapEntryPerBundle) {
     auto cache = Cache::load(dir.path(), std::nullopt, false);
 
     Strings keys;
-    for (const auto& [key, list] : cache) keys.push_back(key);
+    for (const auto& [key, list] : cache)
+        keys.push_back(key);
     EXPECT_EQ(keys, (Strings{"Big Verb.aaxplugin", "EQ.aaxplugin", "Suite.aaxplugin"}));
     ASSERT_EQ(cache["EQ.aaxplugin"].size(), 1u);
     EXPECT_EQ(cache["EQ.aaxplugin"][0].categoryMask, 1);
@@ -493,7 +517,7 @@ TEST(ProToolsPlugInCache, TypesAndBundleSetFilterTheRead) {
     dir.write(cacheFileName("Verb"), cacheText("Verb.aaxplugin", {onlyDSP}));
 
     auto hostOnly = Cache::load(dir.path(), std::nullopt, false);
-    ASSERT_EQ(hostOnly.size(), 1u);  // a bundle left without entries is not listed
+    ASSERT_EQ(hostOnly.size(), 1u); // a bundle left without entries is not listed
     EXPECT_EQ(names(hostOnly["Comp.aaxplugin"]), Strings{"Comp"});
 
     auto all = Cache::load(dir.path(), std::nullopt, true);
@@ -561,7 +585,8 @@ TEST(ProToolsPlugInCache, DamagedFilesGiveWhatTheyHold) {
     dir.write(cacheFileName("Latin"), cacheText("Latin.aaxplugin", {named("Caf\xE9 \xFF\xFE")}));
     // Bytes that are no cache text at all.
     std::string garbage;
-    for (int i = 0; i < 4096; ++i) garbage.push_back(static_cast<char>((i * 131 + 7) % 256));
+    for (int i = 0; i < 4096; ++i)
+        garbage.push_back(static_cast<char>((i * 131 + 7) % 256));
     dir.write(cacheFileName("Garbage"), garbage);
     dir.write(cacheFileName("Fine"), cacheText("Fine.aaxplugin", {named("Fine")}));
 
@@ -584,16 +609,12 @@ TEST(ProToolsPlugInCache, MemoFollowsTheFolderDate) {
 
     fs::create_directory(folder);
     auto file = folder / cacheFileName("EQ");
-    {
-        std::ofstream(file) << cacheText("EQ.aaxplugin", {named("First")});
-    }
+    { std::ofstream(file) << cacheText("EQ.aaxplugin", {named("First")}); }
     setModified(folder, 1'700'000'000);
     EXPECT_EQ(names(Cache::current(folder)["EQ.aaxplugin"]), Strings{"First"});
 
     // Rewritten in place, the folder keeps its date: the memo answers.
-    {
-        std::ofstream(file, std::ios::trunc) << cacheText("EQ.aaxplugin", {named("Second")});
-    }
+    { std::ofstream(file, std::ios::trunc) << cacheText("EQ.aaxplugin", {named("Second")}); }
     setModified(folder, 1'700'000'000);
     EXPECT_EQ(names(Cache::current(folder)["EQ.aaxplugin"]), Strings{"First"});
     // The slot for all types is separate and reads afresh.
@@ -606,7 +627,8 @@ TEST(ProToolsPlugInCache, MemoFollowsTheFolderDate) {
 TEST(ProToolsPlugInCache, MemoisedReadsFromSeveralThreads) {
     TempDir dir;
     for (int i = 0; i < 20; ++i)
-        dir.write(cacheFileName("P" + std::to_string(i)), cacheText("P.aaxplugin", {named("P" + std::to_string(i))}));
+        dir.write(cacheFileName("P" + std::to_string(i)),
+                  cacheText("P.aaxplugin", {named("P" + std::to_string(i))}));
     std::vector<std::thread> threads;
     std::vector<std::size_t> sizes(8);
     for (std::size_t t = 0; t < sizes.size(); ++t)
@@ -614,6 +636,8 @@ TEST(ProToolsPlugInCache, MemoisedReadsFromSeveralThreads) {
             for (int round = 0; round < 20; ++round)
                 sizes[t] = (t % 2 ? Cache::current(dir.path()) : Cache::currentAllTypes(dir.path())).size();
         });
-    for (auto& thread : threads) thread.join();
-    for (std::size_t size : sizes) EXPECT_EQ(size, 20u);
+    for (auto& thread : threads)
+        thread.join();
+    for (std::size_t size : sizes)
+        EXPECT_EQ(size, 20u);
 }

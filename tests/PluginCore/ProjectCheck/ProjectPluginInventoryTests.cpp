@@ -13,12 +13,14 @@ TEST(ProjectPluginInventory, CanonicalClassID) {
         {"{5653ef4c-6162-7150-7133-abcdefabcdef}", "5653EF4C616271507133ABCDEFABCDEF"},
         {"ABCDEF0123456789ABCDEF0123456789", "ABCDEF0123456789ABCDEF0123456789"},
         {"--{ABCDEF0123456789}-{ABCDEF0123456789}--", "ABCDEF0123456789ABCDEF0123456789"},
-        {"ABCDEF0123456789ABCDEF012345678", std::nullopt},    // 31 digits
-        {"ABCDEF0123456789ABCDEF01234567890", std::nullopt},  // 33 digits
-        {"ABCDEF0123456789 ABCDEF012345678", std::nullopt},   // a blank counts
+        {"ABCDEF0123456789ABCDEF012345678", std::nullopt},   // 31 digits
+        {"ABCDEF0123456789ABCDEF01234567890", std::nullopt}, // 33 digits
+        {"ABCDEF0123456789 ABCDEF012345678", std::nullopt},  // a blank counts
         {"GBCDEF0123456789ABCDEF0123456789", std::nullopt},
         {"ÄBCDEF0123456789ABCDEF0123456789", std::nullopt},
-        {"\xEF\xAC\x80" "CDEF0123456789ABCDEF0123456789", "FFCDEF0123456789ABCDEF0123456789"},  // "ﬀ" upper-cases to "FF"
+        {"\xEF\xAC\x80"
+         "CDEF0123456789ABCDEF0123456789",
+         "FFCDEF0123456789ABCDEF0123456789"}, // "ﬀ" upper-cases to "FF"
         {"", std::nullopt},
         {std::nullopt, std::nullopt},
     };

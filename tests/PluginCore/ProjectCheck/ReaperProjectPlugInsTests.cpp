@@ -23,7 +23,8 @@ TEST(ReaperProjectPlugIns, StockModuleNames) {
         {"reaeq.dll/", "reaeq"},
         {"", std::nullopt},
     };
-    for (const auto& c : cases) EXPECT_EQ(ReaperProjectPlugIns::bundledModule(c.file), c.module) << c.file;
+    for (const auto& c : cases)
+        EXPECT_EQ(ReaperProjectPlugIns::bundledModule(c.file), c.module) << c.file;
     std::string longest = "rea" + std::string(77, 'x');
     EXPECT_EQ(ReaperProjectPlugIns::bundledModule(longest + ".dll"), longest);
     EXPECT_EQ(ReaperProjectPlugIns::bundledModule(longest + "x.dll"), std::nullopt);
@@ -52,13 +53,14 @@ TEST(ReaperProjectPlugIns, StockEffectIdentity) {
         {"1919247729<56535472656571726561657100000000>", "reaeq|1919247729"},
         {"1919247729<5653547265657172656165710000abcd>", "reaeq|1919247729"},
         {"1919247729<565354726565717265616571000000>", std::nullopt},   // too short
-        {"1919247729<56535572656571726561657100000000>", std::nullopt},  // not "VST"
-        {"1919247729<56535472656570726561657100000000>", std::nullopt},  // another id
+        {"1919247729<56535572656571726561657100000000>", std::nullopt}, // not "VST"
+        {"1919247729<56535472656570726561657100000000>", std::nullopt}, // another id
         {"1919247729<56535472656571726561657100000000", std::nullopt},
         {"1919247729<5653547265657172656165710000000G>", std::nullopt},
         {"1919247729 <56535472656571726561657100000000>", std::nullopt},
         {"-1<565354FFFFFFFF000000000000000000>", "reaeq|4294967295"},
         {"-1<565354ffffffff000000000000000000>", "reaeq|4294967295"},
     };
-    for (const auto& c : cases) EXPECT_EQ(ReaperProjectPlugIns::bundledID("reaeq", c.token), c.id) << c.token;
+    for (const auto& c : cases)
+        EXPECT_EQ(ReaperProjectPlugIns::bundledID("reaeq", c.token), c.id) << c.token;
 }

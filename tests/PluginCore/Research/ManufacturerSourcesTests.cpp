@@ -1,11 +1,9 @@
+#include "PluginCore/Model/Plugin.h"
 #include "PluginCore/Research/ManufacturerSources.h"
+#include "PluginCore/Support/Regex.h"
 
 #include <gtest/gtest.h>
-
 #include <set>
-
-#include "PluginCore/Model/Plugin.h"
-#include "PluginCore/Support/Regex.h"
 
 using namespace qel;
 
@@ -24,7 +22,7 @@ std::string hostOf(const std::string& address) {
     return m ? *m->group(1) : std::string();
 }
 
-}  // namespace
+} // namespace
 
 TEST(ManufacturerSources, CanonicalKeyFollowsOneAliasHop) {
     struct Case {
@@ -40,7 +38,7 @@ TEST(ManufacturerSources, CanonicalKeyFollowsOneAliasHop) {
         {"ACON", "acondigital"},
         {"Wizoo", "airmusictech"},
         {"AIR Music Technology", "airmusictech"},
-        {"Valhalla DSP, LLC", "valhalladspllc"},  // not an alias: the plain normalised name
+        {"Valhalla DSP, LLC", "valhalladspllc"}, // not an alias: the plain normalised name
         {"Valhalla DSP", "valhalla"},
         {"Waves Audio", "waves"},
         {"Antares", "antarestech"},
@@ -53,7 +51,8 @@ TEST(ManufacturerSources, CanonicalKeyFollowsOneAliasHop) {
         {"", ""},
         {" — ", ""},
     };
-    for (const auto& c : cases) EXPECT_EQ(ManufacturerSources::canonicalKey(c.name), c.key) << c.name;
+    for (const auto& c : cases)
+        EXPECT_EQ(ManufacturerSources::canonicalKey(c.name), c.key) << c.name;
 
     // No alias target is itself an alias, so one hop is all there is.
     for (const auto& [alias, target] : ManufacturerSources::aliases()) {
@@ -81,7 +80,8 @@ TEST(ManufacturerSources, CanonicalNameUsesTheDisplaySpellingOrKeepsTheArgument)
         {"fabFilter ", "fabFilter "},
         {"", ""},
     };
-    for (const auto& c : cases) EXPECT_EQ(ManufacturerSources::canonicalName(c.name), c.display) << c.name;
+    for (const auto& c : cases)
+        EXPECT_EQ(ManufacturerSources::canonicalName(c.name), c.display) << c.name;
 }
 
 TEST(ManufacturerSources, EquivalentKeysAreTheKeyAndItsAliasesSorted) {
@@ -114,12 +114,13 @@ TEST(ManufacturerSources, SiteTableKeepsItsPathsAndSharedHosts) {
     const std::set<std::string> grouped{"digidesign", "bombfactory", "pluginalliance", "applelogicpro"};
     std::set<std::string> hosts;
     for (const auto& [key, address] : sites) {
-        if (grouped.count(key)) continue;
+        if (grouped.count(key))
+            continue;
         EXPECT_TRUE(hosts.insert(ManufacturerSources::siteKey(hostOf(address))).second) << key;
     }
 
     EXPECT_EQ(ManufacturerSources::site("waves"), sites.at("waves"));
-    EXPECT_EQ(ManufacturerSources::site("Waves"), std::nullopt);  // keys are exact
+    EXPECT_EQ(ManufacturerSources::site("Waves"), std::nullopt); // keys are exact
 }
 
 TEST(ManufacturerSources, ExplicitlyDifferentOnlyWhenBothSitesAreKnownAndDiffer) {
@@ -142,8 +143,10 @@ TEST(ManufacturerSources, SameSiteIgnoresCaseAndOneLeadingWww) {
 
 TEST(ManufacturerSources, SameSiteOfTwoAddresses) {
     auto url = [](const char* text) { return *URL::parse(text); };
-    EXPECT_TRUE(ManufacturerSources::sameSite(url("https://WWW.FabFilter.com/a"), url("http://fabfilter.com/b?x")));
-    EXPECT_FALSE(ManufacturerSources::sameSite(url("https://shop.fabfilter.com/"), url("https://fabfilter.com/")));
+    EXPECT_TRUE(
+        ManufacturerSources::sameSite(url("https://WWW.FabFilter.com/a"), url("http://fabfilter.com/b?x")));
+    EXPECT_FALSE(
+        ManufacturerSources::sameSite(url("https://shop.fabfilter.com/"), url("https://fabfilter.com/")));
     // Two addresses without a host count as one site.
     EXPECT_TRUE(ManufacturerSources::sameSite(url("mailto:a@b.c"), url("urn:isbn:1")));
     EXPECT_FALSE(ManufacturerSources::sameSite(url("mailto:a@b.c"), url("https://b.c/")));
@@ -160,7 +163,8 @@ TEST(ManufacturerSources, HomepageFromTheSiteTableElseTheMakersOwnAddress) {
     // A maker of the table gets its table page, whatever the plug-in says.
     EXPECT_EQ(text(ManufacturerSources::homepage(withSite("Digidesign", "https://digidesign.example/"))),
               ManufacturerSources::sites().at("avid"));
-    EXPECT_EQ(text(ManufacturerSources::homepage(pluginBy("UAD"))), ManufacturerSources::sites().at("universalaudio"));
+    EXPECT_EQ(text(ManufacturerSources::homepage(pluginBy("UAD"))),
+              ManufacturerSources::sites().at("universalaudio"));
     EXPECT_TRUE(ManufacturerSources::homepage(pluginBy("Waves"))->text.ends_with("/plugins"));
 
     struct Case {
@@ -174,7 +178,7 @@ TEST(ManufacturerSources, HomepageFromTheSiteTableElseTheMakersOwnAddress) {
         {std::nullopt, "-"},
         {"www.sonnox.com", "-"},           // no scheme
         {"//www.sonnox.com/", "-"},        // no scheme either
-        {" https://www.sonnox.com/", "-"},  // not an address as written
+        {" https://www.sonnox.com/", "-"}, // not an address as written
         {"ftp://www.sonnox.com/", "-"},
         {"http://localhost/", "-"},
         {"http://192.168.1.10/", "-"},
@@ -214,11 +218,11 @@ TEST(ManufacturerSources, ScoreOfLinksForAProduct) {
         {"/products/pro-q-30/", "Pro-Q 3", "Pro-Q 3", 95},       // but the label names it
         {"/products/pro-q-30/manual", "Pro Q 3", "Pro-Q 3", 90}, // label match on a side page
         {"/products/other/", "", "Pro-Q 3", 0},
-        {"/support/other/", "", "Pro-Q 3", 0},                   // no base, no fallback either
+        {"/support/other/", "", "Pro-Q 3", 0}, // no base, no fallback either
         {"/products/pro-q-3-upgrade/", "", "Pro-Q 3", 0},
         {"/products/pro-q-3-upgrade/", "", "Pro-Q 3 Upgrade", 100},
         {"/bundles/mixing-bundle/pro-q-3", "", "Pro-Q 3", 0},
-        {"/products/ashfree/", "", "Ash", 0},                    // the free edition of another product
+        {"/products/ashfree/", "", "Ash", 0}, // the free edition of another product
         {"/products/freeze-free/", "", "Freeze Free", 100},
         {"/products/saturn-2/", "", "Saturn", 100},
         // Version fallback: the last path component names the product without its version.
@@ -226,7 +230,7 @@ TEST(ManufacturerSources, ScoreOfLinksForAProduct) {
         {"/products/timeless/", "Timeless 3", "Timeless 3", 95},
         {"/products/timeless/", "", "Timeless 3.1", 88},
         {"/products/timeless/extra", "", "Timeless 3", 0},
-        {"/products/ab/", "", "AB 2", 0},                        // remainder too short
+        {"/products/ab/", "", "AB 2", 0}, // remainder too short
         // Percent escapes are decoded; a broken escape leaves the path as written.
         {"/products/pro%2Dq%203/", "", "Pro-Q 3", 100},
         {"/products/caf%C3%A9-delay/", "", "Café Delay", 100},

@@ -1,12 +1,11 @@
-#include "PluginCore/Scanning/BuiltInPlugins.h"
 #include "PluginCore/Model/PluginCategory.h"
+#include "PluginCore/Scanning/BuiltInPlugins.h"
 #include "support/MachOBuilder.h"
 #include "support/ScopedEnvironment.h"
 #include "support/SimulatedAudioUnitRegistry.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
-
 #include <set>
 
 using namespace qel;
@@ -17,9 +16,11 @@ using Names = std::vector<std::string>;
 namespace {
 
 std::string infoPlist(const std::string& bundleID, const std::string& version = "11.1.2") {
-    std::string versionEntry = version.empty() ? "" : "<key>CFBundleShortVersionString</key><string>" + version + "</string>";
+    std::string versionEntry =
+        version.empty() ? "" : "<key>CFBundleShortVersionString</key><string>" + version + "</string>";
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
-           "<key>CFBundleIdentifier</key><string>" + bundleID + "</string>" + versionEntry +
+           "<key>CFBundleIdentifier</key><string>" +
+           bundleID + "</string>" + versionEntry +
            "<key>CFBundleExecutable</key><string>Logic Pro X</string></dict></plist>\n";
 }
 
@@ -44,17 +45,19 @@ fs::path makeApplication(const TempDir& dir, const std::string& relative, const 
 
 const Plugin* named(const std::vector<Plugin>& plugins, std::string_view name) {
     for (const auto& p : plugins)
-        if (p.name == name) return &p;
+        if (p.name == name)
+            return &p;
     return nullptr;
 }
 
 Names names(const std::vector<Plugin>& plugins) {
     Names out;
-    for (const auto& p : plugins) out.push_back(p.name);
+    for (const auto& p : plugins)
+        out.push_back(p.name);
     return out;
 }
 
-}  // namespace
+} // namespace
 
 TEST(BuiltInPluginsTables, LogicEntries) {
     const auto& entries = BuiltInPlugins::logicEntries();
@@ -66,7 +69,8 @@ TEST(BuiltInPluginsTables, LogicEntries) {
     for (const auto& entry : entries) {
         EXPECT_TRUE(seen.insert(entry.name).second) << entry.name;
         ASSERT_FALSE(entry.categories.empty()) << entry.name;
-        for (const auto& c : entry.categories) EXPECT_TRUE(pluginCategoryFromRaw(c)) << entry.name << ": " << c;
+        for (const auto& c : entry.categories)
+            EXPECT_TRUE(pluginCategoryFromRaw(c)) << entry.name << ": " << c;
     }
 }
 
@@ -96,7 +100,8 @@ TEST(BuiltInPluginsTables, AvidNamesIncludeTheSuites) {
         EXPECT_EQ(it->second, c.categories) << c.key;
     }
     ASSERT_EQ(BuiltInPlugins::aaxSuites().size(), 2u);
-    EXPECT_EQ(BuiltInPlugins::aaxSuites().at("com.avid.plugin.eqiii").modules, (Names{"EQ3 1-Band", "EQ3 7-Band"}));
+    EXPECT_EQ(BuiltInPlugins::aaxSuites().at("com.avid.plugin.eqiii").modules,
+              (Names{"EQ3 1-Band", "EQ3 7-Band"}));
 }
 
 TEST(BuiltInPluginsLogic, EachKindOfEvidenceGivesAnEntry) {
@@ -104,7 +109,8 @@ TEST(BuiltInPluginsLogic, EachKindOfEvidenceGivesAnEntry) {
     fs::path app = makeApplication(dir, "Apps/Logic Pro.app", "com.apple.logic10");
     dir.write("Apps/Logic Pro.app/" + versionsResources + "Channel EQ.plist", parameterFile);
     dir.write("Apps/Logic Pro.app/" + plainResources + "Compressor.plist",
-              "<plist><array><dict><key>other</key><true/></dict><dict><key>groups</key><array/></dict></array></plist>");
+              "<plist><array><dict><key>other</key><true/></dict><dict><key>groups</key><array/></dict></"
+              "array></plist>");
     dir.write("Apps/Logic Pro.app/" + librarySettings + "ChromaVerb/Rooms/Hall.PST", "x");
     dir.write("Apps/Logic Pro.app/" + plainSettings + "Alchemy/Pads/Warm.exs", "x");
     dir.write("Apps/Logic Pro.app/" + guiResources + "GTunerViewController.nib", "x");
@@ -112,7 +118,8 @@ TEST(BuiltInPluginsLogic, EachKindOfEvidenceGivesAnEntry) {
 
     auto plugins = BuiltInPlugins::logic({dir / "Apps"});
     // Table order, whatever the order of the evidence.
-    EXPECT_EQ(names(plugins), (Names{"Channel EQ", "Compressor", "ChromaVerb", "Alchemy", "Loudness Meter", "Tuner"}));
+    EXPECT_EQ(names(plugins),
+              (Names{"Channel EQ", "Compressor", "ChromaVerb", "Alchemy", "Loudness Meter", "Tuner"}));
 
     const Plugin* eq = named(plugins, "Channel EQ");
     ASSERT_TRUE(eq);
@@ -123,7 +130,8 @@ TEST(BuiltInPluginsLogic, EachKindOfEvidenceGivesAnEntry) {
     EXPECT_EQ(eq->manufacturerWebsite, "https://support.apple.com/guide/logicpro/welcome/mac");
     EXPECT_EQ(eq->includedIn, "Logic Pro");
     ASSERT_EQ(eq->installations.size(), 1u);
-    Installation expected(app.string(), PluginFormat::logic, "11.1.2", "com.apple.logic10", {"arm64", "x86_64"},
+    Installation expected(app.string(), PluginFormat::logic, "11.1.2", "com.apple.logic10",
+                          {"arm64", "x86_64"},
                           "Logic-interner Effekt. Architektur des Logic-Pro-Programms. Nachweis: " +
                               (app / versionsResources / "Channel EQ.plist").string());
     EXPECT_EQ(eq->installations[0], expected);
@@ -145,10 +153,13 @@ TEST(BuiltInPluginsLogic, WhatIsNoEvidence) {
     fs::path app = makeApplication(dir, "Apps/Logic Pro.app", "com.apple.logic10");
     const std::string base = "Apps/Logic Pro.app/";
     // Parameter files of the wrong shape.
-    dir.write(base + versionsResources + "Channel EQ.plist", "<plist><dict><key>sectionName</key><string>x</string></dict></plist>");
-    dir.write(base + versionsResources + "Match EQ.plist", "<plist><array><dict><key>name</key><string>x</string></dict></array></plist>");
-    dir.write(base + versionsResources + "Graphic EQ.plist", "<plist><array><string>sectionName</string>"
-                                                             "<dict><key>groups</key><array/></dict></array></plist>");
+    dir.write(base + versionsResources + "Channel EQ.plist",
+              "<plist><dict><key>sectionName</key><string>x</string></dict></plist>");
+    dir.write(base + versionsResources + "Match EQ.plist",
+              "<plist><array><dict><key>name</key><string>x</string></dict></array></plist>");
+    dir.write(base + versionsResources + "Graphic EQ.plist",
+              "<plist><array><string>sectionName</string>"
+              "<dict><key>groups</key><array/></dict></array></plist>");
     dir.write(base + versionsResources + "Single Band EQ.plist", "not a property list");
     dir.write(base + versionsResources + "Linear Phase EQ.plist", "<plist><array/></plist>");
     // A parameter file of 2,000,000 bytes is too large, one byte less is read.
@@ -183,12 +194,13 @@ TEST(BuiltInPluginsLogic, SettingsSearchStopsAfter129Items) {
     // A chain of folders gives a fixed walking order: folder k is item k-1, the preset follows the last.
     auto chain = [&](const std::string& entry, int folders) {
         fs::path p = app / librarySettings / entry;
-        for (int i = 0; i < folders; ++i) p /= "d";
+        for (int i = 0; i < folders; ++i)
+            p /= "d";
         fs::create_directories(p);
         dir.write((p / "preset.pst").lexically_relative(dir.path()).string(), "x");
     };
-    chain("Chorus", 128);   // the preset is item 128: found
-    chain("Flanger", 129);  // the preset is item 129: the search has ended
+    chain("Chorus", 128);  // the preset is item 128: found
+    chain("Flanger", 129); // the preset is item 129: the search has ended
     auto plugins = BuiltInPlugins::logic({dir / "Apps"});
     EXPECT_EQ(names(plugins), (Names{"Chorus"}));
 }
@@ -211,7 +223,8 @@ TEST(BuiltInPluginsLogic, WhichApplicationsCount) {
     };
     for (const auto& c : ignored) {
         dir.write(std::string("Apps/") + c.bundle + "/Contents/Info.plist", c.info);
-        dir.write(std::string("Apps/") + c.bundle + "/" + versionsResources + "Compressor.plist", parameterFile);
+        dir.write(std::string("Apps/") + c.bundle + "/" + versionsResources + "Compressor.plist",
+                  parameterFile);
     }
     dir.write("Apps/Missing.app/" + versionsResources + "Compressor.plist", parameterFile);
 
@@ -255,14 +268,15 @@ platform::AudioComponentDescription describe(const char (&type)[5], const char (
     return {fourCharCode(type), fourCharCode(subType), fourCharCode("appl"), 0, 0};
 }
 
-}  // namespace
+} // namespace
 
 TEST(BuiltInPluginsApple, SearchesApplesComponentsAndBuildsEntries) {
     SimulatedAudioUnitRegistry registry;
     registry.add({describe("aufx", "dely"), "Apple: AUDelay", 0x010203});
     auto plugins = BuiltInPlugins::appleAudioUnits(registry);
     ASSERT_EQ(registry.searches().size(), 1u);
-    EXPECT_EQ(registry.searches()[0], (platform::AudioComponentDescription{0, 0, fourCharCode("appl"), 0, 0}));
+    EXPECT_EQ(registry.searches()[0],
+              (platform::AudioComponentDescription{0, 0, fourCharCode("appl"), 0, 0}));
 
     ASSERT_EQ(plugins.size(), 1u);
     const Plugin& p = plugins[0];
@@ -273,10 +287,10 @@ TEST(BuiltInPluginsApple, SearchesApplesComponentsAndBuildsEntries) {
     EXPECT_EQ(p.category, "Delay");
     EXPECT_EQ(p.includedIn, "macOS");
     EXPECT_FALSE(p.manufacturerWebsite);
-    Installation expected("/System/Library/Components/CoreAudio.component", PluginFormat::au, "1.2.3",
-                          "com.apple.audio.units", {}, "Registriertes Apple-Audio-Unit; Bestandteil von macOS.",
-                          std::nullopt, fourCharCode("aufx"), fourCharCode("dely"), fourCharCode("appl"),
-                          "Apple: AUDelay", 0x010203u);
+    Installation expected(
+        "/System/Library/Components/CoreAudio.component", PluginFormat::au, "1.2.3", "com.apple.audio.units",
+        {}, "Registriertes Apple-Audio-Unit; Bestandteil von macOS.", std::nullopt, fourCharCode("aufx"),
+        fourCharCode("dely"), fourCharCode("appl"), "Apple: AUDelay", 0x010203u);
     ASSERT_EQ(p.installations.size(), 1u);
     EXPECT_EQ(p.installations[0], expected);
 }
@@ -348,7 +362,7 @@ TEST(BuiltInPluginsAvid, StockPluginsAreAnnotated) {
     };
     struct Case {
         Plugin plugin;
-        std::optional<Names> categories;  // absent: not included
+        std::optional<Names> categories; // absent: not included
     } cases[] = {
         {plugin("Digidesign", "D-Verb"), Names{"Reverb"}},
         {plugin("Avid", "Avid D-Verb AAX"), Names{"Reverb"}},

@@ -6,9 +6,10 @@ using namespace qel;
 
 namespace {
 
-Installation installation(PluginFormat format, const std::string& bundleID, const std::string& version = "1.2",
-                          std::string path = "") {
-    if (path.empty()) path = "/Library/Audio/Plug-Ins/" + rawValue(format) + "/" + bundleID;
+Installation installation(PluginFormat format, const std::string& bundleID,
+                          const std::string& version = "1.2", std::string path = "") {
+    if (path.empty())
+        path = "/Library/Audio/Plug-Ins/" + rawValue(format) + "/" + bundleID;
     return Installation(path, format, version, bundleID, {"arm64"});
 }
 
@@ -24,13 +25,14 @@ Plugin plugin(const std::string& name, const std::string& maker, std::vector<Ins
 }
 
 // The input with only makers and names replaced.
-std::vector<Plugin> with(std::vector<Plugin> plugins, std::size_t index, const std::string& name, const std::string& maker) {
+std::vector<Plugin> with(std::vector<Plugin> plugins, std::size_t index, const std::string& name,
+                         const std::string& maker) {
     plugins[index].name = name;
     plugins[index].manufacturer = maker;
     return plugins;
 }
 
-}  // namespace
+} // namespace
 
 TEST(InstalledMetadata, MakerComesFromTheAudioUnitThatRegistersAnotherMaker) {
     std::vector<Plugin> input = {
@@ -59,9 +61,12 @@ TEST(InstalledMetadata, MakerRules) {
         {"empty pieces are no components", "com..thing", "com..thing", "Beta", "Beta"},
         {"a trailing dot adds no component", "com.beta.", "com.beta.", "Beta", "Beta"},
         {"letter case of the identifier", "com.beta.Thing", "COM.BETA.THING", "Beta", "Alpha"},
-        {"the second component must name the entry's maker", "com.beta.thing", "com.gamma.thing", "Beta", "Beta"},
-        {"the maker is compared normalised", "com.beta-audio.thing", "com.beta-audio.thing", "Beta Audio", "Alpha"},
-        {"an Audio Unit naming its own maker offers none", "com.alpha.thing", "com.alpha.thing", "Alpha Inc", "Alpha Inc"},
+        {"the second component must name the entry's maker", "com.beta.thing", "com.gamma.thing", "Beta",
+         "Beta"},
+        {"the maker is compared normalised", "com.beta-audio.thing", "com.beta-audio.thing", "Beta Audio",
+         "Alpha"},
+        {"an Audio Unit naming its own maker offers none", "com.alpha.thing", "com.alpha.thing", "Alpha Inc",
+         "Alpha Inc"},
     };
     for (const auto& c : cases) {
         std::vector<Plugin> input = {
@@ -114,14 +119,16 @@ TEST(InstalledMetadata, NamesStayWhenTheyAreNotClear) {
         plugin("One", "Maker", {installation(PluginFormat::au, "com.maker.one")}),
         plugin("Two", "Maker", {installation(PluginFormat::au, "com.maker.two")}),
         plugin("Both", "Maker",
-               {installation(PluginFormat::vst3, "com.maker.one"), installation(PluginFormat::vst, "com.maker.two")}),
+               {installation(PluginFormat::vst3, "com.maker.one"),
+                installation(PluginFormat::vst, "com.maker.two")}),
     };
     EXPECT_EQ(InstalledMetadata::reconcile(two), two);
 
     // One Audio Unit name seen twice is still one name.
     std::vector<Plugin> repeated = {
         plugin("One", "Maker", {installation(PluginFormat::au, "com.maker.one")}),
-        plugin("One", "Maker", {installation(PluginFormat::au, "com.maker.one", "1.2", "/Other/One.component")}),
+        plugin("One", "Maker",
+               {installation(PluginFormat::au, "com.maker.one", "1.2", "/Other/One.component")}),
         plugin("One VST", "Maker", {installation(PluginFormat::vst, "com.maker.one")}),
     };
     EXPECT_EQ(InstalledMetadata::reconcile(repeated), with(repeated, 2, "One", "Maker"));

@@ -21,7 +21,7 @@ public:
         return PluginScanner::inspect(bundle, format, hostCache, suites);
     }
 };
-}  // namespace qel
+} // namespace qel
 
 using namespace qel;
 using namespace qel::test;
@@ -52,24 +52,27 @@ fs::path writeBundle(const TempDir& dir, const std::string& name, const plist::D
 
 Names names(const std::vector<Plugin>& plugins) {
     Names out;
-    for (const auto& p : plugins) out.push_back(p.name);
+    for (const auto& p : plugins)
+        out.push_back(p.name);
     return out;
 }
 
 Names makers(const std::vector<Plugin>& plugins) {
     Names out;
-    for (const auto& p : plugins) out.push_back(p.manufacturer);
+    for (const auto& p : plugins)
+        out.push_back(p.manufacturer);
     return out;
 }
 
 plist::Dictionary component(const std::string& name, const std::string& type = "aufx",
                             std::optional<plist::Array> tags = std::nullopt) {
     plist::Dictionary entry{{"name", name}, {"type", type}, {"subtype", "dely"}, {"manufacturer", "Acme"}};
-    if (tags) entry["tags"] = *tags;
+    if (tags)
+        entry["tags"] = *tags;
     return entry;
 }
 
-}  // namespace
+} // namespace
 
 TEST(PluginScannerInspection, ReadsInfoPlistInEitherFormAtEachLocation) {
     const plist::Dictionary info{{"CFBundleIdentifier", "com.fabfilter.Pro-Q.3"},
@@ -108,8 +111,8 @@ TEST(PluginScannerInspection, ReadsInfoPlistInEitherFormAtEachLocation) {
 }
 
 TEST(PluginScannerInspection, UnreadableMetadataGivesAMarkedEntryForThatBundleOnly) {
-    const plist::Dictionary good{{"CFBundleIdentifier", "com.acme.echo"}, {"CFBundleName", "Echo Pro"},
-                                 {"CFBundleVersion", "2.0"}};
+    const plist::Dictionary good{
+        {"CFBundleIdentifier", "com.acme.echo"}, {"CFBundleName", "Echo Pro"}, {"CFBundleVersion", "2.0"}};
     const std::string xml = plistfile::xml(good);
     std::string huge = plistfile::xml(
         plist::Dictionary{{"CFBundleIdentifier", "com.acme.echo"}, {"Padding", std::string(3'000'000, 'x')}});
@@ -128,11 +131,12 @@ TEST(PluginScannerInspection, UnreadableMetadataGivesAMarkedEntryForThatBundleOn
         {"binary garbage",
          [](const TempDir& d, const fs::path& p) {
              std::string garbage = "bplist00";
-             for (int i = 0; i < 500; ++i) garbage.push_back(static_cast<char>((i * 37 + 11) & 0xFF));
+             for (int i = 0; i < 500; ++i)
+                 garbage.push_back(static_cast<char>((i * 37 + 11) & 0xFF));
              d.write(p.string(), garbage);
          }},
-        {"random bytes",
-         [](const TempDir& d, const fs::path& p) { d.write(p.string(), std::string("\x7F\x00\x13\xFE", 4)); }},
+        {"random bytes", [](const TempDir& d,
+                            const fs::path& p) { d.write(p.string(), std::string("\x7F\x00\x13\xFE", 4)); }},
         {"empty file", [](const TempDir& d, const fs::path& p) { d.write(p.string(), ""); }},
         {"3 MB property list", [&](const TempDir& d, const fs::path& p) { d.write(p.string(), huge); }},
         {"symbolic link to a good list",
@@ -180,18 +184,36 @@ TEST(PluginScannerInspection, NamesAndMakersFromTheBundle) {
         std::string name;
         std::string maker;
     } cases[] = {
-        {"display name first", {{"CFBundleDisplayName", "Echo Deluxe"}, {"CFBundleName", "Echo"}}, "Echo Deluxe",
+        {"display name first",
+         {{"CFBundleDisplayName", "Echo Deluxe"}, {"CFBundleName", "Echo"}},
+         "Echo Deluxe",
          "Unbekannter Hersteller"},
-        {"blank display name", {{"CFBundleDisplayName", " \n"}, {"CFBundleName", "Echo Two"}}, "Echo Two",
+        {"blank display name",
+         {{"CFBundleDisplayName", " \n"}, {"CFBundleName", "Echo Two"}},
+         "Echo Two",
          "Unbekannter Hersteller"},
-        {"names that are no texts", {{"CFBundleDisplayName", 5}, {"CFBundleName", true}}, "Delay Box",
+        {"names that are no texts",
+         {{"CFBundleDisplayName", 5}, {"CFBundleName", true}},
+         "Delay Box",
          "Unbekannter Hersteller"},
-        {"kept as written, then trimmed of blanks", {{"CFBundleName", "\t Echo  "}}, "Echo", "Unbekannter Hersteller"},
+        {"kept as written, then trimmed of blanks",
+         {{"CFBundleName", "\t Echo  "}},
+         "Echo",
+         "Unbekannter Hersteller"},
         {"maker from the bundle id", {{"CFBundleIdentifier", "com.acme.x"}}, "Delay Box", "acme"},
-        {"two pieces are too few", {{"CFBundleIdentifier", "com.acme"}}, "Delay Box", "Unbekannter Hersteller"},
+        {"two pieces are too few",
+         {{"CFBundleIdentifier", "com.acme"}},
+         "Delay Box",
+         "Unbekannter Hersteller"},
         {"empty pieces dropped", {{"CFBundleIdentifier", ".com..acme.x."}}, "Delay Box", "acme"},
-        {"bundle id no text", {{"CFBundleIdentifier", 42}, {"CFBundleName", "Box"}}, "Box", "Unbekannter Hersteller"},
-        {"placeholder maker", {{"CFBundleIdentifier", "com.YourCompany.Box"}}, "Delay Box", "Unbekannter Hersteller"},
+        {"bundle id no text",
+         {{"CFBundleIdentifier", 42}, {"CFBundleName", "Box"}},
+         "Box",
+         "Unbekannter Hersteller"},
+        {"placeholder maker",
+         {{"CFBundleIdentifier", "com.YourCompany.Box"}},
+         "Delay Box",
+         "Unbekannter Hersteller"},
         {"unknown maker", {{"CFBundleIdentifier", "com.unknown.Box"}}, "Delay Box", "Unbekannter Hersteller"},
         {"spelling table", {{"CFBundleIdentifier", "com.lewittaudio.box"}}, "Delay Box", "LEWITT"},
         {"spelling table, normalised",
@@ -215,14 +237,15 @@ TEST(PluginScannerInspection, CleanNameDropsOneTrailingFormatWord) {
         const char* bundleName;
         const char* name;
     } cases[] = {
-        {"Pro-Q 3 (VST3)", "Pro-Q 3"}, {"Synth_AU", "Synth"},       {"Reverb-AAX", "Reverb"},
+        {"Pro-Q 3 (VST3)", "Pro-Q 3"}, {"Synth_AU", "Synth"},         {"Reverb-AAX", "Reverb"},
         {"Bass (aax)", "Bass"},        {"Comp VST VST3", "Comp VST"}, {"Tape vst", "Tape"},
-        {"Chorus __ - AU", "Chorus"},  {"Auditor", "Auditor"},      {"Flux AUX", "Flux AUX"},
+        {"Chorus __ - AU", "Chorus"},  {"Auditor", "Auditor"},        {"Flux AUX", "Flux AUX"},
         {"Sub(VST)", "Sub"},           {"Drive VST4", "Drive VST4"},
     };
     for (const auto& c : cases) {
         TempDir dir;
-        auto plugins = inspect(writeBundle(dir, "X.vst", {{"CFBundleName", c.bundleName}}), PluginFormat::vst);
+        auto plugins =
+            inspect(writeBundle(dir, "X.vst", {{"CFBundleName", c.bundleName}}), PluginFormat::vst);
         EXPECT_EQ(names(plugins), Names{c.name}) << c.bundleName;
     }
 }
@@ -254,32 +277,31 @@ TEST(PluginScannerInspection, AudioUnitComponents) {
     plist::Dictionary info{
         {"CFBundleIdentifier", "com.acme.audiounit.suite"},
         {"CFBundleName", "Acme Suite"},
-        {"AudioComponents",
-         plist::Array{
-             component("Acme: Delay", "aufx", plist::Array{"Delay", "MIDI"}),
-             component("  Acme  :  Verb: Hall ", "aumf", plist::Array{"Reverb"}),
-             component("Flanger", "aufx"),
-             component("acme: DELAY!", "aumu"),  // the same plug-in as the first one
-             plist::Dictionary{},                // empty
-             plist::Dictionary{{"type", "aufx"}},  // no name
-             plist::Dictionary{{"name", 7}},
-             component("Acme: Keys", "aumu", plist::Array{"Delay"}),
-             component("Acme: Notes", "aumi", plist::Array{"Synth"}),
-             component("Acme: Codec", "aenc"),
-             component("Acme: Odd", "zzzz", plist::Array{"midi", "EQ", 3}),
-             plist::Dictionary{{"name", "Acme: Typeless"}},
-         }}};
+        {"AudioComponents", plist::Array{
+                                component("Acme: Delay", "aufx", plist::Array{"Delay", "MIDI"}),
+                                component("  Acme  :  Verb: Hall ", "aumf", plist::Array{"Reverb"}),
+                                component("Flanger", "aufx"),
+                                component("acme: DELAY!", "aumu"),   // the same plug-in as the first one
+                                plist::Dictionary{},                 // empty
+                                plist::Dictionary{{"type", "aufx"}}, // no name
+                                plist::Dictionary{{"name", 7}},
+                                component("Acme: Keys", "aumu", plist::Array{"Delay"}),
+                                component("Acme: Notes", "aumi", plist::Array{"Synth"}),
+                                component("Acme: Codec", "aenc"),
+                                component("Acme: Odd", "zzzz", plist::Array{"midi", "EQ", 3}),
+                                plist::Dictionary{{"name", "Acme: Typeless"}},
+                            }}};
     auto plugins = inspect(writeBundle(dir, "Acme.component", info), PluginFormat::au);
-    EXPECT_EQ(names(plugins), (Names{"Delay", "Verb: Hall", "Flanger", "Keys", "Notes", "Codec", "Odd", "Typeless"}));
+    EXPECT_EQ(names(plugins),
+              (Names{"Delay", "Verb: Hall", "Flanger", "Keys", "Notes", "Codec", "Odd", "Typeless"}));
     EXPECT_EQ(makers(plugins), (Names{"Acme", "Acme", "acme", "Acme", "Acme", "Acme", "Acme", "Acme"}));
     struct Expected {
         Opt category;
         std::optional<Names> categories;
     } expected[] = {
-        {"Effekt", Names{"Delay"}},       {"Effekt", Names{"Reverb"}},
-        {"Effekt", std::nullopt},         {"Instrument", Names{"Instrument"}},
-        {"MIDI", Names{"MIDI"}},          {"System", std::nullopt},
-        {std::nullopt, std::nullopt},     {std::nullopt, std::nullopt},
+        {"Effekt", Names{"Delay"}},          {"Effekt", Names{"Reverb"}},  {"Effekt", std::nullopt},
+        {"Instrument", Names{"Instrument"}}, {"MIDI", Names{"MIDI"}},      {"System", std::nullopt},
+        {std::nullopt, std::nullopt},        {std::nullopt, std::nullopt},
     };
     ASSERT_EQ(plugins.size(), std::size(expected));
     for (std::size_t i = 0; i < plugins.size(); ++i) {
@@ -312,8 +334,9 @@ TEST(PluginScannerInspection, AudioUnitComponentListsThatCannotBeUsed) {
     };
     for (const auto& c : cases) {
         TempDir dir;
-        plist::Dictionary info{
-            {"CFBundleIdentifier", "com.acme.box"}, {"CFBundleName", "Acme Box"}, {"AudioComponents", c.components}};
+        plist::Dictionary info{{"CFBundleIdentifier", "com.acme.box"},
+                               {"CFBundleName", "Acme Box"},
+                               {"AudioComponents", c.components}};
         auto plugins = inspect(writeBundle(dir, "Box.component", info), PluginFormat::au);
         EXPECT_EQ(names(plugins), c.names) << c.what;
         EXPECT_EQ(makers(plugins), c.makers) << c.what;
@@ -325,7 +348,8 @@ TEST(PluginScannerInspection, ShellBundles) {
                               {"AudioComponents", plist::Array{component("Waves: CLA-2A Mono"),
                                                                component("Waves: H-Delay Stereo")}}};
     plist::Dictionary unlisted{{"CFBundleIdentifier", "com.waves.WaveShell1-AU.14"}};
-    plist::Dictionary oddListing{{"CFBundleIdentifier", "com.waves.WaveShell1-AU.14"}, {"AudioComponents", "none"}};
+    plist::Dictionary oddListing{{"CFBundleIdentifier", "com.waves.WaveShell1-AU.14"},
+                                 {"AudioComponents", "none"}};
     struct Case {
         const char* what;
         std::optional<plist::Dictionary> info;
@@ -333,20 +357,29 @@ TEST(PluginScannerInspection, ShellBundles) {
         Names names;
         Opt warning;
     } cases[] = {
-        {"AU that lists its products", listing, PluginFormat::au, {"CLA-2A Mono", "H-Delay Stereo"}, std::nullopt},
+        {"AU that lists its products",
+         listing,
+         PluginFormat::au,
+         {"CLA-2A Mono", "H-Delay Stereo"},
+         std::nullopt},
         {"AU without a component list", unlisted, PluginFormat::au, {"WaveShell1-AU 14.12"}, shellNote},
         {"AU whose list is no list", oddListing, PluginFormat::au, {"WaveShell1-AU 14.12"}, std::nullopt},
         {"VST keeps the note", listing, PluginFormat::vst, {"WaveShell1-AU 14.12"}, shellNote},
-        {"the shell note wins over the missing metadata", std::nullopt, PluginFormat::au, {"WaveShell1-AU 14.12"},
+        {"the shell note wins over the missing metadata",
+         std::nullopt,
+         PluginFormat::au,
+         {"WaveShell1-AU 14.12"},
          shellNote},
     };
     for (const auto& c : cases) {
         TempDir dir;
         fs::create_directories(dir / "WaveShell1-AU 14.12.component");
-        if (c.info) writeBundle(dir, "WaveShell1-AU 14.12.component", *c.info);
+        if (c.info)
+            writeBundle(dir, "WaveShell1-AU 14.12.component", *c.info);
         auto plugins = inspect(dir / "WaveShell1-AU 14.12.component", c.format);
         EXPECT_EQ(names(plugins), c.names) << c.what;
-        for (const auto& p : plugins) EXPECT_EQ(p.installations[0].warning, c.warning) << c.what;
+        for (const auto& p : plugins)
+            EXPECT_EQ(p.installations[0].warning, c.warning) << c.what;
     }
     // The word in any letter case.
     TempDir dir;
@@ -357,8 +390,10 @@ TEST(PluginScannerInspection, ShellBundles) {
 TEST(PluginScannerInspection, ModuleInfoClasses) {
     TempDir dir;
     fs::path bundle = writeBundle(dir, "Acme FX.vst3",
-                                  {{"CFBundleIdentifier", "com.acme.fx"}, {"CFBundleName", "Acme FX"},
-                                   {"CFBundleExecutable", "Acme FX"}, {"CFBundleVersion", "1.4"}});
+                                  {{"CFBundleIdentifier", "com.acme.fx"},
+                                   {"CFBundleName", "Acme FX"},
+                                   {"CFBundleExecutable", "Acme FX"},
+                                   {"CFBundleVersion", "1.4"}});
     dir.write("Acme FX.vst3/Contents/MacOS/Acme FX", macho::thin(macho::arm64));
     dir.write("Acme FX.vst3/Contents/Resources/moduleinfo.json", R"js({
   // written by the SDK's module info tool
@@ -417,7 +452,7 @@ TEST(PluginScannerInspection, ModuleInfoClasses) {
 TEST(PluginScannerInspection, ModuleInfoFallsBackToTheSecondLocation) {
     struct Case {
         const char* what;
-        std::optional<std::string> first;  // Contents/Resources/moduleinfo.json
+        std::optional<std::string> first; // Contents/Resources/moduleinfo.json
         Names names;
         Opt website;
     } cases[] = {
@@ -426,19 +461,25 @@ TEST(PluginScannerInspection, ModuleInfoFallsBackToTheSecondLocation) {
         {"plain garbage", std::string("\x89PNG\r\n\x1a\n", 8), {"Second"}, "https://second.example"},
         {"a list at the top", "[1, 2]", {"Second"}, "https://second.example"},
         {"classes no list", R"js({"Classes": {"Name": "X"}})js", {"Second"}, "https://second.example"},
-        {"a class that is no map", R"js({"Classes": [{"Category": "Audio Module Class", "Name": "X"}, 5]})js",
+        {"a class that is no map",
+         R"js({"Classes": [{"Category": "Audio Module Class", "Name": "X"}, 5]})js",
          {"Second"},
          "https://second.example"},
         // Read, but without classes: the file read last decides the website.
-        {"no audio classes", R"js({"Classes": [], "Factory Info": {"URL": "https://first.example"}})js", {"Second"},
+        {"no audio classes",
+         R"js({"Classes": [], "Factory Info": {"URL": "https://first.example"}})js",
+         {"Second"},
          "https://second.example"},
-        {"classes found", R"js({"Classes": [{"Category": "Audio Module Class", "Name": "First"}]})js", {"First"},
+        {"classes found",
+         R"js({"Classes": [{"Category": "Audio Module Class", "Name": "First"}]})js",
+         {"First"},
          std::nullopt},
     };
     for (const auto& c : cases) {
         TempDir dir;
         fs::path bundle = writeBundle(dir, "Pair.vst3", {{"CFBundleIdentifier", "com.acme.pair"}});
-        if (c.first) dir.write("Pair.vst3/Contents/Resources/moduleinfo.json", *c.first);
+        if (c.first)
+            dir.write("Pair.vst3/Contents/Resources/moduleinfo.json", *c.first);
         dir.write("Pair.vst3/Contents/moduleinfo.json",
                   R"js({"Factory Info": {"URL": "https://second.example"},
                       "Classes": [{"Category": "Audio Module Class", "Name": "Second"}]})js");
@@ -449,12 +490,14 @@ TEST(PluginScannerInspection, ModuleInfoFallsBackToTheSecondLocation) {
 }
 
 TEST(PluginScannerInspection, UnusableModuleInfoLeavesTheBundleEntry) {
-    const std::string valid = R"js({"Classes": [{"Category": "Audio Module Class", "Name": "Inner", "CID": "1"}]})js";
+    const std::string valid =
+        R"js({"Classes": [{"Category": "Audio Module Class", "Name": "Inner", "CID": "1"}]})js";
     struct Case {
         const char* what;
         std::function<void(const TempDir&)> make;
     } cases[] = {
-        {"not JSON5", [](const TempDir& d) { d.write("Box.vst3/Contents/moduleinfo.json", "Classes: [oops"); }},
+        {"not JSON5",
+         [](const TempDir& d) { d.write("Box.vst3/Contents/moduleinfo.json", "Classes: [oops"); }},
         {"3 MB file",
          [&](const TempDir& d) {
              d.write("Box.vst3/Contents/moduleinfo.json", valid + std::string(3'000'000, ' '));
@@ -467,7 +510,8 @@ TEST(PluginScannerInspection, UnusableModuleInfoLeavesTheBundleEntry) {
          }},
         {"nested too deeply",
          [](const TempDir& d) {
-             d.write("Box.vst3/Contents/moduleinfo.json", std::string(100'000, '[') + std::string(100'000, ']'));
+             d.write("Box.vst3/Contents/moduleinfo.json",
+                     std::string(100'000, '[') + std::string(100'000, ']'));
          }},
         {"a website but no name",
          [](const TempDir& d) {
@@ -493,14 +537,16 @@ TEST(PluginScannerInspection, UnusableModuleInfoLeavesTheBundleEntry) {
 TEST(PluginScannerInspection, EmptyWebsiteIsNoWebsite) {
     TempDir dir;
     fs::path bundle = writeBundle(dir, "Box.vst3", {{"CFBundleIdentifier", "com.acme.box"}});
-    dir.write("Box.vst3/Contents/moduleinfo.json",
-              R"js({"Factory Info": {"URL": " "}, "Classes": [{"Category": "Audio Module Class", "Name": "Box"}]})js");
+    dir.write(
+        "Box.vst3/Contents/moduleinfo.json",
+        R"js({"Factory Info": {"URL": " "}, "Classes": [{"Category": "Audio Module Class", "Name": "Box"}]})js");
     EXPECT_EQ(inspect(bundle, PluginFormat::vst3).at(0).manufacturerWebsite, std::nullopt);
 }
 
 TEST(PluginScannerInspection, VST3ShellListedByClassIDs) {
     TempDir dir;
-    fs::path bundle = writeBundle(dir, "WaveShell1-VST3 14.vst3", {{"CFBundleIdentifier", "com.waves.shell.vst3"}});
+    fs::path bundle =
+        writeBundle(dir, "WaveShell1-VST3 14.vst3", {{"CFBundleIdentifier", "com.waves.shell.vst3"}});
     dir.write("WaveShell1-VST3 14.vst3/Contents/Resources/moduleinfo.json", R"js({"Classes": [
         {"Category": "Audio Module Class", "Name": "CLA-2A Mono", "CID": "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA"},
         {"Category": "Audio Module Class", "Name": "H-Delay Stereo", "CID": "BBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBB"},
@@ -510,7 +556,7 @@ TEST(PluginScannerInspection, VST3ShellListedByClassIDs) {
     EXPECT_EQ(makers(plugins), (Names{"Waves", "Waves", "Waves"}));
     EXPECT_EQ(plugins[0].installations[0].warning, std::nullopt);
     EXPECT_EQ(plugins[1].installations[0].warning, std::nullopt);
-    EXPECT_EQ(plugins[2].installations[0].warning, shellNote);  // listed without a class id
+    EXPECT_EQ(plugins[2].installations[0].warning, shellNote); // listed without a class id
 }
 
 namespace {
@@ -520,7 +566,8 @@ class HostCacheFixture {
 public:
     HostCacheFixture() {
         bundle = writeBundle(dir, "Echo.vst3",
-                             {{"CFBundleIdentifier", "com.acme.echo"}, {"CFBundleName", "Echo"},
+                             {{"CFBundleIdentifier", "com.acme.echo"},
+                              {"CFBundleName", "Echo"},
                               {"CFBundleExecutable", "Echo"}});
         dir.write("Echo.vst3/Contents/MacOS/Echo", macho::fat({macho::x86_64, macho::arm64}));
         setModified(bundle / "Contents/MacOS/Echo", epoch("2024-05-01T10:20:30Z"));
@@ -564,7 +611,7 @@ private:
 const std::string cidA = "AAAAAAAA00000000000000000000000A";
 const std::string cidB = "BBBBBBBB00000000000000000000000B";
 
-}  // namespace
+} // namespace
 
 TEST(PluginScannerInspection, HostCacheListsTheProcessorsOfABundleWithoutClasses) {
     struct Expected {
@@ -606,7 +653,8 @@ TEST(PluginScannerInspection, HostCacheListsTheProcessorsOfABundleWithoutClasses
             const Installation& inst = plugins[i].installations.at(0);
             EXPECT_EQ(plugins[i].name, e.name) << c.what;
             EXPECT_EQ(inst.processorCID, e.cid) << c.what << " " << e.name;
-            EXPECT_EQ(inst.isBundleReference, e.reference ? std::optional<bool>(true) : std::nullopt) << c.what;
+            EXPECT_EQ(inst.isBundleReference, e.reference ? std::optional<bool>(true) : std::nullopt)
+                << c.what;
             EXPECT_EQ(inst.warning, e.reference ? Opt(referenceNote) : std::nullopt) << c.what;
             EXPECT_EQ(plugins[i].category, e.category) << c.what << " " << e.name;
             EXPECT_EQ(inst.architectures, (Names{"arm64", "x86_64"}));
@@ -669,13 +717,17 @@ TEST(PluginScannerInspection, HostCacheOnlyFillsInMissingClassIDs) {
 
 TEST(PluginScannerInspection, AvidSuitesThroughTheGivenTable) {
     TempDir dir;
-    fs::path bundle = writeBundle(dir, "Avid Channel Strip.aaxplugin",
-                                  {{"CFBundleIdentifier", "com.Avid.ChannelStrip"}, {"CFBundleName", "Channel Strip"}});
+    fs::path bundle =
+        writeBundle(dir, "Avid Channel Strip.aaxplugin",
+                    {{"CFBundleIdentifier", "com.Avid.ChannelStrip"}, {"CFBundleName", "Channel Strip"}});
     std::vector<std::string> asked;
-    PluginScanner::AAXSuites suites = [&](std::string_view id) -> std::optional<PluginScanner::AAXSuiteModules> {
+    PluginScanner::AAXSuites suites =
+        [&](std::string_view id) -> std::optional<PluginScanner::AAXSuiteModules> {
         asked.emplace_back(id);
-        if (id != "com.avid.channelstrip") return std::nullopt;
-        return PluginScanner::AAXSuiteModules{"Dynamik", {"Channel Strip", "Channel Strip (mono)", "Dyn3 (AAX)"}};
+        if (id != "com.avid.channelstrip")
+            return std::nullopt;
+        return PluginScanner::AAXSuiteModules{"Dynamik",
+                                              {"Channel Strip", "Channel Strip (mono)", "Dyn3 (AAX)"}};
     };
     auto plugins = inspect(bundle, PluginFormat::aax, nullptr, suites);
     EXPECT_EQ(asked, Names{"com.avid.channelstrip"});
@@ -702,17 +754,22 @@ TEST(PluginScannerInspection, SharedEngine) {
         const char* bundleID;
         bool shared;
     } cases[] = {
-        {"NUW", "com.acustica.nuw", true},        {"N-U-W", "com.AcusticaAudio.x", true},
-        {"NUW", "com.acme.nuw", false},           {"NUW 2", "com.acustica.nuw", false},
-        {"nuw", "", false},                        {"Other", "com.acustica.other", false},
+        {"NUW", "com.acustica.nuw", true},
+        {"N-U-W", "com.AcusticaAudio.x", true},
+        {"NUW", "com.acme.nuw", false},
+        {"NUW 2", "com.acustica.nuw", false},
+        {"nuw", "", false},
+        {"Other", "com.acustica.other", false},
     };
-    for (const auto& c : cases) EXPECT_EQ(PluginScanner::isSharedEngine(c.name, c.bundleID), c.shared) << c.name;
+    for (const auto& c : cases)
+        EXPECT_EQ(PluginScanner::isSharedEngine(c.name, c.bundleID), c.shared) << c.name;
 
     // Bundles that name themselves after the engine take their file name.
     TempDir dir;
-    plist::Dictionary info{{"CFBundleIdentifier", "com.acustica.celestial"},
-                           {"CFBundleName", "NUW"},
-                           {"AudioComponents", plist::Array{component("Acustica: NUW"), component("Acustica: Ruby")}}};
+    plist::Dictionary info{
+        {"CFBundleIdentifier", "com.acustica.celestial"},
+        {"CFBundleName", "NUW"},
+        {"AudioComponents", plist::Array{component("Acustica: NUW"), component("Acustica: Ruby")}}};
     auto plugins = inspect(writeBundle(dir, "Celestial.component", info), PluginFormat::au);
     EXPECT_EQ(names(plugins), (Names{"Celestial", "Ruby"}));
     auto vst = inspect(writeBundle(dir, "Celestial.vst", info), PluginFormat::vst);
@@ -762,7 +819,8 @@ TEST(PluginScannerInspection, TrailingSlashesAreNoPartOfTheBundle) {
 
 namespace {
 
-Plugin libraryPlugin(const std::string& name, const std::string& maker, std::vector<Installation> installations) {
+Plugin libraryPlugin(const std::string& name, const std::string& maker,
+                     std::vector<Installation> installations) {
     Plugin p;
     p.id = Plugin::identity(name, maker);
     p.name = name;
@@ -777,19 +835,21 @@ Installation at(const fs::path& path, PluginFormat format, Opt cid = std::nullop
     return i;
 }
 
-}  // namespace
+} // namespace
 
 TEST(PluginScannerInspection, DefaultScannerLooksInTheHomeFolder) {
     ScopedEnvironment home("HOME", "/Users/anna");
     SimulatedPlatform platform;
-    EXPECT_EQ(PluginScanner(platform.platform()).steinbergPreferences, fs::path("/Users/anna/Library/Preferences"));
+    EXPECT_EQ(PluginScanner(platform.platform()).steinbergPreferences,
+              fs::path("/Users/anna/Library/Preferences"));
 }
 
 TEST(PluginScannerInspection, RefreshedCategories) {
     TempDir dir;
     auto au = [&](const std::string& bundle, std::vector<plist::Value> components) {
-        return writeBundle(dir, bundle,
-                           {{"CFBundleIdentifier", "com.acme.au"}, {"AudioComponents", plist::Array(components)}});
+        return writeBundle(
+            dir, bundle,
+            {{"CFBundleIdentifier", "com.acme.au"}, {"AudioComponents", plist::Array(components)}});
     };
     fs::path delay = au("Delay.component", {component("Acme: Delay", "aufx", plist::Array{"Delay"})});
     fs::path delayFX = au("Delay FX.component", {component("Acme: Delay", "aufx")});
@@ -837,11 +897,8 @@ TEST(PluginScannerInspection, RefreshedCategories) {
     };
     auto refreshed = scanner.refreshedCategories(library);
     std::map<std::string, Names> expected{
-        {library[0].id, {"Delay"}},
-        {library[1].id, {"Effekt"}},  // unless it is all there is
-        {library[4].id, {"Dynamik"}},
-        {library[5].id, {"Reverb"}},
-        {library[6].id, {"Dynamik", "Reverb"}},
+        {library[0].id, {"Delay"}},   {library[1].id, {"Effekt"}}, // unless it is all there is
+        {library[4].id, {"Dynamik"}}, {library[5].id, {"Reverb"}}, {library[6].id, {"Dynamik", "Reverb"}},
     };
     EXPECT_EQ(refreshed, expected);
 }

@@ -14,20 +14,25 @@ using macho::ByteOrder;
 
 TEST(PluginScannerArchitectures, MachOHeaders) {
     std::vector<std::uint32_t> sixtyFive(64, macho::arm64);
-    sixtyFive.push_back(macho::powerPC);  // the 65th entry lies beyond the 64 that are read
+    sixtyFive.push_back(macho::powerPC); // the 65th entry lies beyond the 64 that are read
     struct Case {
         const char* what;
         std::string bytes;
         Names expected;
     } cases[] = {
         {"fat, big-endian", macho::fat({macho::x86_64, macho::arm64}), {"arm64", "x86_64"}},
-        {"fat 64-bit entries", macho::fat({macho::arm64, macho::x86_64}, {.entries64 = true}), {"arm64", "x86_64"}},
-        {"fat, little-endian", macho::fat({macho::x86_64, macho::i386}, {.order = ByteOrder::little}),
+        {"fat 64-bit entries",
+         macho::fat({macho::arm64, macho::x86_64}, {.entries64 = true}),
+         {"arm64", "x86_64"}},
+        {"fat, little-endian",
+         macho::fat({macho::x86_64, macho::i386}, {.order = ByteOrder::little}),
          {"i386", "x86_64"}},
         {"fat 64-bit, little-endian",
          macho::fat({macho::arm64, macho::powerPC}, {.order = ByteOrder::little, .entries64 = true}),
          {"CPU 18", "arm64"}},
-        {"fat, repeated slices once", macho::fat({macho::arm64, macho::arm64, macho::x86_64}), {"arm64", "x86_64"}},
+        {"fat, repeated slices once",
+         macho::fat({macho::arm64, macho::arm64, macho::x86_64}),
+         {"arm64", "x86_64"}},
         {"fat, no entries", macho::fat({}), {}},
         {"thin 64, little-endian", macho::thin(macho::arm64), {"arm64"}},
         {"thin 32, little-endian", macho::thin(macho::i386, ByteOrder::little, false), {"i386"}},
@@ -39,11 +44,13 @@ TEST(PluginScannerArchitectures, MachOHeaders) {
         {"text", "#!/bin/sh\necho hello\n", {}},
         // 10 entries of 20 bytes need 208 bytes.
         {"fat, truncated entries", macho::fat({macho::arm64}, {.announced = 10, .size = 100}), {}},
-        {"fat, 1000 announced, 64 read", macho::fat(std::vector<std::uint32_t>(64, macho::x86_64), {.announced = 1000}),
+        {"fat, 1000 announced, 64 read",
+         macho::fat(std::vector<std::uint32_t>(64, macho::x86_64), {.announced = 1000}),
          {"x86_64"}},
         {"fat, 65 entries cut at 64", macho::fat(sixtyFive), {"arm64"}},
         {"fat, 65 announced, 64 present, 32-byte entries",
-         macho::fat(std::vector<std::uint32_t>(64, macho::arm64), {.entries64 = true, .announced = 65}), {"arm64"}},
+         macho::fat(std::vector<std::uint32_t>(64, macho::arm64), {.entries64 = true, .announced = 65}),
+         {"arm64"}},
     };
     TempDir dir;
     int n = 0;
@@ -64,7 +71,7 @@ TEST(PluginScannerArchitectures, ReadsOnlyTheHeaderOfRegularFiles) {
     EXPECT_EQ(PluginScanner::architectures(dir / "missing"), Names{});
     EXPECT_EQ(PluginScanner::architectures(dir.path()), Names{});
     ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
-    EXPECT_EQ(PluginScanner::architectures(dir / "fifo"), Names{});  // returns instead of waiting for a writer
+    EXPECT_EQ(PluginScanner::architectures(dir / "fifo"), Names{}); // returns instead of waiting for a writer
 }
 
 TEST(PluginScannerArchitectures, BundleExecutableLookup) {
@@ -73,11 +80,13 @@ TEST(PluginScannerArchitectures, BundleExecutableLookup) {
     const std::string universal = macho::fat({macho::arm64, macho::x86_64});
     struct Case {
         const char* what;
-        std::vector<std::pair<std::string, std::string>> files;  // below the bundle
+        std::vector<std::pair<std::string, std::string>> files; // below the bundle
         std::optional<std::string> executable;                  // "CFBundleExecutable"
         Names expected;
     } cases[] = {
-        {"named, in Contents/MacOS", {{"Contents/MacOS/Synth", universal}, {"Contents/MacOS/Other", intel}}, "Synth",
+        {"named, in Contents/MacOS",
+         {{"Contents/MacOS/Synth", universal}, {"Contents/MacOS/Other", intel}},
+         "Synth",
          {"arm64", "x86_64"}},
         {"named, in MacOS", {{"MacOS/Synth", arm}}, "Synth", {"arm64"}},
         {"named, at the top", {{"Synth", intel}}, "Synth", {"x86_64"}},
@@ -85,13 +94,20 @@ TEST(PluginScannerArchitectures, BundleExecutableLookup) {
          {{"Contents/MacOS/Synth", "text"}, {"Contents/MacOS/Real", arm}},
          "Synth",
          {"arm64"}},
-        {"named file missing, two executables", {{"Contents/MacOS/A", arm}, {"Contents/MacOS/B", intel}}, "Gone", {}},
+        {"named file missing, two executables",
+         {{"Contents/MacOS/A", arm}, {"Contents/MacOS/B", intel}},
+         "Gone",
+         {}},
         {"named file missing, one executable beside other files",
-         {{"Contents/MacOS/A", arm}, {"Contents/MacOS/readme.txt", "hello"}, {"Contents/MacOS/.hidden", intel}},
+         {{"Contents/MacOS/A", arm},
+          {"Contents/MacOS/readme.txt", "hello"},
+          {"Contents/MacOS/.hidden", intel}},
          "Gone",
          {"arm64"}},
-        {"a name with a slash is not followed", {{"Contents/MacOS/x/Synth", intel}, {"Contents/MacOS/A", arm}},
-         "x/Synth", {"arm64"}},
+        {"a name with a slash is not followed",
+         {{"Contents/MacOS/x/Synth", intel}, {"Contents/MacOS/A", arm}},
+         "x/Synth",
+         {"arm64"}},
         {"no name: the bundle's own name is looked up first",
          {{"Contents/MacOS/Echo", arm}, {"Contents/MacOS/Helper", intel}, {"Contents/Info.plist", ""}},
          std::nullopt,
@@ -102,9 +118,11 @@ TEST(PluginScannerArchitectures, BundleExecutableLookup) {
         TempDir dir;
         fs::path bundle = dir / "Echo.vst3";
         fs::create_directories(bundle);
-        for (const auto& [relative, content] : c.files) dir.write("Echo.vst3/" + relative, content);
+        for (const auto& [relative, content] : c.files)
+            dir.write("Echo.vst3/" + relative, content);
         plist::Dictionary info;
-        if (c.executable) info["CFBundleExecutable"] = *c.executable;
+        if (c.executable)
+            info["CFBundleExecutable"] = *c.executable;
         EXPECT_EQ(PluginScanner::bundleArchitectures(bundle, info), c.expected) << c.what;
     }
 }
@@ -115,7 +133,8 @@ TEST(PluginScannerArchitectures, LinksInTheExecutableFolderAreNotCountedAsExecut
     dir.write("Echo.component/Contents/MacOS/Real", macho::thin(macho::arm64));
     dir.write("elsewhere/Intel", macho::thin(macho::x86_64));
     fs::create_symlink(dir / "elsewhere/Intel", bundle / "Contents/MacOS/Linked");
-    EXPECT_EQ(PluginScanner::bundleArchitectures(bundle, {{"CFBundleExecutable", "Missing"}}), Names{"arm64"});
+    EXPECT_EQ(PluginScanner::bundleArchitectures(bundle, {{"CFBundleExecutable", "Missing"}}),
+              Names{"arm64"});
 }
 
 TEST(PluginScanner, BundleVersion) {
@@ -126,7 +145,9 @@ TEST(PluginScanner, BundleVersion) {
     } cases[] = {
         {"short version", {{"CFBundleShortVersionString", "1.2.3"}, {"CFBundleVersion", "99"}}, "1.2.3"},
         {"trimmed", {{"CFBundleShortVersionString", " 2.0\n"}}, "2.0"},
-        {"blank short version, number version", {{"CFBundleShortVersionString", "   "}, {"CFBundleVersion", 12}}, "12"},
+        {"blank short version, number version",
+         {{"CFBundleShortVersionString", "   "}, {"CFBundleVersion", 12}},
+         "12"},
         {"real number", {{"CFBundleVersion", 1.5}}, "1.5"},
         {"whole real number", {{"CFBundleVersion", 3.0}}, "3"},
         {"other types are skipped",
@@ -136,7 +157,8 @@ TEST(PluginScanner, BundleVersion) {
         {"both blank", {{"CFBundleShortVersionString", ""}, {"CFBundleVersion", "\t"}}, std::nullopt},
         {"neither key", {{"CFBundleName", "X"}}, std::nullopt},
     };
-    for (const auto& c : cases) EXPECT_EQ(PluginScanner::bundleVersion(c.info), c.expected) << c.what;
+    for (const auto& c : cases)
+        EXPECT_EQ(PluginScanner::bundleVersion(c.info), c.expected) << c.what;
 }
 
 TEST(PluginScannerRoots, DefaultRootsFollowTheHomeFolder) {
@@ -179,5 +201,6 @@ TEST(PluginScannerRoots, ExclusionRule) {
         {"/", false},
         {"", false},
     };
-    for (const auto& c : cases) EXPECT_EQ(PluginScanner::isExcluded(c.path), c.excluded) << c.path;
+    for (const auto& c : cases)
+        EXPECT_EQ(PluginScanner::isExcluded(c.path), c.excluded) << c.path;
 }

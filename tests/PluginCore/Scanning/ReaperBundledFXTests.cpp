@@ -4,9 +4,8 @@
 #include "support/SimulatedApplicationLocator.h"
 #include "support/TempDir.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
+#include <gtest/gtest.h>
 
 using namespace qel;
 
@@ -27,7 +26,8 @@ TEST(ReaperBundledFX, ModulePaths) {
         {"/Applications/REAPER.app/Contents/Plugins/FX/reaeq.vst", false},
         {"/Contents/Plugins/FX/reaeq.vst.dylib", false},
     };
-    for (const auto& c : cases) EXPECT_EQ(ReaperBundledFX::isModulePath(c.path), c.expected) << c.path;
+    for (const auto& c : cases)
+        EXPECT_EQ(ReaperBundledFX::isModulePath(c.path), c.expected) << c.path;
 }
 
 namespace {
@@ -37,10 +37,14 @@ namespace fs = std::filesystem;
 using Names = std::vector<std::string>;
 using Paths = std::vector<fs::path>;
 
-std::string reaperInfo(const std::string& bundleID = "com.cockos.reaper", const std::string& version = "7.27") {
+std::string reaperInfo(const std::string& bundleID = "com.cockos.reaper",
+                       const std::string& version = "7.27") {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
-           "<key>CFBundleIdentifier</key><string>" + bundleID + "</string>"
-           "<key>CFBundleShortVersionString</key><string>" + version + "</string></dict></plist>\n";
+           "<key>CFBundleIdentifier</key><string>" +
+           bundleID +
+           "</string>"
+           "<key>CFBundleShortVersionString</key><string>" +
+           version + "</string></dict></plist>\n";
 }
 
 // A home folder with REAPER's preference folder and REAPER applications below it. The base is the
@@ -65,17 +69,20 @@ struct ReaperFixture {
     void cache(std::string_view content, const char* name = "reaper-vstplugins64.ini") const {
         write(fs::path("Library/Application Support/REAPER") / name, content);
     }
-    void tags(std::string_view content) const { write("Library/Application Support/REAPER/reaper-fxtags.ini", content); }
+    void tags(std::string_view content) const {
+        write("Library/Application Support/REAPER/reaper-fxtags.ini", content);
+    }
     ReaperBundledFX fx(Paths applications) const { return {std::move(applications), preferences}; }
 };
 
 Names names(const std::vector<Plugin>& plugins) {
     Names out;
-    for (const auto& p : plugins) out.push_back(p.name);
+    for (const auto& p : plugins)
+        out.push_back(p.name);
     return out;
 }
 
-}  // namespace
+} // namespace
 
 TEST(ReaperBundledFX, ProductNamesOfDisplayNames) {
     struct Case {
@@ -98,12 +105,18 @@ TEST(ReaperBundledFX, ProductNamesOfDisplayNames) {
         {"JS (Cockos) wrapper (Cockos)", "JS (Cockos) wrapper"},
         {std::string(260, 'x') + " (Cockos)", std::string(260, 'x')},
         {std::string(261, 'x') + " (Cockos)", std::nullopt},
-        {std::string(130, '\xC3') + " (Cockos)", std::nullopt},  // not UTF-8
+        {std::string(130, '\xC3') + " (Cockos)", std::nullopt}, // not UTF-8
         {"Rea\tEQ (Cockos)", std::nullopt},
-        {"Rea\xE2\x80\x8B" "EQ (Cockos)", std::nullopt},  // a format character (zero width space)
-        {"R\xC3\xA9" "aEQ (Cockos)", "R\xC3\xA9" "aEQ"},
+        {"Rea\xE2\x80\x8B"
+         "EQ (Cockos)",
+         std::nullopt}, // a format character (zero width space)
+        {"R\xC3\xA9"
+         "aEQ (Cockos)",
+         "R\xC3\xA9"
+         "aEQ"},
     };
-    for (const auto& c : cases) EXPECT_EQ(ReaperBundledFX::productName(c.display), c.expected) << c.display;
+    for (const auto& c : cases)
+        EXPECT_EQ(ReaperBundledFX::productName(c.display), c.expected) << c.display;
 }
 
 TEST(ReaperBundledFX, InstalledLooksInBothApplicationFoldersAndAsksTheWorkspace) {
@@ -120,7 +133,8 @@ TEST(ReaperBundledFX, InstalledLooksInBothApplicationFoldersAndAsksTheWorkspace)
     EXPECT_EQ(locator.queries(), (Names{"com.cockos.reaper"}));
     Paths expected{"/Applications/REAPER.app", "/Applications/Tools/Old REAPER.app",
                    home / "Applications/Audio/REAPER64.app", home / "Applications/REAPER.app"};
-    std::sort(expected.begin(), expected.end(), [](const fs::path& a, const fs::path& b) { return a.string() < b.string(); });
+    std::sort(expected.begin(), expected.end(),
+              [](const fs::path& a, const fs::path& b) { return a.string() < b.string(); });
     EXPECT_EQ(fx.applications, expected);
     EXPECT_EQ(fx.preferences, home / "Library/Application Support/REAPER");
 }
@@ -152,7 +166,8 @@ TEST(ReaperBundledFX, StockEffectsFromTheCacheAndTags) {
     EXPECT_EQ(reaEQ.category, "EQ");
     EXPECT_EQ(reaEQ.includedIn, "REAPER");
     EXPECT_FALSE(reaEQ.manufacturerWebsite);
-    Installation expected(eq.string(), PluginFormat::reaper, "7.27", "com.cockos.reaper", {"arm64", "x86_64"});
+    Installation expected(eq.string(), PluginFormat::reaper, "7.27", "com.cockos.reaper",
+                          {"arm64", "x86_64"});
     expected.reaperVSTID = 1234;
     expected.componentName = "ReaEQ";
     ASSERT_EQ(reaEQ.installations.size(), 1u);
@@ -162,7 +177,7 @@ TEST(ReaperBundledFX, StockEffectsFromTheCacheAndTags) {
 
     EXPECT_EQ(plugins[0].categories, (Names{"Dynamik"}));
     EXPECT_EQ(plugins[0].installations[0].reaperVSTID, 1919247213);
-    EXPECT_EQ(plugins[2].categories, (Names{"Effekt"}));  // no tag, nothing in the name
+    EXPECT_EQ(plugins[2].categories, (Names{"Effekt"})); // no tag, nothing in the name
     EXPECT_EQ(plugins[3].categories, (Names{"Instrument"}));
     EXPECT_EQ(plugins[3].installations[0].reaperVSTID, -99);
     EXPECT_EQ(plugins[3].installations[0].architectures, (Names{"arm64"}));
@@ -171,11 +186,13 @@ TEST(ReaperBundledFX, StockEffectsFromTheCacheAndTags) {
 TEST(ReaperBundledFX, ModulesWithoutAUsableCacheLineAreLeftOut) {
     ReaperFixture f;
     fs::path app = f.application("Applications/REAPER.app");
-    const char* modules[] = {"twice.vst.dylib", "twofields.vst.dylib", "word.vst.dylib", "empty.vst.dylib",
-                             "spaced.vst.dylib", "big.vst.dylib", "foreign.vst.dylib", "uncached.vst.dylib",
-                             "script.vst.dylib", "commas.vst.dylib", "outside.vst.dylib"};
-    for (const char* m : modules) f.module(app, m);
-    f.module(app, "script.vst.dylib", "#!/bin/sh\n");  // no architectures
+    const char* modules[] = {"twice.vst.dylib",   "twofields.vst.dylib", "word.vst.dylib",
+                             "empty.vst.dylib",   "spaced.vst.dylib",    "big.vst.dylib",
+                             "foreign.vst.dylib", "uncached.vst.dylib",  "script.vst.dylib",
+                             "commas.vst.dylib",  "outside.vst.dylib"};
+    for (const char* m : modules)
+        f.module(app, m);
+    f.module(app, "script.vst.dylib", "#!/bin/sh\n"); // no architectures
     f.cache("outside.vst.dylib=0,1,Outside (Cockos)\n"
             "[vstcache]\n"
             "twice.vst.dylib=0,1,Twice (Cockos)\n"

@@ -1,6 +1,5 @@
-#include "PluginCore/Search/PluginSearchIndex.h"
-
 #include "PluginCore/Classification/ProductHints.h"
+#include "PluginCore/Search/PluginSearchIndex.h"
 
 #include <gtest/gtest.h>
 
@@ -18,8 +17,8 @@ Plugin plugin(std::string id, std::string name, std::string maker,
     p.name = std::move(name);
     p.manufacturer = std::move(maker);
     for (auto f : formats)
-        p.installations.emplace_back("/Library/Audio/Plug-Ins/" + rawValue(f) + "/" + p.id, f, "1.0", bundleID,
-                                     Texts{"arm64"});
+        p.installations.emplace_back("/Library/Audio/Plug-Ins/" + rawValue(f) + "/" + p.id, f, "1.0",
+                                     bundleID, Texts{"arm64"});
     return p;
 }
 
@@ -30,7 +29,9 @@ PluginDetails categorised(Texts categories, std::optional<Texts> tags = std::nul
     return d;
 }
 
-IDs sorted(const std::unordered_set<std::string>& ids) { return IDs(ids.begin(), ids.end()); }
+IDs sorted(const std::unordered_set<std::string>& ids) {
+    return IDs(ids.begin(), ids.end());
+}
 
 // A small library with the traps of free-text search: category words inside longer words, a maker
 // name that holds a synonym, makers typed before product names.
@@ -40,7 +41,8 @@ struct SearchLibrary : ::testing::Test {
     PluginSearchIndex index;
 
     void add(Plugin p, std::optional<PluginDetails> details = std::nullopt) {
-        if (details) library.details[p.id] = *details;
+        if (details)
+            library.details[p.id] = *details;
         library.plugins.push_back(std::move(p));
     }
 
@@ -58,13 +60,15 @@ struct SearchLibrary : ::testing::Test {
         add(plugin("fader", "Fader Tool", "Acme"), categorised({"System"}));
         add(plugin("ech", "Échantillon", "Acme"), categorised({"Instrument"}));
         add(plugin("omega", "\u03A9mega Bass", "Acme"), categorised({"Instrument"}));
-        add(plugin("dyn3", "Dyn3 Compressor/Limiter", "Avid", {PluginFormat::aax}, "com.avid.plugin.DynamicsIII"));
+        add(plugin("dyn3", "Dyn3 Compressor/Limiter", "Avid", {PluginFormat::aax},
+                   "com.avid.plugin.DynamicsIII"));
         Plugin chroma = plugin("chroma", "ChromaVerb", "Apple");
         chroma.includedIn = "Logic Pro";
         add(chroma, categorised({"Reverb"}));
 
         sources.aaxSuiteTerms = [](const std::string& bundleID) {
-            return bundleID == "com.avid.plugin.dynamicsiii" ? Texts{"Dynamics III", "Pro Tools Dynamics"} : Texts{};
+            return bundleID == "com.avid.plugin.dynamicsiii" ? Texts{"Dynamics III", "Pro Tools Dynamics"}
+                                                             : Texts{};
         };
         sources.proToolsAliases = [](const Plugin& p) {
             return p.id == "room" ? Texts{"ValhallaRoom (mono)"} : Texts{};
@@ -74,22 +78,31 @@ struct SearchLibrary : ::testing::Test {
 
     IDs all() const {
         IDs out;
-        for (const auto& p : library.plugins) out.insert(p.id);
+        for (const auto& p : library.plugins)
+            out.insert(p.id);
         return out;
     }
 };
 
-}  // namespace
+} // namespace
 
 TEST(PluginSearchIndex, ConstantTables) {
     EXPECT_EQ(PluginSearchIndex::synonyms().size(), 29u);
     const auto& terms = PluginSearchIndex::categoryTerms();
     EXPECT_EQ(terms.size(), 59u);
     const std::pair<const char*, const char*> samples[] = {
-        {"audiorestaurierung", "Restaurierung"}, {"fx", "Effekt"},         {"dyn", "Dynamik"},
-        {"dynamics", "Dynamik"},                 {"hall", "Reverb"},       {"filter", "EQ"},
-        {"sattigung", "Harmonics"},              {"other", "Sonstiges"},   {"midi", "MIDI"},
-        {"eq", "EQ"},                            {"anl", "Analyse"},       {"synth", "Instrument"},
+        {"audiorestaurierung", "Restaurierung"},
+        {"fx", "Effekt"},
+        {"dyn", "Dynamik"},
+        {"dynamics", "Dynamik"},
+        {"hall", "Reverb"},
+        {"filter", "EQ"},
+        {"sattigung", "Harmonics"},
+        {"other", "Sonstiges"},
+        {"midi", "MIDI"},
+        {"eq", "EQ"},
+        {"anl", "Analyse"},
+        {"synth", "Instrument"},
     };
     for (auto [word, raw] : samples) {
         ASSERT_TRUE(terms.contains(word)) << word;
@@ -111,7 +124,8 @@ TEST_F(SearchLibrary, EntryHoldsEverySearchWord) {
     EXPECT_EQ(tape.text, "tapeecho2acmeacmeacmeauvintagelofidelaydelaydly");
     EXPECT_EQ(tape.makerKey, "acme");
     EXPECT_EQ(tape.textWithoutMaker, "tapeecho2auvintagelofidelaydelaydly");
-    EXPECT_EQ(tape.literalTerms, (Texts{"2", "au", "fi", "lo", "dly", "acme", "echo", "tape", "delay", "vintage"}));
+    EXPECT_EQ(tape.literalTerms,
+              (Texts{"2", "au", "fi", "lo", "dly", "acme", "echo", "tape", "delay", "vintage"}));
 
     // Text beyond ASCII is folded as the whole joined text would be.
     EXPECT_EQ(index.entries().at("ech").text,
@@ -128,7 +142,8 @@ TEST_F(SearchLibrary, EntryHoldsEverySearchWord) {
     EXPECT_TRUE(index.entries().at("room").text.ends_with("valhallaroommono"));
     EXPECT_TRUE(index.entries().at("chroma").text.ends_with("logicproenthaltenstock"));
     // Without stored categories the product hints name them; the sub-types follow from those.
-    EXPECT_EQ(index.entries().at("dyn3").categories, ProductHints::categories(library.plugins[13], PluginDetails{}));
+    EXPECT_EQ(index.entries().at("dyn3").categories,
+              ProductHints::categories(library.plugins[13], PluginDetails{}));
     EXPECT_EQ(index.entries().at("dyn3").categories, Texts{"Dynamik"});
     EXPECT_EQ(index.entries().at("dyn3").subtypes,
               (std::vector<PluginSubtype>{PluginSubtype::compressor, PluginSubtype::limiter}));
@@ -168,7 +183,7 @@ TEST_F(SearchLibrary, MatchingFollowsCategoryWordsMakersAndSubstrings) {
         {"valhallaroom mono", {"room"}},
         {"zz", {}},
         // Single characters, words across word boundaries, the whole text, letters beyond ASCII.
-        {"q", {"proq", "strip"}},  // "eq" among the category words of the channel strip
+        {"q", {"proq", "strip"}}, // "eq" among the category words of the channel strip
         {"3", {"proq", "dyn3"}},
         {"3fabfilter", {"proq"}},
         {"challengeracme", {"chall"}},
@@ -176,7 +191,8 @@ TEST_F(SearchLibrary, MatchingFollowsCategoryWordsMakersAndSubstrings) {
         {"\u03C9mega", {"omega"}},
         {"fi", {"proq", "proc", "tape", "freak"}},
     };
-    for (const auto& c : cases) EXPECT_EQ(sorted(index.matching(c.query)), c.expected) << c.query;
+    for (const auto& c : cases)
+        EXPECT_EQ(sorted(index.matching(c.query)), c.expected) << c.query;
 
     EXPECT_EQ(sorted(index.matching("")), all());
     EXPECT_EQ(sorted(index.matching(" + & ,\t")), all());
@@ -215,7 +231,7 @@ TEST_F(SearchLibrary, RequiredCategoriesMustAllBePresent) {
     EXPECT_EQ(sorted(index.matching("", {"EQ", "Dynamik"})), IDs{"strip"});
     EXPECT_EQ(sorted(index.matching("", {"Dynamik"})), (IDs{"proc", "strip", "glue", "dyn3"}));
     EXPECT_EQ(sorted(index.matching("pro-c", {"Dynamik"})), IDs{"proc"});
-    EXPECT_EQ(sorted(index.matching("", {"eq"})), IDs{});  // exact raw values only
+    EXPECT_EQ(sorted(index.matching("", {"eq"})), IDs{}); // exact raw values only
 
     // A category text that is no raw value can still be required exactly.
     sources.categories = [](const Plugin& p, const PluginDetails& d) {
@@ -243,10 +259,11 @@ TEST(PluginSearchIndex, ALargeLibraryGivesTheSameEntriesAsSinglePlugins) {
     const char* words[] = {"Pro", "Tape", "Echo", "Comp", "Glue", "Hall", "Q", "Filter", "Opto", "Limit"};
     const char* categories[] = {"EQ", "Dynamik", "Reverb", "Delay"};
     for (int i = 0; i < 4500; ++i) {
-        Plugin p = plugin("id" + std::to_string(i), std::string(words[i % 10]) + " " + words[(i / 10) % 10] + " " +
-                                                        std::to_string(i),
+        Plugin p = plugin("id" + std::to_string(i),
+                          std::string(words[i % 10]) + " " + words[(i / 10) % 10] + " " + std::to_string(i),
                           "Maker " + std::to_string(i % 37));
-        if (i % 2) library.details[p.id] = categorised({categories[i % 4]});
+        if (i % 2)
+            library.details[p.id] = categorised({categories[i % 4]});
         library.plugins.push_back(std::move(p));
     }
     library.plugins.push_back(plugin("id7", "Repeated", "Other"));
@@ -256,11 +273,12 @@ TEST(PluginSearchIndex, ALargeLibraryGivesTheSameEntriesAsSinglePlugins) {
         Library single;
         single.plugins = {library.plugins[static_cast<std::size_t>(i)]};
         const auto& id = single.plugins[0].id;
-        if (library.details.contains(id)) single.details[id] = library.details.at(id);
+        if (library.details.contains(id))
+            single.details[id] = library.details.at(id);
         EXPECT_EQ(index.entries().at(id), PluginSearchIndex(single).entries().at(id)) << id;
     }
     EXPECT_EQ(sorted(index.matching("glue-hall-454")), IDs{"id454"});
-    EXPECT_EQ(index.matchingPositions(library, "", {}), std::nullopt);  // "id7" is there twice
+    EXPECT_EQ(index.matchingPositions(library, "", {}), std::nullopt); // "id7" is there twice
 }
 
 TEST(PluginSearchIndex, CategoriesComeFromTheProductHintsUnlessGiven) {
@@ -270,20 +288,25 @@ TEST(PluginSearchIndex, CategoriesComeFromTheProductHintsUnlessGiven) {
     library.details["b"] = categorised({});
     PluginSearchIndex index(library);
     EXPECT_EQ(index.entries().at("a").categories, Texts{"Reverb"});
-    EXPECT_EQ(index.entries().at("b").categories, ProductHints::categories(library.plugins[1], library.details["b"]));
+    EXPECT_EQ(index.entries().at("b").categories,
+              ProductHints::categories(library.plugins[1], library.details["b"]));
 
     // The built-in AAX suites give their search terms without a source of their own.
-    library.plugins.push_back(plugin("eq3", "EQ3 7-Band", "Avid", {PluginFormat::aax}, "com.avid.plugin.EQIII"));
+    library.plugins.push_back(
+        plugin("eq3", "EQ3 7-Band", "Avid", {PluginFormat::aax}, "com.avid.plugin.EQIII"));
     EXPECT_EQ(sorted(PluginSearchIndex(library).matching("eq iii")), IDs{"eq3"});
 
     PluginSearchIndex::Sources hints;
-    hints.categories = [](const Plugin& p, const PluginDetails&) { return p.id == "b" ? Texts{"EQ"} : Texts{}; };
+    hints.categories = [](const Plugin& p, const PluginDetails&) {
+        return p.id == "b" ? Texts{"EQ"} : Texts{};
+    };
     EXPECT_EQ(PluginSearchIndex(library, hints).entries().at("b").categories, Texts{"EQ"});
 }
 
 TEST(PluginSearchIndex, MakerPrefixRemainder) {
     using R = std::optional<Texts>;
-    EXPECT_EQ(PluginSearchIndex::remainder("fabfilter", {"fab", "filter", "pro", "q"}), (R{Texts{"pro", "q"}}));
+    EXPECT_EQ(PluginSearchIndex::remainder("fabfilter", {"fab", "filter", "pro", "q"}),
+              (R{Texts{"pro", "q"}}));
     EXPECT_EQ(PluginSearchIndex::remainder("fabfilter", {"fabfil"}), R{Texts{}});
     EXPECT_EQ(PluginSearchIndex::remainder("fabfilter", {"fabfilter"}), R{Texts{}});
     EXPECT_EQ(PluginSearchIndex::remainder("fabfilter", {"fa"}), std::nullopt);
@@ -300,11 +323,13 @@ TEST(PluginSearchIndex, RelevanceScores) {
         int score;
     };
     const Case cases[] = {
-        {"tape echo 2", 1000}, {"Tape-Echo2", 1000}, {"tape", 795},   {"acme", 700}, {"acme tape", 898},
-        {"ta ec", 650},        {"pe echo", 500},     {"ac", 300},     {"echo zz", 200}, {"zz", 100},
-        {"", 0},               {" - ", 0},           {"acme zz", 725},
+        {"tape echo 2", 1000}, {"Tape-Echo2", 1000}, {"tape", 795},    {"acme", 700},
+        {"acme tape", 898},    {"ta ec", 650},       {"pe echo", 500}, {"ac", 300},
+        {"echo zz", 200},      {"zz", 100},          {"", 0},          {" - ", 0},
+        {"acme zz", 725},
     };
-    for (const auto& c : cases) EXPECT_EQ(PluginSearchIndex::relevance(tape, c.query), c.score) << c.query;
+    for (const auto& c : cases)
+        EXPECT_EQ(PluginSearchIndex::relevance(tape, c.query), c.score) << c.query;
 
     // The maker name passed in replaces the plug-in's own; an empty one switches the maker rules off.
     EXPECT_EQ(PluginSearchIndex::relevance(tape, "acme corp", "Acme Corp"), 700);

@@ -22,7 +22,8 @@ TEST(PluginSelection, ShiftClicksSelectTheShownRunFromTheAnchor) {
     auto first = PluginSelection::applying("D", {"B"}, "B", shown, false, true);
     EXPECT_EQ(first, (R{{"B", "C", "D"}, "B"}));
     // The next range replaces the earlier one; with command it joins the selection.
-    EXPECT_EQ(PluginSelection::applying("A", first.ids, first.anchor, shown, false, true), (R{{"A", "B"}, "B"}));
+    EXPECT_EQ(PluginSelection::applying("A", first.ids, first.anchor, shown, false, true),
+              (R{{"A", "B"}, "B"}));
     EXPECT_EQ(PluginSelection::applying("A", first.ids, first.anchor, shown, true, true),
               (R{{"A", "B", "C", "D"}, "B"}));
     EXPECT_EQ(PluginSelection::applying("B", {"B", "C"}, "B", shown, false, true), (R{{"B"}, "B"}));

@@ -1,7 +1,6 @@
 #include "PluginCore/Search/PluginSortOrder.h"
 
 #include <gtest/gtest.h>
-
 #include <limits>
 #include <map>
 
@@ -21,13 +20,16 @@ Plugin plugin(std::string id, std::string name, std::string maker = "Acme") {
 
 Texts ids(const std::vector<Plugin>& plugins) {
     Texts out;
-    for (const auto& p : plugins) out.push_back(p.id);
+    for (const auto& p : plugins)
+        out.push_back(p.id);
     return out;
 }
 
-Date day(int n) { return Date{86400.0 * n}; }
+Date day(int n) {
+    return Date{86400.0 * n};
+}
 
-}  // namespace
+} // namespace
 
 TEST(PluginSortOrder, CasesLabelsAndResolve) {
     Texts raws, titles;
@@ -37,17 +39,19 @@ TEST(PluginSortOrder, CasesLabelsAndResolve) {
         EXPECT_EQ(pluginSortOrderFromRaw(rawValue(o)), o);
         EXPECT_EQ(sortOrder::id(o), rawValue(o));
     }
-    EXPECT_EQ(raws, (Texts{"Name", "Hersteller", "Kategorie", "Favoriten", "Bewertung", "Hinzugefügt", "Eingefügt",
-                           "Verwendet", "Häufigkeit"}));
-    EXPECT_EQ(titles, (Texts{"Name A\u2013Z", "Hersteller A\u2013Z", "Kategorie", "Favoriten zuerst", "Beste Bewertung",
-                             "Zuletzt hinzugefügt", "Zuletzt eingefügt", "Zuletzt verwendet",
-                             "Am häufigsten eingefügt"}));
+    EXPECT_EQ(raws, (Texts{"Name", "Hersteller", "Kategorie", "Favoriten", "Bewertung", "Hinzugefügt",
+                           "Eingefügt", "Verwendet", "Häufigkeit"}));
+    EXPECT_EQ(titles, (Texts{"Name A\u2013Z", "Hersteller A\u2013Z", "Kategorie", "Favoriten zuerst",
+                             "Beste Bewertung", "Zuletzt hinzugefügt", "Zuletzt eingefügt",
+                             "Zuletzt verwendet", "Am häufigsten eingefügt"}));
     EXPECT_EQ(sortOrder::symbol(O::rating), "star.leadinghalf.filled");
     EXPECT_EQ(sortOrder::symbol(O::recentlyInserted), "arrow.down.to.line");
     std::vector<O> activity;
     for (auto o : sortOrder::allCases)
-        if (sortOrder::isActivity(o)) activity.push_back(o);
-    EXPECT_EQ(activity, (std::vector<O>{O::recentlyAdded, O::recentlyInserted, O::recentlyUsed, O::mostInserted}));
+        if (sortOrder::isActivity(o))
+            activity.push_back(o);
+    EXPECT_EQ(activity,
+              (std::vector<O>{O::recentlyAdded, O::recentlyInserted, O::recentlyUsed, O::mostInserted}));
 
     EXPECT_EQ(sortOrder::resolve("Bewertung"), O::rating);
     EXPECT_EQ(sortOrder::resolve("bewertung"), O::manufacturer);
@@ -56,11 +60,13 @@ TEST(PluginSortOrder, CasesLabelsAndResolve) {
 }
 
 TEST(PluginSortOrder, NameOrderIsFinderOrderWithTheMakerAsTieBreak) {
-    const std::vector<Plugin> plugins{plugin("10", "Comp 10"), plugin("9", "Comp 9"), plugin("b", "comp", "Beta"),
-                                      plugin("a", "Comp", "alpha"), plugin("x1", "Same", "Zed"),
-                                      plugin("x2", "Same", "Zed"), plugin("y", "Same", "Yon")};
+    const std::vector<Plugin> plugins{plugin("10", "Comp 10"),     plugin("9", "Comp 9"),
+                                      plugin("b", "comp", "Beta"), plugin("a", "Comp", "alpha"),
+                                      plugin("x1", "Same", "Zed"), plugin("x2", "Same", "Zed"),
+                                      plugin("y", "Same", "Yon")};
     EXPECT_EQ(ids(sortOrder::sorted(O::name, plugins, {})), (Texts{"a", "b", "9", "10", "y", "x1", "x2"}));
-    EXPECT_EQ(ids(sortOrder::sorted(O::manufacturer, plugins, {})), (Texts{"9", "10", "a", "b", "y", "x1", "x2"}));
+    EXPECT_EQ(ids(sortOrder::sorted(O::manufacturer, plugins, {})),
+              (Texts{"9", "10", "a", "b", "y", "x1", "x2"}));
 }
 
 TEST(PluginSortOrder, EachOrderReadsItsAccessorOncePerPlugin) {
@@ -71,7 +77,8 @@ TEST(PluginSortOrder, EachOrderReadsItsAccessorOncePerPlugin) {
     const std::map<std::string, PluginUsage> usage{
         {"c", {day(10), day(12), 2}}, {"d", {day(20), day(20), 7}}, {"b", {day(10), day(30), 7}}, {"e", {}}};
     const std::map<std::string, Date> added{{"a", day(1)}, {"e", day(3)}, {"b", day(3)}};
-    const std::map<std::string, std::string> labels{{"c", "EQ"}, {"a", "Reverb"}, {"d", "eq"}, {"b", "Delay"}};
+    const std::map<std::string, std::string> labels{
+        {"c", "EQ"}, {"a", "Reverb"}, {"d", "eq"}, {"b", "Delay"}};
 
     sortOrder::Accessors accessors;
     accessors.favorite = [&](const std::string& id) { return ++calls["favorite"], id == "d" || id == "e"; };
@@ -133,8 +140,10 @@ TEST(PluginSortOrder, EachOrderReadsItsAccessorOncePerPlugin) {
         EXPECT_TRUE(calls.empty());
     }
     // Without usage records the count order is the name order; unset accessors read as defaults.
-    EXPECT_EQ(ids(sortOrder::sorted(O::mostInserted, plugins, {})), ids(sortOrder::sorted(O::name, plugins, {})));
-    EXPECT_EQ(ids(sortOrder::sorted(O::favorites, plugins, {})), ids(sortOrder::sorted(O::name, plugins, {})));
+    EXPECT_EQ(ids(sortOrder::sorted(O::mostInserted, plugins, {})),
+              ids(sortOrder::sorted(O::name, plugins, {})));
+    EXPECT_EQ(ids(sortOrder::sorted(O::favorites, plugins, {})),
+              ids(sortOrder::sorted(O::name, plugins, {})));
 }
 
 TEST(PluginSortOrder, RepeatedIdsKeepTheFirstValue) {
@@ -155,10 +164,11 @@ TEST(PluginSortOrder, RanksGiveTheOrderOfTheSortKeysInEveryOrder) {
     // treats alike or not, numbers in names, a repeated id and an empty name.
     const std::vector<Plugin> plugins{
         plugin("a", "Comp 10", "Beta"), plugin("b", "comp 9", "alpha"), plugin("c", "Comp 9", "Alpha"),
-        plugin("d", "Écho", "Beta"),     plugin("e", "Echo", "Beta"),    plugin("a", "Comp 10", "Beta"),
-        plugin("f", "", "Zeta"),         plugin("g", "Comp 9", "Alpha"), plugin("h", "Delay", "")};
+        plugin("d", "Écho", "Beta"),    plugin("e", "Echo", "Beta"),    plugin("a", "Comp 10", "Beta"),
+        plugin("f", "", "Zeta"),        plugin("g", "Comp 9", "Alpha"), plugin("h", "Delay", "")};
     std::vector<const Plugin*> refs;
-    for (const auto& p : plugins) refs.push_back(&p);
+    for (const auto& p : plugins)
+        refs.push_back(&p);
     const auto ranks = sortOrder::Ranks::of(plugins);
 
     const std::map<std::string, int> score{{"a", 2}, {"c", 2}, {"e", 1}, {"g", 2}};
@@ -169,16 +179,19 @@ TEST(PluginSortOrder, RanksGiveTheOrderOfTheSortKeysInEveryOrder) {
     sortOrder::Accessors accessors;
     accessors.favorite = [&](const std::string& id) { return scoreOf(id) == 2; };
     accessors.rating = [&](const std::string& id) -> std::optional<std::int64_t> {
-        if (id == "h") return std::numeric_limits<std::int64_t>::min();
+        if (id == "h")
+            return std::numeric_limits<std::int64_t>::min();
         return scoreOf(id);
     };
     accessors.category = [&](const Plugin& p) { return p.manufacturer == "Beta" ? "EQ" : "Dynamik"; };
     accessors.added = [&](const Plugin& p) -> std::optional<Date> {
-        if (scoreOf(p.id) == 0) return std::nullopt;
+        if (scoreOf(p.id) == 0)
+            return std::nullopt;
         return day(scoreOf(p.id));
     };
     accessors.usage = [&](const std::string& id) -> std::optional<PluginUsage> {
-        if (scoreOf(id) == 0) return std::nullopt;
+        if (scoreOf(id) == 0)
+            return std::nullopt;
         PluginUsage u;
         u.insertCount = scoreOf(id);
         u.lastInserted = day(scoreOf(id));
@@ -193,7 +206,8 @@ TEST(PluginSortOrder, RanksGiveTheOrderOfTheSortKeysInEveryOrder) {
 
     auto idsOf = [](const std::vector<const Plugin*>& list) {
         Texts out;
-        for (const auto* p : list) out.push_back(p->id);
+        for (const auto* p : list)
+            out.push_back(p->id);
         return out;
     };
     // Highest first down to the lowest number there is.
@@ -206,6 +220,7 @@ TEST(PluginSortOrder, RanksGiveTheOrderOfTheSortKeysInEveryOrder) {
         EXPECT_EQ(sortOrder::sortedReferences(order, refs, ranked), byKeys);
         // A sub-list in list order sorts alike with the ranks of the whole list.
         std::vector<const Plugin*> part{refs[0], refs[2], refs[4], refs[5], refs[7]};
-        EXPECT_EQ(sortOrder::sortedReferences(order, part, ranked), sortOrder::sortedReferences(order, part, accessors));
+        EXPECT_EQ(sortOrder::sortedReferences(order, part, ranked),
+                  sortOrder::sortedReferences(order, part, accessors));
     }
 }

@@ -1,12 +1,13 @@
 #include "PluginCore/Search/PluginSubtype.h"
 
 #include <gtest/gtest.h>
-
 #include <unordered_set>
 
 namespace qel {
-static void PrintTo(PluginSubtype s, std::ostream* out) { *out << rawValue(s); }
-}  // namespace qel
+static void PrintTo(PluginSubtype s, std::ostream* out) {
+    *out << rawValue(s);
+}
+} // namespace qel
 
 using namespace qel;
 using S = PluginSubtype;
@@ -19,7 +20,7 @@ const Texts dyn{"Dynamik"};
 const Texts eq{"EQ"};
 const Texts both{"Dynamik", "EQ"};
 
-}  // namespace
+} // namespace
 
 TEST(PluginSubtype, TableOfNamesParentsAndFacets) {
     Texts raws;
@@ -30,14 +31,15 @@ TEST(PluginSubtype, TableOfNamesParentsAndFacets) {
         EXPECT_FALSE(subtype::explanation(s).empty());
         EXPECT_FALSE(subtype::searchTerms(s).empty());
     }
-    EXPECT_EQ(raws, (Texts{"Kompressor", "Limiter", "Gate/Expander", "De-Esser", "Multiband", "Transient", "Leveler",
-                           "FET", "Opto", "VCA", "Vari-Mu", "Parametrisch", "Dynamischer EQ", "Passiv/Pultec",
-                           "Konsole", "Grafisch", "Linear Phase", "Filter", "Match"}));
+    EXPECT_EQ(raws, (Texts{"Kompressor", "Limiter", "Gate/Expander", "De-Esser", "Multiband", "Transient",
+                           "Leveler", "FET", "Opto", "VCA", "Vari-Mu", "Parametrisch", "Dynamischer EQ",
+                           "Passiv/Pultec", "Konsole", "Grafisch", "Linear Phase", "Filter", "Match"}));
     EXPECT_EQ(pluginSubtypeFromRaw("kompressor"), std::nullopt);
 
     Subtypes circuit;
     for (auto s : subtype::allCases)
-        if (subtype::facet(s) == subtype::Facet::circuit) circuit.push_back(s);
+        if (subtype::facet(s) == subtype::Facet::circuit)
+            circuit.push_back(s);
     EXPECT_EQ(circuit, (Subtypes{S::fet, S::opto, S::vca, S::variMu}));
     EXPECT_EQ(subtype::rawValue(subtype::Facet::function), "Typ");
     EXPECT_EQ(subtype::facetFromRaw("Schaltung"), subtype::Facet::circuit);
@@ -48,8 +50,8 @@ TEST(PluginSubtype, TableOfNamesParentsAndFacets) {
 
     EXPECT_EQ(subtype::subtypesIn(PluginCategory::reverb), Subtypes{});
     EXPECT_EQ(subtype::subtypesIn(PluginCategory::eq),
-              (Subtypes{S::parametric, S::dynamicEQ, S::passive, S::console, S::graphic, S::linearPhase, S::filter,
-                        S::match}));
+              (Subtypes{S::parametric, S::dynamicEQ, S::passive, S::console, S::graphic, S::linearPhase,
+                        S::filter, S::match}));
     EXPECT_EQ(subtype::subtypesIn(PluginCategory::dynamics).size(), 11u);
 
     std::unordered_set<PluginSubtype> set(subtype::allCases.begin(), subtype::allCases.end());
@@ -62,7 +64,7 @@ TEST(PluginSubtype, ResolveTakesRawValuesOnlyInAnySpelling) {
     EXPECT_EQ(subtype::resolve("kompressor"), S::compressor);
     EXPECT_EQ(subtype::resolve("varimu"), S::variMu);
     EXPECT_EQ(subtype::resolve("dynamischer-eq"), S::dynamicEQ);
-    EXPECT_EQ(subtype::resolve("Compressor"), std::nullopt);  // a search word, not a raw value
+    EXPECT_EQ(subtype::resolve("Compressor"), std::nullopt); // a search word, not a raw value
     EXPECT_EQ(subtype::resolve(""), std::nullopt);
     EXPECT_EQ(subtype::resolve("--"), std::nullopt);
 }
@@ -134,5 +136,6 @@ TEST(PluginSubtype, SelectionGroupsAreAlternativesWithinAndRequiredAcross) {
         {{}, {S::filter}, false},
         {{S::fet, S::opto}, {S::vca, S::opto}, true},
     };
-    for (const auto& c : cases) EXPECT_EQ(subtype::matches(c.available, c.selected), c.expected);
+    for (const auto& c : cases)
+        EXPECT_EQ(subtype::matches(c.available, c.selected), c.expected);
 }

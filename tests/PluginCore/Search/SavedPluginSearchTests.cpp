@@ -19,7 +19,7 @@ PluginSearchCriteria withFormats(std::optional<F> format, std::optional<F> sideb
     return c;
 }
 
-}  // namespace
+} // namespace
 
 TEST(SavedPluginSearch, ReaperCriteriaTravelAsHostCriteriaWithAVSTCopy) {
     struct Case {
@@ -29,20 +29,22 @@ TEST(SavedPluginSearch, ReaperCriteriaTravelAsHostCriteriaWithAVSTCopy) {
         std::optional<Texts> compatible;
     };
     const Case cases[] = {
-        {"compatible REAPER, AU", withFormats(std::nullopt, std::nullopt, Formats{F::reaper, F::au}), std::nullopt,
-         std::nullopt, Texts{"AU", "VST"}},
-        {"compatible REAPER, VST", withFormats(std::nullopt, std::nullopt, Formats{F::reaper, F::vst}), std::nullopt,
-         std::nullopt, Texts{"VST"}},
-        {"compatible VST, REAPER, AU, REAPER", withFormats(std::nullopt, std::nullopt,
-                                                           Formats{F::vst, F::reaper, F::au, F::reaper}),
-         std::nullopt, std::nullopt, Texts{"VST", "AU"}},
-        {"format REAPER", withFormats(F::reaper, std::nullopt, std::nullopt), "VST", std::nullopt, std::nullopt},
+        {"compatible REAPER, AU", withFormats(std::nullopt, std::nullopt, Formats{F::reaper, F::au}),
+         std::nullopt, std::nullopt, Texts{"AU", "VST"}},
+        {"compatible REAPER, VST", withFormats(std::nullopt, std::nullopt, Formats{F::reaper, F::vst}),
+         std::nullopt, std::nullopt, Texts{"VST"}},
+        {"compatible VST, REAPER, AU, REAPER",
+         withFormats(std::nullopt, std::nullopt, Formats{F::vst, F::reaper, F::au, F::reaper}), std::nullopt,
+         std::nullopt, Texts{"VST", "AU"}},
+        {"format REAPER", withFormats(F::reaper, std::nullopt, std::nullopt), "VST", std::nullopt,
+         std::nullopt},
         {"sidebar REAPER, format AU", withFormats(F::au, F::reaper, std::nullopt), "AU", "VST", std::nullopt},
         // REAPER named elsewhere: the list gains VST too, once.
-        {"format REAPER, compatible AU", withFormats(F::reaper, std::nullopt, Formats{F::au}), "VST", std::nullopt,
-         Texts{"AU", "VST"}},
-        {"sidebar REAPER, compatible VST3, VST", withFormats(std::nullopt, F::reaper, Formats{F::vst3, F::vst}),
-         std::nullopt, "VST", Texts{"VST3", "VST"}},
+        {"format REAPER, compatible AU", withFormats(F::reaper, std::nullopt, Formats{F::au}), "VST",
+         std::nullopt, Texts{"AU", "VST"}},
+        {"sidebar REAPER, compatible VST3, VST",
+         withFormats(std::nullopt, F::reaper, Formats{F::vst3, F::vst}), std::nullopt, "VST",
+         Texts{"VST3", "VST"}},
     };
     for (const auto& c : cases) {
         SavedPluginSearch saved{"S1", "Host FX", c.criteria};
@@ -75,8 +77,8 @@ TEST(SavedPluginSearch, ReadingPrefersHostCriteriaAndRequiresTheRest) {
         json::parse(R"({"id":"S","name":"N","criteria":{"query":5},"hostCriteria":)" + good + "}"));
     EXPECT_EQ(read.criteria.format, F::reaper);
     // A null "hostCriteria" counts as absent.
-    EXPECT_EQ(SavedPluginSearch::fromJson(json::parse(R"({"id":"S","name":"N","hostCriteria":null,"criteria":)" +
-                                                      good + "}"))
+    EXPECT_EQ(SavedPluginSearch::fromJson(
+                  json::parse(R"({"id":"S","name":"N","hostCriteria":null,"criteria":)" + good + "}"))
                   .criteria.format,
               F::reaper);
 
@@ -106,7 +108,7 @@ TEST(SavedPluginSearch, Validity) {
         {"S", "Meine EQs", {}, true},
         {"S", std::string(80, 'n'), {}, true},
         {"S", std::string(81, 'n'), {}, false},
-        {"S", " " + std::string(79, 'n') + " ", {}, false},  // counted untrimmed
+        {"S", " " + std::string(79, 'n') + " ", {}, false}, // counted untrimmed
         {"S", std::string(80, 'n').replace(0, 1, "\u00E4"), {}, true},
         {"S", "   ", {}, false},
         {"S", "\n\t", {}, false},
@@ -114,5 +116,6 @@ TEST(SavedPluginSearch, Validity) {
         {"", "Meine EQs", {}, false},
         {"S", "Meine EQs", tooLong, false},
     };
-    for (const auto& c : cases) EXPECT_EQ((SavedPluginSearch{c.id, c.name, c.criteria}.isValid()), c.valid) << c.name;
+    for (const auto& c : cases)
+        EXPECT_EQ((SavedPluginSearch{c.id, c.name, c.criteria}.isValid()), c.valid) << c.name;
 }

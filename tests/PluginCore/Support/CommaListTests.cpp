@@ -1,7 +1,6 @@
 #include "PluginCore/Support/CommaList.h"
 
 #include <gtest/gtest.h>
-
 #include <string_view>
 #include <vector>
 

@@ -63,7 +63,7 @@ TEST(Files, BoundedReadEnforcesItsLimits) {
     }
     ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
     try {
-        files::readBounded(dir / "fifo", {});  // must not block waiting for a writer
+        files::readBounded(dir / "fifo", {}); // must not block waiting for a writer
         FAIL();
     } catch (const files::FileError& e) {
         EXPECT_EQ(e.reason(), files::FileError::Reason::notRegularFile);
@@ -81,7 +81,7 @@ TEST(Files, PrefixReadTakesTheFirstBytesUnderTheSameRules) {
     auto file = dir.write("data.bin", "0123456789");
     EXPECT_EQ(files::readPrefix(file, 4, {}), "0123");
     EXPECT_EQ(files::readPrefix(file, 64, {}), "0123456789");
-    EXPECT_EQ(files::readPrefix(file, 64, {.maxBytes = 2}), "0123456789");  // the size cap plays no part
+    EXPECT_EQ(files::readPrefix(file, 64, {.maxBytes = 2}), "0123456789"); // the size cap plays no part
     fs::create_symlink(file, dir / "link.bin");
     try {
         files::readPrefix(dir / "link.bin", 4, {});
@@ -119,28 +119,30 @@ TEST(DirectoryWalk, ParentsFirstInNameOrderWithoutHiddenItemsOrLinks) {
     dir.write(".dot", "x");
     dir.write("elsewhere/file", "x");
     fs::create_directories(dir / "root");
-    for (const char* name : {"a", "b", "c"}) fs::rename(dir / name, dir / "root" / name);
+    for (const char* name : {"a", "b", "c"})
+        fs::rename(dir / name, dir / "root" / name);
     fs::create_symlink(dir / "elsewhere", dir / "root/d");
 
     std::vector<std::string> seen;
-    files::DirectoryWalk walk(dir.path().string() + "/root/", [&](const fs::path& item, std::error_code) {
-        ADD_FAILURE() << item;
-    });
+    files::DirectoryWalk walk(dir.path().string() + "/root/",
+                              [&](const fs::path& item, std::error_code) { ADD_FAILURE() << item; });
     while (const auto* item = walk.next()) {
         seen.push_back(item->relative + " " + std::to_string(item->depth) + " " +
                        std::to_string(static_cast<int>(item->kind)));
         EXPECT_EQ(item->path, dir / "root" / item->relative);
-        if (item->relative == "c/pruned") walk.skipDescendants();
+        if (item->relative == "c/pruned")
+            walk.skipDescendants();
     }
     using Kind = files::DirectoryWalk::Kind;
     auto line = [](const char* relative, int depth, Kind kind) {
-        return std::string(relative) + " " + std::to_string(depth) + " " + std::to_string(static_cast<int>(kind));
+        return std::string(relative) + " " + std::to_string(depth) + " " +
+               std::to_string(static_cast<int>(kind));
     };
-    EXPECT_EQ(seen, (std::vector<std::string>{line("a", 1, Kind::regularFile), line("b", 1, Kind::directory),
-                                              line("b/inner", 2, Kind::directory),
-                                              line("b/inner/file", 3, Kind::regularFile),
-                                              line("c", 1, Kind::directory), line("c/pruned", 2, Kind::directory),
-                                              line("d", 1, Kind::symbolicLink)}));
+    EXPECT_EQ(seen, (std::vector<std::string>{
+                        line("a", 1, Kind::regularFile), line("b", 1, Kind::directory),
+                        line("b/inner", 2, Kind::directory), line("b/inner/file", 3, Kind::regularFile),
+                        line("c", 1, Kind::directory), line("c/pruned", 2, Kind::directory),
+                        line("d", 1, Kind::symbolicLink)}));
 }
 
 TEST(DirectoryWalk, UnreadableRootsThrowAndUnreadableFoldersGoToTheHandler) {

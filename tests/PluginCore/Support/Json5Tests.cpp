@@ -21,8 +21,8 @@ TEST(Json5, TurnsJson5IntoTheSameJson) {
         {R"("\u00e9\uD834\uDD1E")", R"("\u00e9\uD834\uDD1E")"},
         {"[+1, -2, .5, 5., 1.5e3, -.25E-2, 0x1F, -0X10, 0xFFFFFFFFFFFFFFFFFF]",
          "[1,-2,0.5,5,1.5e3,-0.25e-2,31,-16,4722366482869645213695]"},
-        {"\xEF\xBB\xBF{\"a\":1}", R"({"a":1})"},                // byte order mark
-        {"\xC2\xA0[\xE2\x80\xA8true]\t\n", "[true]"},           // other white space
+        {"\xEF\xBB\xBF{\"a\":1}", R"({"a":1})"},      // byte order mark
+        {"\xC2\xA0[\xE2\x80\xA8true]\t\n", "[true]"}, // other white space
         {"[1, // one\n 2 /* two */]", "[1,2]"},
         {"{}", "{}"},
         {"[]", "[]"},
@@ -69,7 +69,8 @@ TEST(Json5, RefusesMalformedInput) {
         "[\"\xFF\"]",
         "{\xC3: 1}",
     };
-    for (const char* c : cases) EXPECT_THROW(json5::parse(c), json::JsonError) << c;
+    for (const char* c : cases)
+        EXPECT_THROW(json5::parse(c), json::JsonError) << c;
 }
 
 TEST(Json5, RefusesNestingBeyond512Levels) {

@@ -5,7 +5,8 @@
 using namespace qel::json;
 
 TEST(Json, NumbersKeepTheirExactText) {
-    Value v = parse(R"({"a": 19.990, "b": 12345678901234567890123456789.123456789, "c": -0.0, "d": 1e3, "e": 42})");
+    Value v =
+        parse(R"({"a": 19.990, "b": 12345678901234567890123456789.123456789, "c": -0.0, "d": 1e3, "e": 42})");
     EXPECT_EQ(v.at("a").asNumber().text, "19.990");
     EXPECT_EQ(v.at("b").asNumber().text, "12345678901234567890123456789.123456789");
     EXPECT_FALSE(v.at("d").asNumber().isInteger);
@@ -22,9 +23,10 @@ TEST(Json, WritesSortedKeysAtEveryLevelAndEscapesSlash) {
     v.set("mid", Array{Value("x\n\"q\"\\"), Value(true), Value(nullptr)});
     EXPECT_EQ(write(v, Style::compact),
               R"({"alpha":{"b":[],"y":"a\/b"},"mid":["x\n\"q\"\\",true,null],"zeta":1})");
-    EXPECT_EQ(write(v, Style::pretty), "{\n  \"alpha\" : {\n    \"b\" : [],\n    \"y\" : \"a\\/b\"\n  },\n"
-                                       "  \"mid\" : [\n    \"x\\n\\\"q\\\"\\\\\",\n    true,\n    null\n  ],\n"
-                                       "  \"zeta\" : 1\n}");
+    EXPECT_EQ(write(v, Style::pretty),
+              "{\n  \"alpha\" : {\n    \"b\" : [],\n    \"y\" : \"a\\/b\"\n  },\n"
+              "  \"mid\" : [\n    \"x\\n\\\"q\\\"\\\\\",\n    true,\n    null\n  ],\n"
+              "  \"zeta\" : 1\n}");
 }
 
 TEST(Json, RoundTripsUnicodeAndControlCharacters) {
@@ -73,9 +75,9 @@ TEST(Json, MalformedInputThrows) {
 // Text from outside that is no UTF-8, or that decodes to no UTF-8, never reaches a reader.
 TEST(Json, IllFormedTextRefusesTheDocument) {
     using namespace std::string_view_literals;
-    for (std::string_view bad : {"\"\\udc00\""sv, "\"\\ud800\""sv, "\"\\ud800\\u0041\""sv, "\"\xff\""sv,
-                                 "\"\xc0\xaf\""sv, "\"\xed\xa0\x80\""sv, "\"a\x01\""sv, "{\"a\":1}\0"sv,
-                                 "[1]\0[2]"sv, "\"a\0b\""sv}) {
+    for (std::string_view bad :
+         {"\"\\udc00\""sv, "\"\\ud800\""sv, "\"\\ud800\\u0041\""sv, "\"\xff\""sv, "\"\xc0\xaf\""sv,
+          "\"\xed\xa0\x80\""sv, "\"a\x01\""sv, "{\"a\":1}\0"sv, "[1]\0[2]"sv, "\"a\0b\""sv}) {
         EXPECT_THROW(parse(bad), JsonError) << testing::PrintToString(std::string(bad));
     }
     EXPECT_EQ(parse(R"("a\u0000b")").asString(), "a\0b"sv);
@@ -86,11 +88,11 @@ TEST(Json, StrictAccessors) {
     Value v = parse(R"({"s":"x","n":null,"i":-5,"u":4294967295,"big":4294967296,"f":1.5,
                        "huge":9223372036854775808,"arr":["a",1]})");
     EXPECT_EQ(requiredString(v, "s"), "x");
-    EXPECT_THROW(requiredString(v, "n"), JsonError);        // null counts as missing
+    EXPECT_THROW(requiredString(v, "n"), JsonError); // null counts as missing
     EXPECT_THROW(requiredString(v, "missing"), JsonError);
     EXPECT_FALSE(optionalString(v, "n").has_value());
     EXPECT_FALSE(optionalString(v, "missing").has_value());
-    EXPECT_THROW(optionalString(v, "i"), JsonError);        // wrong type is a failure, not absence
+    EXPECT_THROW(optionalString(v, "i"), JsonError); // wrong type is a failure, not absence
     EXPECT_EQ(optionalUInt32(v, "u"), 4294967295u);
     EXPECT_THROW(optionalUInt32(v, "big"), JsonError);
     EXPECT_THROW(optionalUInt32(v, "i"), JsonError);
@@ -103,7 +105,7 @@ TEST(Json, StrictAccessors) {
         requiredBool(v, "s");
         FAIL();
     } catch (const JsonError& e) {
-        EXPECT_NE(std::string(e.what()).find("\"s\""), std::string::npos);  // the error names the key
+        EXPECT_NE(std::string(e.what()).find("\"s\""), std::string::npos); // the error names the key
     }
 }
 

@@ -8,13 +8,14 @@
 #include <vector>
 
 using namespace qel;
-using qel::test::PlistForm;
 using qel::test::plistBytes;
+using qel::test::PlistForm;
 
 namespace {
 
 void appendBigEndian(std::string& out, std::uint64_t value, int width) {
-    for (int i = width - 1; i >= 0; --i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+    for (int i = width - 1; i >= 0; --i)
+        out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
 }
 
 // A binary list by hand, for shapes no writer makes: object i is an array of the given object
@@ -31,15 +32,17 @@ std::string handMadeBinary(const std::vector<std::vector<std::uint32_t>>& arrays
             out.push_back(static_cast<char>(0x12));
             appendBigEndian(out, refs.size(), 4);
         }
-        for (auto r : refs) appendBigEndian(out, r, 4);
+        for (auto r : refs)
+            appendBigEndian(out, r, 4);
     }
     offsets.push_back(out.size());
     out += "\x51x";
     std::uint64_t table = out.size();
-    for (auto o : offsets) appendBigEndian(out, o, 4);
+    for (auto o : offsets)
+        appendBigEndian(out, o, 4);
     out.append(6, '\0');
-    out.push_back(4);  // offset width
-    out.push_back(4);  // reference width
+    out.push_back(4); // offset width
+    out.push_back(4); // reference width
     appendBigEndian(out, offsets.size(), 8);
     appendBigEndian(out, 0, 8);
     appendBigEndian(out, table, 8);
@@ -49,19 +52,22 @@ std::string handMadeBinary(const std::vector<std::vector<std::uint32_t>>& arrays
 // Arrays nested `depth` deep around one text.
 std::vector<std::vector<std::uint32_t>> chain(std::uint32_t depth) {
     std::vector<std::vector<std::uint32_t>> arrays;
-    for (std::uint32_t i = 0; i < depth; ++i) arrays.push_back({i + 1});
+    for (std::uint32_t i = 0; i < depth; ++i)
+        arrays.push_back({i + 1});
     return arrays;
 }
 
 std::string nestedXml(std::size_t depth, const std::string& before = "") {
     std::string s = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">" + before;
-    for (std::size_t i = 0; i < depth; ++i) s += "<array>";
+    for (std::size_t i = 0; i < depth; ++i)
+        s += "<array>";
     s += "<string>x</string>";
-    for (std::size_t i = 0; i < depth; ++i) s += "</array>";
+    for (std::size_t i = 0; i < depth; ++i)
+        s += "</array>";
     return s + "</plist>";
 }
 
-}  // namespace
+} // namespace
 
 TEST(PropertyList, ReadsTheSameTreeFromXmlAndBinary) {
     plist::Dictionary inner{{"empty", plist::Array{}}};
@@ -84,7 +90,7 @@ TEST(PropertyList, ReadsTheSameTreeFromXmlAndBinary) {
         const auto& d = *read.dictionary();
         ASSERT_NE(plist::findString(d, "text"), nullptr);
         EXPECT_EQ(*plist::findString(d, "text"), "Grüße: Pro-Q 3");
-        EXPECT_EQ(plist::findString(d, "integer"), nullptr);  // present, but no text
+        EXPECT_EQ(plist::findString(d, "integer"), nullptr); // present, but no text
         EXPECT_EQ(plist::find(d, "missing"), nullptr);
         ASSERT_NE(plist::find(d, "list"), nullptr);
         EXPECT_EQ(plist::find(d, "list")->array()->size(), 3u);
@@ -93,17 +99,18 @@ TEST(PropertyList, ReadsTheSameTreeFromXmlAndBinary) {
 }
 
 TEST(PropertyList, DatesCountFrom2001AndIntegersKeepTheirSign) {
-    plist::Value v = plist::parse(
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
-        "<key>when</key><date>2001-01-01T00:01:40Z</date><key>below</key><integer>-5</integer></dict></plist>");
+    plist::Value v = plist::parse("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+                                  "<key>when</key><date>2001-01-01T00:01:40Z</date><key>below</"
+                                  "key><integer>-5</integer></dict></plist>");
     EXPECT_EQ(*plist::find(*v.dictionary(), "when")->date(), Date::fromSecondsSinceReference(100));
     EXPECT_EQ(*plist::find(*v.dictionary(), "below")->integer(), -5);
 }
 
 TEST(PropertyList, RefusesWhatIsNoPropertyList) {
     std::string binary = plistBytes(plist::Value(plist::Dictionary{{"a", 1}}), PlistForm::binary);
-    for (const std::string& bytes : {std::string(), std::string("not a property list"), std::string("{\"a\": 1}"),
-                                     binary.substr(0, binary.size() - 5), std::string("bplist00") + std::string(40, '\xff')}) {
+    for (const std::string& bytes :
+         {std::string(), std::string("not a property list"), std::string("{\"a\": 1}"),
+          binary.substr(0, binary.size() - 5), std::string("bplist00") + std::string(40, '\xff')}) {
         EXPECT_THROW(plist::parse(bytes), plist::PropertyListError) << bytes.size();
     }
 }
@@ -115,14 +122,16 @@ TEST(PropertyList, BoundsNestingInBothForms) {
     EXPECT_THROW(plist::parse(nestedXml(plist::maxDepth + 1)), plist::PropertyListError);
     // Container tags inside a comment are no nesting.
     std::string comment = "<!--";
-    for (int i = 0; i < 600; ++i) comment += "<array>";
+    for (int i = 0; i < 600; ++i)
+        comment += "<array>";
     EXPECT_NO_THROW(plist::parse(nestedXml(3, comment + "-->")));
 }
 
 TEST(PropertyList, RefusesSharedReferencesThatExpandBeyondTheLimit) {
     // Each array refers twice to the next: 40 levels would expand to 2^41 values.
     std::vector<std::vector<std::uint32_t>> doubling;
-    for (std::uint32_t i = 0; i < 40; ++i) doubling.push_back({i + 1, i + 1});
+    for (std::uint32_t i = 0; i < 40; ++i)
+        doubling.push_back({i + 1, i + 1});
     EXPECT_THROW(plist::parse(handMadeBinary(doubling)), plist::PropertyListError);
 
     // A list that refers to itself.

@@ -31,17 +31,18 @@ TEST(PropertyList, ReadsXMLWithEveryValueType) {
     const plist::Array* components = plist::find(*info, "AudioComponents")->array();
     ASSERT_EQ(components->size(), 1u);
     EXPECT_EQ(*plist::findString(*(*components)[0].dictionary(), "name"), "FabFilter: Pro-Q 3");
-    EXPECT_EQ(plist::findString(*info, "Count"), nullptr);  // present, but no text
+    EXPECT_EQ(plist::findString(*info, "Count"), nullptr); // present, but no text
     EXPECT_EQ(plist::find(*info, "Missing"), nullptr);
 }
 
 TEST(PropertyList, ReadsBinaryPropertyLists) {
     // { "CFBundleVersion": 12 } in the binary format, written out by hand.
     std::string bytes = "bplist00";
-    bytes += "\xD1\x01\x02";                 // object 0 at 8: dictionary of one pair
-    bytes += "\x5F\x10\x0F" "CFBundleVersion";  // object 1 at 11: ASCII string of 15
-    bytes += std::string("\x10\x0C", 2);       // object 2 at 29: integer 12
-    bytes += "\x08\x0B\x1D";                  // offset table at 31
+    bytes += "\xD1\x01\x02"; // object 0 at 8: dictionary of one pair
+    bytes += "\x5F\x10\x0F"
+             "CFBundleVersion";          // object 1 at 11: ASCII string of 15
+    bytes += std::string("\x10\x0C", 2); // object 2 at 29: integer 12
+    bytes += "\x08\x0B\x1D";             // offset table at 31
     bytes += std::string(6, '\0') + "\x01\x01";
     bytes += std::string(7, '\0') + "\x03";
     bytes += std::string(8, '\0');
@@ -60,7 +61,8 @@ TEST(PropertyList, RefusesGarbageAndTruncatedInput) {
 namespace {
 
 void put(std::string& s, std::uint64_t v, int width) {
-    for (int i = width - 1; i >= 0; --i) s.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+    for (int i = width - 1; i >= 0; --i)
+        s.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
 }
 
 // A binary list of arrays only: object i refers to the objects listed in refs[i]; object 0 is the top.
@@ -70,10 +72,12 @@ std::string binaryGraph(const std::vector<std::vector<std::uint64_t>>& refs) {
     for (const auto& children : refs) {
         offsets.push_back(b.size());
         b.push_back(static_cast<char>(0xA0 | children.size()));
-        for (auto child : children) put(b, child, 4);
+        for (auto child : children)
+            put(b, child, 4);
     }
     std::uint64_t table = b.size();
-    for (auto o : offsets) put(b, o, 4);
+    for (auto o : offsets)
+        put(b, o, 4);
     b += std::string(6, '\0');
     b.push_back(4);
     b.push_back(4);
@@ -85,18 +89,21 @@ std::string binaryGraph(const std::vector<std::vector<std::uint64_t>>& refs) {
 
 std::string binaryChain(std::uint64_t objects, std::size_t refsPerObject) {
     std::vector<std::vector<std::uint64_t>> refs(objects);
-    for (std::uint64_t i = 0; i + 1 < objects; ++i) refs[i].assign(refsPerObject, i + 1);
+    for (std::uint64_t i = 0; i + 1 < objects; ++i)
+        refs[i].assign(refsPerObject, i + 1);
     return binaryGraph(refs);
 }
 
 std::string xmlNest(int levels) {
     std::string deep = "<plist>";
-    for (int i = 0; i < levels; ++i) deep += "<array>";
-    for (int i = 0; i < levels; ++i) deep += "</array>";
+    for (int i = 0; i < levels; ++i)
+        deep += "<array>";
+    for (int i = 0; i < levels; ++i)
+        deep += "</array>";
     return deep + "</plist>";
 }
 
-}  // namespace
+} // namespace
 
 // A crafted Info.plist must cost one bundle its metadata, never the process its stack or memory.
 TEST(PropertyList, RefusesDeepAndExpandingInput) {
@@ -112,6 +119,7 @@ TEST(PropertyList, RefusesDeepAndExpandingInput) {
     EXPECT_NO_THROW(plist::parse(binaryChain(10, 2)));
 
     EXPECT_THROW(plist::parse(binaryGraph({{1}, {0}})), plist::PropertyListError);
-    EXPECT_THROW(plist::parse(binaryGraph({{1}, {7}})), plist::PropertyListError);  // no object 7
-    EXPECT_EQ(plist::parse(binaryGraph({{1, 1}, {}})), plist::Value(plist::Array{plist::Array{}, plist::Array{}}));
+    EXPECT_THROW(plist::parse(binaryGraph({{1}, {7}})), plist::PropertyListError); // no object 7
+    EXPECT_EQ(plist::parse(binaryGraph({{1, 1}, {}})),
+              plist::Value(plist::Array{plist::Array{}, plist::Array{}}));
 }

@@ -29,7 +29,9 @@ TEST(Text, FinderOrderIgnoresCaseAndComparesDigitRunsByValue) {
 TEST(Text, GraphemesCaseAndTrimming) {
     EXPECT_EQ(text::graphemeCount(""), 0u);
     EXPECT_EQ(text::graphemeCount("abc"), 3u);
-    EXPECT_EQ(text::graphemeCount("e\xCC\x81" "a"), 2u);  // e + combining acute, a
+    EXPECT_EQ(text::graphemeCount("e\xCC\x81"
+                                  "a"),
+              2u); // e + combining acute, a
     EXPECT_EQ(text::graphemeCount("🇨🇭"), 1u);
     EXPECT_EQ(text::lowercased("ÄBC"), "äbc");
     EXPECT_EQ(text::uppercased("chf"), "CHF");
@@ -42,7 +44,7 @@ TEST(Text, GraphemePrefixKeepsWholeCharacters) {
     EXPECT_EQ(text::graphemePrefix("abc", 4), "abc");
     EXPECT_EQ(text::graphemePrefix("", 4), "");
     EXPECT_EQ(text::graphemePrefix("a\r\nbc", 2), "a\r\n");
-    EXPECT_EQ(text::graphemePrefix("e\xCC\x81tude", 2), "e\xCC\x81t");  // the accent stays with its letter
+    EXPECT_EQ(text::graphemePrefix("e\xCC\x81tude", 2), "e\xCC\x81t"); // the accent stays with its letter
     EXPECT_EQ(text::graphemePrefix("🇨🇭🇩🇪x", 1), "🇨🇭");
     EXPECT_EQ(text::graphemePrefix("клон", 3), "кло");
 }
@@ -125,7 +127,7 @@ TEST(Text, PercentDecodingAndBlankTrimming) {
     EXPECT_EQ(text::percentDecoded("%zz"), std::nullopt);
     EXPECT_EQ(text::percentDecoded("100%"), std::nullopt);
     EXPECT_EQ(text::percentDecoded("%4"), std::nullopt);
-    EXPECT_EQ(text::percentDecoded("%FF"), std::nullopt);  // not UTF-8
+    EXPECT_EQ(text::percentDecoded("%FF"), std::nullopt); // not UTF-8
     EXPECT_EQ(text::trimmedBlanks(" \t Foo Bar\t "), "Foo Bar");
     EXPECT_EQ(text::trimmedBlanks("\nFoo\n"), "\nFoo\n");
     EXPECT_EQ(text::trimmedBlanks(" \t "), "");
@@ -151,12 +153,13 @@ TEST(Text, ValidUTF8) {
         {"caf\xC3\xA9 \xF0\x9F\x8E\xB9", true},
         {std::string("a\0b", 3), true},
         {"\xFF", false},
-        {"caf\xC3", false},             // cut in the middle of a character
-        {"\xC0\xAF", false},            // overlong form of "/"
-        {"\xED\xA0\x80", false},        // a surrogate
-        {"\xF4\x90\x80\x80", false},    // beyond U+10FFFF
+        {"caf\xC3", false},          // cut in the middle of a character
+        {"\xC0\xAF", false},         // overlong form of "/"
+        {"\xED\xA0\x80", false},     // a surrogate
+        {"\xF4\x90\x80\x80", false}, // beyond U+10FFFF
     };
-    for (const auto& c : cases) EXPECT_EQ(text::isValidUTF8(c.bytes), c.valid) << c.bytes;
+    for (const auto& c : cases)
+        EXPECT_EQ(text::isValidUTF8(c.bytes), c.valid) << c.bytes;
 }
 
 TEST(Text, InvalidUTF8IsReplacedPerMaximalSubpart) {
@@ -168,19 +171,21 @@ TEST(Text, InvalidUTF8IsReplacedPerMaximalSubpart) {
     const std::vector<Case> cases{
         {"Café", "Café"},
         {"Caf\xE9", "Caf" + replacement},
-        {"a\xE2\x82z", "a" + replacement + "z"},        // a cut three-byte character is one replacement
+        {"a\xE2\x82z", "a" + replacement + "z"}, // a cut three-byte character is one replacement
         {"\xFF\xFE", replacement + replacement},
-        {"\xC0\xAF", replacement + replacement},        // over-long form
-        {"\xED\xA0\x80", replacement + replacement + replacement},  // surrogate
+        {"\xC0\xAF", replacement + replacement},                   // over-long form
+        {"\xED\xA0\x80", replacement + replacement + replacement}, // surrogate
         {"x\xF0\x9F\x8E", "x" + replacement},
         {"", ""},
     };
-    for (const auto& c : cases) EXPECT_EQ(text::replacingInvalidUTF8(c.bytes), c.expected) << c.bytes;
+    for (const auto& c : cases)
+        EXPECT_EQ(text::replacingInvalidUTF8(c.bytes), c.expected) << c.bytes;
 }
 
 TEST(Text, SplitAtWhiteSpaceAndGivenMarks) {
     using Texts = std::vector<std::string>;
-    EXPECT_EQ(text::splitAtWhiteSpace("  a b\t\tc\nd\u2003e\u00A0f  "), (Texts{"a", "b", "c", "d", "e", "f"}));
+    EXPECT_EQ(text::splitAtWhiteSpace("  a b\t\tc\nd\u2003e\u00A0f  "),
+              (Texts{"a", "b", "c", "d", "e", "f"}));
     EXPECT_EQ(text::splitAtWhiteSpace("pro-q+hall&x,y.z", "+&,"), (Texts{"pro-q", "hall", "x", "y.z"}));
     EXPECT_EQ(text::splitAtWhiteSpace("Sättigung über", "+"), (Texts{"Sättigung", "über"}));
     EXPECT_EQ(text::splitAtWhiteSpace(" + ", "+"), Texts{});

@@ -41,12 +41,28 @@ TEST(URL, TakesAnAbsoluteAddressApart) {
 }
 
 TEST(URL, RefusesWhatIsNoAbsoluteAddress) {
-    for (const char* bad : {"", "example.com/page", "/path", "//example.com/", "1http://x.com", "ht tp://x.com",
-                            "https://exa mple.com/", "https://example.com/a b", "https://example.com/\x01",
-                            "https://example.com/\xC3\xA9", "https://example.com/%zz", "https://example.com/%4",
-                            "https://exa%6Dple.com/", "https://example.com:99999/", "https://example.com:8o/",
-                            "https://a@b@example.com/", "https://[::1/", "https://[v1.x]/", "https://[::1]x/",
-                            "https://example.com/#a#b", "https://example.com/<script>", "https://ex\\ample.com/"}) {
+    for (const char* bad : {"",
+                            "example.com/page",
+                            "/path",
+                            "//example.com/",
+                            "1http://x.com",
+                            "ht tp://x.com",
+                            "https://exa mple.com/",
+                            "https://example.com/a b",
+                            "https://example.com/\x01",
+                            "https://example.com/\xC3\xA9",
+                            "https://example.com/%zz",
+                            "https://example.com/%4",
+                            "https://exa%6Dple.com/",
+                            "https://example.com:99999/",
+                            "https://example.com:8o/",
+                            "https://a@b@example.com/",
+                            "https://[::1/",
+                            "https://[v1.x]/",
+                            "https://[::1]x/",
+                            "https://example.com/#a#b",
+                            "https://example.com/<script>",
+                            "https://ex\\ample.com/"}) {
         EXPECT_FALSE(URL::parse(bad).has_value()) << bad;
     }
 }
@@ -56,10 +72,11 @@ TEST(URL, LastPathComponentIgnoresATrailingSlash) {
         const char* url;
         const char* last;
     };
-    for (auto [url, last] : {Case{"https://x.com/effects/creative-fx-collection-plus/", "creative-fx-collection-plus"},
-                             Case{"https://x.com/effects/reverb", "reverb"}, Case{"https://x.com/a//", "a"},
-                             Case{"https://x.com/a/b?c=/d", "b"}, Case{"https://x.com/", "/"},
-                             Case{"https://x.com", ""}, Case{"urn:isbn:123", "isbn:123"}}) {
+    for (auto [url, last] :
+         {Case{"https://x.com/effects/creative-fx-collection-plus/", "creative-fx-collection-plus"},
+          Case{"https://x.com/effects/reverb", "reverb"}, Case{"https://x.com/a//", "a"},
+          Case{"https://x.com/a/b?c=/d", "b"}, Case{"https://x.com/", "/"}, Case{"https://x.com", ""},
+          Case{"urn:isbn:123", "isbn:123"}}) {
         EXPECT_EQ(URL::parse(url)->lastPathComponent(), last) << url;
     }
 }

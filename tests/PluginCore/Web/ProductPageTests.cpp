@@ -58,12 +58,13 @@ TEST(ProductPage, MatchesProductByNameEditionAndNumber) {
         {"Comp 3 Upgrade", "Comp 3", false},
         {"Comp 3 Bundle", "Comp 3 Bundle", true},
         {"Comp 3", "Comp 3 Bundle", false},
-        {"Comp 34 and Comp 3", "Comp 3", false},  // only the first occurrence counts
+        {"Comp 34 and Comp 3", "Comp 3", false}, // only the first occurrence counts
         {"anything", "!!!", false},
         {"", "", false},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(ProductPage::matchesProduct(c.candidate, c.expected), c.matches) << c.candidate << " | " << c.expected;
+        EXPECT_EQ(ProductPage::matchesProduct(c.candidate, c.expected), c.matches)
+            << c.candidate << " | " << c.expected;
 }
 
 TEST(ProductPage, EditionConflicts) {

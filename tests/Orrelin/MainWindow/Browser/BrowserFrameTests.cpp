@@ -16,13 +16,13 @@
 #include "Orrelin/MainWindow/Browser/ScanMenu.h"
 #include "Orrelin/MainWindow/Browser/SortMenuButton.h"
 #include "Orrelin/MainWindow/Window/MainWindowSlot.h"
-#include "Orrelin/MainWindow/Workspace/ReportViewport.h"
 #include "Orrelin/MainWindow/Window/ToolbarOrigin.h"
+#include "Orrelin/MainWindow/Workspace/ReportViewport.h"
 #include "Orrelin/MainWindow/Workspace/WorkspaceHeader.h"
 #include "Orrelin/Store/StoreFixture.h"
+#include "Orrelin/StyleKit/ScreenshotChecks.h"
 #include "Orrelin/StyleKit/StudioAppearance.h"
 #include "Orrelin/StyleKit/StudioSegmentedPicker.h"
-#include "Orrelin/StyleKit/ScreenshotChecks.h"
 #include "Orrelin/StyleKit/StyleKitTesting.h"
 #include "support/SimulatedSystemAppearance.h"
 
@@ -45,7 +45,9 @@ protected:
         test::styleKitApplication();
         open();
     }
-    BrowserContext context() { return {state, viewSettings, *store, [this] { ++changes; }}; }
+    BrowserContext context() {
+        return {state, viewSettings, *store, [this] { ++changes; }};
+    }
 
     ContentViewState state;
     ContentViewSettings viewSettings;
@@ -114,7 +116,9 @@ TEST_F(BrowserTest, TheFilterMenuLabelSumsUpTheActiveFilters) {
 
 TEST_F(BrowserTest, TheFilterMenuOffersItsChoicesWithTheCurrentOnesChecked) {
     std::optional<std::vector<PluginFormat>> compatible;
-    FilterMenu menu(context(), {[] { return std::vector<std::string>{"Acme", "FabFilter"}; },
+    FilterMenu menu(context(), {[] {
+                                    return std::vector<std::string>{"Acme", "FabFilter"};
+                                },
                                 [&] { return compatible; }});
     state.manufacturer = "FabFilter";
     state.selectedCategories = {"EQ"};
@@ -140,7 +144,9 @@ TEST_F(BrowserTest, TheFilterMenuOffersItsChoicesWithTheCurrentOnesChecked) {
         {"Format", {"Alle Formate", "AU", "VST", "VST3", "AAX", "Logic", "REAPER"}, {"Alle Formate"}},
         {"Kanäle", {"Alle Kanäle", "Mono", "Stereo", "Mehrkanal (5.1 und mehr)"}, {"Alle Kanäle"}},
         {"Pro Tools DSP", {"AAX Native & DSP", "AAX mit DSP", "AAX ohne DSP"}, {"AAX Native & DSP"}},
-        {"Gruppieren", {"Plugin-Gruppen", "Nach Hersteller", "Nach Kategorie", "Einzelne Plugins"}, {"Einzelne Plugins"}},
+        {"Gruppieren",
+         {"Plugin-Gruppen", "Nach Hersteller", "Nach Kategorie", "Einzelne Plugins"},
+         {"Einzelne Plugins"}},
     };
     for (std::size_t i = 0, e = 0; i < items.size(); ++i) {
         if (items[i].kind == FilterMenu::Item::Kind::categories)
@@ -182,7 +188,8 @@ TEST_F(BrowserTest, FilterChoicesWriteTheStateAndEmptyThePerMakerCategories) {
     EXPECT_EQ(state.section, "favorites");
 
     // Format, channels, engine and grouping keep the chosen categories.
-    for (const auto& [item, choice] : std::vector<std::pair<std::size_t, std::size_t>>{{1, 3}, {2, 3}, {3, 1}, {5, 1}}) {
+    for (const auto& [item, choice] :
+         std::vector<std::pair<std::size_t, std::size_t>>{{1, 3}, {2, 3}, {3, 1}, {5, 1}}) {
         reset();
         menu.choose(item, choice);
         EXPECT_TRUE(state.makerCategories.empty()) << item;
@@ -259,8 +266,10 @@ TEST_F(ScanMenuTest, EntriesAndTheirEnabledStatesFollowTheStore) {
          }) {
         store->scans().setScanning(c.busy);
         store->setDeferredPlugins(std::vector<DeferredPlugin>(c.deferred));
-        store->setAUBatchReport(c.batch ? std::optional<AUCaptureBatchReport>(AUCaptureBatchReport{}) : std::nullopt);
-        store->setImageLookupReport(c.lookup ? std::optional<ImageLookupReport>(ImageLookupReport{}) : std::nullopt);
+        store->setAUBatchReport(c.batch ? std::optional<AUCaptureBatchReport>(AUCaptureBatchReport{})
+                                        : std::nullopt);
+        store->setImageLookupReport(c.lookup ? std::optional<ImageLookupReport>(ImageLookupReport{})
+                                             : std::nullopt);
         if (!c.results)
             results.clear();
         EXPECT_EQ(menu().items(), c.items) << c.busy << c.results << c.deferred << c.batch << c.lookup;
@@ -282,7 +291,8 @@ TEST_F(ScanMenuTest, AScanStartsFromTheDefaultsButNeverDeferredOnly) {
     EXPECT_FALSE(state.scanPresentation->options.deferredOnly);
     EXPECT_EQ(state.scanPresentation->options.licenseInteraction, LicenseInteraction::wait);
     EXPECT_FALSE(state.scanPresentation->fixedSelection);
-    EXPECT_EQ(state.scanPresentation->selectionIDs, (std::vector<std::string>{results[0]->id, results[1]->id}));
+    EXPECT_EQ(state.scanPresentation->selectionIDs,
+              (std::vector<std::string>{results[0]->id, results[1]->id}));
 }
 
 TEST_F(ScanMenuTest, MissingPicturesAreRetakenForExactlyThosePlugins) {
@@ -327,7 +337,8 @@ TEST_F(ScanMenuTest, ThePlatformMenuDisablesTheScanEntriesWhileBusy) {
     for (QAction* action : platform.actions()) {
         if (action->isSeparator())
             continue;
-        const bool stays = action->text() == "Bildquellen öffnen" || action->text().startsWith("Zurückgestellte");
+        const bool stays =
+            action->text() == "Bildquellen öffnen" || action->text().startsWith("Zurückgestellte");
         EXPECT_EQ(action->isEnabled(), stays) << action->text().toStdString();
     }
     platform.actions().last()->trigger();
@@ -439,8 +450,8 @@ TEST_F(BrowserTest, TheScopeMenuListsTheInstalledDAWsAfterTheFixedEntries) {
     };
     EXPECT_EQ(sections(), (std::vector<std::string>{"all", "favorites", "disabledPlugins", "hiddenPlugins"}));
     store->setInstalledDAWs({DAWTarget::reaper, DAWTarget::proTools});
-    EXPECT_EQ(sections(), (std::vector<std::string>{"all", "favorites", "disabledPlugins", "hiddenPlugins", "myDAWs",
-                                                    "daw:proTools", "daw:reaper"}));
+    EXPECT_EQ(sections(), (std::vector<std::string>{"all", "favorites", "disabledPlugins", "hiddenPlugins",
+                                                    "myDAWs", "daw:proTools", "daw:reaper"}));
     EXPECT_EQ(narrow.scopeEntries()[5].title, "Pro Tools");
 
     state.manufacturer = "Acme";
@@ -455,7 +466,8 @@ TEST_F(BrowserTest, TheScopeMenuListsTheInstalledDAWsAfterTheFixedEntries) {
 TEST_F(BrowserTest, TheNarrowStatusRowAndToolbarItems) {
     std::size_t count = 0;
     std::optional<QSizeF> resized;
-    NarrowLibrary narrow(context(), {[&] { return count; }, [&](double w, double h) { resized = QSizeF(w, h); }});
+    NarrowLibrary narrow(context(),
+                         {[&] { return count; }, [&](double w, double h) { resized = QSizeF(w, h); }});
     EXPECT_FALSE(narrow.categoryReset());
     EXPECT_TRUE(narrow.showsNoResults());
     count = 12;
@@ -514,8 +526,9 @@ TEST(ToolbarOrigin, TakesOnlyPlausibleChangedOrigins) {
         bool changed;
         double inset;
     };
-    for (const auto& c : {Case{180, false, 92}, Case{-1, false, 92}, Case{92.6, false, 92}, Case{91.2, false, 92}, Case{90.6, true, 91},
-                          Case{0, true, 0}, Case{78.5, true, 79}, Case{179.4, true, 179}}) {
+    for (const auto& c :
+         {Case{180, false, 92}, Case{-1, false, 92}, Case{92.6, false, 92}, Case{91.2, false, 92},
+          Case{90.6, true, 91}, Case{0, true, 0}, Case{78.5, true, 79}, Case{179.4, true, 179}}) {
         ToolbarOrigin origin;
         EXPECT_EQ(origin.report(c.reported), c.changed) << c.reported;
         EXPECT_EQ(origin.inset, c.inset) << c.reported;
@@ -594,7 +607,8 @@ TEST_F(BrowserWidgets, TheFrameGivesTheResultsTheRestAndMeasuresTheControls) {
 
 TEST_F(BrowserWidgets, TheNarrowColumnShowsItsStatusAndNoResults) {
     std::size_t count = 0;
-    auto narrow = std::make_shared<NarrowLibrary>(context(), NarrowLibrary::Sources{[&] { return count; }, {}});
+    auto narrow =
+        std::make_shared<NarrowLibrary>(context(), NarrowLibrary::Sources{[&] { return count; }, {}});
     auto filter = std::make_shared<FilterMenu>(context(), FilterMenu::Sources{});
     NarrowLibraryView view(narrow, filter, new LibrarySearchBar(context(), scheduler, "narrow"));
     view.resize(600, 500);
@@ -686,28 +700,34 @@ TEST_P(BrowserScreenshots, SavesTheBrowserHeaderNarrowColumnAndToolHeader) {
         view.resize(1000, view.sizeHint().height());
         view.show();
         QCoreApplication::processEvents();
-        EXPECT_TRUE(test::saveScreenshot(view, file(grid ? "browser-controls-grid" : "browser-controls-list"),
-                                         {QString::fromUtf8("12 Plugins"), QString::fromUtf8("EQ + DYN · alle Funktionen"), QString::fromUtf8("5 ausgewählt"), QString::fromUtf8("Auswahl aufheben")}));
+        EXPECT_TRUE(test::saveScreenshot(
+            view, file(grid ? "browser-controls-grid" : "browser-controls-list"),
+            {QString::fromUtf8("12 Plugins"), QString::fromUtf8("EQ + DYN · alle Funktionen"),
+             QString::fromUtf8("5 ausgewählt"), QString::fromUtf8("Auswahl aufheben")}));
     }
 
     store->setInstalledDAWs({DAWTarget::logic});
-    auto narrow = std::make_shared<NarrowLibrary>(context(), NarrowLibrary::Sources{[] { return std::size_t{0}; }, {}});
+    auto narrow =
+        std::make_shared<NarrowLibrary>(context(), NarrowLibrary::Sources{[] { return std::size_t{0}; }, {}});
     auto filter = std::make_shared<FilterMenu>(context(), FilterMenu::Sources{});
     NarrowLibraryView column(narrow, filter, new LibrarySearchBar(context(), scheduler, "narrow"));
     column.resize(600, 360);
     column.show();
     QCoreApplication::processEvents();
-    EXPECT_TRUE(test::saveScreenshot(column, file("narrow-library"), {QString::fromUtf8("EQ + DYN"), QString::fromUtf8("Keine Treffer")}));
+    EXPECT_TRUE(test::saveScreenshot(column, file("narrow-library"),
+                                     {QString::fromUtf8("EQ + DYN"), QString::fromUtf8("Keine Treffer")}));
 
     for (const int width : {900, 360}) {
         WorkspaceHeader header(WorkspaceTool::project, {}, [] {});
         header.resize(width, header.sizeHint().height());
         header.show();
         QCoreApplication::processEvents();
-        EXPECT_TRUE(test::saveScreenshot(header, file(width > 400 ? "workspace-header-wide" : "workspace-header-narrow")));
+        EXPECT_TRUE(test::saveScreenshot(
+            header, file(width > 400 ? "workspace-header-wide" : "workspace-header-narrow")));
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Schemes, BrowserScreenshots, ::testing::Values(ColorScheme::light, ColorScheme::dark));
+INSTANTIATE_TEST_SUITE_P(Schemes, BrowserScreenshots,
+                         ::testing::Values(ColorScheme::light, ColorScheme::dark));
 
 } // namespace

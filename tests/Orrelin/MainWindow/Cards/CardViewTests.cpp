@@ -41,9 +41,9 @@ protected:
         view->activateWindow();
         EXPECT_TRUE(waitUntil([&] { return view->windowHandle() && view->windowHandle()->isActive(); }));
         events = std::make_unique<PluginClickEvents>(scheduler);
-        regions = std::make_unique<ItemViewClickRegions>(*events, *view, [this](const QModelIndex& i, const QRect& r) {
-            return tileDelegate->clickRegion(i, r);
-        });
+        regions = std::make_unique<ItemViewClickRegions>(
+            *events, *view,
+            [this](const QModelIndex& i, const QRect& r) { return tileDelegate->clickRegion(i, r); });
         return *view;
     }
 
@@ -171,9 +171,10 @@ TEST_F(CardViews, RowNameTakesDoubleAndTripleClicksAndTheRestOnlySelects) {
     view->activateWindow();
     EXPECT_TRUE(waitUntil([&] { return view->windowHandle() && view->windowHandle()->isActive(); }));
     events = std::make_unique<PluginClickEvents>(scheduler);
-    regions = std::make_unique<ItemViewClickRegions>(*events, *view, [this](const QModelIndex& i, const QRect& r) {
-        return rowDelegate->clickRegion(i, r);
-    });
+    regions =
+        std::make_unique<ItemViewClickRegions>(*events, *view, [this](const QModelIndex& i, const QRect& r) {
+            return rowDelegate->clickRegion(i, r);
+        });
 
     const QRect item = view->visualRect(model.index(1));
     const PluginListRow row(*store, model.rows[1], false);

@@ -19,7 +19,8 @@ class FakeInsertController final : public InsertController {
 public:
     void setOnUse(UseCallback) override {}
 
-    std::optional<std::string> unavailableReason(const Plugin& plugin, const std::vector<std::string>& categories,
+    std::optional<std::string> unavailableReason(const Plugin& plugin,
+                                                 const std::vector<std::string>& categories,
                                                  DAWTarget target) const override {
         if (supports(plugin, target) && running.count(target))
             return std::nullopt;
@@ -48,8 +49,8 @@ public:
         Request(std::string plugin, DAWTarget into, std::optional<DAWInsertVariant> chosen = std::nullopt,
                 std::optional<ProToolsInsertSlot> fixedSlot = std::nullopt, bool handedOver = false,
                 bool automaticChoice = false)
-            : pluginID(std::move(plugin)), target(into), variant(chosen), slot(fixedSlot), quickDeck(handedOver),
-              automatic(automaticChoice) {}
+            : pluginID(std::move(plugin)), target(into), variant(chosen), slot(fixedSlot),
+              quickDeck(handedOver), automatic(automaticChoice) {}
         std::string pluginID;
         DAWTarget target;
         std::optional<DAWInsertVariant> variant;
@@ -110,8 +111,8 @@ inline Plugin pluginWith(const std::string& name, std::initializer_list<PluginFo
                                       : format == PluginFormat::vst3 ? ".vst3"
                                       : format == PluginFormat::aax  ? ".aaxplugin"
                                                                      : ".vst";
-        Installation installation("/Library/Audio/Plug-Ins/" + rawValue(format) + "/" + name + extension, format,
-                                  "1.0", "com.acme." + Plugin::normalized(name), {"arm64"});
+        Installation installation("/Library/Audio/Plug-Ins/" + rawValue(format) + "/" + name + extension,
+                                  format, "1.0", "com.acme." + Plugin::normalized(name), {"arm64"});
         plugin.installations.push_back(installation);
     }
     return plugin;

@@ -1,8 +1,8 @@
 // The click machine headless: click counts from the events' own times and places, and the monitor's
 // double and triple clicks over scripted click regions in virtual time.
 
-#include "Orrelin/Support/ClickCounter.h"
 #include "Orrelin/MainWindow/Cards/PluginClickMonitor.h"
+#include "Orrelin/Support/ClickCounter.h"
 #include "Orrelin/TestSupport/VirtualScheduler.h"
 
 #include <chrono>
@@ -17,7 +17,8 @@ using namespace std::chrono_literals;
 
 namespace {
 
-ClickEvent press(double time, double x = 10, double y = 10, std::optional<int> window = 1, unsigned modifiers = 0) {
+ClickEvent press(double time, double x = 10, double y = 10, std::optional<int> window = 1,
+                 unsigned modifiers = 0) {
     ClickEvent event;
     event.time = time;
     event.position = {x, y};

@@ -40,7 +40,8 @@ TEST_F(PluginListRowTest, FamiliesComeFirstAndShowMembersOnlyWhileExpanded) {
     EXPECT_EQ(ids(collapsed), (std::vector<std::string>{familyID, single.id}));
 
     const auto expanded = listRows(*store, {mono, stereo, single}, false, {familyID});
-    EXPECT_EQ(ids(expanded), (std::vector<std::string>{familyID, "  " + mono.id, "  " + stereo.id, single.id}));
+    EXPECT_EQ(ids(expanded),
+              (std::vector<std::string>{familyID, "  " + mono.id, "  " + stereo.id, single.id}));
     EXPECT_TRUE(expanded[0].expanded);
     const PluginListRow member(*store, expanded[1], false);
     EXPECT_DOUBLE_EQ(member.indent(), 23);

@@ -2,8 +2,8 @@
 // find-images button and the card's look in its states.
 
 #include "CardsFixture.h"
-#include "Orrelin/MainWindow/Cards/PluginTile.h"
 #include "Orrelin/MainWindow/Cards/InsertConfirmations.h"
+#include "Orrelin/MainWindow/Cards/PluginTile.h"
 #include "Orrelin/StyleKit/Studio.h"
 
 #include <gtest/gtest.h>
@@ -86,15 +86,23 @@ TEST_F(PluginTileTest, StatusLineTakesTheFirstThatApplies) {
         bool muted;
     };
     const std::vector<Case> cases = {
-        {"bundle wins over a price", {bundled, std::nullopt, std::nullopt}, Kind::bundle,
-         "In Mega Bundle enthalten", true},
-        {"activity wins over the bundle", {bundled, std::nullopt, "Vor 2 Tagen eingefügt"}, Kind::activity,
-         "Vor 2 Tagen eingefügt", false},
+        {"bundle wins over a price",
+         {bundled, std::nullopt, std::nullopt},
+         Kind::bundle,
+         "In Mega Bundle enthalten",
+         true},
+        {"activity wins over the bundle",
+         {bundled, std::nullopt, "Vor 2 Tagen eingefügt"},
+         Kind::activity,
+         "Vor 2 Tagen eingefügt",
+         false},
         {"price", {priced, std::nullopt, std::nullopt}, Kind::price, "Kostenlos", false},
         {"nothing known", {open, std::nullopt, std::nullopt}, Kind::open, "Preis noch offen", true},
         {"a family shows its variant count over activity and price",
-         {priced, familyOf("Priced Family", {priced, open}, 3), "Vor 2 Tagen eingefügt"}, Kind::variants,
-         "3 Varianten", false},
+         {priced, familyOf("Priced Family", {priced, open}, 3), "Vor 2 Tagen eingefügt"},
+         Kind::variants,
+         "3 Varianten",
+         false},
     };
     for (const auto& c : cases) {
         const auto status = PluginTile(localStore, c.item, {}).status();
@@ -203,7 +211,8 @@ TEST_F(PluginTileTest, FormatBadgeHelpUsesTheFilterWord) {
     const auto plugin = pluginWith("Help", {PluginFormat::vst3});
     auto& localStore = openWith(libraryWith({plugin}));
     const PluginCardItem item{plugin, std::nullopt, std::nullopt};
-    EXPECT_EQ(PluginTile(localStore, item, {}).formatHelp(PluginFormat::vst3), QStringLiteral("Filtern · VST3"));
+    EXPECT_EQ(PluginTile(localStore, item, {}).formatHelp(PluginFormat::vst3),
+              QStringLiteral("Filtern · VST3"));
 }
 
 } // namespace

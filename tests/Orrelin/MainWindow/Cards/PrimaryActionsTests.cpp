@@ -149,7 +149,8 @@ TEST_F(PrimaryActionsTest, InsertControlIsDisabledWithTheReasonWhenNoDAWCanTakeT
 
     // One reason per DAW that could load it, in table order.
     const QString both = CompactDAWInsertAction(localStore, {auAndVST3}, "Both", false).help();
-    EXPECT_TRUE(both.startsWith(QStringLiteral("Öffne Logic Pro, um dieses Plugin einzusetzen. · Öffne REAPER, ")))
+    EXPECT_TRUE(
+        both.startsWith(QStringLiteral("Öffne Logic Pro, um dieses Plugin einzusetzen. · Öffne REAPER, ")))
         << both.toStdString();
     EXPECT_FALSE(both.contains(QStringLiteral("Pro Tools")));
 
@@ -179,7 +180,8 @@ TEST_F(PrimaryActionsTest, InsertControlFormsFollowTheRunningDAWs) {
     EXPECT_EQ(CompactDAWInsertAction(localStore, {plugin, sibling}, "Verb", false).help(),
               QStringLiteral("Verb einsetzen · DAW und Variante wählen"));
     controller->preferred = DAWTarget::reaper;
-    EXPECT_EQ(CompactDAWInsertAction(localStore, {plugin}, "Verb", false).automaticTarget(), DAWTarget::reaper);
+    EXPECT_EQ(CompactDAWInsertAction(localStore, {plugin}, "Verb", false).automaticTarget(),
+              DAWTarget::reaper);
 
     controller->set({true, sibling.id, false, std::nullopt});
     EXPECT_FALSE(CompactDAWInsertAction(localStore, {plugin}, "Verb", false).enabled());

@@ -13,8 +13,8 @@
 #include "Orrelin/MainWindow/Results/BrowserResultsView.h"
 #include "Orrelin/MainWindow/Sidebar/SidebarView.h"
 #include "Orrelin/Store/Store.h"
-#include "Orrelin/StyleKit/StudioAppearance.h"
 #include "Orrelin/StyleKit/ScreenshotChecks.h"
+#include "Orrelin/StyleKit/StudioAppearance.h"
 #include "Orrelin/StyleKit/StyleKitTesting.h"
 #include "PluginCore/Model/PluginDragPayload.h"
 #include "support/SimulatedSystemAppearance.h"
@@ -128,7 +128,8 @@ TEST_F(LibraryDragDropTest, ACardDraggedOntoAFolderRowFillsTheFolderAndTheNotice
 
     auto* sidebar = localView.sidebar().viewport();
     const auto taken = deliver(sidebar, folderRowCentre(), started->text, [&] {
-        EXPECT_EQ(localView.sidebar().dropRow(), localView.sidebar().rowOf("folder:vocals")) << "the row lights up";
+        EXPECT_EQ(localView.sidebar().dropRow(), localView.sidebar().rowOf("folder:vocals"))
+            << "the row lights up";
     });
     EXPECT_TRUE(taken.enterAccepted);
     EXPECT_TRUE(taken.dropAccepted);
@@ -158,12 +159,12 @@ TEST_F(LibraryDragDropTest, ACardDraggedOntoAFolderRowFillsTheFolderAndTheNotice
 TEST_F(LibraryDragDropTest, AFolderRowRefusesWhatCarriesNoPlugins) {
     auto& localView = shown();
     auto* sidebar = localView.sidebar().viewport();
-    for (const QString& text : {QStringLiteral("Big Hall"),
-                                QString::fromStdString(PluginDragPayload::ofCategory("Reverb").text()),
-                                QString::fromStdString(hall.id)}) {
+    for (const QString& text :
+         {QStringLiteral("Big Hall"), QString::fromStdString(PluginDragPayload::ofCategory("Reverb").text()),
+          QString::fromStdString(hall.id)}) {
         SCOPED_TRACE(text.toStdString());
-        const auto result = deliver(sidebar, folderRowCentre(), text,
-                                    [&] { EXPECT_EQ(localView.sidebar().dropRow(), -1); });
+        const auto result =
+            deliver(sidebar, folderRowCentre(), text, [&] { EXPECT_EQ(localView.sidebar().dropRow(), -1); });
         EXPECT_FALSE(result.dropAccepted);
     }
     EXPECT_TRUE(savedFolder().empty());
@@ -177,7 +178,8 @@ TEST_F(LibraryDragDropTest, AChipDraggedOntoACardGivesItsPluginTheCategory) {
     // The chips follow the fixed category order: "Instrument" is the eighth.
     dragFrom(chips, chips->chipRect(7).center().toPoint());
     ASSERT_TRUE(chips->dragDrop()->lastDrag());
-    EXPECT_EQ(chips->dragDrop()->lastDrag()->text.toStdString(), PluginDragPayload::ofCategory("Instrument").text());
+    EXPECT_EQ(chips->dragDrop()->lastDrag()->text.toStdString(),
+              PluginDragPayload::ofCategory("Instrument").text());
     EXPECT_TRUE(localView.model().state.selectedCategories.empty()) << "a chip dragged away filters nothing";
     const QString text = chips->dragDrop()->lastDrag()->text;
 
@@ -192,16 +194,16 @@ TEST_F(LibraryDragDropTest, AChipDraggedOntoACardGivesItsPluginTheCategory) {
     });
     EXPECT_TRUE(taken.dropAccepted);
     EXPECT_FALSE(results().gridDrops().highlight().isVisible());
-    const auto categories = store->categories(*std::find_if(store->library().plugins.begin(),
-                                                            store->library().plugins.end(),
-                                                            [&](const Plugin& p) { return p.id == echo.id; }));
+    const auto categories =
+        store->categories(*std::find_if(store->library().plugins.begin(), store->library().plugins.end(),
+                                        [&](const Plugin& p) { return p.id == echo.id; }));
     EXPECT_NE(std::find(categories.begin(), categories.end(), "Instrument"), categories.end());
     EXPECT_TRUE(saved().details.at(echo.id).categories);
     EXPECT_EQ(store->dropNotice(), "1 Plugin unter «Instrument» abgelegt");
 
     // A plain card takes no plug-ins.
-    const auto refused = deliver(grid, centre(card(hall)), QString::fromStdString(
-                                                              PluginDragPayload::ofPlugins({echo.id}).text()));
+    const auto refused = deliver(grid, centre(card(hall)),
+                                 QString::fromStdString(PluginDragPayload::ofPlugins({echo.id}).text()));
     EXPECT_FALSE(refused.dropAccepted);
 }
 
@@ -276,10 +278,9 @@ TEST_F(LibraryDragDropTest, AListRowDragsItsPluginAndTakesCategories) {
               PluginDragPayload::ofPlugins({parametric.id}).text());
 
     EXPECT_FALSE(deliver(list.viewport(), at, results().listDrops().lastDrag()->text).dropAccepted);
-    const auto taken = deliver(list.viewport(), at,
-                               QString::fromStdString(PluginDragPayload::ofCategory("Analyse").text()), [&] {
-                                   EXPECT_EQ(results().listDrops().highlight().cornerRadius(), 6);
-                               });
+    const auto taken =
+        deliver(list.viewport(), at, QString::fromStdString(PluginDragPayload::ofCategory("Analyse").text()),
+                [&] { EXPECT_EQ(results().listDrops().highlight().cornerRadius(), 6); });
     EXPECT_TRUE(taken.dropAccepted);
     EXPECT_EQ(store->dropNotice(), "1 Plugin unter «Analyse» abgelegt");
 }
@@ -343,10 +344,11 @@ TEST_P(DragDropScreenshot, SavesTheDragPreviewsAndTheToast) {
     }
     store->showDropNotice("3 Plugins in «Vocals» gelegt");
     advance(200ms);
-    EXPECT_TRUE(saveScreenshot(localView, file("drop-notice-toast"), {QString::fromUtf8("QELOrrelin"), QString::fromUtf8("5 Produkte")}));
+    EXPECT_TRUE(saveScreenshot(localView, file("drop-notice-toast"),
+                               {QString::fromUtf8("QELOrrelin"), QString::fromUtf8("5 Produkte")}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Schemes, DragDropScreenshot, ::testing::Values(ColorScheme::light, ColorScheme::dark),
-                         [](const auto& testInfo) {
+INSTANTIATE_TEST_SUITE_P(Schemes, DragDropScreenshot,
+                         ::testing::Values(ColorScheme::light, ColorScheme::dark), [](const auto& testInfo) {
                              return std::string(testInfo.param == ColorScheme::dark ? "dark" : "light");
                          });

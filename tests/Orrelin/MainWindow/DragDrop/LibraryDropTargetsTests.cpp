@@ -15,8 +15,12 @@ using namespace qel::test;
 
 namespace {
 
-std::string pluginsText(std::vector<std::string> ids) { return PluginDragPayload::ofPlugins(std::move(ids)).text(); }
-std::string categoryText(std::string name) { return PluginDragPayload::ofCategory(std::move(name)).text(); }
+std::string pluginsText(std::vector<std::string> ids) {
+    return PluginDragPayload::ofPlugins(std::move(ids)).text();
+}
+std::string categoryText(std::string name) {
+    return PluginDragPayload::ofCategory(std::move(name)).text();
+}
 
 // What an organising drop can change.
 struct Organisation {
@@ -33,7 +37,8 @@ protected:
     Library organised() const {
         Library l = library();
         l.folders = std::vector<PluginFolder>{PluginFolder("vocals", "Vocals", {compressor.id})};
-        l.pluginGroups = std::vector<PluginGroup>{PluginGroup("g1", "Dynamik-Set", {compressor.id, limiter.id})};
+        l.pluginGroups =
+            std::vector<PluginGroup>{PluginGroup("g1", "Dynamik-Set", {compressor.id, limiter.id})};
         return l;
     }
     const PluginFolder& folder() const { return store->library().folders->front(); }
@@ -90,7 +95,12 @@ TEST_F(LibraryDropTargetsTest, EachTargetTakesOnlyItsPayloads) {
         {"a category", {categoryText("Reverb")}, true, true, false, false},
         {"plain text of another program", {"Big Hall"}, false, false, false, false},
         {"an unknown category", {categoryText("Kazoo")}, false, false, false, false},
-        {"an empty plug-in list", {std::string(PluginDragPayload::pluginsPrefix)}, false, false, false, false},
+        {"an empty plug-in list",
+         {std::string(PluginDragPayload::pluginsPrefix)},
+         false,
+         false,
+         false,
+         false},
         {"nothing", {}, false, false, false, false},
         {"both", {pluginsText({hall.id}), categoryText("Delay")}, true, true, true, true},
     };
@@ -107,7 +117,8 @@ TEST_F(LibraryDropTargetsTest, RefusedDropsChangeNothingAndShowNoNotice) {
     openWith(organised());
     const Organisation before(store->library());
     const PluginDropTarget plainCard{[this] { return std::vector<std::string>{hall.id}; }, {}};
-    EXPECT_FALSE(plainCard.drop(*store, {pluginsText({echo.id})})) << "a card without a handler takes no plug-ins";
+    EXPECT_FALSE(plainCard.drop(*store, {pluginsText({echo.id})}))
+        << "a card without a handler takes no plug-ins";
     EXPECT_FALSE(CategoryDropTarget{"Reverb"}.drop(*store, {"Big Hall"}));
     EXPECT_FALSE(FolderDropTarget{folder()}.drop(*store, {categoryText("Reverb")}));
     EXPECT_EQ(Organisation(store->library()), before);
@@ -187,11 +198,13 @@ TEST_F(LibraryDropTargetsTest, ARefusedSaveShowsTheProblemAndNoNotice) {
     const std::vector<Case> cases{
         {"folder", [&] { return FolderDropTarget{folder()}.drop(*store, {pluginsText({hall.id})}); }},
         {"chip", [&] { return CategoryDropTarget{"EQ"}.drop(*store, {pluginsText({hall.id})}); }},
-        {"card", [&] {
+        {"card",
+         [&] {
              return PluginDropTarget{[this] { return std::vector<std::string>{hall.id}; }, {}}.drop(
                  *store, {categoryText("EQ")});
          }},
-        {"group", [&] {
+        {"group",
+         [&] {
              store->announceGroup("manual:g1", "Dynamik-Set", {hall.id});
              return true;
          }},

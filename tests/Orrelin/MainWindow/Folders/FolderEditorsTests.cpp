@@ -43,7 +43,8 @@ class FolderEditorTest : public test::StoreTest {
 protected:
     void SetUp() override {
         test::styleKitApplication();
-        Library library = test::libraryWith({test::makePlugin("Pro-Q 3", "FabFilter"), test::makePlugin("Echoboy", "Soundtoys"),
+        Library library = test::libraryWith({test::makePlugin("Pro-Q 3", "FabFilter"),
+                                             test::makePlugin("Echoboy", "Soundtoys"),
                                              test::makePlugin("Decapitator", "Soundtoys")});
         library.folders = std::vector<PluginFolder>{PluginFolder("folder-1", "Vocals", {})};
         writeLibrary(library);
@@ -126,7 +127,8 @@ TEST_F(FolderEditorTest, ABlankNameCommitsNothing) {
 
 TEST_F(FolderEditorTest, ARefusedNameStaysInTheSheetWithTheStoresReason) {
     const QString tooLong = repeated("ä", 81);
-    const FolderNameEditor::Refusal invalid{"Ordnername ungültig", "Gib einen Namen mit höchstens 80 Zeichen ein."};
+    const FolderNameEditor::Refusal invalid{"Ordnername ungültig",
+                                            "Gib einen Namen mit höchstens 80 Zeichen ein."};
 
     auto creating = editor({std::nullopt, {plugin(0).id}});
     creating.setName(tooLong);
@@ -202,7 +204,8 @@ TEST_F(FolderEditorTest, TheSheetCreatesAndRenamesThroughTheStoreIntoLibraryJson
         EXPECT_EQ(sheet.result(), QDialog::Accepted);
     }
     auto onDisk = foldersOf(saved());
-    auto created = std::find_if(onDisk.begin(), onDisk.end(), [](const PluginFolder& f) { return f.name == "Mastering"; });
+    auto created = std::find_if(onDisk.begin(), onDisk.end(),
+                                [](const PluginFolder& f) { return f.name == "Mastering"; });
     ASSERT_NE(created, onDisk.end());
     EXPECT_EQ(created->pluginIDs, std::vector<std::string>{plugin(0).id});
     const std::string createdID = created->id;
@@ -256,13 +259,15 @@ protected:
 };
 
 TEST_F(FolderPopoverTest, MatchesTheFoldedQueryInNameOrMakerAndSortsByName) {
-    openWith(test::libraryWith({test::makePlugin("Vintage Tape-Echo", "Acme"), test::makePlugin("Tape Echo 10", "Acme"),
-                                test::makePlugin("TAPE ECHO 2", "Acme"), test::makePlugin("Space Delay", "Tape Echo Works"),
-                                test::makePlugin("Reverb", "Acme")}));
+    openWith(test::libraryWith(
+        {test::makePlugin("Vintage Tape-Echo", "Acme"), test::makePlugin("Tape Echo 10", "Acme"),
+         test::makePlugin("TAPE ECHO 2", "Acme"), test::makePlugin("Space Delay", "Tape Echo Works"),
+         test::makePlugin("Reverb", "Acme")}));
     FolderAddPopover popover(*store, "folder-1", false);
     popover.setQuery("Tape-Echo");
     const auto rows = popover.rows();
-    EXPECT_EQ(names(rows), (std::vector<std::string>{"Space Delay", "TAPE ECHO 2", "Tape Echo 10", "Vintage Tape-Echo"}));
+    EXPECT_EQ(names(rows),
+              (std::vector<std::string>{"Space Delay", "TAPE ECHO 2", "Tape Echo 10", "Vintage Tape-Echo"}));
     EXPECT_EQ(rows[0].manufacturer, "Tape Echo Works");
     EXPECT_TRUE(popover.note().isEmpty());
 
@@ -271,7 +276,8 @@ TEST_F(FolderPopoverTest, MatchesTheFoldedQueryInNameOrMakerAndSortsByName) {
     // Punctuation folds to nothing: the hint, not "Keine Treffer".
     popover.setQuery(" -.!");
     EXPECT_TRUE(popover.rows().empty());
-    EXPECT_EQ(popover.note(), "Tippe einen Namen. Oder zieh Karten direkt auf den Ordner in der Seitenleiste.");
+    EXPECT_EQ(popover.note(),
+              "Tippe einen Namen. Oder zieh Karten direkt auf den Ordner in der Seitenleiste.");
 }
 
 TEST_F(FolderPopoverTest, ListsAtMostFortyOfManyMatchesInNameOrder) {
@@ -348,8 +354,8 @@ TEST_F(FolderPopoverTest, TheAddButtonShowsOnlyForAFolderAndFollowsTheAddingStat
 
     bool adding = false;
     QWidget host;
-    auto* button = new FolderAddButton(*store, {[&] { return adding; }, [&](const bool& v) { adding = v; }},
-                                       [] { return false; }, &host);
+    auto* button = new FolderAddButton(
+        *store, {[&] { return adding; }, [&](const bool& v) { adding = v; }}, [] { return false; }, &host);
     host.show();
     EXPECT_TRUE(button->isHidden());
     button->setFolder("folder-1");

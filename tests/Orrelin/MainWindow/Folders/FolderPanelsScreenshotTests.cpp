@@ -3,12 +3,12 @@
 
 #include "Orrelin/MainWindow/Folders/FolderAddPopoverView.h"
 #include "Orrelin/MainWindow/Folders/FolderNameEditorView.h"
-#include "Orrelin/MainWindow/Window/MainWindowSlot.h"
 #include "Orrelin/MainWindow/Panels/ListDetailLayout.h"
 #include "Orrelin/MainWindow/Panels/ManagedLibraryView.h"
+#include "Orrelin/MainWindow/Window/MainWindowSlot.h"
 #include "Orrelin/Store/StoreFixture.h"
-#include "Orrelin/StyleKit/StudioAppearance.h"
 #include "Orrelin/StyleKit/ScreenshotChecks.h"
+#include "Orrelin/StyleKit/StudioAppearance.h"
 #include "Orrelin/StyleKit/StyleKitTesting.h"
 #include "support/SimulatedSystemAppearance.h"
 
@@ -25,16 +25,20 @@ protected:
     void SetUp() override {
         styleKitApplication();
         userDefaults().remove(StudioAppearance::key);
-        Library library = libraryWith({makePlugin("EchoBoy", "Soundtoys"), makePlugin("EchoBoy Jr.", "Soundtoys"),
-                                       makePlugin("Tape Echo", "Acme"), makePlugin("Echo Farm", "Line 6")});
-        library.folders = std::vector<PluginFolder>{PluginFolder("folder-1", "Delays", {library.plugins[0].id})};
-        library.disabledPlugins = std::vector<Plugin>{makePlugin("Old Reverb", "Legacy Audio"), makePlugin("Vintage Comp", "Legacy Audio")};
+        Library library =
+            libraryWith({makePlugin("EchoBoy", "Soundtoys"), makePlugin("EchoBoy Jr.", "Soundtoys"),
+                         makePlugin("Tape Echo", "Acme"), makePlugin("Echo Farm", "Line 6")});
+        library.folders =
+            std::vector<PluginFolder>{PluginFolder("folder-1", "Delays", {library.plugins[0].id})};
+        library.disabledPlugins = std::vector<Plugin>{makePlugin("Old Reverb", "Legacy Audio"),
+                                                      makePlugin("Vintage Comp", "Legacy Audio")};
         writeLibrary(library);
         open();
     }
 
     QString file(const QString& name) const {
-        return screenshotFolder() + QStringLiteral("/%1-%2.png").arg(name, GetParam() == ColorScheme::dark ? "dark" : "light");
+        return screenshotFolder() +
+               QStringLiteral("/%1-%2.png").arg(name, GetParam() == ColorScheme::dark ? "dark" : "light");
     }
     void save(QWidget& widget, const QString& name, const QStringList& texts) {
         widget.show();
@@ -49,13 +53,16 @@ TEST_P(FolderPanelsScreenshot, SavesTheFolderEditorsAndTheManagedLibrary) {
     {
         FolderNameEditorView sheet(*store, {std::nullopt, {"a", "b", "c"}}, name, {}, &desktop);
         sheet.nameField()->setText("Meine Delays");
-        save(sheet, "folder-name-new", {QString::fromUtf8("Neuer Ordner"), QString::fromUtf8("Meine Delays"), QString::fromUtf8("3 Plugins kommen gleich hinein."), QString::fromUtf8("Anlegen")});
+        save(sheet, "folder-name-new",
+             {QString::fromUtf8("Neuer Ordner"), QString::fromUtf8("Meine Delays"),
+              QString::fromUtf8("3 Plugins kommen gleich hinein."), QString::fromUtf8("Anlegen")});
     }
     {
         FolderNameEditorView sheet(*store, {std::string("folder-1"), {}}, name, {}, &desktop);
         sheet.nameField()->setText(QString(90, QChar('x')));
         sheet.primaryButton()->click();
-        save(sheet, "folder-name-refused", {QString::fromUtf8("Ordner umbenennen"), QString::fromUtf8("Sichern")});
+        save(sheet, "folder-name-refused",
+             {QString::fromUtf8("Ordner umbenennen"), QString::fromUtf8("Sichern")});
     }
     {
         QWidget root;
@@ -80,7 +87,8 @@ TEST_P(FolderPanelsScreenshot, SavesTheFolderEditorsAndTheManagedLibrary) {
         ManagedLibraryView view(*store, managed(), {});
         StudioAppearance::apply(&view, desktop);
         view.resize(720, 420);
-        save(view, "managed-library-list", {QString::fromUtf8("Deaktivierte Plugins"), QString::fromUtf8("Plugin oder Hersteller")});
+        save(view, "managed-library-list",
+             {QString::fromUtf8("Deaktivierte Plugins"), QString::fromUtf8("Plugin oder Hersteller")});
     }
     {
         selection = store->library().disabledPlugins->at(0).id;
@@ -91,11 +99,13 @@ TEST_P(FolderPanelsScreenshot, SavesTheFolderEditorsAndTheManagedLibrary) {
         });
         StudioAppearance::apply(&view, desktop);
         view.resize(720, 420);
-        save(view, "managed-library-detail", {QString::fromUtf8("Deaktivierte Plugins"), QString::fromUtf8("Old Reverb")});
+        save(view, "managed-library-detail",
+             {QString::fromUtf8("Deaktivierte Plugins"), QString::fromUtf8("Old Reverb")});
     }
     {
         double stored = 420;
-        ListDetailView view({[] { return 1400.0; }, [] { return 280.0; }, Binding<double>{[&] { return stored; }, [&](const double& v) { stored = v; }}});
+        ListDetailView view({[] { return 1400.0; }, [] { return 280.0; },
+                             Binding<double>{[&] { return stored; }, [&](const double& v) { stored = v; }}});
         view.list().setContent(new QLabel(QStringLiteral("Liste")));
         view.detailBrowser().setContent(new QLabel(QStringLiteral("Details")));
         StudioAppearance::apply(&view, desktop);
@@ -104,8 +114,10 @@ TEST_P(FolderPanelsScreenshot, SavesTheFolderEditorsAndTheManagedLibrary) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Schemes, FolderPanelsScreenshot, ::testing::Values(ColorScheme::light, ColorScheme::dark),
-                         [](const auto& testInfo) { return testInfo.param == ColorScheme::dark ? "dark" : "light"; });
+INSTANTIATE_TEST_SUITE_P(Schemes, FolderPanelsScreenshot,
+                         ::testing::Values(ColorScheme::light, ColorScheme::dark), [](const auto& testInfo) {
+                             return testInfo.param == ColorScheme::dark ? "dark" : "light";
+                         });
 
 } // namespace
 } // namespace qel::test

@@ -1,13 +1,13 @@
 // The managed libraries of deactivated and hidden plug-ins (what they list, list or detail, the way
 // back), the image-sources panel's two actions, and the widths of the list-and-detail layout.
 
-#include "Orrelin/MainWindow/Window/MainWindowSlot.h"
 #include "Orrelin/MainWindow/Panels/ArtworkSourcesActions.h"
 #include "Orrelin/MainWindow/Panels/ListDetailLayout.h"
 #include "Orrelin/MainWindow/Panels/ManagedLibrary.h"
 #include "Orrelin/MainWindow/Panels/ManagedLibraryView.h"
 #include "Orrelin/MainWindow/Panels/ManagedPluginList.h"
 #include "Orrelin/MainWindow/Sidebar/SidebarResizeHandleView.h"
+#include "Orrelin/MainWindow/Window/MainWindowSlot.h"
 #include "Orrelin/Store/StoreFixture.h"
 #include "Orrelin/StyleKit/StyleKitTesting.h"
 
@@ -30,9 +30,9 @@ std::vector<std::string> namesOf(const std::vector<Plugin>& plugins) {
 
 // A library with one plug-in of each kind the managed lists tell apart.
 Library mixedLibrary() {
-    Library library = test::libraryWith({test::makePlugin("Plain"), test::makePlugin("Hidden By User"),
-                                         test::makePlugin("Archived"), test::makePlugin("ASAF Renderer", "Apple"),
-                                         test::makePlugin("Also Hidden")});
+    Library library = test::libraryWith(
+        {test::makePlugin("Plain"), test::makePlugin("Hidden By User"), test::makePlugin("Archived"),
+         test::makePlugin("ASAF Renderer", "Apple"), test::makePlugin("Also Hidden")});
     library.details[library.plugins[1].id].visibility = LibraryVisibility::hidden;
     library.details[library.plugins[2].id].visibility = LibraryVisibility::archived;
     library.details[library.plugins[4].id].visibility = LibraryVisibility::hidden;
@@ -72,7 +72,8 @@ TEST(ListDetailWidths, ClampTheStoredWidthToWhatTheWindowLeaves) {
     for (const auto& c : cases) {
         const double maximum = ListDetailLayout::maximumListWidth(c.window, c.sidebar);
         EXPECT_DOUBLE_EQ(maximum, c.maximum) << c.window;
-        EXPECT_DOUBLE_EQ(ListDetailLayout::listWidth(c.stored, maximum), c.shown) << c.window << " " << c.stored;
+        EXPECT_DOUBLE_EQ(ListDetailLayout::listWidth(c.stored, maximum), c.shown)
+            << c.window << " " << c.stored;
     }
     EXPECT_DOUBLE_EQ(ListDetailLayout::detailMinimumWidth(829), 0);
     EXPECT_DOUBLE_EQ(ListDetailLayout::detailMinimumWidth(830), 490);
@@ -119,11 +120,13 @@ protected:
     std::unique_ptr<ManagedLibrary> model(ManagedPluginKind kind) {
         return std::make_unique<ManagedLibrary>(
             *store, kind,
-            Binding<std::optional<std::string>>{[this] { return selection; },
-                                                [this](const std::optional<std::string>& v) { selection = v; }},
+            Binding<std::optional<std::string>>{
+                [this] { return selection; }, [this](const std::optional<std::string>& v) { selection = v; }},
             [this] { return showSystem; },
-            ManagedLibraryActions{[this](const std::string& maker) { browsedMaker = maker; }, {},
-                                  [this](ScanMode mode, const std::vector<std::string>&) { retaken = mode; }});
+            ManagedLibraryActions{
+                [this](const std::string& maker) { browsedMaker = maker; },
+                {},
+                [this](ScanMode mode, const std::vector<std::string>&) { retaken = mode; }});
     }
 
     ManagedLibraryView::InspectorFactory factory() {
@@ -216,8 +219,13 @@ TEST(ListDetailView, NarrowsTheListWithTheWindowWithoutWritingTheStoredWidth) {
     double window = 1400;
     double stored = 700;
     int writes = 0;
-    ListDetailView view({[&] { return window; }, [] { return 280.0; },
-                         {[&] { return stored; }, [&](const double& v) { stored = v; ++writes; }}});
+    ListDetailView view({[&] { return window; },
+                         [] { return 280.0; },
+                         {[&] { return stored; },
+                          [&](const double& v) {
+                              stored = v;
+                              ++writes;
+                          }}});
     view.resize(1120, 600);
     view.show();
     EXPECT_DOUBLE_EQ(view.listWidth(), 560);

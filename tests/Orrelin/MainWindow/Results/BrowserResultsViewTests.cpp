@@ -1,18 +1,18 @@
 // The results view over a real store with a few hundred plug-ins: the grid scrolls, clicks select
 // through the card order; screenshots of the grid and the list in light and dark.
 
-#include "Orrelin/StyleKit/ScreenshotChecks.h"
-#include "Orrelin/StyleKit/StyleKitTesting.h"
 #include "Orrelin/MainWindow/Results/BrowserResultsView.h"
+#include "Orrelin/StyleKit/ScreenshotChecks.h"
 #include "Orrelin/StyleKit/StudioAppearance.h"
+#include "Orrelin/StyleKit/StyleKitTesting.h"
 #include "support/SimulatedSystemAppearance.h"
 #include "tests/Orrelin/MainWindow/Cards/CardViewFixture.h"
 
-#include <QDir>
-#include <QScrollBar>
 #include <QApplication>
+#include <QDir>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <gtest/gtest.h>
 
 namespace qel::test {
@@ -31,8 +31,9 @@ protected:
     void SetUp() override {
         Library library;
         for (int i = 0; i < 300; ++i) {
-            auto plugin = pluginWith("Plugin " + std::to_string(1000 + i), {PluginFormat::au, PluginFormat::vst3},
-                                     "Maker " + std::to_string(i % 7));
+            auto plugin =
+                pluginWith("Plugin " + std::to_string(1000 + i), {PluginFormat::au, PluginFormat::vst3},
+                           "Maker " + std::to_string(i % 7));
             library.details[plugin.id] = withPicture("p" + std::to_string(i % 6) + ".png");
             library.details[plugin.id].categories = std::vector<std::string>{i % 2 ? "EQ" : "Reverb"};
             library.plugins.push_back(plugin);
@@ -73,7 +74,8 @@ TEST_F(BrowserResultsViewTest, GridScrollsAndSelectsWithTheMouse) {
     const std::string firstID = view->model().rowID(first.row());
     click(grid.viewport(), grid.visualRect(first).center() + QPoint(0, 40));
     EXPECT_EQ(state.selectedRows, std::set<std::string>{firstID});
-    const QModelIndex later = grid.indexAt(grid.visualRect(first).center() + QPoint(0, grid.visualRect(first).height() + 14));
+    const QModelIndex later =
+        grid.indexAt(grid.visualRect(first).center() + QPoint(0, grid.visualRect(first).height() + 14));
     ASSERT_TRUE(later.isValid());
     click(grid.viewport(), grid.visualRect(later).center() + QPoint(0, 40), Qt::ShiftModifier);
     EXPECT_EQ(state.selectedRows.size(), std::size_t(later.row() - first.row() + 1));
@@ -88,7 +90,8 @@ TEST_F(BrowserResultsViewTest, Screenshots) {
     for (auto scheme : {ColorScheme::light, ColorScheme::dark}) {
         desktop.set(scheme);
         StudioAppearance::apply(view.get(), desktop);
-        const QString suffix = scheme == ColorScheme::light ? QStringLiteral("light") : QStringLiteral("dark");
+        const QString suffix =
+            scheme == ColorScheme::light ? QStringLiteral("light") : QStringLiteral("dark");
         viewSettings.setGrid(true);
         viewSettings.setGrouping("Hersteller");
         view->refresh();

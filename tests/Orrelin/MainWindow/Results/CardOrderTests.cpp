@@ -89,7 +89,8 @@ TEST_F(CardOrderTest, CategoryGroupingListsAPluginOncePerCategory) {
     selectCard(state, ids, hall.id, false, true);
     const auto first = std::find(ids.begin(), ids.end(), hall.id) - ids.begin();
     const auto from = std::find(ids.begin(), ids.end(), echo.id) - ids.begin();
-    const std::set<std::string> range(ids.begin() + std::min(first, from), ids.begin() + std::max(first, from) + 1);
+    const std::set<std::string> range(ids.begin() + std::min(first, from),
+                                      ids.begin() + std::max(first, from) + 1);
     EXPECT_EQ(state.selectedRows, range);
 }
 
@@ -101,7 +102,8 @@ TEST_F(CardOrderTest, MakerChoiceNarrowsTheOrderButNotTheHeaderCount) {
     EXPECT_EQ(std::count(ids.begin(), ids.end(), hall.id), 1);
     auto q = query();
     const auto sections = CardOrder(q, view).makerSections();
-    const auto beta = std::find_if(sections->begin(), sections->end(), [](auto& g) { return g.name == "Beta Audio"; });
+    const auto beta =
+        std::find_if(sections->begin(), sections->end(), [](auto& g) { return g.name == "Beta Audio"; });
     ASSERT_NE(beta, sections->end());
     const ManufacturerHeader header(*beta, *store, state);
     EXPECT_EQ(header.countText(), "4 Plugins");
@@ -121,7 +123,8 @@ TEST_F(CardOrderTest, HeaderOfAMakerWithOneCategoryHasNoStrip) {
     ASSERT_NE(single, nullptr);
     EXPECT_TRUE(ManufacturerHeader({"One", {single, single}}, *store, state).strip().empty());
     EXPECT_EQ(MakerGroup({"Solo", {&store->library().plugins[0]}}).plugins.size(), 1u);
-    EXPECT_EQ(ManufacturerHeader({"Solo", {&store->library().plugins[0]}}, *store, state).countText(), "1 Plugin");
+    EXPECT_EQ(ManufacturerHeader({"Solo", {&store->library().plugins[0]}}, *store, state).countText(),
+              "1 Plugin");
 }
 
 TEST_F(CardOrderTest, DragsCarryTheSelectionInDisplayOrder) {
@@ -137,7 +140,8 @@ TEST_F(CardOrderTest, DragsCarryTheSelectionInDisplayOrder) {
     for (const auto& id : ids)
         if (state.selectedRows.contains(id))
             expected.push_back(id == fam ? monoVerb.id : id);
-    EXPECT_EQ(cards.dragIDs(echo.id, echo.id), expected) << "family as its first member, unknown ids left out";
+    EXPECT_EQ(cards.dragIDs(echo.id, echo.id), expected)
+        << "family as its first member, unknown ids left out";
 }
 
 TEST_F(CardOrderTest, EmptyStates) {
@@ -172,7 +176,8 @@ TEST_F(CardOrderTest, EmptyStates) {
     state.restoredScope = "rosetta";
     auto q = query();
     const CardOrder cards(q, view);
-    EXPECT_EQ(BrowserResults(cards, view, {store->usage(), {}, {}}).emptyState()->kind, EmptyResults::Kind::allNative);
+    EXPECT_EQ(BrowserResults(cards, view, {store->usage(), {}, {}}).emptyState()->kind,
+              EmptyResults::Kind::allNative);
 }
 
 TEST_F(CardOrderTest, ProductCountCountsCards) {

@@ -3,25 +3,25 @@
 // the one left behind saved; screenshots in light and dark.
 
 #include "Orrelin/MainWindow/Cards/CardArtworkLoader.h"
-#include "Orrelin/Store/StoreArtworkSource.h"
 #include "Orrelin/MainWindow/Results/DetailBrowserInspector.h"
 #include "Orrelin/MainWindow/Results/DetailBrowserView.h"
 #include "Orrelin/MainWindow/Results/DetailListView.h"
+#include "Orrelin/PluginInspector/ApplicationVault.h"
 #include "Orrelin/PluginInspector/PluginInspectorView.h"
+#include "Orrelin/Store/StoreArtworkSource.h"
+#include "Orrelin/StyleKit/ScreenshotChecks.h"
 #include "Orrelin/StyleKit/Studio.h"
 #include "Orrelin/StyleKit/StudioAppearance.h"
-#include "Orrelin/StyleKit/ScreenshotChecks.h"
 #include "Orrelin/StyleKit/StyleKitTesting.h"
-#include "Orrelin/PluginInspector/ApplicationVault.h"
 #include "support/SimulatedPlatform.h"
 #include "tests/Orrelin/MainWindow/Cards/CardsFixture.h"
 #include "tests/Orrelin/MainWindow/ContentViewFixture.h"
 
 #include <QApplication>
+#include <QDropEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMimeData>
-#include <QDropEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -72,7 +72,8 @@ protected:
                                    list->refresh();
                                    browser->refresh();
                                }};
-        list = new DetailListView(context, DetailListServices{scheduler, *loader, memoryPasteboard, {}, {}, {}, {}});
+        list = new DetailListView(context,
+                                  DetailListServices{scheduler, *loader, memoryPasteboard, {}, {}, {}, {}});
         list->setFixedWidth(344);
         auto* listColumn = new QVBoxLayout;
         listColumn->setContentsMargins(18, 18, 18, 18);
@@ -146,7 +147,8 @@ TEST_F(DetailBrowserViewTest, PickingAnotherPluginSavesTheNotesOfTheFirst) {
     ASSERT_EQ(vm->state.selected, hall.id);
     ASSERT_NE(shownInspector(), nullptr);
     EXPECT_EQ(shownInspector()->inspector().plugin().id, hall.id);
-    EXPECT_EQ(saved().details[compressor.id].notes, "Sanft auf dem Bus") << "saved as the first inspector went";
+    EXPECT_EQ(saved().details[compressor.id].notes, "Sanft auf dem Bus")
+        << "saved as the first inspector went";
 
     window.reset();
     settle();
@@ -226,8 +228,8 @@ TEST_F(DetailBrowserViewTest, ARowDraggedOntoAChipGetsTheChipsCategory) {
     ASSERT_GE(row, 0);
     const QRect rect = list->list().visualRect(rows.index(row));
     const QPoint from(rect.left() + 20, rect.center().y());
-    QMouseEvent press(QEvent::MouseButtonPress, from, list->list().viewport()->mapToGlobal(from), Qt::LeftButton,
-                      Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent press(QEvent::MouseButtonPress, from, list->list().viewport()->mapToGlobal(from),
+                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(list->list().viewport(), &press);
     const QPoint to = from + QPoint(QApplication::startDragDistance() + 4, 0);
     QMouseEvent move(QEvent::MouseMove, to, list->list().viewport()->mapToGlobal(to), Qt::NoButton,
@@ -253,8 +255,8 @@ TEST_F(DetailBrowserViewTest, ARowDraggedOntoAChipGetsTheChipsCategory) {
     EXPECT_TRUE(vm->state.selectedCategories.empty());
 
     // The chip itself drags its category.
-    QMouseEvent chipPress(QEvent::MouseButtonPress, at, reverb->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
-                          Qt::NoModifier);
+    QMouseEvent chipPress(QEvent::MouseButtonPress, at, reverb->mapToGlobal(at), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(reverb, &chipPress);
     const QPoint away = at + QPoint(QApplication::startDragDistance() + 4, 0);
     QMouseEvent chipMove(QEvent::MouseMove, away, reverb->mapToGlobal(away), Qt::NoButton, Qt::LeftButton,
@@ -263,7 +265,8 @@ TEST_F(DetailBrowserViewTest, ARowDraggedOntoAChipGetsTheChipsCategory) {
     EXPECT_FALSE(reverb->isDown()) << "the drag took the release";
 }
 
-class DetailBrowserScreenshot : public DetailBrowserViewTest, public ::testing::WithParamInterface<ColorScheme> {};
+class DetailBrowserScreenshot : public DetailBrowserViewTest,
+                                public ::testing::WithParamInterface<ColorScheme> {};
 
 TEST_P(DetailBrowserScreenshot, SavesTheDetailBrowserWithTheInspector) {
     userDefaults().remove(StudioAppearance::key);
@@ -274,13 +277,20 @@ TEST_P(DetailBrowserScreenshot, SavesTheDetailBrowserWithTheInspector) {
     list->refresh();
     for (int i = 0; i < 5; ++i)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    const QString file = screenshotFolder() + QStringLiteral("/detail-browser-%1.png")
-                                                  .arg(GetParam() == ColorScheme::dark ? "dark" : "light");
-    EXPECT_TRUE(saveScreenshot(window, file, {QString::fromUtf8("Zurück zur Übersicht"), QString::fromUtf8("Smooth Compressor"), QString::fromUtf8("Acme"), QString::fromUtf8("Einsetzen")})) << file.toStdString();
+    const QString file =
+        screenshotFolder() +
+        QStringLiteral("/detail-browser-%1.png").arg(GetParam() == ColorScheme::dark ? "dark" : "light");
+    EXPECT_TRUE(
+        saveScreenshot(window, file,
+                       {QString::fromUtf8("Zurück zur Übersicht"), QString::fromUtf8("Smooth Compressor"),
+                        QString::fromUtf8("Acme"), QString::fromUtf8("Einsetzen")}))
+        << file.toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Schemes, DetailBrowserScreenshot, ::testing::Values(ColorScheme::light, ColorScheme::dark),
-                         [](const auto& testInfo) { return std::string(testInfo.param == ColorScheme::dark ? "dark" : "light"); });
+INSTANTIATE_TEST_SUITE_P(Schemes, DetailBrowserScreenshot,
+                         ::testing::Values(ColorScheme::light, ColorScheme::dark), [](const auto& testInfo) {
+                             return std::string(testInfo.param == ColorScheme::dark ? "dark" : "light");
+                         });
 
 } // namespace
 } // namespace qel::test

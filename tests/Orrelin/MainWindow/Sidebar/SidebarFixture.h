@@ -21,7 +21,8 @@ protected:
         p.installations.front().architectures = {"x86_64"};
         return p;
     }();
-    Plugin proQ = pluginIn("Pro-Q 3", "FabFilter", "EQ", {PluginFormat::aax, PluginFormat::vst3, PluginFormat::au});
+    Plugin proQ =
+        pluginIn("Pro-Q 3", "FabFilter", "EQ", {PluginFormat::aax, PluginFormat::vst3, PluginFormat::au});
     Plugin proC = pluginIn("Pro-C 2", "FabFilter", "Dynamik", {PluginFormat::aax, PluginFormat::vst3});
 
     Library scanned() const {
@@ -35,13 +36,15 @@ protected:
         l.details[hidden.id].favorite = true;
         l.disabledPlugins = std::vector<Plugin>{pluginIn("Gone Gate", "Acme", "Dynamik"),
                                                 pluginIn("Gone Verb", "Acme", "Reverb")};
-        l.folders = std::vector<PluginFolder>{PluginFolder("F-mix", "Mix Bus", {proQ.id, proC.id, "removed-id"}),
-                                              PluginFolder("F-voc", "Vocals", {hall.id})};
+        l.folders =
+            std::vector<PluginFolder>{PluginFolder("F-mix", "Mix Bus", {proQ.id, proC.id, "removed-id"}),
+                                      PluginFolder("F-voc", "Vocals", {hall.id})};
         PluginSearchCriteria dyn;
         dyn.categories = {"Dynamik"};
         PluginSearchCriteria comp;
         comp.query = "comp";
-        l.savedSearches = std::vector<SavedPluginSearch>{{"S-dyn", "Dynamik AAX", dyn}, {"S-comp", "Kompressoren", comp}};
+        l.savedSearches =
+            std::vector<SavedPluginSearch>{{"S-dyn", "Dynamik AAX", dyn}, {"S-comp", "Kompressoren", comp}};
         l.favoriteManufacturers = std::vector<std::string>{ManufacturerCatalog::key("Zeta", {})};
         return l;
     }
@@ -58,7 +61,8 @@ protected:
         a.bindStore(*store);
         a.clearSearchForAll = [this] { ++clears; };
         a.openLibraryHealth = [this] { ++healthWindows; };
-        a.openFolderEditor = [this](std::optional<std::string> id, std::vector<std::string> ids, std::string name) {
+        a.openFolderEditor = [this](std::optional<std::string> id, std::vector<std::string> ids,
+                                    std::string name) {
             folderEditor = std::make_tuple(std::move(id), std::move(ids), std::move(name));
         };
         a.editSavedSearch = [this](const SavedPluginSearch& s) { searchEditor = s; };

@@ -2,9 +2,8 @@
 // their order, counts, formats, DAWs, folders, saved searches and makers; the selection binding,
 // the keys rows write, context menus, drops and the maker star.
 
-#include "SidebarFixture.h"
-
 #include "PluginCore/Model/PluginDragPayload.h"
+#include "SidebarFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -97,7 +96,8 @@ TEST_F(SidebarTest, TheScannedLibraryGivesTheSectionsInOrderWithTheirCounts) {
     EXPECT_FALSE(daws[2]->count);
 
     const auto management = rowsOf(n, SidebarSection::management);
-    EXPECT_EQ(titles(management), (Texts{"Käufe & Werte", "Datensicherung", "Archiv", "Kompatibilität & Aufräumen …"}));
+    EXPECT_EQ(titles(management),
+              (Texts{"Käufe & Werte", "Datensicherung", "Archiv", "Kompatibilität & Aufräumen …"}));
     EXPECT_EQ(management[0]->key, "purchases");
     EXPECT_EQ(management[1]->key, "backup");
     EXPECT_EQ(management[2]->key, "cleanup");
@@ -193,7 +193,8 @@ TEST_F(SidebarTest, MakersListFavouritesFirstWithCountsAndFollowTheFilter) {
             EXPECT_EQ(row->key, "maker:" + row->title);
         }
     ASSERT_EQ(makers.size(), 4u);
-    EXPECT_EQ(makers[0], std::make_tuple(std::string("Zeta"), std::size_t{2}, true)) << "the pinned maker first";
+    EXPECT_EQ(makers[0], std::make_tuple(std::string("Zeta"), std::size_t{2}, true))
+        << "the pinned maker first";
     std::set<std::string> rest{std::get<0>(makers[1]), std::get<0>(makers[2]), std::get<0>(makers[3])};
     EXPECT_EQ(rest, (std::set<std::string>{"Acme", "Beta Audio", "FabFilter"}));
     for (std::size_t i = 1; i < makers.size(); ++i)
@@ -223,12 +224,15 @@ TEST_F(SidebarTest, ChoosingARowWritesItsKey) {
     store->setInstalledDAWs({DAWTarget::proTools});
     auto n = navigation();
     const std::vector<std::pair<std::string, std::string>> cases{
-        {"Favoriten", "favorites"},   {"AAX", "format:AAX"},       {"Mix Bus", "folder:F-mix"},
-        {"Kompressoren", "saved:S-comp"}, {"FabFilter", "maker:FabFilter"}, {"Pro Tools", "daw:proTools"},
-        {"Meine DAWs", "myDAWs"},     {"Archiv", "cleanup"},       {"Alle Plugins", "all"},
+        {"Favoriten", "favorites"},       {"AAX", "format:AAX"},
+        {"Mix Bus", "folder:F-mix"},      {"Kompressoren", "saved:S-comp"},
+        {"FabFilter", "maker:FabFilter"}, {"Pro Tools", "daw:proTools"},
+        {"Meine DAWs", "myDAWs"},         {"Archiv", "cleanup"},
+        {"Alle Plugins", "all"},
     };
     for (const auto& [title, key] : cases) {
-        auto at = std::find_if(n.rows().begin(), n.rows().end(), [&](const SidebarRow& r) { return r.title == title; });
+        auto at = std::find_if(n.rows().begin(), n.rows().end(),
+                               [&](const SidebarRow& r) { return r.title == title; });
         ASSERT_NE(at, n.rows().end()) << title;
         const auto index = static_cast<std::size_t>(at - n.rows().begin());
         n.activate(index);
@@ -308,7 +312,8 @@ TEST_F(SidebarTest, FolderMenuRenamesAndDeletesMovingTheSelectionFirst) {
 
     menu[0].run();
     ASSERT_TRUE(folderEditor);
-    EXPECT_EQ(*folderEditor, std::make_tuple(std::optional<std::string>("F-mix"), Texts{}, std::string("Mix Bus")));
+    EXPECT_EQ(*folderEditor,
+              std::make_tuple(std::optional<std::string>("F-mix"), Texts{}, std::string("Mix Bus")));
 
     // Deleting a folder that is not selected leaves the key alone.
     state.section = "folder:F-voc";
@@ -356,7 +361,8 @@ TEST_F(SidebarTest, SavedSearchMenuRenamesUpdatesAndDeletes) {
     state.format = "AAX";
     menu[1].run();
     const auto searches = *saved().savedSearches;
-    auto updated = std::find_if(searches.begin(), searches.end(), [](const auto& s) { return s.id == "S-comp"; });
+    auto updated =
+        std::find_if(searches.begin(), searches.end(), [](const auto& s) { return s.id == "S-comp"; });
     ASSERT_NE(updated, searches.end());
     EXPECT_EQ(updated->name, "Kompressoren");
     EXPECT_EQ(updated->criteria.query, "limiter");
@@ -403,14 +409,16 @@ TEST_F(SidebarTest, DropsOnTheNewFolderButtonOpenTheEditorOnlyWithPlugins) {
     n.setInput(input());
     const auto button = *indexOf(n, SidebarRowKind::newFolderButton);
 
-    EXPECT_FALSE(n.drop(button, {PluginDragPayload::ofCategory("EQ").text()})) << "a category carries no plug-in";
+    EXPECT_FALSE(n.drop(button, {PluginDragPayload::ofCategory("EQ").text()}))
+        << "a category carries no plug-in";
     EXPECT_FALSE(n.drop(button, {"just some text"}));
     EXPECT_FALSE(folderEditor) << "a refused drop opens no editor";
 
     const std::string cards = PluginDragPayload::ofPlugins({proQ.id, proC.id}).text();
     EXPECT_TRUE(n.drop(button, {cards}));
     ASSERT_TRUE(folderEditor);
-    EXPECT_EQ(*folderEditor, std::make_tuple(std::optional<std::string>(), Texts{proQ.id, proC.id}, std::string()));
+    EXPECT_EQ(*folderEditor,
+              std::make_tuple(std::optional<std::string>(), Texts{proQ.id, proC.id}, std::string()));
 
     EXPECT_TRUE(n.drop(*indexOf(n, "folder:F-voc"), {cards}));
     ASSERT_EQ(folderDrops.size(), 1u);
@@ -466,8 +474,10 @@ TEST(ManufacturerSidebarRowTest, TheStarFollowsFavouriteAndHover) {
     const std::vector<Case> cases{
         {false, false, false, "star", "Hersteller oben anheften", "Acme als Favorit markieren"},
         {false, true, true, "star", "Hersteller oben anheften", "Acme als Favorit markieren"},
-        {true, false, true, "star.fill", "Aus den Hersteller-Favoriten entfernen", "Acme aus den Favoriten entfernen"},
-        {true, true, true, "star.fill", "Aus den Hersteller-Favoriten entfernen", "Acme aus den Favoriten entfernen"},
+        {true, false, true, "star.fill", "Aus den Hersteller-Favoriten entfernen",
+         "Acme aus den Favoriten entfernen"},
+        {true, true, true, "star.fill", "Aus den Hersteller-Favoriten entfernen",
+         "Acme aus den Favoriten entfernen"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "favourite " << c.favorite << ", hovering " << c.hovering);

@@ -2,20 +2,19 @@
 // maker filter field with its clear button, context menus and drops; the selection style's
 // drawing; and screenshots of the whole column in light and dark.
 
-#include "SidebarFixture.h"
-
 #include "Orrelin/MainWindow/Search/PluginSearchInputField.h"
+#include "Orrelin/MainWindow/Sidebar/SidebarColumn.h"
 #include "Orrelin/MainWindow/Sidebar/SidebarDelegate.h"
 #include "Orrelin/MainWindow/Sidebar/SidebarSelectionStyle.h"
 #include "Orrelin/MainWindow/Sidebar/SidebarView.h"
 #include "Orrelin/MainWindow/Window/MainWindowSlot.h"
-#include "Orrelin/MainWindow/Sidebar/SidebarColumn.h"
+#include "Orrelin/StyleKit/ScreenshotChecks.h"
 #include "Orrelin/StyleKit/StudioAppearance.h"
 #include "Orrelin/StyleKit/StudioSearchField.h"
-#include "Orrelin/StyleKit/ScreenshotChecks.h"
 #include "Orrelin/StyleKit/StyleKitTesting.h"
 #include "Orrelin/StyleKit/SymbolIcons.h"
 #include "PluginCore/Model/PluginDragPayload.h"
+#include "SidebarFixture.h"
 #include "support/SimulatedSystemAppearance.h"
 
 #include <QApplication>
@@ -35,7 +34,8 @@ namespace {
 class SidebarViewTest : public SidebarTest {
 protected:
     std::unique_ptr<SidebarView> makeView(SidebarActions a) {
-        auto v = std::make_unique<SidebarView>(bindings(), std::move(a), [this] { return input(); }, scheduler);
+        auto v = std::make_unique<SidebarView>(
+            bindings(), std::move(a), [this] { return input(); }, scheduler);
         v->resize(300, 2400);
         v->show();
         QCoreApplication::processEvents();
@@ -43,9 +43,11 @@ protected:
     }
     std::unique_ptr<SidebarView> makeView() { return makeView(actions()); }
 
-    static void mouse(SidebarView& v, QEvent::Type type, QPointF at, Qt::MouseButton button = Qt::LeftButton) {
+    static void mouse(SidebarView& v, QEvent::Type type, QPointF at,
+                      Qt::MouseButton button = Qt::LeftButton) {
         const QPointF global = v.viewport()->mapToGlobal(at);
-        QMouseEvent event(type, at, global, button, type == QEvent::MouseMove ? Qt::NoButton : button, Qt::NoModifier);
+        QMouseEvent event(type, at, global, button, type == QEvent::MouseMove ? Qt::NoButton : button,
+                          Qt::NoModifier);
         QApplication::sendEvent(v.viewport(), &event);
     }
     static void click(SidebarView& v, QPointF at) {
@@ -64,14 +66,15 @@ protected:
 TEST_F(SidebarViewTest, ClickingRowsWritesTheirKeys) {
     openWith(scanned());
     auto v = makeView();
-    for (const std::string key : {"favorites", "format:AAX", "maker:Acme", "folder:F-mix", "saved:S-dyn", "backup"}) {
+    for (const std::string key :
+         {"favorites", "format:AAX", "maker:Acme", "folder:F-mix", "saved:S-dyn", "backup"}) {
         clickRow(*v, v->rowOf(key));
         EXPECT_EQ(state.section, key);
     }
     // "Alle Plugins" writes "all" and clears the search each time.
     clickRow(*v, v->rowOf("all"));
-    mouse(*v, QEvent::MouseButtonDblClick, QPointF(v->rowRect(v->rowOf("all")).left() + 40,
-                                                   v->rowRect(v->rowOf("all")).center().y()));
+    mouse(*v, QEvent::MouseButtonDblClick,
+          QPointF(v->rowRect(v->rowOf("all")).left() + 40, v->rowRect(v->rowOf("all")).center().y()));
     EXPECT_EQ(state.section, "all");
     EXPECT_EQ(clears, 2);
 
@@ -95,7 +98,8 @@ TEST_F(SidebarViewTest, ClickingRowsWritesTheirKeys) {
 
     // A header and the right button choose nothing.
     clickRow(*v, 0);
-    mouse(*v, QEvent::MouseButtonPress, QPointF(40, v->rowRect(v->rowOf("favorites")).center().y()), Qt::RightButton);
+    mouse(*v, QEvent::MouseButtonPress, QPointF(40, v->rowRect(v->rowOf("favorites")).center().y()),
+          Qt::RightButton);
     EXPECT_EQ(tool, WorkspaceTool::project);
     EXPECT_EQ(state.section, "all");
 }
@@ -222,7 +226,8 @@ TEST_F(SidebarViewTest, ContextMenusAndDropsReachTheirActions) {
 
 TEST_F(SidebarViewTest, WiredToTheWindowAndTheStoreItFollowsTheirChanges) {
     openWith(scanned());
-    SidebarView v(SidebarBindings::of(state, *store), actions(), [this] { return input(); }, scheduler);
+    SidebarView v(
+        SidebarBindings::of(state, *store), actions(), [this] { return input(); }, scheduler);
     v.follow(*store);
     v.resize(300, 2400);
 
@@ -275,18 +280,35 @@ TEST(SidebarSelectionStyleTest, IconsOfDifferentWidthsStartTheirTitlesAtOnePlace
     QPainter painter(&image);
     painter.setFont(QFont());
     const SidebarSelectionStyle style{false};
-    const double a = style.paintLabel(painter, QRectF(0, 0, 200, 28), "star", "Favoriten", ColorScheme::light);
-    const double b = style.paintLabel(painter, QRectF(0, 0, 200, 28), "desktopcomputer.and.macbook", "Favoriten",
-                                      ColorScheme::light);
+    const double a =
+        style.paintLabel(painter, QRectF(0, 0, 200, 28), "star", "Favoriten", ColorScheme::light);
+    const double b = style.paintLabel(painter, QRectF(0, 0, 200, 28), "desktopcomputer.and.macbook",
+                                      "Favoriten", ColorScheme::light);
     EXPECT_DOUBLE_EQ(a, b);
     EXPECT_GT(a, SidebarSelectionStyle::iconBoxWidth + SidebarSelectionStyle::labelSpacing);
 }
 
 TEST(SidebarSymbolsTest, EverySymbolTheSidebarNamesIsDrawn) {
-    for (const char* name : {"square.grid.2x2", "star", "star.fill", "waveform", "cpu", "sparkle.magnifyingglass",
-                             "photo.on.rectangle.angled", "power", "eye.slash", "doc.text.magnifyingglass",
-                             "desktopcomputer.and.macbook", "folder", "folder.badge.plus", "pianokeys",
-                             "waveform.path", "bookmark", "banknote", "externaldrive", "archivebox", "stethoscope"})
+    for (const char* name : {"square.grid.2x2",
+                             "star",
+                             "star.fill",
+                             "waveform",
+                             "cpu",
+                             "sparkle.magnifyingglass",
+                             "photo.on.rectangle.angled",
+                             "power",
+                             "eye.slash",
+                             "doc.text.magnifyingglass",
+                             "desktopcomputer.and.macbook",
+                             "folder",
+                             "folder.badge.plus",
+                             "pianokeys",
+                             "waveform.path",
+                             "bookmark",
+                             "banknote",
+                             "externaldrive",
+                             "archivebox",
+                             "stethoscope"})
         EXPECT_TRUE(SymbolIcons::has(name)) << name;
 }
 
@@ -295,8 +317,8 @@ class SidebarScreenshot : public SidebarViewTest, public ::testing::WithParamInt
 TEST_P(SidebarScreenshot, SavesTheColumnWithASelectedMakerAndAHoveredRow) {
     Library l = scanned();
     for (int i = 0; i < 40; ++i)
-        l.plugins.push_back(pluginIn("Tool " + std::to_string(i), "Maker " + std::to_string(i), "EQ",
-                                     {PluginFormat::vst3}));
+        l.plugins.push_back(
+            pluginIn("Tool " + std::to_string(i), "Maker " + std::to_string(i), "EQ", {PluginFormat::vst3}));
     // Cut to one line, the count stays whole.
     l.plugins.push_back(pluginIn("Wide", "Audio Engineering Laboratories of Very Long Names", "EQ"));
     openWith(l);
@@ -307,7 +329,8 @@ TEST_P(SidebarScreenshot, SavesTheColumnWithASelectedMakerAndAHoveredRow) {
     test::SimulatedSystemAppearance desktop(GetParam());
 
     SidebarColumn column("QELOrrelin", [] {});
-    auto* list = new SidebarView(bindings(), actions(), [this] { return input(); }, scheduler);
+    auto* list = new SidebarView(
+        bindings(), actions(), [this] { return input(); }, scheduler);
     column.list().setContent(list);
     column.setFooter("Bibliothek: ~/.local/share/QELOrrelin");
     column.resize(300, 1500);
@@ -319,16 +342,24 @@ TEST_P(SidebarScreenshot, SavesTheColumnWithASelectedMakerAndAHoveredRow) {
     QCoreApplication::processEvents();
     EXPECT_EQ(list->hoveredRow(), list->rowOf("maker:Beta Audio"));
 
-    const QString file = test::screenshotFolder() +
-                         QStringLiteral("/sidebar-%1.png").arg(GetParam() == ColorScheme::dark ? "dark" : "light");
-    EXPECT_TRUE(saveScreenshot(column, file, {QString::fromUtf8("QELOrrelin"), QString::fromUtf8("Hersteller filtern …")})) << file.toStdString();
+    const QString file =
+        test::screenshotFolder() +
+        QStringLiteral("/sidebar-%1.png").arg(GetParam() == ColorScheme::dark ? "dark" : "light");
+    EXPECT_TRUE(saveScreenshot(column, file,
+                               {QString::fromUtf8("QELOrrelin"), QString::fromUtf8("Hersteller filtern …")}))
+        << file.toStdString();
 
     tool = WorkspaceTool::compare;
     list->refresh();
-    const QString toolFile = test::screenshotFolder() + QStringLiteral("/sidebar-tool-open-%1.png")
-                                                            .arg(GetParam() == ColorScheme::dark ? "dark" : "light");
-    EXPECT_TRUE(saveScreenshot(column, toolFile, {QString::fromUtf8("QELOrrelin"), QString::fromUtf8("Hersteller filtern …")})) << toolFile.toStdString();
+    const QString toolFile =
+        test::screenshotFolder() +
+        QStringLiteral("/sidebar-tool-open-%1.png").arg(GetParam() == ColorScheme::dark ? "dark" : "light");
+    EXPECT_TRUE(saveScreenshot(column, toolFile,
+                               {QString::fromUtf8("QELOrrelin"), QString::fromUtf8("Hersteller filtern …")}))
+        << toolFile.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Schemes, SidebarScreenshot, ::testing::Values(ColorScheme::light, ColorScheme::dark),
-                         [](const auto& testInfo) { return std::string(testInfo.param == ColorScheme::dark ? "dark" : "light"); });
+                         [](const auto& testInfo) {
+                             return std::string(testInfo.param == ColorScheme::dark ? "dark" : "light");
+                         });

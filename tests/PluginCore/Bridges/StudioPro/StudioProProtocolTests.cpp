@@ -141,22 +141,33 @@ TEST(StudioProSnapshot, TrackHasSixteenSlotsTheInsertsFirst) {
 TEST(StudioProProtocol, OpenEditorsDecideThePlace) {
     auto five = channel({"EQ", "Comp", "Delay", "Reverb", "Limiter"});
     using Open = std::optional<std::vector<std::int64_t>>;
-    EXPECT_EQ(StudioProProtocol::validateOpenEditors(five, 1, Open(std::vector<std::int64_t>{}), true), std::nullopt);
+    EXPECT_EQ(StudioProProtocol::validateOpenEditors(five, 1, Open(std::vector<std::int64_t>{}), true),
+              std::nullopt);
     EXPECT_EQ(StudioProProtocol::validateOpenEditors(five, 1, Open(std::vector<std::int64_t>{1}), true), 1);
     // The last insert's editor: appending already lands behind it, whatever the labels.
     auto same = channel({"EQ", "EQ", "EQ"});
-    EXPECT_EQ(StudioProProtocol::validateOpenEditors(same, 1, Open(std::vector<std::int64_t>{2}), false), std::nullopt);
+    EXPECT_EQ(StudioProProtocol::validateOpenEditors(same, 1, Open(std::vector<std::int64_t>{2}), false),
+              std::nullopt);
 
     EXPECT_EQ(
-        message([&] { StudioProProtocol::validateOpenEditors(five, std::nullopt, Open(std::vector<std::int64_t>{}), true); }),
+        message([&] {
+            StudioProProtocol::validateOpenEditors(five, std::nullopt, Open(std::vector<std::int64_t>{}),
+                                                   true);
+        }),
         "Fender verwendet noch eine ältere Geräteverbindung. Beende Studio Pro und öffne es erneut, damit "
         "Vellumo den geöffneten Insert erkennen kann. Deine Port-Zuordnung bleibt erhalten.");
-    EXPECT_EQ(message([&] { StudioProProtocol::validateOpenEditors(five, 2, Open(std::vector<std::int64_t>{}), true); }),
-              message([&] { StudioProProtocol::validateOpenEditors(five, std::nullopt, Open(std::vector<std::int64_t>{}), true); }));
+    EXPECT_EQ(message([&] {
+                  StudioProProtocol::validateOpenEditors(five, 2, Open(std::vector<std::int64_t>{}), true);
+              }),
+              message([&] {
+                  StudioProProtocol::validateOpenEditors(five, std::nullopt,
+                                                         Open(std::vector<std::int64_t>{}), true);
+              }));
     const std::string unmapped =
         "Studio Pro kann die geöffneten Inserts auf «Vocals» gerade nicht zuordnen. "
         "Schliesse die Effekteditoren, wähle den Kanal erneut und klicke auf «Einsetzen».";
-    for (const Open& open : {Open{}, Open(std::vector<std::int64_t>{2, 2}), Open(std::vector<std::int64_t>{5}), Open(std::vector<std::int64_t>{-1})})
+    for (const Open& open : {Open{}, Open(std::vector<std::int64_t>{2, 2}),
+                             Open(std::vector<std::int64_t>{5}), Open(std::vector<std::int64_t>{-1})})
         EXPECT_EQ(message([&] { StudioProProtocol::validateOpenEditors(five, 1, open, true); }), unmapped);
     EXPECT_EQ(
         message([&] {
@@ -165,11 +176,15 @@ TEST(StudioProProtocol, OpenEditorsDecideThePlace) {
         "Auf «Vocals» sind mehrere Effekteditoren offen. Schliesse die Effekteditoren und klicke erneut auf "
         "«Einsetzen», um den neuen Effekt am Ende der Kette zu laden.");
     EXPECT_EQ(
-        message([&] { StudioProProtocol::validateOpenEditors(same, 1, Open(std::vector<std::int64_t>{0}), true); }),
+        message([&] {
+            StudioProProtocol::validateOpenEditors(same, 1, Open(std::vector<std::int64_t>{0}), true);
+        }),
         "Gib gleich benannten Inserts auf «Vocals» eindeutige Namen oder schliesse den Effekteditor, um am "
         "Ende einzusetzen.");
     EXPECT_EQ(
-        message([&] { StudioProProtocol::validateOpenEditors(five, 1, Open(std::vector<std::int64_t>{1}), false); }),
+        message([&] {
+            StudioProProtocol::validateOpenEditors(five, 1, Open(std::vector<std::int64_t>{1}), false);
+        }),
         "Nach «Comp» auf «Vocals» liegt bereits «Delay». Schliesse den Effekteditor und klicke erneut auf "
         "«Einsetzen», um den neuen Effekt am Ende der Kette zu laden.");
 }
