@@ -15,6 +15,7 @@
 #include "PluginCore/Bridges/ProTools/ProToolsInsertConfirmation.h"
 #include "PluginCore/Bridges/ProTools/ProToolsInsertMenuRules.h"
 #include "PluginCore/Bridges/ProTools/ProToolsTrackControls.h"
+#include "PluginCore/Insert/ChainEffect.h"
 #include "PluginCore/Insert/DAWInsertError.h"
 #include "PluginCore/Insert/DAWInsertPlan.h"
 #include "PluginCore/Insert/DAWQuickChannelPolicy.h"
@@ -154,6 +155,33 @@ public:
     void stopPlaybackForInsert(Element app,
                                std::optional<ProToolsProjectImport::InsertContext::Transport> reported,
                                std::stop_token stop);
+    // The insert the user marked in Pro Tools or whose editor is in front: the anchor a new insert
+    // follows. The re-check permission belongs to one request and allows one pause and re-read.
+    struct PreActivationReading {
+        DAWTrackSnapshot snapshot;
+        std::optional<ProToolsInsertSlot> anchor;
+        bool operator==(const PreActivationReading&) const = default;
+    };
+    std::optional<ProToolsInsertSlot> focusedInsert(Session& session, const std::vector<Plugin>& installed,
+                                                    bool& canRecheck, bool checkOpenEditors,
+                                                    std::stop_token stop = {});
+    std::optional<ProToolsInsertSlot> markedInsert(Session& session, const std::vector<Plugin>& installed,
+                                                   bool& canRecheck, std::stop_token stop = {});
+    std::optional<PreActivationReading>
+    readFocusedInsertBeforeActivation(Pid pid, const std::vector<Plugin>& installed, bool& canRecheck,
+                                      bool includeAnchor, std::stop_token stop = {});
+    static std::optional<ProToolsInsertSlot>
+    anchorAfterActivation(const std::optional<PreActivationReading>& previous,
+                          std::optional<ProToolsInsertSlot> current, const DAWTrackSnapshot& snapshot);
+
+    // Puts the effects into consecutive slots from the placement's slot on, first moving the
+    // existing inserts back by mouse drags as the placement lists them.
+    DAWInsertPlan placeEffects(const std::vector<ChainEffect>& effects, Session& session, Pid pid,
+                               const ProToolsInsertPlacement& placement,
+                               std::optional<ProToolsInsertSlot> anchor,
+                               std::optional<DAWInsertVariant> variant,
+                               std::optional<ProToolsInsertSlot> probeSlot, std::stop_token stop = {});
+
     // Undoes the journal and resumes a stopped playback; never throws, cancellation is ignored.
     void restoreView(Pid pid);
     const std::vector<ViewChange>& viewChanges() const { return viewChanges_; }
