@@ -1,6 +1,7 @@
 #include "Orrelin/Shell/Launcher.h"
 
 #include "Orrelin/App/OrrelinApp.h"
+#include "Orrelin/Bridges/ProTools/ProToolsProbe.h"
 #include "Orrelin/Insert/InsertLogSetup.h"
 #include "Orrelin/Shell/CommandLineModes.h"
 #include "Orrelin/Shell/DirectAppInstallation.h"
@@ -97,8 +98,11 @@ int Launcher::main(const std::vector<std::string>& arguments, const platform::Pl
                                       err);
         return 0;
     }
-    if (withValues(arguments, "--pt-probe", 1))
-        return notBuilt("--pt-probe");
+    if (auto k = withValues(arguments, "--pt-probe", 1)) {
+        ProToolsProbe::run(arguments[*k + 1], arguments,
+                           {platform.clock, platform.uiScene, platform.workspace, platform.permissions});
+        return 0;
+    }
     if (position(arguments, "--artwork-sources-json"))
         return notBuilt("--artwork-sources-json");
     if (position(arguments, "--scan-json")) {

@@ -58,9 +58,7 @@ TEST(Launcher, TheFirstModeInTheFixedOrderWins) {
          ""},
         // Another one that is not built yet.
         {{"--artwork-sources-json", "--scan-json"}, "", missing("--artwork-sources-json")},
-        // "--pt-probe" takes the next argument verbatim as its folder ...
-        {{"--pt-probe", "--scan-json"}, "", missing("--pt-probe")},
-        // ... and without one it is no mode at all.
+        // "--pt-probe" without its folder is no mode at all (the probe itself: ProToolsProbeTests).
         {{"--scan-json", "--pt-probe"}, scanned, ""},
         // Later modes lose to the scan, whether or not their values are there.
         {{"--inspect-page", "https://example.com", "--scan-json"}, scanned, ""},
