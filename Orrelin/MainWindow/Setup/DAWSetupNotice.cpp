@@ -43,13 +43,10 @@ std::string DAWSetupNotice::title(std::size_t hostCount) {
 }
 
 std::string DAWSetupNotice::hostsLine(const std::vector<DAWTarget>& hosts) {
-    std::string result;
-    for (const auto target : hosts) {
-        if (!result.empty())
-            result += ", ";
-        result += daw::title(target);
-    }
-    return result;
+    std::vector<std::string> titles;
+    for (const auto target : hosts)
+        titles.push_back(daw::title(target));
+    return text::joined(titles, ", ");
 }
 
 DAWSetupNoticeActions::DAWSetupNoticeActions(QSettings& settings, Store& store,
