@@ -6,14 +6,6 @@
 
 namespace qel {
 
-namespace {
-
-QString text(const std::string& value) {
-    return QString::fromStdString(value);
-}
-
-} // namespace
-
 std::string ChainPlacementQuestion::range(const ProToolsInsertPlacement& where) const {
     const int count = std::max<int>(1, static_cast<int>(effects.size()));
     const int last = std::min(proToolsInsertSlot::rawValue(where.slot) + count - 1, 9);
@@ -23,7 +15,7 @@ std::string ChainPlacementQuestion::range(const ProToolsInsertPlacement& where) 
 
 AboveDAWAlert ChainPlacementQuestion::alert() const {
     AboveDAWAlert alert;
-    alert.title = text("Kette auf «" + track + "» einsetzen");
+    alert.title = QString::fromStdString("Kette auf «" + track + "» einsetzen");
     alert.icon = Studio::brandLogo();
     const std::string position = anchor ? "hinter Insert " + proToolsInsertSlot::title(*anchor)
                                         : "ab Insert " + proToolsInsertSlot::title(placement.slot);
@@ -33,8 +25,9 @@ AboveDAWAlert ChainPlacementQuestion::alert() const {
     std::string names;
     for (const auto& effect : effects)
         names += (names.empty() ? "" : " → ") + effect;
-    alert.informativeText = text(names + "\n\nDie Kette braucht " + position + " die Plätze " +
-                                 range(placement) + ". " + moves + " dafür nach hinten.");
+    alert.informativeText =
+        QString::fromStdString(names + "\n\nDie Kette braucht " + position + " die Plätze " +
+                               range(placement) + ". " + moves + " dafür nach hinten.");
     // The Command key of the Mac is Ctrl here; the title names the shortcut as this desktop does.
     auto shortcut = [](int key) {
         const QKeySequence sequence(Qt::CTRL | key);
@@ -42,10 +35,10 @@ AboveDAWAlert ChainPlacementQuestion::alert() const {
     };
     if (end) {
         const auto [key, label] = shortcut(Qt::Key_1);
-        alert.buttons.push_back({text("Ans Ende · " + range(*end)) + label, key});
+        alert.buttons.push_back({QString::fromStdString("Ans Ende · " + range(*end)) + label, key});
     }
     const auto [key, label] = shortcut(Qt::Key_2);
-    alert.buttons.push_back({text("Dazwischen · " + range(placement)) + label, key});
+    alert.buttons.push_back({QString::fromStdString("Dazwischen · " + range(placement)) + label, key});
     alert.buttons.push_back({QStringLiteral("Abbrechen"), QKeySequence(Qt::Key_Escape)});
     return alert;
 }

@@ -5,28 +5,28 @@
 namespace qel {
 
 DAWApplicationWatch::DAWApplicationWatch(platform::Workspace& workspace, Scheduler& scheduler, Hooks hooks)
-    : workspace_(workspace), scheduler_(scheduler), hooks_(std::move(hooks)),
-      alive_(std::make_shared<DAWApplicationWatch*>(this)) {
+    : workspace_(workspace), scheduler_(scheduler), hooks_(std::move(hooks)) {
     refreshApplications(std::nullopt);
-    std::weak_ptr<DAWApplicationWatch*> weak = alive_;
+    DAWApplicationWatch* self = this;
+    const std::stop_token alive = lifetime_.token();
     Scheduler* scheduler_ptr = &scheduler_;
-    subscription_ =
-        workspace_.observe([weak, scheduler_ptr](platform::AppEvent event, const platform::RunningApp& app) {
+    subscription_ = workspace_.observe(
+        [self, alive, scheduler_ptr](platform::AppEvent event, const platform::RunningApp& app) {
             std::optional<std::string> activated;
             if (event == platform::AppEvent::activated)
                 activated = app.bundleID;
-            scheduler_ptr->schedule(Scheduler::Duration::zero(), [weak, activated](bool fired) {
+            scheduler_ptr->schedule(Scheduler::Duration::zero(), [self, alive, activated](bool fired) {
                 if (!fired)
                     return;
-                if (auto alive = weak.lock())
-                    (*alive)->refreshApplications(activated);
+                if (!alive.stop_requested())
+                    self->refreshApplications(activated);
             });
         });
 }
 
 DAWApplicationWatch::~DAWApplicationWatch() {
     subscription_.reset();
-    alive_.reset();
+    lifetime_.end();
 }
 
 void DAWApplicationWatch::refreshApplications(const std::optional<std::string>& activatedBundleID) {

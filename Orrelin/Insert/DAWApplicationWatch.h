@@ -4,6 +4,7 @@
 // keeps the Cubase, Nuendo and FL Studio connections in step with their applications. A refresh
 // never runs inside the workspace's callout: it is scheduled on the UI thread, one after another.
 
+#include "Orrelin/Support/Lifetime.h"
 #include "Orrelin/Support/Scheduler.h"
 #include "Platform/Workspace.h"
 #include "PluginCore/Insert/DAWInsertAvailability.h"
@@ -39,7 +40,7 @@ private:
     Scheduler& scheduler_;
     Hooks hooks_;
     DAWInsertAvailability availability_;
-    std::shared_ptr<DAWApplicationWatch*> alive_;
+    Lifetime lifetime_;
     platform::Workspace::Subscription subscription_;
 };
 

@@ -80,8 +80,7 @@ std::string insertErrorText(const std::exception_ptr& error) {
 }
 
 DAWInsertController::DAWInsertController(Context context, std::shared_ptr<DAWInsertDriver> driver)
-    : context_(std::move(context)), driver_(std::move(driver)),
-      alive_(std::make_shared<DAWInsertController*>(this)) {}
+    : context_(std::move(context)), driver_(std::move(driver)) {}
 
 DAWInsertController::~DAWInsertController() {
     if (onEnd_)
@@ -260,11 +259,12 @@ std::optional<DAWInsertController::SlotChoice> DAWInsertController::slotChoice()
         return std::nullopt;
     SlotChoice choice;
     choice.offered = slotOffer_->offered;
-    choice.pick = [alive = std::weak_ptr<DAWInsertController*>(alive_)](ProToolsInsertSlot slot) {
-        const auto self = alive.lock();
-        if (!self || !(*self)->slotOffer_)
+    // The choice is read from a const controller; its pick acts on it while it exists.
+    choice.pick = [self = const_cast<DAWInsertController*>(this),
+                   alive = lifetime_.token()](ProToolsInsertSlot slot) {
+        if (alive.stop_requested() || !self->slotOffer_)
             return;
-        DAWInsertController& controller = **self;
+        DAWInsertController& controller = *self;
         const SlotOffer offer = *controller.slotOffer_;
         controller.slotOffer_.reset();
         Options options;
@@ -323,11 +323,11 @@ QCoro::Task<DAWInsertPlan> DAWInsertController::route(std::shared_ptr<DAWInsertD
 }
 
 QCoro::Task<> DAWInsertController::run(Request request, Pid pid) {
-    const std::weak_ptr<DAWInsertController*> alive = alive_;
+    const std::stop_token alive = lifetime_.token();
     auto driver = driver_;
     // The task starts after `insert` has returned, as a task of its own on the UI thread.
     const bool started = co_await context_.scheduler.sleep(Scheduler::Duration::zero());
-    if (!alive.lock())
+    if (alive.stop_requested())
         co_return;
     std::optional<DAWInsertPlan> plan;
     std::exception_ptr error;
@@ -339,7 +339,7 @@ QCoro::Task<> DAWInsertController::run(Request request, Pid pid) {
         } catch (...) {
             error = std::current_exception();
         }
-        if (!alive.lock())
+        if (alive.stop_requested())
             co_return;
     }
     if (plan)

@@ -10,6 +10,7 @@
 #include "Orrelin/Insert/DAWInsertDriver.h"
 #include "Orrelin/Insert/DAWInsertFeedback.h"
 #include "Orrelin/Store/StoreServices.h"
+#include "Orrelin/Support/Lifetime.h"
 #include "Orrelin/Support/Scheduler.h"
 #include "Platform/Clock.h"
 #include "Platform/Workspace.h"
@@ -193,7 +194,7 @@ private:
     Context context_;
     std::shared_ptr<DAWInsertDriver> driver_;
     // Lets tasks and slot picks find out that the controller went away.
-    std::shared_ptr<DAWInsertController*> alive_;
+    Lifetime lifetime_;
     std::function<void()> onEnd_;
 
     bool busy_ = false;
@@ -238,7 +239,7 @@ DAWInsertController::withProToolsMenu(std::function<QCoro::Task<Result>(DAWProTo
     }
     busy_ = true;
     changed();
-    const std::weak_ptr<DAWInsertController*> alive = alive_;
+    const std::stop_token alive = lifetime_.token();
     auto driver = driver_; // the body's driver outlives a controller that goes away meanwhile
     std::exception_ptr failure;
     std::optional<Result> result;
@@ -247,7 +248,7 @@ DAWInsertController::withProToolsMenu(std::function<QCoro::Task<Result>(DAWProTo
     } catch (...) {
         failure = std::current_exception();
     }
-    if (alive.lock()) {
+    if (!alive.stop_requested()) {
         busy_ = false;
         changed();
     }

@@ -50,7 +50,7 @@ QCoro::Task<std::string> DAWInsertController::insertChain(std::vector<ChainEffec
         context_.workspace.yieldActivation(instance.pid);
     changed();
 
-    const std::weak_ptr<DAWInsertController*> alive = alive_;
+    const std::stop_token alive = lifetime_.token();
     const int count = static_cast<int>(effects.size());
     std::vector<std::string> ids;
     for (const auto& effect : effects)
@@ -69,7 +69,7 @@ QCoro::Task<std::string> DAWInsertController::insertChain(std::vector<ChainEffec
     if (target == DAWTarget::proTools)
         if (auto* menu = dynamic_cast<DAWProToolsMenuDriver*>(driver.get()))
             co_await menu->restoreView(instance.pid);
-    if (!alive.lock()) {
+    if (alive.stop_requested()) {
         if (error)
             std::rethrow_exception(error);
         co_return std::string();

@@ -96,7 +96,7 @@ void DAWInsertController::connectReaper() {
 }
 
 QCoro::Task<> DAWInsertController::runReaperConnection() {
-    const std::weak_ptr<DAWInsertController*> alive = alive_;
+    const std::stop_token alive = lifetime_.token();
     auto connect = context_.connectReaper;
     std::exception_ptr failure;
     if (!co_await context_.scheduler.sleep(Scheduler::Duration::zero())) {
@@ -111,7 +111,7 @@ QCoro::Task<> DAWInsertController::runReaperConnection() {
             failure = std::current_exception();
         }
     }
-    if (!alive.lock())
+    if (alive.stop_requested())
         co_return;
     if (failure) {
         message_ = insertErrorText(failure);

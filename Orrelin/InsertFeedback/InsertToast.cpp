@@ -64,8 +64,7 @@ int graphemes(const QString& text) {
 
 } // namespace
 
-InsertToast::InsertToast(Context context)
-    : context_(std::move(context)), alive_(std::make_shared<InsertToast*>(this)) {}
+InsertToast::InsertToast(Context context) : context_(std::move(context)) {}
 
 InsertToast::~InsertToast() {
     if (hideTask_)
@@ -153,9 +152,9 @@ void InsertToast::show(const QString& text, Kind kind, std::optional<double> dur
     const bool offersSlots = offer.has_value();
     if (offer) {
         auto pick = std::move(offer->pick);
-        offer->pick = [alive = std::weak_ptr<InsertToast*>(alive_), pick](ProToolsInsertSlot slot) {
-            if (auto self = alive.lock())
-                (*self)->hide();
+        offer->pick = [this, alive = lifetime_.token(), pick](ProToolsInsertSlot slot) {
+            if (!alive.stop_requested())
+                hide();
             if (pick)
                 pick(slot);
         };
@@ -256,13 +255,12 @@ void InsertToast::show(const QString& text, Kind kind, std::optional<double> dur
     displayTime_ = displayTime(text, kind, duration, offersSlots);
     hideTask_ = context_.scheduler.schedule(
         std::chrono::duration_cast<Scheduler::Duration>(std::chrono::duration<double>(displayTime_)),
-        [alive = std::weak_ptr<InsertToast*>(alive_)](bool fired) {
-            auto self = alive.lock();
-            if (!self)
+        [this, alive = lifetime_.token()](bool fired) {
+            if (alive.stop_requested())
                 return;
-            (*self)->hideTask_.reset();
+            hideTask_.reset();
             if (fired)
-                (*self)->hide();
+                hide();
         });
 }
 
@@ -279,11 +277,10 @@ void InsertToast::hide() {
 void InsertToast::fadeStep(int step) {
     fadeTask_ = context_.scheduler.schedule(std::chrono::duration_cast<Scheduler::Duration>(
                                                 std::chrono::duration<double>(fadeSeconds / fadeSteps)),
-                                            [alive = std::weak_ptr<InsertToast*>(alive_), step](bool fired) {
-                                                auto self = alive.lock();
-                                                if (!self)
+                                            [this, alive = lifetime_.token(), step](bool fired) {
+                                                if (alive.stop_requested())
                                                     return;
-                                                InsertToast& toast = **self;
+                                                InsertToast& toast = *this;
                                                 toast.fadeTask_.reset();
                                                 if (!toast.panel_)
                                                     return;

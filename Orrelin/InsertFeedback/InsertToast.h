@@ -5,6 +5,7 @@
 // application owns one; its timers run on the scheduler.
 
 #include "Orrelin/Store/StoreServices.h"
+#include "Orrelin/Support/Lifetime.h"
 #include "Orrelin/Support/Scheduler.h"
 #include "Platform/SystemAppearance.h"
 
@@ -80,7 +81,7 @@ private:
     std::optional<Scheduler::TimerID> fadeTask_;
     double displayTime_ = 0;
     // Lets the timers and picks find out that the toast went away.
-    std::shared_ptr<InsertToast*> alive_;
+    Lifetime lifetime_;
 };
 
 } // namespace qel

@@ -96,13 +96,12 @@ std::string_view rawValue(QuickDeckScope scope) {
     return "Alle";
 }
 
-QuickDeck::QuickDeck(Context context)
-    : context_(std::move(context)), alive_(std::make_shared<QuickDeck*>(this)) {
+QuickDeck::QuickDeck(Context context) : context_(std::move(context)) {
     loadSettings();
 }
 
 QuickDeck::~QuickDeck() {
-    *alive_ = nullptr;
+    lifetime_.end();
     if (probe_)
         probe_->stop.request_stop();
     if (insertObserver_ && observedStore_)
@@ -323,54 +322,54 @@ void QuickDeck::attach(Store& store, std::function<void()> reopenLibrary) {
         return;
     if (!context_.process.isCompanion && context_.applyStreamDeckPreferences)
         context_.applyStreamDeckPreferences();
-    const std::weak_ptr<QuickDeck*> alive = alive_;
+    const std::stop_token alive = lifetime_.token();
+    QuickDeck* self = this;
     Scheduler* scheduler = &context_.scheduler;
     // Anyone in the session may post the broadcast; it only causes a reload.
     sharedSettingsObserver_ = context_.platform.distributedNotifications.observe(
-        QuickDeckMenuBar::settingsChanged, context_.process.hostID, [alive, scheduler] {
-            scheduler->schedule(Scheduler::Duration::zero(), [alive](bool fired) {
-                if (auto self = alive.lock(); fired && self && *self)
-                    (*self)->reloadSharedSettings();
+        QuickDeckMenuBar::settingsChanged, context_.process.hostID, [self, alive, scheduler] {
+            scheduler->schedule(Scheduler::Duration::zero(), [self, alive](bool fired) {
+                if (fired && !alive.stop_requested())
+                    self->reloadSharedSettings();
             });
         });
     if (!insertObserver_) {
         InsertController& insertion = store.dawInsertion();
         observedStore_ = &store;
         // Each published idle state completes the pending quick insert, if any, as a task of its own.
-        insertObserver_ = insertion.observe([alive, scheduler, &insertion] {
+        insertObserver_ = insertion.observe([self, alive, scheduler, &insertion] {
             if (insertion.busy())
                 return;
-            scheduler->schedule(Scheduler::Duration::zero(), [alive](bool fired) {
-                if (auto self = alive.lock(); fired && self && *self)
-                    (*self)->finishInsert();
+            scheduler->schedule(Scheduler::Duration::zero(), [self, alive](bool fired) {
+                if (fired && !alive.stop_requested())
+                    self->finishInsert();
             });
         });
         // The library's Pro Tools, Cubase and Nuendo card inserts come through the quick insert.
         if (auto* insert = dynamic_cast<DAWInsertController*>(&insertion))
-            insert->setQuickInsert([alive](const Plugin& plugin, DAWTarget target) {
-                if (auto self = alive.lock(); self && *self)
-                    (*self)->insertFromQuickAction(plugin, target, true, true, std::nullopt, std::nullopt,
-                                                   std::nullopt, true, nullptr);
+            insert->setQuickInsert([self, alive](const Plugin& plugin, DAWTarget target) {
+                if (!alive.stop_requested())
+                    self->insertFromQuickAction(plugin, target, true, true, std::nullopt, std::nullopt,
+                                                std::nullopt, true, nullptr);
             });
     }
     eventHandler_ = context_.platform.hotKeys.installHandler(
-        [alive, scheduler](std::uint32_t signature, std::uint32_t id) {
+        [self, alive, scheduler](std::uint32_t signature, std::uint32_t id) {
             if (signature != quick_deck::hotKeySignature)
                 return;
-            scheduler->schedule(Scheduler::Duration::zero(), [alive, id](bool fired) {
-                if (auto self = alive.lock(); fired && self && *self)
-                    (*self)->handle(static_cast<int>(id));
+            scheduler->schedule(Scheduler::Duration::zero(), [self, alive, id](bool fired) {
+                if (fired && !alive.stop_requested())
+                    self->handle(static_cast<int>(id));
             });
         });
     if (eventHandler_)
         registerHotKeys();
     activationObserver_ = context_.platform.workspaceEvents.observeActivations(
-        [alive, scheduler](const std::optional<std::string>& activated) {
-            scheduler->schedule(Scheduler::Duration::zero(), [alive, activated](bool fired) {
-                auto self = alive.lock();
-                if (!fired || !self || !*self)
+        [self, alive, scheduler](const std::optional<std::string>& activated) {
+            scheduler->schedule(Scheduler::Duration::zero(), [self, alive, activated](bool fired) {
+                if (!fired || alive.stop_requested())
                     return;
-                QuickDeck& deck = **self;
+                QuickDeck& deck = *self;
                 if (!deck.panelVisible())
                     return;
                 if (activated == deck.context_.platform.mainBundle.bundleIdentifier())

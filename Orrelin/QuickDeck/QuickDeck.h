@@ -7,6 +7,7 @@
 
 #include "Orrelin/Insert/DAWInsertController.h"
 #include "Orrelin/QuickDeck/QuickDeckMenuBar.h"
+#include "Orrelin/Support/Lifetime.h"
 #include "Orrelin/Support/Scheduler.h"
 #include "Platform/Geometry.h"
 #include "Platform/Platform.h"
@@ -244,7 +245,7 @@ private:
     Context context_;
     QPointer<Store> store_;
     std::function<void()> reopenLibrary_;
-    std::shared_ptr<QuickDeck*> alive_;
+    Lifetime lifetime_;
 
     QuickDeckShortcut shortcut_ = QuickDeckShortcut::standard;
     std::map<int, QuickDeckHotKey> customKeys_;

@@ -274,10 +274,10 @@ void QuickDeck::proToolsRoad(const Plugin& plugin, bool launcherFlag, bool autom
 }
 
 QCoro::Task<> QuickDeck::runProbe(std::shared_ptr<ProbeRequest> request, std::stop_token stop) {
-    const std::weak_ptr<QuickDeck*> alive = alive_;
+    const std::stop_token alive = lifetime_.token();
     // A task of its own: the request returns before Pro Tools is read.
     co_await context_.scheduler.sleep(Scheduler::Duration::zero());
-    if (auto self = alive.lock(); !self || !*self)
+    if (alive.stop_requested())
         co_return;
     DAWInsertController* insertion = controller();
     if (!insertion)
@@ -313,10 +313,9 @@ QCoro::Task<> QuickDeck::runProbe(std::shared_ptr<ProbeRequest> request, std::st
     } catch (...) {
         error = std::current_exception();
     }
-    auto self = alive.lock();
-    if (!self || !*self)
+    if (alive.stop_requested())
         co_return;
-    QuickDeck& deck = **self;
+    QuickDeck& deck = *this;
     if (error) {
         deck.probeFailed(*request, error, stop.stop_requested());
         co_return;

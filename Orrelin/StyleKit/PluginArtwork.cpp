@@ -90,14 +90,14 @@ namespace {
 QCoro::Task<std::optional<PluginArtwork::Loaded>> runLoad(PluginArtworkStore& store, std::string pluginID,
                                                           PluginImage chosen, std::string key, int pixelSize,
                                                           bool backdrop) {
-    const std::weak_ptr<const void> alive = store.lifetime();
+    const std::stop_token alive = store.lifetime();
     QImage full = co_await store.loadImage(chosen, pixelSize);
-    if (alive.expired())
+    if (alive.stop_requested())
         co_return std::nullopt;
     QImage small;
     if (backdrop) {
         small = co_await store.loadImage(chosen, PluginArtwork::backdropPixelSize);
-        if (alive.expired())
+        if (alive.stop_requested())
             co_return std::nullopt;
     }
     // A missing or undecodable cover falls back to the next gallery picture that decodes.

@@ -2,12 +2,12 @@
 // What the artwork views use of the store: a plug-in's details and categories, and its picture cache
 // and decoding. The store answers these; tests answer them with files of their own.
 
+#include "Orrelin/Support/Lifetime.h"
 #include "PluginCore/Model/Plugin.h"
 #include "PluginCore/Model/PluginDetails.h"
 #include "PluginCore/Model/PluginImage.h"
 
 #include <QImage>
-#include <memory>
 #include <qcoro/qcorotask.h>
 #include <string>
 #include <vector>
@@ -29,12 +29,12 @@ public:
     // The first gallery picture without a review warning that can be had, decoded on the UI thread.
     virtual QImage displayedArtwork(const PluginDetails& details, int maxPixelSize) = 0;
 
-    // Expires with this object: a load that waits on a decode checks it before it uses the store
+    // Stopped with this object: a load that waits on a decode checks it before it uses the store
     // again, since the view that owns the store may have gone meanwhile.
-    std::weak_ptr<const void> lifetime() const { return alive_; }
+    std::stop_token lifetime() const { return lifetime_.token(); }
 
 private:
-    std::shared_ptr<const int> alive_ = std::make_shared<const int>(0);
+    Lifetime lifetime_;
 };
 
 } // namespace qel

@@ -1,7 +1,8 @@
 #pragma once
-// Tells a coroutine of an object that is no QObject whether the object still exists when it
-// resumes after a co_await: the coroutine keeps the token, the object's end stops it. QObjects
-// use a QPointer instead. A copy of the object has a lifetime of its own.
+// Tells a coroutine of an object, or a callback it scheduled, whether the object still exists when
+// it resumes after a co_await or a wait: it keeps the token, the object's end stops it. A QObject
+// may use a QPointer instead, unless its destructor must stop them first (`end`). A copy of the
+// object has a lifetime of its own.
 
 #include <stop_token>
 

@@ -3,6 +3,7 @@
 #include "Orrelin/Bridges/Cubase/CubaseConnection.h"
 #include "Platform/Cancelled.h"
 #include "PluginCore/Insert/DAWInsertError.h"
+#include "PluginCore/Support/JsonInteger.h"
 #include "PluginCore/Support/Uuid.h"
 
 #include <chrono>
@@ -17,16 +18,6 @@ using K = DAWInsertError::Kind;
 bool textIs(const json::Value& object, std::string_view key, const std::string& expected) {
     const auto* value = object.find(key);
     return value && value->isString() && value->asString() == expected;
-}
-
-std::optional<std::int64_t> integer(const json::Value* value) {
-    if (!value || !value->isNumber() || !value->asNumber().isInteger)
-        return std::nullopt;
-    try {
-        return value->asInt64();
-    } catch (const json::JsonError&) {
-        return std::nullopt;
-    }
 }
 
 double wallSeconds(const platform::Clock& clock) {
@@ -98,7 +89,7 @@ CubaseSnapshot CubaseConnection::checkMove(const std::string& phase, int source,
             checkError(*receipt);
             throw DAWInsertError(K::changed);
         }
-        if (request.cascade && integer(receipt->find("step_slot")) != source)
+        if (request.cascade && json::optionalInteger(receipt->find("step_slot")) != source)
             throw DAWInsertError(K::changed);
         return snapshot(receipt->find("after")).toJSON();
     };

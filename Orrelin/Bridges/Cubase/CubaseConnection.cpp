@@ -7,6 +7,7 @@
 #include "PluginCore/Insert/DAWSysExProtocol.h"
 #include "PluginCore/Support/CocoaFileError.h"
 #include "PluginCore/Support/Files.h"
+#include "PluginCore/Support/JsonInteger.h"
 #include "PluginCore/Support/Uuid.h"
 
 #include <cerrno>
@@ -27,18 +28,8 @@ double seconds(platform::Clock::WallTime time) {
     return std::chrono::duration<double>(time.time_since_epoch()).count();
 }
 
-std::optional<std::int64_t> integer(const json::Value* value) {
-    if (!value || !value->isNumber() || !value->asNumber().isInteger)
-        return std::nullopt;
-    try {
-        return value->asInt64();
-    } catch (const json::JsonError&) {
-        return std::nullopt;
-    }
-}
-
 bool isOne(const json::Value& object, std::string_view key) {
-    return integer(object.find(key)) == 1;
+    return json::optionalInteger(object.find(key)) == 1;
 }
 
 std::optional<std::string> readFile(const fs::path& path) {
@@ -329,7 +320,8 @@ json::Value CubaseConnection::read(const std::string& name) const {
             if (!host || !host->isString() || host->asString() != "nuendo")
                 setupFailure();
         }
-        if (integer(object.find("version")) != 1 || integer(object.find("bridge_revision")) != 2)
+        if (json::optionalInteger(object.find("version")) != 1 ||
+            json::optionalInteger(object.find("bridge_revision")) != 2)
             setupFailure();
         const auto* received = object.find("received_at");
         if (!received || !received->isNumber() || !started || received->asDouble() < *started)

@@ -2,6 +2,7 @@
 
 #include "Platform/Cancelled.h"
 #include "PluginCore/Support/Files.h"
+#include "PluginCore/Support/JsonInteger.h"
 
 #include <condition_variable>
 
@@ -10,16 +11,6 @@ namespace qel {
 namespace {
 
 constexpr int maxDepth = 64;
-
-std::optional<std::int64_t> integer(const json::Value* value) {
-    if (!value || !value->isNumber() || !value->asNumber().isInteger)
-        return std::nullopt;
-    try {
-        return value->asInt64();
-    } catch (const json::JsonError&) {
-        return std::nullopt;
-    }
-}
 
 } // namespace
 
@@ -80,7 +71,7 @@ void CubaseFeedbackReceiver::handle(const std::string& payload) {
     json::Value object = json::parse(payload);
     if (!object.isObject())
         return;
-    if (integer(object.find("version")) != 1)
+    if (json::optionalInteger(object.find("version")) != 1)
         return;
     const auto* kind = object.find("kind");
     if (!kind || !kind->isString())
@@ -90,7 +81,7 @@ void CubaseFeedbackReceiver::handle(const std::string& payload) {
     if (name == "status" || name == "prepared" || name == "receipt") {
         file = name;
     } else if (name == "catalog") {
-        const auto index = integer(object.find("index"));
+        const auto index = json::optionalInteger(object.find("index"));
         if (!index || *index < 0 || *index >= maxPages)
             return;
         file = "catalog-" + std::to_string(*index);

@@ -5,6 +5,7 @@
 #include "PluginCore/Bridges/Cubase/SteinbergOffer.h"
 #include "PluginCore/Insert/DAWInsertError.h"
 #include "PluginCore/Insert/DAWInsertion.h"
+#include "PluginCore/Support/JsonInteger.h"
 #include "PluginCore/Support/Uuid.h"
 
 namespace qel {
@@ -23,18 +24,8 @@ constexpr int maxEntriesPerPage = 20;
     throw DAWInsertError(kind);
 }
 
-std::optional<std::int64_t> integer(const json::Value* value) {
-    if (!value || !value->isNumber() || !value->asNumber().isInteger)
-        return std::nullopt;
-    try {
-        return value->asInt64();
-    } catch (const json::JsonError&) {
-        return std::nullopt;
-    }
-}
-
 bool isOne(const json::Value& object, std::string_view key) {
-    return integer(object.find(key)) == 1;
+    return json::optionalInteger(object.find(key)) == 1;
 }
 bool isTrue(const json::Value& object, std::string_view key) {
     const auto* value = object.find(key);
@@ -170,7 +161,7 @@ DAWInsertPlan CubaseConnection::runInsert(const Plugin& plugin, const std::vecto
         pause(stop);
     }
 
-    const auto slotValue = integer(prepared->find("slot"));
+    const auto slotValue = json::optionalInteger(prepared->find("slot"));
     if (!textIs(*prepared, "token", requestID) || !slotValue)
         setupFailure();
     const std::string token = requestID;
@@ -179,8 +170,9 @@ DAWInsertPlan CubaseConnection::runInsert(const Plugin& plugin, const std::vecto
     before.validateFocusedEditor(windowTitle);
     DAWInsertPlan plan = DAWInsertion::plan(plugin, target, before.track(instance), categories, std::nullopt);
 
-    const bool asksDecision = isTrue(*prepared, "end_offer") || (integer(prepared->find("between_slot")) &&
-                                                                 !isTrue(*prepared, "between_prepared"));
+    const bool asksDecision =
+        isTrue(*prepared, "end_offer") ||
+        (json::optionalInteger(prepared->find("between_slot")) && !isTrue(*prepared, "between_prepared"));
     if (asksDecision) {
         before.validateFocusedEditor(focusedWindowTitle(pid));
         if (!isOne(current, "end_placement") || confirmedEnd)
@@ -217,7 +209,7 @@ DAWInsertPlan CubaseConnection::runInsert(const Plugin& plugin, const std::vecto
         fail(K::changed);
     std::optional<SteinbergMoveJournal> journal;
     if (discardOnExit) {
-        const auto emptySlot = integer(prepared->find("empty_slot"));
+        const auto emptySlot = json::optionalInteger(prepared->find("empty_slot"));
         if (!isTrue(*prepared, "between_prepared") || confirmedEnd->betweenSlot != slot || !emptySlot ||
             !confirmedEnd->betweenGap || *confirmedEnd->betweenGap != *emptySlot)
             fail(K::changed);
@@ -231,7 +223,7 @@ DAWInsertPlan CubaseConnection::runInsert(const Plugin& plugin, const std::vecto
     }
     plan.slotIndex = slot;
 
-    const auto pages = integer(prepared->find("pages"));
+    const auto pages = json::optionalInteger(prepared->find("pages"));
     if (!pages || *pages < 1 || *pages > CubaseFeedbackReceiver::maxPages)
         setupFailure();
     std::vector<CubasePluginEntry> entries;
@@ -335,7 +327,7 @@ void CubaseConnection::load(const CubasePluginEntry& entry, int slot, platform::
     }
     checkError(*receipt);
 
-    const auto receiptSlot = integer(receipt->find("slot"));
+    const auto receiptSlot = json::optionalInteger(receipt->find("slot"));
     const auto* loaded = receipt->find("plugin");
     if (receiptSlot != slot || !loaded || !loaded->isObject() ||
         !textIs(*loaded, "mPluginUID", entry.mPluginUID))
@@ -370,11 +362,11 @@ SteinbergEndOffer CubaseConnection::placementOffer(const CubaseSnapshot& before,
         fail(K::changed);
     };
 
-    if (const auto b = integer(fields.find("between_slot"))) {
+    if (const auto b = json::optionalInteger(fields.find("between_slot"))) {
         int gap = 0;
         const auto blocked = before.blockedSuccessors();
         if (supportsCascade) {
-            const auto g = integer(fields.find("between_gap"));
+            const auto g = json::optionalInteger(fields.find("between_gap"));
             if (!g || !supportsBetween)
                 return refuse();
             gap = static_cast<int>(*g);

@@ -4,6 +4,7 @@
 #include "Orrelin/Bridges/FLStudio/FLStudioConnection.h"
 #include "Platform/Cancelled.h"
 #include "PluginCore/Insert/DAWInsertError.h"
+#include "PluginCore/Support/JsonInteger.h"
 
 #include <cmath>
 
@@ -42,14 +43,7 @@ bool near(platform::Point a, platform::Point b) {
 }
 
 std::optional<std::int64_t> integerField(const json::Value& raw, std::string_view key) {
-    const json::Value* value = raw.find(key);
-    if (!value || !value->isNumber() || !value->asNumber().isInteger)
-        return std::nullopt;
-    try {
-        return value->asInt64();
-    } catch (const json::JsonError&) {
-        return std::nullopt;
-    }
+    return json::optionalInteger(raw.find(key));
 }
 
 } // namespace

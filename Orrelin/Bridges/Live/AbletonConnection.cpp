@@ -11,6 +11,7 @@
 #include "PluginCore/Model/DAWTarget.h"
 #include "PluginCore/Research/ManufacturerSources.h"
 #include "PluginCore/Support/Files.h"
+#include "PluginCore/Support/JsonInteger.h"
 #include "PluginCore/Support/PropertyList.h"
 #include "PluginCore/Support/Text.h"
 #include "PluginCore/Support/Uuid.h"
@@ -60,16 +61,6 @@ bool isText(const json::Value* value) {
 
 bool textEquals(const json::Value* value, const std::string& expected) {
     return isText(value) && value->asString() == expected;
-}
-
-std::optional<std::int64_t> integer(const json::Value* value) {
-    if (!value || !value->isNumber() || !value->asNumber().isInteger)
-        return std::nullopt;
-    try {
-        return value->asInt64();
-    } catch (const json::JsonError&) {
-        return std::nullopt;
-    }
 }
 
 std::optional<std::string> shortVersion(const fs::path& bundle) {
@@ -211,7 +202,7 @@ json::Value AbletonConnection::read(const std::string& name) const {
     } catch (const json::JsonError&) {
         unavailable(ableton::connectMessage);
     }
-    if (!reply.isObject() || integer(reply.find("version")) != 1 ||
+    if (!reply.isObject() || json::optionalInteger(reply.find("version")) != 1 ||
         !textEquals(reply.find("host"), "ableton-live") || !isText(reply.find("instance")) ||
         !Uuid::parse(reply.find("instance")->asString()))
         unavailable(ableton::connectMessage);
@@ -239,7 +230,7 @@ json::Value AbletonConnection::status() const {
 
 bool AbletonConnection::isConnected() {
     try {
-        return integer(status().find("rebind_on_load")) == 1;
+        return json::optionalInteger(status().find("rebind_on_load")) == 1;
     } catch (const DAWInsertError&) {
         return false;
     }
@@ -353,7 +344,7 @@ DAWInsertPlan AbletonConnection::runInsert(const Plugin& plugin, const std::vect
     install(version);
     const json::Value start = initialStatus(stop);
     const std::string instance = start.at("instance").asString();
-    if (integer(start.find("rebind_on_load")) != 1)
+    if (json::optionalInteger(start.find("rebind_on_load")) != 1)
         unavailable(ableton::oldScriptMessage);
     const AbletonSnapshot starting = snapshot(start.find("snapshot"));
 
@@ -399,7 +390,7 @@ DAWInsertPlan AbletonConnection::runInsert(const Plugin& plugin, const std::vect
         fail(DAWInsertError::Kind::changed);
     DAWInsertPlan plan = DAWInsertion::plan(
         plugin, DAWTarget::ableton, preparedSnapshot.trackSnapshot(instance), categories, std::nullopt);
-    const auto index = integer(prepared->find("index"));
+    const auto index = json::optionalInteger(prepared->find("index"));
     if (!index)
         unavailable(ableton::noIndexMessage);
     std::optional<std::int64_t> expected;
@@ -423,7 +414,7 @@ DAWInsertPlan AbletonConnection::runInsert(const Plugin& plugin, const std::vect
         const bool otherLabels =
             std::any_of(labels.begin(), labels.end(), [](const std::string& l) { return l != "VST3"; });
         if (error.kind() == DAWInsertError::Kind::pluginNotFound && otherLabels) {
-            if (integer(prepared->find("format_selection")) == 1)
+            if (json::optionalInteger(prepared->find("format_selection")) == 1)
                 unavailable(ableton::notAssignedMessage(plugin.name));
             unavailable(ableton::formatsMissingMessage);
         }

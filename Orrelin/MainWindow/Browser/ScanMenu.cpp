@@ -62,10 +62,6 @@ void ScanMenu::presentScan(ContentViewState& state, const ScanOptions& options,
     state.scanPresentation = std::move(presentation);
 }
 
-void ScanMenu::retryMissingArtwork(ContentViewState& state, const std::vector<std::string>& ids) {
-    ArtworkSourcesActions::retryMissing(state, ids);
-}
-
 void ScanMenu::startScan(ScanMode mode) {
     if (context_.store.scanBusy())
         return;
@@ -98,7 +94,7 @@ void ScanMenu::retakeMissingPictures() {
         store.showDropNotice("Alle Treffer haben bereits ein Bild.");
         return;
     }
-    retryMissingArtwork(context_.state, missing);
+    ArtworkSourcesActions::retryMissing(context_.state, missing);
     context_.notify();
 }
 

@@ -64,10 +64,10 @@ public:
     // Rebuilt from the items each time it opens; disabled entries stay visible.
     void fill(QMenu& menu);
 
-    // The window's two ways into the scan setup sheet.
+    // The window's way into the scan setup sheet; plug-ins without a picture go through
+    // ArtworkSourcesActions::retryMissing.
     static void presentScan(ContentViewState& state, const ScanOptions& options,
                             std::vector<std::string> resultIDs);
-    static void retryMissingArtwork(ContentViewState& state, const std::vector<std::string>& ids);
 
 private:
     std::vector<const Plugin*> results() const {

@@ -15,8 +15,7 @@ Scheduler::Duration seconds(double value) {
 
 PluginClickMonitor::PluginClickMonitor(Scheduler& scheduler, const ClickWindows& windows,
                                        double doubleClickInterval)
-    : scheduler_(scheduler), windows_(windows), doubleClickInterval_(doubleClickInterval),
-      self_(std::make_shared<PluginClickMonitor*>(this)) {}
+    : scheduler_(scheduler), windows_(windows), doubleClickInterval_(doubleClickInterval) {}
 
 PluginClickMonitor::~PluginClickMonitor() {
     cancelDouble();
@@ -73,13 +72,12 @@ void PluginClickMonitor::receive(const ClickEvent& event, int clickCount) {
         else
             tripleCandidate_.reset();
         const double wait = insertable ? std::min(detailsDelay, doubleClickInterval_) : 0.0;
-        std::weak_ptr<PluginClickMonitor*> monitor = self_;
-        doubleClickTask_ = scheduler_.schedule(
-            seconds(wait), [monitor, target = hit->target, details = hit->region.details](bool fired) {
-                const auto alive = monitor.lock();
-                if (!fired || !alive)
+        doubleClickTask_ =
+            scheduler_.schedule(seconds(wait), [this, alive = lifetime_.token(), target = hit->target,
+                                                details = hit->region.details](bool fired) {
+                if (!fired || alive.stop_requested())
                     return;
-                (*alive)->runDetails(target, details);
+                runDetails(target, details);
             });
         return;
     }

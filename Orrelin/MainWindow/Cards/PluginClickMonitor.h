@@ -5,6 +5,7 @@
 // paints them registers as a host of click regions.
 
 #include "Orrelin/Support/ClickEvent.h"
+#include "Orrelin/Support/Lifetime.h"
 #include "Orrelin/Support/Scheduler.h"
 
 #include <functional>
@@ -101,7 +102,7 @@ private:
     std::optional<Scheduler::TimerID> doubleClickTask_;
     std::optional<TripleCandidate> tripleCandidate_;
     // Tasks hold this weakly, so a task that outlives the monitor does nothing.
-    std::shared_ptr<PluginClickMonitor*> self_;
+    Lifetime lifetime_;
 };
 
 } // namespace qel

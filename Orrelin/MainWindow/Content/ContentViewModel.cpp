@@ -47,7 +47,7 @@ ContentViewModel::ContentViewModel(Store& store, QSettings& settings, Scheduler&
 }
 
 ContentViewModel::~ContentViewModel() {
-    *alive_ = false;
+    lifetime_.end();
     searchStop_.request_stop();
     recordingStop_.request_stop();
 }
@@ -336,7 +336,7 @@ void ContentViewModel::reconcileCleanup() {
 }
 
 void ContentViewModel::appear() {
-    launchTask(alive_);
+    launchTask(lifetime_.token());
     navigationHistory.observe(navigationState());
     settings_.applyWidePluginListDefault();
     appeared_ = true;
@@ -347,7 +347,7 @@ void ContentViewModel::appear() {
     update();
 }
 
-QCoro::Task<> ContentViewModel::launchTask(std::shared_ptr<bool> alive) {
+QCoro::Task<> ContentViewModel::launchTask(std::stop_token alive) {
     configureInstalledDAWs(state, settings_, store_, services_.installedDAWs);
     if (services_.prewarmInstallDates)
         services_.prewarmInstallDates();
@@ -356,7 +356,7 @@ QCoro::Task<> ContentViewModel::launchTask(std::shared_ptr<bool> alive) {
         auto prepare = services_.prepareLibrary();
         co_await std::move(prepare);
     }
-    if (*alive)
+    if (!alive.stop_requested())
         update();
 }
 
@@ -395,17 +395,17 @@ void ContentViewModel::applicationActivated(const std::optional<std::string>& bu
 void ContentViewModel::restartSearchTask() {
     searchStop_.request_stop();
     searchStop_ = std::stop_source();
-    searchTask(searchStop_.get_token(), alive_);
+    searchTask(searchStop_.get_token(), lifetime_.token());
 }
 
-QCoro::Task<> ContentViewModel::searchTask(std::stop_token stop, std::shared_ptr<bool> alive) {
+QCoro::Task<> ContentViewModel::searchTask(std::stop_token stop, std::stop_token alive) {
     if (!state.search.empty()) {
         auto pause = scheduler_.sleep(searchDelay, stop);
         const bool elapsed = co_await pause;
-        if (!elapsed || !*alive)
+        if (!elapsed || alive.stop_requested())
             co_return;
     }
-    if (stop.stop_requested() || !*alive)
+    if (stop.stop_requested() || alive.stop_requested())
         co_return;
     if (state.filteredSearch != state.search) {
         state.filteredSearch = state.search;
@@ -416,13 +416,13 @@ QCoro::Task<> ContentViewModel::searchTask(std::stop_token stop, std::shared_ptr
 void ContentViewModel::restartRecordingTask() {
     recordingStop_.request_stop();
     recordingStop_ = std::stop_source();
-    recordingTask(recordingStop_.get_token(), alive_);
+    recordingTask(recordingStop_.get_token(), lifetime_.token());
 }
 
-QCoro::Task<> ContentViewModel::recordingTask(std::stop_token stop, std::shared_ptr<bool> alive) {
+QCoro::Task<> ContentViewModel::recordingTask(std::stop_token stop, std::stop_token alive) {
     auto pause = scheduler_.sleep(recordingDelay, stop);
     const bool elapsed = co_await pause;
-    if (!elapsed || !*alive || stop.stop_requested())
+    if (!elapsed || alive.stop_requested() || stop.stop_requested())
         co_return;
     if (!state.navigationRestoration) {
         navigationHistory.observe(navigationState());

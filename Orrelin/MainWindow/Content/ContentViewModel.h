@@ -16,6 +16,7 @@
 #include "Orrelin/MainWindow/Content/SelectionMenu.h"
 #include "Orrelin/MainWindow/Setup/InstalledDAWSetup.h"
 #include "Orrelin/Store/Store.h"
+#include "Orrelin/Support/Lifetime.h"
 #include "Orrelin/Support/Scheduler.h"
 
 #include <QObject>
@@ -156,18 +157,18 @@ private:
     void sidebarFormatsChanged();
     void restartSearchTask();
     void restartRecordingTask();
-    QCoro::Task<> searchTask(std::stop_token stop, std::shared_ptr<bool> alive);
-    QCoro::Task<> recordingTask(std::stop_token stop, std::shared_ptr<bool> alive);
-    QCoro::Task<> settleRestoration(Uuid token, std::shared_ptr<bool> alive);
-    QCoro::Task<> launchTask(std::shared_ptr<bool> alive);
-    QCoro::Task<> prefetch(std::vector<PluginImage> images, std::shared_ptr<bool> alive);
-    QCoro::Task<bool> movePlacement(PluginPlacementRequest request, std::shared_ptr<bool> alive);
+    QCoro::Task<> searchTask(std::stop_token stop, std::stop_token alive);
+    QCoro::Task<> recordingTask(std::stop_token stop, std::stop_token alive);
+    QCoro::Task<> settleRestoration(Uuid token, std::stop_token alive);
+    QCoro::Task<> launchTask(std::stop_token alive);
+    QCoro::Task<> prefetch(std::vector<PluginImage> images, std::stop_token alive);
+    QCoro::Task<bool> movePlacement(PluginPlacementRequest request, std::stop_token alive);
 
     Store& store_;
     ContentViewSettings settings_;
     Scheduler& scheduler_;
     ContentViewServices services_;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    Lifetime lifetime_;
     std::unique_ptr<Observed> last_;
     std::stop_source searchStop_;
     std::stop_source recordingStop_;

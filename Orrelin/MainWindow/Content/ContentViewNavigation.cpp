@@ -84,14 +84,14 @@ void ContentViewModel::navigateHistory(bool forward) {
     store_.setWorkspaceTool(target->tool);
     state.columnVisibility = SplitColumnVisibility::all;
     update();
-    settleRestoration(token, alive_);
+    settleRestoration(token, lifetime_.token());
 }
 
-QCoro::Task<> ContentViewModel::settleRestoration(Uuid token, std::shared_ptr<bool> alive) {
+QCoro::Task<> ContentViewModel::settleRestoration(Uuid token, std::stop_token alive) {
     // A cut-short pause settles at once all the same.
     auto pause = scheduler_.sleep(restorationDelay);
     co_await pause;
-    if (!*alive || state.navigationRestoration != token)
+    if (alive.stop_requested() || state.navigationRestoration != token)
         co_return;
     navigationHistory.current = navigationState();
     state.navigationRestoration.reset();

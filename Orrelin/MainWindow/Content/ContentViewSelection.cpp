@@ -309,13 +309,13 @@ std::vector<PluginImage> ContentViewModel::prefetchImages(const std::string& plu
 void ContentViewModel::prefetchNeighbours(const std::string& pluginID) {
     auto images = prefetchImages(pluginID);
     if (!images.empty())
-        prefetch(std::move(images), alive_);
+        prefetch(std::move(images), lifetime_.token());
 }
 
-QCoro::Task<> ContentViewModel::prefetch(std::vector<PluginImage> images, std::shared_ptr<bool> alive) {
+QCoro::Task<> ContentViewModel::prefetch(std::vector<PluginImage> images, std::stop_token alive) {
     for (const auto& image : images)
         for (int size : {prefetchLargeSize, prefetchBackdropSize}) {
-            if (!*alive)
+            if (alive.stop_requested())
                 co_return;
             if (!store_.cachedImage(image, size).isNull())
                 continue;

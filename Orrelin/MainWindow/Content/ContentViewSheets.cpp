@@ -27,15 +27,14 @@ void ContentViewModel::showScanHints() {
 }
 
 QCoro::Task<bool> ContentViewModel::confirmPlacement(PluginPlacementRequest request) {
-    return movePlacement(std::move(request), alive_);
+    return movePlacement(std::move(request), lifetime_.token());
 }
 
-QCoro::Task<bool> ContentViewModel::movePlacement(PluginPlacementRequest request,
-                                                  std::shared_ptr<bool> alive) {
+QCoro::Task<bool> ContentViewModel::movePlacement(PluginPlacementRequest request, std::stop_token alive) {
     auto move = store_.movePlacement(request.placement, request.memberIDs, request.name);
     const bool moved = co_await std::move(move);
     // The store has said why it did not move; the selection stays as it is.
-    if (!moved || !*alive)
+    if (!moved || alive.stop_requested())
         co_return moved;
     repairSelectionAfterMove(request);
     co_return true;

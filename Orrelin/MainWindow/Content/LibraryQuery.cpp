@@ -6,6 +6,7 @@
 #include "PluginCore/Classification/ProductHints.h"
 #include "PluginCore/Model/PluginCategory.h"
 #include "PluginCore/Search/PluginSubtype.h"
+#include "PluginCore/Support/Joined.h"
 #include "PluginCore/Support/Text.h"
 
 #include <algorithm>
@@ -24,27 +25,7 @@ constexpr char recordSeparator = '\x1e';
 // record that was never used.
 constexpr std::int64_t distantPastSince1970 = -62135596800;
 
-std::string joined(const std::vector<std::string>& parts, char separator) {
-    std::string out;
-    for (std::size_t i = 0; i < parts.size(); ++i) {
-        if (i > 0)
-            out += separator;
-        out += parts[i];
-    }
-    return out;
-}
-
-template <typename Range> std::string joined(const Range& parts, std::string_view separator) {
-    std::string out;
-    bool first = true;
-    for (const auto& part : parts) {
-        if (!first)
-            out += separator;
-        out += part;
-        first = false;
-    }
-    return out;
-}
+using text::joined;
 
 const char* boolText(bool value) {
     return value ? "true" : "false";
@@ -136,11 +117,11 @@ std::string LibraryQuery::scopeKey() const {
         std::vector<std::string> raws;
         for (auto f : *compatible)
             raws.push_back(rawValue(f));
-        formats = joined(raws, ',');
+        formats = joined(raws, ",");
     }
     std::string folderIDs;
     if (const auto* folder = sidebar::activeFolder(state_, store_.library()))
-        folderIDs = joined(folder->pluginIDs, ',');
+        folderIDs = joined(folder->pluginIDs, ",");
     const PluginSortOrder order = sortOrder();
     return joined(
         std::vector<std::string>{
@@ -148,7 +129,7 @@ std::string LibraryQuery::scopeKey() const {
             PluginChannels::rawValue(state_.channels), ProToolsDSP::rawValue(state_.engine), state_.sort,
             boolText(settings_.showSystem()), formats, folderIDs,
             sortOrder::isActivity(order) ? std::to_string(currentUsageRevision()) : std::string()},
-        unitSeparator);
+        std::string_view(&unitSeparator, 1));
 }
 
 std::string LibraryQuery::resultsScope() const {
@@ -164,7 +145,7 @@ std::string LibraryQuery::resultsScope() const {
                                            state_.format, PluginChannels::rawValue(state_.channels),
                                            ProToolsDSP::rawValue(state_.engine), state_.filteredSearch,
                                            settings_.grouping(), joined(makerEntries, "|")},
-                  recordSeparator);
+                  std::string_view(&recordSeparator, 1));
 }
 
 LibraryQuery::Plugins LibraryQuery::visiblePlugins() const {

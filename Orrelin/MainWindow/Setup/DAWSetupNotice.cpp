@@ -2,6 +2,7 @@
 
 #include "Orrelin/Store/Store.h"
 #include "PluginCore/Support/CommaList.h"
+#include "PluginCore/Support/Joined.h"
 
 #include <QSettings>
 #include <QString>
@@ -34,13 +35,7 @@ std::string DAWSetupNotice::markedSeen(std::string_view seenIDs, const std::vect
     auto seen = pieces(seenIDs);
     for (const auto target : targets)
         seen.insert(rawValue(target));
-    std::string result;
-    for (const auto& id : seen) {
-        if (!result.empty())
-            result += ',';
-        result += id;
-    }
-    return result;
+    return text::joined(seen, ",");
 }
 
 std::string DAWSetupNotice::title(std::size_t hostCount) {
@@ -48,13 +43,10 @@ std::string DAWSetupNotice::title(std::size_t hostCount) {
 }
 
 std::string DAWSetupNotice::hostsLine(const std::vector<DAWTarget>& hosts) {
-    std::string result;
-    for (const auto target : hosts) {
-        if (!result.empty())
-            result += ", ";
-        result += daw::title(target);
-    }
-    return result;
+    std::vector<std::string> titles;
+    for (const auto target : hosts)
+        titles.push_back(daw::title(target));
+    return text::joined(titles, ", ");
 }
 
 DAWSetupNoticeActions::DAWSetupNoticeActions(QSettings& settings, Store& store,

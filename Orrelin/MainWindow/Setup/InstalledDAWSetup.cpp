@@ -2,6 +2,7 @@
 
 #include "Orrelin/MainWindow/Sidebar/SidebarSelection.h"
 #include "Orrelin/Store/Store.h"
+#include "PluginCore/Support/Joined.h"
 
 namespace qel {
 
@@ -20,13 +21,10 @@ void configureInstalledDAWs(ContentViewState& state, ContentViewSettings& settin
     if (formats.empty())
         return;
     if (!settings.hasSidebarFormats()) {
-        std::string joined;
-        for (auto f : formats) {
-            if (!joined.empty())
-                joined += ',';
-            joined += rawValue(f);
-        }
-        settings.setSidebarFormats(joined);
+        std::vector<std::string> raws;
+        for (auto f : formats)
+            raws.push_back(rawValue(f));
+        settings.setSidebarFormats(text::joined(raws, ","));
         state.section = std::string(sidebar::myDAWs);
     }
     preferences.setInitialDAWSelectionConfigured(true);

@@ -1,4 +1,5 @@
 #include "PluginCore/Support/Json.h"
+#include "PluginCore/Support/JsonInteger.h"
 
 #include <gtest/gtest.h>
 
@@ -138,4 +139,16 @@ TEST(Json, TheWriterNeverWritesIllFormedUTF8) {
     EXPECT_EQ(text, "{\"Caf\xEF\xBF\xBD\":\"M\xEF\xBF\xBDller \xEF\xBF\xBD( \xF0\x9F\x8E\x9B "
                     "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\"}");
     EXPECT_NO_THROW(parse(text));
+}
+
+TEST(Json, OptionalIntegerTakesOnlyWholeNumbersWithin64Bits) {
+    const Value v =
+        parse(R"({"one": 1, "negative": -7, "largest": 9223372036854775807, "beyond": 9223372036854775808,
+        "fraction": 1.0, "exponent": 1e3, "text": "1", "flag": true, "nothing": null})");
+    EXPECT_EQ(optionalInteger(v.find("one")), 1);
+    EXPECT_EQ(optionalInteger(v.find("negative")), -7);
+    EXPECT_EQ(optionalInteger(v.find("largest")), INT64_MAX);
+    for (const char* key : {"beyond", "fraction", "exponent", "text", "flag", "nothing", "absent"})
+        EXPECT_EQ(optionalInteger(v.find(key)), std::nullopt) << key;
+    EXPECT_EQ(optionalInteger(nullptr), std::nullopt);
 }
