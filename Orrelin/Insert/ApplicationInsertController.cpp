@@ -19,6 +19,7 @@
 #include "Orrelin/Support/ResourceBundle.h"
 #include "PluginCore/Support/Files.h"
 
+#include <QCoreApplication>
 #include <charconv>
 #include <cstdint>
 #include <cstdlib>
@@ -118,6 +119,17 @@ std::unique_ptr<DAWInsertController> makeApplicationInsertController(const platf
     context.accessibilityTrusted = [permissions] { return permissions->accessibilityTrusted(); };
     context.screenCapturePreflight = [permissions] { return permissions->screenCapturePreflight(); };
     auto connections = applicationConnections(platform);
+    // A playback stopped for a Pro Tools insert is told on the UI thread while the user works there.
+    connections.proTools->setPlaybackNotice([&feedback](const std::string& text) {
+        if (QCoreApplication* application = QCoreApplication::instance())
+            QMetaObject::invokeMethod(
+                application,
+                [&feedback, text] {
+                    feedback.showToastIfInBackground(text, DAWInsertFeedback::ToastKind::progress,
+                                                     std::nullopt);
+                },
+                Qt::QueuedConnection);
+    });
     const std::weak_ptr<FLStudioConnection> flStudio = connections.flStudio;
     auto driver = std::make_shared<DAWHostInsertBridge>(std::move(connections));
     context.connectReaper = [bridge = std::weak_ptr<DAWHostInsertBridge>(driver)]() -> QCoro::Task<> {

@@ -17,9 +17,15 @@
 #include "PluginCore/Insert/DAWInsertError.h"
 
 #include <exception>
+#include <mutex>
 #include <qcoro/qcorofuture.h>
 
 namespace qel {
+
+struct DAWHostInsertBridge::RestoreGate {
+    std::mutex mutex;
+    SerialQueue* queue = nullptr;
+};
 
 DAWHostInsertBridge::DAWHostInsertBridge(Connections connections) : connections_(std::move(connections)) {}
 
@@ -29,6 +35,10 @@ DAWHostInsertBridge::~DAWHostInsertBridge() {
 
 void DAWHostInsertBridge::stop() {
     stop_.request_stop();
+    if (restoreGate_) {
+        std::lock_guard lock(restoreGate_->mutex);
+        restoreGate_->queue = nullptr;
+    }
     // Each queue waits for the call it runs; the stop ends that call's waits.
     queues_.clear();
 }
@@ -412,7 +422,31 @@ DAWHostInsertBridge::availableVariants(Plugin plugin, std::vector<std::string> c
 }
 
 void DAWHostInsertBridge::scheduleViewRestore(Pid pid) {
-    (void)pid;
+    if (!connections_.proTools || stop_.stop_requested())
+        return;
+    auto& queue = queues_[DAWTarget::proTools];
+    if (!queue)
+        queue = std::make_unique<SerialQueue>();
+    if (!restoreGate_)
+        restoreGate_ = std::make_shared<RestoreGate>();
+    {
+        std::lock_guard lock(restoreGate_->mutex);
+        restoreGate_->queue = queue.get();
+    }
+    // Nobody awaits it: the schedule reports nothing. The delayed restore, from the bridge's
+    // timer, goes through the gate to this queue until the stop closes it.
+    queue->run([proTools = connections_.proTools, gate = restoreGate_, pid] {
+        proTools->setExecutor([gate](std::function<void()> work) {
+            std::lock_guard lock(gate->mutex);
+            if (gate->queue)
+                gate->queue->run([work = std::move(work)] {
+                    work();
+                    return true;
+                });
+        });
+        proTools->scheduleViewRestore(pid);
+        return true;
+    });
 }
 
 } // namespace qel

@@ -137,6 +137,10 @@ private:
 
     Connections connections_;
     std::stop_source stop_;
+    // Pro Tools' delayed view restore comes back to the Pro Tools queue through it; the stop
+    // closes it before the queues go.
+    struct RestoreGate;
+    std::shared_ptr<RestoreGate> restoreGate_;
     // One per DAW, made at its first call; last, so that they wait for their work before the
     // connections go.
     std::map<DAWTarget, std::unique_ptr<SerialQueue>> queues_;

@@ -28,13 +28,18 @@
 #include "PluginCore/ProTools/ProToolsMenuIdentity.h"
 #include "PluginCore/ProTools/ProToolsProjectImport.h"
 
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <stop_token>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <variant>
 #include <vector>
 
@@ -332,6 +337,44 @@ private:
     std::optional<ProToolsProjectImport::InsertContext> insertContext_;
     std::vector<ViewChange> viewChanges_;
     bool resumePlayback_ = false;
+
+    // View restoration later: the delayed restore and the notice of a stopped playback.
+public:
+    // Hands work to the bridge's serial queue; the delayed restore re-enters the bridge through it.
+    using Executor = std::function<void(std::function<void()>)>;
+    void setExecutor(Executor executor) { executor_ = std::move(executor); }
+    // Runs `fire` on the bridge's queue once `delay` has passed on the bridge's clock, unless the
+    // token stops first. Unset: a thread of the bridge waits on the clock and hands `fire` to the
+    // executor.
+    using Timer = std::function<void(platform::Clock::Duration delay, std::stop_token stop,
+                                     std::function<void()> fire)>;
+    void setTimer(Timer timer) { timer_ = std::move(timer); }
+    // Shows the insert toast on the UI thread unless the user looks at one of our own windows.
+    using Notice = std::function<void(const std::string& text)>;
+    void setPlaybackNotice(Notice notice) { playbackNotice_ = std::move(notice); }
+    // Restores the view 90 s later unless an immediate restore, a new schedule or the next
+    // operation on Pro Tools' interface comes first.
+    void scheduleViewRestore(Pid pid);
+    // The delayed restore's step on the bridge's queue: restores when one is still pending.
+    void restorePendingView(Pid pid);
+    bool viewRestorePending() const { return restoreTask_.has_value(); }
+    static constexpr std::chrono::seconds viewRestoreDelay{90};
+
+private:
+    void cancelPendingRestore();
+    // A plug-in editor window: its header shows the track, the insert position and the effect.
+    bool isEditorWindow(Element window);
+    struct RestoreTimer {
+        std::jthread thread;
+        std::shared_ptr<std::atomic<bool>> done;
+    };
+    void startRestoreTimer(platform::Clock::Duration delay, std::stop_token stop, std::function<void()> fire);
+    Executor executor_;
+    Timer timer_;
+    Notice playbackNotice_;
+    std::optional<std::stop_source> restoreTask_;
+    // Last: a timer still waiting is stopped and joined before anything it might reach goes.
+    std::vector<RestoreTimer> restoreTimers_;
 };
 
 } // namespace qel

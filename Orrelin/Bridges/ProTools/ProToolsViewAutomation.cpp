@@ -74,6 +74,8 @@ platform::Element ProToolsInsertBridge::focusedApp(Pid pid, std::stop_token stop
     requireFrontmost(pid);
     stopPlaybackForInsert(app, insertContext_ ? insertContext_->transport : std::nullopt, stop);
     prepareView(app, insertContext_ ? insertContext_->selectedTrack : std::nullopt, stop);
+    // The user may have switched away while the view was prepared: nothing more goes to Pro Tools.
+    requireFrontmost(pid);
     return app;
 }
 
@@ -100,9 +102,13 @@ void ProToolsInsertBridge::stopPlaybackForInsert(Element app, std::optional<Tran
 
     enum class Decision { proceed, stopPlayback, recording, unclear };
     Decision decision = Decision::unclear;
-    if (reported == Transport::recording || shown == State::recording)
+    if (reported == Transport::recording)
         decision = Decision::recording;
-    else if (reported == Transport::uncertain || shown == State::playingRecordUnreadable)
+    else if (reported == Transport::uncertain)
+        decision = Decision::unclear; // even when the buttons show a recording
+    else if (shown == State::recording)
+        decision = Decision::recording;
+    else if (shown == State::playingRecordUnreadable)
         decision = Decision::unclear;
     else if (shown == State::playing)
         decision = Decision::stopPlayback;
@@ -143,6 +149,8 @@ void ProToolsInsertBridge::stopPlaybackForInsert(Element app, std::optional<Tran
             "Pro Tools spielt weiter. Stoppe die Wiedergabe und klicke danach erneut.");
     note(InsertOutcome::ignored, transportSource, "Wiedergabe für den Insert gestoppt");
     resumePlayback_ = true;
+    if (playbackNotice_)
+        playbackNotice_("Wiedergabe gestoppt · Plugin wird eingesetzt …");
     pause(0.25, stop);
 }
 
@@ -211,6 +219,8 @@ std::vector<platform::Element> ProToolsInsertBridge::editWindows(Element app) {
 }
 
 void ProToolsInsertBridge::ensureEditWindow(Element app, std::stop_token stop) {
+    // A new operation supersedes a scheduled restore; the journal stays.
+    cancelPendingRestore();
     std::optional<Element> edit, mix;
     std::size_t editIndex = 0, mixIndex = 0;
     const auto windows = kids(app, "AXWindows");
@@ -232,6 +242,10 @@ void ProToolsInsertBridge::ensureEditWindow(Element app, std::stop_token stop) {
                 covers = (right - left) * (bottom - top) > 0.3 * area(*e);
         }
     }
+    // A plug-in editor the user works in stays in front as the anchor of the insert.
+    const auto focused = attributeElement(app, "AXFocusedWindow");
+    const std::optional<Element> anchor =
+        focused && isEditorWindow(*focused) ? focused : std::optional<Element>();
     if (edit && !covers)
         return;
     if (!pressMenu(app, {"Window", "Edit"}))
@@ -249,6 +263,16 @@ void ProToolsInsertBridge::ensureEditWindow(Element app, std::stop_token stop) {
     };
     for (int check = 0; check < 30 && !editIsMain(); ++check)
         pause(0.05, stop);
+    if (anchor) {
+        services_.scene.perform(*anchor, "AXRaise");
+        services_.scene.setAttribute(*anchor, "AXMain", platform::AXValue(true));
+        auto anchorFocused = [&] { return attributeElement(app, "AXFocusedWindow") == anchor; };
+        for (int check = 0; check < 20 && !anchorFocused(); ++check)
+            pause(0.05, stop);
+        note(InsertOutcome::ignored, viewSource,
+             anchorFocused() ? "Pluginfenster bleibt als Anker fokussiert"
+                             : "Pluginfenster verlor beim Fensterwechsel den Fokus");
+    }
     note(InsertOutcome::ignored, viewSource, "Editfenster für den Insert nach vorne geholt");
 }
 
@@ -376,6 +400,8 @@ void ProToolsInsertBridge::ensureReadableHeight(Element app, std::stop_token sto
 }
 
 void ProToolsInsertBridge::restoreView(Pid pid) {
+    // Now instead of later: the delayed restore would find nothing left to do.
+    cancelPendingRestore();
     if (viewChanges_.empty() && !resumePlayback_)
         return;
     if (!services_.permissions.accessibilityTrusted())

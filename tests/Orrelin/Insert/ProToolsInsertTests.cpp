@@ -117,5 +117,38 @@ TEST_F(ProToolsAppInsertTest, ADSPTrackAndAPressThatDoesNotTakeEndWithTheirTexts
     EXPECT_EQ(proTools.slotNames(track)[0], "");
 }
 
+// The Quick Deck's variant probe through the assembled driver, then its delayed view restore.
+QCoro::Task<> probeVariants(DAWProToolsMenuDriver* menu, Plugin plugin, Pid pid, bool* done,
+                            std::exception_ptr* failure) {
+    try {
+        auto call = menu->availableVariants(plugin, {"EQ"}, pid, false, std::nullopt, {plugin});
+        co_await std::move(call);
+        menu->scheduleViewRestore(pid);
+    } catch (...) {
+        *failure = std::current_exception();
+    }
+    *done = true;
+}
+
+TEST_F(ProToolsAppInsertTest, AViewKeptAfterTheVariantProbeGoesBackByItselfAfterTheDelay) {
+    const int track = proTools.addTrack("Lead Vox", "Stereo");
+    proTools.setView("Inserts A-E", false);
+    proTools.setHeight(track, "small");
+    proTools.build();
+    startApp(clock, {.workspace = &workspace});
+    auto& menu = dynamic_cast<DAWProToolsMenuDriver&>(controller().driver());
+    const auto start = clock.now();
+    bool done = false;
+    std::exception_ptr failure;
+    probeVariants(&menu, proQ, proTools.pid(), &done, &failure);
+    ASSERT_TRUE(waitUntil([&] { return done; }));
+    ASSERT_FALSE(failure);
+    // This clock passes each wait at once: the restore follows on the bridge's queue.
+    ASSERT_TRUE(waitUntil([&] { return !proTools.viewShown("Inserts A-E"); }));
+    EXPECT_GE(clock.now() - start, std::chrono::seconds(90));
+    EXPECT_TRUE(waitUntil([&] { return proTools.track(track).height == "small"; }));
+    EXPECT_TRUE(proTools.pressedRows().empty());
+}
+
 } // namespace
 } // namespace qel::test
