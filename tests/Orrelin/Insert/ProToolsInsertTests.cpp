@@ -117,5 +117,83 @@ TEST_F(ProToolsAppInsertTest, ADSPTrackAndAPressThatDoesNotTakeEndWithTheirTexts
     EXPECT_EQ(proTools.slotNames(track)[0], "");
 }
 
+// The offer Quick Deck asks for before it shows the variants, through the assembled driver.
+QCoro::Task<> readOffer(DAWProToolsMenuDriver* menu, Plugin plugin, Pid pid, std::vector<Plugin> installed,
+                        std::optional<ProToolsVariantChoice>* offer, std::exception_ptr* failure) {
+    try {
+        auto call = menu->availableVariants(std::move(plugin), {"Reverb"}, pid, false, std::nullopt,
+                                            std::move(installed));
+        *offer = co_await std::move(call);
+    } catch (...) {
+        *failure = std::current_exception();
+    }
+}
+
+TEST_F(ProToolsAppInsertTest, EachVariantTheUserConfirmsLandsInItsRowAtTheEndOfTheChain) {
+    proTools.offer("Verb W", "Reverb", true);
+    const int kick = proTools.addTrack("Kick", "Mono");
+    const int vox = proTools.addTrack("Lead Vox", "Stereo");
+    proTools.load(kick, 0, "Pro-Q 3");
+    proTools.build();
+    startApp(clock, {.workspace = &workspace});
+    const Plugin verb = protools::aaxPlugin("Verb W", "Acme");
+    struct Case {
+        int track;
+        DAWInsertVariant variant;
+        int slot;
+        std::string row;
+    };
+    const std::vector<Case> cases{{kick, DAWInsertVariant::native, 1, "Verb W (mono)"},
+                                  {kick, DAWInsertVariant::monoToStereo, 2, "Verb W (mono/stereo)"},
+                                  {vox, DAWInsertVariant::multiMono, 0, "Verb W (mono)"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.row);
+        proTools.select(c.track);
+        auto& menu = dynamic_cast<DAWProToolsMenuDriver&>(controller().driver());
+        std::optional<ProToolsVariantChoice> offer;
+        std::exception_ptr failure;
+        readOffer(&menu, verb, proTools.pid(), {proQ, verb}, &offer, &failure);
+        ASSERT_TRUE(waitUntil([&] { return offer || failure; }));
+        ASSERT_TRUE(offer);
+        ASSERT_FALSE(offer->placements.empty());
+        // The user's pick, as Quick Deck hands it to the controller.
+        DAWInsertController::Options options;
+        options.proToolsChoice = *offer;
+        options.variant = c.variant;
+        options.placement = offer->placements.front();
+        controller().insert(verb, {"Reverb"}, DAWTarget::proTools, options);
+        ASSERT_TRUE(waitUntil([&] {
+            env.scheduler.advance(std::chrono::milliseconds(10));
+            return !controller().busy();
+        }));
+        EXPECT_TRUE(controller().succeeded()) << controller().message();
+        EXPECT_EQ(proTools.slotNames(c.track)[std::size_t(c.slot)], "Verb W");
+        EXPECT_EQ(proTools.pressedRows().back(), c.row);
+    }
+    EXPECT_EQ(proTools.pressedRows().size(), 3u);
+
+    // An offer for a track the user has left since is refused with its text; nothing is pressed.
+    proTools.select(vox);
+    auto& menu = dynamic_cast<DAWProToolsMenuDriver&>(controller().driver());
+    std::optional<ProToolsVariantChoice> offer;
+    std::exception_ptr failure;
+    readOffer(&menu, verb, proTools.pid(), {proQ, verb}, &offer, &failure);
+    ASSERT_TRUE(waitUntil([&] { return offer || failure; }));
+    ASSERT_TRUE(offer);
+    proTools.select(kick);
+    DAWInsertController::Options options;
+    options.proToolsChoice = *offer;
+    options.variant = DAWInsertVariant::native;
+    options.placement = offer->placements.front();
+    controller().insert(verb, {"Reverb"}, DAWTarget::proTools, options);
+    ASSERT_TRUE(waitUntil([&] {
+        env.scheduler.advance(std::chrono::milliseconds(10));
+        return !controller().busy();
+    }));
+    EXPECT_FALSE(controller().succeeded());
+    EXPECT_EQ(controller().message(), DAWInsertError::message(DAWInsertError::Kind::changed));
+    EXPECT_EQ(proTools.pressedRows().size(), 3u);
+}
+
 } // namespace
 } // namespace qel::test
