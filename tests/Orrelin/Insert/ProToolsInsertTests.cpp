@@ -5,6 +5,8 @@
 #include "../Bridges/ProTools/ProToolsHarness.h"
 #include "AppInsertTesting.h"
 
+#include <algorithm>
+
 namespace qel::test {
 namespace {
 
@@ -193,6 +195,48 @@ TEST_F(ProToolsAppInsertTest, EachVariantTheUserConfirmsLandsInItsRowAtTheEndOfT
     EXPECT_FALSE(controller().succeeded());
     EXPECT_EQ(controller().message(), DAWInsertError::message(DAWInsertError::Kind::changed));
     EXPECT_EQ(proTools.pressedRows().size(), 3u);
+}
+
+TEST_F(ProToolsAppInsertTest, APickBetweenInsertsHidesTheApplicationOnTheUIThreadAndShowsItAgain) {
+    proTools.offer("Verb W", "Reverb", true);
+    const int vox = proTools.addTrack("Lead Vox", "Stereo");
+    proTools.load(vox, 0, "Pro-Q 3");
+    proTools.load(vox, 1, "Comp X");
+    proTools.build();
+    proTools.focus(proTools.assignment(vox, 0));
+    startApp(clock, {.workspace = &workspace});
+    const Plugin verb = protools::aaxPlugin("Verb W", "Acme");
+    auto& menu = dynamic_cast<DAWProToolsMenuDriver&>(controller().driver());
+    std::optional<ProToolsVariantChoice> offer;
+    std::exception_ptr failure;
+    readOffer(&menu, verb, proTools.pid(), {proQ, verb}, &offer, &failure);
+    ASSERT_TRUE(waitUntil([&] { return offer || failure; }));
+    ASSERT_TRUE(offer);
+    ASSERT_EQ(offer->anchor, ProToolsInsertSlot::a);
+    const auto between = std::find_if(offer->placements.begin(), offer->placements.end(), [](const auto& p) {
+        return p.kind == ProToolsInsertPlacement::Kind::between;
+    });
+    ASSERT_NE(between, offer->placements.end());
+    auto& own = env.simulated.workspace.self();
+    own.active = true;
+    DAWInsertController::Options options;
+    options.proToolsChoice = *offer;
+    options.variant = DAWInsertVariant::native;
+    options.placement = *between;
+    controller().insert(verb, {"Reverb"}, DAWTarget::proTools, options);
+    ASSERT_TRUE(waitUntil([&] {
+        env.scheduler.advance(std::chrono::milliseconds(10));
+        return !controller().busy();
+    }));
+    // The drags are not built yet: their refusal, after the application was hidden and shown again.
+    EXPECT_FALSE(controller().succeeded());
+    EXPECT_EQ(controller().message(),
+              "Das Verschieben von Inserts in Pro Tools ist in dieser Version noch nicht verfügbar.");
+    EXPECT_FALSE(own.hidden);
+    EXPECT_FALSE(own.active);
+    EXPECT_EQ(proTools.slotNames(vox)[0], "Pro-Q 3");
+    EXPECT_EQ(proTools.slotNames(vox)[1], "Comp X");
+    EXPECT_EQ(proTools.slotNames(vox)[2], "");
 }
 
 } // namespace
