@@ -20,9 +20,15 @@
 #include "PluginCore/Support/Files.h"
 
 #include <QCoreApplication>
+#include <QMetaObject>
+#include <QThread>
 #include <charconv>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string_view>
 
@@ -77,6 +83,33 @@ DAWHostInsertBridge::Connections applicationConnections(const platform::Platform
         ProToolsInsertBridge::Services{platform.clock, platform.uiScene, platform.workspace,
                                        platform.permissions},
         ProToolsInsertBridge::Options{ProToolsPlugInCache::defaultDirectory(), home, {}});
+    // This process is the application, never the menu-bar companion. Hiding it for the drags is
+    // work of the UI thread: the bridge's queue waits for it there, or until the quit stops it.
+    connections.proTools->setOwnApplication({false, [](std::function<void()> work, std::stop_token stop) {
+                                                 QCoreApplication* application = QCoreApplication::instance();
+                                                 if (!application ||
+                                                     QThread::currentThread() == application->thread()) {
+                                                     work();
+                                                     return;
+                                                 }
+                                                 struct Hop {
+                                                     std::mutex mutex;
+                                                     std::condition_variable_any done;
+                                                     bool finished = false;
+                                                 };
+                                                 auto hop = std::make_shared<Hop>();
+                                                 QMetaObject::invokeMethod(
+                                                     application,
+                                                     [hop, work = std::move(work)] {
+                                                         work();
+                                                         std::lock_guard lock(hop->mutex);
+                                                         hop->finished = true;
+                                                         hop->done.notify_all();
+                                                     },
+                                                     Qt::QueuedConnection);
+                                                 std::unique_lock lock(hop->mutex);
+                                                 hop->done.wait(lock, stop, [&] { return hop->finished; });
+                                             }});
     // Its Mixing Board diagnostics go into the library folder.
     DigitalPerformerInsertBridge::Options dpOptions;
     dpOptions.libraryFolder = StoreLocations::testFolder().value_or(StoreLocations::defaultFolder());

@@ -381,9 +381,13 @@ QCoro::Task<DAWInsertPlan>
 DAWHostInsertBridge::insertChoice(Plugin plugin, std::vector<std::string> categories, Pid pid,
                                   ProToolsVariantChoice choice, std::optional<DAWInsertVariant> variant,
                                   std::optional<ProToolsInsertPlacement> placement) {
-    (void)placement;
-    co_return co_await withViewRestore(
-        proToolsInsert(std::move(plugin), std::move(categories), pid, choice.fixedSlot, variant), pid);
+    auto task = onQueue(
+        DAWTarget::proTools, connections_.proTools,
+        [plugin = std::move(plugin), categories = std::move(categories), pid, choice = std::move(choice),
+         variant, placement = std::move(placement)](ProToolsInsertBridge& proTools, std::stop_token stop) {
+            return proTools.insertChoice(plugin, categories, pid, choice, variant, placement, stop);
+        });
+    co_return co_await withViewRestore(std::move(task), pid);
 }
 
 QCoro::Task<DAWProToolsMenuDriver::MenuCategories>

@@ -27,6 +27,7 @@
 #include "PluginCore/ProTools/ProToolsDSP.h"
 #include "PluginCore/ProTools/ProToolsMenuIdentity.h"
 #include "PluginCore/ProTools/ProToolsProjectImport.h"
+#include "PluginCore/ProTools/ProToolsSessionInventory.h"
 
 #include <atomic>
 #include <chrono>
@@ -36,6 +37,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <stop_token>
 #include <string>
 #include <string_view>
@@ -179,6 +181,62 @@ public:
     anchorAfterActivation(const std::optional<PreActivationReading>& previous,
                           std::optional<ProToolsInsertSlot> current, const DAWTrackSnapshot& snapshot);
 
+    // --- Anchor detection and the choice insert ---
+    // What a plug-in editor window shows: its track, its insert position label and its effect.
+    struct EditorFields {
+        std::string track;
+        std::string position;
+        std::string effect;
+        bool operator==(const EditorFields&) const = default;
+    };
+    // The editor shows another product than its slot holds, and no re-check settled it.
+    class EditorProductConflict : public std::runtime_error {
+    public:
+        EditorProductConflict(std::string track, ProToolsInsertSlot slot, std::string effect,
+                              std::string assignment);
+        std::string track;
+        ProToolsInsertSlot slot;
+        std::string effect;
+        std::string assignment;
+    };
+    // The own application around the drags of a moving pick: hidden on the UI thread (the hop runs
+    // the work there and waits; empty: in place), never in the menu-bar companion.
+    struct OwnApplication {
+        bool companion = false;
+        std::function<void(std::function<void()>, std::stop_token)> onUiThread;
+    };
+    void setOwnApplication(OwnApplication own) { ownApplication_ = std::move(own); }
+    std::optional<EditorFields> editorFields(Element window);
+    // Product identities of the installed plug-ins, built once per distinct list; none for an empty list.
+    const ProToolsSessionInventory::EditorProducts* editorProducts(const std::vector<Plugin>& installed);
+    std::optional<ProToolsInsertSlot> focusedMixSlot(Element focused, const Session& session);
+    static std::optional<ProToolsInsertSlot> focusedSlotLabel(std::string_view title);
+    std::optional<std::pair<ProToolsInsertSlot, Element>> focusedSlotAncestor(Element element);
+    std::optional<Element> ancestorWindow(Element element);
+    bool belongsToEditWindow(Element element, Element window);
+    static std::optional<ProToolsInsertSlot> agreeingFocus(std::optional<ProToolsInsertSlot> editor,
+                                                           std::optional<ProToolsInsertSlot> control);
+    static std::optional<std::string> foreignEditorWarning(const std::string& selected,
+                                                           const std::vector<EditorFields>& editors);
+    // The user's pick from an offer of availableVariants, after checking nothing changed since.
+    DAWInsertPlan insertChoice(const Plugin& plugin, const std::vector<std::string>& categories, Pid pid,
+                               const ProToolsVariantChoice& choice, std::optional<DAWInsertVariant> variant,
+                               std::optional<ProToolsInsertPlacement> placement, std::stop_token stop = {});
+
+private:
+    struct EditorProductCache {
+        std::vector<Plugin> installed;
+        ProToolsSessionInventory::EditorProducts products;
+    };
+    bool editorAgrees(const std::string& effect, const std::string& assignment,
+                      const std::vector<Plugin>& installed, bool strict);
+    Session recheckConflict(const Session& session, Element editor, const EditorProductConflict& conflict,
+                            const std::vector<Plugin>& installed, bool& canRecheck, std::stop_token stop);
+    void onUiThread(std::function<void()> work, std::stop_token stop);
+    std::optional<EditorProductCache> editorProductCache_;
+    OwnApplication ownApplication_;
+
+public:
     // Puts the effects into consecutive slots from the placement's slot on, first moving the
     // existing inserts back by mouse drags as the placement lists them.
     DAWInsertPlan placeEffects(const std::vector<ChainEffect>& effects, Session& session, Pid pid,

@@ -127,8 +127,12 @@ ProToolsInsertBridge::availableVariants(const Plugin& plugin, const std::vector<
                                         Pid pid, bool automatic, std::optional<ProToolsInsertSlot> fixedSlot,
                                         const std::vector<Plugin>& installed, std::stop_token stop) {
     IntervalScope interval(insertTiming_, "Resolve track and placement");
+    bool canRecheck = true;
+    std::optional<PreActivationReading> previous;
+    if (services_.permissions.accessibilityTrusted() && !frontmost(pid))
+        previous = readFocusedInsertBeforeActivation(pid, installed, canRecheck, !fixedSlot, stop);
     const Element app = focusedApp(pid, stop);
-    const Session session = readSession(app);
+    Session session = readSession(app);
     if (activeInsertMenu(app))
         throw DAWInsertError(DAWInsertError::Kind::changed);
     ProToolsVariantChoice choice;
@@ -136,13 +140,18 @@ ProToolsInsertBridge::availableVariants(const Plugin& plugin, const std::vector<
     choice.pluginID = plugin.id;
     choice.snapshot = session.snapshot;
     if (fixedSlot) {
+        if (previous && !(previous->snapshot == session.snapshot))
+            throw DAWInsertError(DAWInsertError::Kind::changed);
         DAWInsertion::plan(plugin, DAWTarget::proTools, session.snapshot, categories, fixedSlot);
         choice.fixedSlot = fixedSlot;
         return choice;
     }
-    // The marked or open-editor insert as an anchor comes with the insert detection; until then
-    // the placements are those at the end of the track.
-    choice.placements = ProToolsInsertPlacement::options(session.snapshot, std::nullopt);
+    // The anchor: what the user marked or opened, read before and after the activation. A re-check
+    // inside may have read the session anew.
+    const auto focused = focusedInsert(session, installed, canRecheck, true, stop);
+    choice.snapshot = session.snapshot;
+    choice.anchor = anchorAfterActivation(previous, focused, session.snapshot);
+    choice.placements = ProToolsInsertPlacement::options(session.snapshot, choice.anchor);
     choice.anchorInventory = installed;
     if (automatic)
         return choice;

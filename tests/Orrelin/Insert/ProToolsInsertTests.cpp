@@ -5,6 +5,8 @@
 #include "../Bridges/ProTools/ProToolsHarness.h"
 #include "AppInsertTesting.h"
 
+#include <algorithm>
+
 namespace qel::test {
 namespace {
 
@@ -148,6 +150,126 @@ TEST_F(ProToolsAppInsertTest, AViewKeptAfterTheVariantProbeGoesBackByItselfAfter
     EXPECT_GE(clock.now() - start, std::chrono::seconds(90));
     EXPECT_TRUE(waitUntil([&] { return proTools.track(track).height == "small"; }));
     EXPECT_TRUE(proTools.pressedRows().empty());
+}
+
+// The offer Quick Deck asks for before it shows the variants, through the assembled driver.
+QCoro::Task<> readOffer(DAWProToolsMenuDriver* menu, Plugin plugin, Pid pid, std::vector<Plugin> installed,
+                        std::optional<ProToolsVariantChoice>* offer, std::exception_ptr* failure) {
+    try {
+        auto call = menu->availableVariants(std::move(plugin), {"Reverb"}, pid, false, std::nullopt,
+                                            std::move(installed));
+        *offer = co_await std::move(call);
+    } catch (...) {
+        *failure = std::current_exception();
+    }
+}
+
+TEST_F(ProToolsAppInsertTest, EachVariantTheUserConfirmsLandsInItsRowAtTheEndOfTheChain) {
+    proTools.offer("Verb W", "Reverb", true);
+    const int kick = proTools.addTrack("Kick", "Mono");
+    const int vox = proTools.addTrack("Lead Vox", "Stereo");
+    proTools.load(kick, 0, "Pro-Q 3");
+    proTools.build();
+    startApp(clock, {.workspace = &workspace});
+    const Plugin verb = protools::aaxPlugin("Verb W", "Acme");
+    struct Case {
+        int track;
+        DAWInsertVariant variant;
+        int slot;
+        std::string row;
+    };
+    const std::vector<Case> cases{{kick, DAWInsertVariant::native, 1, "Verb W (mono)"},
+                                  {kick, DAWInsertVariant::monoToStereo, 2, "Verb W (mono/stereo)"},
+                                  {vox, DAWInsertVariant::multiMono, 0, "Verb W (mono)"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.row);
+        proTools.select(c.track);
+        auto& menu = dynamic_cast<DAWProToolsMenuDriver&>(controller().driver());
+        std::optional<ProToolsVariantChoice> offer;
+        std::exception_ptr failure;
+        readOffer(&menu, verb, proTools.pid(), {proQ, verb}, &offer, &failure);
+        ASSERT_TRUE(waitUntil([&] { return offer || failure; }));
+        ASSERT_TRUE(offer);
+        ASSERT_FALSE(offer->placements.empty());
+        // The user's pick, as Quick Deck hands it to the controller.
+        DAWInsertController::Options options;
+        options.proToolsChoice = *offer;
+        options.variant = c.variant;
+        options.placement = offer->placements.front();
+        controller().insert(verb, {"Reverb"}, DAWTarget::proTools, options);
+        ASSERT_TRUE(waitUntil([&] {
+            env.scheduler.advance(std::chrono::milliseconds(10));
+            return !controller().busy();
+        }));
+        EXPECT_TRUE(controller().succeeded()) << controller().message();
+        EXPECT_EQ(proTools.slotNames(c.track)[std::size_t(c.slot)], "Verb W");
+        EXPECT_EQ(proTools.pressedRows().back(), c.row);
+    }
+    EXPECT_EQ(proTools.pressedRows().size(), 3u);
+
+    // An offer for a track the user has left since is refused with its text; nothing is pressed.
+    proTools.select(vox);
+    auto& menu = dynamic_cast<DAWProToolsMenuDriver&>(controller().driver());
+    std::optional<ProToolsVariantChoice> offer;
+    std::exception_ptr failure;
+    readOffer(&menu, verb, proTools.pid(), {proQ, verb}, &offer, &failure);
+    ASSERT_TRUE(waitUntil([&] { return offer || failure; }));
+    ASSERT_TRUE(offer);
+    proTools.select(kick);
+    DAWInsertController::Options options;
+    options.proToolsChoice = *offer;
+    options.variant = DAWInsertVariant::native;
+    options.placement = offer->placements.front();
+    controller().insert(verb, {"Reverb"}, DAWTarget::proTools, options);
+    ASSERT_TRUE(waitUntil([&] {
+        env.scheduler.advance(std::chrono::milliseconds(10));
+        return !controller().busy();
+    }));
+    EXPECT_FALSE(controller().succeeded());
+    EXPECT_EQ(controller().message(), DAWInsertError::message(DAWInsertError::Kind::changed));
+    EXPECT_EQ(proTools.pressedRows().size(), 3u);
+}
+
+TEST_F(ProToolsAppInsertTest, APickBetweenInsertsHidesTheApplicationOnTheUIThreadAndShowsItAgain) {
+    proTools.offer("Verb W", "Reverb", true);
+    const int vox = proTools.addTrack("Lead Vox", "Stereo");
+    proTools.load(vox, 0, "Pro-Q 3");
+    proTools.load(vox, 1, "Comp X");
+    proTools.build();
+    proTools.focus(proTools.assignment(vox, 0));
+    startApp(clock, {.workspace = &workspace});
+    const Plugin verb = protools::aaxPlugin("Verb W", "Acme");
+    auto& menu = dynamic_cast<DAWProToolsMenuDriver&>(controller().driver());
+    std::optional<ProToolsVariantChoice> offer;
+    std::exception_ptr failure;
+    readOffer(&menu, verb, proTools.pid(), {proQ, verb}, &offer, &failure);
+    ASSERT_TRUE(waitUntil([&] { return offer || failure; }));
+    ASSERT_TRUE(offer);
+    ASSERT_EQ(offer->anchor, ProToolsInsertSlot::a);
+    const auto between = std::find_if(offer->placements.begin(), offer->placements.end(), [](const auto& p) {
+        return p.kind == ProToolsInsertPlacement::Kind::between;
+    });
+    ASSERT_NE(between, offer->placements.end());
+    auto& own = env.simulated.workspace.self();
+    own.active = true;
+    DAWInsertController::Options options;
+    options.proToolsChoice = *offer;
+    options.variant = DAWInsertVariant::native;
+    options.placement = *between;
+    controller().insert(verb, {"Reverb"}, DAWTarget::proTools, options);
+    ASSERT_TRUE(waitUntil([&] {
+        env.scheduler.advance(std::chrono::milliseconds(10));
+        return !controller().busy();
+    }));
+    // The drags are not built yet: their refusal, after the application was hidden and shown again.
+    EXPECT_FALSE(controller().succeeded());
+    EXPECT_EQ(controller().message(),
+              "Das Verschieben von Inserts in Pro Tools ist in dieser Version noch nicht verfügbar.");
+    EXPECT_FALSE(own.hidden);
+    EXPECT_FALSE(own.active);
+    EXPECT_EQ(proTools.slotNames(vox)[0], "Pro-Q 3");
+    EXPECT_EQ(proTools.slotNames(vox)[1], "Comp X");
+    EXPECT_EQ(proTools.slotNames(vox)[2], "");
 }
 
 } // namespace

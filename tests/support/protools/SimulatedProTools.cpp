@@ -690,4 +690,70 @@ void SimulatedProTools::refreshSearch(const std::string& term) {
     }
 }
 
+// --- Anchors ---
+
+Element SimulatedProTools::selector(int track, int slot) const {
+    return strips_.at(std::size_t(track)).selectors.at(std::size_t(slot));
+}
+
+Element SimulatedProTools::assignment(int track, int slot) const {
+    return strips_.at(std::size_t(track)).assignments.at(std::size_t(slot));
+}
+
+void SimulatedProTools::focus(Element element) {
+    scene_.setFocus(element);
+}
+
+Element SimulatedProTools::editorWindow(const std::string& track, const std::string& position,
+                                        const std::string& effect, const platform::Rect& frame) {
+    auto editor = window("Plug-in: " + track + " - " + effect, frame);
+    editor.textField("Track").identifier("Trck").value(track);
+    editor.textField("Insert").identifier("Numb").value(position);
+    auto selector = editor.popUpButton("Plugin Selector").value(effect);
+    editorEffects_[Element(editor).id] = selector;
+    return editor;
+}
+
+void SimulatedProTools::setEditorEffect(Element editor, const std::string& effect) {
+    scene_.setValue(editorEffects_.at(editor.id), "AXValue", AXValue(effect));
+}
+
+Element SimulatedProTools::addMixStrip(int track) {
+    if (!mix_)
+        throw std::logic_error("showMix first");
+    const auto& t = tracks_.at(std::size_t(track));
+    const double x = 10 + 90.0 * double(mixStrips_.size());
+    auto strip = scene_.builder(*mix_).group(t.name + " - " + t.kind + " mix strip").frame({x, 10, 80, 800});
+    strip.textField().identifier("name").value(t.name);
+    StripElements elements;
+    elements.group = strip;
+    for (int bank = 0; bank < 2; ++bank) {
+        auto group = strip.group(bank == 0 ? "Inserts A\u2013E" : "Inserts F\u2013J");
+        elements.banks[std::size_t(bank)] = group;
+        for (int k = 0; k < 5; ++k) {
+            const int slot = bank * 5 + k;
+            const char letter = letters[slot];
+            const auto name = t.slots[std::size_t(slot)];
+            const platform::Rect box{x, 40 + 16.0 * slot, 80, 14};
+            elements.selectors[std::size_t(slot)] =
+                group.button(std::string("Insert selector ") + letter).value("unassigned").frame(box);
+            elements.assignments[std::size_t(slot)] =
+                group.button(std::string("Insert Assignment ") + letter)
+                    .value(name.empty() ? std::string("unassigned") : name)
+                    .frame(box);
+        }
+    }
+    strip.child("AXSlider", "Pan").identifier("panl");
+    if (t.format == "Stereo")
+        strip.child("AXSlider", "Pan right").identifier("panr");
+    strip.popUpButton(std::string("Audio Output Path selector\n") +
+                      (t.format == "Stereo" ? "Out 1-2 (Stereo)" : "Out 1 (Mono)"));
+    mixStrips_[track] = elements;
+    return strip;
+}
+
+Element SimulatedProTools::mixAssignment(int track, int slot) const {
+    return mixStrips_.at(track).assignments.at(std::size_t(slot));
+}
+
 } // namespace qel::test::protools

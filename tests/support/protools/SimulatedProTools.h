@@ -140,6 +140,21 @@ public:
     // The assignment shows this first, then the product (a name Pro Tools shows while loading).
     std::string interimAssignment;
 
+    // --- Anchors: the focused insert button, plug-in editor windows, the Mix window's strips ---
+    // The Edit window's insert selector and assignment buttons of a track's slot.
+    Element selector(int track, int slot) const;
+    Element assignment(int track, int slot) const;
+    // Pro Tools' focused element, as a click on it leaves it.
+    void focus(Element element);
+    // A plug-in editor window in front, showing the track, the insert position and the effect.
+    Element editorWindow(const std::string& track, const std::string& position, const std::string& effect,
+                         const platform::Rect& frame = {900, 300, 400, 300});
+    void setEditorEffect(Element editor, const std::string& effect);
+    // A strip of the track in the Mix window (showMix first), with the slots the track holds now.
+    Element addMixStrip(int track);
+    Element mixAssignment(int track, int slot) const;
+    std::optional<Element> mixWindow() const { return mix_; }
+
 private:
     struct StripElements {
         Element group;
@@ -205,6 +220,9 @@ private:
     bool playing_ = false;
     int scriptingRequests_ = 0;
     std::vector<std::string> pressedRows_;
+    // Anchors.
+    std::map<std::uint64_t, Element> editorEffects_;
+    std::map<int, StripElements> mixStrips_;
 };
 
 } // namespace qel::test::protools
