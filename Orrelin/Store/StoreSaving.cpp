@@ -55,8 +55,18 @@ PluginDetails Store::details(const std::string& pluginID) const {
 }
 
 std::vector<std::string> Store::categories(const Plugin& plugin) {
-    if (const auto* entry = currentSearchIndex().entry(plugin.id))
-        return entry->categories;
+    if (searchIndex_) {
+        if (const auto* entry = searchIndex_->entry(plugin.id))
+            return entry->categories;
+        return ProductHints::categories(plugin, details(plugin.id));
+    }
+    // Worked out as the index would (its entry is the first plug-in of the id): the tiles of the
+    // first frame ask for a few plug-ins, which must not build the index of the whole library.
+    const LibraryLookup& lookup = libraryLookup();
+    if (const auto position = lookup.firstWithID(plugin.id)) {
+        const PluginDetails* found = lookup.details(*position);
+        return ProductHints::categories(library_.plugins[*position], found ? *found : PluginDetails{});
+    }
     return ProductHints::categories(plugin, details(plugin.id));
 }
 

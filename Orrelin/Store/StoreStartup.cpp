@@ -176,8 +176,10 @@ void Store::loadLibrary() {
         reportLoadFailure(unreadableFile(file));
         return;
     }
-    setLibrary(loaded);
+    // Normalised before it is assigned: nothing observes the store while it is being made, so
+    // assigning the decoded document first as well would only copy and compare every plug-in.
     std::unordered_set<std::string> ids;
+    ids.reserve(loaded.plugins.size());
     for (const auto& plugin : loaded.plugins)
         ids.insert(plugin.id);
     PluginGrouping::consolidate(loaded, ids);

@@ -64,6 +64,7 @@ std::vector<GridItem> BrowserResults::cards(const PluginRefs& plugins) const {
     else
         found = &order_.query().store().families(plugins);
     const PluginFamily::Split& split = *found;
+    items.reserve(split.families.size() + split.singles.size());
     for (const auto& family : split.families) {
         if (family.members.empty())
             continue;
@@ -92,6 +93,10 @@ std::vector<GridItem> BrowserResults::gridItems() const {
     const std::string grouping = settings_.grouping();
     std::vector<GridItem> items;
     const auto append = [&](std::vector<GridItem> more) {
+        if (items.empty()) {
+            items = std::move(more);
+            return;
+        }
         items.insert(items.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
     };
     if (grouping == ContentViewSettings::groupingByMaker) {

@@ -394,7 +394,7 @@ TEST_F(StoreOrganisation, QuickSearchAndSubtypesUseTheIndex) {
               subtype::inferred(stranger.name, stranger.manufacturer, s.categories(stranger)));
 }
 
-TEST_F(StoreOrganisation, SubtypesBeforeAnyIndexAreTheIndexOnes) {
+TEST_F(StoreOrganisation, SubtypesAndCategoriesBeforeAnyIndexAreTheIndexOnes) {
     const Plugin comp = makePlugin("Bus Compressor");
     // A second entry of the id under another name: the index reads the first.
     Plugin again = makePlugin("Hall Reverb");
@@ -406,11 +406,17 @@ TEST_F(StoreOrganisation, SubtypesBeforeAnyIndexAreTheIndexOnes) {
 
     const std::vector<Plugin> asked = {comp, again, stranger, s.library().plugins[1]};
     std::vector<std::vector<PluginSubtype>> before;
-    for (const auto& plugin : asked)
+    std::vector<std::vector<std::string>> categoriesBefore;
+    for (const auto& plugin : asked) {
         before.push_back(s.subtypes(plugin));
+        categoriesBefore.push_back(s.categories(plugin));
+    }
     EXPECT_FALSE(s.searchIndex()) << "painting a tile builds no index";
+    EXPECT_EQ(categoriesBefore[1], categoriesBefore[0]) << "the second entry of an id reads the first";
 
     s.currentSearchIndex();
-    for (std::size_t i = 0; i < asked.size(); ++i)
+    for (std::size_t i = 0; i < asked.size(); ++i) {
         EXPECT_EQ(before[i], s.subtypes(asked[i])) << asked[i].name;
+        EXPECT_EQ(categoriesBefore[i], s.categories(asked[i])) << asked[i].name;
+    }
 }

@@ -44,7 +44,7 @@ PluginDetails withNotes(std::string notes) {
 TEST_F(StoreSaving, ADetailsChangeIsSavedAndKeepsTheSearchIndexUnlessSearchedFieldsChange) {
     const Plugin comp = makePlugin("Comp");
     Store& s = openWith(libraryWith({comp}));
-    s.categories(comp);
+    s.currentSearchIndex();
     ASSERT_TRUE(s.searchIndex());
 
     EXPECT_TRUE(s.update(comp.id, withNotes("warm")));
@@ -77,7 +77,7 @@ TEST_F(StoreSaving, ADetailsChangeIsSavedAndKeepsTheSearchIndexUnlessSearchedFie
     for (const auto& c : cases) {
         SCOPED_TRACE(c.field);
         s.update(comp.id, withNotes("warm"));
-        s.categories(comp);
+        s.currentSearchIndex();
         s.matchingPluginIDs("comp");
         EXPECT_TRUE(s.update(comp.id, c.details));
         EXPECT_FALSE(s.searchIndex());
