@@ -140,6 +140,11 @@ public:
     // The assignment shows this first, then the product (a name Pro Tools shows while loading).
     std::string interimAssignment;
 
+    // Menu categories and the search: no product offered any more; and what the user does right
+    // after a text was set into the search field.
+    void withdrawOffers() { products_.clear(); }
+    std::function<void(SimulatedUiScene&, Element field)> afterSearchTyped;
+
 private:
     struct StripElements {
         Element group;
