@@ -15,6 +15,7 @@
 #include "Orrelin/Bridges/StudioPro/StudioProConnection.h"
 #include "Orrelin/Insert/DAWApplicationWatch.h"
 #include "Orrelin/Insert/DAWHostInsertBridge.h"
+#include "Orrelin/Insert/ProToolsChainHooks.h"
 #include "Orrelin/Store/StoreLocations.h"
 #include "Orrelin/Support/ResourceBundle.h"
 #include "PluginCore/Support/Files.h"
@@ -110,6 +111,7 @@ DAWHostInsertBridge::Connections applicationConnections(const platform::Platform
                                                  std::unique_lock lock(hop->mutex);
                                                  hop->done.wait(lock, stop, [&] { return hop->finished; });
                                              }});
+    connections.proTools->setChainHooks(proToolsChainHooks());
     // Its Mixing Board diagnostics go into the library folder.
     DigitalPerformerInsertBridge::Options dpOptions;
     dpOptions.libraryFolder = StoreLocations::testFolder().value_or(StoreLocations::defaultFolder());

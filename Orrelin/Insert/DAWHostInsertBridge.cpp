@@ -321,8 +321,17 @@ QCoro::Task<DAWInsertPlan> DAWHostInsertBridge::insertChain(std::vector<ChainEff
                                                             DAWTarget target, Pid pid,
                                                             std::vector<Plugin> installed,
                                                             std::optional<ProToolsInsertSlot> proToolsSlot) {
-    (void)installed, (void)proToolsSlot;
     switch (target) {
+    case DAWTarget::proTools: {
+        // The controller restores the view after the chain, whatever its outcome.
+        auto task =
+            onQueue(target, connections_.proTools,
+                    [effects = std::move(effects), pid, installed = std::move(installed),
+                     proToolsSlot](ProToolsInsertBridge& proTools, std::stop_token stop) {
+                        return proTools.insertChainPrepared(effects, pid, installed, proToolsSlot, stop);
+                    });
+        co_return co_await std::move(task);
+    }
     case DAWTarget::reaper: {
         auto task =
             onQueue(target, connections_.reaper,
@@ -392,9 +401,12 @@ DAWHostInsertBridge::insertChoice(Plugin plugin, std::vector<std::string> catego
 
 QCoro::Task<DAWProToolsMenuDriver::MenuCategories>
 DAWHostInsertBridge::readMenuCategories(std::vector<Plugin> plugins, Pid pid) {
-    (void)plugins, (void)pid;
-    throw missingBridge(DAWTarget::proTools);
-    co_return MenuCategories{};
+    auto task =
+        onQueue(DAWTarget::proTools, connections_.proTools,
+                [plugins = std::move(plugins), pid](ProToolsInsertBridge& proTools, std::stop_token stop) {
+                    return proTools.readMenuCategories(plugins, pid, stop);
+                });
+    co_return co_await std::move(task);
 }
 
 QCoro::Task<> DAWHostInsertBridge::restoreView(Pid pid) {

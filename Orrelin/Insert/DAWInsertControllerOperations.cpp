@@ -11,10 +11,13 @@ namespace qel {
 
 QCoro::Task<InsertController::MenuCategories>
 DAWInsertController::readProToolsMenuCategories(std::vector<Plugin> plugins) {
-    co_return co_await withProToolsMenu<MenuCategories>(
+    // The task in a statement of its own: GCC 12 destroys a lambda that is a temporary of a
+    // co_await expression twice.
+    auto task = withProToolsMenu<MenuCategories>(
         [plugins = std::move(plugins)](DAWProToolsMenuDriver& menu, Pid pid) -> QCoro::Task<MenuCategories> {
             co_return co_await menu.readMenuCategories(plugins, pid);
         });
+    co_return co_await std::move(task);
 }
 
 void DAWInsertController::reportProToolsPlacementError(std::exception_ptr error, const Plugin& plugin,

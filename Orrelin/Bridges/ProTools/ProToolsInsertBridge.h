@@ -431,6 +431,55 @@ private:
     Timer timer_;
     Notice playbackNotice_;
     std::optional<std::stop_source> restoreTask_;
+    // --- Insert menu categories and effect chains ---
+public:
+    // Plug-in id -> the category names under which the insert menu of a free slot lists it; the
+    // menu is closed again and the view restored whatever the outcome.
+    using MenuCategories = std::map<std::string, std::vector<std::string>>;
+    MenuCategories readMenuCategories(const std::vector<Plugin>& plugins, Pid pid, std::stop_token stop = {});
+    MenuCategories readMenuCategoriesPrepared(const std::vector<Plugin>& plugins, Pid pid,
+                                              std::stop_token stop = {});
+    // The row titles from a root branch for the channel down to each row below an effect category.
+    std::vector<std::vector<std::string>> categoryPaths(Element menu, const DAWChannel& channel,
+                                                        std::stop_token stop = {});
+
+    // What a chain asks of the application, each on the UI thread: the question whether existing
+    // inserts may move back (throws the cancellation when the user cancels), and hiding the
+    // application while they move (true: it was hidden) and showing it again without activating it.
+    struct ChainHooks {
+        std::function<ProToolsInsertPlacement(
+            const ProToolsInsertPlacement& between, const std::optional<ProToolsInsertPlacement>& end,
+            std::optional<ProToolsInsertSlot> anchor, const std::string& track,
+            const std::vector<std::string>& effects, std::stop_token stop)>
+            choosePlacement;
+        std::function<bool()> hideForMoves;
+        std::function<void()> unhide;
+    };
+    void setChainHooks(ChainHooks hooks) { chainHooks_ = std::move(hooks); }
+    // The chain into consecutive slots: behind the anchor, at the end, or from the fixed slot; the
+    // plan of its last effect. The caller restores the view.
+    DAWInsertPlan insertChainPrepared(const std::vector<ChainEffect>& chain, Pid pid,
+                                      const std::vector<Plugin>& installed,
+                                      std::optional<ProToolsInsertSlot> fixedSlot, std::stop_token stop = {});
+    static std::vector<ProToolsInsertPlacement> chainPlacements(const DAWTrackSnapshot& snapshot,
+                                                                std::optional<ProToolsInsertSlot> anchor,
+                                                                int count,
+                                                                std::optional<ProToolsInsertSlot> fixedSlot);
+    // The new top-left corner of a plug-in editor that covers what must stay clear; none: it stays.
+    static std::optional<platform::Point> editorPosition(const platform::Rect& editor,
+                                                         const std::vector<platform::Rect>& clearing,
+                                                         const platform::Rect& display);
+
+private:
+    void walkCategories(Element element, const std::vector<std::string>& path, int depth, int& visits,
+                        std::vector<std::vector<std::string>>& paths, std::stop_token stop);
+    // A placement without moves: each effect with the verified insert into the next slot.
+    // Every effect looked up in the first slot's menu, nothing pressed, the menu closed again.
+    void lookUpChain(const std::vector<ChainEffect>& chain, const Session& session, Pid pid,
+                     ProToolsInsertSlot slot, std::stop_token stop);
+    DAWInsertPlan insertChainInPlace(const std::vector<ChainEffect>& chain, const Session& session, Pid pid,
+                                     const ProToolsInsertPlacement& placement, std::stop_token stop);
+    ChainHooks chainHooks_;
     // Last: a timer still waiting is stopped and joined before anything it might reach goes.
     std::vector<RestoreTimer> restoreTimers_;
 };

@@ -1,4 +1,5 @@
 #include "Orrelin/Bridges/ProTools/ProToolsInsertBridge.h"
+#include "Orrelin/Support/CancellationError.h"
 #include "PluginCore/Insert/DAWInsertion.h"
 #include "PluginCore/Support/Text.h"
 
@@ -114,9 +115,12 @@ ProToolsInsertBridge::openSearch(Element menu, const Session& session, Pid pid, 
     };
     auto replace = [&](const std::string& old, const std::string& replacement) {
         checkCancelled(stop);
+        // Only a cancellation leaves a step; any other failure of its check ends the refinement.
         try {
             verifyTarget();
-        } catch (const DAWInsertError&) {
+        } catch (const CancellationError&) {
+            throw;
+        } catch (...) {
             return false;
         }
         if (!guard(old))
@@ -143,7 +147,9 @@ ProToolsInsertBridge::openSearch(Element menu, const Session& session, Pid pid, 
         }
         try {
             verifyTarget();
-        } catch (const DAWInsertError&) {
+        } catch (const CancellationError&) {
+            throw;
+        } catch (...) {
             return std::nullopt;
         }
         if (!guard(query))

@@ -659,6 +659,8 @@ void SimulatedProTools::openSearch() {
             scene.setValue(element, "AXValue", value);
             const auto* text = value.get<std::string>();
             refreshSearch(text ? *text : std::string());
+            if (afterSearchTyped)
+                afterSearchTyped(scene, element);
             return AXError::success;
         });
         search_ = field;

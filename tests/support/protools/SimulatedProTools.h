@@ -154,6 +154,10 @@ public:
     Element addMixStrip(int track);
     Element mixAssignment(int track, int slot) const;
     std::optional<Element> mixWindow() const { return mix_; }
+    // Menu categories and the search: no product offered any more; and what the user does right
+    // after a text was set into the search field.
+    void withdrawOffers() { products_.clear(); }
+    std::function<void(SimulatedUiScene&, Element field)> afterSearchTyped;
 
 private:
     struct StripElements {
