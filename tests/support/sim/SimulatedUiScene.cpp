@@ -180,7 +180,11 @@ void SimulatedUiScene::raiseLocked(std::uint32_t window) {
     if (!windows_.count(window))
         return;
     std::erase(zOrder_, window);
-    zOrder_.insert(zOrder_.begin(), window);
+    // Windows of a higher level (floating plug-in windows, overlays) stay in front of a raised one.
+    const int layer = windows_.at(window).layer;
+    auto at = std::find_if(zOrder_.begin(), zOrder_.end(),
+                           [&](std::uint32_t other) { return windows_.at(other).layer <= layer; });
+    zOrder_.insert(at, window);
 }
 
 void SimulatedUiScene::bringToFront(Pid pid) {
