@@ -266,6 +266,14 @@ std::vector<TimelineCase> timelineCases() {
              scene.after(0.2, "user lets go of option", [](sim::SimulatedUiScene& s) { s.holdModifiers(0); });
          },
          "", original, 1},
+        // Held on, the key also stops the drag back: the user is told to check the order.
+        {"AModifierHeldOnBeforeTheSecondPress", Event::Kind::moved, 2,
+         [](ProToolsHarness&, sim::SimulatedUiScene& scene) {
+             scene.holdModifiers(platform::ModifierFlag::option);
+         },
+         "Prüfe die Reihenfolge der Inserts auf «Lead Vox» in Pro Tools. Sie konnte nicht automatisch "
+         "wiederhergestellt werden.",
+         slotsWith({{0, "Alpha"}, {1, "Beta"}, {3, "Gamma"}}), 1},
     };
 }
 
