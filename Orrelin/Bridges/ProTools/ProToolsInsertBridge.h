@@ -245,6 +245,35 @@ public:
                                std::optional<DAWInsertVariant> variant,
                                std::optional<ProToolsInsertSlot> probeSlot, std::stop_token stop = {});
 
+    // -- Insert moves by mouse drag, parking a blocking editor, placing between inserts --
+    using Move = ProToolsInsertPlacement::Move;
+    // A plug-in editor pushed aside: where it stood and where it was put.
+    struct ParkedEditor {
+        Element window;
+        platform::Point original;
+        platform::Point temporary;
+    };
+    // One verified drag of the insert in `from` to the empty slot `to`; the track as read after it.
+    DAWTrackSnapshot moveInsert(const Move& move, const DAWTrackSnapshot& expected, Element app, Pid pid,
+                                std::stop_token stop = {});
+    // The start and drop points of a move, each probed to land on its slot of the selected track.
+    std::pair<platform::Point, platform::Point> dragPoints(const Move& move, const Session& session, Pid pid,
+                                                           bool quiet);
+    std::optional<platform::Point> insertPoint(Element button, Element alternate, const Session& session,
+                                               Pid pid, double minimumWidth,
+                                               std::vector<std::string>& geometry);
+    bool hitStripAgrees(Element hit, const Session& session);
+    // Scrolls until the track's insert column lies inside the track band; quiet when it cannot.
+    void revealInserts(const Session& session, Pid pid, std::stop_token stop = {});
+    // Pushes the anchor's open editor off the moved slots; none when it is not clearly in the way.
+    std::optional<ParkedEditor> parkBlockingEditor(const Session& session, ProToolsInsertSlot anchor,
+                                                   const std::vector<Move>& moves, Pid pid);
+    // The open plug-in editor windows that show an assigned plug-in.
+    std::vector<Element> pluginEditors(Element app);
+    // The variants a placement looks up before moving anything: never Mono → Stereo.
+    static std::vector<DAWInsertVariant> shiftPreflightModes(const DAWInsertPlan& plan,
+                                                             std::optional<DAWInsertVariant> requested);
+
     // Undoes the journal and resumes a stopped playback; never throws, cancellation is ignored.
     void restoreView(Pid pid);
     const std::vector<ViewChange>& viewChanges() const { return viewChanges_; }

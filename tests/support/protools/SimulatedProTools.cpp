@@ -35,6 +35,7 @@ SimulatedProTools::SimulatedProTools(SimulatedUiScene& scene, Pid pid, std::stri
                 list.push_back(it->second);
         return AXValue(list);
     });
+    scene_.onDrag([this](SimulatedUiScene&, const sim::DragEvent& drag) { dropInsert(drag); });
 }
 
 int SimulatedProTools::addTrack(const std::string& name, const std::string& format, const std::string& kind) {
@@ -756,6 +757,81 @@ Element SimulatedProTools::addMixStrip(int track) {
 
 Element SimulatedProTools::mixAssignment(int track, int slot) const {
     return mixStrips_.at(track).assignments.at(std::size_t(slot));
+}
+
+// ---- Insert moves by drag and plug-in editors ----
+
+void SimulatedProTools::dropInsert(const sim::DragEvent& drag) {
+    ++drops_;
+    if (ignoresDrag || drag.button != platform::MouseButton::left || !drag.target)
+        return;
+    // Pro Tools takes the slot under the pointer, where the button went down and where it came up,
+    // when that point shows the track's strip and not a window over it.
+    auto slotAt = [this](Element hit, platform::Point at) -> std::optional<std::pair<int, int>> {
+        for (std::size_t t = 0; t < strips_.size(); ++t) {
+            bool inStrip = false;
+            for (auto e = std::optional(hit); e && !inStrip;) {
+                inStrip = *e == strips_[t].group;
+                auto parent = scene_.valueOf(*e, "AXParent");
+                const auto* up = parent ? parent->get<Element>() : nullptr;
+                e = up ? std::optional(*up) : std::nullopt;
+            }
+            if (!inStrip)
+                continue;
+            for (std::size_t s = 0; s < 10; ++s) {
+                auto box = scene_.valueOf(strips_[t].assignments[s], "AXFrame");
+                const auto* r = box ? box->get<platform::Rect>() : nullptr;
+                if (r && r->contains(at))
+                    return std::pair{int(t), int(s)};
+            }
+        }
+        return std::nullopt;
+    };
+    const auto from = slotAt(drag.source, drag.from);
+    const auto to = slotAt(*drag.target, drag.to);
+    if (!from || !to || from->first != to->first || from->second == to->second)
+        return;
+    auto& slots = tracks_.at(std::size_t(from->first)).slots;
+    if (slots.at(std::size_t(from->second)).empty() || !slots.at(std::size_t(to->second)).empty())
+        return;
+    auto land = [this, track = from->first, source = from->second, target = to->second](SimulatedUiScene&) {
+        auto& held = tracks_.at(std::size_t(track)).slots;
+        std::swap(held.at(std::size_t(source)), held.at(std::size_t(target)));
+        refreshSlots(track);
+    };
+    if (dragDelay > 0)
+        scene_.after(dragDelay, "Pro Tools moves the insert", land);
+    else
+        land(scene_);
+}
+
+Element SimulatedProTools::showEditor(int track, int slot, const platform::Rect& frame) {
+    const auto& t = tracks_.at(std::size_t(track));
+    const std::string shown = t.slots.at(std::size_t(slot));
+    auto editor = window("Plug-in: " + t.name, frame);
+    // Floating, as Pro Tools' plug-in windows are.
+    scene_.setLayer(editor.windowNumber(), 3);
+    editor.textField().identifier("Trck").value(t.name);
+    editor.textField().identifier("Numb").value(std::string("Insert ") + letters[slot]);
+    editor.popUpButton("Plugin Selector").value(shown.empty() ? "no insert" : shown);
+    return editor;
+}
+
+void SimulatedProTools::layoutRows(double offset) {
+    for (std::size_t i = 0; i < strips_.size(); ++i) {
+        const double y = 100 + 120.0 * double(i) + offset;
+        scene_.builder(strips_[i].group).frame({200, y, 1100, 110});
+        for (int slot = 0; slot < 10; ++slot) {
+            const int bank = slot / 5, k = slot % 5;
+            const platform::Rect box{300 + 120.0 * bank, y + 10 + 16.0 * k, 100, 14};
+            scene_.builder(strips_[i].selectors[std::size_t(slot)]).frame(box);
+            scene_.builder(strips_[i].assignments[std::size_t(slot)]).frame(box);
+        }
+    }
+}
+
+void SimulatedProTools::rowsFollowScroll(double pointsPerStep) {
+    afterScroll = [this, pointsPerStep](SimulatedUiScene&) { layoutRows(scrollOffset_ * pointsPerStep); };
 }
 
 } // namespace qel::test::protools

@@ -158,6 +158,15 @@ public:
     // after a text was set into the search field.
     void withdrawOffers() { products_.clear(); }
     std::function<void(SimulatedUiScene&, Element field)> afterSearchTyped;
+    // Insert moves by drag: an insert dragged onto an empty slot of its own track moves there once
+    // the button is released over it; plug-in editor windows float above the Edit window.
+    double dragDelay = 0;     // virtual seconds until the slots show a move
+    bool ignoresDrag = false; // a drop moves nothing
+    int drops() const { return drops_; }
+    // An open editor of the track's insert: "Plug-in: <track>" with its track and insert fields.
+    Element showEditor(int track, int slot, const platform::Rect& frame = {250, 140, 400, 300});
+    // Wheel steps move the rows by this many points each (the Edit window's track area scrolls).
+    void rowsFollowScroll(double pointsPerStep);
 
 private:
     struct StripElements {
@@ -227,6 +236,10 @@ private:
     // Anchors.
     std::map<std::uint64_t, Element> editorEffects_;
     std::map<int, StripElements> mixStrips_;
+
+    void dropInsert(const sim::DragEvent& drag);
+    void layoutRows(double offset);
+    int drops_ = 0;
 };
 
 } // namespace qel::test::protools

@@ -180,7 +180,14 @@ void SimulatedUiScene::raiseLocked(std::uint32_t window) {
     if (!windows_.count(window))
         return;
     std::erase(zOrder_, window);
-    zOrder_.insert(zOrder_.begin(), window);
+    // An application's own windows of a higher level (floating plug-in windows, its menus) stay in
+    // front of a window of its that is raised.
+    const SceneWindow& raised = windows_.at(window);
+    auto at = std::find_if(zOrder_.begin(), zOrder_.end(), [&](std::uint32_t other) {
+        const SceneWindow& w = windows_.at(other);
+        return w.owner != raised.owner || w.layer <= raised.layer;
+    });
+    zOrder_.insert(at, window);
 }
 
 void SimulatedUiScene::bringToFront(Pid pid) {
