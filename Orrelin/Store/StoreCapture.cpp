@@ -11,12 +11,13 @@ namespace qel {
 
 bool Store::persistAutomaticArtworkState() {
     try {
-        storefiles::write(directory_ / "automatic-au-artwork.json",
+        storefiles::write(document_->directory() / "automatic-au-artwork.json",
                           json::write(automaticArtworkState.toJson(), json::Style::compact));
     } catch (const files::FileError&) {
         automaticArtworkState.paused = true;
         setAutomaticArtworkPaused(true);
-        setStatus("Automatische Interface-Aufnahmen pausiert: Fortschritt konnte nicht gespeichert werden.");
+        notices_->setStatus(
+            "Automatische Interface-Aufnahmen pausiert: Fortschritt konnte nicht gespeichert werden.");
         return false;
     }
     setAutomaticArtworkPaused(automaticArtworkState.paused);

@@ -32,7 +32,7 @@ void Store::cancelAUBatchForInsert() {
         auBatchTask->cancel();
     if (auBatchSession)
         auBatchSession->cancel();
-    setStatus("Plugin-Bilder im Hintergrund pausiert, weil du ein Plugin einsetzt.");
+    notices_->setStatus("Plugin-Bilder im Hintergrund pausiert, weil du ein Plugin einsetzt.");
 }
 
 void Store::rememberDeferred(const Plugin& plugin, const std::string& reason) {
@@ -57,12 +57,12 @@ void Store::persistDeferred() {
     json::Value list = json::Value::array();
     for (const auto& entry : deferredPlugins_)
         list.push(entry.toJson());
-    const auto file = directory_ / "deferred-plugins.json";
+    const auto file = document_->directory() / "deferred-plugins.json";
     try {
         storefiles::write(file, json::write(list, json::Style::compact));
     } catch (const files::FileError& error) {
-        setProblem(StoreProblem{"Zurückgestellte Plugins konnten nicht gespeichert werden",
-                                storefiles::saveFailure(file, error)});
+        notices_->setProblem(StoreProblem{"Zurückgestellte Plugins konnten nicht gespeichert werden",
+                                          storefiles::saveFailure(file, error)});
     }
 }
 

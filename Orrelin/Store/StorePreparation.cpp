@@ -68,7 +68,7 @@ QCoro::Task<> Store::prepareLibrary(std::vector<fs::path> roots, bool showNotice
                                                    PluginScanner::inventoryRevision;
 
     // 6. Never scanned.
-    if (!library_.lastScan) {
+    if (!document_->library().lastScan) {
         auto scanning = scan(roots, refreshIntervalSeconds);
         const bool scanned = co_await std::move(scanning);
         if (!self || !scanned)
@@ -103,7 +103,7 @@ QCoro::Task<> Store::checkForPluginChanges(std::vector<fs::path> roots, bool com
                                            std::stop_token stop) {
     QPointer<Store> self(this);
     // 1. Not before the preparation, not for a library that was never scanned, not while busy.
-    if (!scans_->startupPrepared() || !library_.lastScan || scanBusy())
+    if (!scans_->startupPrepared() || !document_->library().lastScan || scanBusy())
         co_return;
     const std::shared_ptr<ScanWalker> walker = services_.scanWalker;
     if (!walker)
@@ -126,7 +126,7 @@ QCoro::Task<> Store::checkForPluginChanges(std::vector<fs::path> roots, bool com
     // 6. What the library knew of its installations before the rescan.
     std::unordered_set<CaptureInstallationKey> earlier;
     if (completeArtwork)
-        for (const Plugin& plugin : library_.plugins)
+        for (const Plugin& plugin : document_->library().plugins)
             for (const Installation& installation : plugin.installations)
                 earlier.insert(CaptureInstallationKey::of(installation));
 
@@ -140,7 +140,7 @@ QCoro::Task<> Store::checkForPluginChanges(std::vector<fs::path> roots, bool com
     if (!completeArtwork)
         co_return;
     std::vector<std::string> changed;
-    for (const Plugin& plugin : library_.plugins)
+    for (const Plugin& plugin : document_->library().plugins)
         for (const Installation& installation : plugin.installations)
             if (!earlier.contains(CaptureInstallationKey::of(installation))) {
                 changed.push_back(plugin.id);

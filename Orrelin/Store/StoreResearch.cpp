@@ -11,8 +11,8 @@ void Store::startLookup(const std::vector<Plugin>& plugins, bool automaticallySa
                         bool refreshImages) {
     if (lookingUp_ || auBatchRunning_)
         return;
-    if (!maySave_) {
-        setProblem(StoreProblem{
+    if (!document_->maySave()) {
+        notices_->setProblem(StoreProblem{
             "Recherche nicht möglich",
             "Stelle zuerst die Bibliothek wieder her, damit Ergebnisse gespeichert werden können."});
         return;
@@ -60,7 +60,7 @@ void Store::openILok() {
             return;
         }
     }
-    setProblem(
+    notices_->setProblem(
         StoreProblem{"iLok License Manager fehlt",
                      "Installiere den iLok License Manager im Ordner «Programme» oder öffne ihn direkt am "
                      "aktuellen Speicherort."});

@@ -19,10 +19,11 @@ constexpr auto usageSaveDelay = std::chrono::milliseconds(400);
 void Store::loadUsage() {
     std::string text;
     try {
-        text = files::readWhole(directory_ / usageFileName);
+        text = files::readWhole(document_->directory() / usageFileName);
     } catch (const files::FileError&) {
-        auto seeded = services_.seedUsage ? services_.seedUsage(directory_, library_.plugins)
-                                          : std::map<std::string, PluginUsage>{};
+        auto seeded = services_.seedUsage
+                          ? services_.seedUsage(document_->directory(), document_->library().plugins)
+                          : std::map<std::string, PluginUsage>{};
         if (seeded.empty())
             return;
         setUsage(std::move(seeded));
@@ -58,7 +59,7 @@ void Store::noteUse(const std::vector<std::string>& pluginIDs, bool inserted) {
 }
 
 void Store::scheduleUsageSave() {
-    if (!maySave_)
+    if (!document_->maySave())
         return;
     if (usageSaveTask)
         usageSaveTask->cancel();
@@ -76,7 +77,7 @@ QCoro::Task<> Store::saveUsageLater(TaskHandle task) {
     for (const auto& [id, record] : usage_)
         table.set(id, record.toJson(PluginUsage::DateForm::iso8601));
     try {
-        storefiles::write(directory_ / usageFileName, json::write(table, json::Style::compact));
+        storefiles::write(document_->directory() / usageFileName, json::write(table, json::Style::compact));
     } catch (const files::FileError&) {
         // The records stay in memory; the next change writes them again.
     }

@@ -87,15 +87,15 @@ void ScanMenu::retakeMissingPictures() {
     if (plugins.empty())
         return;
     std::vector<std::string> missing;
-    const auto& details = store.library().details;
+    const auto& details = store.document().library().details;
     for (const Plugin* plugin : plugins) {
         const auto found = details.find(plugin->id);
         const PluginDetails record = found != details.end() ? found->second : PluginDetails{};
-        if (store.displayedArtwork(record, retakePixelSize).isNull())
+        if (store.images().displayedArtwork(record, retakePixelSize).isNull())
             missing.push_back(plugin->id);
     }
     if (missing.empty()) {
-        store.showDropNotice("Alle Treffer haben bereits ein Bild.");
+        store.notices().showDropNotice("Alle Treffer haben bereits ein Bild.");
         return;
     }
     retryMissingArtwork(context_.state, missing);

@@ -176,7 +176,7 @@ void BrowserResultsView::setUpDragAndDrop() {
                 const std::string familyID = item->card.family->id;
                 const std::string name = item->card.family->name;
                 drag.takePlugins = [this, familyID, name](const std::vector<std::string>& ids) {
-                    context_.store.announceGroup(familyID, name, ids);
+                    context_.store.organisation().announceGroup(familyID, name, ids);
                 };
             }
             return drag;

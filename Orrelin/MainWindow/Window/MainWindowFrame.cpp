@@ -164,7 +164,7 @@ MainWindowLayoutInput MainWindowFrame::layoutInput() const {
     input.tool = store_.workspaceTool();
     input.scanBusy = store_.scanBusy();
     input.vaultUnlocked = state_.vaultUnlocked;
-    input.usesTestLibrary = store_.usesTestLibrary();
+    input.usesTestLibrary = store_.document().usesTestLibrary();
     input.unseenDAWs = noticeActions_.hosts();
     return input;
 }

@@ -270,12 +270,12 @@ TEST_F(GeneralSettingsTest, TestLibrarySaysSoAndOpensItsOwnFolder) {
     const auto testFolder = home / "qa-library";
     ScopedEnvironment variable("QELTestingLibraryDirectory", testFolder.string());
     openAt(std::nullopt);
-    if (!store->usesTestLibrary())
+    if (!store->document().usesTestLibrary())
         GTEST_SKIP() << "this build does not read a separate test library";
     auto general = model();
     EXPECT_EQ(general.libraryText(), "Diese Test-App verwendet eine separate Bibliothek.");
     general.openLibraryFolder();
-    EXPECT_EQ(opened, std::vector{store->directory()});
+    EXPECT_EQ(opened, std::vector{store->document().directory()});
 }
 
 TEST(GeneralSettingsLanguage, NamesTheFirstLocalisationOrSaysDeutsch) {
@@ -452,7 +452,7 @@ TEST_F(ScansSettingsTest, ResumeThatCannotSaveStaysPausedAndStartsNothing) {
     EXPECT_TRUE(store->automaticArtworkPaused());
     EXPECT_TRUE(scans.showsResume());
     EXPECT_EQ(batches, 0);
-    EXPECT_EQ(store->status(),
+    EXPECT_EQ(store->notices().status(),
               "Automatische Interface-Aufnahmen pausiert: Fortschritt konnte nicht gespeichert werden.");
 }
 

@@ -199,12 +199,12 @@ TEST_F(ScanProgressHeaderTest, StoppingDuringTheWalkAsksOnceKeepsTheInventoryAnd
     walker->hold = true;
     Store& s = openScanned();
     settings.remove("staticInventoryRevision");
-    const Library before = s.library();
+    const Library before = s.document().library();
 
     s.startScan(ScanOptions(ScanMode::web));
     // The partial result of the walk stands in the list until the walk ends.
     ASSERT_TRUE(waitUntil([&] {
-        return std::any_of(s.library().plugins.begin(), s.library().plugins.end(),
+        return std::any_of(s.document().library().plugins.begin(), s.document().library().plugins.end(),
                            [&](const Plugin& plugin) { return plugin.id == gamma.id; });
     }));
     ScanProgressHeaderView header(s);
@@ -225,7 +225,7 @@ TEST_F(ScanProgressHeaderTest, StoppingDuringTheWalkAsksOnceKeepsTheInventoryAnd
     ASSERT_TRUE(waitUntil([&] { return !s.scanBusy(); }));
     QCoreApplication::processEvents();
     // "After the inventory": the walk's inventory is merged and saved, only the capture is skipped.
-    EXPECT_NE(s.library().plugins, before.plugins);
+    EXPECT_NE(s.document().library().plugins, before.plugins);
     std::vector<std::string> onDisk;
     for (const Plugin& plugin : saved().plugins)
         onDisk.push_back(plugin.id);

@@ -53,7 +53,7 @@ TEST_F(StoreGates, EachLongRunningWorkMakesTheStoreBusyButOnlySomeBlockAnInsert)
         c.start(s);
         EXPECT_EQ(s.scanBusy(), std::string(c.work) != "nothing");
         EXPECT_EQ(s.insertBlockedReason(), c.insertBlocked);
-        EXPECT_EQ(s.status(), "Bereit für den ersten Scan");
+        EXPECT_EQ(s.notices().status(), "Bereit für den ersten Scan");
     }
 }
 
@@ -68,7 +68,7 @@ TEST_F(StoreGates, AnAutomaticBatchGivesWayToAnInsert) {
     EXPECT_EQ(s.insertBlockedReason(), std::nullopt);
     EXPECT_TRUE(s.auBatchTask->isCancelled());
     EXPECT_EQ(session->cancels, 1);
-    EXPECT_EQ(s.status(), "Plugin-Bilder im Hintergrund pausiert, weil du ein Plugin einsetzt.");
+    EXPECT_EQ(s.notices().status(), "Plugin-Bilder im Hintergrund pausiert, weil du ein Plugin einsetzt.");
     EXPECT_FALSE(s.automaticArtworkState.paused) << "only paused for the insert";
 
     // A batch the user started is not stopped.
@@ -125,8 +125,8 @@ TEST_F(StoreGates, AnUnwritableDeferredFileIsAProblemAndTheListStays) {
     Store& s = open();
     fs::create_directories(folder / "deferred-plugins.json" / "blocker");
     s.rememberDeferred(makePlugin("Alpha"), "Lizenzdialog");
-    ASSERT_TRUE(s.problem());
-    EXPECT_EQ(s.problem()->title, "Zurückgestellte Plugins konnten nicht gespeichert werden");
-    EXPECT_NE(s.problem()->message.find("deferred-plugins.json"), std::string::npos);
+    ASSERT_TRUE(s.notices().problem());
+    EXPECT_EQ(s.notices().problem()->title, "Zurückgestellte Plugins konnten nicht gespeichert werden");
+    EXPECT_NE(s.notices().problem()->message.find("deferred-plugins.json"), std::string::npos);
     EXPECT_EQ(s.deferredPlugins().size(), 1u);
 }

@@ -79,7 +79,7 @@ TEST_F(StorePreparationTest, ANeverScannedLibraryIsScannedAndCapturedUnlessTheDe
     prepare(s);
     EXPECT_TRUE(s.scans().startupPrepared());
     EXPECT_EQ(walker->walks, 1);
-    EXPECT_TRUE(s.library().lastScan);
+    EXPECT_TRUE(s.document().library().lastScan);
     EXPECT_EQ(settings.value("staticInventoryRevision").toInt(), PluginScanner::inventoryRevision);
     ASSERT_EQ(batches.size(), 1u);
     EXPECT_TRUE(batches[0].automatic);

@@ -82,7 +82,7 @@ TEST_F(StoreResearch, ARunHoldsTheBusyStateUntilItEndsAndCanBeCancelled) {
     EXPECT_FALSE(s.lookingUp());
     EXPECT_EQ(s.lookupProgress(), "");
     EXPECT_FALSE(s.lookupTask);
-    EXPECT_FALSE(s.problem());
+    EXPECT_FALSE(s.notices().problem());
 }
 
 TEST_F(StoreResearch, ACaptureBatchOrLockedSavingKeepsARunFromStarting) {
@@ -90,7 +90,7 @@ TEST_F(StoreResearch, ACaptureBatchOrLockedSavingKeepsARunFromStarting) {
     s.setAUBatchRunning(true);
     s.startLookup({verb}, true, false, false);
     EXPECT_FALSE(s.lookingUp());
-    EXPECT_FALSE(s.problem());
+    EXPECT_FALSE(s.notices().problem());
 
     // An inventory scan alone does not stand in the way.
     s.setAUBatchRunning(false);
@@ -104,7 +104,7 @@ TEST_F(StoreResearch, ACaptureBatchOrLockedSavingKeepsARunFromStarting) {
     locked.startLookup({verb}, true, false, false);
     EXPECT_FALSE(locked.lookingUp());
     EXPECT_FALSE(locked.lookupTask);
-    EXPECT_EQ(locked.problem(),
+    EXPECT_EQ(locked.notices().problem(),
               (StoreProblem{
                   "Recherche nicht möglich",
                   "Stelle zuerst die Bibliothek wieder her, damit Ergebnisse gespeichert werden können."}));
@@ -132,10 +132,10 @@ TEST_F(StoreResearch, TheLicenseManagerOpensFromEitherPlaceOrIsReportedMissing) 
         s.openILok();
         if (c.opens) {
             EXPECT_EQ(opened, std::vector<fs::path>{*c.opens});
-            EXPECT_FALSE(s.problem());
+            EXPECT_FALSE(s.notices().problem());
         } else {
             EXPECT_TRUE(opened.empty());
-            EXPECT_EQ(s.problem(),
+            EXPECT_EQ(s.notices().problem(),
                       (StoreProblem{
                           "iLok License Manager fehlt",
                           "Installiere den iLok License Manager im Ordner «Programme» oder öffne ihn direkt "

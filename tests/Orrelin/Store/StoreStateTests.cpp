@@ -22,9 +22,9 @@ protected:
 
     // Builds every memo the observer may drop.
     void fillMemos(Store& s) {
-        s.categories(s.library().plugins.front());
+        s.categories(s.document().library().plugins.front());
         s.matchingPluginIDs("comp");
-        s.families(s.library().plugins);
+        s.families(s.document().library().plugins);
         s.manufacturerCatalog();
         PluginSearchCriteria criteria;
         criteria.query = "comp";
@@ -48,9 +48,9 @@ TEST_F(StoreState, ADetailsChangeEmptiesOnlyTheQueryMemos) {
     fillMemos(s);
     const TaskHandle layoutTask = *s.hostLayoutTask;
 
-    Library changed = s.library();
+    Library changed = s.document().library();
     changed.details[changed.plugins[0].id].notes = "warm";
-    s.setLibrary(changed);
+    s.document().setLibrary(changed);
 
     EXPECT_TRUE(s.criteriaResults().empty());
     EXPECT_TRUE(s.derivedResults.empty());
@@ -68,9 +68,9 @@ TEST_F(StoreState, ANewPluginListDropsEveryMemoAndStopsTheLayoutRefresh) {
     fillMemos(s);
     const TaskHandle layoutTask = *s.hostLayoutTask;
 
-    Library changed = s.library();
+    Library changed = s.document().library();
     changed.plugins.pop_back();
-    s.setLibrary(changed);
+    s.document().setLibrary(changed);
 
     EXPECT_FALSE(s.searchIndex());
     EXPECT_FALSE(s.searchResult());
@@ -87,24 +87,24 @@ TEST_F(StoreState, AliasesAndGroupsDropTheirOwnMemos) {
     fillMemos(s);
 
     // An empty list differs from none.
-    Library grouped = s.library();
+    Library grouped = s.document().library();
     grouped.pluginGroups = std::vector<PluginGroup>{};
-    s.setLibrary(grouped);
+    s.document().setLibrary(grouped);
     EXPECT_FALSE(s.familyIndex());
     EXPECT_FALSE(s.lastFamilies());
     EXPECT_TRUE(s.searchIndex());
     EXPECT_TRUE(s.hostLayouts());
 
-    Library disabled = s.library();
+    Library disabled = s.document().library();
     s.families(disabled.plugins);
     disabled.disabledAutoGroups = std::vector<std::string>{"auto:x"};
-    s.setLibrary(disabled);
+    s.document().setLibrary(disabled);
     EXPECT_FALSE(s.familyIndex());
 
-    Library aliased = s.library();
+    Library aliased = s.document().library();
     s.families(aliased.plugins);
     aliased.manufacturerAliases = std::map<std::string, std::string>{};
-    s.setLibrary(aliased);
+    s.document().setLibrary(aliased);
     EXPECT_FALSE(s.searchIndex());
     EXPECT_FALSE(s.manufacturerCatalogCache());
     EXPECT_FALSE(s.hostLayouts());
@@ -115,16 +115,16 @@ TEST_F(StoreState, EveryAssignmentIsPublished) {
     Store& s = open();
     std::vector<Store::Property> published;
     QObject::connect(&s, &Store::changed, [&](Store::Property property) { published.push_back(property); });
-    s.setStatus("x");
-    s.setLibrary(Library());
-    s.setError("kaputt");
+    s.notices().setStatus("x");
+    s.document().setLibrary(Library());
+    s.notices().setError("kaputt");
     EXPECT_EQ(published,
               (std::vector{Store::Property::status, Store::Property::library, Store::Property::problem}));
-    EXPECT_EQ(s.problem(), (StoreProblem{"Aktion nicht möglich", "kaputt"}));
-    EXPECT_EQ(s.problemTitle(), "Aktion nicht möglich");
-    s.setError(std::nullopt);
-    EXPECT_FALSE(s.problem());
-    EXPECT_EQ(s.problemTitle(), "Aktion nicht möglich");
+    EXPECT_EQ(s.notices().problem(), (StoreProblem{"Aktion nicht möglich", "kaputt"}));
+    EXPECT_EQ(s.notices().problemTitle(), "Aktion nicht möglich");
+    s.notices().setError(std::nullopt);
+    EXPECT_FALSE(s.notices().problem());
+    EXPECT_EQ(s.notices().problemTitle(), "Aktion nicht möglich");
 }
 
 TEST_F(StoreState, SwitchingAutomaticCapturesOffStopsAnAutomaticBatchForGood) {
@@ -187,7 +187,7 @@ TEST_F(StoreState, AStateThatCannotBeWrittenKeepsTheCapturesPaused) {
     EXPECT_EQ(starts, 0);
     EXPECT_TRUE(s.automaticArtworkState.paused);
     EXPECT_TRUE(s.automaticArtworkPaused());
-    EXPECT_EQ(s.status(),
+    EXPECT_EQ(s.notices().status(),
               "Automatische Interface-Aufnahmen pausiert: Fortschritt konnte nicht gespeichert werden.");
 }
 

@@ -73,7 +73,7 @@ TEST_F(BrowserTest, TheLibraryTitleFollowsTheFirstMatchingRule) {
     mix.id = "f1";
     mix.name = "Mix";
     library.folders = std::vector<PluginFolder>{mix};
-    store->setLibrary(library);
+    store->document().setLibrary(library);
 
     struct Case {
         std::string section, restored, maker, title;
@@ -95,13 +95,13 @@ TEST_F(BrowserTest, TheLibraryTitleFollowsTheFirstMatchingRule) {
         state.section = c.section;
         state.restoredScope = c.restored;
         state.manufacturer = c.maker;
-        EXPECT_EQ(LibraryTitle::title(state, store->library()), c.title) << c.section;
+        EXPECT_EQ(LibraryTitle::title(state, store->document().library()), c.title) << c.section;
     }
     state.section = "all";
     state.manufacturer = ContentViewState::allManufacturers;
-    EXPECT_EQ(LibraryTitle::heading(state, store->library()), "Plugins");
+    EXPECT_EQ(LibraryTitle::heading(state, store->document().library()), "Plugins");
     state.section = "favorites";
-    EXPECT_EQ(LibraryTitle::heading(state, store->library()), "Favoriten");
+    EXPECT_EQ(LibraryTitle::heading(state, store->document().library()), "Favoriten");
 }
 
 // ---- Filter menu -----------------------------------------------------------------------------
@@ -228,8 +228,9 @@ TEST_F(BrowserTest, TheFilterMenuFillsAPlatformMenuThatWritesBack) {
 class ScanMenuTest : public BrowserTest {
 protected:
     ScanMenuTest() {
-        store->setLibrary(test::libraryWith({test::makePlugin("Alpha"), test::makePlugin("Beta")}));
-        for (const auto& plugin : store->library().plugins)
+        store->document().setLibrary(
+            test::libraryWith({test::makePlugin("Alpha"), test::makePlugin("Beta")}));
+        for (const auto& plugin : store->document().library().plugins)
             results.push_back(&plugin);
     }
     ScanMenu menu() {
@@ -273,7 +274,7 @@ TEST_F(ScanMenuTest, EntriesAndTheirEnabledStatesFollowTheStore) {
         if (!c.results)
             results.clear();
         EXPECT_EQ(menu().items(), c.items) << c.busy << c.results << c.deferred << c.batch << c.lookup;
-        for (const auto& plugin : store->library().plugins)
+        for (const auto& plugin : store->document().library().plugins)
             if (results.size() < 2)
                 results.push_back(&plugin);
     }
