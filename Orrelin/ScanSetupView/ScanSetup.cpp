@@ -447,7 +447,7 @@ void ScanSetup::start() {
     QSettings& preferences = store.preferences();
     preferences.setValue(QStringLiteral("captureIntroductionSeen"), true);
     preferences.setValue(QStringLiteral("scanOptionsIntroductionRevision"), 1);
-    store.setFirstRunCaptureNotice(false);
+    store.captures().setFirstRunCaptureNotice(false);
     store.scans().setStartupPrepared(true);
     store.startScan(options, std::move(scratch), std::move(track));
     if (dismiss)

@@ -5,18 +5,21 @@
 //
 // The areas: the library document and its saving (LibraryDocument, document()), the scan
 // (ScanCoordination, scans()), the busy states besides it (BusyStates, busy()), the pictures
-// (Images, images()), the organisation of the library (Organisation, organisation()) and the
-// notices and problems (Notices, notices()). Each owns its state and announces its changes; the
-// store re-announces them through `changed` for the views that show it as a whole.
+// (Images, images()), the organisation of the library (Organisation, organisation()), the
+// notices and problems (Notices, notices()) and the captures of plug-in windows (Captures,
+// captures()). Each owns its state and announces its changes; the store re-announces them
+// through `changed` for the views that show it as a whole.
 //
 // The store's own members by file: StoreStartup.cpp (start-up and the observers), StoreSaving.cpp
 // (categories and the search memo), StoreGates.cpp (busy and insert gates, deferred plug-ins),
-// StoreCapture.cpp (automatic-capture state and batch cancel), StoreUsage.cpp (usage records),
-// StoreOrganisation.cpp (the copy of a name and the memoised queries), StoreFamilies.cpp (the
-// family split), StoreResearch.cpp (the product overview) and StorePlacement.cpp (the move of a
-// confirmed file placement); the merge of a walk is scanMerge's.
+// StoreUsage.cpp (usage records), StoreOrganisation.cpp (the copy of a name and the memoised
+// queries), StoreFamilies.cpp (the family split), StoreResearch.cpp (the product overview),
+// StorePreparation.cpp (the launch preparation and the start of the automatic captures) and
+// StorePlacement.cpp (the move of a confirmed file placement); the merge of a walk is
+// scanMerge's.
 
 #include "Orrelin/Store/BusyStates.h"
+#include "Orrelin/Store/Captures.h"
 #include "Orrelin/Store/Images.h"
 #include "Orrelin/Store/LibraryDocument.h"
 #include "Orrelin/Store/LibraryWriter.h"
@@ -176,44 +179,12 @@ public:
     }
 
     // --- Capture and batch state ---
-    const std::optional<std::string>& capturingPluginID() const { return capturingPluginID_; }
-    void setCapturingPluginID(std::optional<std::string> v) {
-        assign(capturingPluginID_, std::move(v), Property::capturingPluginID);
-    }
-    std::shared_ptr<AUCaptureWindow> captureWindow;
-    bool auBatchRunning() const { return auBatchRunning_; }
-    void setAUBatchRunning(bool v) { assign(auBatchRunning_, v, Property::auBatchRunning); }
-    const std::string& auBatchCurrent() const { return auBatchCurrent_; }
-    void setAUBatchCurrent(std::string v) { assign(auBatchCurrent_, std::move(v), Property::auBatchCurrent); }
-    const std::optional<AUCaptureBatchReport>& auBatchReport() const { return auBatchReport_; }
-    void setAUBatchReport(std::optional<AUCaptureBatchReport> v) {
-        assign(auBatchReport_, std::move(v), Property::auBatchReport);
-    }
-    bool auBatchAutomatic() const { return auBatchAutomatic_; }
-    void setAUBatchAutomatic(bool v) { assign(auBatchAutomatic_, v, Property::auBatchAutomatic); }
-    std::optional<TaskHandle> auBatchTask;
-    std::shared_ptr<AUCaptureSession> auBatchSession;
-    bool firstRunCaptureNotice() const { return firstRunCaptureNotice_; }
-    void setFirstRunCaptureNotice(bool v) {
-        assign(firstRunCaptureNotice_, v, Property::firstRunCaptureNotice);
-    }
-    bool automaticArtworkPaused() const { return automaticArtworkPaused_; }
-    void setAutomaticArtworkPaused(bool v) {
-        assign(automaticArtworkPaused_, v, Property::automaticArtworkPaused);
-    }
-    AutomaticAUArtworkState automaticArtworkState;
-
-    // Writes `automaticArtworkState` to "automatic-au-artwork.json"; on failure pauses the
-    // automatic captures and says so in the status.
-    bool persistAutomaticArtworkState();
-    // Pauses an automatic batch for good, then stops the batch task and its running capture.
-    void cancelAUBatch();
+    // The captures area: the single capture, the capture batch, its report, the first-run notice
+    // and the automatic captures' stored progress.
+    Captures& captures() const { return *captures_; }
     // Starts the automatic captures when they are switched on and not paused: by the default scan
     // options a metadata scan, a capture batch or nothing; `pluginIDs` absent means all plug-ins.
     void startAutomaticAUBatch(std::optional<std::vector<std::string>> pluginIDs = std::nullopt);
-    // The digest of the installations an automatic capture depends on: those of the Audio Unit
-    // format when the plug-in has one, else of VST3; 64 lower-case hexadecimal digits.
-    static std::string automaticArtworkFingerprint(const Plugin& plugin, bool windowCapture);
 
     // --- Start-up preparation and plug-in change check (StorePreparation.cpp) ---
     // Once per launch, after the first-run introduction was seen: the Pro Tools categories, a scan
@@ -487,7 +458,7 @@ private:
     template <typename Match> auto withHostData(const PluginSearchCriteria& criteria, Match&& match);
     void automaticAUArtworkChanged(bool previous);
     void reportLoadFailure(const std::string& description);
-    void cancelAUBatchForInsert();
+    void pauseAUBatchForInsert();
 
     void dropSearchMemo();
 
@@ -506,13 +477,7 @@ private:
     std::unique_ptr<ScanCoordination> scans_;
     std::vector<DeferredPlugin> deferredPlugins_;
 
-    std::optional<std::string> capturingPluginID_;
-    bool auBatchRunning_ = false;
-    std::string auBatchCurrent_;
-    std::optional<AUCaptureBatchReport> auBatchReport_;
-    bool auBatchAutomatic_ = false;
-    bool firstRunCaptureNotice_ = false;
-    bool automaticArtworkPaused_ = false;
+    std::unique_ptr<Captures> captures_;
 
     std::unique_ptr<InsertController> dawInsertion_;
     std::set<DAWTarget> installedDAWs_;

@@ -13,7 +13,7 @@ constexpr double followUpWindowSeconds = 2;
 } // namespace
 
 bool Store::completedArtworkUsesBatch() const {
-    const auto& batch = auBatchReport_;
+    const auto& batch = captures_->auBatchReport();
     const auto& lookup = imageLookupReport_;
     if (!batch || !batch->completedAt)
         return false;
@@ -31,9 +31,9 @@ bool Store::completedArtworkUsesBatch() const {
 
 std::optional<std::string> Store::completedArtworkSummary() const {
     if (completedArtworkUsesBatch()) {
-        if (!auBatchReport_ || !services_.batchReportSummary)
+        if (!captures_->auBatchReport() || !services_.batchReportSummary)
             return std::nullopt;
-        return services_.batchReportSummary(*auBatchReport_);
+        return services_.batchReportSummary(*captures_->auBatchReport());
     }
     if (!imageLookupReport_ || !services_.lookupReportSummary)
         return std::nullopt;

@@ -10,7 +10,7 @@ namespace qel {
 
 bool Store::scanBusy() const {
     return busy_->placementBusy() || busy_->importingProToolsCategories() || scans_->scanning() ||
-           auBatchRunning_ || lookingUp_ || capturingPluginID_.has_value();
+           captures_->auBatchRunning() || lookingUp_ || captures_->capturingPluginID().has_value();
 }
 
 std::optional<std::string> Store::insertBlockedReason() {
@@ -18,20 +18,17 @@ std::optional<std::string> Store::insertBlockedReason() {
         return "Plugin-Dateien werden gerade verschoben. Versuche es gleich nochmals.";
     if (busy_->importingProToolsCategories())
         return "Vellumo liest gerade die Pro-Tools-Kategorien. Versuche es gleich nochmals.";
-    if (auBatchRunning_ && auBatchAutomatic_) {
-        cancelAUBatchForInsert();
+    if (captures_->auBatchRunning() && captures_->auBatchAutomatic()) {
+        pauseAUBatchForInsert();
         return std::nullopt;
     }
-    if (auBatchRunning_ || capturingPluginID_)
+    if (captures_->auBatchRunning() || captures_->capturingPluginID())
         return "Interface-Aufnahmen laufen. Brich sie unter «Scannen» ab, um jetzt einzusetzen.";
     return std::nullopt;
 }
 
-void Store::cancelAUBatchForInsert() {
-    if (auBatchTask)
-        auBatchTask->cancel();
-    if (auBatchSession)
-        auBatchSession->cancel();
+void Store::pauseAUBatchForInsert() {
+    captures_->stopBatch();
     notices_->setStatus("Plugin-Bilder im Hintergrund pausiert, weil du ein Plugin einsetzt.");
 }
 

@@ -9,7 +9,7 @@ namespace qel {
 
 void Store::startLookup(const std::vector<Plugin>& plugins, bool automaticallySaveImages, bool includePrices,
                         bool refreshImages) {
-    if (lookingUp_ || auBatchRunning_)
+    if (lookingUp_ || captures_->auBatchRunning())
         return;
     if (!document_->maySave()) {
         notices_->setProblem(StoreProblem{

@@ -112,13 +112,13 @@ QCoro::Task<> Store::runScanTask(TaskHandle task, ScanOptions options,
     request.selectedTrack = std::move(selectedTrack);
     if (services_.startAUBatch)
         services_.startAUBatch(*this, request);
-    if (self && auBatchTask)
+    if (self && captures_->auBatchTask())
         co_await waitForBatchEnd();
 }
 
 QCoro::Task<> Store::waitForBatchEnd() {
     QPointer<Store> self(this);
-    while (self && auBatchRunning_)
+    while (self && captures_->auBatchRunning())
         co_await qCoro(this, &Store::changed);
 }
 
@@ -299,15 +299,13 @@ void Store::dropScanPartials() {
 // the waiting tasks would do after them is stopped.
 void Store::cancelCurrentScan() {
     scans_->cancelStartupTask();
-    if (auBatchTask)
-        auBatchTask->cancel();
+    captures_->cancelAUBatchTask();
     if (lookupTask)
         lookupTask->cancel();
-    if (auBatchSession)
-        auBatchSession->cancel();
-    if (auBatchRunning_) {
-        automaticArtworkState.paused = true;
-        persistAutomaticArtworkState();
+    captures_->cancelAUBatchSession();
+    if (captures_->auBatchRunning()) {
+        captures_->setStoredPause(true);
+        captures_->persistAutomaticArtworkState();
     }
 }
 

@@ -129,6 +129,21 @@ Store::Store(StoreContext context, std::optional<fs::path> directory, QSettings&
             [this] { emit changed(Property::editingManufacturer); });
     connect(organisation_.get(), &Organisation::groupingPluginChanged, this,
             [this] { emit changed(Property::groupingPlugin); });
+    captures_ = std::make_unique<Captures>(document_->directory(), *notices_);
+    connect(captures_.get(), &Captures::capturingPluginIDChanged, this,
+            [this] { emit changed(Property::capturingPluginID); });
+    connect(captures_.get(), &Captures::auBatchRunningChanged, this,
+            [this] { emit changed(Property::auBatchRunning); });
+    connect(captures_.get(), &Captures::auBatchCurrentChanged, this,
+            [this] { emit changed(Property::auBatchCurrent); });
+    connect(captures_.get(), &Captures::auBatchReportChanged, this,
+            [this] { emit changed(Property::auBatchReport); });
+    connect(captures_.get(), &Captures::auBatchAutomaticChanged, this,
+            [this] { emit changed(Property::auBatchAutomatic); });
+    connect(captures_.get(), &Captures::firstRunCaptureNoticeChanged, this,
+            [this] { emit changed(Property::firstRunCaptureNotice); });
+    connect(captures_.get(), &Captures::automaticArtworkPausedChanged, this,
+            [this] { emit changed(Property::automaticArtworkPaused); });
     images_ = std::make_unique<Images>(document_->directory(), services_.downloadImage);
     if (!directory && services_.setInsertLogDirectory)
         services_.setInsertLogDirectory(document_->directory());
@@ -230,17 +245,18 @@ void Store::readSideFiles() {
     std::error_code error;
     if (fs::exists(fs::symlink_status(artworkFile, error))) {
         if (auto state = decodeSideFile<AutomaticAUArtworkState>(artworkFile)) {
-            automaticArtworkState = std::move(*state);
+            captures_->setAutomaticArtworkState(std::move(*state));
         } else {
-            automaticArtworkState.paused = true;
+            captures_->setStoredPause(true);
             notices_->setStatus(
                 "Automatische AU-Aufnahmen pausiert: gespeicherter Fortschritt nicht lesbar.");
         }
     }
-    setAutomaticArtworkPaused(automaticArtworkState.paused);
+    captures_->setAutomaticArtworkPaused(captures_->automaticArtworkState().paused);
 
     // 10. and 11. The last reports.
-    setAUBatchReport(decodeSideFile<AUCaptureBatchReport>(document_->directory() / batchReportFileName));
+    captures_->setAUBatchReport(
+        decodeSideFile<AUCaptureBatchReport>(document_->directory() / batchReportFileName));
     setImageLookupReport(decodeSideFile<ImageLookupReport>(document_->directory() / imageLookupFileName));
 }
 
@@ -279,11 +295,11 @@ void Store::setAutomaticAUArtwork(bool value) {
 
 void Store::automaticAUArtworkChanged(bool previous) {
     preferences_.setValue("automaticAUArtwork", automaticAUArtwork_);
-    if (!automaticAUArtwork_ && auBatchAutomatic_)
-        cancelAUBatch();
+    if (!automaticAUArtwork_ && captures_->auBatchAutomatic())
+        captures_->cancelAUBatch();
     if (automaticAUArtwork_ && !previous && scans_->startupPrepared()) {
-        automaticArtworkState.paused = false;
-        if (persistAutomaticArtworkState())
+        captures_->setStoredPause(false);
+        if (captures_->persistAutomaticArtworkState())
             startAutomaticAUBatch();
     }
 }

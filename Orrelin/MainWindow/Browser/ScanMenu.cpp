@@ -38,9 +38,9 @@ std::vector<ScanMenu::Item> ScanMenu::items() const {
                          localized(QStringLiteral("Zurückgestellte Plugins (")) + QString::number(count) +
                              QStringLiteral(") …"),
                          true});
-    if (store.auBatchReport() || store.imageLookupReport())
+    if (store.captures().auBatchReport() || store.imageLookupReport())
         items.push_back({Kind::divider, {}, true});
-    if (store.auBatchReport())
+    if (store.captures().auBatchReport())
         items.push_back(
             {Kind::auBatchReport, localized(QStringLiteral("Bericht zu Plugin-Aufnahmen …")), true});
     if (store.imageLookupReport())

@@ -46,9 +46,7 @@ bool affectsLayout(Store::Property property) {
     case P::workspaceTool:
     case P::installedDAWs:
     case P::scanning:
-    case P::auBatchRunning:
     case P::lookingUp:
-    case P::capturingPluginID:
     case P::placementBusy:
     case P::importingProToolsCategories:
         return true;
@@ -142,6 +140,8 @@ MainWindowFrame::MainWindowFrame(Store& store, QSettings& settings, MainWindowAc
         if (affectsLayout(property))
             refresh();
     });
+    connect(&store_.captures(), &Captures::auBatchRunningChanged, this, [this] { refresh(); });
+    connect(&store_.captures(), &Captures::capturingPluginIDChanged, this, [this] { refresh(); });
     refresh();
 }
 

@@ -49,7 +49,6 @@ MainWindowSheets::MainWindowSheets(ContentViewModel& model, Scheduler& scheduler
     connect(&model_.store(), &Store::changed, this, [this](Store::Property property) {
         using P = Store::Property;
         switch (property) {
-        case P::firstRunCaptureNotice:
         case P::placementConfirmation:
             sync();
             break;
@@ -58,6 +57,8 @@ MainWindowSheets::MainWindowSheets(ContentViewModel& model, Scheduler& scheduler
         }
     });
     connect(&model_.store().notices(), &Notices::problemChanged, this, &MainWindowSheets::sync);
+    connect(&model_.store().captures(), &Captures::firstRunCaptureNoticeChanged, this,
+            &MainWindowSheets::sync);
     connect(&model_.store().organisation(), &Organisation::editingManufacturerChanged, this,
             &MainWindowSheets::sync);
     connect(&model_.store().organisation(), &Organisation::groupingPluginChanged, this,
@@ -70,6 +71,7 @@ MainWindowSheets::~MainWindowSheets() {
     disconnect(&model_.store(), nullptr, this, nullptr);
     disconnect(&model_.store().notices(), nullptr, this, nullptr);
     disconnect(&model_.store().organisation(), nullptr, this, nullptr);
+    disconnect(&model_.store().captures(), nullptr, this, nullptr);
     for (auto& slot : slots_)
         delete slot.dialog.data();
     delete placementAlert_.data();
@@ -163,13 +165,13 @@ void MainWindowSheets::syncOnce() {
 
     // 2. The first-run scan setup: only its own buttons close it.
     present(
-        Sheet::firstRunScanSetup, flag(store.firstRunCaptureNotice()),
+        Sheet::firstRunScanSetup, flag(store.captures().firstRunCaptureNotice()),
         [&]() -> QDialog* {
             return new ScanSetupView(store,
                                      ScanSetup::Input{store.defaultScanOptions(), true, std::nullopt, false},
                                      services_.proTools, appearance, &host_);
         },
-        [this] { model_.store().setFirstRunCaptureNotice(false); });
+        [this] { model_.store().captures().setFirstRunCaptureNotice(false); });
 
     // 3. The saved-search editor, one per saved-search id.
     present(

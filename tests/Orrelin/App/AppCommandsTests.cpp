@@ -181,9 +181,9 @@ TEST_F(AppCommandsTest, EnabledStatesFollowTheStoreAndTheUpdater) {
     store.scans().setScanning(true);
     EXPECT_FALSE(enabled("Scannen …"));
     store.scans().setScanning(false);
-    store.setAUBatchRunning(true);
+    store.captures().setAUBatchRunning(true);
     EXPECT_FALSE(enabled("Scannen …"));
-    store.setAUBatchRunning(false);
+    store.captures().setAUBatchRunning(false);
     store.setLookingUp(true);
     EXPECT_FALSE(enabled("Scannen …"));
     store.setLookingUp(false);

@@ -76,7 +76,7 @@ TEST_F(LaunchPreparationTest, TheFirstStartAsksForTheFirstScanAndLaterStartsAndA
     // A fresh home: the first-run setup, and nothing scanned behind it.
     ContentView* content = &launch();
     ASSERT_TRUE(settleUntil([&] { return content->sheets().sheet(Sheet::firstRunScanSetup) != nullptr; }));
-    EXPECT_TRUE(store().firstRunCaptureNotice());
+    EXPECT_TRUE(store().captures().firstRunCaptureNotice());
     EXPECT_FALSE(store().document().library().lastScan);
     activate();
     settleWorkers();
@@ -96,7 +96,7 @@ TEST_F(LaunchPreparationTest, TheFirstStartAsksForTheFirstScanAndLaterStartsAndA
     ASSERT_TRUE(settleUntil([&] { return idleWith("Beta"); }));
     EXPECT_THAT(names(), ElementsAre("Alpha", "Beta"));
     EXPECT_EQ(content->sheets().sheet(Sheet::firstRunScanSetup), nullptr);
-    EXPECT_FALSE(store().firstRunCaptureNotice());
+    EXPECT_FALSE(store().captures().firstRunCaptureNotice());
 
     // Installed while it runs: found when the application comes to the front again.
     int scans = 0;

@@ -274,7 +274,7 @@ TEST_F(ContentViewSelectionTest, OpeningDetailsWidensANarrowWindowOnly) {
 
 TEST_F(ContentViewSelectionTest, FindingImagesOpensTheGalleryEvenWhenNoLookupMayStart) {
     auto& m = make();
-    store->setAUBatchRunning(true);
+    store->captures().setAUBatchRunning(true);
     m.findImages(hall);
     EXPECT_TRUE(m.state.inspector);
     EXPECT_EQ(m.state.detailTab, 1);

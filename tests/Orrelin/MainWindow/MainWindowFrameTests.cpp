@@ -166,9 +166,9 @@ TEST_F(MainWindowFrameTest, TheScanStripShowsWhileTheStoreIsBusy) {
     store->setLookingUp(true);
     EXPECT_TRUE(wide.scanProgress().isVisible());
     store->setLookingUp(false);
-    store->setCapturingPluginID("p");
+    store->captures().setCapturingPluginID("p");
     EXPECT_TRUE(wide.scanProgress().isVisible());
-    store->setCapturingPluginID(std::nullopt);
+    store->captures().setCapturingPluginID(std::nullopt);
     EXPECT_FALSE(wide.scanProgress().isVisible());
 }
 

@@ -320,7 +320,7 @@ TEST_F(MainWindowSheetsTest, TheFirstRunSetupClosesOnlyThroughItsOwnButtons) {
     auto& s = present();
     ScanOptions defaults(ScanMode::web);
     store->setDefaultScanOptions(defaults);
-    store->setFirstRunCaptureNotice(true);
+    store->captures().setFirstRunCaptureNotice(true);
     auto* setup = qobject_cast<ScanSetupView*>(s.sheet(Sheet::firstRunScanSetup));
     ASSERT_NE(setup, nullptr);
     EXPECT_TRUE(setup->setup().firstRun());
@@ -334,12 +334,12 @@ TEST_F(MainWindowSheetsTest, TheFirstRunSetupClosesOnlyThroughItsOwnButtons) {
     flush();
     EXPECT_EQ(s.sheet(Sheet::firstRunScanSetup), setup);
     EXPECT_TRUE(setup->isVisible());
-    EXPECT_TRUE(store->firstRunCaptureNotice());
+    EXPECT_TRUE(store->captures().firstRunCaptureNotice());
 
     // Its start button ends the notice, and so the sheet.
     ASSERT_NE(setup->startButton(), nullptr);
     QPointer<QDialog> guard(setup);
-    store->setFirstRunCaptureNotice(false);
+    store->captures().setFirstRunCaptureNotice(false);
     flush();
     EXPECT_EQ(guard, nullptr);
     EXPECT_EQ(s.sheet(Sheet::firstRunScanSetup), nullptr);

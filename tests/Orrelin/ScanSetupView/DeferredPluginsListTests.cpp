@@ -71,8 +71,8 @@ TEST_F(DeferredPluginsListTest, CatchingUpWaitsForIdleWorkAndClosesBeforeItRetri
         s, [&] { calls.push_back("dismiss"); }, [&] { calls.push_back("retry"); });
     EXPECT_TRUE(list.canRetry());
     for (const auto& busy : std::vector<std::function<void(bool)>>{
-             [&](bool on) { s.scans().setScanning(on); }, [&](bool on) { s.setAUBatchRunning(on); },
-             [&](bool on) { s.setLookingUp(on); }}) {
+             [&](bool on) { s.scans().setScanning(on); },
+             [&](bool on) { s.captures().setAUBatchRunning(on); }, [&](bool on) { s.setLookingUp(on); }}) {
         busy(true);
         EXPECT_FALSE(list.canRetry());
         busy(false);

@@ -41,7 +41,7 @@ protected:
             store->busy().setPlacementBusy(false);
             store->scans().setScanning(false);
             store->setLookingUp(false);
-            store->setCapturingPluginID(std::nullopt);
+            store->captures().setCapturingPluginID(std::nullopt);
             store->scans().setCanStopAfterInventory(false);
         }
     }
@@ -87,38 +87,39 @@ TEST_F(ScanProgressHeaderTest, TheFirstBusyConditionNamesTheWorkAndTheStopButton
          "", "Abbrechen", ""},
         {"capture batch",
          [](Store& s) {
-             s.setAUBatchRunning(true);
-             s.setAUBatchCurrent("Pro-Q 3");
-             s.setAUBatchReport(batchReport(ScanMode::hybrid, 80, 9, 3));
+             s.captures().setAUBatchRunning(true);
+             s.captures().setAUBatchCurrent("Pro-Q 3");
+             s.captures().setAUBatchReport(batchReport(ScanMode::hybrid, 80, 9, 3));
          },
          "Plugin-Bilder ergänzen", "Pro-Q 3", "12 / 80", "Abbrechen", "Gespeicherte Bilder · 9"},
         {"capture batch while a lookup runs",
          [](Store& s) {
-             s.setAUBatchRunning(true);
-             s.setAUBatchCurrent("Pro-Q 3");
-             s.setAUBatchReport(batchReport(ScanMode::hybrid, 80, 9, 3));
+             s.captures().setAUBatchRunning(true);
+             s.captures().setAUBatchCurrent("Pro-Q 3");
+             s.captures().setAUBatchReport(batchReport(ScanMode::hybrid, 80, 9, 3));
              s.setLookingUp(true);
              s.setLookupProgress("Herstellerquellen prüfen …");
          },
          "Herstellerdaten suchen", "Herstellerquellen prüfen …", "", "Abbrechen", ""},
         {"automatic batch between runs",
          [](Store& s) {
-             s.setAUBatchRunning(true);
-             s.setAUBatchAutomatic(true);
-             s.setAUBatchCurrent("Vorbereiten …");
-             s.setAUBatchReport(batchReport(std::nullopt, 40, 40, 0, true));
+             s.captures().setAUBatchRunning(true);
+             s.captures().setAUBatchAutomatic(true);
+             s.captures().setAUBatchCurrent("Vorbereiten …");
+             s.captures().setAUBatchReport(batchReport(std::nullopt, 40, 40, 0, true));
          },
          "Bilder vorbereiten …", "Vorbereiten …", "", "Abbrechen", ""},
         {"automatic batch running",
          [](Store& s) {
-             s.setAUBatchRunning(true);
-             s.setAUBatchAutomatic(true);
-             s.setAUBatchCurrent("Saturn 2");
-             s.setAUBatchReport(batchReport(std::nullopt, 40, 1, 1));
+             s.captures().setAUBatchRunning(true);
+             s.captures().setAUBatchAutomatic(true);
+             s.captures().setAUBatchCurrent("Saturn 2");
+             s.captures().setAUBatchReport(batchReport(std::nullopt, 40, 1, 1));
          },
          "Bilder im Hintergrund ergänzen", "Saturn 2", "2 / 40", "Abbrechen", "Gespeicherte Bilder · 1"},
-        {"single capture", [](Store& s) { s.setCapturingPluginID("x"); }, "Plugin-Fenster wird aufgenommen …",
-         "Du kannst die Aufnahme im Aufnahmefenster abbrechen.", "", "", ""},
+        {"single capture", [](Store& s) { s.captures().setCapturingPluginID("x"); },
+         "Plugin-Fenster wird aufgenommen …", "Du kannst die Aufnahme im Aufnahmefenster abbrechen.", "", "",
+         ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -147,8 +148,8 @@ TEST_F(ScanProgressHeaderTest, TheFirstBusyConditionNamesTheWorkAndTheStopButton
         s.busy().setPlacementBusy(false);
         s.scans().setScanning(false);
         s.setLookingUp(false);
-        s.setAUBatchRunning(false);
-        s.setCapturingPluginID(std::nullopt);
+        s.captures().setAUBatchRunning(false);
+        s.captures().setCapturingPluginID(std::nullopt);
         s.scans().setCanStopAfterInventory(false);
     }
 }
@@ -160,34 +161,34 @@ TEST_F(ScanProgressHeaderTest, AUserBatchIsTitledByTheModeOfItsReport) {
         {ScanMode::info, "Aufnahmen vorbereiten …"},     {std::nullopt, "Aufnahmen vorbereiten …"},
     };
     Store& s = open();
-    s.setAUBatchRunning(true);
+    s.captures().setAUBatchRunning(true);
     ScanProgressHeader header(s);
     for (const auto& [mode, title] : cases) {
-        s.setAUBatchReport(batchReport(mode, 5, 0, 0));
+        s.captures().setAUBatchReport(batchReport(mode, 5, 0, 0));
         EXPECT_EQ(header.batchTitle(), title);
     }
-    s.setAUBatchReport(std::nullopt);
+    s.captures().setAUBatchReport(std::nullopt);
     EXPECT_EQ(header.batchTitle(), "Aufnahmen vorbereiten …");
     // A finished report counts nothing.
-    s.setAUBatchReport(batchReport(ScanMode::web, 5, 5, 0, true));
+    s.captures().setAUBatchReport(batchReport(ScanMode::web, 5, 5, 0, true));
     EXPECT_EQ(header.progress().total, 0);
-    s.setAUBatchRunning(false);
+    s.captures().setAUBatchRunning(false);
 }
 
 TEST_F(ScanProgressHeaderTest, MoreEntriesThanPlannedFillTheBarButTheCounterTellsTheTruth) {
     Store& s = open();
-    s.setAUBatchRunning(true);
-    s.setAUBatchCurrent("Alpha");
-    s.setAUBatchReport(batchReport(ScanMode::plugins, 3, 5, 0));
+    s.captures().setAUBatchRunning(true);
+    s.captures().setAUBatchCurrent("Alpha");
+    s.captures().setAUBatchReport(batchReport(ScanMode::plugins, 3, 5, 0));
     ScanProgressHeaderView header(s);
     EXPECT_EQ(header.counterLabel()->text(), "5 / 3");
     EXPECT_EQ(header.model().barValue(), 3.0);
     EXPECT_EQ(header.bar()->value(), header.bar()->maximum());
 
-    s.setAUBatchReport(batchReport(ScanMode::plugins, 80, 12, 0));
+    s.captures().setAUBatchReport(batchReport(ScanMode::plugins, 80, 12, 0));
     EXPECT_EQ(header.counterLabel()->text(), "12 / 80");
     EXPECT_EQ(header.bar()->value(), 150);
-    s.setAUBatchRunning(false);
+    s.captures().setAUBatchRunning(false);
 }
 
 TEST_F(ScanProgressHeaderTest, StoppingDuringTheWalkAsksOnceKeepsTheInventoryAndSkipsTheCapture) {

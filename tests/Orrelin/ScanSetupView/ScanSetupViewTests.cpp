@@ -93,7 +93,7 @@ TEST_F(ScanSetupTest, TheSheetsControlsChangeTheSetupAndFollowItsCouplings) {
 
 TEST_F(ScanSetupTest, TheFirstRunSetupClosesOnlyThroughItsStartButton) {
     Store& s = openScanned();
-    s.setFirstRunCaptureNotice(true);
+    s.captures().setFirstRunCaptureNotice(true);
     ScanSetupView view(s, ScanSetup::firstRunInput(s));
     view.open();
     EXPECT_FALSE(view.cancelButton());
@@ -106,7 +106,7 @@ TEST_F(ScanSetupTest, TheFirstRunSetupClosesOnlyThroughItsStartButton) {
     view.startButton()->click();
     EXPECT_FALSE(view.isVisible());
     EXPECT_EQ(view.result(), QDialog::Accepted);
-    EXPECT_FALSE(s.firstRunCaptureNotice());
+    EXPECT_FALSE(s.captures().firstRunCaptureNotice());
     ASSERT_TRUE(waitUntil([&] { return !batches.empty(); }));
     EXPECT_EQ(batches[0].options, ScanOptions(ScanMode::hybrid));
 }

@@ -38,11 +38,11 @@ TEST_F(StoreGates, EachLongRunningWorkMakesTheStoreBusyButOnlySomeBlockAnInsert)
          "Vellumo liest gerade die Pro-Tools-Kategorien. Versuche es gleich nochmals."},
         {"scan", [](Store& s) { s.scans().setScanning(true); }, std::nullopt},
         {"web lookup", [](Store& s) { s.setLookingUp(true); }, std::nullopt},
-        {"user's batch", [](Store& s) { s.setAUBatchRunning(true); }, capturesRun},
-        {"single capture", [](Store& s) { s.setCapturingPluginID("a"); }, capturesRun},
+        {"user's batch", [](Store& s) { s.captures().setAUBatchRunning(true); }, capturesRun},
+        {"single capture", [](Store& s) { s.captures().setCapturingPluginID("a"); }, capturesRun},
         {"moves and batch",
          [](Store& s) {
-             s.setAUBatchRunning(true);
+             s.captures().setAUBatchRunning(true);
              s.busy().setPlacementBusy(true);
          },
          "Plugin-Dateien werden gerade verschoben. Versuche es gleich nochmals."},
@@ -60,24 +60,24 @@ TEST_F(StoreGates, EachLongRunningWorkMakesTheStoreBusyButOnlySomeBlockAnInsert)
 TEST_F(StoreGates, AnAutomaticBatchGivesWayToAnInsert) {
     Store& s = open();
     auto session = std::make_shared<RecordingSession>();
-    s.setAUBatchRunning(true);
-    s.setAUBatchAutomatic(true);
-    s.auBatchTask = TaskHandle();
-    s.auBatchSession = session;
+    s.captures().setAUBatchRunning(true);
+    s.captures().setAUBatchAutomatic(true);
+    s.captures().setAUBatchTask(TaskHandle());
+    s.captures().setAUBatchSession(session);
 
     EXPECT_EQ(s.insertBlockedReason(), std::nullopt);
-    EXPECT_TRUE(s.auBatchTask->isCancelled());
+    EXPECT_TRUE(s.captures().auBatchTask()->isCancelled());
     EXPECT_EQ(session->cancels, 1);
     EXPECT_EQ(s.notices().status(), "Plugin-Bilder im Hintergrund pausiert, weil du ein Plugin einsetzt.");
-    EXPECT_FALSE(s.automaticArtworkState.paused) << "only paused for the insert";
+    EXPECT_FALSE(s.captures().automaticArtworkState().paused) << "only paused for the insert";
 
     // A batch the user started is not stopped.
     Store& other = open();
-    other.setAUBatchRunning(true);
-    other.auBatchTask = TaskHandle();
-    other.auBatchSession = session;
+    other.captures().setAUBatchRunning(true);
+    other.captures().setAUBatchTask(TaskHandle());
+    other.captures().setAUBatchSession(session);
     EXPECT_EQ(other.insertBlockedReason(), capturesRun);
-    EXPECT_FALSE(other.auBatchTask->isCancelled());
+    EXPECT_FALSE(other.captures().auBatchTask()->isCancelled());
     EXPECT_EQ(session->cancels, 1);
 }
 

@@ -87,13 +87,13 @@ TEST_F(StoreResearch, ARunHoldsTheBusyStateUntilItEndsAndCanBeCancelled) {
 
 TEST_F(StoreResearch, ACaptureBatchOrLockedSavingKeepsARunFromStarting) {
     Store& s = openWith(libraryWith({verb}));
-    s.setAUBatchRunning(true);
+    s.captures().setAUBatchRunning(true);
     s.startLookup({verb}, true, false, false);
     EXPECT_FALSE(s.lookingUp());
     EXPECT_FALSE(s.notices().problem());
 
     // An inventory scan alone does not stand in the way.
-    s.setAUBatchRunning(false);
+    s.captures().setAUBatchRunning(false);
     s.scans().setScanning(true);
     s.startLookup({verb}, true, false, false);
     EXPECT_TRUE(s.lookingUp());

@@ -31,8 +31,8 @@ protected:
         };
         services.startAUBatch = [this](Store& s, const AUBatchRequest& request) {
             batches.push_back(request);
-            s.auBatchTask = TaskHandle();
-            s.setAUBatchRunning(true);
+            s.captures().setAUBatchTask(TaskHandle());
+            s.captures().setAUBatchRunning(true);
         };
     }
 
@@ -43,8 +43,8 @@ protected:
 
     // The stand-in batch runs until the test ends it.
     static void endBatch(Store& s) {
-        if (s.auBatchRunning())
-            s.setAUBatchRunning(false);
+        if (s.captures().auBatchRunning())
+            s.captures().setAUBatchRunning(false);
         QCoreApplication::processEvents();
     }
 
@@ -301,7 +301,7 @@ TEST_F(StoreScanStartTest, TheNewerFinishedArtworkReportIsSummarised) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        s.setAUBatchReport(c.batch);
+        s.captures().setAUBatchReport(c.batch);
         s.setImageLookupReport(c.lookup);
         EXPECT_EQ(s.completedArtworkUsesBatch(), c.usesBatch);
         const std::optional<std::string> summary =

@@ -355,7 +355,7 @@ TEST_F(StoreScanTest, RunIsRefusedWhileTheStoreIsBusyOrMayNotSave) {
     walker->active.plugins = {makePlugin("Other")};
     const std::vector<std::pair<const char*, std::function<void(Store&)>>> cases = {
         {"lookup", [](Store& s) { s.setLookingUp(true); }},
-        {"batch", [](Store& s) { s.setAUBatchRunning(true); }},
+        {"batch", [](Store& s) { s.captures().setAUBatchRunning(true); }},
         {"file move", [](Store& s) { s.busy().setPlacementBusy(true); }},
     };
     for (const auto& [name, makeBusy] : cases) {
@@ -382,11 +382,11 @@ TEST_F(StoreScanTest, CancelDuringABatchPausesTheAutomaticCapturesAndOtherwiseWr
     EXPECT_FALSE(fs::exists(folder / "automatic-au-artwork.json"));
 
     TaskHandle batch;
-    s.auBatchTask = batch;
-    s.setAUBatchRunning(true);
+    s.captures().setAUBatchTask(batch);
+    s.captures().setAUBatchRunning(true);
     s.cancelCurrentScan();
     EXPECT_TRUE(batch.isCancelled());
-    EXPECT_TRUE(s.automaticArtworkPaused());
+    EXPECT_TRUE(s.captures().automaticArtworkPaused());
     EXPECT_THAT(fileText(folder / "automatic-au-artwork.json"), HasSubstr("\"paused\":true"));
 }
 

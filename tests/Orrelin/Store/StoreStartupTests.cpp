@@ -118,8 +118,8 @@ TEST_F(StoreStartup, AnUnreadableCaptureProgressPausesTheAutomaticCaptures) {
     home.write("library/automatic-au-artwork.json", "{\"attempts\":");
     Store& s = open();
     EXPECT_EQ(s.document().library().plugins.size(), 1u);
-    EXPECT_TRUE(s.automaticArtworkPaused());
-    EXPECT_TRUE(s.automaticArtworkState.paused);
+    EXPECT_TRUE(s.captures().automaticArtworkPaused());
+    EXPECT_TRUE(s.captures().automaticArtworkState().paused);
     EXPECT_EQ(s.notices().status(),
               "Automatische AU-Aufnahmen pausiert: gespeicherter Fortschritt nicht lesbar.");
     EXPECT_TRUE(s.document().maySave());
@@ -137,12 +137,12 @@ TEST_F(StoreStartup, SideFilesFillTheirStateAndDamagedOnesLeaveItEmpty) {
     Store& s = open();
     ASSERT_EQ(s.deferredPlugins().size(), 1u);
     EXPECT_EQ(s.deferredPlugins()[0], (DeferredPlugin{"a", "A", "M", "Lizenz", Date{12.5}}));
-    EXPECT_EQ(s.automaticArtworkState.attempts.at("a"), "1.0");
-    EXPECT_EQ(s.automaticArtworkState.fallbackAttempts->at("b"), Date{3});
-    EXPECT_TRUE(s.automaticArtworkPaused());
-    ASSERT_TRUE(s.auBatchReport());
-    EXPECT_EQ(s.auBatchReport()->mode, ScanMode::hybrid);
-    EXPECT_EQ(s.auBatchReport()->total, 3);
+    EXPECT_EQ(s.captures().automaticArtworkState().attempts.at("a"), "1.0");
+    EXPECT_EQ(s.captures().automaticArtworkState().fallbackAttempts->at("b"), Date{3});
+    EXPECT_TRUE(s.captures().automaticArtworkPaused());
+    ASSERT_TRUE(s.captures().auBatchReport());
+    EXPECT_EQ(s.captures().auBatchReport()->mode, ScanMode::hybrid);
+    EXPECT_EQ(s.captures().auBatchReport()->total, 3);
     ASSERT_TRUE(s.imageLookupReport());
     EXPECT_TRUE(s.imageLookupReport()->automatic);
     EXPECT_EQ(s.notices().status(), "Bereit für den ersten Scan");
@@ -153,9 +153,9 @@ TEST_F(StoreStartup, SideFilesFillTheirStateAndDamagedOnesLeaveItEmpty) {
     fs::remove(folder / "automatic-au-artwork.json");
     Store& again = open();
     EXPECT_TRUE(again.deferredPlugins().empty());
-    EXPECT_FALSE(again.auBatchReport());
+    EXPECT_FALSE(again.captures().auBatchReport());
     EXPECT_FALSE(again.imageLookupReport());
-    EXPECT_FALSE(again.automaticArtworkPaused());
+    EXPECT_FALSE(again.captures().automaticArtworkPaused());
     EXPECT_FALSE(again.notices().problem());
     EXPECT_TRUE(again.document().maySave());
 }
@@ -294,9 +294,9 @@ TEST_F(StoreStartup, FilesThatAreNoRegularFilesAreReadFailuresAndNeverBlockTheSt
               "Die Datei bleibt unverändert. Die Datei „library.json“ konnte nicht geöffnet werden.");
     EXPECT_FALSE(s.document().maySave());
     EXPECT_TRUE(s.deferredPlugins().empty());
-    EXPECT_FALSE(s.auBatchReport());
+    EXPECT_FALSE(s.captures().auBatchReport());
     EXPECT_FALSE(s.imageLookupReport());
-    EXPECT_TRUE(s.automaticArtworkPaused());
+    EXPECT_TRUE(s.captures().automaticArtworkPaused());
     EXPECT_TRUE(fs::is_fifo(folder / "library.json"));
 }
 

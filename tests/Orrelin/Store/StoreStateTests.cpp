@@ -130,17 +130,17 @@ TEST_F(StoreState, EveryAssignmentIsPublished) {
 TEST_F(StoreState, SwitchingAutomaticCapturesOffStopsAnAutomaticBatchForGood) {
     Store& s = open();
     auto session = std::make_shared<RecordingSession>();
-    s.setAUBatchRunning(true);
-    s.setAUBatchAutomatic(true);
-    s.auBatchTask = TaskHandle();
-    s.auBatchSession = session;
+    s.captures().setAUBatchRunning(true);
+    s.captures().setAUBatchAutomatic(true);
+    s.captures().setAUBatchTask(TaskHandle());
+    s.captures().setAUBatchSession(session);
 
     s.setAutomaticAUArtwork(false);
 
-    EXPECT_TRUE(s.auBatchTask->isCancelled());
+    EXPECT_TRUE(s.captures().auBatchTask()->isCancelled());
     EXPECT_EQ(session->cancels, 1);
-    EXPECT_TRUE(s.automaticArtworkState.paused);
-    EXPECT_TRUE(s.automaticArtworkPaused());
+    EXPECT_TRUE(s.captures().automaticArtworkState().paused);
+    EXPECT_TRUE(s.captures().automaticArtworkPaused());
     EXPECT_TRUE(AutomaticAUArtworkState::fromJson(json::parse(home.read("library/automatic-au-artwork.json")))
                     .paused);
     EXPECT_EQ(permissions(folder / "automatic-au-artwork.json"), 0600u);
@@ -156,15 +156,15 @@ TEST_F(StoreState, SwitchingAutomaticCapturesOnStartsThemOnlyAfterTheLaunchPrepa
 
     s.setAutomaticAUArtwork(true);
     EXPECT_EQ(starts, 0);
-    EXPECT_TRUE(s.automaticArtworkState.paused) << "only the setting is stored";
+    EXPECT_TRUE(s.captures().automaticArtworkState().paused) << "only the setting is stored";
     EXPECT_EQ(settings.value("automaticAUArtwork").toBool(), true);
 
     s.setAutomaticAUArtwork(false);
     s.scans().setStartupPrepared(true);
     s.setAutomaticAUArtwork(true);
     EXPECT_EQ(starts, 1);
-    EXPECT_FALSE(s.automaticArtworkState.paused);
-    EXPECT_FALSE(s.automaticArtworkPaused());
+    EXPECT_FALSE(s.captures().automaticArtworkState().paused);
+    EXPECT_FALSE(s.captures().automaticArtworkPaused());
     EXPECT_FALSE(
         AutomaticAUArtworkState::fromJson(json::parse(home.read("library/automatic-au-artwork.json")))
             .paused);
@@ -185,8 +185,8 @@ TEST_F(StoreState, AStateThatCannotBeWrittenKeepsTheCapturesPaused) {
     s.setAutomaticAUArtwork(true);
 
     EXPECT_EQ(starts, 0);
-    EXPECT_TRUE(s.automaticArtworkState.paused);
-    EXPECT_TRUE(s.automaticArtworkPaused());
+    EXPECT_TRUE(s.captures().automaticArtworkState().paused);
+    EXPECT_TRUE(s.captures().automaticArtworkPaused());
     EXPECT_EQ(s.notices().status(),
               "Automatische Interface-Aufnahmen pausiert: Fortschritt konnte nicht gespeichert werden.");
 }

@@ -267,8 +267,8 @@ TEST_F(ScanMenuTest, EntriesAndTheirEnabledStatesFollowTheStore) {
          }) {
         store->scans().setScanning(c.busy);
         store->setDeferredPlugins(std::vector<DeferredPlugin>(c.deferred));
-        store->setAUBatchReport(c.batch ? std::optional<AUCaptureBatchReport>(AUCaptureBatchReport{})
-                                        : std::nullopt);
+        store->captures().setAUBatchReport(
+            c.batch ? std::optional<AUCaptureBatchReport>(AUCaptureBatchReport{}) : std::nullopt);
         store->setImageLookupReport(c.lookup ? std::optional<ImageLookupReport>(ImageLookupReport{})
                                              : std::nullopt);
         if (!c.results)
