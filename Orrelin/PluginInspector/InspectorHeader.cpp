@@ -149,7 +149,7 @@ InspectorHeader InspectorHeader::of(Store& store, const PluginInspector& inspect
         header.summary = *draft.productSummary;
         if (auto source = publicAddress(draft.summarySource))
             header.summaryLink = Link{"Beschreibung vom Hersteller", *source};
-    } else if (store.overviewPluginIDs().contains(plugin.id)) {
+    } else if (store.research().overviewPluginIDs().contains(plugin.id)) {
         header.description = Description::loading;
     } else {
         std::optional<std::string> address = publicAddress(store.website(plugin));

@@ -76,8 +76,8 @@ bool ScansSettings::showsResume() const {
 }
 
 bool ScansSettings::canResume() const {
-    return !store_.captures().auBatchRunning() && !store_.scans().scanning() && !store_.lookingUp() &&
-           !store_.captures().capturingPluginID().has_value();
+    return !store_.captures().auBatchRunning() && !store_.scans().scanning() &&
+           !store_.research().lookingUp() && !store_.captures().capturingPluginID().has_value();
 }
 
 void ScansSettings::resume() {

@@ -66,10 +66,10 @@ ScanProgressHeader::Progress ScanProgressHeader::progress() const {
         return {localized("Pro-Tools-Kategorien werden gelesen …"), {}, 0, 0};
     if (store_.scans().scanning())
         return {localized(store_.scans().scanProgress()), {}, 0, 0};
-    if (store_.lookingUp()) {
+    if (store_.research().lookingUp()) {
         Progress progress{localized("Herstellerdaten suchen"),
-                          QString::fromStdString(store_.lookupProgress()), 0, 0};
-        if (const auto& report = store_.imageLookupReport()) {
+                          QString::fromStdString(store_.research().lookupProgress()), 0, 0};
+        if (const auto& report = store_.research().imageLookupReport()) {
             progress.done = static_cast<std::int64_t>(report->entries.size());
             progress.total = report->total;
         }
@@ -108,7 +108,8 @@ double ScanProgressHeader::barValue() const {
 }
 
 bool ScanProgressHeader::showsStopButton() const {
-    return store_.scans().canStopAfterInventory() || store_.captures().auBatchRunning() || store_.lookingUp();
+    return store_.scans().canStopAfterInventory() || store_.captures().auBatchRunning() ||
+           store_.research().lookingUp();
 }
 
 QString ScanProgressHeader::stopTitle() const {
@@ -127,8 +128,8 @@ void ScanProgressHeader::stop() {
 QString ScanProgressHeader::savedLine() const {
     const Progress p = progress();
     const auto& report = store_.captures().auBatchReport();
-    if (p.detail.isEmpty() || !store_.captures().auBatchRunning() || store_.lookingUp() || p.total < 1 ||
-        !report)
+    if (p.detail.isEmpty() || !store_.captures().auBatchRunning() || store_.research().lookingUp() ||
+        p.total < 1 || !report)
         return {};
     return localized("Gespeicherte Bilder") + QStringLiteral(" · ") + QString::number(report->count("saved"));
 }

@@ -6,9 +6,9 @@
 // The areas: the library document and its saving (LibraryDocument, document()), the scan
 // (ScanCoordination, scans()), the busy states besides it (BusyStates, busy()), the pictures
 // (Images, images()), the organisation of the library (Organisation, organisation()), the
-// notices and problems (Notices, notices()) and the captures of plug-in windows (Captures,
-// captures()). Each owns its state and announces its changes; the store re-announces them
-// through `changed` for the views that show it as a whole.
+// notices and problems (Notices, notices()), the captures of plug-in windows (Captures,
+// captures()) and the research of product pages (Research, research()). Each owns its state and announces its
+// changes; the store re-announces them through `changed` for the views that show it as a whole.
 //
 // The store's own members by file: StoreStartup.cpp (start-up and the observers), StoreSaving.cpp
 // (categories and the search memo), StoreGates.cpp (busy and insert gates, deferred plug-ins),
@@ -26,6 +26,7 @@
 #include "Orrelin/Store/LocalScanPhoto.h"
 #include "Orrelin/Store/Notices.h"
 #include "Orrelin/Store/Organisation.h"
+#include "Orrelin/Store/Research.h"
 #include "Orrelin/Store/ScanCoordination.h"
 #include "Orrelin/Store/StoreServices.h"
 #include "Orrelin/Support/Scheduler.h"
@@ -221,37 +222,12 @@ public:
     void refreshHostLayouts();
 
     // --- Web lookup state ---
-    bool lookingUp() const { return lookingUp_; }
-    void setLookingUp(bool v) { assign(lookingUp_, v, Property::lookingUp); }
-    const std::string& lookupProgress() const { return lookupProgress_; }
-    void setLookupProgress(std::string v) { assign(lookupProgress_, std::move(v), Property::lookupProgress); }
-    const std::map<std::string, std::string>& lookupMessages() const { return lookupMessages_; }
-    void setLookupMessages(std::map<std::string, std::string> v) {
-        assign(lookupMessages_, std::move(v), Property::lookupMessages);
-    }
-    const std::map<std::string, std::vector<WebProduct>>& pendingProducts() const { return pendingProducts_; }
-    void setPendingProducts(std::map<std::string, std::vector<WebProduct>> v) {
-        assign(pendingProducts_, std::move(v), Property::pendingProducts);
-    }
-    using ResearchReports = std::map<std::string, std::shared_ptr<const ProductResearchResult>>;
-    const ResearchReports& researchReports() const { return researchReports_; }
-    void setResearchReports(ResearchReports v) {
-        assign(researchReports_, std::move(v), Property::researchReports);
-    }
-    const std::set<std::string>& overviewPluginIDs() const { return overviewPluginIDs_; }
-    void setOverviewPluginIDs(std::set<std::string> v) {
-        assign(overviewPluginIDs_, std::move(v), Property::overviewPluginIDs);
-    }
-    std::map<std::string, Date> overviewTried;
+    // The research area: the lookup under way, its progress and messages, the products and
+    // reports it found, the product overviews and the last image lookup's report.
+    Research& research() const { return *research_; }
     // Prepares the automatic product overview of the plug-in when its conditions hold; reports
     // nothing back: what it finds arrives as a change of the plug-in's details.
     QCoro::Task<> ensureProductOverview(Plugin plugin);
-    std::shared_ptr<ArtworkFallbackSession> overviewArtworkSession;
-    const std::optional<ImageLookupReport>& imageLookupReport() const { return imageLookupReport_; }
-    void setImageLookupReport(std::optional<ImageLookupReport> v) {
-        assign(imageLookupReport_, std::move(v), Property::imageLookupReport);
-    }
-    std::optional<TaskHandle> lookupTask;
 
     // --- Usage ---
     // The store's clock; the window reads "now" from it too, so the activity lines follow it.
@@ -485,13 +461,7 @@ private:
     std::optional<HostLayouts> hostLayouts_;
     std::set<std::string> hostDSP_;
 
-    bool lookingUp_ = false;
-    std::string lookupProgress_;
-    std::map<std::string, std::string> lookupMessages_;
-    std::map<std::string, std::vector<WebProduct>> pendingProducts_;
-    ResearchReports researchReports_;
-    std::set<std::string> overviewPluginIDs_;
-    std::optional<ImageLookupReport> imageLookupReport_;
+    std::unique_ptr<Research> research_;
 
     std::map<std::string, PluginUsage> usage_;
 

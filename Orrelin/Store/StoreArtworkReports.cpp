@@ -14,7 +14,7 @@ constexpr double followUpWindowSeconds = 2;
 
 bool Store::completedArtworkUsesBatch() const {
     const auto& batch = captures_->auBatchReport();
-    const auto& lookup = imageLookupReport_;
+    const auto& lookup = research_->imageLookupReport();
     if (!batch || !batch->completedAt)
         return false;
     if (!lookup)
@@ -35,9 +35,9 @@ std::optional<std::string> Store::completedArtworkSummary() const {
             return std::nullopt;
         return services_.batchReportSummary(*captures_->auBatchReport());
     }
-    if (!imageLookupReport_ || !services_.lookupReportSummary)
+    if (!research_->imageLookupReport() || !services_.lookupReportSummary)
         return std::nullopt;
-    return services_.lookupReportSummary(*imageLookupReport_);
+    return services_.lookupReportSummary(*research_->imageLookupReport());
 }
 
 } // namespace qel

@@ -10,7 +10,8 @@ namespace qel {
 
 bool Store::scanBusy() const {
     return busy_->placementBusy() || busy_->importingProToolsCategories() || scans_->scanning() ||
-           captures_->auBatchRunning() || lookingUp_ || captures_->capturingPluginID().has_value();
+           captures_->auBatchRunning() || research_->lookingUp() ||
+           captures_->capturingPluginID().has_value();
 }
 
 std::optional<std::string> Store::insertBlockedReason() {

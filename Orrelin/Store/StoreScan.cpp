@@ -85,7 +85,7 @@ QCoro::Task<> Store::runScanTask(TaskHandle task, ScanOptions options,
         const PublicMetadataScope scope = options.mode == ScanMode::prices  ? PublicMetadataScope::prices
                                           : options.mode == ScanMode::texts ? PublicMetadataScope::texts
                                                                             : PublicMetadataScope::links;
-        setLookingUp(true);
+        research_->setLookingUp(true);
         std::vector<Plugin> plugins = document_->library().plugins;
         if (options.pluginIDs) {
             const std::set<std::string> selected(options.pluginIDs->begin(), options.pluginIDs->end());
@@ -99,7 +99,7 @@ QCoro::Task<> Store::runScanTask(TaskHandle task, ScanOptions options,
             co_await std::move(lookup);
         }
         if (self)
-            setLookingUp(false);
+            research_->setLookingUp(false);
         co_return;
     }
 
@@ -300,8 +300,7 @@ void Store::dropScanPartials() {
 void Store::cancelCurrentScan() {
     scans_->cancelStartupTask();
     captures_->cancelAUBatchTask();
-    if (lookupTask)
-        lookupTask->cancel();
+    research_->cancelLookupTask();
     captures_->cancelAUBatchSession();
     if (captures_->auBatchRunning()) {
         captures_->setStoredPause(true);

@@ -96,6 +96,21 @@ Store::Store(StoreContext context, std::optional<fs::path> directory, QSettings&
             [this] { emit changed(Property::importingProToolsCategories); });
     connect(busy_.get(), &BusyStates::artworkTransferBusyChanged, this,
             [this] { emit changed(Property::artworkTransferBusy); });
+    research_ = std::make_unique<Research>();
+    connect(research_.get(), &Research::lookingUpChanged, this,
+            [this] { emit changed(Property::lookingUp); });
+    connect(research_.get(), &Research::lookupProgressChanged, this,
+            [this] { emit changed(Property::lookupProgress); });
+    connect(research_.get(), &Research::lookupMessagesChanged, this,
+            [this] { emit changed(Property::lookupMessages); });
+    connect(research_.get(), &Research::pendingProductsChanged, this,
+            [this] { emit changed(Property::pendingProducts); });
+    connect(research_.get(), &Research::researchReportsChanged, this,
+            [this] { emit changed(Property::researchReports); });
+    connect(research_.get(), &Research::overviewPluginIDsChanged, this,
+            [this] { emit changed(Property::overviewPluginIDs); });
+    connect(research_.get(), &Research::imageLookupReportChanged, this,
+            [this] { emit changed(Property::imageLookupReport); });
 
     // 1. The insert controller.
     dawInsertion_ = services_.makeInsertController ? services_.makeInsertController() : nullptr;
@@ -104,7 +119,7 @@ Store::Store(StoreContext context, std::optional<fs::path> directory, QSettings&
 
     // 2. Initial values (the member initialisers); the caches and the save gate come with the folder.
     if (services_.makeOverviewArtworkSession)
-        overviewArtworkSession = services_.makeOverviewArtworkSession();
+        research_->setOverviewArtworkSession(services_.makeOverviewArtworkSession());
 
     // 3. The mirrored settings; reading them writes nothing back.
     replaceWebArtwork_ = storedBool(preferences_, "replaceWebArtwork").value_or(true);
@@ -257,7 +272,8 @@ void Store::readSideFiles() {
     // 10. and 11. The last reports.
     captures_->setAUBatchReport(
         decodeSideFile<AUCaptureBatchReport>(document_->directory() / batchReportFileName));
-    setImageLookupReport(decodeSideFile<ImageLookupReport>(document_->directory() / imageLookupFileName));
+    research_->setImageLookupReport(
+        decodeSideFile<ImageLookupReport>(document_->directory() / imageLookupFileName));
 }
 
 void Store::libraryChanged(const Library& previous) {

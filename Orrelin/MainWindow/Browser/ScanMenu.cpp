@@ -38,12 +38,12 @@ std::vector<ScanMenu::Item> ScanMenu::items() const {
                          localized(QStringLiteral("Zurückgestellte Plugins (")) + QString::number(count) +
                              QStringLiteral(") …"),
                          true});
-    if (store.captures().auBatchReport() || store.imageLookupReport())
+    if (store.captures().auBatchReport() || store.research().imageLookupReport())
         items.push_back({Kind::divider, {}, true});
     if (store.captures().auBatchReport())
         items.push_back(
             {Kind::auBatchReport, localized(QStringLiteral("Bericht zu Plugin-Aufnahmen …")), true});
-    if (store.imageLookupReport())
+    if (store.research().imageLookupReport())
         items.push_back(
             {Kind::lookupReport, localized(QStringLiteral("Bericht zur Herstellerrecherche …")), true});
     return items;

@@ -80,7 +80,7 @@ std::optional<int> PluginTile::rating() const {
 }
 
 bool PluginTile::showsPendingDot() const {
-    return store_.pendingProducts().count(item_.plugin.id) != 0;
+    return store_.research().pendingProducts().count(item_.plugin.id) != 0;
 }
 
 bool PluginTile::showsFindImages() const {

@@ -46,7 +46,6 @@ bool affectsLayout(Store::Property property) {
     case P::workspaceTool:
     case P::installedDAWs:
     case P::scanning:
-    case P::lookingUp:
     case P::placementBusy:
     case P::importingProToolsCategories:
         return true;
@@ -142,6 +141,7 @@ MainWindowFrame::MainWindowFrame(Store& store, QSettings& settings, MainWindowAc
     });
     connect(&store_.captures(), &Captures::auBatchRunningChanged, this, [this] { refresh(); });
     connect(&store_.captures(), &Captures::capturingPluginIDChanged, this, [this] { refresh(); });
+    connect(&store_.research(), &Research::lookingUpChanged, this, [this] { refresh(); });
     refresh();
 }
 

@@ -184,9 +184,9 @@ TEST_F(AppCommandsTest, EnabledStatesFollowTheStoreAndTheUpdater) {
     store.captures().setAUBatchRunning(true);
     EXPECT_FALSE(enabled("Scannen …"));
     store.captures().setAUBatchRunning(false);
-    store.setLookingUp(true);
+    store.research().setLookingUp(true);
     EXPECT_FALSE(enabled("Scannen …"));
-    store.setLookingUp(false);
+    store.research().setLookingUp(false);
     EXPECT_TRUE(enabled("Scannen …"));
 
     // A workspace tool in front: no search to save, no selection to insert; Command-1 brings them back.

@@ -278,7 +278,7 @@ TEST_F(ContentViewSelectionTest, FindingImagesOpensTheGalleryEvenWhenNoLookupMay
     m.findImages(hall);
     EXPECT_TRUE(m.state.inspector);
     EXPECT_EQ(m.state.detailTab, 1);
-    EXPECT_FALSE(store->lookingUp());
+    EXPECT_FALSE(store->research().lookingUp());
 }
 
 TEST_F(ContentViewSelectionTest, ScanPresentationsCarryTheirOptionsAndSelections) {

@@ -318,7 +318,7 @@ TEST_F(ContentViewWorkspaceTest, TheManagedLibrariesListTheirPluginsAndOpenOne) 
 TEST_F(ContentViewWorkspaceTest, ANarrowWindowShowsTheManagedLibraryBelowTheScanStrip) {
     auto& localView = shown(700);
     choose("disabledPlugins");
-    store->setLookingUp(true);
+    store->research().setLookingUp(true);
     settleWindow();
     auto& disabled = localView.managedLibrary(ManagedPluginKind::disabled);
     ASSERT_TRUE(disabled.isVisible()) << "a management section shows its panel in the narrow layout too";
@@ -326,7 +326,7 @@ TEST_F(ContentViewWorkspaceTest, ANarrowWindowShowsTheManagedLibraryBelowTheScan
     const int stripBottom =
         frame().scanProgress().mapTo(&localView, QPoint(0, frame().scanProgress().height())).y();
     EXPECT_LE(stripBottom, disabled.mapTo(&localView, QPoint(0, 0)).y());
-    store->setLookingUp(false);
+    store->research().setLookingUp(false);
     settleWindow();
     EXPECT_FALSE(frame().scanProgress().isVisible());
     EXPECT_TRUE(disabled.isVisible());

@@ -163,9 +163,9 @@ TEST_F(MainWindowFrameTest, PanelSectionsAndTheInspectorTakeTheContentColumn) {
 TEST_F(MainWindowFrameTest, TheScanStripShowsWhileTheStoreIsBusy) {
     auto& wide = frame(1320);
     EXPECT_FALSE(wide.scanProgress().isVisible());
-    store->setLookingUp(true);
+    store->research().setLookingUp(true);
     EXPECT_TRUE(wide.scanProgress().isVisible());
-    store->setLookingUp(false);
+    store->research().setLookingUp(false);
     store->captures().setCapturingPluginID("p");
     EXPECT_TRUE(wide.scanProgress().isVisible());
     store->captures().setCapturingPluginID(std::nullopt);

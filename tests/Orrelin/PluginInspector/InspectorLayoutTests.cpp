@@ -255,10 +255,10 @@ TEST_F(InspectorLayoutTest, DescriptionAndPriceLinesTakeTheFirstCaseThatApplies)
     ASSERT_TRUE(h.summaryLink);
     EXPECT_EQ(h.summaryLink->title, "Beschreibung vom Hersteller");
 
-    store->setOverviewPluginIDs({comp.id});
+    store->research().setOverviewPluginIDs({comp.id});
     h = header([](PluginDetails& d) { d.productSummary = ""; });
     EXPECT_EQ(h.description, D::loading);
-    store->setOverviewPluginIDs({});
+    store->research().setOverviewPluginIDs({});
     EXPECT_EQ(InspectorHeader::of(*store, *inspector).description, D::none);
     // The maker link comes from the stored website.
     storeChanges(comp.id, [](PluginDetails& d) { d.website = "https://acme.example/comp"; });

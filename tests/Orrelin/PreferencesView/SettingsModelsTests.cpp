@@ -323,7 +323,7 @@ TEST_F(ScansSettingsTest, BusyWorkDisablesSetupAndOnlySomeOfItTheResume) {
     const std::vector<Case> cases{
         {"scan", [&](bool on) { s.scans().setScanning(on); }, true},
         {"batch", [&](bool on) { s.captures().setAUBatchRunning(on); }, true},
-        {"lookup", [&](bool on) { s.setLookingUp(on); }, true},
+        {"lookup", [&](bool on) { s.research().setLookingUp(on); }, true},
         {"capture",
          [&](bool on) {
              s.captures().setCapturingPluginID(on ? std::optional<std::string>("id") : std::nullopt);

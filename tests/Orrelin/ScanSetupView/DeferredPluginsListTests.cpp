@@ -70,9 +70,10 @@ TEST_F(DeferredPluginsListTest, CatchingUpWaitsForIdleWorkAndClosesBeforeItRetri
     DeferredPluginsList list(
         s, [&] { calls.push_back("dismiss"); }, [&] { calls.push_back("retry"); });
     EXPECT_TRUE(list.canRetry());
-    for (const auto& busy : std::vector<std::function<void(bool)>>{
-             [&](bool on) { s.scans().setScanning(on); },
-             [&](bool on) { s.captures().setAUBatchRunning(on); }, [&](bool on) { s.setLookingUp(on); }}) {
+    for (const auto& busy :
+         std::vector<std::function<void(bool)>>{[&](bool on) { s.scans().setScanning(on); },
+                                                [&](bool on) { s.captures().setAUBatchRunning(on); },
+                                                [&](bool on) { s.research().setLookingUp(on); }}) {
         busy(true);
         EXPECT_FALSE(list.canRetry());
         busy(false);
@@ -84,9 +85,9 @@ TEST_F(DeferredPluginsListTest, CatchingUpWaitsForIdleWorkAndClosesBeforeItRetri
     EXPECT_THAT(calls, ElementsAre("dismiss", "retry", "dismiss"));
 
     DeferredPluginsView view(s, [] {});
-    s.setLookingUp(true);
+    s.research().setLookingUp(true);
     EXPECT_FALSE(view.retryButton()->isEnabled());
-    s.setLookingUp(false);
+    s.research().setLookingUp(false);
     EXPECT_TRUE(view.retryButton()->isEnabled());
 }
 

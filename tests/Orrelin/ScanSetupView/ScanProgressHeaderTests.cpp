@@ -40,7 +40,7 @@ protected:
         if (store) {
             store->busy().setPlacementBusy(false);
             store->scans().setScanning(false);
-            store->setLookingUp(false);
+            store->research().setLookingUp(false);
             store->captures().setCapturingPluginID(std::nullopt);
             store->scans().setCanStopAfterInventory(false);
         }
@@ -78,13 +78,13 @@ TEST_F(ScanProgressHeaderTest, TheFirstBusyConditionNamesTheWorkAndTheStopButton
          "Plugins werden gesucht … 14 gefunden", "", "", "Nach Inventar stoppen", ""},
         {"lookup with a report",
          [](Store& s) {
-             s.setLookingUp(true);
-             s.setLookupProgress("Herstellerquellen prüfen …");
-             s.setImageLookupReport(lookupReport(10, 3));
+             s.research().setLookingUp(true);
+             s.research().setLookupProgress("Herstellerquellen prüfen …");
+             s.research().setImageLookupReport(lookupReport(10, 3));
          },
          "Herstellerdaten suchen", "Herstellerquellen prüfen …", "3 / 10", "Abbrechen", ""},
-        {"lookup without progress text", [](Store& s) { s.setLookingUp(true); }, "Herstellerdaten suchen", "",
-         "", "Abbrechen", ""},
+        {"lookup without progress text", [](Store& s) { s.research().setLookingUp(true); },
+         "Herstellerdaten suchen", "", "", "Abbrechen", ""},
         {"capture batch",
          [](Store& s) {
              s.captures().setAUBatchRunning(true);
@@ -97,8 +97,8 @@ TEST_F(ScanProgressHeaderTest, TheFirstBusyConditionNamesTheWorkAndTheStopButton
              s.captures().setAUBatchRunning(true);
              s.captures().setAUBatchCurrent("Pro-Q 3");
              s.captures().setAUBatchReport(batchReport(ScanMode::hybrid, 80, 9, 3));
-             s.setLookingUp(true);
-             s.setLookupProgress("Herstellerquellen prüfen …");
+             s.research().setLookingUp(true);
+             s.research().setLookupProgress("Herstellerquellen prüfen …");
          },
          "Herstellerdaten suchen", "Herstellerquellen prüfen …", "", "Abbrechen", ""},
         {"automatic batch between runs",
@@ -147,7 +147,7 @@ TEST_F(ScanProgressHeaderTest, TheFirstBusyConditionNamesTheWorkAndTheStopButton
         EXPECT_EQ(header.savedLabel()->isVisibleTo(&header), !c.saved.isEmpty());
         s.busy().setPlacementBusy(false);
         s.scans().setScanning(false);
-        s.setLookingUp(false);
+        s.research().setLookingUp(false);
         s.captures().setAUBatchRunning(false);
         s.captures().setCapturingPluginID(std::nullopt);
         s.scans().setCanStopAfterInventory(false);

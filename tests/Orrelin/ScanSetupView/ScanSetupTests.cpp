@@ -68,7 +68,7 @@ TEST_F(ScanSetupTest, EachModeStartedFromTheSheetRunsTheScanWithTheOptionsAsEdit
         EXPECT_TRUE(s.scans().startupPrepared());
         EXPECT_TRUE(settings.value("captureIntroductionSeen").toBool());
         EXPECT_EQ(settings.value("scanOptionsIntroductionRevision").toInt(), 1);
-        ASSERT_TRUE(waitUntil([&] { return !s.scans().scanning() && !s.lookingUp(); }));
+        ASSERT_TRUE(waitUntil([&] { return !s.scans().scanning() && !s.research().lookingUp(); }));
         QCoreApplication::processEvents();
 
         EXPECT_EQ(walker->walks, c.walks ? 1 : 0);

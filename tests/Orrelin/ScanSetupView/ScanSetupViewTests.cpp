@@ -82,9 +82,9 @@ TEST_F(ScanSetupTest, TheSheetsControlsChangeTheSetupAndFollowItsCouplings) {
     // Busy work elsewhere disables the start at once.
     view.setup().setMode(ScanMode::inventory);
     EXPECT_TRUE(view.startButton()->isEnabled());
-    s.setLookingUp(true);
+    s.research().setLookingUp(true);
     EXPECT_FALSE(view.startButton()->isEnabled());
-    s.setLookingUp(false);
+    s.research().setLookingUp(false);
 
     view.cancelButton()->click();
     EXPECT_EQ(view.result(), QDialog::Rejected);

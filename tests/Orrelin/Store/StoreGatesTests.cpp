@@ -37,7 +37,7 @@ TEST_F(StoreGates, EachLongRunningWorkMakesTheStoreBusyButOnlySomeBlockAnInsert)
         {"category import", [](Store& s) { s.busy().setImportingProToolsCategories(true); },
          "Vellumo liest gerade die Pro-Tools-Kategorien. Versuche es gleich nochmals."},
         {"scan", [](Store& s) { s.scans().setScanning(true); }, std::nullopt},
-        {"web lookup", [](Store& s) { s.setLookingUp(true); }, std::nullopt},
+        {"web lookup", [](Store& s) { s.research().setLookingUp(true); }, std::nullopt},
         {"user's batch", [](Store& s) { s.captures().setAUBatchRunning(true); }, capturesRun},
         {"single capture", [](Store& s) { s.captures().setCapturingPluginID("a"); }, capturesRun},
         {"moves and batch",

@@ -151,9 +151,9 @@ TEST_F(StorePreparationTest, TheChangeCheckScansOnlyWhenTheSignatureDiffers) {
 
     // Busy work or an unsignable folder holds the check back.
     walker->signature = "signature-later";
-    s.setLookingUp(true);
+    s.research().setLookingUp(true);
     check(s);
-    s.setLookingUp(false);
+    s.research().setLookingUp(false);
     walker->signature = std::nullopt;
     check(s);
     EXPECT_EQ(walker->walks, 1);

@@ -26,7 +26,7 @@ protected:
             for (const Plugin& plugin : request.plugins)
                 ids.push_back(plugin.id);
             lookups.push_back({ids, request.metadataScope});
-            lookingUpDuringLookup = s.lookingUp();
+            lookingUpDuringLookup = s.research().lookingUp();
             co_return;
         };
         services.startAUBatch = [this](Store& s, const AUBatchRequest& request) {
@@ -140,7 +140,7 @@ TEST_F(StoreScanStartTest, FirstPriceScanWithASelectionScansThenLooksUpTheSelect
     EXPECT_THAT(lookups[0].ids, ElementsAre(beta.id));
     EXPECT_EQ(lookups[0].scope, PublicMetadataScope::prices);
     EXPECT_TRUE(lookingUpDuringLookup);
-    EXPECT_FALSE(s.lookingUp());
+    EXPECT_FALSE(s.research().lookingUp());
     EXPECT_FALSE(s.scans().canStopAfterInventory());
 }
 
@@ -209,7 +209,7 @@ TEST_F(StoreScanStartTest, AnAAXScanNeedsExactlyOneOfATestSessionAndAPinnedTrack
 
 TEST_F(StoreScanStartTest, ABusyStoreStartsNothingAndSaysNothing) {
     Store& s = openScanned(std::nullopt);
-    s.setLookingUp(true);
+    s.research().setLookingUp(true);
     const std::string status = s.notices().status();
     s.startScan(ScanOptions(ScanMode::inventory));
     EXPECT_FALSE(s.scans().scanning());
@@ -302,7 +302,7 @@ TEST_F(StoreScanStartTest, TheNewerFinishedArtworkReportIsSummarised) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         s.captures().setAUBatchReport(c.batch);
-        s.setImageLookupReport(c.lookup);
+        s.research().setImageLookupReport(c.lookup);
         EXPECT_EQ(s.completedArtworkUsesBatch(), c.usesBatch);
         const std::optional<std::string> summary =
             c.usesBatch ? std::optional<std::string>("Batch")

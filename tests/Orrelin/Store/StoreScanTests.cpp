@@ -354,7 +354,7 @@ TEST_F(StoreScanTest, RunIsRefusedWhileTheStoreIsBusyOrMayNotSave) {
     auto walker = useScript();
     walker->active.plugins = {makePlugin("Other")};
     const std::vector<std::pair<const char*, std::function<void(Store&)>>> cases = {
-        {"lookup", [](Store& s) { s.setLookingUp(true); }},
+        {"lookup", [](Store& s) { s.research().setLookingUp(true); }},
         {"batch", [](Store& s) { s.captures().setAUBatchRunning(true); }},
         {"file move", [](Store& s) { s.busy().setPlacementBusy(true); }},
     };

@@ -143,8 +143,8 @@ TEST_F(StoreStartup, SideFilesFillTheirStateAndDamagedOnesLeaveItEmpty) {
     ASSERT_TRUE(s.captures().auBatchReport());
     EXPECT_EQ(s.captures().auBatchReport()->mode, ScanMode::hybrid);
     EXPECT_EQ(s.captures().auBatchReport()->total, 3);
-    ASSERT_TRUE(s.imageLookupReport());
-    EXPECT_TRUE(s.imageLookupReport()->automatic);
+    ASSERT_TRUE(s.research().imageLookupReport());
+    EXPECT_TRUE(s.research().imageLookupReport()->automatic);
     EXPECT_EQ(s.notices().status(), "Bereit für den ersten Scan");
 
     home.write("library/deferred-plugins.json", R"([{"id":"a"}])");
@@ -154,7 +154,7 @@ TEST_F(StoreStartup, SideFilesFillTheirStateAndDamagedOnesLeaveItEmpty) {
     Store& again = open();
     EXPECT_TRUE(again.deferredPlugins().empty());
     EXPECT_FALSE(again.captures().auBatchReport());
-    EXPECT_FALSE(again.imageLookupReport());
+    EXPECT_FALSE(again.research().imageLookupReport());
     EXPECT_FALSE(again.captures().automaticArtworkPaused());
     EXPECT_FALSE(again.notices().problem());
     EXPECT_TRUE(again.document().maySave());
@@ -295,7 +295,7 @@ TEST_F(StoreStartup, FilesThatAreNoRegularFilesAreReadFailuresAndNeverBlockTheSt
     EXPECT_FALSE(s.document().maySave());
     EXPECT_TRUE(s.deferredPlugins().empty());
     EXPECT_FALSE(s.captures().auBatchReport());
-    EXPECT_FALSE(s.imageLookupReport());
+    EXPECT_FALSE(s.research().imageLookupReport());
     EXPECT_TRUE(s.captures().automaticArtworkPaused());
     EXPECT_TRUE(fs::is_fifo(folder / "library.json"));
 }

@@ -269,8 +269,8 @@ TEST_F(ScanMenuTest, EntriesAndTheirEnabledStatesFollowTheStore) {
         store->setDeferredPlugins(std::vector<DeferredPlugin>(c.deferred));
         store->captures().setAUBatchReport(
             c.batch ? std::optional<AUCaptureBatchReport>(AUCaptureBatchReport{}) : std::nullopt);
-        store->setImageLookupReport(c.lookup ? std::optional<ImageLookupReport>(ImageLookupReport{})
-                                             : std::nullopt);
+        store->research().setImageLookupReport(
+            c.lookup ? std::optional<ImageLookupReport>(ImageLookupReport{}) : std::nullopt);
         if (!c.results)
             results.clear();
         EXPECT_EQ(menu().items(), c.items) << c.busy << c.results << c.deferred << c.batch << c.lookup;
