@@ -7,16 +7,16 @@
 // (ScanCoordination, scans()), the busy states besides it (BusyStates, busy()), the pictures
 // (Images, images()), the organisation of the library (Organisation, organisation()), the
 // notices and problems (Notices, notices()), the captures of plug-in windows (Captures,
-// captures()) and the research of product pages (Research, research()). Each owns its state and announces its
-// changes; the store re-announces them through `changed` for the views that show it as a whole.
+// captures()), the research of product pages (Research, research()) and the usage records
+// (UsageRecords, usageRecords()). Each owns its state and announces its changes; the store
+// re-announces them through `changed` for the views that show it as a whole.
 //
 // The store's own members by file: StoreStartup.cpp (start-up and the observers), StoreSaving.cpp
 // (categories and the search memo), StoreGates.cpp (busy and insert gates, deferred plug-ins),
-// StoreUsage.cpp (usage records), StoreOrganisation.cpp (the copy of a name and the memoised
-// queries), StoreFamilies.cpp (the family split), StoreResearch.cpp (the product overview),
-// StorePreparation.cpp (the launch preparation and the start of the automatic captures) and
-// StorePlacement.cpp (the move of a confirmed file placement); the merge of a walk is
-// scanMerge's.
+// StoreOrganisation.cpp (the copy of a name and the memoised queries), StoreFamilies.cpp (the
+// family split), StoreResearch.cpp (the product overview), StorePreparation.cpp (the launch
+// preparation and the start of the automatic captures) and StorePlacement.cpp (the move of a
+// confirmed file placement); the merge of a walk is scanMerge's.
 
 #include "Orrelin/Store/BusyStates.h"
 #include "Orrelin/Store/Captures.h"
@@ -29,6 +29,7 @@
 #include "Orrelin/Store/Research.h"
 #include "Orrelin/Store/ScanCoordination.h"
 #include "Orrelin/Store/StoreServices.h"
+#include "Orrelin/Store/UsageRecords.h"
 #include "Orrelin/Support/Scheduler.h"
 #include "Orrelin/Support/TaskHandle.h"
 #include "Platform/Clock.h"
@@ -232,16 +233,8 @@ public:
     // --- Usage ---
     // The store's clock; the window reads "now" from it too, so the activity lines follow it.
     platform::Clock& clock() const { return clock_; }
-    const std::map<std::string, PluginUsage>& usage() const { return usage_; }
-    void setUsage(std::map<std::string, PluginUsage> v) { assign(usage_, std::move(v), Property::usage); }
-    std::optional<TaskHandle> usageSaveTask;
-    std::map<std::string, std::optional<Date>> installDateCache;
-    // Reads "plugin-usage.json"; rebuilds the records from the insert log when it cannot be read.
-    void loadUsage();
-    // Counts an insert or a use of each plug-in now and schedules the usage save.
-    void noteUse(const std::vector<std::string>& pluginIDs, bool inserted);
-    // Writes the usage file 0.4 seconds after the last change; nothing while saving is locked.
-    void scheduleUsageSave();
+    // The usage area: the usage records, their saving and the install dates beside them.
+    UsageRecords& usageRecords() const { return *usageRecords_; }
 
     // --- Memoised results and caches ---
     const std::optional<PluginSearchIndex>& searchIndex() const { return searchIndex_; }
@@ -438,8 +431,6 @@ private:
 
     void dropSearchMemo();
 
-    QCoro::Task<> saveUsageLater(TaskHandle task);
-
     platform::Clock& clock_;
     Scheduler& scheduler_;
     LibraryWriter& writer_;
@@ -463,7 +454,7 @@ private:
 
     std::unique_ptr<Research> research_;
 
-    std::map<std::string, PluginUsage> usage_;
+    std::unique_ptr<UsageRecords> usageRecords_;
 
     std::optional<PluginSearchIndex> searchIndex_;
     std::optional<SearchMemo> searchResult_;

@@ -159,6 +159,9 @@ Store::Store(StoreContext context, std::optional<fs::path> directory, QSettings&
             [this] { emit changed(Property::firstRunCaptureNotice); });
     connect(captures_.get(), &Captures::automaticArtworkPausedChanged, this,
             [this] { emit changed(Property::automaticArtworkPaused); });
+    usageRecords_ = std::make_unique<UsageRecords>(*document_, clock_, scheduler_, services_.seedUsage);
+    connect(usageRecords_.get(), &UsageRecords::usageChanged, this,
+            [this] { emit changed(Property::usage); });
     images_ = std::make_unique<Images>(document_->directory(), services_.downloadImage);
     if (!directory && services_.setInsertLogDirectory)
         services_.setInsertLogDirectory(document_->directory());
@@ -168,13 +171,13 @@ Store::Store(StoreContext context, std::optional<fs::path> directory, QSettings&
 
     // 8. to 12. The side files and the usage records.
     readSideFiles();
-    loadUsage();
+    usageRecords_->loadUsage();
 
     // 13. Uses reported by the insert controller.
     dawInsertion_->setOnUse(
         [self = QPointer<Store>(this)](const std::vector<std::string>& ids, bool inserted) {
             if (self)
-                self->noteUse(ids, inserted);
+                self->usageRecords().noteUse(ids, inserted);
         });
     dawInsertion_->setCategoryLookup([self = QPointer<Store>(this)](const Plugin& plugin) {
         return self ? self->categories(plugin) : std::vector<std::string>{};

@@ -100,7 +100,7 @@ void ContentViewModel::react(const Observed& before, const Observed& now) {
         sectionChanged(before.section, now.section);
     if (now.selected != before.selected && state.selected && state.inspector) {
         const std::string id = *state.selected;
-        store_.noteUse({id}, false);
+        store_.usageRecords().noteUse({id}, false);
         prefetchNeighbours(id);
     }
     if (now.selectedRows != before.selectedRows)

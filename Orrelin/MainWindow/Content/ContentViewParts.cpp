@@ -181,7 +181,7 @@ void ContentView::buildBrowser(Scheduler& scheduler, Pasteboard* pasteboard) {
     parts.selectionSummary = [this] {
         const LibraryQuery query = model_->query();
         const CardOrder order(query, model_->settings());
-        return BrowserResults(order, model_->settings(), {model_->store().usage(), {}, {}})
+        return BrowserResults(order, model_->settings(), {model_->store().usageRecords().usage(), {}, {}})
             .selectionSummary();
     };
     parts.selectionActions = [this](QMenu& menu) {

@@ -127,7 +127,7 @@ PluginSortOrder LibraryQuery::sortOrder() const {
 }
 
 std::int64_t LibraryQuery::currentUsageRevision() const {
-    return sources_.usageRevision ? sources_.usageRevision() : usageRevision(store_.usage());
+    return sources_.usageRevision ? sources_.usageRevision() : usageRevision(store_.usageRecords().usage());
 }
 
 std::string LibraryQuery::scopeKey() const {
@@ -210,12 +210,13 @@ PluginRefs LibraryQuery::sortedForView(const PluginRefs& plugins) const {
     accessors.added = [this](const Plugin& plugin) -> std::optional<Date> {
         if (sources_.installDate)
             return sources_.installDate(plugin);
-        auto cached = store_.installDateCache.find(plugin.id);
-        return cached == store_.installDateCache.end() ? std::nullopt : cached->second;
+        auto cached = store_.usageRecords().installDateCache().find(plugin.id);
+        return cached == store_.usageRecords().installDateCache().end() ? std::nullopt : cached->second;
     };
     accessors.usage = [this](const std::string& id) -> std::optional<PluginUsage> {
-        auto found = store_.usage().find(id);
-        return found == store_.usage().end() ? std::nullopt : std::optional<PluginUsage>(found->second);
+        auto found = store_.usageRecords().usage().find(id);
+        return found == store_.usageRecords().usage().end() ? std::nullopt
+                                                            : std::optional<PluginUsage>(found->second);
     };
     accessors.rating = [detailsOf](const std::string& id) -> std::optional<std::int64_t> {
         const auto* details = detailsOf(id);

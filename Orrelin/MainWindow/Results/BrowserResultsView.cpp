@@ -269,11 +269,13 @@ void BrowserResultsView::refresh() {
     LibraryQuery query(context_.state, context_.settings, context_.store);
     const CardOrder order(query, context_.settings);
     const BrowserResults results(order, context_.settings,
-                                 {context_.store.usage(),
+                                 {context_.store.usageRecords().usage(),
                                   [this](const Plugin& plugin) -> std::optional<Date> {
-                                      auto found = context_.store.installDateCache.find(plugin.id);
-                                      return found == context_.store.installDateCache.end() ? std::nullopt
-                                                                                            : found->second;
+                                      auto found =
+                                          context_.store.usageRecords().installDateCache().find(plugin.id);
+                                      return found == context_.store.usageRecords().installDateCache().end()
+                                                 ? std::nullopt
+                                                 : found->second;
                                   },
                                   context_.now ? context_.now() : Date{}});
     const std::string scope = query.resultsScope();

@@ -211,7 +211,7 @@ TEST_F(ContentViewWidgetTest, TheBrowserControlsCountCardsAsProducts) {
 
 TEST_F(ContentViewWidgetTest, TheActivityLinesReadTheStoresClock) {
     auto& localView = shown();
-    store->noteUse({compressor.id}, false);
+    store->usageRecords().noteUse({compressor.id}, false);
     clock.setWallNow(clock.wallNow() + std::chrono::days{3});
     localView.model().state.sort = "Verwendet";
     localView.model().update();

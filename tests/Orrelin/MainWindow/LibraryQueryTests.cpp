@@ -90,7 +90,7 @@ TEST_F(LibraryQueryTest, TheScopeKeyHoldsEveryInputOfTheScope) {
     PluginUsage used;
     used.insertCount = 2;
     used.lastUsed = Date::fromSecondsSince1970(100.9);
-    store->setUsage({{"x", used}});
+    store->usageRecords().setUsage({{"x", used}});
     EXPECT_EQ(query().scopeKey(), US "folder:F1" US "Alle Hersteller" US "Alle Formate" US "all" US "all" US
                                      "Verwendet" US "true" US US "x,y" US "103");
 
@@ -360,10 +360,10 @@ TEST_F(LibraryQueryTest, UsageEntersTheListsOnlyUnderActivityOrders) {
     state.sort = "Eingefügt";
     const auto before = query().scoped();
 
-    store->noteUse({echo.id}, true);
+    store->usageRecords().noteUse({echo.id}, true);
     EXPECT_EQ(query().scoped()->front()->name, "Tape Echo") << "a stale list would keep the old order";
     EXPECT_NE(query().scoped(), before);
-    store->noteUse({limiter.id}, true);
+    store->usageRecords().noteUse({limiter.id}, true);
     EXPECT_EQ(query().scoped()->front()->name, "Brick Limiter");
 
     state.sort = "Hersteller";

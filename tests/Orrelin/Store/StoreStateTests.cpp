@@ -204,21 +204,21 @@ TEST_F(StoreState, UsesOfTheInsertControllerAreCountedAndSavedShortlyAfterTheLas
     controller->reportUse({"a", "b"}, true);
     scheduler.advance(300ms);
     controller->reportUse({"a"}, false);
-    ASSERT_EQ(s.usage().size(), 2u);
-    EXPECT_EQ(s.usage().at("a").insertCount, 1);
-    EXPECT_TRUE(s.usage().at("a").lastUsed);
-    EXPECT_EQ(s.usage().at("b").insertCount, 1);
+    ASSERT_EQ(s.usageRecords().usage().size(), 2u);
+    EXPECT_EQ(s.usageRecords().usage().at("a").insertCount, 1);
+    EXPECT_TRUE(s.usageRecords().usage().at("a").lastUsed);
+    EXPECT_EQ(s.usageRecords().usage().at("b").insertCount, 1);
 
     scheduler.advance(399ms);
     EXPECT_FALSE(fs::exists(folder / "plugin-usage.json")) << "the second use postponed the save";
     scheduler.advance(1ms);
     ASSERT_TRUE(fs::exists(folder / "plugin-usage.json"));
     EXPECT_EQ(permissions(folder / "plugin-usage.json"), 0600u);
-    EXPECT_FALSE(s.usageSaveTask);
+    EXPECT_FALSE(s.usageRecords().usageSaveTask());
 
-    const auto recorded = s.usage();
+    const auto recorded = s.usageRecords().usage();
     Store& reopened = open();
-    EXPECT_EQ(reopened.usage(), recorded);
+    EXPECT_EQ(reopened.usageRecords().usage(), recorded);
 }
 
 TEST_F(StoreState, WithoutAUsageFileTheRecordsAreSeededAndSaved) {
@@ -231,14 +231,14 @@ TEST_F(StoreState, WithoutAUsageFileTheRecordsAreSeededAndSaved) {
     };
     Store& s = open();
     EXPECT_EQ(seededFrom, std::vector<fs::path>{folder});
-    EXPECT_EQ(s.usage().at("a").insertCount, 4);
+    EXPECT_EQ(s.usageRecords().usage().at("a").insertCount, 4);
     scheduler.advance(400ms);
     EXPECT_TRUE(fs::exists(folder / "plugin-usage.json"));
 
     // A file that does not decode gives an empty table and no seeding.
     home.write("library/plugin-usage.json", "{\"a\":{}}");
     Store& damaged = open();
-    EXPECT_TRUE(damaged.usage().empty());
+    EXPECT_TRUE(damaged.usageRecords().usage().empty());
     EXPECT_EQ(seededFrom.size(), 1u);
 }
 
@@ -251,8 +251,8 @@ TEST_F(StoreState, ALockedStoreNeverSavesUsage) {
     };
     Store& s = open(true);
     controller->reportUse({"a"}, true);
-    EXPECT_EQ(s.usage().at("a").insertCount, 1);
-    EXPECT_FALSE(s.usageSaveTask);
+    EXPECT_EQ(s.usageRecords().usage().at("a").insertCount, 1);
+    EXPECT_FALSE(s.usageRecords().usageSaveTask());
     scheduler.advance(1s);
     EXPECT_FALSE(fs::exists(folder / "plugin-usage.json"));
 }

@@ -166,7 +166,7 @@ TEST_F(CardOrderTest, EmptyStates) {
         state.search = state.filteredSearch = c.search;
         auto q = query();
         const CardOrder cards(q, view);
-        const auto empty = BrowserResults(cards, view, {store->usage(), {}, {}}).emptyState();
+        const auto empty = BrowserResults(cards, view, {store->usageRecords().usage(), {}, {}}).emptyState();
         ASSERT_EQ(empty.has_value(), c.kind.has_value()) << c.section << " " << c.search;
         if (empty) {
             EXPECT_EQ(empty->kind, *c.kind);
@@ -177,16 +177,18 @@ TEST_F(CardOrderTest, EmptyStates) {
     state.restoredScope = "rosetta";
     auto q = query();
     const CardOrder cards(q, view);
-    EXPECT_EQ(BrowserResults(cards, view, {store->usage(), {}, {}}).emptyState()->kind,
+    EXPECT_EQ(BrowserResults(cards, view, {store->usageRecords().usage(), {}, {}}).emptyState()->kind,
               EmptyResults::Kind::allNative);
 }
 
 TEST_F(CardOrderTest, ProductCountCountsCards) {
     auto q = query();
     const CardOrder cards(q, view);
-    EXPECT_EQ(BrowserResults(cards, view, {store->usage(), {}, {}}).selectionSummary(), "6 Produkte");
+    EXPECT_EQ(BrowserResults(cards, view, {store->usageRecords().usage(), {}, {}}).selectionSummary(),
+              "6 Produkte");
     view.setGrouping("Einzeln");
-    EXPECT_EQ(BrowserResults(cards, view, {store->usage(), {}, {}}).selectionSummary(), "7 Produkte");
+    EXPECT_EQ(BrowserResults(cards, view, {store->usageRecords().usage(), {}, {}}).selectionSummary(),
+              "7 Produkte");
     EXPECT_EQ(productCount(1), "1 Produkt");
 }
 
