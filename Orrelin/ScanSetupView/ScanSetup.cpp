@@ -266,10 +266,10 @@ std::vector<ScanSetupItem> ScanSetup::items() const {
             pictures.push_back(
                 textItem(localized("Bisherige Bilder bleiben in der Galerie."), Font::caption, Tone::muted));
         items.push_back(section(localized("Vorhandene Bilder"), std::move(pictures)));
-        if (!input_.fixedSelection && !store_.deferredPlugins().empty())
+        if (!input_.fixedSelection && !store_.deferred().deferredPlugins().empty())
             items.push_back(control(Kind::toggle, Control::deferredOnly,
                                     localized("Nur zurückgestellte Plugins nachholen (") +
-                                        QString::number(store_.deferredPlugins().size()) +
+                                        QString::number(store_.deferred().deferredPlugins().size()) +
                                         QStringLiteral(")"),
                                     options_.deferredOnly));
     }

@@ -7,12 +7,13 @@
 // (ScanCoordination, scans()), the busy states besides it (BusyStates, busy()), the pictures
 // (Images, images()), the organisation of the library (Organisation, organisation()), the
 // notices and problems (Notices, notices()), the captures of plug-in windows (Captures,
-// captures()), the research of product pages (Research, research()) and the usage records
-// (UsageRecords, usageRecords()). Each owns its state and announces its changes; the store
-// re-announces them through `changed` for the views that show it as a whole.
+// captures()), the research of product pages (Research, research()), the usage records
+// (UsageRecords, usageRecords()) and the plug-ins whose capture was put off (DeferredPlugins,
+// deferred()). Each owns its state and announces its changes; the store re-announces them
+// through `changed` for the views that show it as a whole.
 //
 // The store's own members by file: StoreStartup.cpp (start-up and the observers), StoreSaving.cpp
-// (categories and the search memo), StoreGates.cpp (busy and insert gates, deferred plug-ins),
+// (categories and the search memo), StoreGates.cpp (busy and insert gates),
 // StoreOrganisation.cpp (the copy of a name and the memoised queries), StoreFamilies.cpp (the
 // family split), StoreResearch.cpp (the product overview), StorePreparation.cpp (the launch
 // preparation and the start of the automatic captures) and StorePlacement.cpp (the move of a
@@ -20,6 +21,7 @@
 
 #include "Orrelin/Store/BusyStates.h"
 #include "Orrelin/Store/Captures.h"
+#include "Orrelin/Store/DeferredPlugins.h"
 #include "Orrelin/Store/Images.h"
 #include "Orrelin/Store/LibraryDocument.h"
 #include "Orrelin/Store/LibraryWriter.h"
@@ -175,10 +177,8 @@ public:
     // --- Scan state ---
     // The scan area: scanning, its progress line and issues, the running scan task.
     ScanCoordination& scans() const { return *scans_; }
-    const std::vector<DeferredPlugin>& deferredPlugins() const { return deferredPlugins_; }
-    void setDeferredPlugins(std::vector<DeferredPlugin> v) {
-        assign(deferredPlugins_, std::move(v), Property::deferredPlugins);
-    }
+    // The deferred area: the plug-ins whose capture was put off.
+    DeferredPlugins& deferred() const { return *deferred_; }
 
     // --- Capture and batch state ---
     // The captures area: the single capture, the capture batch, its report, the first-run notice
@@ -304,14 +304,11 @@ public:
     // Makes every view that shows a computed setting redraw.
     void announceChange(Property property) { emit changed(property); }
 
-    // --- Busy gate, insert gate and deferred plug-ins ---
+    // --- Busy gate and insert gate ---
     // Long-running library work runs: file moves, category import, scan, batch, lookup, capture.
     bool scanBusy() const;
     // Why a DAW insert must wait now; an automatic capture batch gives way instead.
     std::optional<std::string> insertBlockedReason();
-    void rememberDeferred(const Plugin& plugin, const std::string& reason);
-    void resolveDeferred(const std::set<std::string>& pluginIDs);
-    void persistDeferred();
 
     // --- Scan start, scan run and merge ---
     // Whether the last finished artwork report is the capture batch's rather than the image
@@ -442,7 +439,7 @@ private:
     std::unique_ptr<Organisation> organisation_;
 
     std::unique_ptr<ScanCoordination> scans_;
-    std::vector<DeferredPlugin> deferredPlugins_;
+    std::unique_ptr<DeferredPlugins> deferred_;
 
     std::unique_ptr<Captures> captures_;
 

@@ -1,10 +1,6 @@
-// The busy gate, the insert gate and the plug-ins whose capture was put off.
+// The busy gate and the insert gate.
 
 #include "Orrelin/Store/Store.h"
-#include "Orrelin/Store/StoreFiles.h"
-#include "PluginCore/Support/Files.h"
-
-#include <algorithm>
 
 namespace qel {
 
@@ -31,37 +27,6 @@ std::optional<std::string> Store::insertBlockedReason() {
 void Store::pauseAUBatchForInsert() {
     captures_->stopBatch();
     notices_->setStatus("Plugin-Bilder im Hintergrund pausiert, weil du ein Plugin einsetzt.");
-}
-
-void Store::rememberDeferred(const Plugin& plugin, const std::string& reason) {
-    auto deferred = deferredPlugins_;
-    std::erase_if(deferred, [&](const DeferredPlugin& entry) { return entry.id == plugin.id; });
-    deferred.push_back(DeferredPlugin::make(plugin, reason, clock_));
-    setDeferredPlugins(std::move(deferred));
-    persistDeferred();
-}
-
-void Store::resolveDeferred(const std::set<std::string>& pluginIDs) {
-    auto deferred = deferredPlugins_;
-    const auto removed =
-        std::erase_if(deferred, [&](const DeferredPlugin& entry) { return pluginIDs.contains(entry.id); });
-    if (removed == 0)
-        return;
-    setDeferredPlugins(std::move(deferred));
-    persistDeferred();
-}
-
-void Store::persistDeferred() {
-    json::Value list = json::Value::array();
-    for (const auto& entry : deferredPlugins_)
-        list.push(entry.toJson());
-    const auto file = document_->directory() / "deferred-plugins.json";
-    try {
-        storefiles::write(file, json::write(list, json::Style::compact));
-    } catch (const files::FileError& error) {
-        notices_->setProblem(StoreProblem{"Zurückgestellte Plugins konnten nicht gespeichert werden",
-                                          storefiles::saveFailure(file, error)});
-    }
 }
 
 } // namespace qel

@@ -260,9 +260,10 @@ QCoro::Task<bool> Store::runScan(std::vector<fs::path> roots, double refreshInte
         co_return false;
     }
 
-    if (!deferredPlugins_.empty()) {
-        setDeferredPlugins(scanMerge::remappedDeferred(deferredPlugins_, replacement.aliases));
-        persistDeferred();
+    if (!deferred_->deferredPlugins().empty()) {
+        deferred_->setDeferredPlugins(
+            scanMerge::remappedDeferred(deferred_->deferredPlugins(), replacement.aliases));
+        deferred_->persistDeferred();
     }
     notices_->setStatus(std::to_string(document_->library().plugins.size()) + " Produkte · " +
                         std::to_string(scanMerge::installationPaths(document_->library().plugins).size()) +

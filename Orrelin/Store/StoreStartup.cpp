@@ -159,6 +159,9 @@ Store::Store(StoreContext context, std::optional<fs::path> directory, QSettings&
             [this] { emit changed(Property::firstRunCaptureNotice); });
     connect(captures_.get(), &Captures::automaticArtworkPausedChanged, this,
             [this] { emit changed(Property::automaticArtworkPaused); });
+    deferred_ = std::make_unique<DeferredPlugins>(document_->directory(), clock_, *notices_);
+    connect(deferred_.get(), &DeferredPlugins::deferredPluginsChanged, this,
+            [this] { emit changed(Property::deferredPlugins); });
     usageRecords_ = std::make_unique<UsageRecords>(*document_, clock_, scheduler_, services_.seedUsage);
     connect(usageRecords_.get(), &UsageRecords::usageChanged, this,
             [this] { emit changed(Property::usage); });
@@ -255,7 +258,7 @@ void Store::readSideFiles() {
         } catch (const json::JsonError&) {
             deferred.clear();
         }
-        setDeferredPlugins(std::move(deferred));
+        deferred_->setDeferredPlugins(std::move(deferred));
     }
 
     // 9. The automatic captures' progress; a damaged file pauses them.

@@ -33,7 +33,7 @@ std::vector<ScanMenu::Item> ScanMenu::items() const {
          !busy && !results().empty()},
         {Kind::imageSources, localized(QStringLiteral("Bildquellen öffnen")), true},
     };
-    if (const auto count = store.deferredPlugins().size(); count > 0)
+    if (const auto count = store.deferred().deferredPlugins().size(); count > 0)
         items.push_back({Kind::deferred,
                          localized(QStringLiteral("Zurückgestellte Plugins (")) + QString::number(count) +
                              QStringLiteral(") …"),

@@ -34,7 +34,7 @@ TEST_P(ScanSetupScreenshot, SavesTheSheetsAndTheHeader) {
     userDefaults().remove(StudioAppearance::key);
     SimulatedSystemAppearance desktop(GetParam());
     s.setInstalledDAWs({DAWTarget::proTools, DAWTarget::logic, DAWTarget::reaper});
-    s.setDeferredPlugins(
+    s.deferred().setDeferredPlugins(
         {DeferredPlugin::make(alpha, "Lizenzdialog nicht bestätigt", clock),
          DeferredPlugin::make(beta, "Das Plugin-Fenster blieb nach 30 Sekunden leer.", clock)});
 

@@ -109,7 +109,7 @@ TEST_F(ScanSetupTest, TheStartClosesTheSheetEvenWhenTheStoreRefusesToStart) {
 TEST_F(ScanSetupTest, AFixedSelectionHidesInventoryAndEveryToggleThatWouldWidenIt) {
     Store& s = openScanned();
     s.setInstalledDAWs({DAWTarget::logic});
-    s.setDeferredPlugins({DeferredPlugin::make(alpha, "Lizenzdialog", clock)});
+    s.deferred().setDeferredPlugins({DeferredPlugin::make(alpha, "Lizenzdialog", clock)});
     for (bool fixed : {false, true}) {
         SCOPED_TRACE(fixed ? "fixed" : "hits");
         auto sheet =
@@ -154,7 +154,7 @@ TEST_F(ScanSetupTest, TheFirstRunSetupShowsTheDetectedDAWsNoSelectionAndNoCancel
 
 TEST_F(ScanSetupTest, OptionsCoupleWhenTheyChangeButNotWhenTheSheetOpens) {
     Store& s = openScanned();
-    s.setDeferredPlugins({DeferredPlugin::make(alpha, "Lizenzdialog", clock)});
+    s.deferred().setDeferredPlugins({DeferredPlugin::make(alpha, "Lizenzdialog", clock)});
     const std::vector<std::string> hits{alpha.id};
 
     ScanOptions given(ScanMode::hybrid);

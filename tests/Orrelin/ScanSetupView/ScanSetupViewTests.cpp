@@ -29,7 +29,7 @@ template <typename Widget> Widget* find(const ScanSetupView& view, const QString
 
 TEST_F(ScanSetupTest, TheSheetsControlsChangeTheSetupAndFollowItsCouplings) {
     Store& s = openScanned();
-    s.setDeferredPlugins({DeferredPlugin::make(alpha, "Lizenzdialog", clock)});
+    s.deferred().setDeferredPlugins({DeferredPlugin::make(alpha, "Lizenzdialog", clock)});
     ScanSetupView view(
         s, {ScanOptions(ScanMode::hybrid), false, std::vector<std::string>{alpha.id, beta.id}, false});
     EXPECT_EQ(view.width(), 620);

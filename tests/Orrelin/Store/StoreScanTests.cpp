@@ -127,8 +127,9 @@ TEST_F(StoreScanTest, FirstStartScansAndARescanKeepsWhatTheLibraryKnewByProductK
     own.pluginGroups = std::vector<PluginGroup>{PluginGroup("g1", "Set", {"legacy-alpha", betaID})};
     first.document().setLibrary(own);
     ASSERT_TRUE(first.document().save());
-    first.setDeferredPlugins({DeferredPlugin{"alpha-old", "Alpha", "Acme", "Lizenzdialog", Date{}}});
-    first.persistDeferred();
+    first.deferred().setDeferredPlugins(
+        {DeferredPlugin{"alpha-old", "Alpha", "Acme", "Lizenzdialog", Date{}}});
+    first.deferred().persistDeferred();
     settle();
 
     fs::remove_all(components() / "Beta.component");
@@ -158,8 +159,8 @@ TEST_F(StoreScanTest, FirstStartScansAndARescanKeepsWhatTheLibraryKnewByProductK
     EXPECT_EQ(rescanned.details.at(betaID).notes, "Beta-Notiz");
     EXPECT_EQ(find(rescanned.disabledPlugins, "Alpha"), nullptr);
     // The deferred plug-in follows its product to the id it has now.
-    ASSERT_EQ(next.deferredPlugins().size(), 1u);
-    EXPECT_EQ(next.deferredPlugins()[0].id, "legacy-alpha");
+    ASSERT_EQ(next.deferred().deferredPlugins().size(), 1u);
+    EXPECT_EQ(next.deferred().deferredPlugins()[0].id, "legacy-alpha");
     EXPECT_THAT(fileText(folder / "deferred-plugins.json"), HasSubstr("legacy-alpha"));
     EXPECT_NE(storedSignature(), signature);
 }

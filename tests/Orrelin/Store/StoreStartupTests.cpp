@@ -135,8 +135,8 @@ TEST_F(StoreStartup, SideFilesFillTheirStateAndDamagedOnesLeaveItEmpty) {
     home.write("library/last-image-lookup.json",
                R"({"startedAt":5,"automatic":true,"total":1,"entries":[{}]})");
     Store& s = open();
-    ASSERT_EQ(s.deferredPlugins().size(), 1u);
-    EXPECT_EQ(s.deferredPlugins()[0], (DeferredPlugin{"a", "A", "M", "Lizenz", Date{12.5}}));
+    ASSERT_EQ(s.deferred().deferredPlugins().size(), 1u);
+    EXPECT_EQ(s.deferred().deferredPlugins()[0], (DeferredPlugin{"a", "A", "M", "Lizenz", Date{12.5}}));
     EXPECT_EQ(s.captures().automaticArtworkState().attempts.at("a"), "1.0");
     EXPECT_EQ(s.captures().automaticArtworkState().fallbackAttempts->at("b"), Date{3});
     EXPECT_TRUE(s.captures().automaticArtworkPaused());
@@ -152,7 +152,7 @@ TEST_F(StoreStartup, SideFilesFillTheirStateAndDamagedOnesLeaveItEmpty) {
     home.write("library/last-image-lookup.json", "nonsense");
     fs::remove(folder / "automatic-au-artwork.json");
     Store& again = open();
-    EXPECT_TRUE(again.deferredPlugins().empty());
+    EXPECT_TRUE(again.deferred().deferredPlugins().empty());
     EXPECT_FALSE(again.captures().auBatchReport());
     EXPECT_FALSE(again.research().imageLookupReport());
     EXPECT_FALSE(again.captures().automaticArtworkPaused());
@@ -293,7 +293,7 @@ TEST_F(StoreStartup, FilesThatAreNoRegularFilesAreReadFailuresAndNeverBlockTheSt
     EXPECT_EQ(s.notices().problem()->message,
               "Die Datei bleibt unverändert. Die Datei „library.json“ konnte nicht geöffnet werden.");
     EXPECT_FALSE(s.document().maySave());
-    EXPECT_TRUE(s.deferredPlugins().empty());
+    EXPECT_TRUE(s.deferred().deferredPlugins().empty());
     EXPECT_FALSE(s.captures().auBatchReport());
     EXPECT_FALSE(s.research().imageLookupReport());
     EXPECT_TRUE(s.captures().automaticArtworkPaused());

@@ -266,7 +266,7 @@ TEST_F(ScanMenuTest, EntriesAndTheirEnabledStatesFollowTheStore) {
              {false, true, 0, true, true, {modes, divider, retake, sources, divider, batch, lookup}},
          }) {
         store->scans().setScanning(c.busy);
-        store->setDeferredPlugins(std::vector<DeferredPlugin>(c.deferred));
+        store->deferred().setDeferredPlugins(std::vector<DeferredPlugin>(c.deferred));
         store->captures().setAUBatchReport(
             c.batch ? std::optional<AUCaptureBatchReport>(AUCaptureBatchReport{}) : std::nullopt);
         store->research().setImageLookupReport(
@@ -327,7 +327,7 @@ TEST_F(ScanMenuTest, ImageSourcesWidenANarrowWindowOnly) {
 
 TEST_F(ScanMenuTest, ThePlatformMenuDisablesTheScanEntriesWhileBusy) {
     store->scans().setScanning(true);
-    store->setDeferredPlugins(std::vector<DeferredPlugin>(1));
+    store->deferred().setDeferredPlugins(std::vector<DeferredPlugin>(1));
     auto scan = menu();
     QMenu platform;
     scan.fill(platform);
