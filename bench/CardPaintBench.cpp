@@ -107,9 +107,9 @@ struct Fixture {
         artwork = std::make_unique<StoreArtworkSource>(*store);
         loader = std::make_unique<CardArtworkLoader>(*artwork);
         confirmations = std::make_unique<InsertConfirmations>(store->dawInsertion(), scheduler);
-        for (const auto& plugin : store->library().plugins)
+        for (const auto& plugin : store->document().library().plugins)
             cards.tiles.push_back({plugin, std::nullopt, std::nullopt});
-        rows.rows = plainListRows(store->library().plugins);
+        rows.rows = plainListRows(store->document().library().plugins);
     }
 
     QTemporaryDir directory;

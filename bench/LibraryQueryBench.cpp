@@ -107,7 +107,7 @@ struct Fixture {
         store = std::make_unique<Store>(StoreContext{clock, scheduler, LibraryWriter::shared(), {}},
                                         std::filesystem::path(folder.filePath("library").toStdString()),
                                         settings, true);
-        store->setLibrary(syntheticLibrary());
+        store->document().setLibrary(syntheticLibrary());
         store->setInstalledDAWs({DAWTarget::proTools, DAWTarget::logic, DAWTarget::reaper});
         store->currentSearchIndex();
     }
@@ -214,7 +214,7 @@ BENCHMARK(ColdList)->DenseRange(0, 4)->ArgNames({"list"})->Unit(benchmark::kMill
 // The stages of a cold scope on their own, for reading the figures above.
 void Stage(benchmark::State& run) {
     auto& f = fixture();
-    const Library& library = f.store->library();
+    const Library& library = f.store->document().library();
     const ContentViewState state = browsingState();
     const LibraryQuery query = f.query(state);
     PluginRefs all;

@@ -50,7 +50,7 @@ void BM_ScanProgressWithInspectorOpen(benchmark::State& state) {
         state.SkipWithError("no library content");
         return;
     }
-    const Plugin plugin = app->store().library().plugins.at(pluginCount / 2);
+    const Plugin plugin = app->store().document().library().plugins.at(pluginCount / 2);
     content->model().open(plugin, 0);
     QCoreApplication::processEvents();
     if (!qobject_cast<DetailBrowserInspector*>(content->detailBrowser()->inspector())) {

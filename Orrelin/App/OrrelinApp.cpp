@@ -177,9 +177,10 @@ OrrelinApp::OrrelinApp(Context context, QObject* parent)
     updater_ = std::make_unique<DirectUpdater>(platform_.softwareUpdater, platform_.clock);
     updaterWork_ = std::make_shared<StoreUpdaterWork>(*store_);
     // The insert log lives beside the library the store chose.
-    InsertLog::setDirectory(store_->directory());
-    commands_ = std::make_unique<AppCommands>(AppCommands::Context{
-        *store_, *this, *quickDeck_, platform_.fileViewer, updater_.get(), name_, store_->directory()});
+    InsertLog::setDirectory(store_->document().directory());
+    commands_ = std::make_unique<AppCommands>(AppCommands::Context{*store_, *this, *quickDeck_,
+                                                                   platform_.fileViewer, updater_.get(),
+                                                                   name_, store_->document().directory()});
     quickDeck_->onSettingsChanged([this] { openRequestedQuickDeckDetail(); });
     // Plain controls and menus draw in the studio palette of their window's scheme.
     if (qobject_cast<QApplication*>(QCoreApplication::instance()))
@@ -387,7 +388,7 @@ void OrrelinApp::startUp() {
 }
 
 void OrrelinApp::reportVaultSaveFailure() {
-    store_->setProblem(StoreProblem{
+    store_->notices().setProblem(StoreProblem{
         "Tresor",
         localized("Nicht alle Änderungen konnten im Schlüsselbund gespeichert werden.").toStdString()});
 }

@@ -21,13 +21,13 @@ std::optional<Plugin> PluginFamilyLabel::artworkMember() const {
     if (family_.members.empty())
         return std::nullopt;
     for (const auto& member : family_.members)
-        if (store_.hasArtwork(store_.details(member.id)))
+        if (store_.images().hasArtwork(store_.document().details(member.id)))
             return member;
     return family_.members.front();
 }
 
 QString PluginFamilyLabel::manufacturerName() const {
-    const auto aliases = store_.library().manufacturerAliases.value_or(ManufacturerAliases{});
+    const auto aliases = store_.document().library().manufacturerAliases.value_or(ManufacturerAliases{});
     return QString::fromStdString(store_.manufacturerCatalog().name(family_.manufacturer(), aliases));
 }
 
@@ -89,7 +89,7 @@ PluginFamilyLabel::Action PluginFamilyLabel::insertThroughController(Store& stor
         if (members.empty())
             return;
         if (auto reason = store.insertBlockedReason()) {
-            store.setError(*reason);
+            store.notices().setError(*reason);
             return;
         }
         store.dawInsertion().insert(members);

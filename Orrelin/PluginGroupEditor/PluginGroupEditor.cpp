@@ -31,7 +31,7 @@ PluginGroupEditor::~PluginGroupEditor() {
 }
 
 void PluginGroupEditor::appear() {
-    const Library& library = store_.library();
+    const Library& library = store_.document().library();
     bool filled = false;
     if (library.pluginGroups) {
         for (const auto& group : *library.pluginGroups) {
@@ -105,7 +105,7 @@ void PluginGroupEditor::applySearch(std::string text) {
 }
 
 std::vector<Plugin> PluginGroupEditor::results() const {
-    const Library& library = store_.library();
+    const Library& library = store_.document().library();
     const auto ids = store_.matchingPluginIDs(search_);
     std::vector<Plugin> listed;
     for (const auto& plugin : library.plugins) {
@@ -121,7 +121,7 @@ std::vector<Plugin> PluginGroupEditor::results() const {
 
 std::vector<Plugin> PluginGroupEditor::tickedPresent() const {
     std::vector<Plugin> present;
-    for (const auto& plugin : store_.library().plugins)
+    for (const auto& plugin : store_.document().library().plugins)
         if (selected_.contains(plugin.id))
             present.push_back(plugin);
     return present;
@@ -149,7 +149,7 @@ bool PluginGroupEditor::canCreateFolder() const {
 }
 
 bool PluginGroupEditor::saveGroup() {
-    if (!canSaveGroup() || !store_.saveGroup(groupID_, name_, selected_))
+    if (!canSaveGroup() || !store_.organisation().saveGroup(groupID_, name_, selected_))
         return false;
     if (dismiss_)
         dismiss_();
@@ -162,9 +162,9 @@ bool PluginGroupEditor::createFolder() {
     std::vector<std::string> ids;
     for (const auto& plugin : tickedPresent())
         ids.push_back(plugin.id);
-    if (!store_.createFolder(name_, ids))
+    if (!store_.organisation().createFolder(name_, ids))
         return false;
-    store_.showDropNotice("Ordner «" + text::trimmed(name_) + "» angelegt");
+    store_.notices().showDropNotice("Ordner «" + text::trimmed(name_) + "» angelegt");
     if (dismiss_)
         dismiss_();
     return true;

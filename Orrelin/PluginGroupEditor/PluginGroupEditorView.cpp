@@ -274,10 +274,7 @@ PluginGroupEditorView::PluginGroupEditorView(Store& store, Scheduler& scheduler,
     connect(save_, &QPushButton::clicked, this, [this] { model_->saveGroup(); });
     model_->setOnSearchChange([this] { refresh(); });
     // Changes of the library while the sheet is open show at once.
-    connect(&store_, &Store::changed, this, [this](Store::Property property) {
-        if (property == Store::Property::library)
-            refresh();
-    });
+    connect(&store_.document(), &LibraryDocument::libraryChanged, this, [this] { refresh(); });
 
     StudioAppearance::apply(this, appearance);
     applyColors();
@@ -307,8 +304,9 @@ void PluginGroupEditorView::hideEvent(QHideEvent* event) {
 void PluginGroupEditorView::done(int result) {
     model_->disappear();
     QDialog::done(result);
-    if (store_.groupingPlugin() && store_.groupingPlugin()->id == model_->plugin().id)
-        store_.setGroupingPlugin(std::nullopt);
+    if (store_.organisation().groupingPlugin() &&
+        store_.organisation().groupingPlugin()->id == model_->plugin().id)
+        store_.organisation().setGroupingPlugin(std::nullopt);
 }
 
 void PluginGroupEditorView::refresh() {

@@ -10,7 +10,8 @@ void ApplicationVault::reportFailedSaves(Store& store) {
     QPointer<Store> target(&store);
     session.failedSave = [target] {
         if (target)
-            target->setProblem(StoreProblem{VaultSession::failedSaveTitle, VaultSession::failedSaveMessage});
+            target->notices().setProblem(
+                StoreProblem{VaultSession::failedSaveTitle, VaultSession::failedSaveMessage});
     };
 }
 

@@ -50,21 +50,22 @@ std::string abbreviatedDate(const Date& date) {
 InspectorHeading InspectorHeading::of(Store& store, const Plugin& plugin) {
     InspectorHeading heading;
     heading.name = plugin.name;
-    const ManufacturerAliases aliases = store.library().manufacturerAliases.value_or(ManufacturerAliases{});
+    const ManufacturerAliases aliases =
+        store.document().library().manufacturerAliases.value_or(ManufacturerAliases{});
     heading.manufacturer = store.manufacturerCatalog().name(plugin.manufacturer, aliases);
-    if (const auto rating = store.details(plugin.id).rating)
+    if (const auto rating = store.document().details(plugin.id).rating)
         heading.rating = static_cast<int>(*rating);
-    heading.ratingEditable = store.maySave();
+    heading.ratingEditable = store.document().maySave();
     return heading;
 }
 
 void InspectorHeading::setRating(Store& store, const Plugin& plugin, int n) {
-    PluginDetails details = store.details(plugin.id);
+    PluginDetails details = store.document().details(plugin.id);
     if (details.rating && *details.rating == n)
         details.rating.reset();
     else
         details.rating = std::clamp(n, 1, 5);
-    store.update(plugin.id, details);
+    store.document().update(plugin.id, details);
 }
 
 std::optional<ProToolsSlotMenu> ProToolsSlotMenu::of(Store& store, const Plugin& plugin,
@@ -100,9 +101,9 @@ PluginManageMenu PluginManageMenu::of(Store& store, const Plugin& plugin,
 }
 
 void PluginManageMenu::hideInLibrary(Store& store, const Plugin& plugin) {
-    PluginDetails details = store.details(plugin.id);
+    PluginDetails details = store.document().details(plugin.id);
     details.visibility = LibraryVisibility::hidden;
-    store.update(plugin.id, details);
+    store.document().update(plugin.id, details);
 }
 
 void PluginManageMenu::reloadMakerImages(Store& store, const Plugin& plugin) {
@@ -113,7 +114,7 @@ InspectorHeader InspectorHeader::of(Store& store, const PluginInspector& inspect
     const Plugin& plugin = inspector.plugin();
     const PluginInspectorInputs& inputs = inspector.inputs();
     const PluginDetails& draft = inspector.draft();
-    const PluginDetails stored = store.details(plugin.id);
+    const PluginDetails stored = store.document().details(plugin.id);
 
     InspectorHeader header;
     header.heading = InspectorHeading::of(store, plugin);
@@ -130,8 +131,9 @@ InspectorHeader InspectorHeader::of(Store& store, const PluginInspector& inspect
     } else if (inputs.hiddenInLibrary) {
         header.management = Management::reveal;
         header.placementLabel = "Deaktivieren";
-        header.revealsManufacturer = stored.visibility != LibraryVisibility::hidden &&
-                                     store.library().visibility(plugin) == LibraryVisibility::hidden;
+        header.revealsManufacturer =
+            stored.visibility != LibraryVisibility::hidden &&
+            store.document().library().visibility(plugin) == LibraryVisibility::hidden;
         header.revealTitle = header.revealsManufacturer ? "Hersteller einblenden" : "Einblenden";
     } else {
         header.management = Management::active;
@@ -147,7 +149,7 @@ InspectorHeader InspectorHeader::of(Store& store, const PluginInspector& inspect
         header.summary = *draft.productSummary;
         if (auto source = publicAddress(draft.summarySource))
             header.summaryLink = Link{"Beschreibung vom Hersteller", *source};
-    } else if (store.overviewPluginIDs().contains(plugin.id)) {
+    } else if (store.research().overviewPluginIDs().contains(plugin.id)) {
         header.description = Description::loading;
     } else {
         std::optional<std::string> address = publicAddress(store.website(plugin));
@@ -182,18 +184,18 @@ InspectorHeader InspectorHeader::of(Store& store, const PluginInspector& inspect
 }
 
 void InspectorHeader::toggleFavorite(Store& store, const Plugin& plugin) {
-    PluginDetails details = store.details(plugin.id);
+    PluginDetails details = store.document().details(plugin.id);
     details.favorite = !details.favorite;
-    store.update(plugin.id, details);
+    store.document().update(plugin.id, details);
 }
 
 void InspectorHeader::reveal(Store& store, const Plugin& plugin) {
-    const PluginDetails stored = store.details(plugin.id);
+    const PluginDetails stored = store.document().details(plugin.id);
     if (stored.visibility != LibraryVisibility::hidden &&
-        store.library().visibility(plugin) == LibraryVisibility::hidden)
-        store.setVisibility(LibraryVisibility::active, plugin.manufacturer);
+        store.document().library().visibility(plugin) == LibraryVisibility::hidden)
+        store.organisation().setVisibility(LibraryVisibility::active, plugin.manufacturer);
     else
-        store.setVisibility(LibraryVisibility::active, std::vector<Plugin>{plugin});
+        store.organisation().setVisibility(LibraryVisibility::active, std::vector<Plugin>{plugin});
 }
 
 } // namespace qel

@@ -30,7 +30,7 @@ bool has(const std::vector<PluginFormat>& formats, PluginFormat format) {
 }
 
 std::optional<PluginDetails> storedDetails(const Store& store, const std::string& id) {
-    const auto& details = store.library().details;
+    const auto& details = store.document().library().details;
     if (auto found = details.find(id); found != details.end())
         return found->second;
     return std::nullopt;
@@ -86,9 +86,9 @@ TrackLayoutRow TrackLayoutRow::of(Store& store, const Plugin& plugin) {
 }
 
 void TrackLayoutRow::choose(Store& store, const Plugin& plugin, std::optional<bool> manualMultichannel) {
-    PluginDetails details = store.details(plugin.id);
+    PluginDetails details = store.document().details(plugin.id);
     details.manualMultichannel = manualMultichannel;
-    store.update(plugin.id, details);
+    store.document().update(plugin.id, details);
 }
 
 const std::vector<ProToolsDSPRow::Item>& ProToolsDSPRow::menuItems() {
@@ -109,9 +109,9 @@ ProToolsDSPRow ProToolsDSPRow::of(Store& store, const Plugin& plugin) {
 }
 
 void ProToolsDSPRow::choose(Store& store, const Plugin& plugin, std::optional<bool> manualDSP) {
-    PluginDetails details = store.details(plugin.id);
+    PluginDetails details = store.document().details(plugin.id);
     details.manualDSP = manualDSP;
-    store.update(plugin.id, details);
+    store.document().update(plugin.id, details);
 }
 
 InstallationBlock InstallationBlock::of(Store& store, const Plugin& plugin) {

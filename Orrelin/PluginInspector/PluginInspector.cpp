@@ -34,7 +34,7 @@ PluginInspectorInputs PluginInspectorInputs::fromDetailBrowser(Plugin plugin, do
 PluginInspector::PluginInspector(Store& store, Scheduler& scheduler, PluginInspectorInputs inputs,
                                  std::unique_ptr<InspectorCredentials> credentials, QObject* parent)
     : QObject(parent), store_(store), scheduler_(scheduler), inputs_(std::move(inputs)),
-      credentials_(std::move(credentials)), state_(store.details(inputs_.plugin.id)),
+      credentials_(std::move(credentials)), state_(store.document().details(inputs_.plugin.id)),
       tab_(inputs_.initialSection), lastStored_(state_.draft) {}
 
 PluginInspector::~PluginInspector() {
@@ -67,7 +67,7 @@ void PluginInspector::setTab(int section) {
 }
 
 NotesSaveState PluginInspector::notesSaveState() const {
-    return NotesSaveState::of(state_.draft.notes, store_.details(inputs_.plugin.id).notes);
+    return NotesSaveState::of(state_.draft.notes, store_.document().details(inputs_.plugin.id).notes);
 }
 
 void PluginInspector::shown() {
@@ -75,7 +75,8 @@ void PluginInspector::shown() {
         return;
     shown_ = true;
     lastScanning_ = store_.scans().scanning();
-    storeConnection_ = connect(&store_, &Store::changed, this, &PluginInspector::storeChanged);
+    storeConnection_ =
+        connect(&store_.document(), &LibraryDocument::libraryChanged, this, &PluginInspector::libraryChanged);
     scanConnection_ = connect(&store_.scans(), &ScanCoordination::scanningChanged, this, [this] {
         if (store_.scans().scanning() == lastScanning_)
             return;
@@ -110,7 +111,7 @@ void PluginInspector::applicationWillTerminate() {
 
 void PluginInspector::syncExternalArtwork() {
     const PluginDetails before = state_.draft;
-    state_.merge(store_.details(inputs_.plugin.id));
+    state_.merge(store_.document().details(inputs_.plugin.id));
     draftChanged(before);
 }
 
@@ -120,11 +121,11 @@ void PluginInspector::persist() {
     // the save is done.
     persisting_ = true;
     const std::string& id = inputs_.plugin.id;
-    state_.merge(store_.details(id));
-    const PluginDetails stored = store_.details(id);
+    state_.merge(store_.document().details(id));
+    const PluginDetails stored = store_.document().details(id);
     const InspectorDraft::Baselines merged = state_.baselines;
     const PluginDetails details = state_.saving(stored);
-    if (details != stored && !store_.update(id, details)) {
+    if (details != stored && !store_.document().update(id, details)) {
         // The store kept its details and shows why. The baselines stay as the store has them, so
         // the user's values remain edits that no merge takes back and the next save writes.
         state_.baselines = merged;
@@ -139,9 +140,7 @@ void PluginInspector::persist() {
     emit changed();
 }
 
-void PluginInspector::storeChanged(Store::Property property) {
-    if (property != Store::Property::library)
-        return;
+void PluginInspector::libraryChanged() {
     if (persisting_) {
         storeCheckPending_ = true;
         return;
@@ -150,7 +149,7 @@ void PluginInspector::storeChanged(Store::Property property) {
 }
 
 void PluginInspector::checkStoredDetails() {
-    PluginDetails stored = store_.details(inputs_.plugin.id);
+    PluginDetails stored = store_.document().details(inputs_.plugin.id);
     if (stored == lastStored_)
         return;
     lastStored_ = std::move(stored);

@@ -96,7 +96,7 @@ signals:
     void changed();
 
 private:
-    void storeChanged(Store::Property property);
+    void libraryChanged();
     void checkStoredDetails();
     // Restarts the autosave when the draft is no longer `before`, and tells the views.
     void draftChanged(const PluginDetails& before);

@@ -195,15 +195,16 @@ void GeneralSettings::setFormat(PluginFormat format, bool on) {
 }
 
 QString GeneralSettings::libraryText() const {
-    return localized(store_.usesTestLibrary() ? Texts::testLibrary : Texts::library);
+    return localized(store_.document().usesTestLibrary() ? Texts::testLibrary : Texts::library);
 }
 
 void GeneralSettings::openLibraryFolder() const {
     if (services_.openFolder) {
-        services_.openFolder(store_.directory());
+        services_.openFolder(store_.document().directory());
         return;
     }
-    QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(store_.directory().string())));
+    QDesktopServices::openUrl(
+        QUrl::fromLocalFile(QString::fromStdString(store_.document().directory().string())));
 }
 
 } // namespace qel

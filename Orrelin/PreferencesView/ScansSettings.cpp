@@ -72,19 +72,19 @@ QString ScansSettings::modeNote() const {
 }
 
 bool ScansSettings::showsResume() const {
-    return automaticPictures() && store_.automaticArtworkPaused();
+    return automaticPictures() && store_.captures().automaticArtworkPaused();
 }
 
 bool ScansSettings::canResume() const {
-    return !store_.auBatchRunning() && !store_.scans().scanning() && !store_.lookingUp() &&
-           !store_.capturingPluginID().has_value();
+    return !store_.captures().auBatchRunning() && !store_.scans().scanning() &&
+           !store_.research().lookingUp() && !store_.captures().capturingPluginID().has_value();
 }
 
 void ScansSettings::resume() {
     if (!canResume())
         return;
-    store_.automaticArtworkState.paused = false;
-    if (store_.persistAutomaticArtworkState())
+    store_.captures().setStoredPause(false);
+    if (store_.captures().persistAutomaticArtworkState())
         store_.startAutomaticAUBatch();
 }
 

@@ -266,7 +266,7 @@ const Plugin* findPlugin(const Library& library, const std::string& id) {
 std::optional<std::string> QuickDeck::drop(const std::vector<std::string>& ids, int slot, bool replace) {
     if (!quick_deck::isSlot(slot) || !store_)
         return std::nullopt;
-    const Library& library = store_->library();
+    const Library& library = store_->document().library();
     std::vector<const Plugin*> kept;
     for (const auto& id : ids)
         if (const Plugin* plugin = findPlugin(library, id))

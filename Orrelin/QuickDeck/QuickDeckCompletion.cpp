@@ -195,9 +195,9 @@ void QuickDeck::restart(Pending request, std::optional<DAWQuickChannelPolicy> po
             context_.refreshCompanionData();
         bool found = false;
         if (store_)
-            for (const auto& plugin : store_->library().plugins)
+            for (const auto& plugin : store_->document().library().plugins)
                 if (plugin.id == request.plugin.id &&
-                    store_->library().visibility(plugin) == LibraryVisibility::active) {
+                    store_->document().library().visibility(plugin) == LibraryVisibility::active) {
                     request.plugin = plugin;
                     found = true;
                     break;

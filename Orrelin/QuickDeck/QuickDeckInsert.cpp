@@ -53,7 +53,7 @@ std::optional<Plugin> QuickDeck::plugin(int slot) const {
     const auto bound = bindings_.find(slotKey);
     if (bound == bindings_.end() || !store_)
         return std::nullopt;
-    const Library& library = store_->library();
+    const Library& library = store_->document().library();
     for (const auto& candidate : library.plugins)
         if (candidate.id == bound->second) {
             if (library.visibility(candidate) != LibraryVisibility::active || candidate.isSystemComponent())
@@ -68,7 +68,7 @@ Plugin QuickDeck::productPlugin(const Plugin& plugin, DAWTarget target) const {
         return plugin;
     const std::string key = ChannelVariants::artworkKey(plugin);
     const bool labelled = ChannelVariants::parse(plugin).has_value();
-    const Library& library = store_->library();
+    const Library& library = store_->document().library();
     for (const auto& candidate : library.plugins)
         if ((labelled || ChannelVariants::parse(candidate)) &&
             ChannelVariants::artworkKey(candidate) == key && DAWInsertion::supports(candidate, target) &&
@@ -175,7 +175,7 @@ void QuickDeck::insertStart(Plugin plugin, DAWTarget target, std::optional<SlotB
     if (context_.process.isCompanion) {
         if (context_.refreshCompanionData)
             context_.refreshCompanionData();
-        const Plugin* current = store_ ? activePlugin(store_->library(), plugin.id) : nullptr;
+        const Plugin* current = store_ ? activePlugin(store_->document().library(), plugin.id) : nullptr;
         if (!current)
             return failWith(notActive);
         plugin = *current;
@@ -285,7 +285,7 @@ QCoro::Task<> QuickDeck::runProbe(std::shared_ptr<ProbeRequest> request, std::st
     // No temporaries inside the awaited expressions: GCC 12 destroys some of them twice.
     std::vector<Plugin> installed;
     if (store_)
-        installed = store_->library().plugins;
+        installed = store_->document().library().plugins;
     std::function<QCoro::Task<ProToolsVariantChoice>(DAWProToolsMenuDriver&, Pid)> body =
         [request, installed](DAWProToolsMenuDriver& menu, Pid pid) -> QCoro::Task<ProToolsVariantChoice> {
         std::exception_ptr failure;

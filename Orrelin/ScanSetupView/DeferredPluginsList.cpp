@@ -46,7 +46,7 @@ QString DeferredPluginsList::attemptText(const Date& date, const QLocale& locale
 
 std::vector<DeferredPluginsList::Row> DeferredPluginsList::rows() const {
     std::vector<Row> rows;
-    for (const DeferredPlugin& plugin : store_.deferredPlugins())
+    for (const DeferredPlugin& plugin : store_.deferred().deferredPlugins())
         rows.push_back({QString::fromStdString(plugin.id),
                         QString::fromStdString(plugin.name) + QStringLiteral(" · ") +
                             QString::fromStdString(plugin.manufacturer),
@@ -55,11 +55,11 @@ std::vector<DeferredPluginsList::Row> DeferredPluginsList::rows() const {
 }
 
 bool DeferredPluginsList::showsEmptyText() const {
-    return store_.deferredPlugins().empty();
+    return store_.deferred().deferredPlugins().empty();
 }
 
 bool DeferredPluginsList::canRetry() const {
-    return !store_.deferredPlugins().empty() && !store_.scanBusy();
+    return !store_.deferred().deferredPlugins().empty() && !store_.scanBusy();
 }
 
 void DeferredPluginsList::close() const {

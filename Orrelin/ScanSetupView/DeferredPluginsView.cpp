@@ -176,10 +176,14 @@ DeferredPluginsView::DeferredPluginsView(Store& store, std::function<void()> ret
     }
     connect(close_, &QPushButton::clicked, this, [this] { list_->close(); });
     connect(retry_, &QPushButton::clicked, this, [this] { list_->retry(); });
-    connect(&store, &Store::changed, this, [this](Store::Property property) {
-        if (property == Store::Property::deferredPlugins)
-            rows_->reload();
+    connect(&store.deferred(), &DeferredPlugins::deferredPluginsChanged, this, [this] {
+        rows_->reload();
         refresh();
+    });
+    // Every other change of the store may change what the buttons allow.
+    connect(&store, &Store::changed, this, [this](Store::Property property) {
+        if (property != Store::Property::deferredPlugins)
+            refresh();
     });
 
     if (appearance)

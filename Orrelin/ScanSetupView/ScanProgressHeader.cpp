@@ -38,8 +38,8 @@ protected:
 } // namespace
 
 QString ScanProgressHeader::batchTitle() const {
-    const auto& report = store_.auBatchReport();
-    if (store_.auBatchAutomatic())
+    const auto& report = store_.captures().auBatchReport();
+    if (store_.captures().auBatchAutomatic())
         return report && report->completedAt ? localized("Bilder vorbereiten …")
                                              : localized("Bilder im Hintergrund ergänzen");
     if (report && report->mode) {
@@ -66,18 +66,18 @@ ScanProgressHeader::Progress ScanProgressHeader::progress() const {
         return {localized("Pro-Tools-Kategorien werden gelesen …"), {}, 0, 0};
     if (store_.scans().scanning())
         return {localized(store_.scans().scanProgress()), {}, 0, 0};
-    if (store_.lookingUp()) {
+    if (store_.research().lookingUp()) {
         Progress progress{localized("Herstellerdaten suchen"),
-                          QString::fromStdString(store_.lookupProgress()), 0, 0};
-        if (const auto& report = store_.imageLookupReport()) {
+                          QString::fromStdString(store_.research().lookupProgress()), 0, 0};
+        if (const auto& report = store_.research().imageLookupReport()) {
             progress.done = static_cast<std::int64_t>(report->entries.size());
             progress.total = report->total;
         }
         return progress;
     }
-    if (store_.auBatchRunning()) {
-        Progress progress{batchTitle(), QString::fromStdString(store_.auBatchCurrent()), 0, 0};
-        if (const auto& report = store_.auBatchReport(); report && !report->completedAt) {
+    if (store_.captures().auBatchRunning()) {
+        Progress progress{batchTitle(), QString::fromStdString(store_.captures().auBatchCurrent()), 0, 0};
+        if (const auto& report = store_.captures().auBatchReport(); report && !report->completedAt) {
             progress.done = static_cast<std::int64_t>(report->entries.size());
             progress.total = report->total;
         }
@@ -108,7 +108,8 @@ double ScanProgressHeader::barValue() const {
 }
 
 bool ScanProgressHeader::showsStopButton() const {
-    return store_.scans().canStopAfterInventory() || store_.auBatchRunning() || store_.lookingUp();
+    return store_.scans().canStopAfterInventory() || store_.captures().auBatchRunning() ||
+           store_.research().lookingUp();
 }
 
 QString ScanProgressHeader::stopTitle() const {
@@ -126,8 +127,9 @@ void ScanProgressHeader::stop() {
 
 QString ScanProgressHeader::savedLine() const {
     const Progress p = progress();
-    const auto& report = store_.auBatchReport();
-    if (p.detail.isEmpty() || !store_.auBatchRunning() || store_.lookingUp() || p.total < 1 || !report)
+    const auto& report = store_.captures().auBatchReport();
+    if (p.detail.isEmpty() || !store_.captures().auBatchRunning() || store_.research().lookingUp() ||
+        p.total < 1 || !report)
         return {};
     return localized("Gespeicherte Bilder") + QStringLiteral(" · ") + QString::number(report->count("saved"));
 }

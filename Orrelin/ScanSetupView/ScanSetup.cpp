@@ -266,10 +266,10 @@ std::vector<ScanSetupItem> ScanSetup::items() const {
             pictures.push_back(
                 textItem(localized("Bisherige Bilder bleiben in der Galerie."), Font::caption, Tone::muted));
         items.push_back(section(localized("Vorhandene Bilder"), std::move(pictures)));
-        if (!input_.fixedSelection && !store_.deferredPlugins().empty())
+        if (!input_.fixedSelection && !store_.deferred().deferredPlugins().empty())
             items.push_back(control(Kind::toggle, Control::deferredOnly,
                                     localized("Nur zurückgestellte Plugins nachholen (") +
-                                        QString::number(store_.deferredPlugins().size()) +
+                                        QString::number(store_.deferred().deferredPlugins().size()) +
                                         QStringLiteral(")"),
                                     options_.deferredOnly));
     }
@@ -447,7 +447,7 @@ void ScanSetup::start() {
     QSettings& preferences = store.preferences();
     preferences.setValue(QStringLiteral("captureIntroductionSeen"), true);
     preferences.setValue(QStringLiteral("scanOptionsIntroductionRevision"), 1);
-    store.setFirstRunCaptureNotice(false);
+    store.captures().setFirstRunCaptureNotice(false);
     store.scans().setStartupPrepared(true);
     store.startScan(options, std::move(scratch), std::move(track));
     if (dismiss)

@@ -146,10 +146,11 @@ ScanSetupView::ScanSetupView(Store& store, ScanSetup::Input input, ProToolsScanS
     footer->addWidget(start_);
     column->addLayout(footer);
 
+    connect(&store.deferred(), &DeferredPlugins::deferredPluginsChanged, this, [this] { rebuild(); });
     connect(&store, &Store::changed, this, [this](Store::Property property) {
-        if (property == Store::Property::installedDAWs || property == Store::Property::deferredPlugins)
+        if (property == Store::Property::installedDAWs)
             rebuild();
-        else
+        else if (property != Store::Property::deferredPlugins)
             start_->setEnabled(setup_->canStart());
     });
 

@@ -1,22 +1,37 @@
 #pragma once
-// The one state object of a process: it owns the library document and every piece of app-wide
-// state, publishes each change, and saves the library through the library writer. It lives on
-// the UI thread; every member is used there only.
+// The one state object of a process: a composition of its areas, which it hands out, and the
+// app-wide state not yet given an area of its own. It lives on the UI thread; every member is
+// used there only.
 //
-// The members are split by area: StoreStartup.cpp (start-up and the observers), StoreSaving.cpp
-// (saving and the details readers), StoreGates.cpp (busy and insert gates, deferred plug-ins),
-// StoreCapture.cpp (automatic-capture state and batch cancel), StoreUsage.cpp (usage records),
-// StoreOrganisation.cpp (folders, searches, makers, visibility, categories, memoised queries) and
-// StoreFamilies.cpp (plug-in groups and families), StoreResearch.cpp (the product overview) and
-// StorePlacement.cpp (the move of a confirmed file placement). The scan's state is the scan area's
-// (ScanCoordination, handed out as scans()); the merge of a walk is scanMerge's.
+// The areas: the library document and its saving (LibraryDocument, document()), the scan
+// (ScanCoordination, scans()), the busy states besides it (BusyStates, busy()), the pictures
+// (Images, images()), the organisation of the library (Organisation, organisation()), the
+// notices and problems (Notices, notices()), the captures of plug-in windows (Captures,
+// captures()), the research of product pages (Research, research()), the usage records
+// (UsageRecords, usageRecords()) and the plug-ins whose capture was put off (DeferredPlugins,
+// deferred()). Each owns its state and announces its changes; the store re-announces them
+// through `changed` for the views that show it as a whole.
+//
+// The store's own members by file: StoreStartup.cpp (start-up and the observers), StoreSaving.cpp
+// (categories and the search memo), StoreGates.cpp (busy and insert gates),
+// StoreOrganisation.cpp (the copy of a name and the memoised queries), StoreFamilies.cpp (the
+// family split), StoreResearch.cpp (the product overview), StorePreparation.cpp (the launch
+// preparation and the start of the automatic captures) and StorePlacement.cpp (the move of a
+// confirmed file placement); the merge of a walk is scanMerge's.
 
 #include "Orrelin/Store/BusyStates.h"
-#include "Orrelin/Store/ImageCache.h"
+#include "Orrelin/Store/Captures.h"
+#include "Orrelin/Store/DeferredPlugins.h"
+#include "Orrelin/Store/Images.h"
+#include "Orrelin/Store/LibraryDocument.h"
 #include "Orrelin/Store/LibraryWriter.h"
 #include "Orrelin/Store/LocalScanPhoto.h"
+#include "Orrelin/Store/Notices.h"
+#include "Orrelin/Store/Organisation.h"
+#include "Orrelin/Store/Research.h"
 #include "Orrelin/Store/ScanCoordination.h"
 #include "Orrelin/Store/StoreServices.h"
+#include "Orrelin/Store/UsageRecords.h"
 #include "Orrelin/Support/Scheduler.h"
 #include "Orrelin/Support/TaskHandle.h"
 #include "Platform/Clock.h"
@@ -63,13 +78,6 @@
 namespace qel {
 
 class Pasteboard;
-
-// A failure the main window shows as an alert until the user dismisses it.
-struct StoreProblem {
-    std::string title;
-    std::string message;
-    bool operator==(const StoreProblem&) const = default;
-};
 
 // What the store is built with besides its folder and settings.
 struct StoreContext {
@@ -144,9 +152,6 @@ public:
         PluginFamily::Split result;
     };
 
-    static constexpr std::size_t imageCacheCountLimit = 1200;
-    static constexpr std::size_t imageCacheCostLimit = 335'544'320;
-
     // Runs the start-up sequence and never fails: every failure ends in `problem`, `status` and
     // `maySave`. `directory` is absent in both programs; the application passes its defaults and
     // false, the menu-bar companion its shared defaults and true.
@@ -155,94 +160,33 @@ public:
     ~Store() override;
 
     // --- Library document and writing ---
-    const Library& library() const { return library_; }
-    // Every assignment runs the library observer, then publishes.
-    void setLibrary(Library library);
-    const std::filesystem::path& directory() const { return directory_; }
-    bool usesTestLibrary() const { return usesTestLibrary_; }
-    bool maySave() const { return maySave_; }
+    // The library area: the document, its folder, the save gate and saving.
+    LibraryDocument& document() const { return *document_; }
     QSettings& preferences() const { return preferences_; }
-
-    // True when the current document was handed to the writer, false when saving is locked.
-    bool save();
-    // Replaces one plug-in's details (never its Pro Tools categories), saves, reverts when refused.
-    bool update(const std::string& pluginID, const PluginDetails& details);
-    PluginDetails details(const std::string& pluginID) const;
+    // The plug-in's categories as the search reads them.
     std::vector<std::string> categories(const Plugin& plugin);
 
-    // --- Status and problems ---
-    const std::string& status() const { return status_; }
-    void setStatus(std::string value) { assign(status_, std::move(value), Property::status); }
-    const std::optional<StoreProblem>& problem() const { return problem_; }
-    void setProblem(std::optional<StoreProblem> value) {
-        assign(problem_, std::move(value), Property::problem);
-    }
-    // The alert's title; "Aktion nicht möglich" without a problem.
-    std::string problemTitle() const;
-    // A message becomes a problem with the standard title; no message clears the problem.
-    void setError(std::optional<std::string> message);
-    const std::optional<std::string>& dropNotice() const { return dropNotice_; }
-    void setDropNotice(std::optional<std::string> v) {
-        assign(dropNotice_, std::move(v), Property::dropNotice);
-    }
-    const std::optional<std::string>& copiedID() const { return copiedID_; }
-    void setCopiedID(std::optional<std::string> v) { assign(copiedID_, std::move(v), Property::copiedID); }
-    // Shows the text as the drop notice and clears it 2.6 s later unless another text replaced it.
-    void showDropNotice(const std::string& text);
-    // The organising drops: each makes its change and confirms it with a notice, also when nothing
-    // was new ("Schon …"). A refused save shows its problem and no notice.
-    void announceCategory(const std::string& category, const std::vector<std::string>& pluginIDs);
-    void announceFolder(const PluginFolder& folder, const std::vector<std::string>& pluginIDs);
-    void announceGroup(const std::string& familyID, const std::string& groupName,
-                       const std::vector<std::string>& pluginIDs);
+    // --- Notices and problems ---
+    // The notices area: the status line, the problem, the drop notice and the copied marker.
+    Notices& notices() const { return *notices_; }
+    // --- Organisation ---
+    // The organisation area: folders, searches, makers, visibility, categories, groups, the
+    // organising drops and the organising sheets' subjects.
+    Organisation& organisation() const { return *organisation_; }
 
     // --- Scan state ---
     // The scan area: scanning, its progress line and issues, the running scan task.
     ScanCoordination& scans() const { return *scans_; }
-    const std::vector<DeferredPlugin>& deferredPlugins() const { return deferredPlugins_; }
-    void setDeferredPlugins(std::vector<DeferredPlugin> v) {
-        assign(deferredPlugins_, std::move(v), Property::deferredPlugins);
-    }
+    // The deferred area: the plug-ins whose capture was put off.
+    DeferredPlugins& deferred() const { return *deferred_; }
 
     // --- Capture and batch state ---
-    const std::optional<std::string>& capturingPluginID() const { return capturingPluginID_; }
-    void setCapturingPluginID(std::optional<std::string> v) {
-        assign(capturingPluginID_, std::move(v), Property::capturingPluginID);
-    }
-    std::shared_ptr<AUCaptureWindow> captureWindow;
-    bool auBatchRunning() const { return auBatchRunning_; }
-    void setAUBatchRunning(bool v) { assign(auBatchRunning_, v, Property::auBatchRunning); }
-    const std::string& auBatchCurrent() const { return auBatchCurrent_; }
-    void setAUBatchCurrent(std::string v) { assign(auBatchCurrent_, std::move(v), Property::auBatchCurrent); }
-    const std::optional<AUCaptureBatchReport>& auBatchReport() const { return auBatchReport_; }
-    void setAUBatchReport(std::optional<AUCaptureBatchReport> v) {
-        assign(auBatchReport_, std::move(v), Property::auBatchReport);
-    }
-    bool auBatchAutomatic() const { return auBatchAutomatic_; }
-    void setAUBatchAutomatic(bool v) { assign(auBatchAutomatic_, v, Property::auBatchAutomatic); }
-    std::optional<TaskHandle> auBatchTask;
-    std::shared_ptr<AUCaptureSession> auBatchSession;
-    bool firstRunCaptureNotice() const { return firstRunCaptureNotice_; }
-    void setFirstRunCaptureNotice(bool v) {
-        assign(firstRunCaptureNotice_, v, Property::firstRunCaptureNotice);
-    }
-    bool automaticArtworkPaused() const { return automaticArtworkPaused_; }
-    void setAutomaticArtworkPaused(bool v) {
-        assign(automaticArtworkPaused_, v, Property::automaticArtworkPaused);
-    }
-    AutomaticAUArtworkState automaticArtworkState;
-
-    // Writes `automaticArtworkState` to "automatic-au-artwork.json"; on failure pauses the
-    // automatic captures and says so in the status.
-    bool persistAutomaticArtworkState();
-    // Pauses an automatic batch for good, then stops the batch task and its running capture.
-    void cancelAUBatch();
+    // The captures area: the single capture, the capture batch, its report, the first-run notice
+    // and the automatic captures' stored progress.
+    Captures& captures() const { return *captures_; }
     // Starts the automatic captures when they are switched on and not paused: by the default scan
     // options a metadata scan, a capture batch or nothing; `pluginIDs` absent means all plug-ins.
     void startAutomaticAUBatch(std::optional<std::vector<std::string>> pluginIDs = std::nullopt);
-    // The digest of the installations an automatic capture depends on: those of the Audio Unit
-    // format when the plug-in has one, else of VST3; 64 lower-case hexadecimal digits.
-    static std::string automaticArtworkFingerprint(const Plugin& plugin, bool windowCapture);
 
     // --- Start-up preparation and plug-in change check (StorePreparation.cpp) ---
     // Once per launch, after the first-run introduction was seen: the Pro Tools categories, a scan
@@ -279,51 +223,18 @@ public:
     void refreshHostLayouts();
 
     // --- Web lookup state ---
-    bool lookingUp() const { return lookingUp_; }
-    void setLookingUp(bool v) { assign(lookingUp_, v, Property::lookingUp); }
-    const std::string& lookupProgress() const { return lookupProgress_; }
-    void setLookupProgress(std::string v) { assign(lookupProgress_, std::move(v), Property::lookupProgress); }
-    const std::map<std::string, std::string>& lookupMessages() const { return lookupMessages_; }
-    void setLookupMessages(std::map<std::string, std::string> v) {
-        assign(lookupMessages_, std::move(v), Property::lookupMessages);
-    }
-    const std::map<std::string, std::vector<WebProduct>>& pendingProducts() const { return pendingProducts_; }
-    void setPendingProducts(std::map<std::string, std::vector<WebProduct>> v) {
-        assign(pendingProducts_, std::move(v), Property::pendingProducts);
-    }
-    using ResearchReports = std::map<std::string, std::shared_ptr<const ProductResearchResult>>;
-    const ResearchReports& researchReports() const { return researchReports_; }
-    void setResearchReports(ResearchReports v) {
-        assign(researchReports_, std::move(v), Property::researchReports);
-    }
-    const std::set<std::string>& overviewPluginIDs() const { return overviewPluginIDs_; }
-    void setOverviewPluginIDs(std::set<std::string> v) {
-        assign(overviewPluginIDs_, std::move(v), Property::overviewPluginIDs);
-    }
-    std::map<std::string, Date> overviewTried;
+    // The research area: the lookup under way, its progress and messages, the products and
+    // reports it found, the product overviews and the last image lookup's report.
+    Research& research() const { return *research_; }
     // Prepares the automatic product overview of the plug-in when its conditions hold; reports
     // nothing back: what it finds arrives as a change of the plug-in's details.
     QCoro::Task<> ensureProductOverview(Plugin plugin);
-    std::shared_ptr<ArtworkFallbackSession> overviewArtworkSession;
-    const std::optional<ImageLookupReport>& imageLookupReport() const { return imageLookupReport_; }
-    void setImageLookupReport(std::optional<ImageLookupReport> v) {
-        assign(imageLookupReport_, std::move(v), Property::imageLookupReport);
-    }
-    std::optional<TaskHandle> lookupTask;
 
     // --- Usage ---
     // The store's clock; the window reads "now" from it too, so the activity lines follow it.
     platform::Clock& clock() const { return clock_; }
-    const std::map<std::string, PluginUsage>& usage() const { return usage_; }
-    void setUsage(std::map<std::string, PluginUsage> v) { assign(usage_, std::move(v), Property::usage); }
-    std::optional<TaskHandle> usageSaveTask;
-    std::map<std::string, std::optional<Date>> installDateCache;
-    // Reads "plugin-usage.json"; rebuilds the records from the insert log when it cannot be read.
-    void loadUsage();
-    // Counts an insert or a use of each plug-in now and schedules the usage save.
-    void noteUse(const std::vector<std::string>& pluginIDs, bool inserted);
-    // Writes the usage file 0.4 seconds after the last change; nothing while saving is locked.
-    void scheduleUsageSave();
+    // The usage area: the usage records, their saving and the install dates beside them.
+    UsageRecords& usageRecords() const { return *usageRecords_; }
 
     // --- Memoised results and caches ---
     const std::optional<PluginSearchIndex>& searchIndex() const { return searchIndex_; }
@@ -347,50 +258,14 @@ public:
     const std::optional<ManufacturerCatalog>& manufacturerCatalogCache() const {
         return manufacturerCatalogCache_;
     }
-    ImageCache& imageCache() const { return *imageCache_; }
-    ImageCache& previewCache() const { return *previewCache_; }
     // The search index of the current library, built on first use.
     const PluginSearchIndex& currentSearchIndex();
 
-    // --- Pictures (StoreImages.cpp) ---
-    // Where a stored picture lives: the last component of the reference in the "Images" folder.
-    std::filesystem::path imageURL(const std::string& reference) const;
-    // Whether the reference names a picture file in the "Images" folder; "", "." and ".." name
-    // the folder itself or its parent, never a picture.
-    bool storedImageExists(const std::string& reference) const;
-    // From the cache, else decoded at once on the calling thread and cached; null when there is no
-    // reference or the file cannot be decoded.
-    QImage image(const std::optional<std::string>& reference, int maxPixelSize, bool trimWindowPadding);
-    // From the cache, else decoded on a worker thread and cached; null when undecodable.
-    QCoro::Task<QImage> loadImage(PluginImage image, int maxPixelSize);
-    // The cache entry only; null when there is none.
-    QImage cachedImage(const PluginImage& image, int maxPixelSize) const;
-    // A web picture, at most 640 pixels, for the user to look at before keeping it. Throws
-    // PageError, the download's own error, or CancellationError once `stop` is requested.
-    QCoro::Task<QImage> imagePreview(std::string url, std::stop_token stop = {});
-    // Stores a picture as a new PNG of at most 1600 pixels in the folder's "Images" folder and
-    // returns its file name. Throws PageError for unusable bytes, files::FileError otherwise. Any
-    // thread.
-    static std::string cacheImageData(std::string_view data, const std::string& id,
-                                      const std::filesystem::path& directory);
-    // Pictures whose source begins with this are trimmed of their window padding.
-    static constexpr std::string_view automaticAAXCaptureSource =
-        "Automatische lokale AAX-Interface-Aufnahme";
-    static bool trimsWindowPadding(const PluginImage& image);
-    // The first gallery picture without a review warning that is cached or decodes; null when none.
-    QImage displayedArtwork(const PluginDetails& details, int maxPixelSize);
-    // Whether a gallery picture without a review warning has its file in the "Images" folder.
-    bool hasArtwork(const PluginDetails& details) const;
+    // --- Pictures ---
+    // The images area: the stored pictures, their caches and the previews of web pictures.
+    Images& images() const { return *images_; }
 
-    // --- Editing state and UI requests ---
-    const std::optional<std::string>& editingManufacturer() const { return editingManufacturer_; }
-    void setEditingManufacturer(std::optional<std::string> v) {
-        assign(editingManufacturer_, std::move(v), Property::editingManufacturer);
-    }
-    const std::optional<Plugin>& groupingPlugin() const { return groupingPlugin_; }
-    void setGroupingPlugin(std::optional<Plugin> v) {
-        assign(groupingPlugin_, std::move(v), Property::groupingPlugin);
-    }
+    // --- UI requests ---
     const Uuid& scanSetupRequest() const { return scanSetupRequest_; }
     void setScanSetupRequest(Uuid v) { assign(scanSetupRequest_, v, Property::scanSetupRequest); }
     const std::optional<Uuid>& searchFocusRequest() const { return searchFocusRequest_; }
@@ -429,14 +304,11 @@ public:
     // Makes every view that shows a computed setting redraw.
     void announceChange(Property property) { emit changed(property); }
 
-    // --- Busy gate, insert gate and deferred plug-ins ---
+    // --- Busy gate and insert gate ---
     // Long-running library work runs: file moves, category import, scan, batch, lookup, capture.
     bool scanBusy() const;
     // Why a DAW insert must wait now; an automatic capture batch gives way instead.
     std::optional<std::string> insertBlockedReason();
-    void rememberDeferred(const Plugin& plugin, const std::string& reason);
-    void resolveDeferred(const std::set<std::string>& pluginIDs);
-    void persistDeferred();
 
     // --- Scan start, scan run and merge ---
     // Whether the last finished artwork report is the capture batch's rather than the image
@@ -468,9 +340,6 @@ private:
     void applyScanPartial(const std::vector<Plugin>& plugins);
     // Puts the plug-in list from before the walk back when partial results replaced it.
     void dropScanPartials();
-    // The document a save hands to the writer: while partial results are shown, the plug-in list
-    // from before the walk, as partial results are never saved.
-    Library savedForm() const;
     void resetScan();
     // StoreScanPreviews.cpp: covers from the bundles of the plug-ins without one.
     QCoro::Task<std::vector<LocalScanPhoto>> previewStep(double refreshInterval, Uuid generation,
@@ -481,28 +350,11 @@ private:
 
     // Stops a walk only when the store goes away; the scan cancel lets it finish.
     std::stop_source scanStop_;
-    // The plug-in list from before the walk, kept while partial results stand in for it.
-    std::optional<std::vector<Plugin>> scanListedPlugins_;
 
 public:
     // --- end of scan start, scan run and merge ---
 
-    // --- Organisation edits ---
-    std::optional<PluginFolder> createFolder(const std::string& name,
-                                             const std::vector<std::string>& pluginIDs);
-    void renameFolder(const std::string& folderID, const std::string& name);
-    void deleteFolder(const std::string& folderID);
-    std::ptrdiff_t addToFolder(const std::string& folderID, const std::vector<std::string>& pluginIDs);
-    void removeFromFolder(const std::string& folderID, const std::set<std::string>& pluginIDs);
-    bool saveSearch(const std::optional<std::string>& id, const std::string& name,
-                    const PluginSearchCriteria& criteria);
-    void deleteSearch(const std::string& searchID);
-    bool isFavoriteManufacturer(const std::string& manufacturer) const;
-    void toggleFavoriteManufacturer(const std::string& manufacturer);
-    // `manufacturer` is a maker name or "maker:" and a maker key.
-    void setVisibility(LibraryVisibility visibility, const std::string& manufacturer);
-    void setVisibility(LibraryVisibility visibility, const std::vector<Plugin>& plugins);
-    int addCategory(const std::string& category, const std::vector<std::string>& pluginIDs);
+    // --- Copies, websites and memoised queries ---
     void copyName(const std::string& text, Pasteboard& pasteboard);
     std::string website(const Plugin& plugin) const;
     // `cacheKey` names one filter stage of the caller; it memoises one criteria value.
@@ -514,11 +366,7 @@ public:
     IDSet matchingPluginIDs(const std::string& query);
     std::vector<PluginSubtype> subtypes(const Plugin& plugin);
 
-    // --- Plug-in groups and families ---
-    bool saveGroup(const std::optional<std::string>& id, const std::string& name,
-                   const std::set<std::string>& members);
-    int addToGroup(const std::string& familyID, const std::vector<std::string>& pluginIDs);
-    void dissolveGroup(const PluginFamily& family);
+    // --- Plug-in families ---
     // Valid until the next change of the library or the next call.
     const PluginFamily::Split& families(const std::vector<Plugin>& plugins);
     // The same for the plug-ins the pointers show; they are copied only when the answer is not
@@ -570,59 +418,30 @@ private:
     void prepareFolder(bool readOnly);
     void loadLibrary();
     void readSideFiles();
+    // The library's observer: drops the memos the change made stale.
     void libraryChanged(const Library& previous);
     // Calls `match` with the host layouts and DSP ids the criteria need (none when they need none).
     template <typename Match> auto withHostData(const PluginSearchCriteria& criteria, Match&& match);
     void automaticAUArtworkChanged(bool previous);
     void reportLoadFailure(const std::string& description);
-    void cancelAUBatchForInsert();
+    void pauseAUBatchForInsert();
 
-    // Assigns the changed document and saves it; assigns `previous` back when saving is refused.
-    bool commit(Library changed, Library previous);
-    // Applies a change to the first folder with the id and saves: the result of the save, absent
-    // (and nothing done) without such a folder.
-    std::optional<bool> changeFolder(const std::string& folderID,
-                                     const std::function<void(PluginFolder&)>& change);
-    // The counts of addToFolder, addCategory and addToGroup; absent when saving was refused.
-    std::optional<int> addingToFolder(const std::string& folderID, const std::vector<std::string>& pluginIDs);
-    std::optional<int> addingCategory(const std::string& category, const std::vector<std::string>& pluginIDs);
-    std::optional<int> addingToGroup(const std::string& familyID, const std::vector<std::string>& pluginIDs);
     void dropSearchMemo();
-
-    static std::string imageKey(const std::string& reference, int maxPixelSize, bool trim);
-    static QImage decode(const std::filesystem::path& file, int maxPixelSize, bool trim);
-    static std::string thumbnailData(std::string_view data, int maxSize);
-    QImage storeDecoded(const std::string& key, QImage bitmap);
-
-    QCoro::Task<> clearCopiedIDLater(std::string text);
-    QCoro::Task<> saveUsageLater(TaskHandle task);
 
     platform::Clock& clock_;
     Scheduler& scheduler_;
     LibraryWriter& writer_;
     StoreServices services_;
 
-    Library library_;
-    std::filesystem::path directory_;
-    bool usesTestLibrary_ = false;
-    bool maySave_ = true;
     QSettings& preferences_;
-
-    std::string status_ = "Bereit für den ersten Scan";
-    std::optional<StoreProblem> problem_;
-    std::optional<std::string> dropNotice_;
-    std::optional<std::string> copiedID_;
+    std::unique_ptr<Notices> notices_;
+    std::unique_ptr<LibraryDocument> document_;
+    std::unique_ptr<Organisation> organisation_;
 
     std::unique_ptr<ScanCoordination> scans_;
-    std::vector<DeferredPlugin> deferredPlugins_;
+    std::unique_ptr<DeferredPlugins> deferred_;
 
-    std::optional<std::string> capturingPluginID_;
-    bool auBatchRunning_ = false;
-    std::string auBatchCurrent_;
-    std::optional<AUCaptureBatchReport> auBatchReport_;
-    bool auBatchAutomatic_ = false;
-    bool firstRunCaptureNotice_ = false;
-    bool automaticArtworkPaused_ = false;
+    std::unique_ptr<Captures> captures_;
 
     std::unique_ptr<InsertController> dawInsertion_;
     std::set<DAWTarget> installedDAWs_;
@@ -630,15 +449,9 @@ private:
     std::optional<HostLayouts> hostLayouts_;
     std::set<std::string> hostDSP_;
 
-    bool lookingUp_ = false;
-    std::string lookupProgress_;
-    std::map<std::string, std::string> lookupMessages_;
-    std::map<std::string, std::vector<WebProduct>> pendingProducts_;
-    ResearchReports researchReports_;
-    std::set<std::string> overviewPluginIDs_;
-    std::optional<ImageLookupReport> imageLookupReport_;
+    std::unique_ptr<Research> research_;
 
-    std::map<std::string, PluginUsage> usage_;
+    std::unique_ptr<UsageRecords> usageRecords_;
 
     std::optional<PluginSearchIndex> searchIndex_;
     std::optional<SearchMemo> searchResult_;
@@ -649,11 +462,8 @@ private:
     std::optional<PluginFamilyIndex> familyIndex_;
     std::optional<FamilyMemo> lastFamilies_;
     std::optional<ManufacturerCatalog> manufacturerCatalogCache_;
-    std::unique_ptr<ImageCache> imageCache_;
-    std::unique_ptr<ImageCache> previewCache_;
+    std::unique_ptr<Images> images_;
 
-    std::optional<std::string> editingManufacturer_;
-    std::optional<Plugin> groupingPlugin_;
     Uuid scanSetupRequest_ = Uuid::random();
     std::optional<Uuid> searchFocusRequest_;
     std::optional<std::string> requestedPluginDetail_;

@@ -13,8 +13,8 @@ constexpr double followUpWindowSeconds = 2;
 } // namespace
 
 bool Store::completedArtworkUsesBatch() const {
-    const auto& batch = auBatchReport_;
-    const auto& lookup = imageLookupReport_;
+    const auto& batch = captures_->auBatchReport();
+    const auto& lookup = research_->imageLookupReport();
     if (!batch || !batch->completedAt)
         return false;
     if (!lookup)
@@ -31,13 +31,13 @@ bool Store::completedArtworkUsesBatch() const {
 
 std::optional<std::string> Store::completedArtworkSummary() const {
     if (completedArtworkUsesBatch()) {
-        if (!auBatchReport_ || !services_.batchReportSummary)
+        if (!captures_->auBatchReport() || !services_.batchReportSummary)
             return std::nullopt;
-        return services_.batchReportSummary(*auBatchReport_);
+        return services_.batchReportSummary(*captures_->auBatchReport());
     }
-    if (!imageLookupReport_ || !services_.lookupReportSummary)
+    if (!research_->imageLookupReport() || !services_.lookupReportSummary)
         return std::nullopt;
-    return services_.lookupReportSummary(*imageLookupReport_);
+    return services_.lookupReportSummary(*research_->imageLookupReport());
 }
 
 } // namespace qel

@@ -5,7 +5,7 @@
 namespace qel {
 
 PluginDetails StoreArtworkSource::details(const std::string& pluginID) const {
-    return store_.details(pluginID);
+    return store_.document().details(pluginID);
 }
 
 std::vector<std::string> StoreArtworkSource::categories(const Plugin& plugin) const {
@@ -15,16 +15,16 @@ std::vector<std::string> StoreArtworkSource::categories(const Plugin& plugin) co
 QImage StoreArtworkSource::cachedImage(const std::string& file, int maxPixelSize, bool trim) const {
     PluginImage picture(file);
     if (trim)
-        picture.source = std::string(Store::automaticAAXCaptureSource);
-    return store_.cachedImage(picture, maxPixelSize);
+        picture.source = std::string(Images::automaticAAXCaptureSource);
+    return store_.images().cachedImage(picture, maxPixelSize);
 }
 
 QCoro::Task<QImage> StoreArtworkSource::loadImage(PluginImage image, int maxPixelSize) {
-    return store_.loadImage(std::move(image), maxPixelSize);
+    return store_.images().loadImage(std::move(image), maxPixelSize);
 }
 
 QImage StoreArtworkSource::displayedArtwork(const PluginDetails& details, int maxPixelSize) {
-    return store_.displayedArtwork(details, maxPixelSize);
+    return store_.images().displayedArtwork(details, maxPixelSize);
 }
 
 } // namespace qel

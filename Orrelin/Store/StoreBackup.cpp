@@ -12,22 +12,22 @@
 namespace qel {
 
 bool Store::mergeBackup(const Library& backup) {
-    Library previous = library_;
+    Library previous = document_->library();
     dropSearchMemo();
-    setLibrary(LibraryBackup::merging(backup, library_));
-    Library regrouped = library_;
+    document_->setLibrary(LibraryBackup::merging(backup, document_->library()));
+    Library regrouped = document_->library();
     PluginGrouping::consolidate(regrouped, {});
-    setLibrary(std::move(regrouped));
-    if (!save()) {
-        setLibrary(std::move(previous));
+    document_->setLibrary(std::move(regrouped));
+    if (!document_->save()) {
+        document_->setLibrary(std::move(previous));
         return false;
     }
-    setStatus("Sicherung ergänzt. Vorhandene Einträge wurden beibehalten.");
+    notices_->setStatus("Sicherung ergänzt. Vorhandene Einträge wurden beibehalten.");
     return true;
 }
 
 void Store::exportBackup(const std::filesystem::path& file) const {
-    files::writeAtomically(file, library_.encoded());
+    files::writeAtomically(file, document_->library().encoded());
     if (::chmod(file.c_str(), 0600) != 0)
         throw files::FileError(files::FileError::Reason::io, file.string() + ": " + std::strerror(errno));
 }

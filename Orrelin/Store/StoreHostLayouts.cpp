@@ -48,7 +48,7 @@ void Store::refreshHostLayouts() {
         return;
     TaskHandle task;
     hostLayoutTask = task;
-    readHostLayouts(ProToolsHostCategories::aaxPlugins(library_), task);
+    readHostLayouts(ProToolsHostCategories::aaxPlugins(document_->library()), task);
 }
 
 QCoro::Task<> Store::readHostLayouts(std::vector<Plugin> plugins, TaskHandle task) {
@@ -78,9 +78,9 @@ QCoro::Task<> Store::readHostLayouts(std::vector<Plugin> plugins, TaskHandle tas
 }
 
 std::vector<std::string> Store::trackLayouts(const Plugin& plugin) {
-    const auto stored = library_.details.find(plugin.id);
+    const auto stored = document_->library().details.find(plugin.id);
     const std::optional<PluginDetails> details =
-        stored == library_.details.end() ? std::nullopt : std::optional(stored->second);
+        stored == document_->library().details.end() ? std::nullopt : std::optional(stored->second);
     std::vector<std::string> host;
     if (!hostLayouts_) {
         refreshHostLayouts();
@@ -97,7 +97,7 @@ const std::set<std::string>& Store::proToolsDSPIDs() {
 }
 
 bool Store::supportsDSP(const Plugin& plugin) {
-    return ProToolsDSP::supportsDSP(plugin, details(plugin.id), proToolsDSPIDs());
+    return ProToolsDSP::supportsDSP(plugin, document_->details(plugin.id), proToolsDSPIDs());
 }
 
 } // namespace qel

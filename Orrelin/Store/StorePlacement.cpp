@@ -8,8 +8,9 @@ namespace qel {
 QCoro::Task<bool> Store::movePlacement(PluginFilePlacement placement, std::set<std::string> expecting,
                                        std::string name) {
     if (!services_.movePlacement) {
-        setError("Plugin-Dateien können in dieser Version noch nicht verschoben werden. Die Datei bleibt, wo "
-                 "sie ist.");
+        notices_->setError(
+            "Plugin-Dateien können in dieser Version noch nicht verschoben werden. Die Datei bleibt, wo "
+            "sie ist.");
         co_return false;
     }
     auto move = services_.movePlacement(*this, std::move(placement), std::move(expecting), std::move(name));

@@ -39,7 +39,7 @@ QCoro::Task<> Store::prepareLibrary(std::vector<fs::path> roots, bool showNotice
     // 1. Nothing runs before the user has seen the first-run scan setup.
     if (showNotice && !(storedTrue(preferences_, "captureIntroductionSeen") &&
                         preferences_.value("scanOptionsIntroductionRevision", 0).toInt() > 0)) {
-        setFirstRunCaptureNotice(true);
+        captures_->setFirstRunCaptureNotice(true);
         co_return;
     }
     // 2. Once per launch.
@@ -56,10 +56,12 @@ QCoro::Task<> Store::prepareLibrary(std::vector<fs::path> roots, bool showNotice
     }
 
     // 4. A new revision of the alternative picture search makes every plug-in due again.
-    if (automaticArtworkState.fallbackRevision != currentFallbackRevision) {
-        automaticArtworkState.fallbackAttempts = std::map<std::string, Date>{};
-        automaticArtworkState.fallbackRevision = currentFallbackRevision;
-        persistAutomaticArtworkState();
+    if (captures_->automaticArtworkState().fallbackRevision != currentFallbackRevision) {
+        AutomaticAUArtworkState state = captures_->automaticArtworkState();
+        state.fallbackAttempts = std::map<std::string, Date>{};
+        state.fallbackRevision = currentFallbackRevision;
+        captures_->setAutomaticArtworkState(std::move(state));
+        captures_->persistAutomaticArtworkState();
     }
 
     // 5. The standard folders, in their order, with an inventory of an older revision.
@@ -68,7 +70,7 @@ QCoro::Task<> Store::prepareLibrary(std::vector<fs::path> roots, bool showNotice
                                                    PluginScanner::inventoryRevision;
 
     // 6. Never scanned.
-    if (!library_.lastScan) {
+    if (!document_->library().lastScan) {
         auto scanning = scan(roots, refreshIntervalSeconds);
         const bool scanned = co_await std::move(scanning);
         if (!self || !scanned)
@@ -103,7 +105,7 @@ QCoro::Task<> Store::checkForPluginChanges(std::vector<fs::path> roots, bool com
                                            std::stop_token stop) {
     QPointer<Store> self(this);
     // 1. Not before the preparation, not for a library that was never scanned, not while busy.
-    if (!scans_->startupPrepared() || !library_.lastScan || scanBusy())
+    if (!scans_->startupPrepared() || !document_->library().lastScan || scanBusy())
         co_return;
     const std::shared_ptr<ScanWalker> walker = services_.scanWalker;
     if (!walker)
@@ -126,7 +128,7 @@ QCoro::Task<> Store::checkForPluginChanges(std::vector<fs::path> roots, bool com
     // 6. What the library knew of its installations before the rescan.
     std::unordered_set<CaptureInstallationKey> earlier;
     if (completeArtwork)
-        for (const Plugin& plugin : library_.plugins)
+        for (const Plugin& plugin : document_->library().plugins)
             for (const Installation& installation : plugin.installations)
                 earlier.insert(CaptureInstallationKey::of(installation));
 
@@ -140,7 +142,7 @@ QCoro::Task<> Store::checkForPluginChanges(std::vector<fs::path> roots, bool com
     if (!completeArtwork)
         co_return;
     std::vector<std::string> changed;
-    for (const Plugin& plugin : library_.plugins)
+    for (const Plugin& plugin : document_->library().plugins)
         for (const Installation& installation : plugin.installations)
             if (!earlier.contains(CaptureInstallationKey::of(installation))) {
                 changed.push_back(plugin.id);
@@ -148,6 +150,33 @@ QCoro::Task<> Store::checkForPluginChanges(std::vector<fs::path> roots, bool com
             }
     if (!changed.empty())
         startAutomaticAUBatch(std::move(changed));
+}
+
+void Store::startAutomaticAUBatch(std::optional<std::vector<std::string>> pluginIDs) {
+    if (!automaticAUArtwork_ || captures_->automaticArtworkState().paused)
+        return;
+    const ScanOptions defaults = defaultScanOptions();
+    if (defaults.mode == ScanMode::aax || defaults.mode == ScanMode::inventory)
+        return;
+    // A plug-in's own licence or activation dialogs are never waited for.
+    ScanOptions options(defaults.mode);
+    options.replaceWebArtwork = defaults.replaceWebArtwork;
+    options.compatibleDAWsOnly = defaults.compatibleDAWsOnly;
+    options.licenseInteraction = LicenseInteraction::skip;
+    options.deferredOnly = false;
+    options.pluginIDs = std::move(pluginIDs);
+    if (metadataOnly(defaults.mode)) {
+        startScan(options);
+        return;
+    }
+    AUBatchRequest request;
+    request.automatic = true;
+    request.replacingWebArtwork = defaults.replaceWebArtwork;
+    request.flushInterval = 20;
+    request.options = std::move(options);
+    // The capture batch itself comes with the capture helpers; until then nothing is captured.
+    if (services_.startAUBatch)
+        services_.startAUBatch(*this, request);
 }
 
 } // namespace qel

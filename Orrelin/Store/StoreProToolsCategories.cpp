@@ -55,19 +55,19 @@ int addMenuCategories(Library& library, const InsertController::MenuCategories& 
 class Store::HostCategoriesAccess final : public ProToolsHostCategories::StoreAccess {
 public:
     explicit HostCategoriesAccess(Store& store) : store_(store) {}
-    Library library() const override { return store_.library_; }
-    void setLibrary(Library library) override { store_.setLibrary(std::move(library)); }
+    Library library() const override { return store_.document_->library(); }
+    void setLibrary(Library library) override { store_.document_->setLibrary(std::move(library)); }
     bool scanning() const override { return store_.scans_->scanning(); }
-    bool maySave() const override { return store_.maySave_; }
+    bool maySave() const override { return store_.document_->maySave(); }
     void dropSearchCaches() override { store_.dropSearchMemo(); }
-    bool save() override { return store_.save(); }
+    bool save() override { return store_.document_->save(); }
 
 private:
     Store& store_;
 };
 
 QCoro::Task<int> Store::importProToolsMenuCategories(std::stop_token stop) {
-    if (scanBusy() || !maySave_)
+    if (scanBusy() || !document_->maySave())
         throw DAWInsertError::unavailable(
             "Die Bibliothek ist gerade beschäftigt oder kann nicht gespeichert werden.");
     busy_->setImportingProToolsCategories(true);
@@ -75,7 +75,7 @@ QCoro::Task<int> Store::importProToolsMenuCategories(std::stop_token stop) {
     QPointer<Store> self(this);
     InsertController::MenuCategories answer;
     try {
-        answer = co_await dawInsertion_->readProToolsMenuCategories(library_.plugins);
+        answer = co_await dawInsertion_->readProToolsMenuCategories(document_->library().plugins);
     } catch (...) {
         if (self)
             busy_->setImportingProToolsCategories(false);
@@ -88,17 +88,17 @@ QCoro::Task<int> Store::importProToolsMenuCategories(std::stop_token stop) {
         throw CancellationError();
     }
 
-    Library previous = library_;
-    Library working = library_;
+    Library previous = document_->library();
+    Library working = document_->library();
     const int changed = addMenuCategories(working, answer);
     if (changed == 0) {
         busy_->setImportingProToolsCategories(false);
         co_return 0;
     }
     dropSearchMemo();
-    setLibrary(std::move(working));
-    if (!save()) {
-        setLibrary(std::move(previous));
+    document_->setLibrary(std::move(working));
+    if (!document_->save()) {
+        document_->setLibrary(std::move(previous));
         dropSearchMemo();
         busy_->setImportingProToolsCategories(false);
         throw DAWInsertError::unavailable("Die Pro-Tools-Kategorien konnten nicht gespeichert werden.");
@@ -108,7 +108,7 @@ QCoro::Task<int> Store::importProToolsMenuCategories(std::stop_token stop) {
 }
 
 QCoro::Task<int> Store::applyProToolsHostCategories(std::filesystem::path directory, std::stop_token stop) {
-    std::vector<Plugin> plugins = ProToolsHostCategories::aaxPlugins(library_);
+    std::vector<Plugin> plugins = ProToolsHostCategories::aaxPlugins(document_->library());
     if (plugins.empty())
         co_return 0;
 

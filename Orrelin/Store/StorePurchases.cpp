@@ -7,8 +7,8 @@
 namespace qel {
 
 bool Store::addPurchase(const Purchase& purchase) {
-    Library previous = library_;
-    Library changed = library_;
+    Library previous = document_->library();
+    Library changed = document_->library();
     auto& purchases = changed.purchases;
     auto same = std::find_if(purchases.begin(), purchases.end(),
                              [&](const Purchase& stored) { return stored.id == purchase.id; });
@@ -16,14 +16,14 @@ bool Store::addPurchase(const Purchase& purchase) {
         *same = purchase;
     else
         purchases.push_back(purchase);
-    return commit(std::move(changed), std::move(previous));
+    return document_->commit(std::move(changed), std::move(previous));
 }
 
 void Store::deletePurchase(const Uuid& id) {
-    Library previous = library_;
-    Library changed = library_;
+    Library previous = document_->library();
+    Library changed = document_->library();
     std::erase_if(changed.purchases, [&](const Purchase& stored) { return stored.id == id; });
-    commit(std::move(changed), std::move(previous));
+    document_->commit(std::move(changed), std::move(previous));
 }
 
 } // namespace qel

@@ -9,15 +9,15 @@ namespace qel {
 
 void Store::startLookup(const std::vector<Plugin>& plugins, bool automaticallySaveImages, bool includePrices,
                         bool refreshImages) {
-    if (lookingUp_ || auBatchRunning_)
+    if (research_->lookingUp() || captures_->auBatchRunning())
         return;
-    if (!maySave_) {
-        setProblem(StoreProblem{
+    if (!document_->maySave()) {
+        notices_->setProblem(StoreProblem{
             "Recherche nicht möglich",
             "Stelle zuerst die Bibliothek wieder her, damit Ergebnisse gespeichert werden können."});
         return;
     }
-    setLookingUp(true);
+    research_->setLookingUp(true);
     LookupRequest request;
     request.plugins = plugins;
     request.automatic = automaticallySaveImages;
@@ -26,7 +26,7 @@ void Store::startLookup(const std::vector<Plugin>& plugins, bool automaticallySa
     request.refreshImages = refreshImages;
     request.metadataScope = PublicMetadataScope::all;
     TaskHandle task;
-    lookupTask = task;
+    research_->setLookupTask(task);
     runLookup(std::move(request), task);
 }
 
@@ -41,10 +41,10 @@ QCoro::Task<> Store::runLookup(LookupRequest request, TaskHandle task) {
     }
     if (!self)
         co_return;
-    setLookingUp(false);
-    setLookupProgress("");
-    if (lookupTask == task)
-        lookupTask.reset();
+    research_->setLookingUp(false);
+    research_->setLookupProgress("");
+    if (research_->lookupTask() == task)
+        research_->setLookupTask(std::nullopt);
 }
 
 void Store::openILok() {
@@ -60,7 +60,7 @@ void Store::openILok() {
             return;
         }
     }
-    setProblem(
+    notices_->setProblem(
         StoreProblem{"iLok License Manager fehlt",
                      "Installiere den iLok License Manager im Ordner «Programme» oder öffne ihn direkt am "
                      "aktuellen Speicherort."});

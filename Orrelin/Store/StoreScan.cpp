@@ -42,7 +42,7 @@ void Store::startScan(const ScanOptions& options, std::optional<ProToolsCaptureS
     if (scanBusy())
         return;
     if (options.mode == ScanMode::aax && proToolsScratch.has_value() == (selectedTrack != nullptr)) {
-        setProblem(StoreProblem{
+        notices_->setProblem(StoreProblem{
             "Testsession oder Spur wählen",
             "Öffne eine PTX-Testkopie oder bestätige die ausgewählte Spur der offenen Session."});
         return;
@@ -62,7 +62,7 @@ QCoro::Task<> Store::runScanTask(TaskHandle task, ScanOptions options,
     const bool fixedSelection = options.pluginIDs.has_value();
     const int revision = preferences_.value(inventoryRevisionKey, 0).toInt();
     const bool inventoryFirst =
-        options.mode == ScanMode::inventory || !library_.lastScan ||
+        options.mode == ScanMode::inventory || !document_->library().lastScan ||
         (!fixedSelection && (options.mode == ScanMode::hybrid || options.mode == ScanMode::plugins)) ||
         (!fixedSelection && revision < PluginScanner::inventoryRevision);
     if (inventoryFirst) {
@@ -85,8 +85,8 @@ QCoro::Task<> Store::runScanTask(TaskHandle task, ScanOptions options,
         const PublicMetadataScope scope = options.mode == ScanMode::prices  ? PublicMetadataScope::prices
                                           : options.mode == ScanMode::texts ? PublicMetadataScope::texts
                                                                             : PublicMetadataScope::links;
-        setLookingUp(true);
-        std::vector<Plugin> plugins = library_.plugins;
+        research_->setLookingUp(true);
+        std::vector<Plugin> plugins = document_->library().plugins;
         if (options.pluginIDs) {
             const std::set<std::string> selected(options.pluginIDs->begin(), options.pluginIDs->end());
             std::erase_if(plugins, [&](const Plugin& plugin) { return !selected.contains(plugin.id); });
@@ -99,7 +99,7 @@ QCoro::Task<> Store::runScanTask(TaskHandle task, ScanOptions options,
             co_await std::move(lookup);
         }
         if (self)
-            setLookingUp(false);
+            research_->setLookingUp(false);
         co_return;
     }
 
@@ -112,20 +112,20 @@ QCoro::Task<> Store::runScanTask(TaskHandle task, ScanOptions options,
     request.selectedTrack = std::move(selectedTrack);
     if (services_.startAUBatch)
         services_.startAUBatch(*this, request);
-    if (self && auBatchTask)
+    if (self && captures_->auBatchTask())
         co_await waitForBatchEnd();
 }
 
 QCoro::Task<> Store::waitForBatchEnd() {
     QPointer<Store> self(this);
-    while (self && auBatchRunning_)
+    while (self && captures_->auBatchRunning())
         co_await qCoro(this, &Store::changed);
 }
 
 // --- The scan run ---
 
 QCoro::Task<bool> Store::scan(std::vector<fs::path> roots, double refreshInterval) {
-    if (scanBusy() || !maySave_ || !services_.scanWalker)
+    if (scanBusy() || !document_->maySave() || !services_.scanWalker)
         co_return false;
     scans_->setScanning(true);
     scans_->setScanProgress("Aktive Plugin-Verzeichnisse werden geprüft …");
@@ -146,7 +146,7 @@ void Store::resetScan() {
     scans_->setScanning(false);
     scans_->setScanGeneration(std::nullopt);
     scans_->setScanMetadataRunning(false);
-    scanListedPlugins_.reset();
+    document_->setSavedPlugins(std::nullopt);
     scans_->setScanProgress("");
 }
 
@@ -161,7 +161,7 @@ QCoro::Task<bool> Store::runScan(std::vector<fs::path> roots, double refreshInte
         if (!self)
             co_return false;
     }
-    const auto snapshot = std::make_shared<const Library>(library_);
+    const auto snapshot = std::make_shared<const Library>(document_->library());
 
     auto signing = inBackground([walker, roots] { return walker->inventorySignature(roots); });
     const std::optional<std::string> signature = co_await signing;
@@ -201,8 +201,8 @@ QCoro::Task<bool> Store::runScan(std::vector<fs::path> roots, double refreshInte
     scans_->setScanIssues(std::move(issues));
     if (!active.issues.empty()) {
         dropScanPartials();
-        setStatus("Scan unvollständig – bestehende Einträge beibehalten");
-        setProblem(
+        notices_->setStatus("Scan unvollständig – bestehende Einträge beibehalten");
+        notices_->setProblem(
             StoreProblem{"Scan unvollständig",
                          "Ein Plugin-Ordner ist nicht erreichbar. Prüfe die Laufwerke und Zugriffsrechte. "
                          "Bisherige Einträge bleiben erhalten."});
@@ -210,7 +210,7 @@ QCoro::Task<bool> Store::runScan(std::vector<fs::path> roots, double refreshInte
     }
 
     // The merge: the known plug-ins, active and deactivated, as one entry per id.
-    Library base = scanMerge::base(library_, *snapshot);
+    Library base = scanMerge::base(document_->library(), *snapshot);
     // An unreadable "(Unused)" folder must not lose the deactivated plug-ins known so far.
     const std::vector<Plugin> deactivatedInventory =
         deactivated.issues.empty() ? deactivated.plugins
@@ -227,12 +227,13 @@ QCoro::Task<bool> Store::runScan(std::vector<fs::path> roots, double refreshInte
     if (!self)
         co_return false;
 
-    const Library beforeMerge = library_;
-    Library merged = scanMerge::merged(library_, replacement, activePaths, deactivatedPaths, dateOf(clock_));
+    const Library beforeMerge = document_->library();
+    Library merged =
+        scanMerge::merged(document_->library(), replacement, activePaths, deactivatedPaths, dateOf(clock_));
     // The new lists replace the partial results, so saves from here on write them.
-    scanListedPlugins_.reset();
+    document_->setSavedPlugins(std::nullopt);
     dropSearchMemo();
-    setLibrary(std::move(merged));
+    document_->setLibrary(std::move(merged));
 
     {
         // Runs on by itself; it changes and saves the library when it finds categories.
@@ -248,24 +249,25 @@ QCoro::Task<bool> Store::runScan(std::vector<fs::path> roots, double refreshInte
         co_return false;
     applyScanPhotos(lastPhotos, "Bibliothek speichern …", generation);
 
-    if (!save()) {
+    if (!document_->save()) {
         // Nothing of the walk stays in the lists: they are those from before the scan.
-        Library restored = library_;
+        Library restored = document_->library();
         restored.plugins = snapshot->plugins;
         restored.disabledPlugins = beforeMerge.disabledPlugins;
         restored.lastScan = beforeMerge.lastScan;
         dropSearchMemo();
-        setLibrary(std::move(restored));
+        document_->setLibrary(std::move(restored));
         co_return false;
     }
 
-    if (!deferredPlugins_.empty()) {
-        setDeferredPlugins(scanMerge::remappedDeferred(deferredPlugins_, replacement.aliases));
-        persistDeferred();
+    if (!deferred_->deferredPlugins().empty()) {
+        deferred_->setDeferredPlugins(
+            scanMerge::remappedDeferred(deferred_->deferredPlugins(), replacement.aliases));
+        deferred_->persistDeferred();
     }
-    setStatus(std::to_string(library_.plugins.size()) + " Produkte · " +
-              std::to_string(scanMerge::installationPaths(library_.plugins).size()) +
-              " Installationen · Scan abgeschlossen");
+    notices_->setStatus(std::to_string(document_->library().plugins.size()) + " Produkte · " +
+                        std::to_string(scanMerge::installationPaths(document_->library().plugins).size()) +
+                        " Installationen · Scan abgeschlossen");
     if (deactivated.issues.empty()) {
         if (signature)
             preferences_.setValue(signatureKey, QString::fromStdString(*signature));
@@ -276,45 +278,34 @@ QCoro::Task<bool> Store::runScan(std::vector<fs::path> roots, double refreshInte
 }
 
 void Store::applyScanPartial(const std::vector<Plugin>& plugins) {
-    if (!scanListedPlugins_)
-        scanListedPlugins_ = library_.plugins;
-    Library changed = library_;
-    changed.plugins = scanMerge::withPartial(library_.plugins, plugins);
+    if (!document_->savedPlugins())
+        document_->setSavedPlugins(document_->library().plugins);
+    Library changed = document_->library();
+    changed.plugins = scanMerge::withPartial(document_->library().plugins, plugins);
     dropSearchMemo();
-    setLibrary(std::move(changed));
+    document_->setLibrary(std::move(changed));
 }
 
 void Store::dropScanPartials() {
-    if (!scanListedPlugins_)
+    auto listed = document_->takeSavedPlugins();
+    if (!listed)
         return;
-    Library restored = library_;
-    restored.plugins = std::move(*scanListedPlugins_);
-    scanListedPlugins_.reset();
+    Library restored = document_->library();
+    restored.plugins = std::move(*listed);
     dropSearchMemo();
-    setLibrary(std::move(restored));
-}
-
-Library Store::savedForm() const {
-    if (!scanListedPlugins_)
-        return library_;
-    Library document = library_;
-    document.plugins = *scanListedPlugins_;
-    return document;
+    document_->setLibrary(std::move(restored));
 }
 
 // A walk, merge and save that have begun run to their end, so the inventory is kept; only what
 // the waiting tasks would do after them is stopped.
 void Store::cancelCurrentScan() {
     scans_->cancelStartupTask();
-    if (auBatchTask)
-        auBatchTask->cancel();
-    if (lookupTask)
-        lookupTask->cancel();
-    if (auBatchSession)
-        auBatchSession->cancel();
-    if (auBatchRunning_) {
-        automaticArtworkState.paused = true;
-        persistAutomaticArtworkState();
+    captures_->cancelAUBatchTask();
+    research_->cancelLookupTask();
+    captures_->cancelAUBatchSession();
+    if (captures_->auBatchRunning()) {
+        captures_->setStoredPause(true);
+        captures_->persistAutomaticArtworkState();
     }
 }
 

@@ -32,16 +32,17 @@ std::string fileURL(const fs::path& path) {
 bool Store::hasStoredCover(const Library& library, const std::string& pluginID) const {
     auto found = library.details.find(pluginID);
     return found != library.details.end() && found->second.imageFile &&
-           storedImageExists(*found->second.imageFile);
+           images_->storedImageExists(*found->second.imageFile);
 }
 
 QCoro::Task<std::vector<LocalScanPhoto>> Store::previewStep(double refreshInterval, Uuid generation,
                                                             std::stop_token stop) {
     scans_->setScanProgress("Lokale Interface-Vorschauen prüfen · " +
-                            std::to_string(library_.plugins.size()) + " Produkte");
+                            std::to_string(document_->library().plugins.size()) + " Produkte");
     std::vector<Plugin> candidates;
-    for (const Plugin& plugin : library_.plugins)
-        if (library_.visibility(plugin) == LibraryVisibility::active && !hasStoredCover(library_, plugin.id))
+    for (const Plugin& plugin : document_->library().plugins)
+        if (document_->library().visibility(plugin) == LibraryVisibility::active &&
+            !hasStoredCover(document_->library(), plugin.id))
             candidates.push_back(plugin);
     const auto read = services_.readLocalArtwork;
     if (candidates.empty() || !read)
@@ -50,7 +51,7 @@ QCoro::Task<std::vector<LocalScanPhoto>> Store::previewStep(double refreshInterv
     QPointer<Store> self(this);
     platform::Clock* clock = &clock_;
     auto previewing = inBackground([candidates = std::move(candidates), read, self, clock,
-                                    directory = directory_, refreshInterval, generation, stop] {
+                                    directory = document_->directory(), refreshInterval, generation, stop] {
         const auto interval = std::chrono::duration<double>(refreshInterval);
         std::vector<LocalScanPhoto> pending;
         auto lastHandOver = clock->now();
@@ -59,7 +60,7 @@ QCoro::Task<std::vector<LocalScanPhoto>> Store::previewStep(double refreshInterv
             const Plugin& plugin = candidates[i];
             if (auto artwork = read(plugin, stop)) {
                 try {
-                    const std::string file = Store::cacheImageData(artwork->data, plugin.id, directory);
+                    const std::string file = Images::cacheImageData(artwork->data, plugin.id, directory);
                     pending.push_back(LocalScanPhoto{plugin.id, PluginImage(file, fileURL(artwork->url))});
                 } catch (const PageError&) {
                 } catch (const files::FileError&) {
@@ -98,7 +99,7 @@ void Store::applyScanPhotos(const std::vector<LocalScanPhoto>& photos, const std
     if (scans_->scanGeneration() != generation)
         return;
     if (!photos.empty()) {
-        Library changed = library_;
+        Library changed = document_->library();
         std::unordered_map<std::string, std::size_t> index;
         for (std::size_t i = 0; i < changed.plugins.size(); ++i)
             index.try_emplace(changed.plugins[i].id, i);
@@ -116,7 +117,7 @@ void Store::applyScanPhotos(const std::vector<LocalScanPhoto>& photos, const std
             details.setCover(entry.photo);
             changed.details[entry.id] = std::move(details);
         }
-        setLibrary(std::move(changed));
+        document_->setLibrary(std::move(changed));
     }
     scans_->setScanProgress(progress);
 }

@@ -76,6 +76,12 @@ Store::Store(StoreContext context, std::optional<fs::path> directory, QSettings&
     : QObject(parent), clock_(context.clock), scheduler_(context.scheduler), writer_(context.writer),
       services_(std::move(context.services)), preferences_(preferences) {
     // The areas; the store re-announces their changes to the views that show it as a whole.
+    notices_ = std::make_unique<Notices>(scheduler_);
+    connect(notices_.get(), &Notices::statusChanged, this, [this] { emit changed(Property::status); });
+    connect(notices_.get(), &Notices::problemChanged, this, [this] { emit changed(Property::problem); });
+    connect(notices_.get(), &Notices::dropNoticeChanged, this,
+            [this] { emit changed(Property::dropNotice); });
+    connect(notices_.get(), &Notices::copiedIDChanged, this, [this] { emit changed(Property::copiedID); });
     scans_ = std::make_unique<ScanCoordination>();
     connect(scans_.get(), &ScanCoordination::scanningChanged, this,
             [this] { emit changed(Property::scanning); });
@@ -90,18 +96,30 @@ Store::Store(StoreContext context, std::optional<fs::path> directory, QSettings&
             [this] { emit changed(Property::importingProToolsCategories); });
     connect(busy_.get(), &BusyStates::artworkTransferBusyChanged, this,
             [this] { emit changed(Property::artworkTransferBusy); });
+    research_ = std::make_unique<Research>();
+    connect(research_.get(), &Research::lookingUpChanged, this,
+            [this] { emit changed(Property::lookingUp); });
+    connect(research_.get(), &Research::lookupProgressChanged, this,
+            [this] { emit changed(Property::lookupProgress); });
+    connect(research_.get(), &Research::lookupMessagesChanged, this,
+            [this] { emit changed(Property::lookupMessages); });
+    connect(research_.get(), &Research::pendingProductsChanged, this,
+            [this] { emit changed(Property::pendingProducts); });
+    connect(research_.get(), &Research::researchReportsChanged, this,
+            [this] { emit changed(Property::researchReports); });
+    connect(research_.get(), &Research::overviewPluginIDsChanged, this,
+            [this] { emit changed(Property::overviewPluginIDs); });
+    connect(research_.get(), &Research::imageLookupReportChanged, this,
+            [this] { emit changed(Property::imageLookupReport); });
 
     // 1. The insert controller.
     dawInsertion_ = services_.makeInsertController ? services_.makeInsertController() : nullptr;
     if (!dawInsertion_)
         dawInsertion_ = std::make_unique<PassiveInsertController>();
 
-    // 2. Initial values (the member initialisers), the caches and the save gate.
-    imageCache_ = std::make_unique<ImageCache>(imageCacheCountLimit, imageCacheCostLimit);
-    previewCache_ = std::make_unique<ImageCache>(0, 0);
+    // 2. Initial values (the member initialisers); the caches and the save gate come with the folder.
     if (services_.makeOverviewArtworkSession)
-        overviewArtworkSession = services_.makeOverviewArtworkSession();
-    maySave_ = !readOnly;
+        research_->setOverviewArtworkSession(services_.makeOverviewArtworkSession());
 
     // 3. The mirrored settings; reading them writes nothing back.
     replaceWebArtwork_ = storedBool(preferences_, "replaceWebArtwork").value_or(true);
@@ -109,23 +127,60 @@ Store::Store(StoreContext context, std::optional<fs::path> directory, QSettings&
 
     // 4. The library folder.
     const auto testFolder = directory ? std::nullopt : StoreLocations::testFolder();
-    directory_ = directory ? *directory : testFolder ? *testFolder : StoreLocations::defaultFolder();
-    usesTestLibrary_ = !directory && testFolder;
+    document_ = std::make_unique<LibraryDocument>(
+        writer_, *notices_,
+        directory    ? *directory
+        : testFolder ? *testFolder
+                     : StoreLocations::defaultFolder(),
+        !directory && testFolder, !readOnly, [this](const Library& previous) { libraryChanged(previous); });
+    connect(document_.get(), &LibraryDocument::libraryChanged, this,
+            [this] { emit changed(Property::library); });
+    connect(document_.get(), &LibraryDocument::searchedDetailsChanged, this, [this] { dropSearchMemo(); });
+    organisation_ = std::make_unique<Organisation>(
+        *document_, *notices_,
+        Organisation::Queries{[this](const Plugin& plugin) { return categories(plugin); },
+                              [this] { dropSearchMemo(); }});
+    connect(organisation_.get(), &Organisation::editingManufacturerChanged, this,
+            [this] { emit changed(Property::editingManufacturer); });
+    connect(organisation_.get(), &Organisation::groupingPluginChanged, this,
+            [this] { emit changed(Property::groupingPlugin); });
+    captures_ = std::make_unique<Captures>(document_->directory(), *notices_);
+    connect(captures_.get(), &Captures::capturingPluginIDChanged, this,
+            [this] { emit changed(Property::capturingPluginID); });
+    connect(captures_.get(), &Captures::auBatchRunningChanged, this,
+            [this] { emit changed(Property::auBatchRunning); });
+    connect(captures_.get(), &Captures::auBatchCurrentChanged, this,
+            [this] { emit changed(Property::auBatchCurrent); });
+    connect(captures_.get(), &Captures::auBatchReportChanged, this,
+            [this] { emit changed(Property::auBatchReport); });
+    connect(captures_.get(), &Captures::auBatchAutomaticChanged, this,
+            [this] { emit changed(Property::auBatchAutomatic); });
+    connect(captures_.get(), &Captures::firstRunCaptureNoticeChanged, this,
+            [this] { emit changed(Property::firstRunCaptureNotice); });
+    connect(captures_.get(), &Captures::automaticArtworkPausedChanged, this,
+            [this] { emit changed(Property::automaticArtworkPaused); });
+    deferred_ = std::make_unique<DeferredPlugins>(document_->directory(), clock_, *notices_);
+    connect(deferred_.get(), &DeferredPlugins::deferredPluginsChanged, this,
+            [this] { emit changed(Property::deferredPlugins); });
+    usageRecords_ = std::make_unique<UsageRecords>(*document_, clock_, scheduler_, services_.seedUsage);
+    connect(usageRecords_.get(), &UsageRecords::usageChanged, this,
+            [this] { emit changed(Property::usage); });
+    images_ = std::make_unique<Images>(document_->directory(), services_.downloadImage);
     if (!directory && services_.setInsertLogDirectory)
-        services_.setInsertLogDirectory(directory_);
+        services_.setInsertLogDirectory(document_->directory());
 
     // 5. to 7. The folder, the writes still under way, the library.
     prepareFolder(readOnly);
 
     // 8. to 12. The side files and the usage records.
     readSideFiles();
-    loadUsage();
+    usageRecords_->loadUsage();
 
     // 13. Uses reported by the insert controller.
     dawInsertion_->setOnUse(
         [self = QPointer<Store>(this)](const std::vector<std::string>& ids, bool inserted) {
             if (self)
-                self->noteUse(ids, inserted);
+                self->usageRecords().noteUse(ids, inserted);
         });
     dawInsertion_->setCategoryLookup([self = QPointer<Store>(this)](const Plugin& plugin) {
         return self ? self->categories(plugin) : std::vector<std::string>{};
@@ -135,9 +190,9 @@ Store::Store(StoreContext context, std::optional<fs::path> directory, QSettings&
 void Store::prepareFolder(bool readOnly) {
     if (!readOnly) {
         try {
-            files::createPrivateDirectories(directory_);
+            files::createPrivateDirectories(document_->directory());
         } catch (const files::FileError&) {
-            reportLoadFailure("Der Ordner „" + directory_.filename().string() +
+            reportLoadFailure("Der Ordner „" + document_->directory().filename().string() +
                               "“ konnte nicht erstellt werden.");
             return;
         }
@@ -145,12 +200,12 @@ void Store::prepareFolder(bool readOnly) {
     writer_.flush();
     // No save of this process is under way now; the companion never writes, so it leaves them.
     if (!readOnly)
-        LibraryFile::removeAbandonedTemporaries(directory_);
+        LibraryFile::removeAbandonedTemporaries(document_->directory());
     loadLibrary();
 }
 
 void Store::loadLibrary() {
-    const fs::path file = directory_ / LibraryFile::fileName;
+    const fs::path file = document_->directory() / LibraryFile::fileName;
     std::error_code error;
     if (!fs::exists(fs::symlink_status(file, error)))
         return; // a first start: the first save creates the file
@@ -184,19 +239,19 @@ void Store::loadLibrary() {
         ids.insert(plugin.id);
     PluginGrouping::consolidate(loaded, ids);
     const std::size_t count = loaded.plugins.size();
-    setLibrary(std::move(loaded));
-    setStatus(std::to_string(count) + " Produkte · lokal gespeichert");
+    document_->setLibrary(std::move(loaded));
+    notices_->setStatus(std::to_string(count) + " Produkte · lokal gespeichert");
 }
 
 void Store::reportLoadFailure(const std::string& description) {
-    maySave_ = false;
-    setProblem(StoreProblem{"Bibliothek konnte nicht geladen werden",
-                            "Die Datei bleibt unverändert. " + description});
+    document_->lockSaving();
+    notices_->setProblem(StoreProblem{"Bibliothek konnte nicht geladen werden",
+                                      "Die Datei bleibt unverändert. " + description});
 }
 
 void Store::readSideFiles() {
     // 8. Deferred plug-ins: an undecodable file gives an empty list.
-    if (auto text = readSideFile(directory_ / deferredFileName)) {
+    if (auto text = readSideFile(document_->directory() / deferredFileName)) {
         std::vector<DeferredPlugin> deferred;
         try {
             const json::Value list = json::parse(*text);
@@ -205,25 +260,28 @@ void Store::readSideFiles() {
         } catch (const json::JsonError&) {
             deferred.clear();
         }
-        setDeferredPlugins(std::move(deferred));
+        deferred_->setDeferredPlugins(std::move(deferred));
     }
 
     // 9. The automatic captures' progress; a damaged file pauses them.
-    const fs::path artworkFile = directory_ / automaticArtworkFileName;
+    const fs::path artworkFile = document_->directory() / automaticArtworkFileName;
     std::error_code error;
     if (fs::exists(fs::symlink_status(artworkFile, error))) {
         if (auto state = decodeSideFile<AutomaticAUArtworkState>(artworkFile)) {
-            automaticArtworkState = std::move(*state);
+            captures_->setAutomaticArtworkState(std::move(*state));
         } else {
-            automaticArtworkState.paused = true;
-            setStatus("Automatische AU-Aufnahmen pausiert: gespeicherter Fortschritt nicht lesbar.");
+            captures_->setStoredPause(true);
+            notices_->setStatus(
+                "Automatische AU-Aufnahmen pausiert: gespeicherter Fortschritt nicht lesbar.");
         }
     }
-    setAutomaticArtworkPaused(automaticArtworkState.paused);
+    captures_->setAutomaticArtworkPaused(captures_->automaticArtworkState().paused);
 
     // 10. and 11. The last reports.
-    setAUBatchReport(decodeSideFile<AUCaptureBatchReport>(directory_ / batchReportFileName));
-    setImageLookupReport(decodeSideFile<ImageLookupReport>(directory_ / imageLookupFileName));
+    captures_->setAUBatchReport(
+        decodeSideFile<AUCaptureBatchReport>(document_->directory() / batchReportFileName));
+    research_->setImageLookupReport(
+        decodeSideFile<ImageLookupReport>(document_->directory() / imageLookupFileName));
 }
 
 void Store::libraryChanged(const Library& previous) {
@@ -231,10 +289,10 @@ void Store::libraryChanged(const Library& previous) {
     criteriaPositions_.clear();
     derivedResults.clear();
     libraryLookup_.reset();
-    const bool pluginsChanged = previous.plugins != library_.plugins;
+    const bool pluginsChanged = previous.plugins != document_->library().plugins;
     if (pluginsChanged)
         sortRanks_.reset();
-    if (pluginsChanged || previous.manufacturerAliases != library_.manufacturerAliases) {
+    if (pluginsChanged || previous.manufacturerAliases != document_->library().manufacturerAliases) {
         searchIndex_.reset();
         searchResult_.reset();
         manufacturerCatalogCache_.reset();
@@ -246,8 +304,8 @@ void Store::libraryChanged(const Library& previous) {
             hostLayoutTask.reset();
         }
     }
-    if (pluginsChanged || previous.pluginGroups != library_.pluginGroups ||
-        previous.disabledAutoGroups != library_.disabledAutoGroups) {
+    if (pluginsChanged || previous.pluginGroups != document_->library().pluginGroups ||
+        previous.disabledAutoGroups != document_->library().disabledAutoGroups) {
         familyIndex_.reset();
         lastFamilies_.reset();
     }
@@ -261,11 +319,11 @@ void Store::setAutomaticAUArtwork(bool value) {
 
 void Store::automaticAUArtworkChanged(bool previous) {
     preferences_.setValue("automaticAUArtwork", automaticAUArtwork_);
-    if (!automaticAUArtwork_ && auBatchAutomatic_)
-        cancelAUBatch();
+    if (!automaticAUArtwork_ && captures_->auBatchAutomatic())
+        captures_->cancelAUBatch();
     if (automaticAUArtwork_ && !previous && scans_->startupPrepared()) {
-        automaticArtworkState.paused = false;
-        if (persistAutomaticArtworkState())
+        captures_->setStoredPause(false);
+        if (captures_->persistAutomaticArtworkState())
             startAutomaticAUBatch();
     }
 }

@@ -81,13 +81,13 @@ TEST_F(RealDragTest, ACardDraggedOntoAFolderRowLandsInTheFolder) {
     drag(cardOf(hall), folderRow());
     ASSERT_TRUE(localView.results().gridDrops().lastDrag()) << "the drag started";
     EXPECT_EQ(saved().folders->front().pluginIDs, std::vector<std::string>{hall.id});
-    EXPECT_EQ(store->dropNotice(), "1 Plugin in «Vocals» gelegt");
+    EXPECT_EQ(store->notices().dropNotice(), "1 Plugin in «Vocals» gelegt");
     scheduler.advance(200ms);
     QCoreApplication::processEvents();
     EXPECT_TRUE(localView.dropNoticeToast().isVisible());
     EXPECT_EQ(localView.dropNoticeToast().text(), QStringLiteral("1 Plugin in «Vocals» gelegt"));
     scheduler.advance(2400ms);
-    EXPECT_EQ(store->dropNotice(), std::nullopt);
+    EXPECT_EQ(store->notices().dropNotice(), std::nullopt);
 }
 
 TEST_F(RealDragTest, AChipDraggedOntoACardGivesThePluginTheCategory) {
@@ -101,7 +101,7 @@ TEST_F(RealDragTest, AChipDraggedOntoACardGivesThePluginTheCategory) {
     const auto& categories = details.at(echo.id).categories;
     ASSERT_TRUE(categories);
     EXPECT_NE(std::find(categories->begin(), categories->end(), "Instrument"), categories->end());
-    EXPECT_EQ(store->dropNotice(), "1 Plugin unter «Instrument» abgelegt");
+    EXPECT_EQ(store->notices().dropNotice(), "1 Plugin unter «Instrument» abgelegt");
     scheduler.advance(2600ms);
-    EXPECT_EQ(store->dropNotice(), std::nullopt);
+    EXPECT_EQ(store->notices().dropNotice(), std::nullopt);
 }

@@ -13,7 +13,7 @@ namespace qel {
 
 BrowserControlsRows BrowserControls::rows() const {
     const ContentViewState& state = context_.state;
-    const Library& library = context_.store.library();
+    const Library& library = context_.store.document().library();
     const bool grid = context_.settings.grid();
 
     BrowserControlsRows rows;

@@ -20,7 +20,7 @@ NarrowContent NarrowLibrary::content(const ContentViewState& state, std::optiona
 }
 
 QString NarrowLibrary::scopeLabel() const {
-    return LibraryTitle::displayed(context_.state, context_.store.library());
+    return LibraryTitle::displayed(context_.state, context_.store.document().library());
 }
 
 std::vector<NarrowLibrary::ScopeEntry> NarrowLibrary::scopeEntries() const {

@@ -33,17 +33,17 @@ std::vector<ScanMenu::Item> ScanMenu::items() const {
          !busy && !results().empty()},
         {Kind::imageSources, localized(QStringLiteral("Bildquellen öffnen")), true},
     };
-    if (const auto count = store.deferredPlugins().size(); count > 0)
+    if (const auto count = store.deferred().deferredPlugins().size(); count > 0)
         items.push_back({Kind::deferred,
                          localized(QStringLiteral("Zurückgestellte Plugins (")) + QString::number(count) +
                              QStringLiteral(") …"),
                          true});
-    if (store.auBatchReport() || store.imageLookupReport())
+    if (store.captures().auBatchReport() || store.research().imageLookupReport())
         items.push_back({Kind::divider, {}, true});
-    if (store.auBatchReport())
+    if (store.captures().auBatchReport())
         items.push_back(
             {Kind::auBatchReport, localized(QStringLiteral("Bericht zu Plugin-Aufnahmen …")), true});
-    if (store.imageLookupReport())
+    if (store.research().imageLookupReport())
         items.push_back(
             {Kind::lookupReport, localized(QStringLiteral("Bericht zur Herstellerrecherche …")), true});
     return items;
@@ -83,15 +83,15 @@ void ScanMenu::retakeMissingPictures() {
     if (plugins.empty())
         return;
     std::vector<std::string> missing;
-    const auto& details = store.library().details;
+    const auto& details = store.document().library().details;
     for (const Plugin* plugin : plugins) {
         const auto found = details.find(plugin->id);
         const PluginDetails record = found != details.end() ? found->second : PluginDetails{};
-        if (store.displayedArtwork(record, retakePixelSize).isNull())
+        if (store.images().displayedArtwork(record, retakePixelSize).isNull())
             missing.push_back(plugin->id);
     }
     if (missing.empty()) {
-        store.showDropNotice("Alle Treffer haben bereits ein Bild.");
+        store.notices().showDropNotice("Alle Treffer haben bereits ein Bild.");
         return;
     }
     ArtworkSourcesActions::retryMissing(context_.state, missing);

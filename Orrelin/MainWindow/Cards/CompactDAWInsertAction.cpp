@@ -97,7 +97,7 @@ std::vector<CompactDAWInsertAction::Item> CompactDAWInsertAction::channelItems()
                 {QStringLiteral("Insert ") + QString::fromStdString(proToolsInsertSlot::title(slot)),
                  [store = &store_, plugin, slot] {
                      if (auto reason = store->insertBlockedReason()) {
-                         store->setStatus(*reason);
+                         store->notices().setStatus(*reason);
                          return;
                      }
                      store->dawInsertion().insert(plugin, store->categories(plugin), DAWTarget::proTools,
@@ -127,7 +127,7 @@ void CompactDAWInsertAction::insert(const Plugin& plugin, DAWTarget target,
 void CompactDAWInsertAction::insertInto(Store& store, const Plugin& plugin, DAWTarget target,
                                         std::optional<DAWInsertVariant> variant) {
     if (auto reason = store.insertBlockedReason()) {
-        store.setStatus(*reason);
+        store.notices().setStatus(*reason);
         return;
     }
     auto& controller = store.dawInsertion();

@@ -11,7 +11,7 @@ PluginFavoriteButton::PluginFavoriteButton(Store& store, std::vector<Plugin> plu
 
 bool PluginFavoriteButton::favorite() const {
     for (const auto& plugin : plugins_)
-        if (store_.details(plugin.id).favorite)
+        if (store_.document().details(plugin.id).favorite)
             return true;
     return false;
 }
@@ -19,11 +19,11 @@ bool PluginFavoriteButton::favorite() const {
 void PluginFavoriteButton::toggle() {
     const bool marked = !favorite();
     for (const auto& plugin : plugins_) {
-        PluginDetails details = store_.details(plugin.id);
+        PluginDetails details = store_.document().details(plugin.id);
         if (details.favorite == marked)
             continue;
         details.favorite = marked;
-        store_.update(plugin.id, details);
+        store_.document().update(plugin.id, details);
     }
 }
 

@@ -6,7 +6,7 @@ namespace qel {
 
 void insertFromLibrary(Store& store, const std::vector<Plugin>& plugins) {
     if (auto reason = store.insertBlockedReason()) {
-        store.setStatus(*reason);
+        store.notices().setStatus(*reason);
         return;
     }
     store.dawInsertion().insertFromArtwork(

@@ -42,7 +42,7 @@ std::string PluginListRow::browsedMaker() const {
 }
 
 std::string PluginListRow::makerName() const {
-    const auto& aliases = store_.library().manufacturerAliases;
+    const auto& aliases = store_.document().library().manufacturerAliases;
     return store_.manufacturerCatalog().name(browsedMaker(), aliases ? *aliases : ManufacturerAliases{});
 }
 

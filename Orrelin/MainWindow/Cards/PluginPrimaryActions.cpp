@@ -16,7 +16,7 @@ std::vector<PluginPrimaryActions::Control> PluginPrimaryActions::controls() cons
 }
 
 PluginPrimaryActions::CopyLabel PluginPrimaryActions::copyLabel() const {
-    const bool copied = store_.copiedID() && *store_.copiedID() == name_;
+    const bool copied = store_.notices().copiedID() && *store_.notices().copiedID() == name_;
     if (copied)
         return {"checkmark", QStringLiteral("Kopiert"), showsTitles_};
     return {"doc.on.doc", QStringLiteral("Kopieren"), showsTitles_};

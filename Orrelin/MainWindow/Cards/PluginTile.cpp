@@ -67,25 +67,25 @@ std::string PluginTile::subtypeDetail() const {
 }
 
 std::string PluginTile::makerName() const {
-    const auto& aliases = store_.library().manufacturerAliases;
+    const auto& aliases = store_.document().library().manufacturerAliases;
     return store_.manufacturerCatalog().name(item_.plugin.manufacturer,
                                              aliases ? *aliases : std::map<std::string, std::string>{});
 }
 
 std::optional<int> PluginTile::rating() const {
-    const auto stored = store_.details(item_.plugin.id).rating;
+    const auto stored = store_.document().details(item_.plugin.id).rating;
     if (!stored)
         return std::nullopt;
     return static_cast<int>(std::clamp<std::int64_t>(*stored, 0, 5));
 }
 
 bool PluginTile::showsPendingDot() const {
-    return store_.pendingProducts().count(item_.plugin.id) != 0;
+    return store_.research().pendingProducts().count(item_.plugin.id) != 0;
 }
 
 bool PluginTile::showsFindImages() const {
     // The file check runs only for the hovered card.
-    return state_.hovered && !store_.hasArtwork(store_.details(item_.plugin.id));
+    return state_.hovered && !store_.images().hasArtwork(store_.document().details(item_.plugin.id));
 }
 
 PluginTile::Status PluginTile::status() const {
@@ -112,7 +112,7 @@ PluginTile::Status PluginTile::status() const {
                       QStringLiteral(" enthalten");
         status.muted = true;
     } else {
-        const PluginDetails details = store_.details(item_.plugin.id);
+        const PluginDetails details = store_.document().details(item_.plugin.id);
         if (auto price = details.publicPriceLabel()) {
             status.kind = Status::Kind::price;
             status.text = QString::fromStdString(*price);

@@ -39,9 +39,9 @@ ContentViewModel::ContentViewModel(Store& store, QSettings& settings, Scheduler&
     : QObject(parent), store_(store), settings_(settings), scheduler_(scheduler),
       services_(std::move(services)) {
     last_ = std::make_unique<Observed>(observe());
-    lastAliases_ = aliasesOf(store_.library());
-    lastDetails_ = store_.library().details;
-    lastVisibility_ = store_.library().manufacturerVisibility;
+    lastAliases_ = aliasesOf(store_.document().library());
+    lastDetails_ = store_.document().library().details;
+    lastVisibility_ = store_.document().library().manufacturerVisibility;
     lastSidebarFormats_ = settings_.sidebarFormats();
     connect(&store_, &Store::changed, this, &ContentViewModel::storeChanged);
 }
@@ -100,7 +100,7 @@ void ContentViewModel::react(const Observed& before, const Observed& now) {
         sectionChanged(before.section, now.section);
     if (now.selected != before.selected && state.selected && state.inspector) {
         const std::string id = *state.selected;
-        store_.noteUse({id}, false);
+        store_.usageRecords().noteUse({id}, false);
         prefetchNeighbours(id);
     }
     if (now.selectedRows != before.selectedRows)
@@ -133,7 +133,7 @@ void ContentViewModel::storeChanged(Store::Property property) {
         insertSelection();
         break;
     case P::library: {
-        const Library& library = store_.library();
+        const Library& library = store_.document().library();
         if (auto aliases = aliasesOf(library); aliases != lastAliases_) {
             lastAliases_ = std::move(aliases);
             aliasesChanged();
@@ -164,7 +164,7 @@ void ContentViewModel::sectionChanged(const std::string& old, const std::string&
         return;
     const auto prefix = sidebar::makerPrefix;
     if (old.starts_with(prefix) && now.starts_with(prefix)) {
-        const auto aliases = aliasesOf(store_.library());
+        const auto aliases = aliasesOf(store_.document().library());
         if (ManufacturerCatalog::key(old.substr(prefix.size()), aliases) ==
             ManufacturerCatalog::key(now.substr(prefix.size()), aliases)) {
             state.manufacturer = now.substr(prefix.size());
@@ -172,7 +172,7 @@ void ContentViewModel::sectionChanged(const std::string& old, const std::string&
         }
     }
     if (now.starts_with(sidebar::savedPrefix))
-        if (const auto* saved = sidebar::activeSavedSearch(state, store_.library())) {
+        if (const auto* saved = sidebar::activeSavedSearch(state, store_.document().library())) {
             const SavedPluginSearch search = *saved;
             applySearch(state, settings_, search);
             return;
@@ -192,7 +192,7 @@ void ContentViewModel::sectionChanged(const std::string& old, const std::string&
     if (now == sidebar::all && state.pendingDetail) {
         const auto [id, tab] = *state.pendingDetail;
         state.pendingDetail.reset();
-        const auto& plugins = store_.library().plugins;
+        const auto& plugins = store_.document().library().plugins;
         const auto found =
             std::find_if(plugins.begin(), plugins.end(), [&](const Plugin& p) { return p.id == id; });
         if (found != plugins.end()) {
@@ -276,7 +276,7 @@ void ContentViewModel::resultsScopeChanged() {
 }
 
 void ContentViewModel::aliasesChanged() {
-    const auto aliases = aliasesOf(store_.library());
+    const auto aliases = aliasesOf(store_.document().library());
     const auto& catalog = store_.manufacturerCatalog();
     if (state.manufacturer != ContentViewState::allManufacturers) {
         const std::string name = catalog.name(state.manufacturer, aliases);
@@ -316,7 +316,7 @@ void ContentViewModel::reconcileCleanup() {
     }
     if (!state.selected)
         return;
-    const auto& library = store_.library();
+    const auto& library = store_.document().library();
     const auto found = std::find_if(library.plugins.begin(), library.plugins.end(),
                                     [&](const Plugin& p) { return p.id == *state.selected; });
     if (found == library.plugins.end())

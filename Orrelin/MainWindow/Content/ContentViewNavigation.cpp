@@ -72,7 +72,7 @@ void ContentViewModel::navigateHistory(bool forward) {
 
     bool inspector = false;
     if (target->inspector && target->selected) {
-        const auto& library = store_.library();
+        const auto& library = store_.document().library();
         const auto found = std::find_if(library.plugins.begin(), library.plugins.end(),
                                         [&](const Plugin& p) { return p.id == *target->selected; });
         inspector = found != library.plugins.end() &&
@@ -99,7 +99,7 @@ QCoro::Task<> ContentViewModel::settleRestoration(Uuid token, std::stop_token al
 }
 
 void ContentViewModel::openRequestedPlugin(const std::string& pluginID, int tab) {
-    const auto& plugins = store_.library().plugins;
+    const auto& plugins = store_.document().library().plugins;
     const auto found =
         std::find_if(plugins.begin(), plugins.end(), [&](const Plugin& p) { return p.id == pluginID; });
     if (found == plugins.end())

@@ -97,7 +97,7 @@ void ContentView::buildSidebar(Scheduler& scheduler) {
     };
     a.currentCriteria = [this] { return model_->query().criteria(model_->state.search); };
     a.dropOnFolder = [this](const std::string& folderID, const std::vector<std::string>& texts) {
-        const auto& folders = model_->store().library().folders;
+        const auto& folders = model_->store().document().library().folders;
         if (!folders)
             return false;
         auto folder = std::find_if(folders->begin(), folders->end(),
@@ -181,7 +181,7 @@ void ContentView::buildBrowser(Scheduler& scheduler, Pasteboard* pasteboard) {
     parts.selectionSummary = [this] {
         const LibraryQuery query = model_->query();
         const CardOrder order(query, model_->settings());
-        return BrowserResults(order, model_->settings(), {model_->store().usage(), {}, {}})
+        return BrowserResults(order, model_->settings(), {model_->store().usageRecords().usage(), {}, {}})
             .selectionSummary();
     };
     parts.selectionActions = [this](QMenu& menu) {
@@ -284,7 +284,7 @@ void ContentView::refreshBrowserParts() {
         if (row)
             row->refresh();
     if (frame_->currentLayout().wide) {
-        folderAdd_->setFolder(FolderAddButton::folderID(model_->state, model_->store().library()));
+        folderAdd_->setFolder(FolderAddButton::folderID(model_->state, model_->store().document().library()));
         folderAdd_->refresh();
         controls_->refresh();
         browserFrame_->relayout();

@@ -115,11 +115,11 @@ SelectionMenu ContentViewModel::selectionActions(const std::set<std::string>& ro
             first = family->members.front();
         PluginFamily dissolved = *family;
         menu.push_back(SelectionMenuEntry::submenu(
-            "Plugin-Gruppe", {SelectionMenuEntry::action("Gruppe bearbeiten …",
-                                                         [this, first] { store_.setGroupingPlugin(first); }),
-                              SelectionMenuEntry::action("Gruppe auflösen", [this, dissolved] {
-                                  store_.dissolveGroup(dissolved);
-                              })}));
+            "Plugin-Gruppe",
+            {SelectionMenuEntry::action("Gruppe bearbeiten …",
+                                        [this, first] { store_.organisation().setGroupingPlugin(first); }),
+             SelectionMenuEntry::action(
+                 "Gruppe auflösen", [this, dissolved] { store_.organisation().dissolveGroup(dissolved); })}));
     }
     if (plugins.size() == 1) {
         auto cleanup = SelectionMenuEntry::group(SelectionMenuEntry::cleanupActions, plugins);
@@ -138,11 +138,11 @@ SelectionMenu ContentViewModel::selectionActions(const std::set<std::string>& ro
 SelectionMenu ContentViewModel::folderActions(const std::vector<Plugin>& plugins) {
     const std::vector<std::string> ids = idsOf(plugins);
     std::vector<SelectionMenuEntry> inFolder;
-    const auto& folders = store_.library().folders;
+    const auto& folders = store_.document().library().folders;
     if (folders) {
         for (const auto& folder : *folders)
             inFolder.push_back(SelectionMenuEntry::action(
-                folder.name, [this, folder, ids] { store_.announceFolder(folder, ids); }));
+                folder.name, [this, folder, ids] { store_.organisation().announceFolder(folder, ids); }));
         if (!folders->empty())
             inFolder.push_back(SelectionMenuEntry::separator());
     }
@@ -155,10 +155,10 @@ SelectionMenu ContentViewModel::folderActions(const std::vector<Plugin>& plugins
 
     SelectionMenu menu;
     menu.push_back(SelectionMenuEntry::submenu("In Ordner legen", std::move(inFolder)));
-    if (const auto* folder = sidebar::activeFolder(state, store_.library())) {
+    if (const auto* folder = sidebar::activeFolder(state, store_.document().library())) {
         const std::string id = folder->id;
         menu.push_back(SelectionMenuEntry::action("Aus «" + folder->name + "» entfernen", [this, id, ids] {
-            store_.removeFromFolder(id, std::set<std::string>(ids.begin(), ids.end()));
+            store_.organisation().removeFromFolder(id, std::set<std::string>(ids.begin(), ids.end()));
         }));
     }
     return menu;
@@ -170,12 +170,12 @@ void ContentViewModel::commitFolderEditor() {
     const FolderEditorRequest request = *folderEditor;
     folderEditor.reset();
     if (request.id) {
-        store_.renameFolder(*request.id, state.folderName);
-    } else if (auto folder = store_.createFolder(state.folderName, request.pluginIDs);
+        store_.organisation().renameFolder(*request.id, state.folderName);
+    } else if (auto folder = store_.organisation().createFolder(state.folderName, request.pluginIDs);
                folder && !request.pluginIDs.empty()) {
         const std::size_t k = folder->pluginIDs.size();
-        store_.showDropNotice("Ordner «" + folder->name + "» mit " + std::to_string(k) + " " +
-                              (k == 1 ? "Plugin" : "Plugins") + " angelegt");
+        store_.notices().showDropNotice("Ordner «" + folder->name + "» mit " + std::to_string(k) + " " +
+                                        (k == 1 ? "Plugin" : "Plugins") + " angelegt");
     }
     update();
 }
@@ -194,7 +194,8 @@ void ContentViewModel::clearSearchForAll() {
 }
 
 void ContentViewModel::browseManufacturer(const std::string& name) {
-    const auto aliases = store_.library().manufacturerAliases.value_or(std::map<std::string, std::string>{});
+    const auto aliases =
+        store_.document().library().manufacturerAliases.value_or(std::map<std::string, std::string>{});
     const std::string canonical = store_.manufacturerCatalog().name(name, aliases);
     state.search.clear();
     state.filteredSearch.clear();
@@ -296,8 +297,9 @@ std::vector<PluginImage> ContentViewModel::prefetchImages(const std::string& plu
         const int j = i + order[k];
         if (j < 0 || j >= static_cast<int>(results.size()))
             continue;
-        const auto details = store_.library().details.find(results[static_cast<std::size_t>(j)]->id);
-        if (details == store_.library().details.end())
+        const auto details =
+            store_.document().library().details.find(results[static_cast<std::size_t>(j)]->id);
+        if (details == store_.document().library().details.end())
             continue;
         const auto gallery = details->second.gallery();
         if (!gallery.empty())
@@ -317,9 +319,9 @@ QCoro::Task<> ContentViewModel::prefetch(std::vector<PluginImage> images, std::s
         for (int size : {prefetchLargeSize, prefetchBackdropSize}) {
             if (alive.stop_requested())
                 co_return;
-            if (!store_.cachedImage(image, size).isNull())
+            if (!store_.images().cachedImage(image, size).isNull())
                 continue;
-            auto load = store_.loadImage(image, size);
+            auto load = store_.images().loadImage(image, size);
             co_await std::move(load);
         }
 }

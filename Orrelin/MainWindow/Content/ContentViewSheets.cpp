@@ -41,7 +41,7 @@ QCoro::Task<bool> ContentViewModel::movePlacement(PluginPlacementRequest request
 }
 
 void ContentViewModel::repairSelectionAfterMove(const PluginPlacementRequest& request) {
-    const Library& library = store_.library();
+    const Library& library = store_.document().library();
     if (request.placement.isDisabled) {
         static const std::vector<Plugin> none;
         const auto& disabled = library.disabledPlugins ? *library.disabledPlugins : none;

@@ -66,7 +66,7 @@ std::optional<std::vector<PluginFormat>> LibraryQuery::compatibleViewFormats() c
             return preferred;
     }
     if (startsWith(state_.section, sidebar::savedPrefix)) {
-        if (const auto* saved = sidebar::activeSavedSearch(state_, store_.library()))
+        if (const auto* saved = sidebar::activeSavedSearch(state_, store_.document().library()))
             return saved->criteria.compatibleFormats;
         return std::nullopt;
     }
@@ -108,7 +108,7 @@ PluginSortOrder LibraryQuery::sortOrder() const {
 }
 
 std::int64_t LibraryQuery::currentUsageRevision() const {
-    return sources_.usageRevision ? sources_.usageRevision() : usageRevision(store_.usage());
+    return sources_.usageRevision ? sources_.usageRevision() : usageRevision(store_.usageRecords().usage());
 }
 
 std::string LibraryQuery::scopeKey() const {
@@ -120,7 +120,7 @@ std::string LibraryQuery::scopeKey() const {
         formats = joined(raws, ",");
     }
     std::string folderIDs;
-    if (const auto* folder = sidebar::activeFolder(state_, store_.library()))
+    if (const auto* folder = sidebar::activeFolder(state_, store_.document().library()))
         folderIDs = joined(folder->pluginIDs, ",");
     const PluginSortOrder order = sortOrder();
     return joined(
@@ -151,7 +151,7 @@ std::string LibraryQuery::resultsScope() const {
 LibraryQuery::Plugins LibraryQuery::visiblePlugins() const {
     const bool showSystem = settings_.showSystem();
     return derived<PluginRefs>(store_, std::string("visible:") + boolText(showSystem), [&] {
-        const Library& library = store_.library();
+        const Library& library = store_.document().library();
         const LibraryLookup& lookup = store_.libraryLookup();
         PluginRefs visible;
         visible.reserve(library.plugins.size());
@@ -170,7 +170,7 @@ template <typename Use> void LibraryQuery::withCategories(const Plugin& plugin, 
 }
 
 PluginRefs LibraryQuery::sortedForView(const PluginRefs& plugins) const {
-    const Library& library = store_.library();
+    const Library& library = store_.document().library();
     auto detailsOf = [&library](const std::string& id) -> const PluginDetails* {
         auto found = library.details.find(id);
         return found == library.details.end() ? nullptr : &found->second;
@@ -191,12 +191,13 @@ PluginRefs LibraryQuery::sortedForView(const PluginRefs& plugins) const {
     accessors.added = [this](const Plugin& plugin) -> std::optional<Date> {
         if (sources_.installDate)
             return sources_.installDate(plugin);
-        auto cached = store_.installDateCache.find(plugin.id);
-        return cached == store_.installDateCache.end() ? std::nullopt : cached->second;
+        auto cached = store_.usageRecords().installDateCache().find(plugin.id);
+        return cached == store_.usageRecords().installDateCache().end() ? std::nullopt : cached->second;
     };
     accessors.usage = [this](const std::string& id) -> std::optional<PluginUsage> {
-        auto found = store_.usage().find(id);
-        return found == store_.usage().end() ? std::nullopt : std::optional<PluginUsage>(found->second);
+        auto found = store_.usageRecords().usage().find(id);
+        return found == store_.usageRecords().usage().end() ? std::nullopt
+                                                            : std::optional<PluginUsage>(found->second);
     };
     accessors.rating = [detailsOf](const std::string& id) -> std::optional<std::int64_t> {
         const auto* details = detailsOf(id);
@@ -231,11 +232,11 @@ LibraryQuery::Plugins LibraryQuery::scoped() const {
         const auto matches = store_.matchingPositions(scopeQuery, scopeCacheKey);
 
         std::optional<std::unordered_set<std::string>> folderIDs;
-        if (const auto* folder = sidebar::activeFolder(state_, store_.library()))
+        if (const auto* folder = sidebar::activeFolder(state_, store_.document().library()))
             folderIDs.emplace(folder->pluginIDs.begin(), folder->pluginIDs.end());
         // The matching plug-ins are all visible ones (the criteria apply the same visibility with
         // the same setting), so walking the library gives the visible list's order without making it.
-        const auto& plugins = store_.library().plugins;
+        const auto& plugins = store_.document().library().plugins;
         PluginRefs kept;
         kept.reserve(static_cast<std::size_t>(std::count(matches->begin(), matches->end(), 1)));
         for (std::size_t i = 0; i < plugins.size(); ++i)
@@ -263,7 +264,7 @@ LibraryQuery::Makers LibraryQuery::makers() const {
     return derived<std::vector<MakerGroup>>(store_, std::string("makers:") + boolText(showSystem), [&] {
         const auto visible = visiblePlugins();
         const auto& catalog = store_.manufacturerCatalog();
-        const auto aliases = store_.library().manufacturerAliases.value_or(ManufacturerAliases{});
+        const auto aliases = store_.document().library().manufacturerAliases.value_or(ManufacturerAliases{});
         std::vector<MakerGroup> groups;
         std::unordered_map<std::string, std::size_t> indexByName;
         std::unordered_map<std::string, std::size_t> indexByText;
@@ -302,7 +303,7 @@ std::vector<MakerGroup> LibraryQuery::matchingMakers() const {
     std::unordered_set<std::string> names;
     for (const auto& group : store_.manufacturerCatalog().matching(state_.manufacturerSearch))
         names.insert(group.name);
-    const Library& library = store_.library();
+    const Library& library = store_.document().library();
     const auto aliases = library.manufacturerAliases.value_or(ManufacturerAliases{});
     const auto favoriteKeys = library.favoriteManufacturers.value_or(std::vector<std::string>{});
     const std::set<std::string> favorites(favoriteKeys.begin(), favoriteKeys.end());

@@ -49,10 +49,7 @@ DropNoticeToast::DropNoticeToast(Store& store, Scheduler& scheduler, QWidget* pa
     transition_.setOnFrame([this] { place(); });
     if (parent)
         parent->installEventFilter(this);
-    connect(&store_, &Store::changed, this, [this](Store::Property property) {
-        if (property == Store::Property::dropNotice)
-            follow();
-    });
+    connect(&store_.notices(), &Notices::dropNoticeChanged, this, &DropNoticeToast::follow);
     hide();
     follow();
 }
@@ -72,7 +69,7 @@ QRect DropNoticeToast::restingGeometry() const {
 }
 
 void DropNoticeToast::follow() {
-    const auto& notice = store_.dropNotice();
+    const auto& notice = store_.notices().dropNotice();
     if (notice && !notice->empty()) {
         const QString text = QString::fromStdString(*notice);
         if (text == text_ && transition_.target() == 1)

@@ -15,7 +15,7 @@ bool PluginDropTarget::accepts(const DropTexts& texts) const {
 bool PluginDropTarget::drop(Store& store, const DropTexts& texts) const {
     // A category wins even where plug-ins would be taken too.
     if (const auto category = PluginDragPayload::category(texts)) {
-        store.announceCategory(*category, ids ? ids() : std::vector<std::string>{});
+        store.organisation().announceCategory(*category, ids ? ids() : std::vector<std::string>{});
         return true;
     }
     auto dropped = PluginDragPayload::pluginIDs(texts);
@@ -33,7 +33,7 @@ bool CategoryDropTarget::drop(Store& store, const DropTexts& texts) const {
     const auto dropped = PluginDragPayload::pluginIDs(texts);
     if (dropped.empty())
         return false;
-    store.announceCategory(category, dropped);
+    store.organisation().announceCategory(category, dropped);
     return true;
 }
 
@@ -45,7 +45,7 @@ bool FolderDropTarget::drop(Store& store, const DropTexts& texts) const {
     const auto dropped = PluginDragPayload::pluginIDs(texts);
     if (dropped.empty())
         return false;
-    store.announceFolder(folder, dropped);
+    store.organisation().announceFolder(folder, dropped);
     return true;
 }
 

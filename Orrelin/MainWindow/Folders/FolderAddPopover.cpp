@@ -27,7 +27,7 @@ FolderAddPopover::FolderAddPopover(Store& store, std::string folderID, bool incl
     : store_(store), folderID_(std::move(folderID)), includeSystemComponents_(includeSystemComponents) {}
 
 QString FolderAddPopover::heading() const {
-    const PluginFolder* folder = folderWithID(store_.library(), folderID_);
+    const PluginFolder* folder = folderWithID(store_.document().library(), folderID_);
     const QString name = folder ? QString::fromStdString(folder->name) : localized(QStringLiteral("Ordner"));
     return localized(QStringLiteral("Plugins in «")) + name + localized(QStringLiteral("» legen"));
 }
@@ -50,7 +50,8 @@ QString FolderAddPopover::note() const {
 }
 
 std::vector<FolderAddPopover::Row> FolderAddPopover::rows() const {
-    return rows(store_.library(), store_.manufacturerCatalog(), folderID_, query_, includeSystemComponents_);
+    return rows(store_.document().library(), store_.manufacturerCatalog(), folderID_, query_,
+                includeSystemComponents_);
 }
 
 std::vector<FolderAddPopover::Row> FolderAddPopover::rows(const Library& library,
@@ -96,13 +97,13 @@ std::vector<FolderAddPopover::Row> FolderAddPopover::rows(const Library& library
 }
 
 void FolderAddPopover::toggle(const std::string& pluginID) {
-    const PluginFolder* folder = folderWithID(store_.library(), folderID_);
+    const PluginFolder* folder = folderWithID(store_.document().library(), folderID_);
     const bool contained = folder && std::find(folder->pluginIDs.begin(), folder->pluginIDs.end(),
                                                pluginID) != folder->pluginIDs.end();
     if (contained)
-        store_.removeFromFolder(folderID_, {pluginID});
+        store_.organisation().removeFromFolder(folderID_, {pluginID});
     else
-        store_.addToFolder(folderID_, {pluginID});
+        store_.organisation().addToFolder(folderID_, {pluginID});
 }
 
 } // namespace qel

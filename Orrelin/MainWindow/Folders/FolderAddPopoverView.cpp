@@ -124,10 +124,8 @@ FolderAddPopoverView::FolderAddPopoverView(Store& store, std::string folderID, b
     column->addWidget(list_);
 
     // The rows follow the library: a click saves through the store and the symbol flips.
-    storeChanges_ = connect(&store_, &Store::changed, this, [this](Store::Property property) {
-        if (property == Store::Property::library)
-            refresh();
-    });
+    storeChanges_ =
+        connect(&store_.document(), &LibraryDocument::libraryChanged, this, [this] { refresh(); });
     refresh();
 }
 

@@ -87,23 +87,23 @@ std::optional<FolderNameEditor::Refusal>
 FolderEditorCommit::run(Store& store, const FolderEditorRequest& request, const std::string& name) {
     // Whatever problem the store reports during the call is the reason of a refusal.
     std::optional<StoreProblem> reported;
-    const auto listening = QObject::connect(&store, &Store::changed, &store, [&](Store::Property property) {
-        if (property == Store::Property::problem && store.problem())
-            reported = store.problem();
+    const auto listening = QObject::connect(&store.notices(), &Notices::problemChanged, &store, [&] {
+        if (store.notices().problem())
+            reported = store.notices().problem();
     });
     std::optional<FolderNameEditor::Refusal> refusal;
     if (request.id) {
-        if (folderWithID(store.library(), *request.id)) {
-            store.renameFolder(*request.id, name);
-            const PluginFolder* renamed = folderWithID(store.library(), *request.id);
+        if (folderWithID(store.document().library(), *request.id)) {
+            store.organisation().renameFolder(*request.id, name);
+            const PluginFolder* renamed = folderWithID(store.document().library(), *request.id);
             // The store keeps the old name, without a word, for a name it will not take.
             if (renamed && renamed->name != text::trimmed(name))
                 refusal = refusalOf(reported.value_or(invalidName()));
         }
         // A folder deleted meanwhile has nothing left to rename; the sheet just closes.
-    } else if (const auto created = store.createFolder(name, request.pluginIDs)) {
+    } else if (const auto created = store.organisation().createFolder(name, request.pluginIDs)) {
         if (!request.pluginIDs.empty())
-            store.showDropNotice(createdNotice(created->name, created->pluginIDs.size()));
+            store.notices().showDropNotice(createdNotice(created->name, created->pluginIDs.size()));
     } else {
         refusal = refusalOf(reported.value_or(invalidName()));
     }

@@ -41,7 +41,7 @@ ManagedLibrary::ManagedLibrary(Store& store, ManagedPluginKind kind,
       actions_(std::move(actions)) {}
 
 std::vector<Plugin> ManagedLibrary::items() const {
-    return items(kind_, store_.library(), showSystem_ ? showSystem_() : false);
+    return items(kind_, store_.document().library(), showSystem_ ? showSystem_() : false);
 }
 
 std::optional<Plugin> ManagedLibrary::shown() const {

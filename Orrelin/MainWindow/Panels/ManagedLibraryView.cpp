@@ -72,10 +72,8 @@ ManagedLibraryView::ManagedLibraryView(Store& store, std::unique_ptr<ManagedLibr
     detail->addWidget(inspector_, 1);
     stack_->addWidget(detailPage_);
 
-    storeChanges_ = connect(&store_, &Store::changed, this, [this](Store::Property property) {
-        if (property == Store::Property::library)
-            refresh();
-    });
+    storeChanges_ =
+        connect(&store_.document(), &LibraryDocument::libraryChanged, this, [this] { refresh(); });
     refresh();
 }
 

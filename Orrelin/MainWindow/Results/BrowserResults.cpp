@@ -20,7 +20,7 @@ std::optional<EmptyResults> BrowserResults::emptyState() const {
             QStringLiteral("Kein aktives Plugin ist nur für Intel installiert. Mehrfachinstallationen "
                            "und alte VST2 findest du unter «Kompatibilität & Aufräumen».")};
     if (none && state.search.empty())
-        if (const auto* folder = sidebar::activeFolder(state, query.store().library()))
+        if (const auto* folder = sidebar::activeFolder(state, query.store().document().library()))
             return EmptyResults{
                 EmptyResults::Kind::emptyFolder,
                 QStringLiteral("«") + QString::fromStdString(folder->name) +
@@ -43,10 +43,10 @@ bool BrowserResults::showsGrid() const {
 
 const Plugin& BrowserResults::representative(const PluginFamily& family) const {
     Store& store = order_.query().store();
-    const auto& details = store.library().details;
+    const auto& details = store.document().library().details;
     for (const auto& member : family.members) {
         const auto found = details.find(member.id);
-        if (store.hasArtwork(found == details.end() ? PluginDetails{} : found->second))
+        if (store.images().hasArtwork(found == details.end() ? PluginDetails{} : found->second))
             return member;
     }
     return family.members.front();

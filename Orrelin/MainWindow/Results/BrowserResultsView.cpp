@@ -176,7 +176,7 @@ void BrowserResultsView::setUpDragAndDrop() {
                 const std::string familyID = item->card.family->id;
                 const std::string name = item->card.family->name;
                 drag.takePlugins = [this, familyID, name](const std::vector<std::string>& ids) {
-                    context_.store.announceGroup(familyID, name, ids);
+                    context_.store.organisation().announceGroup(familyID, name, ids);
                 };
             }
             return drag;
@@ -269,11 +269,13 @@ void BrowserResultsView::refresh() {
     LibraryQuery query(context_.state, context_.settings, context_.store);
     const CardOrder order(query, context_.settings);
     const BrowserResults results(order, context_.settings,
-                                 {context_.store.usage(),
+                                 {context_.store.usageRecords().usage(),
                                   [this](const Plugin& plugin) -> std::optional<Date> {
-                                      auto found = context_.store.installDateCache.find(plugin.id);
-                                      return found == context_.store.installDateCache.end() ? std::nullopt
-                                                                                            : found->second;
+                                      auto found =
+                                          context_.store.usageRecords().installDateCache().find(plugin.id);
+                                      return found == context_.store.usageRecords().installDateCache().end()
+                                                 ? std::nullopt
+                                                 : found->second;
                                   },
                                   context_.now ? context_.now() : Date{}});
     const std::string scope = query.resultsScope();

@@ -47,7 +47,7 @@ bool CardOrder::hasCategories(const Plugin& plugin, const std::set<std::string>&
 std::vector<MakerGroup> CardOrder::makerGrouping(const PluginRefs& plugins) const {
     Store& store = query_.store();
     const auto& catalog = store.manufacturerCatalog();
-    const auto aliases = store.library().manufacturerAliases.value_or(ManufacturerAliases{});
+    const auto aliases = store.document().library().manufacturerAliases.value_or(ManufacturerAliases{});
     std::vector<MakerGroup> groups;
     std::unordered_map<std::string, std::size_t> byName;
     std::unordered_map<std::string, std::size_t> byText;

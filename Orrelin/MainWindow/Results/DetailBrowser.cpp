@@ -8,7 +8,7 @@ namespace qel {
 std::optional<Plugin> DetailBrowser::plugin() const {
     if (!state_.selected)
         return std::nullopt;
-    for (const Plugin& plugin : store_.library().plugins)
+    for (const Plugin& plugin : store_.document().library().plugins)
         if (plugin.id == *state_.selected)
             return plugin;
     return std::nullopt;

@@ -37,7 +37,7 @@ DetailBrowserInspector::DetailBrowserInspector(const DetailBrowserInspectorServi
                             services.scheduler,
                             services.platform.clock,
                             [&store](const std::string& title, const std::string& message) {
-                                store.setProblem(StoreProblem{title, message});
+                                store.notices().setProblem(StoreProblem{title, message});
                             },
                             {}},
         plugin.id);

@@ -40,7 +40,7 @@ void applySearch(ContentViewState& state, ContentViewSettings& settings, const S
 }
 
 void saveCurrentSearch(ContentViewState& state, const LibraryQuery& query) {
-    const auto* active = sidebar::activeSavedSearch(state, query.store().library());
+    const auto* active = sidebar::activeSavedSearch(state, query.store().document().library());
     SavedPluginSearch proposal;
     proposal.id = Uuid::random().string();
     proposal.name = active ? active->name : std::string();

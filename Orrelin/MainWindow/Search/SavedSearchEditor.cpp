@@ -50,13 +50,13 @@ bool SavedSearchEditor::canSave() const {
 
 bool SavedSearchEditor::submit() {
     // Return in the field comes here without the button's check; the store applies its own rule.
-    if (store_.saveSearch(input_.searchID, name_.toStdString(), input_.criteria)) {
+    if (store_.organisation().saveSearch(input_.searchID, name_.toStdString(), input_.criteria)) {
         refusal_.reset();
         if (dismiss_)
             dismiss_(true);
         return true;
     }
-    if (const auto& problem = store_.problem())
+    if (const auto& problem = store_.notices().problem())
         refusal_ = Refusal{QString::fromStdString(problem->title), QString::fromStdString(problem->message)};
     else
         refusal_ = Refusal{localized(QStringLiteral("Suche konnte nicht gespeichert werden")), {}};

@@ -184,7 +184,7 @@ SidebarCounts SidebarCounts::of(const Library& library, const PluginRefs& visibl
 SidebarInput SidebarInput::from(const LibraryQuery& query, const ContentViewSettings& settings) {
     Store& store = query.store();
     SidebarInput input;
-    input.library = &store.library();
+    input.library = &store.document().library();
     const auto visible = query.visiblePlugins();
     input.visiblePlugins = *visible;
     const std::string formatSetting = settings.sidebarFormats();
@@ -199,7 +199,7 @@ SidebarInput SidebarInput::from(const LibraryQuery& query, const ContentViewSett
         store, "sidebar.makers:" + system + "\x1f" + query.state().manufacturerSearch,
         [&] { return query.matchingMakers(); });
     input.isFavoriteManufacturer = [&store](const std::string& name) {
-        return store.isFavoriteManufacturer(name);
+        return store.organisation().isFavoriteManufacturer(name);
     };
     return input;
 }

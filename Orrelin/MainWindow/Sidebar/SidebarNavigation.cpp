@@ -17,14 +17,14 @@ SidebarBindings SidebarBindings::of(ContentViewState& state, Store& store) {
 }
 
 void SidebarActions::bindStore(Store& store) {
-    deleteFolder = [&store](const std::string& id) { store.deleteFolder(id); };
+    deleteFolder = [&store](const std::string& id) { store.organisation().deleteFolder(id); };
     saveSearch = [&store](const std::optional<std::string>& id, const std::string& name,
                           const PluginSearchCriteria& criteria) {
-        return store.saveSearch(id, name, criteria);
+        return store.organisation().saveSearch(id, name, criteria);
     };
-    deleteSearch = [&store](const std::string& id) { store.deleteSearch(id); };
+    deleteSearch = [&store](const std::string& id) { store.organisation().deleteSearch(id); };
     toggleFavoriteManufacturer = [&store](const std::string& maker) {
-        store.toggleFavoriteManufacturer(maker);
+        store.organisation().toggleFavoriteManufacturer(maker);
     };
 }
 

@@ -84,9 +84,9 @@ void SidebarView::refresh() {
 }
 
 void SidebarView::follow(Store& store) {
+    connect(&store.document(), &LibraryDocument::libraryChanged, this, [this] { refresh(); });
     connect(&store, &Store::changed, this, [this](Store::Property property) {
-        if (property == Store::Property::library || property == Store::Property::installedDAWs ||
-            property == Store::Property::workspaceTool)
+        if (property == Store::Property::installedDAWs || property == Store::Property::workspaceTool)
             refresh();
     });
 }

@@ -25,8 +25,8 @@ QString PlacementAlert::cancelTitle() {
 
 ProblemAlert ProblemAlert::of(const Store& store) {
     ProblemAlert alert;
-    alert.title = localized(store.problemTitle());
-    const auto& problem = store.problem();
+    alert.title = localized(store.notices().problemTitle());
+    const auto& problem = store.notices().problem();
     if (!problem)
         return alert;
     alert.message = localized(problem->message);

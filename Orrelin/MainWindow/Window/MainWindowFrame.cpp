@@ -46,9 +46,6 @@ bool affectsLayout(Store::Property property) {
     case P::workspaceTool:
     case P::installedDAWs:
     case P::scanning:
-    case P::auBatchRunning:
-    case P::lookingUp:
-    case P::capturingPluginID:
     case P::placementBusy:
     case P::importingProToolsCategories:
         return true;
@@ -142,6 +139,9 @@ MainWindowFrame::MainWindowFrame(Store& store, QSettings& settings, MainWindowAc
         if (affectsLayout(property))
             refresh();
     });
+    connect(&store_.captures(), &Captures::auBatchRunningChanged, this, [this] { refresh(); });
+    connect(&store_.captures(), &Captures::capturingPluginIDChanged, this, [this] { refresh(); });
+    connect(&store_.research(), &Research::lookingUpChanged, this, [this] { refresh(); });
     refresh();
 }
 
@@ -164,7 +164,7 @@ MainWindowLayoutInput MainWindowFrame::layoutInput() const {
     input.tool = store_.workspaceTool();
     input.scanBusy = store_.scanBusy();
     input.vaultUnlocked = state_.vaultUnlocked;
-    input.usesTestLibrary = store_.usesTestLibrary();
+    input.usesTestLibrary = store_.document().usesTestLibrary();
     input.unseenDAWs = noticeActions_.hosts();
     return input;
 }

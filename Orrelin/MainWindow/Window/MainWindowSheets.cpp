@@ -49,23 +49,29 @@ MainWindowSheets::MainWindowSheets(ContentViewModel& model, Scheduler& scheduler
     connect(&model_.store(), &Store::changed, this, [this](Store::Property property) {
         using P = Store::Property;
         switch (property) {
-        case P::editingManufacturer:
-        case P::firstRunCaptureNotice:
-        case P::groupingPlugin:
         case P::placementConfirmation:
-        case P::problem:
             sync();
             break;
         default:
             break;
         }
     });
+    connect(&model_.store().notices(), &Notices::problemChanged, this, &MainWindowSheets::sync);
+    connect(&model_.store().captures(), &Captures::firstRunCaptureNoticeChanged, this,
+            &MainWindowSheets::sync);
+    connect(&model_.store().organisation(), &Organisation::editingManufacturerChanged, this,
+            &MainWindowSheets::sync);
+    connect(&model_.store().organisation(), &Organisation::groupingPluginChanged, this,
+            &MainWindowSheets::sync);
 }
 
 MainWindowSheets::~MainWindowSheets() {
     // Their closures name the window's model; they go first and close silently.
     disconnect(&model_, nullptr, this, nullptr);
     disconnect(&model_.store(), nullptr, this, nullptr);
+    disconnect(&model_.store().notices(), nullptr, this, nullptr);
+    disconnect(&model_.store().organisation(), nullptr, this, nullptr);
+    disconnect(&model_.store().captures(), nullptr, this, nullptr);
     for (auto& slot : slots_)
         delete slot.dialog.data();
     delete placementAlert_.data();
@@ -149,23 +155,23 @@ void MainWindowSheets::syncOnce() {
 
     // 1. The maker editor.
     present(
-        Sheet::manufacturerEditor, flag(store.editingManufacturer().has_value()),
+        Sheet::manufacturerEditor, flag(store.organisation().editingManufacturer().has_value()),
         [&]() -> QDialog* {
             return factories.manufacturerEditor
-                       ? factories.manufacturerEditor(*store.editingManufacturer(), &host_)
+                       ? factories.manufacturerEditor(*store.organisation().editingManufacturer(), &host_)
                        : nullptr;
         },
-        [this] { model_.store().setEditingManufacturer(std::nullopt); });
+        [this] { model_.store().organisation().setEditingManufacturer(std::nullopt); });
 
     // 2. The first-run scan setup: only its own buttons close it.
     present(
-        Sheet::firstRunScanSetup, flag(store.firstRunCaptureNotice()),
+        Sheet::firstRunScanSetup, flag(store.captures().firstRunCaptureNotice()),
         [&]() -> QDialog* {
             return new ScanSetupView(store,
                                      ScanSetup::Input{store.defaultScanOptions(), true, std::nullopt, false},
                                      services_.proTools, appearance, &host_);
         },
-        [this] { model_.store().setFirstRunCaptureNotice(false); });
+        [this] { model_.store().captures().setFirstRunCaptureNotice(false); });
 
     // 3. The saved-search editor, one per saved-search id.
     present(
@@ -173,7 +179,8 @@ void MainWindowSheets::syncOnce() {
         state.searchEditor ? std::optional<std::string>(state.searchEditor->id) : std::nullopt,
         [&]() -> QDialog* {
             return new SavedSearchEditorView(
-                store, SavedSearchEditor::input(*state.searchEditor, store.library()), appearance, &host_);
+                store, SavedSearchEditor::input(*state.searchEditor, store.document().library()), appearance,
+                &host_);
         },
         [this] {
             model_.state.searchEditor.reset();
@@ -223,12 +230,14 @@ void MainWindowSheets::syncOnce() {
     // 7. The variant-group editor, one per plug-in.
     present(
         Sheet::groupEditor,
-        store.groupingPlugin() ? std::optional<std::string>(store.groupingPlugin()->id) : std::nullopt,
+        store.organisation().groupingPlugin()
+            ? std::optional<std::string>(store.organisation().groupingPlugin()->id)
+            : std::nullopt,
         [&]() -> QDialog* {
-            return new PluginGroupEditorView(store, scheduler_, this->appearance(), *store.groupingPlugin(),
-                                             &host_);
+            return new PluginGroupEditorView(store, scheduler_, this->appearance(),
+                                             *store.organisation().groupingPlugin(), &host_);
         },
-        [this] { model_.store().setGroupingPlugin(std::nullopt); });
+        [this] { model_.store().organisation().setGroupingPlugin(std::nullopt); });
 
     // 8. and 9. The reports open a plug-in in the inspector at tab 1.
     const MainWindowSheetFactories::OpenPlugin openPlugin = [this](const std::string& id) {
@@ -336,7 +345,7 @@ void MainWindowSheets::syncPlacementAlert() {
 }
 
 void MainWindowSheets::syncProblemAlert() {
-    const auto& problem = model_.store().problem();
+    const auto& problem = model_.store().notices().problem();
     const bool same = shownProblem_ && problem && *shownProblem_ == *problem;
     if (problemAlert_ && !same) {
         QMessageBox* old = problemAlert_;
@@ -364,7 +373,7 @@ void MainWindowSheets::syncProblemAlert() {
         box->deleteLater();
         if (scanHints && box->clickedButton() == scanHints)
             model_.showScanHints();
-        model_.store().setProblem(std::nullopt);
+        model_.store().notices().setProblem(std::nullopt);
     });
     problemAlert_ = box;
     box->open();

@@ -181,12 +181,12 @@ TEST_F(AppCommandsTest, EnabledStatesFollowTheStoreAndTheUpdater) {
     store.scans().setScanning(true);
     EXPECT_FALSE(enabled("Scannen …"));
     store.scans().setScanning(false);
-    store.setAUBatchRunning(true);
+    store.captures().setAUBatchRunning(true);
     EXPECT_FALSE(enabled("Scannen …"));
-    store.setAUBatchRunning(false);
-    store.setLookingUp(true);
+    store.captures().setAUBatchRunning(false);
+    store.research().setLookingUp(true);
     EXPECT_FALSE(enabled("Scannen …"));
-    store.setLookingUp(false);
+    store.research().setLookingUp(false);
     EXPECT_TRUE(enabled("Scannen …"));
 
     // A workspace tool in front: no search to save, no selection to insert; Command-1 brings them back.

@@ -52,7 +52,7 @@ protected:
     Store& store() const { return app->store(); }
     std::vector<std::string> names() const {
         std::vector<std::string> out;
-        for (const auto& plugin : store().library().plugins)
+        for (const auto& plugin : store().document().library().plugins)
             out.push_back(plugin.name);
         return out;
     }
@@ -76,18 +76,18 @@ TEST_F(LaunchPreparationTest, TheFirstStartAsksForTheFirstScanAndLaterStartsAndA
     // A fresh home: the first-run setup, and nothing scanned behind it.
     ContentView* content = &launch();
     ASSERT_TRUE(settleUntil([&] { return content->sheets().sheet(Sheet::firstRunScanSetup) != nullptr; }));
-    EXPECT_TRUE(store().firstRunCaptureNotice());
-    EXPECT_FALSE(store().library().lastScan);
+    EXPECT_TRUE(store().captures().firstRunCaptureNotice());
+    EXPECT_FALSE(store().document().library().lastScan);
     activate();
     settleWorkers();
-    EXPECT_FALSE(store().library().lastScan) << "no background scan before the user's first";
+    EXPECT_FALSE(store().document().library().lastScan) << "no background scan before the user's first";
 
     // The user starts the first scan from the sheet.
     auto* setup = qobject_cast<ScanSetupView*>(content->sheets().sheet(Sheet::firstRunScanSetup));
     ASSERT_NE(setup, nullptr);
     setup->startButton()->click();
     ASSERT_TRUE(settleUntil([&] { return idleWith("Alpha"); }));
-    EXPECT_TRUE(store().library().lastScan);
+    EXPECT_TRUE(store().document().library().lastScan);
     quit();
 
     // Installed while the program was not running: found by the next start, without a sheet.
@@ -96,7 +96,7 @@ TEST_F(LaunchPreparationTest, TheFirstStartAsksForTheFirstScanAndLaterStartsAndA
     ASSERT_TRUE(settleUntil([&] { return idleWith("Beta"); }));
     EXPECT_THAT(names(), ElementsAre("Alpha", "Beta"));
     EXPECT_EQ(content->sheets().sheet(Sheet::firstRunScanSetup), nullptr);
-    EXPECT_FALSE(store().firstRunCaptureNotice());
+    EXPECT_FALSE(store().captures().firstRunCaptureNotice());
 
     // Installed while it runs: found when the application comes to the front again.
     int scans = 0;

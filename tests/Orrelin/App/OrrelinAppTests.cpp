@@ -259,9 +259,9 @@ TEST_F(OrrelinAppTest, TheCompanionsDetailRequestIsTakenOverOnceAndAMissingOneIg
 TEST_F(OrrelinAppTest, AFailedVaultSaveBecomesTheVaultProblem) {
     start();
     app->reportVaultSaveFailure();
-    ASSERT_TRUE(app->store().problem());
-    EXPECT_EQ(app->store().problem()->title, "Tresor");
-    EXPECT_EQ(app->store().problem()->message,
+    ASSERT_TRUE(app->store().notices().problem());
+    EXPECT_EQ(app->store().notices().problem()->title, "Tresor");
+    EXPECT_EQ(app->store().notices().problem()->message,
               "Nicht alle Änderungen konnten im Schlüsselbund gespeichert werden.");
 }
 
@@ -310,7 +310,7 @@ TEST_F(OrrelinAppTest, QuittingThroughTheMenuFinishesTheLibraryWritesFirst) {
     });
     start(slow);
     app->openWindow(AppWindows::mainID);
-    ASSERT_TRUE(app->store().createFolder("Mixing", {}));
+    ASSERT_TRUE(app->store().organisation().createFolder("Mixing", {}));
     QAction* quit = menuAction("Vellumo beenden");
     ASSERT_NE(quit, nullptr);
     EXPECT_EQ(quit->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Q));
@@ -404,10 +404,10 @@ TEST_F(OrrelinAppTest, AnOpenedPlugInShowsItsInspectorWhoseEditsAreSavedWhenItGo
     plugin.installations.emplace_back("/Library/Audio/Plug-Ins/Components/Room Verb.component",
                                       PluginFormat::au, "1.0", "com.acme.roomverb",
                                       std::vector<std::string>{"arm64"});
-    Library library = app->store().library();
+    Library library = app->store().document().library();
     library.plugins.push_back(plugin);
-    app->store().setLibrary(library);
-    ASSERT_TRUE(app->store().save());
+    app->store().document().setLibrary(library);
+    ASSERT_TRUE(app->store().document().save());
 
     content->model().open(plugin, 0);
     QCoreApplication::processEvents();
@@ -440,9 +440,9 @@ TEST_F(OrrelinAppTest, AJumpToASectionDropsAPendingUnlockSoThatALateConfirmation
     plugin.installations.emplace_back("/Library/Audio/Plug-Ins/Components/Room Verb.component",
                                       PluginFormat::au, "1.0", "com.acme.roomverb",
                                       std::vector<std::string>{"arm64"});
-    Library library = app->store().library();
+    Library library = app->store().document().library();
     library.plugins.push_back(plugin);
-    app->store().setLibrary(library);
+    app->store().document().setLibrary(library);
     content->model().open(plugin, 0);
     QCoreApplication::processEvents();
     auto* shown = qobject_cast<DetailBrowserInspector*>(content->detailBrowser()->inspector());
@@ -476,7 +476,7 @@ TEST_F(OrrelinAppTest, TheAssembledApplicationScansThePlugInsOfTheHomeFolder) {
     Store& store = app->store();
     store.startScan(ScanOptions(ScanMode::inventory));
     ASSERT_TRUE(waitUntil([&] { return !store.scans().scanning(); }));
-    const auto& plugins = store.library().plugins;
+    const auto& plugins = store.document().library().plugins;
     ASSERT_EQ(plugins.size(), 1u);
     EXPECT_EQ(plugins.front().name, "Alpha");
 }

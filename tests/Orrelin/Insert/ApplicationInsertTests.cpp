@@ -57,7 +57,7 @@ protected:
     }
     std::vector<InsertLog::Entry> logEntries() {
         InsertLog::flush();
-        std::ifstream file(app->store().directory() / InsertLog::fileName);
+        std::ifstream file(app->store().document().directory() / InsertLog::fileName);
         std::stringstream text;
         text << file.rdbuf();
         return InsertLog::decode(text.str());

@@ -261,10 +261,10 @@ TEST_F(ContentViewBodyTest, AnAliasThatJoinsTwoMakersJoinsTheirCategoriesAndMove
     auto& m = shown();
     change([](auto& s) { s.section = "maker:Zeta"; });
     change([](auto& s) { s.makerCategories = {{"Zeta", {"Delay"}}, {"Acme", {"Dynamik"}}}; });
-    Library aliased = store->library();
+    Library aliased = store->document().library();
     aliased.manufacturerAliases =
         std::map<std::string, std::string>{{ManufacturerCatalog::sourceKey("Zeta"), "Acme"}};
-    store->setLibrary(aliased);
+    store->document().setLibrary(aliased);
     EXPECT_EQ(m.state.manufacturer, "Acme");
     EXPECT_EQ(m.state.section, "maker:Acme");
     EXPECT_EQ(m.state.makerCategories,
@@ -275,20 +275,20 @@ TEST_F(ContentViewBodyTest, HidingTheShownPluginSelectsTheFirstResultOrClosesThe
     auto& m = shown();
     change([](auto& s) { s.section = "maker:Beta Audio"; });
     m.open(parametric, 1);
-    Library changed = store->library();
+    Library changed = store->document().library();
     changed.details[parametric.id].visibility = LibraryVisibility::hidden;
-    store->setLibrary(changed);
+    store->document().setLibrary(changed);
     EXPECT_EQ(m.state.selected, hall.id);
     EXPECT_TRUE(m.state.inspector);
 
     changed.details[hall.id].visibility = LibraryVisibility::archived;
-    store->setLibrary(changed);
+    store->document().setLibrary(changed);
     EXPECT_EQ(m.state.section, "all") << "the maker has no visible plug-in left";
 
     change([](auto& s) { s.section = "favorites"; });
     m.open(echo, 0);
     changed.details[echo.id].visibility = LibraryVisibility::hidden;
-    store->setLibrary(changed);
+    store->document().setLibrary(changed);
     EXPECT_EQ(m.state.selected, std::nullopt);
     EXPECT_FALSE(m.state.inspector);
 }

@@ -49,13 +49,13 @@ protected:
         Store& s = open();
         s.startScan(ScanOptions(ScanMode::inventory));
         ASSERT_TRUE(waitUntil([&] { return !s.scans().scanning(); }, 120000));
-        ASSERT_EQ(s.library().plugins.size(), 4u);
-        auto localFolder = s.createFolder("Favoriten-Mix", {idOf("Gamma")});
+        ASSERT_EQ(s.document().library().plugins.size(), 4u);
+        auto localFolder = s.organisation().createFolder("Favoriten-Mix", {idOf("Gamma")});
         ASSERT_TRUE(localFolder);
         folderID = localFolder->id;
         PluginSearchCriteria criteria;
         criteria.query = "Alpha";
-        ASSERT_TRUE(s.saveSearch(std::nullopt, "Nur Alpha", criteria));
+        ASSERT_TRUE(s.organisation().saveSearch(std::nullopt, "Nur Alpha", criteria));
         settle();
         // The format rows the sidebar offers are the user's choice.
         ContentViewSettings(settings).setSidebarFormats("AU,VST3,AAX");
@@ -69,7 +69,7 @@ protected:
     void TearDown() override { content.reset(); }
 
     std::string idOf(const std::string& name) const {
-        for (const auto& plugin : store->library().plugins)
+        for (const auto& plugin : store->document().library().plugins)
             if (plugin.name == name)
                 return plugin.id;
         return {};
@@ -115,7 +115,7 @@ protected:
             if (id.empty())
                 continue;
             std::string name = "?" + id;
-            for (const auto& plugin : store->library().plugins)
+            for (const auto& plugin : store->document().library().plugins)
                 if (plugin.id == id)
                     name = plugin.name;
             names.push_back(name);

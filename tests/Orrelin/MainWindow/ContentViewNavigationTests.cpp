@@ -83,9 +83,9 @@ TEST_F(ContentViewNavigationTest, AnArchivedPluginComesBackWithTheDetailViewClos
     change([](auto& s) { s.section = "favorites"; });
     advance(0.05);
 
-    Library localArchived = store->library();
+    Library localArchived = store->document().library();
     localArchived.details[hall.id].visibility = LibraryVisibility::archived;
-    store->setLibrary(localArchived);
+    store->document().setLibrary(localArchived);
     m.navigateHistory(false);
     EXPECT_EQ(m.state.section, "maker:Beta Audio");
     EXPECT_EQ(m.state.selected, hall.id);

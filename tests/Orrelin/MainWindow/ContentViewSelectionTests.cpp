@@ -112,7 +112,7 @@ TEST_F(ContentViewSelectionTest, AFamilyRowStandsForItsListedMembersUnlessTheLis
     EXPECT_EQ(m.state.detailTab, 0);
     EXPECT_TRUE(m.state.inspector);
     find(built, "Gruppe bearbeiten …")->run();
-    EXPECT_EQ(store->groupingPlugin()->id, limiter.id);
+    EXPECT_EQ(store->organisation().groupingPlugin()->id, limiter.id);
 
     // A family row beside a plug-in row: no family entries, the members still count.
     EXPECT_EQ(titles(m.selectionActions({"manual:G", echo.id}))[0], "(4 Plugins ausgewählt)");
@@ -152,17 +152,17 @@ TEST_F(ContentViewSelectionTest, FolderEntriesAddRemoveAndCreateWithTheirNotices
     EXPECT_EQ(find(menu, "Aus «Drums» entfernen"), nullptr) << "only while the sidebar shows the folder";
 
     find(menu, "Drums")->run();
-    EXPECT_EQ(store->dropNotice(), "1 Plugin in «Drums» gelegt");
+    EXPECT_EQ(store->notices().dropNotice(), "1 Plugin in «Drums» gelegt");
     find(menu, "Drums")->run();
-    EXPECT_EQ(store->dropNotice(), "Schon in «Drums»");
+    EXPECT_EQ(store->notices().dropNotice(), "Schon in «Drums»");
 
     change([](auto& s) { s.section = "folder:F"; });
     menu = m.selectionActions({compressor.id, limiter.id});
     ASSERT_NE(find(menu, "Aus «Drums» entfernen"), nullptr);
-    store->setDropNotice(std::nullopt);
+    store->notices().setDropNotice(std::nullopt);
     find(menu, "Aus «Drums» entfernen")->run();
-    EXPECT_TRUE(store->library().folders->front().pluginIDs.empty());
-    EXPECT_EQ(store->dropNotice(), std::nullopt) << "removed silently";
+    EXPECT_TRUE(store->document().library().folders->front().pluginIDs.empty());
+    EXPECT_EQ(store->notices().dropNotice(), std::nullopt) << "removed silently";
 
     // A new folder from three plug-ins, then one without any.
     change([](auto& s) { s.section = "all"; });
@@ -172,21 +172,21 @@ TEST_F(ContentViewSelectionTest, FolderEntriesAddRemoveAndCreateWithTheirNotices
     m.state.folderName = "Bus";
     m.commitFolderEditor();
     EXPECT_FALSE(m.folderEditor);
-    EXPECT_EQ(store->dropNotice(), "Ordner «Bus» mit 3 Plugins angelegt");
-    store->setDropNotice(std::nullopt);
+    EXPECT_EQ(store->notices().dropNotice(), "Ordner «Bus» mit 3 Plugins angelegt");
+    store->notices().setDropNotice(std::nullopt);
     m.folderEditor = FolderEditorRequest{};
     m.state.folderName = "Empty";
     m.commitFolderEditor();
-    EXPECT_EQ(store->library().folders->size(), 3u);
-    EXPECT_EQ(store->dropNotice(), std::nullopt);
+    EXPECT_EQ(store->document().library().folders->size(), 3u);
+    EXPECT_EQ(store->notices().dropNotice(), std::nullopt);
     // A rename changes the name and shows nothing.
     m.folderEditor = FolderEditorRequest{"F", {}};
     m.state.folderName = "Perc";
     m.commitFolderEditor();
-    const auto& folders = *store->library().folders;
+    const auto& folders = *store->document().library().folders;
     EXPECT_EQ(std::find_if(folders.begin(), folders.end(), [](const auto& f) { return f.id == "F"; })->name,
               "Perc");
-    EXPECT_EQ(store->dropNotice(), std::nullopt);
+    EXPECT_EQ(store->notices().dropNotice(), std::nullopt);
 }
 
 TEST_F(ContentViewSelectionTest, FilterShortcutsResetExactlyTheirPartOfTheState) {
@@ -274,11 +274,11 @@ TEST_F(ContentViewSelectionTest, OpeningDetailsWidensANarrowWindowOnly) {
 
 TEST_F(ContentViewSelectionTest, FindingImagesOpensTheGalleryEvenWhenNoLookupMayStart) {
     auto& m = make();
-    store->setAUBatchRunning(true);
+    store->captures().setAUBatchRunning(true);
     m.findImages(hall);
     EXPECT_TRUE(m.state.inspector);
     EXPECT_EQ(m.state.detailTab, 1);
-    EXPECT_FALSE(store->lookingUp());
+    EXPECT_FALSE(store->research().lookingUp());
 }
 
 TEST_F(ContentViewSelectionTest, ScanPresentationsCarryTheirOptionsAndSelections) {
@@ -371,5 +371,5 @@ TEST_F(ContentViewSelectionTest, PrefetchTakesTheNeighboursInTheDirectionOfTrave
         QThreadPool::globalInstance()->waitForDone();
         QCoreApplication::processEvents();
     }
-    EXPECT_TRUE(store->cachedImage(PluginImage("img1.png"), 1600).isNull());
+    EXPECT_TRUE(store->images().cachedImage(PluginImage("img1.png"), 1600).isNull());
 }

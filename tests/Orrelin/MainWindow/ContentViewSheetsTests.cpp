@@ -118,8 +118,8 @@ TEST_F(ContentViewSheetsTest, ARefusedMoveChangesNoSelectionAndTheStoreSaysWhy) 
     EXPECT_FALSE(moved(m.confirmPlacement(request(compressor, false))));
     EXPECT_EQ(m.state.selected, compressor.id);
     EXPECT_TRUE(m.state.inspector);
-    ASSERT_TRUE(store->problem());
-    EXPECT_EQ(store->problem()->message, "Die Datei liegt nicht mehr am erwarteten Ort.");
+    ASSERT_TRUE(store->notices().problem());
+    EXPECT_EQ(store->notices().problem()->message, "Die Datei liegt nicht mehr am erwarteten Ort.");
 }
 
 TEST_F(ContentViewSheetsTest, WithoutTheMaintenanceServicesNothingMovesAndTheProblemSaysSo) {
@@ -129,11 +129,11 @@ TEST_F(ContentViewSheetsTest, WithoutTheMaintenanceServicesNothingMovesAndThePro
         s.inspector = true;
     });
     EXPECT_FALSE(moved(m.confirmPlacement(request(compressor, false))));
-    ASSERT_TRUE(store->problem());
-    EXPECT_EQ(store->problemTitle(), "Aktion nicht möglich");
-    EXPECT_FALSE(store->problem()->message.empty());
+    ASSERT_TRUE(store->notices().problem());
+    EXPECT_EQ(store->notices().problemTitle(), "Aktion nicht möglich");
+    EXPECT_FALSE(store->notices().problem()->message.empty());
     EXPECT_EQ(m.state.selected, compressor.id);
-    EXPECT_EQ(store->library().plugins.size(), library().plugins.size());
+    EXPECT_EQ(store->document().library().plugins.size(), library().plugins.size());
 }
 
 TEST_F(ContentViewSheetsTest, TheMoveRepairsTheSelectionAsItIsWhenTheMoveEnds) {
@@ -142,9 +142,9 @@ TEST_F(ContentViewSheetsTest, TheMoveRepairsTheSelectionAsItIsWhenTheMoveEnds) {
                                     std::string) -> QCoro::Task<bool> {
         auto pause = scheduler.sleep(std::chrono::seconds(2));
         co_await pause;
-        Library l = s.library();
+        Library l = s.document().library();
         std::erase_if(l.plugins, [&](const Plugin& p) { return p.id == compressor.id; });
-        s.setLibrary(l);
+        s.document().setLibrary(l);
         co_return true;
     };
     auto& m = make();
@@ -208,7 +208,7 @@ TEST_F(ContentViewSheetsTest, TheProblemAlertOffersTheScanHintsOnlyForTheUnreach
          "Ordnername ungültig", "Gib einen Namen mit höchstens 80 Zeichen ein.", false},
     };
     for (const auto& c : cases) {
-        store->setProblem(c.problem);
+        store->notices().setProblem(c.problem);
         const auto alert = ProblemAlert::of(*store);
         EXPECT_EQ(alert.title, c.title);
         EXPECT_EQ(alert.message, c.message);

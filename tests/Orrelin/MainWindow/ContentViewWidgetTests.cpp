@@ -175,14 +175,14 @@ INSTANTIATE_TEST_SUITE_P(Schemes, ContentViewScreenshot,
 
 TEST_F(ContentViewWidgetTest, TheWindowShowsTheStoresProblemOverItself) {
     auto& localView = shown();
-    store->setProblem(StoreProblem{"Aktion nicht möglich", "Die Bibliothek ist gesperrt."});
+    store->notices().setProblem(StoreProblem{"Aktion nicht möglich", "Die Bibliothek ist gesperrt."});
     QMessageBox* alert = localView.sheets().problemAlert();
     ASSERT_NE(alert, nullptr);
     EXPECT_TRUE(alert->isVisible());
     EXPECT_EQ(alert->parentWidget(), &localView);
     alert->buttons().front()->click();
     QCoreApplication::processEvents();
-    EXPECT_EQ(store->problem(), std::nullopt);
+    EXPECT_EQ(store->notices().problem(), std::nullopt);
     EXPECT_EQ(localView.sheets().problemAlert(), nullptr);
 }
 
@@ -211,7 +211,7 @@ TEST_F(ContentViewWidgetTest, TheBrowserControlsCountCardsAsProducts) {
 
 TEST_F(ContentViewWidgetTest, TheActivityLinesReadTheStoresClock) {
     auto& localView = shown();
-    store->noteUse({compressor.id}, false);
+    store->usageRecords().noteUse({compressor.id}, false);
     clock.setWallNow(clock.wallNow() + std::chrono::days{3});
     localView.model().state.sort = "Verwendet";
     localView.model().update();

@@ -223,7 +223,7 @@ TEST_F(ContentViewWorkspaceTest, OpeningAPluginShowsTheListBesideTheDetailAndThe
     EXPECT_TRUE(frame().browser().isVisible());
     EXPECT_FALSE(frame().listDetail().isVisible());
     EXPECT_FALSE(inspector) << "the closed detail keeps no inspector";
-    EXPECT_EQ(store->details(compressor.id).notes, "Sanft auf dem Bus");
+    EXPECT_EQ(store->document().details(compressor.id).notes, "Sanft auf dem Bus");
 
     // Opening again starts a fresh inspector over what was saved.
     localView.model().open(compressor, 0);
@@ -260,7 +260,7 @@ TEST_F(ContentViewWorkspaceTest, OneDetailBrowserMovesBetweenTheWideAndTheNarrow
     choose("backup");
     EXPECT_FALSE(localView.model().state.inspector);
     EXPECT_FALSE(inspector);
-    EXPECT_EQ(store->details(hall.id).notes, "Lang");
+    EXPECT_EQ(store->document().details(hall.id).notes, "Lang");
 }
 
 TEST_F(ContentViewWorkspaceTest, TheManagedLibrariesListTheirPluginsAndOpenOne) {
@@ -310,7 +310,7 @@ TEST_F(ContentViewWorkspaceTest, TheManagedLibrariesListTheirPluginsAndOpenOne) 
     // coming back shows the list.
     choose("all");
     EXPECT_EQ(localView.model().state.selectedHidden, std::nullopt);
-    EXPECT_EQ(store->details(hidden.id).notes, "Nur für Demos");
+    EXPECT_EQ(store->document().details(hidden.id).notes, "Nur für Demos");
     choose("hiddenPlugins");
     EXPECT_FALSE(hiddenList.showsDetail());
 }
@@ -318,7 +318,7 @@ TEST_F(ContentViewWorkspaceTest, TheManagedLibrariesListTheirPluginsAndOpenOne) 
 TEST_F(ContentViewWorkspaceTest, ANarrowWindowShowsTheManagedLibraryBelowTheScanStrip) {
     auto& localView = shown(700);
     choose("disabledPlugins");
-    store->setLookingUp(true);
+    store->research().setLookingUp(true);
     settleWindow();
     auto& disabled = localView.managedLibrary(ManagedPluginKind::disabled);
     ASSERT_TRUE(disabled.isVisible()) << "a management section shows its panel in the narrow layout too";
@@ -326,7 +326,7 @@ TEST_F(ContentViewWorkspaceTest, ANarrowWindowShowsTheManagedLibraryBelowTheScan
     const int stripBottom =
         frame().scanProgress().mapTo(&localView, QPoint(0, frame().scanProgress().height())).y();
     EXPECT_LE(stripBottom, disabled.mapTo(&localView, QPoint(0, 0)).y());
-    store->setLookingUp(false);
+    store->research().setLookingUp(false);
     settleWindow();
     EXPECT_FALSE(frame().scanProgress().isVisible());
     EXPECT_TRUE(disabled.isVisible());

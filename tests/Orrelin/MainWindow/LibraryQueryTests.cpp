@@ -41,7 +41,7 @@ TEST_F(LibraryQueryTest, ListsAreMemoisedUnderTheirKeysUntilTheLibraryChanges) {
     auto q = query();
     const auto visible = q.visiblePlugins();
     Names stored;
-    for (const auto& p : store->library().plugins)
+    for (const auto& p : store->document().library().plugins)
         if (p != system && p != hidden && p != archived)
             stored.push_back(p.name);
     EXPECT_EQ(names(*visible), stored) << "stored order; no hidden, archived or system plug-in";
@@ -60,9 +60,9 @@ TEST_F(LibraryQueryTest, ListsAreMemoisedUnderTheirKeysUntilTheLibraryChanges) {
     EXPECT_EQ(memo.size(), 5u);
     EXPECT_EQ(q.visiblePlugins(), visible) << "read again from the memo";
 
-    Library changed = store->library();
+    Library changed = store->document().library();
     changed.plugins.push_back(pluginIn("New Chorus", "Acme", "Modulation"));
-    store->setLibrary(changed);
+    store->document().setLibrary(changed);
     EXPECT_TRUE(memo.empty());
     EXPECT_EQ(q.visiblePlugins()->size(), 6u);
 }
@@ -90,7 +90,7 @@ TEST_F(LibraryQueryTest, TheScopeKeyHoldsEveryInputOfTheScope) {
     PluginUsage used;
     used.insertCount = 2;
     used.lastUsed = Date::fromSecondsSince1970(100.9);
-    store->setUsage({{"x", used}});
+    store->usageRecords().setUsage({{"x", used}});
     EXPECT_EQ(query().scopeKey(), US "folder:F1" US "Alle Hersteller" US "Alle Formate" US "all" US "all" US
                                      "Verwendet" US "true" US US "x,y" US "103");
 
@@ -360,10 +360,10 @@ TEST_F(LibraryQueryTest, UsageEntersTheListsOnlyUnderActivityOrders) {
     state.sort = "Eingefügt";
     const auto before = query().scoped();
 
-    store->noteUse({echo.id}, true);
+    store->usageRecords().noteUse({echo.id}, true);
     EXPECT_EQ(query().scoped()->front()->name, "Tape Echo") << "a stale list would keep the old order";
     EXPECT_NE(query().scoped(), before);
-    store->noteUse({limiter.id}, true);
+    store->usageRecords().noteUse({limiter.id}, true);
     EXPECT_EQ(query().scoped()->front()->name, "Brick Limiter");
 
     state.sort = "Hersteller";
@@ -496,20 +496,20 @@ TEST_F(LibraryQueryTest, VisibilityMatchesAndNameOrderFollowEveryChangeOfTheLibr
     EXPECT_EQ(names(*query().filtered()), (Names{"Brick Limiter", "Smooth Compressor"}));
 
     // Hidden by hand, then with the maker: each a new library value.
-    store->setVisibility(LibraryVisibility::hidden, std::vector<Plugin>{compressor});
+    store->organisation().setVisibility(LibraryVisibility::hidden, std::vector<Plugin>{compressor});
     EXPECT_EQ(names(*query().scoped()),
               (Names{"Big Hall", "Brick Limiter", "Clean Parametric EQ", "Tape Echo"}));
     EXPECT_EQ(names(*query().filtered()), (Names{"Brick Limiter"}));
-    store->setVisibility(LibraryVisibility::hidden, "Beta Audio");
+    store->organisation().setVisibility(LibraryVisibility::hidden, "Beta Audio");
     EXPECT_EQ(names(*query().scoped()), (Names{"Brick Limiter", "Tape Echo"}));
 
     // A renamed and an added plug-in sort by their new names; the flags cover the longer list.
-    Library changed = store->library();
+    Library changed = store->document().library();
     for (auto& p : changed.plugins)
         if (p.name == "Brick Limiter")
             p.name = "Amp Limiter";
     changed.plugins.push_back(pluginIn("Aardvark Gate", "Zeta", "Dynamik"));
-    store->setLibrary(changed);
+    store->document().setLibrary(changed);
     EXPECT_EQ(names(*query().scoped()), (Names{"Aardvark Gate", "Amp Limiter", "Tape Echo"}));
     EXPECT_EQ(names(*query().filtered()), (Names{"Aardvark Gate", "Amp Limiter"}));
 }

@@ -163,12 +163,12 @@ TEST_F(MainWindowFrameTest, PanelSectionsAndTheInspectorTakeTheContentColumn) {
 TEST_F(MainWindowFrameTest, TheScanStripShowsWhileTheStoreIsBusy) {
     auto& wide = frame(1320);
     EXPECT_FALSE(wide.scanProgress().isVisible());
-    store->setLookingUp(true);
+    store->research().setLookingUp(true);
     EXPECT_TRUE(wide.scanProgress().isVisible());
-    store->setLookingUp(false);
-    store->setCapturingPluginID("p");
+    store->research().setLookingUp(false);
+    store->captures().setCapturingPluginID("p");
     EXPECT_TRUE(wide.scanProgress().isVisible());
-    store->setCapturingPluginID(std::nullopt);
+    store->captures().setCapturingPluginID(std::nullopt);
     EXPECT_FALSE(wide.scanProgress().isVisible());
 }
 

@@ -160,8 +160,9 @@ TEST_F(MainWindowSheetsTest, EveryValuePresentsItsSheetAndClosingSetsItBack) {
         std::function<void()> set;
         std::function<bool()> isSet;
     } cases[] = {
-        {"maker editor", Sheet::manufacturerEditor, [&] { store->setEditingManufacturer("Acme"); },
-         [&] { return store->editingManufacturer().has_value(); }},
+        {"maker editor", Sheet::manufacturerEditor,
+         [&] { store->organisation().setEditingManufacturer("Acme"); },
+         [&] { return store->organisation().editingManufacturer().has_value(); }},
         {"saved-search editor", Sheet::savedSearchEditor,
          [&] { change([&](auto& st) { st.searchEditor = search("saved-1", "Kompressoren"); }); },
          [&] { return vm->state.searchEditor.has_value(); }},
@@ -172,8 +173,8 @@ TEST_F(MainWindowSheetsTest, EveryValuePresentsItsSheetAndClosingSetsItBack) {
          [&] { change([](auto& st) { st.showDeferred = true; }); }, [&] { return vm->state.showDeferred; }},
         {"purchase editor", Sheet::purchaseEditor, [&] { change([](auto& st) { st.purchaseSheet = true; }); },
          [&] { return vm->state.purchaseSheet; }},
-        {"group editor", Sheet::groupEditor, [&] { store->setGroupingPlugin(compressor); },
-         [&] { return store->groupingPlugin().has_value(); }},
+        {"group editor", Sheet::groupEditor, [&] { store->organisation().setGroupingPlugin(compressor); },
+         [&] { return store->organisation().groupingPlugin().has_value(); }},
         {"batch report", Sheet::auBatchReport, [&] { change([](auto& st) { st.showAUBatchReport = true; }); },
          [&] { return vm->state.showAUBatchReport; }},
         {"lookup report", Sheet::imageLookupReport,
@@ -207,12 +208,12 @@ TEST_F(MainWindowSheetsTest, EveryValuePresentsItsSheetAndClosingSetsItBack) {
 
 TEST_F(MainWindowSheetsTest, AValueClearedElsewhereEndsItsSheet) {
     auto& s = present();
-    store->setGroupingPlugin(compressor);
+    store->organisation().setGroupingPlugin(compressor);
     change([](auto& st) { st.showDeferred = true; });
     QPointer<QDialog> group = s.sheet(Sheet::groupEditor);
     QPointer<QDialog> deferred = s.sheet(Sheet::deferredPlugins);
     ASSERT_TRUE(group && deferred);
-    store->setGroupingPlugin(std::nullopt);
+    store->organisation().setGroupingPlugin(std::nullopt);
     change([](auto& st) { st.showDeferred = false; });
     flush();
     EXPECT_EQ(group, nullptr);
@@ -222,7 +223,7 @@ TEST_F(MainWindowSheetsTest, AValueClearedElsewhereEndsItsSheet) {
 
 TEST_F(MainWindowSheetsTest, WithoutTheirContentTheLaterSheetsAreNotShownAndTheirValuesGoBack) {
     auto& s = present(MainWindowSheetServices{});
-    store->setEditingManufacturer("Acme");
+    store->organisation().setEditingManufacturer("Acme");
     change([](auto& st) {
         st.purchaseSheet = true;
         st.showAUBatchReport = true;
@@ -231,7 +232,7 @@ TEST_F(MainWindowSheetsTest, WithoutTheirContentTheLaterSheetsAreNotShownAndThei
     for (Sheet which :
          {Sheet::manufacturerEditor, Sheet::purchaseEditor, Sheet::auBatchReport, Sheet::imageLookupReport})
         EXPECT_EQ(s.sheet(which), nullptr) << static_cast<int>(which);
-    EXPECT_EQ(store->editingManufacturer(), std::nullopt);
+    EXPECT_EQ(store->organisation().editingManufacturer(), std::nullopt);
     EXPECT_FALSE(vm->state.purchaseSheet);
     EXPECT_FALSE(vm->state.showAUBatchReport);
     EXPECT_FALSE(vm->state.showLookupReport);
@@ -262,13 +263,14 @@ TEST_F(MainWindowSheetsTest, AnotherIdentityShowsFreshContentTheSameIdentityKeep
          [&] { change([](auto& st) { st.scanPresentation->options.mode = ScanMode::inventory; }); },
          [&] { vm->presentScan(ScanOptions(ScanMode::plugins), std::nullopt); },
          [&] { return vm->state.scanPresentation.has_value(); }},
-        {"grouped plug-in", Sheet::groupEditor, [&] { store->setGroupingPlugin(compressor); },
+        {"grouped plug-in", Sheet::groupEditor, [&] { store->organisation().setGroupingPlugin(compressor); },
          [&] {
              Plugin renamed = compressor;
              renamed.name = "Smooth Compressor 2";
-             store->setGroupingPlugin(renamed);
+             store->organisation().setGroupingPlugin(renamed);
          },
-         [&] { store->setGroupingPlugin(hall); }, [&] { return store->groupingPlugin().has_value(); }},
+         [&] { store->organisation().setGroupingPlugin(hall); },
+         [&] { return store->organisation().groupingPlugin().has_value(); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -308,7 +310,7 @@ TEST_F(MainWindowSheetsTest, TheIdentitySheetsGetTheirArguments) {
     EXPECT_TRUE(scan->setup().fixedSelection());
     EXPECT_EQ(scan->setup().options().mode, ScanMode::plugins);
 
-    store->setGroupingPlugin(hall);
+    store->organisation().setGroupingPlugin(hall);
     auto* group = qobject_cast<PluginGroupEditorView*>(s.sheet(Sheet::groupEditor));
     ASSERT_NE(group, nullptr);
     EXPECT_EQ(group->model().plugin().id, hall.id);
@@ -318,7 +320,7 @@ TEST_F(MainWindowSheetsTest, TheFirstRunSetupClosesOnlyThroughItsOwnButtons) {
     auto& s = present();
     ScanOptions defaults(ScanMode::web);
     store->setDefaultScanOptions(defaults);
-    store->setFirstRunCaptureNotice(true);
+    store->captures().setFirstRunCaptureNotice(true);
     auto* setup = qobject_cast<ScanSetupView*>(s.sheet(Sheet::firstRunScanSetup));
     ASSERT_NE(setup, nullptr);
     EXPECT_TRUE(setup->setup().firstRun());
@@ -332,12 +334,12 @@ TEST_F(MainWindowSheetsTest, TheFirstRunSetupClosesOnlyThroughItsOwnButtons) {
     flush();
     EXPECT_EQ(s.sheet(Sheet::firstRunScanSetup), setup);
     EXPECT_TRUE(setup->isVisible());
-    EXPECT_TRUE(store->firstRunCaptureNotice());
+    EXPECT_TRUE(store->captures().firstRunCaptureNotice());
 
     // Its start button ends the notice, and so the sheet.
     ASSERT_NE(setup->startButton(), nullptr);
     QPointer<QDialog> guard(setup);
-    store->setFirstRunCaptureNotice(false);
+    store->captures().setFirstRunCaptureNotice(false);
     flush();
     EXPECT_EQ(guard, nullptr);
     EXPECT_EQ(s.sheet(Sheet::firstRunScanSetup), nullptr);
@@ -487,7 +489,7 @@ TEST_F(MainWindowSheetsTest, TheProblemAlertsButtonsAndEveryCloseClearTheProblem
         SCOPED_TRACE(c.what);
         store->setWorkspaceTool(std::nullopt);
         change([](auto& st) { st.settingsTab = SettingsTab::general; });
-        store->setProblem(StoreProblem{"Scan unvollständig", c.message});
+        store->notices().setProblem(StoreProblem{"Scan unvollständig", c.message});
         QMessageBox* box = s.problemAlert();
         ASSERT_NE(box, nullptr);
         EXPECT_EQ(box->text(), "Scan unvollständig");
@@ -501,19 +503,20 @@ TEST_F(MainWindowSheetsTest, TheProblemAlertsButtonsAndEveryCloseClearTheProblem
             button(box, c.press)->click();
         }
         flush();
-        EXPECT_EQ(store->problem(), std::nullopt);
+        EXPECT_EQ(store->notices().problem(), std::nullopt);
         EXPECT_EQ(s.problemAlert(), nullptr);
         EXPECT_EQ(store->workspaceTool() == WorkspaceTool::settings, c.opensScanSettings);
         EXPECT_EQ(vm->state.settingsTab == SettingsTab::scans, c.opensScanSettings);
     }
 
     // A new problem while one is shown takes its place.
-    store->setProblem(StoreProblem{"Erstes", "Eins"});
-    store->setProblem(StoreProblem{"Zweites", "Zwei"});
+    store->notices().setProblem(StoreProblem{"Erstes", "Eins"});
+    store->notices().setProblem(StoreProblem{"Zweites", "Zwei"});
     ASSERT_NE(s.problemAlert(), nullptr);
     EXPECT_EQ(s.problemAlert()->text(), "Zweites");
     flush();
-    EXPECT_EQ(store->problem(), (StoreProblem{"Zweites", "Zwei"})) << "replacing the alert clears nothing";
+    EXPECT_EQ(store->notices().problem(), (StoreProblem{"Zweites", "Zwei"}))
+        << "replacing the alert clears nothing";
 }
 
 class AlertScreenshot : public MainWindowSheetsTest,
@@ -531,7 +534,7 @@ TEST_P(AlertScreenshot, SavesTheProblemAndThePlacementAlert) {
         const QString file = screenshotFolder() + QStringLiteral("/%1-%2.png").arg(name, scheme);
         EXPECT_TRUE(saveScreenshot(box, file, texts)) << file.toStdString();
     };
-    store->setProblem(StoreProblem{"Scan unvollständig", ProblemAlert::unreachableFolderMessage});
+    store->notices().setProblem(StoreProblem{"Scan unvollständig", ProblemAlert::unreachableFolderMessage});
     save(s.problemAlert(), "main-window-problem-alert",
          {QString::fromUtf8("Scan unvollständig"), QString::fromUtf8("Scan-Hinweise anzeigen"),
           QString::fromUtf8("OK")});

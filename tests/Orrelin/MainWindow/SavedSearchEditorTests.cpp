@@ -41,14 +41,16 @@ protected:
     }
 
     std::vector<SavedPluginSearch> searches() const {
-        return store->library().savedSearches.value_or(std::vector<SavedPluginSearch>{});
+        return store->document().library().savedSearches.value_or(std::vector<SavedPluginSearch>{});
     }
 
     SavedSearchEditor::Input existing() const {
-        return SavedSearchEditor::input({"saved-1", "Kompressoren", compressors()}, store->library());
+        return SavedSearchEditor::input({"saved-1", "Kompressoren", compressors()},
+                                        store->document().library());
     }
     SavedSearchEditor::Input fresh(const std::string& name = "") const {
-        return SavedSearchEditor::input({Uuid::random().string(), name, compressors()}, store->library());
+        return SavedSearchEditor::input({Uuid::random().string(), name, compressors()},
+                                        store->document().library());
     }
 
     void press(QWidget* target, int key) {
@@ -102,7 +104,7 @@ TEST_F(SavedSearchEditorTest, SavingWithANewNameReplacesTheSearchUnderItsId) {
     EXPECT_EQ(dismissed, 1);
     ASSERT_EQ(searches().size(), 1u);
     EXPECT_EQ(searches()[0], (SavedPluginSearch{"saved-1", "Dynamik-Kette", compressors()}));
-    EXPECT_EQ(saved().savedSearches, store->library().savedSearches);
+    EXPECT_EQ(saved().savedSearches, store->document().library().savedSearches);
 }
 
 TEST_F(SavedSearchEditorTest, ANewSearchGetsAnIdOfItsOwn) {

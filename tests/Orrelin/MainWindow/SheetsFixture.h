@@ -31,12 +31,12 @@ protected:
                                         std::string name) -> QCoro::Task<bool> {
             moves.push_back({placement, expecting, name});
             if (refuse) {
-                s.setError("Die Datei liegt nicht mehr am erwarteten Ort.");
+                s.notices().setError("Die Datei liegt nicht mehr am erwarteten Ort.");
                 co_return false;
             }
             if (keepPlugin)
                 co_return true;
-            Library l = s.library();
+            Library l = s.document().library();
             auto disabled = l.disabledPlugins.value_or(std::vector<Plugin>{});
             auto& from = placement.isDisabled ? disabled : l.plugins;
             auto& to = placement.isDisabled ? l.plugins : disabled;
@@ -47,7 +47,7 @@ protected:
                 from.erase(found);
             }
             l.disabledPlugins = disabled;
-            s.setLibrary(l);
+            s.document().setLibrary(l);
             co_return true;
         };
     }

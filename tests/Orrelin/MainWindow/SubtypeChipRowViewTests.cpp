@@ -97,7 +97,7 @@ protected:
         std::vector<std::string> names;
         auto& results = content->results().model();
         for (int i = 0; i < results.rowCount(); ++i)
-            for (const auto& plugin : store->library().plugins)
+            for (const auto& plugin : store->document().library().plugins)
                 if (plugin.id == results.rowID(i))
                     names.push_back(plugin.name);
         std::sort(names.begin(), names.end());

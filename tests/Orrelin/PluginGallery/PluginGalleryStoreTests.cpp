@@ -37,7 +37,7 @@ protected:
         in.draft = [this] { return draft; };
         in.setDraft = [this](PluginDetails details) { draft = std::move(details); };
         // The inspector's persist, reduced to the store's update.
-        in.persist = [this] { saves.push_back(store->update(comp.id, draft)); };
+        in.persist = [this] { saves.push_back(store->document().update(comp.id, draft)); };
         return in;
     }
 
@@ -51,18 +51,18 @@ TEST_F(GalleryOverStore, AStoredPNGIsLoadedAndDrawnFromTheImagesFolder) {
     writeLibrary(libraryWith({comp}));
     Store& s = open();
     const std::string red =
-        Store::cacheImageData(pngBytes({2000, 1000}, QColor(220, 30, 30)), comp.id, folder);
+        Images::cacheImageData(pngBytes({2000, 1000}, QColor(220, 30, 30)), comp.id, folder);
     const std::string blue =
-        Store::cacheImageData(pngBytes({300, 300}, QColor(30, 30, 220)), comp.id, folder);
+        Images::cacheImageData(pngBytes({300, 300}, QColor(30, 30, 220)), comp.id, folder);
     ASSERT_TRUE(fs::is_regular_file(folder / "Images" / red));
     EXPECT_EQ(QImageReader(QString::fromStdString((folder / "Images" / red).string())).size(),
               QSize(1600, 800));
 
-    draft = s.details(comp.id);
+    draft = s.document().details(comp.id);
     draft.setCover(PluginImage(red, "https://acme.example/comp.png", "https://acme.example/comp"));
     draft.setCover(PluginImage(blue));
     draft.setCover(PluginImage(red, "https://acme.example/comp.png", "https://acme.example/comp"));
-    ASSERT_TRUE(s.update(comp.id, draft));
+    ASSERT_TRUE(s.document().update(comp.id, draft));
 
     GalleryStoreArtwork artwork(s);
     PluginGalleryView view(artwork, settings, inputs(), desktop, {});
@@ -84,7 +84,7 @@ TEST_F(GalleryOverStore, AStoredPNGIsLoadedAndDrawnFromTheImagesFolder) {
     ASSERT_FALSE(g.currentIsCover());
     view.controls()->coverButton()->click();
     EXPECT_EQ(saves, std::vector<bool>{true});
-    EXPECT_EQ(s.details(comp.id).imageFile, blue);
+    EXPECT_EQ(s.document().details(comp.id).imageFile, blue);
     EXPECT_EQ(saved().details.at(comp.id).imageFile, blue);
     EXPECT_TRUE(view.controls()->coverMark()->isVisibleTo(&view));
 }
@@ -92,9 +92,9 @@ TEST_F(GalleryOverStore, AStoredPNGIsLoadedAndDrawnFromTheImagesFolder) {
 TEST_F(GalleryOverStore, AMissingCoverFallsBackToTheFirstStoredPictureWithoutWarning) {
     writeLibrary(libraryWith({comp}));
     Store& s = open();
-    const std::string warned = Store::cacheImageData(pngBytes({200, 100}, Qt::black), comp.id, folder);
+    const std::string warned = Images::cacheImageData(pngBytes({200, 100}, Qt::black), comp.id, folder);
     const std::string green =
-        Store::cacheImageData(pngBytes({200, 100}, QColor(30, 180, 60)), comp.id, folder);
+        Images::cacheImageData(pngBytes({200, 100}, QColor(30, 180, 60)), comp.id, folder);
     PluginImage dialog(warned);
     dialog.reviewWarning = "Dialog erkannt";
     draft.images = std::vector<PluginImage>{PluginImage("gone.png"), dialog, PluginImage(green)};
@@ -120,9 +120,9 @@ TEST_F(GalleryOverStore, ARefusedSaveKeepsTheChangeInTheDraftAndTellsWhy) {
     library.details[comp.id] = stored;
     writeLibrary(library);
     Store& s = open(true);
-    ASSERT_FALSE(s.maySave());
+    ASSERT_FALSE(s.document().maySave());
 
-    draft = s.details(comp.id);
+    draft = s.document().details(comp.id);
     GalleryStoreArtwork artwork(s);
     PluginGalleryView view(artwork, settings, inputs(), desktop, {});
     auto& g = view.gallery();
@@ -132,8 +132,8 @@ TEST_F(GalleryOverStore, ARefusedSaveKeepsTheChangeInTheDraftAndTellsWhy) {
     EXPECT_EQ(saves, std::vector<bool>{false});
     EXPECT_EQ(draft.imageFile, "b.png") << "the user's choice stays in the draft";
     EXPECT_TRUE(g.currentIsCover());
-    EXPECT_EQ(s.details(comp.id).imageFile, "a.png");
-    EXPECT_EQ(s.problem(),
+    EXPECT_EQ(s.document().details(comp.id).imageFile, "a.png");
+    EXPECT_EQ(s.notices().problem(),
               (StoreProblem{"Speichern gesperrt", "Stelle zuerst die vorhandene Bibliothek wieder her."}));
 }
 

@@ -181,6 +181,7 @@ TEST_F(FamilyLabel, InsertingGoesThroughTheInsertGateToTheController) {
     s.busy().setPlacementBusy(true);
     PluginFamilyLabel::insertThroughController(s, {mono})();
     EXPECT_EQ(controller->inserted.size(), 1u);
-    ASSERT_TRUE(s.problem());
-    EXPECT_EQ(s.problem()->message, "Plugin-Dateien werden gerade verschoben. Versuche es gleich nochmals.");
+    ASSERT_TRUE(s.notices().problem());
+    EXPECT_EQ(s.notices().problem()->message,
+              "Plugin-Dateien werden gerade verschoben. Versuche es gleich nochmals.");
 }

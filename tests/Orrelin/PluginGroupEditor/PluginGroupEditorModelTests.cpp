@@ -150,11 +150,11 @@ TEST_F(GroupEditorModel, AFolderTakesTheTickedPluginsPresentInLibraryOrder) {
     EXPECT_EQ(folders[0].pluginIDs, (std::vector<std::string>{alpha.id, beta.id}));
     EXPECT_EQ(saved().pluginGroups.value_or(std::vector<PluginGroup>{}), std::vector<PluginGroup>{});
 
-    EXPECT_EQ(store->dropNotice(), "Ordner «Meine Vocal Plugins» angelegt");
+    EXPECT_EQ(store->notices().dropNotice(), "Ordner «Meine Vocal Plugins» angelegt");
     advance(2590ms);
-    EXPECT_TRUE(store->dropNotice());
+    EXPECT_TRUE(store->notices().dropNotice());
     advance(10ms);
-    EXPECT_EQ(store->dropNotice(), std::nullopt);
+    EXPECT_EQ(store->notices().dropNotice(), std::nullopt);
 }
 
 TEST_F(GroupEditorModel, AFolderNameTooLongForAFolderIsRefusedByTheStoreAndTheSheetStays) {
@@ -165,9 +165,9 @@ TEST_F(GroupEditorModel, AFolderNameTooLongForAFolderIsRefusedByTheStoreAndTheSh
     EXPECT_TRUE(e.canSaveGroup()) << "81 characters make a group";
     EXPECT_FALSE(e.createFolder());
     EXPECT_EQ(dismissed, 0);
-    EXPECT_EQ(store->problem(),
+    EXPECT_EQ(store->notices().problem(),
               (StoreProblem{"Ordnername ungültig", "Gib einen Namen mit höchstens 80 Zeichen ein."}));
-    EXPECT_EQ(store->dropNotice(), std::nullopt);
+    EXPECT_EQ(store->notices().dropNotice(), std::nullopt);
     EXPECT_EQ(e.name(), name);
     EXPECT_EQ(saved().folders.value_or(std::vector<PluginFolder>{}), std::vector<PluginFolder>{});
 }
@@ -182,27 +182,28 @@ TEST_F(GroupEditorModel, ARefusedSaveKeepsEveryChoiceAndLeavesTheStoreProblemToS
     e.setTicked(gamma.id, true);
 
     EXPECT_FALSE(e.saveGroup());
-    EXPECT_EQ(store->problem(), locked);
-    store->setProblem(std::nullopt);
+    EXPECT_EQ(store->notices().problem(), locked);
+    store->notices().setProblem(std::nullopt);
     EXPECT_FALSE(e.createFolder());
-    EXPECT_EQ(store->problem(), locked);
+    EXPECT_EQ(store->notices().problem(), locked);
 
     EXPECT_EQ(dismissed, 0);
     EXPECT_EQ(e.name(), "Renamed");
     EXPECT_EQ(e.groupID(), "G1");
     EXPECT_EQ(e.selected(), (IDs{alpha.id, beta.id, gamma.id}));
-    EXPECT_EQ(store->library().pluginGroups, library.pluginGroups) << "the previous library is back";
-    EXPECT_EQ(store->dropNotice(), std::nullopt);
+    EXPECT_EQ(store->document().library().pluginGroups, library.pluginGroups)
+        << "the previous library is back";
+    EXPECT_EQ(store->notices().dropNotice(), std::nullopt);
 }
 
 TEST_F(GroupEditorModel, CancelClosesWithoutWriting) {
     openWith(standardLibrary());
-    const std::string before = store->library().encoded();
+    const std::string before = store->document().library().encoded();
     auto& e = editor(mono);
     e.setTicked(alpha.id, true);
     e.cancel();
     EXPECT_EQ(dismissed, 1);
-    EXPECT_EQ(store->library().encoded(), before);
+    EXPECT_EQ(store->document().library().encoded(), before);
 }
 
 TEST_F(GroupEditorModel, CandidatesHideInactiveAndSystemPluginsUnlessTicked) {

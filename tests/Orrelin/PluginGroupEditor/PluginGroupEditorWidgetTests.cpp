@@ -68,7 +68,7 @@ protected:
     }
 
     std::unique_ptr<PluginGroupEditorView> show(const Plugin& plugin) {
-        store->setGroupingPlugin(plugin);
+        store->organisation().setGroupingPlugin(plugin);
         auto editor = std::make_unique<PluginGroupEditorView>(*store, scheduler, desktop, plugin);
         editor->show();
         QCoreApplication::processEvents();
@@ -158,7 +158,7 @@ TEST_F(GroupEditorWidget, PickingMembersAndSavingWritesTheGroupAndClosesTheSheet
 
     EXPECT_FALSE(editor->isVisible());
     EXPECT_EQ(editor->result(), QDialog::Accepted);
-    EXPECT_EQ(store->groupingPlugin(), std::nullopt) << "closing ends the store's request";
+    EXPECT_EQ(store->organisation().groupingPlugin(), std::nullopt) << "closing ends the store's request";
     const auto groups = saved().pluginGroups.value();
     ASSERT_EQ(groups.size(), 1u);
     EXPECT_EQ(groups[0].name, "Bus");
@@ -173,13 +173,13 @@ TEST_F(GroupEditorWidget, ARefusedSaveKeepsTheSheetAndItsChoices) {
     EXPECT_TRUE(editor->isVisible());
     EXPECT_TRUE(ticked(*editor, "Alpha Comp"));
     EXPECT_EQ(editor->nameField()->text().toStdString(), "Celestial");
-    ASSERT_TRUE(store->problem());
-    EXPECT_EQ(store->problem()->title, "Speichern gesperrt");
-    EXPECT_EQ(store->groupingPlugin(), mono);
+    ASSERT_TRUE(store->notices().problem());
+    EXPECT_EQ(store->notices().problem()->title, "Speichern gesperrt");
+    EXPECT_EQ(store->organisation().groupingPlugin(), mono);
 
     editor->folderButton()->click();
     EXPECT_TRUE(editor->isVisible());
-    EXPECT_EQ(store->dropNotice(), std::nullopt);
+    EXPECT_EQ(store->notices().dropNotice(), std::nullopt);
 }
 
 TEST_F(GroupEditorWidget, EscapeClosesWithoutWritingAndLibraryChangesShowAtOnce) {
@@ -188,16 +188,16 @@ TEST_F(GroupEditorWidget, EscapeClosesWithoutWritingAndLibraryChangesShowAtOnce)
     const auto before = saved();
     EXPECT_EQ(rows(*editor).size(), 5u);
 
-    Library changed = store->library();
+    Library changed = store->document().library();
     changed.plugins.push_back(makePlugin("Zeta Chorus"));
-    store->setLibrary(changed);
+    store->document().setLibrary(changed);
     EXPECT_EQ(rows(*editor).back(), "Zeta Chorus");
 
     tick(*editor, "Zeta Chorus");
     press(editor->candidateList(), Qt::Key_Escape);
     EXPECT_FALSE(editor->isVisible());
     EXPECT_EQ(editor->result(), QDialog::Rejected);
-    EXPECT_EQ(store->groupingPlugin(), std::nullopt);
+    EXPECT_EQ(store->organisation().groupingPlugin(), std::nullopt);
     EXPECT_EQ(saved().encoded(), before.encoded()) << "nothing was written";
 }
 

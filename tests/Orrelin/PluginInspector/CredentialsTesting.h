@@ -50,7 +50,7 @@ protected:
                                           vaultScheduler,
                                           clock,
                                           [this](const std::string& title, const std::string& message) {
-                                              store->setProblem(StoreProblem{title, message});
+                                              store->notices().setProblem(StoreProblem{title, message});
                                           },
                                           [this] { return frontmost; }};
         credentials = std::make_unique<CredentialsSection>(*vault, std::move(localServices), plugin.id);

@@ -161,7 +161,7 @@ TEST_F(InspectorLayoutTest, TheRatingTogglesClampsAndIsLockedWhileSavingIsRefuse
     } cases[] = {{3, std::nullopt}, {4, 4}, {9, 5}, {5, std::nullopt}, {-2, 1}};
     for (const auto& c : cases) {
         InspectorHeading::setRating(*store, comp, c.click);
-        EXPECT_EQ(store->details(comp.id).rating, c.stored) << c.click;
+        EXPECT_EQ(store->document().details(comp.id).rating, c.stored) << c.click;
     }
     EXPECT_TRUE(InspectorHeading::of(*store, comp).ratingEditable);
     EXPECT_EQ(InspectorHeading::of(*store, comp).manufacturer, "Acme");
@@ -197,9 +197,9 @@ TEST_F(InspectorLayoutTest, TheManagementRowFollowsWhereTheInspectorWasOpenedFro
 
     // Hiding goes straight to the store; revealing brings the plug-in back.
     PluginManageMenu::hideInLibrary(*store, verb);
-    EXPECT_EQ(store->details(verb.id).visibility, LibraryVisibility::hidden);
+    EXPECT_EQ(store->document().details(verb.id).visibility, LibraryVisibility::hidden);
     InspectorHeader::reveal(*store, verb);
-    EXPECT_EQ(store->library().visibility(verb), LibraryVisibility::active);
+    EXPECT_EQ(store->document().library().visibility(verb), LibraryVisibility::active);
 }
 
 TEST_F(InspectorLayoutTest, TheSlotMenuInsertsIntoTheChosenSlotAndWaitsForBusyWork) {
@@ -255,10 +255,10 @@ TEST_F(InspectorLayoutTest, DescriptionAndPriceLinesTakeTheFirstCaseThatApplies)
     ASSERT_TRUE(h.summaryLink);
     EXPECT_EQ(h.summaryLink->title, "Beschreibung vom Hersteller");
 
-    store->setOverviewPluginIDs({comp.id});
+    store->research().setOverviewPluginIDs({comp.id});
     h = header([](PluginDetails& d) { d.productSummary = ""; });
     EXPECT_EQ(h.description, D::loading);
-    store->setOverviewPluginIDs({});
+    store->research().setOverviewPluginIDs({});
     EXPECT_EQ(InspectorHeader::of(*store, *inspector).description, D::none);
     // The maker link comes from the stored website.
     storeChanges(comp.id, [](PluginDetails& d) { d.website = "https://acme.example/comp"; });
@@ -373,8 +373,8 @@ TEST_F(InspectorLayoutTest, TheProToolsOverridesGoStraightToTheStoreAndOutliveTh
 
     inspector->setTab(2);
     inspector->disappeared();
-    EXPECT_EQ(store->details(verb.id).manualDSP, false);
-    EXPECT_EQ(store->details(verb.id).notes, "draft");
+    EXPECT_EQ(store->document().details(verb.id).manualDSP, false);
+    EXPECT_EQ(store->document().details(verb.id).notes, "draft");
 
     ProToolsDSPRow::choose(*store, verb, std::nullopt);
     row = ProToolsDSPRow::of(*store, verb);
@@ -453,9 +453,9 @@ TEST_F(InspectorLayoutTest, NotesTagsAndLinksReachTheStoreAfterTheQuietPeriod) {
     EXPECT_EQ(LinksBlock::of(*inspector).notes.text, "Wird gespeichert …");
     EXPECT_TRUE(LinksBlock::of(*inspector).notes.offersSave);
     wait(640ms);
-    EXPECT_EQ(store->details(comp.id).notes, "");
+    EXPECT_EQ(store->document().details(comp.id).notes, "");
     wait(10ms);
-    const PluginDetails stored = store->details(comp.id);
+    const PluginDetails stored = store->document().details(comp.id);
     EXPECT_EQ(stored.notes, "Bus");
     EXPECT_EQ(stored.tags, (std::vector<std::string>{"Vocals", "Mixbus"}));
     EXPECT_EQ(stored.licenseReference, "iLok 7");

@@ -78,9 +78,9 @@ protected:
 
     // What another part of the application writes into the store meanwhile.
     void storeChanges(const std::string& id, const std::function<void(PluginDetails&)>& change) {
-        PluginDetails details = store->details(id);
+        PluginDetails details = store->document().details(id);
         change(details);
-        ASSERT_TRUE(store->update(id, details));
+        ASSERT_TRUE(store->document().update(id, details));
     }
 
     void wait(std::chrono::milliseconds time) { scheduler.advance(time); }

@@ -92,7 +92,7 @@ TEST_F(PluginInspectorTest, EachEditIsWrittenOnceAfterTheQuietPeriod) {
         EXPECT_EQ(writes(), 0);
         wait(1ms);
         EXPECT_EQ(writes(), 1);
-        c.check(store->details(comp.id));
+        c.check(store->document().details(comp.id));
         c.check(saved().details.at(comp.id));
 
         // Nothing further is written while nothing changes.
@@ -112,7 +112,7 @@ TEST_F(PluginInspectorTest, EditsHalfASecondApartAreWrittenOnce) {
     EXPECT_EQ(writes(), 0);
     wait(1ms);
     EXPECT_EQ(writes(), 1);
-    EXPECT_EQ(store->details(comp.id).notes, "one two");
+    EXPECT_EQ(store->document().details(comp.id).notes, "one two");
     wait(5s);
     EXPECT_EQ(writes(), 1);
     EXPECT_EQ(i.draft().notes, "one two");
@@ -198,7 +198,7 @@ TEST_F(PluginInspectorTest, TheFieldsOtherControlsWriteAreNeverTakenFromTheDraft
         i.persist();
         wait(1s);
     }
-    const PluginDetails stored = store->details(comp.id);
+    const PluginDetails stored = store->document().details(comp.id);
     EXPECT_EQ(stored.notes, "typed");
     EXPECT_EQ(stored.rating, 4);
     EXPECT_FALSE(stored.favorite);
@@ -305,7 +305,7 @@ TEST_F(PluginInspectorTest, ARefusedSaveKeepsEveryEditInTheDraftAndShowsTheStore
     before.images = std::vector<PluginImage>{picture("a.png"), picture("b.png")};
     before.imageFile = "a.png";
     openWithComp(before, true);
-    ASSERT_FALSE(store->maySave());
+    ASSERT_FALSE(store->document().maySave());
     PluginInspector& i = showComp();
     edit([](PluginDetails& d) {
         d.notes = "my notes";
@@ -318,18 +318,18 @@ TEST_F(PluginInspectorTest, ARefusedSaveKeepsEveryEditInTheDraftAndShowsTheStore
     const PluginDetails edited = i.draft();
 
     wait(650ms);
-    EXPECT_EQ(store->problem(),
+    EXPECT_EQ(store->notices().problem(),
               (StoreProblem{"Speichern gesperrt", "Stelle zuerst die vorhandene Bibliothek wieder her."}));
-    EXPECT_EQ(store->details(comp.id), before);
+    EXPECT_EQ(store->document().details(comp.id), before);
     EXPECT_EQ(i.draft(), edited);
     EXPECT_EQ(i.notesSaveState(), (NotesSaveState{"Wird gespeichert …", true}));
 
     // Later saves find the same edits and try them again, still without taking stored values.
-    store->setProblem(std::nullopt);
+    store->notices().setProblem(std::nullopt);
     i.setTab(1);
     i.disappeared();
     EXPECT_EQ(i.draft(), edited);
-    EXPECT_TRUE(store->problem());
+    EXPECT_TRUE(store->notices().problem());
     EXPECT_EQ(saved().details.at(comp.id), before);
 }
 
@@ -346,7 +346,7 @@ TEST_F(PluginInspectorTest, TagsAreNormalisedWhenShownAndWrittenAfterTheQuietPer
 
     i.setTagText("");
     wait(650ms);
-    EXPECT_EQ(store->details(comp.id).tags, std::vector<std::string>{});
+    EXPECT_EQ(store->document().details(comp.id).tags, std::vector<std::string>{});
 }
 
 TEST_F(PluginInspectorTest, AnAbsentTagListStaysAbsentUntilTheUserTypes) {
@@ -355,7 +355,7 @@ TEST_F(PluginInspectorTest, AnAbsentTagListStaysAbsentUntilTheUserTypes) {
     EXPECT_EQ(i.tagText(), "");
     EXPECT_FALSE(i.draft().tags);
     wait(1s);
-    EXPECT_FALSE(store->details(comp.id).tags);
+    EXPECT_FALSE(store->document().details(comp.id).tags);
 }
 
 TEST_F(PluginInspectorTest, TheOverviewIsRequestedAfterTheDelayUnlessShownFromTheDeactivatedList) {
@@ -436,7 +436,7 @@ TEST_F(PluginInspectorTest, EditsSavedThroughTheStoreAreThereWhenTheStoreStartsA
     settle();
 
     Store& next = open();
-    const PluginDetails reloaded = next.details(comp.id);
+    const PluginDetails reloaded = next.document().details(comp.id);
     EXPECT_EQ(reloaded.notes, "Parallel on drums");
     EXPECT_EQ(reloaded.website, "https://acme.example/comp");
     EXPECT_EQ(reloaded.categories, std::vector<std::string>{"Dynamik"});

@@ -107,7 +107,7 @@ TEST_F(InspectorViewTest, EditsInTheWidgetsReachTheLibraryFile) {
     inspector.reset();
     settle();
     openAt(folder);
-    const PluginDetails stored = store->details(comp.id);
+    const PluginDetails stored = store->document().details(comp.id);
     EXPECT_EQ(stored.notes, "Auf dem Mixbus");
     EXPECT_EQ(stored.tags, (std::vector<std::string>{"Vocals", "Mixbus"}));
     EXPECT_EQ(stored.website, "https://acme.example/comp");

@@ -115,7 +115,7 @@ TEST_F(VaultUnlockTest, EachAnswerOfThePromptEndsAsThePartsSay) {
         authentication.setBiometry(c.biometry);
         if (session.unlocked())
             session.lock();
-        store->setProblem(std::nullopt);
+        store->notices().setProblem(std::nullopt);
         show(comp);
         for (const auto& answer : c.answers)
             authentication.script(answer);
@@ -123,7 +123,7 @@ TEST_F(VaultUnlockTest, EachAnswerOfThePromptEndsAsThePartsSay) {
 
         EXPECT_EQ(policies(), c.asked);
         EXPECT_EQ(session.unlocked(), c.unlocked);
-        EXPECT_EQ(store->problem(), c.problem);
+        EXPECT_EQ(store->notices().problem(), c.problem);
         EXPECT_FALSE(vault->vaultUnlock());
         EXPECT_EQ(section().state(), c.unlocked ? VaultSection::State::editing : VaultSection::State::locked);
         // A failure is an alert, never a notice.
@@ -204,7 +204,7 @@ TEST_F(VaultUnlockTest, ALockWhileThePromptIsOpenVoidsTheAnswer) {
     ASSERT_TRUE(authentication.answer({true, std::nullopt}));
     pass(0ms);
     EXPECT_FALSE(session.unlocked());
-    EXPECT_FALSE(store->problem());
+    EXPECT_FALSE(store->notices().problem());
     EXPECT_FALSE(vault->vaultUnlock());
     EXPECT_EQ(section().state(), VaultSection::State::locked);
 }
@@ -219,7 +219,7 @@ TEST_F(VaultUnlockTest, AnAnswerForAnInspectorThatWasReplacedIsDropped) {
     ASSERT_TRUE(authentication.answer({false, std::nullopt}));
     pass(0ms);
     EXPECT_FALSE(session.unlocked());
-    EXPECT_FALSE(store->problem());
+    EXPECT_FALSE(store->notices().problem());
     EXPECT_EQ(section().state(), VaultSection::State::locked);
 
     section().pressUnlock();
@@ -239,7 +239,7 @@ TEST_F(VaultUnlockTest, TheApplicationMustBeInFrontWithinThreeSeconds) {
     EXPECT_FALSE(session.unlocked());
     EXPECT_EQ(section().state(), VaultSection::State::locked);
     EXPECT_EQ(section().notice(), notActive);
-    EXPECT_FALSE(store->problem());
+    EXPECT_FALSE(store->notices().problem());
 
     // The next press clears the notice; coming to the front within the wait unlocks.
     section().pressUnlock();

@@ -270,12 +270,12 @@ TEST_F(GeneralSettingsTest, TestLibrarySaysSoAndOpensItsOwnFolder) {
     const auto testFolder = home / "qa-library";
     ScopedEnvironment variable("QELTestingLibraryDirectory", testFolder.string());
     openAt(std::nullopt);
-    if (!store->usesTestLibrary())
+    if (!store->document().usesTestLibrary())
         GTEST_SKIP() << "this build does not read a separate test library";
     auto general = model();
     EXPECT_EQ(general.libraryText(), "Diese Test-App verwendet eine separate Bibliothek.");
     general.openLibraryFolder();
-    EXPECT_EQ(opened, std::vector{store->directory()});
+    EXPECT_EQ(opened, std::vector{store->document().directory()});
 }
 
 TEST(GeneralSettingsLanguage, NamesTheFirstLocalisationOrSaysDeutsch) {
@@ -322,10 +322,12 @@ TEST_F(ScansSettingsTest, BusyWorkDisablesSetupAndOnlySomeOfItTheResume) {
     };
     const std::vector<Case> cases{
         {"scan", [&](bool on) { s.scans().setScanning(on); }, true},
-        {"batch", [&](bool on) { s.setAUBatchRunning(on); }, true},
-        {"lookup", [&](bool on) { s.setLookingUp(on); }, true},
+        {"batch", [&](bool on) { s.captures().setAUBatchRunning(on); }, true},
+        {"lookup", [&](bool on) { s.research().setLookingUp(on); }, true},
         {"capture",
-         [&](bool on) { s.setCapturingPluginID(on ? std::optional<std::string>("id") : std::nullopt); },
+         [&](bool on) {
+             s.captures().setCapturingPluginID(on ? std::optional<std::string>("id") : std::nullopt);
+         },
          true},
         {"placement", [&](bool on) { s.busy().setPlacementBusy(on); }, false},
         {"category import", [&](bool on) { s.busy().setImportingProToolsCategories(on); }, false},
@@ -345,7 +347,7 @@ TEST_F(ScansSettingsTest, BusyWorkDisablesSetupAndOnlySomeOfItTheResume) {
 
 TEST_F(ScansSettingsTest, AutomaticPicturesOffHidesModeNoteAndResume) {
     auto scans = model();
-    store->setAutomaticArtworkPaused(true);
+    store->captures().setAutomaticArtworkPaused(true);
     EXPECT_TRUE(scans.showsModeSelect());
     EXPECT_TRUE(scans.showsResume());
     scans.setAutomaticPictures(false);
@@ -434,10 +436,10 @@ TEST_F(ScansSettingsTest, UnreadableDefaultsFallBackToHybridWithTheStoresReplace
 
 TEST_F(ScansSettingsTest, ResumeClearsThePauseAndStartsTheBatchOnlyWhenSaved) {
     auto scans = model();
-    store->automaticArtworkState.paused = true;
-    store->setAutomaticArtworkPaused(true);
+    store->captures().setStoredPause(true);
+    store->captures().setAutomaticArtworkPaused(true);
     scans.resume();
-    EXPECT_FALSE(store->automaticArtworkPaused());
+    EXPECT_FALSE(store->captures().automaticArtworkPaused());
     EXPECT_TRUE(std::filesystem::exists(folder / "automatic-au-artwork.json"));
     EXPECT_EQ(batches, 1);
 }
@@ -446,13 +448,13 @@ TEST_F(ScansSettingsTest, ResumeThatCannotSaveStaysPausedAndStartsNothing) {
     auto scans = model();
     std::filesystem::remove_all(folder / "automatic-au-artwork.json");
     std::filesystem::create_directories(folder / "automatic-au-artwork.json" / "blocked");
-    store->automaticArtworkState.paused = true;
-    store->setAutomaticArtworkPaused(true);
+    store->captures().setStoredPause(true);
+    store->captures().setAutomaticArtworkPaused(true);
     scans.resume();
-    EXPECT_TRUE(store->automaticArtworkPaused());
+    EXPECT_TRUE(store->captures().automaticArtworkPaused());
     EXPECT_TRUE(scans.showsResume());
     EXPECT_EQ(batches, 0);
-    EXPECT_EQ(store->status(),
+    EXPECT_EQ(store->notices().status(),
               "Automatische Interface-Aufnahmen pausiert: Fortschritt konnte nicht gespeichert werden.");
 }
 

@@ -123,10 +123,10 @@ TEST_F(SettingsTest, DropsBindOneOrBuildChains) {
     const Plugin comp = add({PluginFormat::au}, "Comp X");
     Plugin hidden = testPlugin({PluginFormat::au}, "Gone");
     {
-        Library library = store().library();
+        Library library = store().document().library();
         library.plugins.push_back(hidden);
         library.details[hidden.id].visibility = LibraryVisibility::hidden;
-        store().setLibrary(std::move(library));
+        store().document().setLibrary(std::move(library));
     }
 
     EXPECT_EQ(deck().drop({eq.id}, 3, false), "Platz 3: Fine EQ");

@@ -68,9 +68,9 @@ protected:
 
     Plugin add(std::vector<PluginFormat> formats, std::string name) {
         Plugin plugin = testPlugin(std::move(formats), std::move(name));
-        Library library = store().library();
+        Library library = store().document().library();
         library.plugins.push_back(plugin);
-        store().setLibrary(std::move(library));
+        store().document().setLibrary(std::move(library));
         return plugin;
     }
     // A DAW of the simulated workspace, in front when asked.

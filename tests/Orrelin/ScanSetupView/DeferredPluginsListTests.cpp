@@ -35,8 +35,8 @@ TEST_F(DeferredPluginsListTest, RowsShowTheRecordsAsTheStoreKeepsThemAndFollowIt
     EXPECT_FALSE(view.retryButton()->isEnabled());
 
     // 2026-03-14 09:05 UTC.
-    s.setDeferredPlugins({deferred(beta, "Lizenzdialog nicht bestätigt", 1773479100),
-                          deferred(alpha, "Fenster blieb leer", 1773479100 + 3600)});
+    s.deferred().setDeferredPlugins({deferred(beta, "Lizenzdialog nicht bestätigt", 1773479100),
+                                     deferred(alpha, "Fenster blieb leer", 1773479100 + 3600)});
     const auto rows = view.list().rows();
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0].title, "Beta · Acme");
@@ -57,7 +57,7 @@ TEST_F(DeferredPluginsListTest, RowsShowTheRecordsAsTheStoreKeepsThemAndFollowIt
     EXPECT_THAT(american, ::testing::HasSubstr("9:05"));
     EXPECT_THAT(american, ::testing::Not(::testing::HasSubstr("Saturday")));
 
-    s.setDeferredPlugins({});
+    s.deferred().setDeferredPlugins({});
     EXPECT_EQ(view.listView()->model()->rowCount(), 0);
     EXPECT_TRUE(view.emptyLabel()->isVisibleTo(&view));
     EXPECT_TRUE(calls.empty());
@@ -65,14 +65,15 @@ TEST_F(DeferredPluginsListTest, RowsShowTheRecordsAsTheStoreKeepsThemAndFollowIt
 
 TEST_F(DeferredPluginsListTest, CatchingUpWaitsForIdleWorkAndClosesBeforeItRetries) {
     Store& s = open();
-    s.setDeferredPlugins({deferred(alpha, "Zeitüberschreitung", 1773479100)});
+    s.deferred().setDeferredPlugins({deferred(alpha, "Zeitüberschreitung", 1773479100)});
     std::vector<std::string> calls;
     DeferredPluginsList list(
         s, [&] { calls.push_back("dismiss"); }, [&] { calls.push_back("retry"); });
     EXPECT_TRUE(list.canRetry());
-    for (const auto& busy : std::vector<std::function<void(bool)>>{
-             [&](bool on) { s.scans().setScanning(on); }, [&](bool on) { s.setAUBatchRunning(on); },
-             [&](bool on) { s.setLookingUp(on); }}) {
+    for (const auto& busy :
+         std::vector<std::function<void(bool)>>{[&](bool on) { s.scans().setScanning(on); },
+                                                [&](bool on) { s.captures().setAUBatchRunning(on); },
+                                                [&](bool on) { s.research().setLookingUp(on); }}) {
         busy(true);
         EXPECT_FALSE(list.canRetry());
         busy(false);
@@ -84,9 +85,9 @@ TEST_F(DeferredPluginsListTest, CatchingUpWaitsForIdleWorkAndClosesBeforeItRetri
     EXPECT_THAT(calls, ElementsAre("dismiss", "retry", "dismiss"));
 
     DeferredPluginsView view(s, [] {});
-    s.setLookingUp(true);
+    s.research().setLookingUp(true);
     EXPECT_FALSE(view.retryButton()->isEnabled());
-    s.setLookingUp(false);
+    s.research().setLookingUp(false);
     EXPECT_TRUE(view.retryButton()->isEnabled());
 }
 

@@ -40,8 +40,8 @@ protected:
         if (store) {
             store->busy().setPlacementBusy(false);
             store->scans().setScanning(false);
-            store->setLookingUp(false);
-            store->setCapturingPluginID(std::nullopt);
+            store->research().setLookingUp(false);
+            store->captures().setCapturingPluginID(std::nullopt);
             store->scans().setCanStopAfterInventory(false);
         }
     }
@@ -78,47 +78,48 @@ TEST_F(ScanProgressHeaderTest, TheFirstBusyConditionNamesTheWorkAndTheStopButton
          "Plugins werden gesucht … 14 gefunden", "", "", "Nach Inventar stoppen", ""},
         {"lookup with a report",
          [](Store& s) {
-             s.setLookingUp(true);
-             s.setLookupProgress("Herstellerquellen prüfen …");
-             s.setImageLookupReport(lookupReport(10, 3));
+             s.research().setLookingUp(true);
+             s.research().setLookupProgress("Herstellerquellen prüfen …");
+             s.research().setImageLookupReport(lookupReport(10, 3));
          },
          "Herstellerdaten suchen", "Herstellerquellen prüfen …", "3 / 10", "Abbrechen", ""},
-        {"lookup without progress text", [](Store& s) { s.setLookingUp(true); }, "Herstellerdaten suchen", "",
-         "", "Abbrechen", ""},
+        {"lookup without progress text", [](Store& s) { s.research().setLookingUp(true); },
+         "Herstellerdaten suchen", "", "", "Abbrechen", ""},
         {"capture batch",
          [](Store& s) {
-             s.setAUBatchRunning(true);
-             s.setAUBatchCurrent("Pro-Q 3");
-             s.setAUBatchReport(batchReport(ScanMode::hybrid, 80, 9, 3));
+             s.captures().setAUBatchRunning(true);
+             s.captures().setAUBatchCurrent("Pro-Q 3");
+             s.captures().setAUBatchReport(batchReport(ScanMode::hybrid, 80, 9, 3));
          },
          "Plugin-Bilder ergänzen", "Pro-Q 3", "12 / 80", "Abbrechen", "Gespeicherte Bilder · 9"},
         {"capture batch while a lookup runs",
          [](Store& s) {
-             s.setAUBatchRunning(true);
-             s.setAUBatchCurrent("Pro-Q 3");
-             s.setAUBatchReport(batchReport(ScanMode::hybrid, 80, 9, 3));
-             s.setLookingUp(true);
-             s.setLookupProgress("Herstellerquellen prüfen …");
+             s.captures().setAUBatchRunning(true);
+             s.captures().setAUBatchCurrent("Pro-Q 3");
+             s.captures().setAUBatchReport(batchReport(ScanMode::hybrid, 80, 9, 3));
+             s.research().setLookingUp(true);
+             s.research().setLookupProgress("Herstellerquellen prüfen …");
          },
          "Herstellerdaten suchen", "Herstellerquellen prüfen …", "", "Abbrechen", ""},
         {"automatic batch between runs",
          [](Store& s) {
-             s.setAUBatchRunning(true);
-             s.setAUBatchAutomatic(true);
-             s.setAUBatchCurrent("Vorbereiten …");
-             s.setAUBatchReport(batchReport(std::nullopt, 40, 40, 0, true));
+             s.captures().setAUBatchRunning(true);
+             s.captures().setAUBatchAutomatic(true);
+             s.captures().setAUBatchCurrent("Vorbereiten …");
+             s.captures().setAUBatchReport(batchReport(std::nullopt, 40, 40, 0, true));
          },
          "Bilder vorbereiten …", "Vorbereiten …", "", "Abbrechen", ""},
         {"automatic batch running",
          [](Store& s) {
-             s.setAUBatchRunning(true);
-             s.setAUBatchAutomatic(true);
-             s.setAUBatchCurrent("Saturn 2");
-             s.setAUBatchReport(batchReport(std::nullopt, 40, 1, 1));
+             s.captures().setAUBatchRunning(true);
+             s.captures().setAUBatchAutomatic(true);
+             s.captures().setAUBatchCurrent("Saturn 2");
+             s.captures().setAUBatchReport(batchReport(std::nullopt, 40, 1, 1));
          },
          "Bilder im Hintergrund ergänzen", "Saturn 2", "2 / 40", "Abbrechen", "Gespeicherte Bilder · 1"},
-        {"single capture", [](Store& s) { s.setCapturingPluginID("x"); }, "Plugin-Fenster wird aufgenommen …",
-         "Du kannst die Aufnahme im Aufnahmefenster abbrechen.", "", "", ""},
+        {"single capture", [](Store& s) { s.captures().setCapturingPluginID("x"); },
+         "Plugin-Fenster wird aufgenommen …", "Du kannst die Aufnahme im Aufnahmefenster abbrechen.", "", "",
+         ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -146,9 +147,9 @@ TEST_F(ScanProgressHeaderTest, TheFirstBusyConditionNamesTheWorkAndTheStopButton
         EXPECT_EQ(header.savedLabel()->isVisibleTo(&header), !c.saved.isEmpty());
         s.busy().setPlacementBusy(false);
         s.scans().setScanning(false);
-        s.setLookingUp(false);
-        s.setAUBatchRunning(false);
-        s.setCapturingPluginID(std::nullopt);
+        s.research().setLookingUp(false);
+        s.captures().setAUBatchRunning(false);
+        s.captures().setCapturingPluginID(std::nullopt);
         s.scans().setCanStopAfterInventory(false);
     }
 }
@@ -160,34 +161,34 @@ TEST_F(ScanProgressHeaderTest, AUserBatchIsTitledByTheModeOfItsReport) {
         {ScanMode::info, "Aufnahmen vorbereiten …"},     {std::nullopt, "Aufnahmen vorbereiten …"},
     };
     Store& s = open();
-    s.setAUBatchRunning(true);
+    s.captures().setAUBatchRunning(true);
     ScanProgressHeader header(s);
     for (const auto& [mode, title] : cases) {
-        s.setAUBatchReport(batchReport(mode, 5, 0, 0));
+        s.captures().setAUBatchReport(batchReport(mode, 5, 0, 0));
         EXPECT_EQ(header.batchTitle(), title);
     }
-    s.setAUBatchReport(std::nullopt);
+    s.captures().setAUBatchReport(std::nullopt);
     EXPECT_EQ(header.batchTitle(), "Aufnahmen vorbereiten …");
     // A finished report counts nothing.
-    s.setAUBatchReport(batchReport(ScanMode::web, 5, 5, 0, true));
+    s.captures().setAUBatchReport(batchReport(ScanMode::web, 5, 5, 0, true));
     EXPECT_EQ(header.progress().total, 0);
-    s.setAUBatchRunning(false);
+    s.captures().setAUBatchRunning(false);
 }
 
 TEST_F(ScanProgressHeaderTest, MoreEntriesThanPlannedFillTheBarButTheCounterTellsTheTruth) {
     Store& s = open();
-    s.setAUBatchRunning(true);
-    s.setAUBatchCurrent("Alpha");
-    s.setAUBatchReport(batchReport(ScanMode::plugins, 3, 5, 0));
+    s.captures().setAUBatchRunning(true);
+    s.captures().setAUBatchCurrent("Alpha");
+    s.captures().setAUBatchReport(batchReport(ScanMode::plugins, 3, 5, 0));
     ScanProgressHeaderView header(s);
     EXPECT_EQ(header.counterLabel()->text(), "5 / 3");
     EXPECT_EQ(header.model().barValue(), 3.0);
     EXPECT_EQ(header.bar()->value(), header.bar()->maximum());
 
-    s.setAUBatchReport(batchReport(ScanMode::plugins, 80, 12, 0));
+    s.captures().setAUBatchReport(batchReport(ScanMode::plugins, 80, 12, 0));
     EXPECT_EQ(header.counterLabel()->text(), "12 / 80");
     EXPECT_EQ(header.bar()->value(), 150);
-    s.setAUBatchRunning(false);
+    s.captures().setAUBatchRunning(false);
 }
 
 TEST_F(ScanProgressHeaderTest, StoppingDuringTheWalkAsksOnceKeepsTheInventoryAndSkipsTheCapture) {
@@ -199,12 +200,12 @@ TEST_F(ScanProgressHeaderTest, StoppingDuringTheWalkAsksOnceKeepsTheInventoryAnd
     walker->hold = true;
     Store& s = openScanned();
     settings.remove("staticInventoryRevision");
-    const Library before = s.library();
+    const Library before = s.document().library();
 
     s.startScan(ScanOptions(ScanMode::web));
     // The partial result of the walk stands in the list until the walk ends.
     ASSERT_TRUE(waitUntil([&] {
-        return std::any_of(s.library().plugins.begin(), s.library().plugins.end(),
+        return std::any_of(s.document().library().plugins.begin(), s.document().library().plugins.end(),
                            [&](const Plugin& plugin) { return plugin.id == gamma.id; });
     }));
     ScanProgressHeaderView header(s);
@@ -225,7 +226,7 @@ TEST_F(ScanProgressHeaderTest, StoppingDuringTheWalkAsksOnceKeepsTheInventoryAnd
     ASSERT_TRUE(waitUntil([&] { return !s.scanBusy(); }));
     QCoreApplication::processEvents();
     // "After the inventory": the walk's inventory is merged and saved, only the capture is skipped.
-    EXPECT_NE(s.library().plugins, before.plugins);
+    EXPECT_NE(s.document().library().plugins, before.plugins);
     std::vector<std::string> onDisk;
     for (const Plugin& plugin : saved().plugins)
         onDisk.push_back(plugin.id);

@@ -21,14 +21,14 @@ protected:
         };
         services.startAUBatch = [this](Store& s, const AUBatchRequest& request) {
             batches.push_back(request);
-            s.auBatchTask = TaskHandle();
-            s.setAUBatchRunning(true);
+            s.captures().setAUBatchTask(TaskHandle());
+            s.captures().setAUBatchRunning(true);
         };
     }
 
     ~ScanSetupTest() override {
-        if (store && store->auBatchRunning())
-            store->setAUBatchRunning(false);
+        if (store && store->captures().auBatchRunning())
+            store->captures().setAUBatchRunning(false);
         QCoreApplication::processEvents();
     }
 

@@ -34,7 +34,7 @@ TEST_P(ScanSetupScreenshot, SavesTheSheetsAndTheHeader) {
     userDefaults().remove(StudioAppearance::key);
     SimulatedSystemAppearance desktop(GetParam());
     s.setInstalledDAWs({DAWTarget::proTools, DAWTarget::logic, DAWTarget::reaper});
-    s.setDeferredPlugins(
+    s.deferred().setDeferredPlugins(
         {DeferredPlugin::make(alpha, "Lizenzdialog nicht bestätigt", clock),
          DeferredPlugin::make(beta, "Das Plugin-Fenster blieb nach 30 Sekunden leer.", clock)});
 
@@ -78,9 +78,9 @@ TEST_P(ScanSetupScreenshot, SavesTheSheetsAndTheHeader) {
     report.total = 80;
     for (int i = 0; i < 12; ++i)
         report.entries.push_back(json::Object{{"state", i < 9 ? "saved" : "failed"}});
-    s.setAUBatchRunning(true);
-    s.setAUBatchCurrent("FabFilter Pro-Q 3");
-    s.setAUBatchReport(report);
+    s.captures().setAUBatchRunning(true);
+    s.captures().setAUBatchCurrent("FabFilter Pro-Q 3");
+    s.captures().setAUBatchReport(report);
     QWidget strip;
     strip.resize(760, 10);
     auto* column = new QVBoxLayout(&strip);
@@ -93,7 +93,7 @@ TEST_P(ScanSetupScreenshot, SavesTheSheetsAndTheHeader) {
          {QString::fromUtf8("12 / 80"), QString::fromUtf8("Plugin-Bilder ergänzen"),
           QString::fromUtf8("FabFilter Pro-Q 3")});
 
-    s.setAUBatchRunning(false);
+    s.captures().setAUBatchRunning(false);
     s.scans().setScanning(true);
     s.scans().setScanProgress("Plugins werden gesucht … 214 gefunden");
     s.scans().setCanStopAfterInventory(true);

@@ -50,7 +50,7 @@ TEST_F(ScanSetupTest, EachModeStartedFromTheSheetRunsTheScanWithTheOptionsAsEdit
         batches.clear();
         dismissed = 0;
         Store& s = openScanned();
-        s.setFirstRunCaptureNotice(true);
+        s.captures().setFirstRunCaptureNotice(true);
         ScanOptions given(ScanMode::hybrid);
         auto sheet = setup({given, false, std::vector<std::string>{alpha.id, beta.id}, false}, proTools);
         sheet->setMode(c.mode);
@@ -64,11 +64,11 @@ TEST_F(ScanSetupTest, EachModeStartedFromTheSheetRunsTheScanWithTheOptionsAsEdit
 
         sheet->start();
         EXPECT_EQ(dismissed, 1);
-        EXPECT_FALSE(s.firstRunCaptureNotice());
+        EXPECT_FALSE(s.captures().firstRunCaptureNotice());
         EXPECT_TRUE(s.scans().startupPrepared());
         EXPECT_TRUE(settings.value("captureIntroductionSeen").toBool());
         EXPECT_EQ(settings.value("scanOptionsIntroductionRevision").toInt(), 1);
-        ASSERT_TRUE(waitUntil([&] { return !s.scans().scanning() && !s.lookingUp(); }));
+        ASSERT_TRUE(waitUntil([&] { return !s.scans().scanning() && !s.research().lookingUp(); }));
         QCoreApplication::processEvents();
 
         EXPECT_EQ(walker->walks, c.walks ? 1 : 0);
@@ -89,8 +89,8 @@ TEST_F(ScanSetupTest, EachModeStartedFromTheSheetRunsTheScanWithTheOptionsAsEdit
                       c.mode == ScanMode::aax ? std::optional(scratch) : std::nullopt);
             EXPECT_FALSE(batches[0].selectedTrack);
         }
-        if (s.auBatchRunning())
-            s.setAUBatchRunning(false);
+        if (s.captures().auBatchRunning())
+            s.captures().setAUBatchRunning(false);
     }
 }
 
@@ -109,7 +109,7 @@ TEST_F(ScanSetupTest, TheStartClosesTheSheetEvenWhenTheStoreRefusesToStart) {
 TEST_F(ScanSetupTest, AFixedSelectionHidesInventoryAndEveryToggleThatWouldWidenIt) {
     Store& s = openScanned();
     s.setInstalledDAWs({DAWTarget::logic});
-    s.setDeferredPlugins({DeferredPlugin::make(alpha, "Lizenzdialog", clock)});
+    s.deferred().setDeferredPlugins({DeferredPlugin::make(alpha, "Lizenzdialog", clock)});
     for (bool fixed : {false, true}) {
         SCOPED_TRACE(fixed ? "fixed" : "hits");
         auto sheet =
@@ -154,7 +154,7 @@ TEST_F(ScanSetupTest, TheFirstRunSetupShowsTheDetectedDAWsNoSelectionAndNoCancel
 
 TEST_F(ScanSetupTest, OptionsCoupleWhenTheyChangeButNotWhenTheSheetOpens) {
     Store& s = openScanned();
-    s.setDeferredPlugins({DeferredPlugin::make(alpha, "Lizenzdialog", clock)});
+    s.deferred().setDeferredPlugins({DeferredPlugin::make(alpha, "Lizenzdialog", clock)});
     const std::vector<std::string> hits{alpha.id};
 
     ScanOptions given(ScanMode::hybrid);
@@ -206,9 +206,9 @@ TEST_F(ScanSetupTest, TheStartButtonWaitsForANonEmptyLimitAnIdleStoreAndTheProTo
 
     auto web = setup({ScanOptions(ScanMode::web), false, std::nullopt, false});
     EXPECT_TRUE(web->canStart());
-    s.setCapturingPluginID(alpha.id);
+    s.captures().setCapturingPluginID(alpha.id);
     EXPECT_FALSE(web->canStart());
-    s.setCapturingPluginID(std::nullopt);
+    s.captures().setCapturingPluginID(std::nullopt);
 
     ProToolsScanSetup proTools;
     proTools.prepareScratch = [](const std::filesystem::path& file) { return ProToolsCaptureScratch{file}; };

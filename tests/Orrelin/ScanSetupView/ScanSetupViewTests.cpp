@@ -29,7 +29,7 @@ template <typename Widget> Widget* find(const ScanSetupView& view, const QString
 
 TEST_F(ScanSetupTest, TheSheetsControlsChangeTheSetupAndFollowItsCouplings) {
     Store& s = openScanned();
-    s.setDeferredPlugins({DeferredPlugin::make(alpha, "Lizenzdialog", clock)});
+    s.deferred().setDeferredPlugins({DeferredPlugin::make(alpha, "Lizenzdialog", clock)});
     ScanSetupView view(
         s, {ScanOptions(ScanMode::hybrid), false, std::vector<std::string>{alpha.id, beta.id}, false});
     EXPECT_EQ(view.width(), 620);
@@ -82,9 +82,9 @@ TEST_F(ScanSetupTest, TheSheetsControlsChangeTheSetupAndFollowItsCouplings) {
     // Busy work elsewhere disables the start at once.
     view.setup().setMode(ScanMode::inventory);
     EXPECT_TRUE(view.startButton()->isEnabled());
-    s.setLookingUp(true);
+    s.research().setLookingUp(true);
     EXPECT_FALSE(view.startButton()->isEnabled());
-    s.setLookingUp(false);
+    s.research().setLookingUp(false);
 
     view.cancelButton()->click();
     EXPECT_EQ(view.result(), QDialog::Rejected);
@@ -93,7 +93,7 @@ TEST_F(ScanSetupTest, TheSheetsControlsChangeTheSetupAndFollowItsCouplings) {
 
 TEST_F(ScanSetupTest, TheFirstRunSetupClosesOnlyThroughItsStartButton) {
     Store& s = openScanned();
-    s.setFirstRunCaptureNotice(true);
+    s.captures().setFirstRunCaptureNotice(true);
     ScanSetupView view(s, ScanSetup::firstRunInput(s));
     view.open();
     EXPECT_FALSE(view.cancelButton());
@@ -106,7 +106,7 @@ TEST_F(ScanSetupTest, TheFirstRunSetupClosesOnlyThroughItsStartButton) {
     view.startButton()->click();
     EXPECT_FALSE(view.isVisible());
     EXPECT_EQ(view.result(), QDialog::Accepted);
-    EXPECT_FALSE(s.firstRunCaptureNotice());
+    EXPECT_FALSE(s.captures().firstRunCaptureNotice());
     ASSERT_TRUE(waitUntil([&] { return !batches.empty(); }));
     EXPECT_EQ(batches[0].options, ScanOptions(ScanMode::hybrid));
 }

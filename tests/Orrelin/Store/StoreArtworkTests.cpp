@@ -33,8 +33,8 @@ TEST_F(StoreArtwork, TheFirstPictureWithoutReviewWarningThatCanBeHadIsShown) {
     PluginDetails details;
     details.images = std::vector<PluginImage>{notice, PluginImage("missing.png"), PluginImage("cover.png")};
 
-    EXPECT_TRUE(s.hasArtwork(details));
-    const QImage shown = s.displayedArtwork(details, 40);
+    EXPECT_TRUE(s.images().hasArtwork(details));
+    const QImage shown = s.images().displayedArtwork(details, 40);
     ASSERT_FALSE(shown.isNull());
     EXPECT_EQ(shown.size(), QSize(40, 20));
 
@@ -45,7 +45,7 @@ TEST_F(StoreArtwork, TheFirstPictureWithoutReviewWarningThatCanBeHadIsShown) {
 
     PluginDetails unusable;
     unusable.images = std::vector<PluginImage>{notice, PluginImage("missing.png")};
-    EXPECT_FALSE(s.hasArtwork(unusable));
-    EXPECT_TRUE(s.displayedArtwork(unusable, 40).isNull());
-    EXPECT_FALSE(s.hasArtwork(PluginDetails()));
+    EXPECT_FALSE(s.images().hasArtwork(unusable));
+    EXPECT_TRUE(s.images().displayedArtwork(unusable, 40).isNull());
+    EXPECT_FALSE(s.images().hasArtwork(PluginDetails()));
 }

@@ -43,7 +43,7 @@ TEST_F(StoreBackup, AMergeAddsWhatIsMissingKeepsTheUsersEntriesAndSaves) {
     backup.folders = std::vector<PluginFolder>{PluginFolder("f1", "Mixing", {verb.id})};
 
     ASSERT_TRUE(s.mergeBackup(backup));
-    EXPECT_EQ(s.status(), "Sicherung ergänzt. Vorhandene Einträge wurden beibehalten.");
+    EXPECT_EQ(s.notices().status(), "Sicherung ergänzt. Vorhandene Einträge wurden beibehalten.");
     const Library stored = saved();
     ASSERT_EQ(stored.plugins.size(), 2u); // a backup adds no plug-ins
     EXPECT_EQ(stored.details.at(verb.id).notes, "my settings");
@@ -64,14 +64,14 @@ TEST_F(StoreBackup, AMergeThatAddsNothingStillRegroupsAndSaves) {
     vst3.installations[0] = Installation("/Library/Audio/Plug-Ins/VST3/Verb.vst3", PluginFormat::vst3, "1.0",
                                          "com.acme.verb", {"arm64"});
     vst3.id = "separate-entry";
-    Library split = s.library();
+    Library split = s.document().library();
     split.plugins.push_back(vst3);
-    s.setLibrary(split);
-    s.setStatus("");
+    s.document().setLibrary(split);
+    s.notices().setStatus("");
 
     ASSERT_TRUE(s.mergeBackup(Library{}));
-    EXPECT_EQ(s.library().plugins.size(), 1u);
-    EXPECT_EQ(s.status(), "Sicherung ergänzt. Vorhandene Einträge wurden beibehalten.");
+    EXPECT_EQ(s.document().library().plugins.size(), 1u);
+    EXPECT_EQ(s.notices().status(), "Sicherung ergänzt. Vorhandene Einträge wurden beibehalten.");
     EXPECT_EQ(saved().plugins.size(), 1u);
 }
 
@@ -79,17 +79,17 @@ TEST_F(StoreBackup, ARefusedSaveLeavesTheLibraryExactlyAsBefore) {
     Library library = libraryWith({verb});
     library.details[verb.id].notes = "mine";
     Store& s = openWith(library, true);
-    const std::string before = s.library().encoded();
-    const std::string status = s.status();
+    const std::string before = s.document().library().encoded();
+    const std::string status = s.notices().status();
 
     Library backup;
     backup.details[comp.id].notes = "theirs";
     backup.purchases = {purchase("Theirs")};
     backup.favoriteManufacturers = std::vector<std::string>{"acme"};
     EXPECT_FALSE(s.mergeBackup(backup));
-    EXPECT_EQ(s.library().encoded(), before);
-    EXPECT_EQ(s.status(), status);
-    EXPECT_EQ(s.problem(),
+    EXPECT_EQ(s.document().library().encoded(), before);
+    EXPECT_EQ(s.notices().status(), status);
+    EXPECT_EQ(s.notices().problem(),
               (StoreProblem{"Speichern gesperrt", "Stelle zuerst die vorhandene Bibliothek wieder her."}));
 }
 
@@ -105,8 +105,8 @@ TEST_F(StoreBackup, AnExportIsTheLibraryFileFormWrittenWholeWithOwnerOnlyAccess)
     fs::permissions(target, fs::perms(0644));
     s.exportBackup(target);
 
-    EXPECT_EQ(readFile(target), s.library().encoded());
-    EXPECT_EQ(Library::decode(readFile(target)).encoded(), s.library().encoded());
+    EXPECT_EQ(readFile(target), s.document().library().encoded());
+    EXPECT_EQ(Library::decode(readFile(target)).encoded(), s.document().library().encoded());
     EXPECT_NE(readFile(target).find("\n  \"details\" : {"), std::string::npos); // pretty, sorted keys
     EXPECT_EQ(permissions(target), 0600u);
     std::vector<fs::path> left;
@@ -117,15 +117,15 @@ TEST_F(StoreBackup, AnExportIsTheLibraryFileFormWrittenWholeWithOwnerOnlyAccess)
 
 TEST_F(StoreBackup, ExportFailuresAreThrownAndChangeNothing) {
     Store& s = openWith(libraryWith({verb}));
-    const std::string before = s.library().encoded();
+    const std::string before = s.document().library().encoded();
     const fs::path occupied = home / "Exports" / "taken.json";
     fs::create_directories(occupied);
     const fs::path notAFolder = home.write("notes.txt", "a file, not a folder");
 
     for (const fs::path& target : {notAFolder / "backup.json", occupied}) {
         EXPECT_THROW(s.exportBackup(target), files::FileError) << target;
-        EXPECT_EQ(s.library().encoded(), before);
-        EXPECT_FALSE(s.problem());
+        EXPECT_EQ(s.document().library().encoded(), before);
+        EXPECT_FALSE(s.notices().problem());
     }
     EXPECT_TRUE(fs::is_directory(occupied));
 }

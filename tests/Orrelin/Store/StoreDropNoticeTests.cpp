@@ -17,30 +17,30 @@ class StoreDropNotice : public StoreTest {};
 
 TEST_F(StoreDropNotice, ANewerNoticeLivesItsFullTime) {
     auto& s = open();
-    s.showDropNotice("1 Plugin in «Vocals» gelegt");
-    EXPECT_EQ(s.dropNotice(), "1 Plugin in «Vocals» gelegt");
+    s.notices().showDropNotice("1 Plugin in «Vocals» gelegt");
+    EXPECT_EQ(s.notices().dropNotice(), "1 Plugin in «Vocals» gelegt");
     scheduler.advance(1s);
-    s.showDropNotice("Schon in «Vocals»");
+    s.notices().showDropNotice("Schon in «Vocals»");
     // The first notice's time runs out here; it leaves the second alone.
     scheduler.advance(1600ms);
-    EXPECT_EQ(s.dropNotice(), "Schon in «Vocals»");
+    EXPECT_EQ(s.notices().dropNotice(), "Schon in «Vocals»");
     scheduler.advance(999ms);
-    EXPECT_EQ(s.dropNotice(), "Schon in «Vocals»");
+    EXPECT_EQ(s.notices().dropNotice(), "Schon in «Vocals»");
     scheduler.advance(1ms);
-    EXPECT_EQ(s.dropNotice(), std::nullopt);
+    EXPECT_EQ(s.notices().dropNotice(), std::nullopt);
 }
 
 TEST_F(StoreDropNotice, TheSameTextTwiceEndsWithTheFirstCall) {
     auto& s = open();
-    s.showDropNotice("Schon in «Vocals»");
+    s.notices().showDropNotice("Schon in «Vocals»");
     scheduler.advance(2s);
-    s.showDropNotice("Schon in «Vocals»");
+    s.notices().showDropNotice("Schon in «Vocals»");
     scheduler.advance(600ms);
-    EXPECT_EQ(s.dropNotice(), std::nullopt);
+    EXPECT_EQ(s.notices().dropNotice(), std::nullopt);
 }
 
 TEST_F(StoreDropNotice, AStoreThatIsGoneIsLeftAlone) {
-    open().showDropNotice("Schon in «Vocals»");
+    open().notices().showDropNotice("Schon in «Vocals»");
     store.reset();
     scheduler.advance(3s); // the pending clear finds no store; ASan would catch a use after free
     SUCCEED();

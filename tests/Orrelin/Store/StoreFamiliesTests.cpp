@@ -25,7 +25,8 @@ protected:
 
     std::vector<IDs> groupMembers() const {
         std::vector<IDs> out;
-        for (const auto& group : store->library().pluginGroups.value_or(std::vector<PluginGroup>{}))
+        for (const auto& group :
+             store->document().library().pluginGroups.value_or(std::vector<PluginGroup>{}))
             out.push_back(group.pluginIDs);
         return out;
     }
@@ -43,23 +44,23 @@ protected:
 
 TEST_F(StoreFamilies, AGroupNeedsANameOfAtMost120CharactersAndTwoMembers) {
     Store& s = openWith(grouped({}));
-    EXPECT_FALSE(s.saveGroup(std::nullopt, std::string(121, 'x'), {a.id, b.id}));
-    EXPECT_FALSE(s.saveGroup(std::nullopt, " \n ", {a.id, b.id}));
-    EXPECT_FALSE(s.saveGroup(std::nullopt, "Pair", {a.id}));
-    EXPECT_FALSE(s.problem()) << "the editor stays open without a message";
-    EXPECT_EQ(s.library().pluginGroups, std::vector<PluginGroup>{});
+    EXPECT_FALSE(s.organisation().saveGroup(std::nullopt, std::string(121, 'x'), {a.id, b.id}));
+    EXPECT_FALSE(s.organisation().saveGroup(std::nullopt, " \n ", {a.id, b.id}));
+    EXPECT_FALSE(s.organisation().saveGroup(std::nullopt, "Pair", {a.id}));
+    EXPECT_FALSE(s.notices().problem()) << "the editor stays open without a message";
+    EXPECT_EQ(s.document().library().pluginGroups, std::vector<PluginGroup>{});
 
-    EXPECT_TRUE(s.saveGroup(std::nullopt, " " + std::string(120, 'x') + " ", {b.id, a.id}));
-    ASSERT_EQ(s.library().pluginGroups->size(), 1u);
-    const PluginGroup& made = s.library().pluginGroups->front();
+    EXPECT_TRUE(s.organisation().saveGroup(std::nullopt, " " + std::string(120, 'x') + " ", {b.id, a.id}));
+    ASSERT_EQ(s.document().library().pluginGroups->size(), 1u);
+    const PluginGroup& made = s.document().library().pluginGroups->front();
     EXPECT_EQ(made.name, std::string(120, 'x'));
     EXPECT_EQ(made.id.size(), 36u);
-    EXPECT_EQ(saved().pluginGroups, s.library().pluginGroups);
+    EXPECT_EQ(saved().pluginGroups, s.document().library().pluginGroups);
 }
 
 TEST_F(StoreFamilies, APluginIsInAtMostOneManualGroup) {
     Store& s = openWith(grouped({PluginGroup("G1", "Trio", {a.id, b.id, c.id})}));
-    ASSERT_TRUE(s.saveGroup(std::nullopt, "Pair", {a.id, b.id}));
+    ASSERT_TRUE(s.organisation().saveGroup(std::nullopt, "Pair", {a.id, b.id}));
     EXPECT_EQ(groupMembers(), (std::vector<IDs>{PluginGroup("", "", {a.id, b.id}).pluginIDs}))
         << "the old group kept one member and is gone";
 }
@@ -67,8 +68,8 @@ TEST_F(StoreFamilies, APluginIsInAtMostOneManualGroup) {
 TEST_F(StoreFamilies, AnEditedGroupKeepsItsIdAndMovesToTheEnd) {
     Store& s =
         openWith(grouped({PluginGroup("G1", "One", {a.id, b.id}), PluginGroup("G2", "Two", {c.id, d.id})}));
-    ASSERT_TRUE(s.saveGroup("G1", "Renamed", {d.id, b.id, a.id}));
-    const auto& groups = *s.library().pluginGroups;
+    ASSERT_TRUE(s.organisation().saveGroup("G1", "Renamed", {d.id, b.id, a.id}));
+    const auto& groups = *s.document().library().pluginGroups;
     ASSERT_EQ(groups.size(), 1u) << "G2 lost d and was left with one member";
     EXPECT_EQ(groups.back().id, "G1");
     EXPECT_EQ(groups.back().name, "Renamed");
@@ -77,24 +78,24 @@ TEST_F(StoreFamilies, AnEditedGroupKeepsItsIdAndMovesToTheEnd) {
 
     Store& again =
         openWith(grouped({PluginGroup("G1", "One", {a.id, b.id}), PluginGroup("G2", "Two", {c.id, d.id})}));
-    ASSERT_TRUE(again.saveGroup("G1", "One", {a.id, b.id}));
-    EXPECT_EQ(again.library().pluginGroups->front().id, "G2");
-    EXPECT_EQ(again.library().pluginGroups->back().id, "G1");
+    ASSERT_TRUE(again.organisation().saveGroup("G1", "One", {a.id, b.id}));
+    EXPECT_EQ(again.document().library().pluginGroups->front().id, "G2");
+    EXPECT_EQ(again.document().library().pluginGroups->back().id, "G1");
 }
 
 TEST_F(StoreFamilies, AddingToAGroupMovesPluginsOutOfTheirOtherGroup) {
     Store& s =
         openWith(grouped({PluginGroup("G1", "One", {a.id, b.id}), PluginGroup("G2", "Two", {c.id, d.id})}));
-    EXPECT_EQ(s.addToGroup("manual:G1", {c.id, a.id, c.id}), 1);
+    EXPECT_EQ(s.organisation().addToGroup("manual:G1", {c.id, a.id, c.id}), 1);
     EXPECT_EQ(groupMembers(), (std::vector<IDs>{PluginGroup("", "", {a.id, b.id, c.id}).pluginIDs}));
-    EXPECT_EQ(saved().pluginGroups, s.library().pluginGroups);
+    EXPECT_EQ(saved().pluginGroups, s.document().library().pluginGroups);
 
-    const std::string before = s.library().encoded();
-    EXPECT_EQ(s.addToGroup("manual:G1", {a.id, b.id}), 0);
-    EXPECT_EQ(s.addToGroup("manual:unknown", {d.id}), 0);
-    EXPECT_EQ(s.addToGroup("G1", {d.id}), 0);
-    EXPECT_EQ(s.addToGroup(*PluginFamily::autoID(mono), {d.id}), 0);
-    EXPECT_EQ(s.library().encoded(), before);
+    const std::string before = s.document().library().encoded();
+    EXPECT_EQ(s.organisation().addToGroup("manual:G1", {a.id, b.id}), 0);
+    EXPECT_EQ(s.organisation().addToGroup("manual:unknown", {d.id}), 0);
+    EXPECT_EQ(s.organisation().addToGroup("G1", {d.id}), 0);
+    EXPECT_EQ(s.organisation().addToGroup(*PluginFamily::autoID(mono), {d.id}), 0);
+    EXPECT_EQ(s.document().library().encoded(), before);
 }
 
 TEST_F(StoreFamilies, DissolvingAManualGroupSwitchesOffItsMembersAutomaticFamilies) {
@@ -103,23 +104,23 @@ TEST_F(StoreFamilies, DissolvingAManualGroupSwitchesOffItsMembersAutomaticFamili
     ASSERT_FALSE(PluginFamily::autoID(a));
     Store& s = openWith(grouped(
         {PluginGroup("G1", "Echoes", {mono.id, stereo.id}), PluginGroup("G2", "Pair", {a.id, b.id})}));
-    const auto split = s.families(s.library().plugins);
+    const auto split = s.families(s.document().library().plugins);
     auto manual = std::find_if(split.families.begin(), split.families.end(),
                                [](const PluginFamily& f) { return f.id == "manual:G1"; });
     ASSERT_NE(manual, split.families.end());
 
-    s.dissolveGroup(*manual);
+    s.organisation().dissolveGroup(*manual);
     EXPECT_EQ(groupMembers(), (std::vector<IDs>{PluginGroup("", "", {a.id, b.id}).pluginIDs}));
-    EXPECT_EQ(s.library().disabledAutoGroups, IDs{*PluginFamily::autoID(mono)});
+    EXPECT_EQ(s.document().library().disabledAutoGroups, IDs{*PluginFamily::autoID(mono)});
     EXPECT_EQ(saved().disabledAutoGroups, IDs{*PluginFamily::autoID(mono)});
     EXPECT_TRUE(s.families({mono, stereo}).families.empty()) << "the members are singles now";
 }
 
 TEST_F(StoreFamilies, DissolvingWithoutAutomaticFamiliesStillRecordsAnEmptyList) {
     Store& s = openWith(grouped({PluginGroup("G2", "Pair", {a.id, b.id})}));
-    s.dissolveGroup(PluginFamily{"manual:G2", "Pair", {}, {a.id, b.id}, false});
-    EXPECT_EQ(s.library().pluginGroups, std::vector<PluginGroup>{});
-    EXPECT_EQ(s.library().disabledAutoGroups, IDs{});
+    s.organisation().dissolveGroup(PluginFamily{"manual:G2", "Pair", {}, {a.id, b.id}, false});
+    EXPECT_EQ(s.document().library().pluginGroups, std::vector<PluginGroup>{});
+    EXPECT_EQ(s.document().library().disabledAutoGroups, IDs{});
 }
 
 TEST_F(StoreFamilies, DissolvingAnAutomaticFamilyLeavesTheGroupsAlone) {
@@ -131,10 +132,10 @@ TEST_F(StoreFamilies, DissolvingAnAutomaticFamilyLeavesTheGroupsAlone) {
     ASSERT_EQ(split.families.size(), 1u);
     ASSERT_EQ(split.families[0].id, family);
 
-    s.dissolveGroup(split.families[0]);
-    s.dissolveGroup(split.families[0]);
-    EXPECT_EQ(s.library().pluginGroups, library.pluginGroups);
-    EXPECT_EQ(s.library().disabledAutoGroups, (IDs{"auto:aaa", family, "auto:zzz"}));
+    s.organisation().dissolveGroup(split.families[0]);
+    s.organisation().dissolveGroup(split.families[0]);
+    EXPECT_EQ(s.document().library().pluginGroups, library.pluginGroups);
+    EXPECT_EQ(s.document().library().disabledAutoGroups, (IDs{"auto:aaa", family, "auto:zzz"}));
     EXPECT_TRUE(s.families({mono, stereo}).families.empty());
 }
 
@@ -145,26 +146,26 @@ TEST_F(StoreFamilies, DissolvingAProductInSeveralEntriesRecordsTheFamilysOwnID) 
     vst3.id = "wide-chorus-vst3";
     ASSERT_FALSE(PluginFamily::autoID(au));
     Store& s = openWith(libraryWith({au, vst3, a}));
-    const auto split = s.families(s.library().plugins);
+    const auto split = s.families(s.document().library().plugins);
     ASSERT_EQ(split.families.size(), 1u);
     const PluginFamily family = split.families[0];
     ASSERT_TRUE(family.automatic);
     ASSERT_TRUE(family.id.starts_with("auto:formats:"));
 
-    s.dissolveGroup(family);
-    EXPECT_EQ(s.library().disabledAutoGroups, IDs{family.id});
+    s.organisation().dissolveGroup(family);
+    EXPECT_EQ(s.document().library().disabledAutoGroups, IDs{family.id});
     EXPECT_EQ(saved().disabledAutoGroups, IDs{family.id});
-    EXPECT_TRUE(s.families(s.library().plugins).families.empty()) << "the entries are singles now";
+    EXPECT_TRUE(s.families(s.document().library().plugins).families.empty()) << "the entries are singles now";
 }
 
 TEST_F(StoreFamilies, ARefusedSaveBringsTheDissolvedGroupBack) {
     Store& s = openWith(grouped({PluginGroup("G1", "Echoes", {mono.id, stereo.id})}), true);
-    const std::string before = s.library().encoded();
-    s.dissolveGroup(PluginFamily{"manual:G1", "Echoes", {}, {mono.id, stereo.id}, false});
-    EXPECT_FALSE(s.saveGroup(std::nullopt, "Pair", {a.id, b.id}));
-    EXPECT_EQ(s.addToGroup("manual:G1", {a.id}), 0);
-    EXPECT_EQ(s.library().encoded(), before);
-    EXPECT_EQ(s.problem()->title, "Speichern gesperrt");
+    const std::string before = s.document().library().encoded();
+    s.organisation().dissolveGroup(PluginFamily{"manual:G1", "Echoes", {}, {mono.id, stereo.id}, false});
+    EXPECT_FALSE(s.organisation().saveGroup(std::nullopt, "Pair", {a.id, b.id}));
+    EXPECT_EQ(s.organisation().addToGroup("manual:G1", {a.id}), 0);
+    EXPECT_EQ(s.document().library().encoded(), before);
+    EXPECT_EQ(s.notices().problem()->title, "Speichern gesperrt");
 }
 
 TEST_F(StoreFamilies, TheSplitIsRememberedForTheSameListInTheSameOrder) {
@@ -182,10 +183,10 @@ TEST_F(StoreFamilies, TheSplitIsRememberedForTheSameListInTheSameOrder) {
     PluginDetails rated;
     rated.rating = 5;
     rated.notes = "bright";
-    s.update(a.id, rated);
+    s.document().update(a.id, rated);
     EXPECT_TRUE(s.familyIndex());
     EXPECT_TRUE(s.lastFamilies());
-    s.saveGroup(std::nullopt, "Pair", {a.id, b.id});
+    s.organisation().saveGroup(std::nullopt, "Pair", {a.id, b.id});
     EXPECT_FALSE(s.familyIndex());
     EXPECT_EQ(s.families({a, b}).families.size(), 1u);
 }

@@ -94,7 +94,7 @@ TEST_F(StoreHostLayouts, PositionFlagsOfAChannelFilterAreMadeAgainWhenTheLayouts
     ASSERT_TRUE(published(s));
     const auto after = s.matchingPositions(mono, "browser.filtered");
     EXPECT_NE(after, before) << "the memo of the time without layouts is gone";
-    const auto& plugins = s.library().plugins;
+    const auto& plugins = s.document().library().plugins;
     ASSERT_EQ(after->size(), plugins.size());
     for (std::size_t i = 0; i < plugins.size(); ++i)
         EXPECT_EQ((*after)[i] != 0, plugins[i].id == verb.id) << plugins[i].name;
@@ -123,9 +123,9 @@ TEST_F(StoreHostLayouts, ALibraryChangeDuringTheRefreshKeepsItsDataFromBeingPubl
     const TaskHandle first = *s.hostLayoutTask;
 
     // The worker's answer waits in the event queue while the plug-in list changes.
-    Library changed = s.library();
+    Library changed = s.document().library();
     std::erase_if(changed.plugins, [&](const Plugin& plugin) { return plugin.id == comp.id; });
-    s.setLibrary(changed);
+    s.document().setLibrary(changed);
     EXPECT_TRUE(first.isCancelled());
     EXPECT_FALSE(s.hostLayoutTask);
     settleWorkers();
@@ -138,7 +138,7 @@ TEST_F(StoreHostLayouts, ALibraryChangeDuringTheRefreshKeepsItsDataFromBeingPubl
 
     // The last published DSP set is answered while new data are missing.
     changed.plugins.push_back(comp);
-    s.setLibrary(changed);
+    s.document().setLibrary(changed);
     EXPECT_FALSE(s.hostLayouts());
     EXPECT_EQ(s.proToolsDSPIDs(), std::set<std::string>{verb.id});
 }
@@ -172,7 +172,7 @@ TEST_F(StoreHostLayouts, AMissingCacheFolderPublishesEmptyData) {
     ASSERT_TRUE(published(s));
     EXPECT_TRUE(s.hostLayouts()->empty());
     EXPECT_TRUE(s.proToolsDSPIDs().empty());
-    EXPECT_EQ(s.problem(), std::nullopt);
+    EXPECT_EQ(s.notices().problem(), std::nullopt);
 }
 
 } // namespace

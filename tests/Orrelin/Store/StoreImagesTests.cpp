@@ -66,60 +66,60 @@ TEST_F(StoreImages, AReferenceIsResolvedByItsLastComponentInsideTheImageFolder) 
     Store& localStore = open();
     for (const std::string reference :
          {"abc-1.png", "/Users/someone/Music/Other Library/Images/abc-1.png", "elsewhere/abc-1.png/"})
-        EXPECT_EQ(localStore.imageURL(reference), folder / "Images" / "abc-1.png") << reference;
-    EXPECT_EQ(localStore.imageURL("../library.json"), folder / "Images" / "library.json");
+        EXPECT_EQ(localStore.images().imageURL(reference), folder / "Images" / "abc-1.png") << reference;
+    EXPECT_EQ(localStore.images().imageURL("../library.json"), folder / "Images" / "library.json");
 }
 
 TEST_F(StoreImages, PicturesAreDecodedAtTheirSizeAndCachedPerReferenceSizeAndTrimFlag) {
     place("p-1.png", encoded(filled(2000, 1000), "png"));
     Store& localStore = open();
-    ImageCache& cache = localStore.imageCache();
+    ImageCache& cache = localStore.images().imageCache();
     EXPECT_EQ(cache.countLimit(), 1200u);
     EXPECT_EQ(cache.totalCostLimit(), 335'544'320u);
 
-    EXPECT_TRUE(localStore.image(std::nullopt, 96, false).isNull());
+    EXPECT_TRUE(localStore.images().image(std::nullopt, 96, false).isNull());
     EXPECT_EQ(cache.count(), 0u);
 
-    const QImage small = localStore.image("p-1.png", 96, false);
+    const QImage small = localStore.images().image("p-1.png", 96, false);
     EXPECT_EQ(small.size(), QSize(96, 48));
     EXPECT_EQ(small.devicePixelRatio(), 1.0);
     EXPECT_TRUE(cache.contains("96:false:p-1.png"));
     EXPECT_EQ(cache.totalCost(), 96u * 48 * 4);
 
-    EXPECT_EQ(localStore.image("p-1.png", 1600, false).size(), QSize(1600, 800));
-    EXPECT_FALSE(localStore.image("p-1.png", 96, true).isNull());
+    EXPECT_EQ(localStore.images().image("p-1.png", 1600, false).size(), QSize(1600, 800));
+    EXPECT_FALSE(localStore.images().image("p-1.png", 96, true).isNull());
     EXPECT_TRUE(cache.contains("96:true:p-1.png"));
     // A whole path names the same file under a key of its own.
     const std::string whole = "/Volumes/Old Mac/Images/p-1.png";
-    EXPECT_EQ(localStore.image(whole, 96, false).size(), QSize(96, 48));
+    EXPECT_EQ(localStore.images().image(whole, 96, false).size(), QSize(96, 48));
     EXPECT_TRUE(cache.contains("96:false:" + whole));
     EXPECT_EQ(cache.count(), 4u);
 
     // A smaller picture keeps its size.
-    EXPECT_EQ(localStore.image("p-1.png", 4000, false).size(), QSize(2000, 1000));
+    EXPECT_EQ(localStore.images().image("p-1.png", 4000, false).size(), QSize(2000, 1000));
 }
 
 TEST_F(StoreImages, AMissingOrBrokenFileGivesNothingAndIsTriedAgainLater) {
     Store& localStore = open();
     const PluginImage picture("late.png");
-    EXPECT_TRUE(localStore.image(picture.file, 128, false).isNull());
-    EXPECT_TRUE(finishOnNestedLoop(localStore.loadImage(picture, 128)).isNull());
-    EXPECT_EQ(localStore.imageCache().count(), 0u);
+    EXPECT_TRUE(localStore.images().image(picture.file, 128, false).isNull());
+    EXPECT_TRUE(finishOnNestedLoop(localStore.images().loadImage(picture, 128)).isNull());
+    EXPECT_EQ(localStore.images().imageCache().count(), 0u);
 
     place("broken.png", encoded(filled(300, 300), "png").substr(0, 60));
     place("text.png", "not a picture at all");
     // A FIFO without a writer would hold a plain reader for ever.
     ASSERT_EQ(::mkfifo((images() / "fifo.png").c_str(), 0600), 0);
-    EXPECT_TRUE(localStore.image("broken.png", 128, false).isNull());
-    EXPECT_TRUE(localStore.image("text.png", 128, false).isNull());
-    EXPECT_TRUE(localStore.image("fifo.png", 128, false).isNull());
-    EXPECT_EQ(localStore.imageCache().count(), 0u);
+    EXPECT_TRUE(localStore.images().image("broken.png", 128, false).isNull());
+    EXPECT_TRUE(localStore.images().image("text.png", 128, false).isNull());
+    EXPECT_TRUE(localStore.images().image("fifo.png", 128, false).isNull());
+    EXPECT_EQ(localStore.images().imageCache().count(), 0u);
 
     place("late.png", encoded(filled(300, 200), "png"));
-    EXPECT_TRUE(localStore.cachedImage(picture, 128).isNull());
-    EXPECT_EQ(finishOnNestedLoop(localStore.loadImage(picture, 128)).size(), QSize(128, 85));
-    EXPECT_EQ(localStore.cachedImage(picture, 128).size(), QSize(128, 85));
-    EXPECT_TRUE(localStore.cachedImage(picture, 64).isNull());
+    EXPECT_TRUE(localStore.images().cachedImage(picture, 128).isNull());
+    EXPECT_EQ(finishOnNestedLoop(localStore.images().loadImage(picture, 128)).size(), QSize(128, 85));
+    EXPECT_EQ(localStore.images().cachedImage(picture, 128).size(), QSize(128, 85));
+    EXPECT_TRUE(localStore.images().cachedImage(picture, 64).isNull());
 }
 
 TEST_F(StoreImages, OnlyAutomaticAAXCapturesAreTrimmed) {
@@ -133,7 +133,7 @@ TEST_F(StoreImages, OnlyAutomaticAAXCapturesAreTrimmed) {
         {std::nullopt, false},
     };
     for (const auto& [text, trimmed] : cases)
-        EXPECT_EQ(Store::trimsWindowPadding(PluginImage("x.png", text)), trimmed) << text.value_or("(none)");
+        EXPECT_EQ(Images::trimsWindowPadding(PluginImage("x.png", text)), trimmed) << text.value_or("(none)");
 
     // A window capture: the plug-in's view fills the top-left 60 %, the rest is transparent.
     QImage capture(200, 100, QImage::Format_ARGB32);
@@ -141,11 +141,11 @@ TEST_F(StoreImages, OnlyAutomaticAAXCapturesAreTrimmed) {
     QPainter(&capture).fillRect(0, 0, 120, 60, Qt::red);
     place("cap.png", encoded(capture, "png"));
     Store& localStore = open();
-    EXPECT_EQ(finishOnNestedLoop(localStore.loadImage(PluginImage("cap.png", source), 400)).size(),
+    EXPECT_EQ(finishOnNestedLoop(localStore.images().loadImage(PluginImage("cap.png", source), 400)).size(),
               QSize(120, 60));
-    EXPECT_EQ(finishOnNestedLoop(localStore.loadImage(PluginImage("cap.png", "Web"), 400)).size(),
+    EXPECT_EQ(finishOnNestedLoop(localStore.images().loadImage(PluginImage("cap.png", "Web"), 400)).size(),
               QSize(200, 100));
-    EXPECT_EQ(localStore.image("cap.png", 400, true).size(), QSize(120, 60));
+    EXPECT_EQ(localStore.images().image("cap.png", 400, true).size(), QSize(120, 60));
 }
 
 TEST_F(StoreImages, TrimmingKeepsPicturesOutsideItsBounds) {
@@ -156,7 +156,7 @@ TEST_F(StoreImages, TrimmingKeepsPicturesOutsideItsBounds) {
         const std::string name = std::to_string(width) + "x" + std::to_string(height) + "-" +
                                  std::to_string(opaque.x()) + "-" + std::to_string(opaque.width()) + ".png";
         place(name, encoded(picture, "png"));
-        return store->image(name, 4000, true).size();
+        return store->images().image(name, 4000, true).size();
     };
     open();
     EXPECT_EQ(trimmedSize(100, 100, QRect(2, 2, 43, 43)), QSize(45, 45));       // 45 % is in
@@ -169,8 +169,8 @@ TEST_F(StoreImages, TrimmingKeepsPicturesOutsideItsBounds) {
 
 TEST_F(StoreImages, StoringAPictureTwiceGivesTwoPrivateFiles) {
     const std::string bytes = encoded(filled(400, 300), "jpeg");
-    const std::string first = Store::cacheImageData(bytes, "plugin", folder);
-    const std::string second = Store::cacheImageData(bytes, "plugin", folder);
+    const std::string first = Images::cacheImageData(bytes, "plugin", folder);
+    const std::string second = Images::cacheImageData(bytes, "plugin", folder);
     static const std::regex form("plugin-[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\.png");
     EXPECT_TRUE(std::regex_match(first, form)) << first;
     EXPECT_TRUE(std::regex_match(second, form)) << second;
@@ -185,34 +185,34 @@ TEST_F(StoreImages, StoringAPictureTwiceGivesTwoPrivateFiles) {
 
     // A folder that exists keeps its permissions.
     fs::permissions(images(), fs::perms(0750));
-    Store::cacheImageData(bytes, "plugin", folder);
+    Images::cacheImageData(bytes, "plugin", folder);
     EXPECT_EQ(permissions(images()), 0750u);
 }
 
 TEST_F(StoreImages, StoredPicturesAreAtMost1600PixelsAndTurnedUpright) {
-    const std::string large = Store::cacheImageData(encoded(filled(3200, 1000), "png"), "a", folder);
+    const std::string large = Images::cacheImageData(encoded(filled(3200, 1000), "png"), "a", folder);
     EXPECT_EQ(sizeOfFile(images() / large), QSize(1600, 500));
 
     // A photo whose file says "turn a quarter": stored upright, shown as stored.
     const std::string photo = turnedJPEG(encoded(filled(200, 100), "jpeg"));
-    const std::string upright = Store::cacheImageData(photo, "b", folder);
+    const std::string upright = Images::cacheImageData(photo, "b", folder);
     EXPECT_EQ(sizeOfFile(images() / upright), QSize(100, 200));
     place("photo.jpg", photo);
     Store& localStore = open();
-    EXPECT_EQ(localStore.image("photo.jpg", 1600, false).size(), QSize(200, 100));
-    EXPECT_EQ(localStore.image(upright, 1600, false).size(), QSize(100, 200));
+    EXPECT_EQ(localStore.images().image("photo.jpg", 1600, false).size(), QSize(200, 100));
+    EXPECT_EQ(localStore.images().image(upright, 1600, false).size(), QSize(100, 200));
 }
 
 TEST_F(StoreImages, UnusableBytesAreRefusedAndNothingIsWritten) {
     // A valid picture padded to the limit passes; one byte more does not.
     std::string atLimit = encoded(filled(10, 10), "png");
     atLimit.resize(5'000'000, '\0');
-    EXPECT_NO_THROW(Store::cacheImageData(atLimit, "limit", folder));
+    EXPECT_NO_THROW(Images::cacheImageData(atLimit, "limit", folder));
     fs::remove_all(images());
 
     const auto refused = [&](const std::string& bytes, const std::string& what) {
         try {
-            Store::cacheImageData(bytes, "x", folder);
+            Images::cacheImageData(bytes, "x", folder);
             ADD_FAILURE() << what << " was stored";
         } catch (const PageError& error) {
             EXPECT_EQ(error.kind(), PageError::Kind::response) << what;
@@ -224,14 +224,14 @@ TEST_F(StoreImages, UnusableBytesAreRefusedAndNothingIsWritten) {
     refused("GIF89a but not really", "a damaged header");
     refused(encoded(filled(40, 40), "png").substr(0, 8), "a PNG signature without a size");
     refused(encoded(filled(8000, 5001, QImage::Format_Grayscale8), "png"), "8000 × 5001 pixels");
-    EXPECT_THROW(Store::cacheImageData(encoded(filled(10, 10), "png"), "../escape", folder),
+    EXPECT_THROW(Images::cacheImageData(encoded(filled(10, 10), "png"), "../escape", folder),
                  files::FileError);
     EXPECT_FALSE(fs::exists(folder / "escape"));
 }
 
 TEST_F(StoreImages, FortyMillionPixelsAreStillAccepted) {
     const std::string name =
-        Store::cacheImageData(encoded(filled(8000, 5000, QImage::Format_Grayscale8), "png"), "big", folder);
+        Images::cacheImageData(encoded(filled(8000, 5000, QImage::Format_Grayscale8), "png"), "big", folder);
     EXPECT_EQ(sizeOfFile(images() / name), QSize(1600, 1000));
 }
 
@@ -254,23 +254,23 @@ protected:
 
 TEST_F(StorePreviews, APreviewIsAtMost640PixelsAndCachedUnderTheTextAsGiven) {
     Store& localStore = open();
-    EXPECT_EQ(localStore.previewCache().totalCostLimit(), 0u);
+    EXPECT_EQ(localStore.images().previewCache().totalCostLimit(), 0u);
     const std::string address = "https://example.com/shots/eq.jpg";
 
-    const QImage preview = finishOnNestedLoop(localStore.imagePreview(address));
+    const QImage preview = finishOnNestedLoop(localStore.images().imagePreview(address));
     EXPECT_EQ(preview.size(), QSize(640, 320));
-    EXPECT_EQ(localStore.previewCache().totalCostLimit(), 33'554'432u);
-    EXPECT_EQ(localStore.previewCache().totalCost(), 640u * 320 * 4);
+    EXPECT_EQ(localStore.images().previewCache().totalCostLimit(), 33'554'432u);
+    EXPECT_EQ(localStore.images().previewCache().totalCost(), 640u * 320 * 4);
 
-    EXPECT_EQ(finishOnNestedLoop(localStore.imagePreview(address)).size(), QSize(640, 320));
+    EXPECT_EQ(finishOnNestedLoop(localStore.images().imagePreview(address)).size(), QSize(640, 320));
     EXPECT_EQ(requested.size(), 1u);
-    finishOnNestedLoop(localStore.imagePreview("  " + address + " "));
-    finishOnNestedLoop(localStore.imagePreview("HTTPS://example.com/shots/eq.jpg"));
+    finishOnNestedLoop(localStore.images().imagePreview("  " + address + " "));
+    finishOnNestedLoop(localStore.images().imagePreview("HTTPS://example.com/shots/eq.jpg"));
     EXPECT_EQ(requested.size(), 3u);
-    EXPECT_EQ(localStore.previewCache().count(), 3u);
+    EXPECT_EQ(localStore.images().previewCache().count(), 3u);
 
     body = encoded(filled(300, 200), "png");
-    EXPECT_EQ(finishOnNestedLoop(localStore.imagePreview("https://example.com/small.png")).size(),
+    EXPECT_EQ(finishOnNestedLoop(localStore.images().imagePreview("https://example.com/small.png")).size(),
               QSize(300, 200));
 }
 
@@ -278,7 +278,7 @@ TEST_F(StorePreviews, FailuresOfThePreviewAreThrownAndNothingIsCached) {
     Store& localStore = open();
     const auto failure = [&](const std::string& address) -> std::optional<PageError> {
         try {
-            finishOnNestedLoop(localStore.imagePreview(address));
+            finishOnNestedLoop(localStore.images().imagePreview(address));
         } catch (const PageError& error) {
             return error;
         }
@@ -295,16 +295,17 @@ TEST_F(StorePreviews, FailuresOfThePreviewAreThrownAndNothingIsCached) {
 
     onDownload = [] { throw PageError::http(404); };
     EXPECT_EQ(failure("https://example.com/gone.png"), PageError::http(404));
-    EXPECT_EQ(localStore.previewCache().count(), 0u);
+    EXPECT_EQ(localStore.images().previewCache().count(), 0u);
 }
 
 TEST_F(StorePreviews, ACancelledPreviewDropsTheDownload) {
     Store& localStore = open();
     std::stop_source stop;
     onDownload = [&] { stop.request_stop(); };
-    EXPECT_THROW(finishOnNestedLoop(localStore.imagePreview("https://example.com/a.jpg", stop.get_token())),
-                 CancellationError);
-    EXPECT_EQ(localStore.previewCache().count(), 0u);
+    EXPECT_THROW(
+        finishOnNestedLoop(localStore.images().imagePreview("https://example.com/a.jpg", stop.get_token())),
+        CancellationError);
+    EXPECT_EQ(localStore.images().previewCache().count(), 0u);
 }
 
 TEST(PageError, MessagesNameTheCase) {

@@ -47,7 +47,7 @@ protected:
 
     std::vector<std::string> folderNames() const {
         std::vector<std::string> names;
-        for (const auto& f : store->library().folders.value_or(std::vector<PluginFolder>{}))
+        for (const auto& f : store->document().library().folders.value_or(std::vector<PluginFolder>{}))
             names.push_back(f.name);
         return names;
     }
@@ -94,7 +94,7 @@ PluginSearchCriteria query(std::string text) {
 
 TEST_F(StoreOrganisation, ANewFolderIsTrimmedCleanedSortedAndSaved) {
     Store& s = openWith(Library());
-    auto made = s.createFolder("  Mix  ", {"a", "", "a", "b"});
+    auto made = s.organisation().createFolder("  Mix  ", {"a", "", "a", "b"});
     ASSERT_TRUE(made);
     EXPECT_EQ(made->name, "Mix");
     EXPECT_EQ(made->pluginIDs, (std::vector<std::string>{"a", "b"}));
@@ -102,9 +102,9 @@ TEST_F(StoreOrganisation, ANewFolderIsTrimmedCleanedSortedAndSaved) {
     EXPECT_EQ(made->id, text::uppercased(made->id));
     EXPECT_EQ(saved().folders, std::vector<PluginFolder>{*made});
 
-    s.createFolder("Bus 10", {});
-    s.createFolder("Bus 9", {});
-    s.createFolder("mix", {});
+    s.organisation().createFolder("Bus 10", {});
+    s.organisation().createFolder("Bus 9", {});
+    s.organisation().createFolder("mix", {});
     EXPECT_EQ(folderNames(), (std::vector<std::string>{"Bus 9", "Bus 10", "Mix", "mix"}));
 }
 
@@ -125,112 +125,112 @@ TEST_F(StoreOrganisation, AnInvalidFolderIsRefusedWithOneMessage) {
     Store& s = openWith(Library());
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
-        s.setProblem(std::nullopt);
-        EXPECT_FALSE(s.createFolder(c.name, c.ids));
-        EXPECT_EQ(s.problem(),
+        s.notices().setProblem(std::nullopt);
+        EXPECT_FALSE(s.organisation().createFolder(c.name, c.ids));
+        EXPECT_EQ(s.notices().problem(),
                   (StoreProblem{"Ordnername ungültig", "Gib einen Namen mit höchstens 80 Zeichen ein."}));
-        EXPECT_FALSE(s.library().folders);
+        EXPECT_FALSE(s.document().library().folders);
     }
-    EXPECT_TRUE(s.createFolder("ä" + std::string(79, 'x'), {})) << "80 characters, 81 bytes";
+    EXPECT_TRUE(s.organisation().createFolder("ä" + std::string(79, 'x'), {})) << "80 characters, 81 bytes";
     EXPECT_EQ(writes(), 1);
 }
 
 TEST_F(StoreOrganisation, RenamingTrimsIgnoresInvalidNamesAndSortsAgain) {
     Store& s = openWith(Library());
-    const auto alpha = *s.createFolder("Alpha", {});
-    s.createFolder("Beta", {});
+    const auto alpha = *s.organisation().createFolder("Alpha", {});
+    s.organisation().createFolder("Beta", {});
     writes();
     int before = writes();
 
-    s.renameFolder(alpha.id, "  Zeta ");
+    s.organisation().renameFolder(alpha.id, "  Zeta ");
     EXPECT_EQ(folderNames(), (std::vector<std::string>{"Beta", "Zeta"}));
     EXPECT_EQ(writes(), before + 1);
 
-    s.renameFolder(alpha.id, std::string(81, 'y'));
+    s.organisation().renameFolder(alpha.id, std::string(81, 'y'));
     EXPECT_EQ(folderNames(), (std::vector<std::string>{"Beta", "Zeta"}));
     EXPECT_EQ(writes(), before + 2) << "an ignored name still saves";
 
-    s.renameFolder("unknown", "Gamma");
+    s.organisation().renameFolder("unknown", "Gamma");
     EXPECT_EQ(writes(), before + 2);
 }
 
 TEST_F(StoreOrganisation, AddingAndRemovingFolderMembers) {
     Store& s = openWith(Library());
-    const auto mix = *s.createFolder("Mix", {"a"});
-    EXPECT_EQ(s.addToFolder(mix.id, {"a", "b", "c", "b"}), 2);
-    EXPECT_EQ(s.library().folders->front().pluginIDs, (std::vector<std::string>{"a", "b", "c"}));
-    s.removeFromFolder(mix.id, {"a", "c", "x"});
+    const auto mix = *s.organisation().createFolder("Mix", {"a"});
+    EXPECT_EQ(s.organisation().addToFolder(mix.id, {"a", "b", "c", "b"}), 2);
+    EXPECT_EQ(s.document().library().folders->front().pluginIDs, (std::vector<std::string>{"a", "b", "c"}));
+    s.organisation().removeFromFolder(mix.id, {"a", "c", "x"});
     EXPECT_EQ(saved().folders->front().pluginIDs, std::vector<std::string>{"b"});
 
     const int before = writes();
-    EXPECT_EQ(s.addToFolder("unknown", {"a"}), 0);
-    s.removeFromFolder("unknown", {"b"});
+    EXPECT_EQ(s.organisation().addToFolder("unknown", {"a"}), 0);
+    s.organisation().removeFromFolder("unknown", {"b"});
     EXPECT_EQ(writes(), before);
 }
 
 TEST_F(StoreOrganisation, DeletingTheLastFolderDropsTheKeyButTheLastSearchLeavesAnEmptyList) {
     Store& s = openWith(Library());
-    const auto mix = *s.createFolder("Mix", {});
-    ASSERT_TRUE(s.saveSearch(std::nullopt, "Comps", query("comp")));
-    const std::string search = s.library().savedSearches->front().id;
+    const auto mix = *s.organisation().createFolder("Mix", {});
+    ASSERT_TRUE(s.organisation().saveSearch(std::nullopt, "Comps", query("comp")));
+    const std::string search = s.document().library().savedSearches->front().id;
 
-    s.deleteFolder(mix.id);
-    s.deleteSearch(search);
-    EXPECT_FALSE(s.library().folders);
-    ASSERT_TRUE(s.library().savedSearches);
-    EXPECT_TRUE(s.library().savedSearches->empty());
+    s.organisation().deleteFolder(mix.id);
+    s.organisation().deleteSearch(search);
+    EXPECT_FALSE(s.document().library().folders);
+    ASSERT_TRUE(s.document().library().savedSearches);
+    EXPECT_TRUE(s.document().library().savedSearches->empty());
     const std::string text = savedText();
     EXPECT_EQ(text.find("\"folders\""), std::string::npos);
     EXPECT_NE(text.find("\"savedSearches\" : ["), std::string::npos);
 
     // No guard: an unknown id saves the unchanged library.
     const int before = writes();
-    s.deleteFolder("unknown");
+    s.organisation().deleteFolder("unknown");
     EXPECT_EQ(writes(), before + 1);
-    s.deleteSearch("unknown");
+    s.organisation().deleteSearch("unknown");
     EXPECT_EQ(writes(), before + 2);
 }
 
 TEST_F(StoreOrganisation, SavedSearchesAreReplacedByIdAndKeptInNameOrder) {
     Store& s = openWith(Library());
-    ASSERT_TRUE(s.saveSearch(std::nullopt, " Reverbs ", query("verb")));
-    ASSERT_TRUE(s.saveSearch(std::nullopt, "Comps", query("comp")));
-    ASSERT_TRUE(s.saveSearch(std::nullopt, "Comps", query("limit")));
+    ASSERT_TRUE(s.organisation().saveSearch(std::nullopt, " Reverbs ", query("verb")));
+    ASSERT_TRUE(s.organisation().saveSearch(std::nullopt, "Comps", query("comp")));
+    ASSERT_TRUE(s.organisation().saveSearch(std::nullopt, "Comps", query("limit")));
     auto names = [&] {
         std::vector<std::string> out;
-        for (const auto& search : *s.library().savedSearches)
+        for (const auto& search : *s.document().library().savedSearches)
             out.push_back(search.name + ":" + search.criteria.query);
         return out;
     };
     EXPECT_EQ(names(), (std::vector<std::string>{"Comps:comp", "Comps:limit", "Reverbs:verb"}));
 
-    const std::string first = s.library().savedSearches->front().id;
-    ASSERT_TRUE(s.saveSearch(first, "Zappa", query("fuzz")));
+    const std::string first = s.document().library().savedSearches->front().id;
+    ASSERT_TRUE(s.organisation().saveSearch(first, "Zappa", query("fuzz")));
     EXPECT_EQ(names(), (std::vector<std::string>{"Comps:limit", "Reverbs:verb", "Zappa:fuzz"}));
-    EXPECT_EQ(s.library().savedSearches->back().id, first);
-    EXPECT_EQ(saved().savedSearches, s.library().savedSearches);
+    EXPECT_EQ(s.document().library().savedSearches->back().id, first);
+    EXPECT_EQ(saved().savedSearches, s.document().library().savedSearches);
 
-    EXPECT_FALSE(s.saveSearch(std::nullopt, "  ", query("x")));
-    EXPECT_EQ(s.problem(),
+    EXPECT_FALSE(s.organisation().saveSearch(std::nullopt, "  ", query("x")));
+    EXPECT_EQ(s.notices().problem(),
               (StoreProblem{"Suche konnte nicht gespeichert werden",
                             "Prüfe die Suchbedingungen und gib der Suche einen Namen mit höchstens 80 "
                             "Zeichen."}));
-    EXPECT_EQ(s.library().savedSearches->size(), 3u);
+    EXPECT_EQ(s.document().library().savedSearches->size(), 3u);
 }
 
 TEST_F(StoreOrganisation, FavouriteMakersAreToggledByTheirMakerKey) {
     Store& s = openWith(Library());
-    s.toggleFavoriteManufacturer("FabFilter");
-    s.toggleFavoriteManufacturer("Acme");
-    EXPECT_TRUE(s.isFavoriteManufacturer("Fab Filter"));
-    EXPECT_EQ(s.library().favoriteManufacturers,
+    s.organisation().toggleFavoriteManufacturer("FabFilter");
+    s.organisation().toggleFavoriteManufacturer("Acme");
+    EXPECT_TRUE(s.organisation().isFavoriteManufacturer("Fab Filter"));
+    EXPECT_EQ(s.document().library().favoriteManufacturers,
               (std::vector<std::string>{ManufacturerCatalog::key("Acme", {}),
                                         ManufacturerCatalog::key("FabFilter", {})}));
 
-    s.toggleFavoriteManufacturer("fab filter");
-    s.toggleFavoriteManufacturer("ACME");
-    EXPECT_FALSE(s.library().favoriteManufacturers);
-    EXPECT_FALSE(s.isFavoriteManufacturer("FabFilter"));
+    s.organisation().toggleFavoriteManufacturer("fab filter");
+    s.organisation().toggleFavoriteManufacturer("ACME");
+    EXPECT_FALSE(s.document().library().favoriteManufacturers);
+    EXPECT_FALSE(s.organisation().isFavoriteManufacturer("FabFilter"));
     EXPECT_EQ(saved().favoriteManufacturers, std::nullopt);
 }
 
@@ -241,11 +241,12 @@ TEST_F(StoreOrganisation, ShowingAMakerAgainReplacesItsOlderEntries) {
     Store& s = openWith(library);
     const std::string key = "maker:" + ManufacturerCatalog::key("FabFilter", {});
 
-    s.setVisibility(LibraryVisibility::hidden, "Fab Filter");
-    EXPECT_EQ(s.library().manufacturerVisibility->at(key), LibraryVisibility::hidden);
-    EXPECT_TRUE(s.library().manufacturerVisibility->contains("FabFilter")) << "hiding keeps older entries";
+    s.organisation().setVisibility(LibraryVisibility::hidden, "Fab Filter");
+    EXPECT_EQ(s.document().library().manufacturerVisibility->at(key), LibraryVisibility::hidden);
+    EXPECT_TRUE(s.document().library().manufacturerVisibility->contains("FabFilter"))
+        << "hiding keeps older entries";
 
-    s.setVisibility(LibraryVisibility::active, key);
+    s.organisation().setVisibility(LibraryVisibility::active, key);
     EXPECT_EQ(saved().manufacturerVisibility,
               (std::map<std::string, LibraryVisibility>{{"Acme", LibraryVisibility::archived},
                                                         {key, LibraryVisibility::active}}));
@@ -258,13 +259,13 @@ TEST_F(StoreOrganisation, PluginVisibilityIsStoredExplicitlyAndDropsTheSearchMem
     library.details[comp.id].visibility = LibraryVisibility::hidden;
     Store& s = openWith(library);
 
-    s.setVisibility(LibraryVisibility::active, std::vector<Plugin>{comp, verb});
+    s.organisation().setVisibility(LibraryVisibility::active, std::vector<Plugin>{comp, verb});
     EXPECT_EQ(saved().details.at(comp.id).visibility, LibraryVisibility::active);
     EXPECT_EQ(saved().details.at(verb.id).visibility, LibraryVisibility::active);
 
     s.matchingPluginIDs("comp");
     const int before = writes();
-    s.setVisibility(LibraryVisibility::hidden, std::vector<Plugin>{});
+    s.organisation().setVisibility(LibraryVisibility::hidden, std::vector<Plugin>{});
     EXPECT_FALSE(s.searchIndex());
     EXPECT_FALSE(s.searchResult());
     EXPECT_EQ(writes(), before + 1);
@@ -279,14 +280,14 @@ TEST_F(StoreOrganisation, ACategoryIsAddedOnlyWhereItIsMissing) {
     library.details[b.id].categories = std::vector<std::string>{"Sonstiges"};
     Store& s = openWith(library);
 
-    EXPECT_EQ(s.addCategory("Reverb", {a.id, b.id, "unknown", c.id, b.id}), 2);
-    EXPECT_EQ(s.details(b.id).categories, std::vector<std::string>{"Reverb"});
+    EXPECT_EQ(s.organisation().addCategory("Reverb", {a.id, b.id, "unknown", c.id, b.id}), 2);
+    EXPECT_EQ(s.document().details(b.id).categories, std::vector<std::string>{"Reverb"});
     EXPECT_EQ(saved().details.at(c.id).categories.value_or(std::vector<std::string>{}).back(), "Reverb");
     EXPECT_FALSE(s.searchIndex());
 
     const int before = writes();
-    EXPECT_EQ(s.addCategory("Reverb", {a.id, b.id, c.id}), 0);
-    EXPECT_EQ(s.addCategory("Reverb", {}), 0);
+    EXPECT_EQ(s.organisation().addCategory("Reverb", {a.id, b.id, c.id}), 0);
+    EXPECT_EQ(s.organisation().addCategory("Reverb", {}), 0);
     EXPECT_EQ(writes(), before);
 }
 
@@ -295,21 +296,21 @@ TEST_F(StoreOrganisation, ARefusedSaveRestoresTheLibraryForEveryEdit) {
     Library library = libraryWith({a});
     library.folders = std::vector<PluginFolder>{PluginFolder("F", "Mix", {})};
     Store& s = openWith(library, true);
-    const std::string before = s.library().encoded();
+    const std::string before = s.document().library().encoded();
 
-    EXPECT_FALSE(s.createFolder("Bus", {}));
-    EXPECT_EQ(s.addToFolder("F", {"a"}), 0);
-    s.renameFolder("F", "Other");
-    s.deleteFolder("F");
-    EXPECT_FALSE(s.saveSearch(std::nullopt, "Comps", query("comp")));
-    s.toggleFavoriteManufacturer("Acme");
-    s.setVisibility(LibraryVisibility::hidden, "Acme");
-    s.setVisibility(LibraryVisibility::hidden, std::vector<Plugin>{a});
-    EXPECT_EQ(s.addCategory("Reverb", {a.id}), 0);
+    EXPECT_FALSE(s.organisation().createFolder("Bus", {}));
+    EXPECT_EQ(s.organisation().addToFolder("F", {"a"}), 0);
+    s.organisation().renameFolder("F", "Other");
+    s.organisation().deleteFolder("F");
+    EXPECT_FALSE(s.organisation().saveSearch(std::nullopt, "Comps", query("comp")));
+    s.organisation().toggleFavoriteManufacturer("Acme");
+    s.organisation().setVisibility(LibraryVisibility::hidden, "Acme");
+    s.organisation().setVisibility(LibraryVisibility::hidden, std::vector<Plugin>{a});
+    EXPECT_EQ(s.organisation().addCategory("Reverb", {a.id}), 0);
     EXPECT_FALSE(s.searchIndex());
 
-    EXPECT_EQ(s.library().encoded(), before);
-    EXPECT_EQ(s.problem(), locked);
+    EXPECT_EQ(s.document().library().encoded(), before);
+    EXPECT_EQ(s.notices().problem(), locked);
     EXPECT_EQ(writes(), 0);
 }
 
@@ -318,24 +319,24 @@ TEST_F(StoreOrganisation, ACopiedNameIsMarkedForTwoSeconds) {
     FakePasteboard pasteboard;
     s.copyName("Tape Echo", pasteboard);
     EXPECT_EQ(pasteboard.text, "Tape Echo");
-    EXPECT_EQ(s.status(), "Tape Echo kopiert – in der DAW-Suche einfügen");
-    EXPECT_EQ(s.copiedID(), "Tape Echo");
+    EXPECT_EQ(s.notices().status(), "Tape Echo kopiert – in der DAW-Suche einfügen");
+    EXPECT_EQ(s.notices().copiedID(), "Tape Echo");
 
     scheduler.advance(1s);
     s.copyName("Plate", pasteboard);
     scheduler.advance(1s);
-    EXPECT_EQ(s.copiedID(), "Plate") << "the first marker's end leaves a later copy alone";
+    EXPECT_EQ(s.notices().copiedID(), "Plate") << "the first marker's end leaves a later copy alone";
     scheduler.advance(1s);
-    EXPECT_FALSE(s.copiedID());
-    EXPECT_EQ(s.status(), "Plate kopiert – in der DAW-Suche einfügen");
+    EXPECT_FALSE(s.notices().copiedID());
+    EXPECT_EQ(s.notices().status(), "Plate kopiert – in der DAW-Suche einfügen");
 
     for (bool garbles : {false, true}) {
-        s.setCopiedID("old");
+        s.notices().setCopiedID("old");
         pasteboard.accepts = garbles;
         pasteboard.garbles = garbles;
         s.copyName("Tape Echo", pasteboard);
-        EXPECT_FALSE(s.copiedID());
-        EXPECT_EQ(s.status(), "Kopieren fehlgeschlagen – bitte erneut versuchen");
+        EXPECT_FALSE(s.notices().copiedID());
+        EXPECT_EQ(s.notices().status(), "Kopieren fehlgeschlagen – bitte erneut versuchen");
     }
 }
 
@@ -347,7 +348,7 @@ TEST_F(StoreOrganisation, AWebsiteIsTheUsersTheHintsOrNone) {
     EXPECT_EQ(s.website(plain), "");
     PluginDetails own;
     own.website = "https://example.com/own";
-    s.update(hinted.id, own);
+    s.document().update(hinted.id, own);
     EXPECT_EQ(s.website(hinted), "https://example.com/own");
 }
 
@@ -369,7 +370,7 @@ TEST_F(StoreOrganisation, CriteriaMatchesAreMemoisedPerKeyUntilTheLibraryChanges
     EXPECT_EQ(refreshes, 2);
     s.matchingCriteria(mono, "browser.scope");
     EXPECT_EQ(refreshes, 3);
-    s.update(comp.id, PluginDetails{});
+    s.document().update(comp.id, PluginDetails{});
     s.matchingCriteria(mono, "browser.scope");
     EXPECT_EQ(refreshes, 4);
     EXPECT_EQ(s.criteriaResults().size(), 1u);
@@ -404,7 +405,7 @@ TEST_F(StoreOrganisation, SubtypesAndCategoriesBeforeAnyIndexAreTheIndexOnes) {
     library.details[comp.id].categories = std::vector<std::string>{"Dynamik"};
     Store& s = openWith(library);
 
-    const std::vector<Plugin> asked = {comp, again, stranger, s.library().plugins[1]};
+    const std::vector<Plugin> asked = {comp, again, stranger, s.document().library().plugins[1]};
     std::vector<std::vector<PluginSubtype>> before;
     std::vector<std::vector<std::string>> categoriesBefore;
     for (const auto& plugin : asked) {

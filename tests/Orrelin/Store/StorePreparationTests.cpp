@@ -62,7 +62,7 @@ TEST_F(StorePreparationTest, BeforeTheFirstRunSetupWasSeenOnlyTheNoticeIsRaised)
         settings.setValue("scanOptionsIntroductionRevision", revision);
         Store& s = open();
         prepare(s);
-        EXPECT_TRUE(s.firstRunCaptureNotice());
+        EXPECT_TRUE(s.captures().firstRunCaptureNotice());
         EXPECT_FALSE(s.scans().startupPrepared());
         EXPECT_EQ(walker->walks, 0);
         EXPECT_FALSE(fs::exists(folder / "automatic-au-artwork.json")) << "no state change";
@@ -79,7 +79,7 @@ TEST_F(StorePreparationTest, ANeverScannedLibraryIsScannedAndCapturedUnlessTheDe
     prepare(s);
     EXPECT_TRUE(s.scans().startupPrepared());
     EXPECT_EQ(walker->walks, 1);
-    EXPECT_TRUE(s.library().lastScan);
+    EXPECT_TRUE(s.document().library().lastScan);
     EXPECT_EQ(settings.value("staticInventoryRevision").toInt(), PluginScanner::inventoryRevision);
     ASSERT_EQ(batches.size(), 1u);
     EXPECT_TRUE(batches[0].automatic);
@@ -151,9 +151,9 @@ TEST_F(StorePreparationTest, TheChangeCheckScansOnlyWhenTheSignatureDiffers) {
 
     // Busy work or an unsignable folder holds the check back.
     walker->signature = "signature-later";
-    s.setLookingUp(true);
+    s.research().setLookingUp(true);
     check(s);
-    s.setLookingUp(false);
+    s.research().setLookingUp(false);
     walker->signature = std::nullopt;
     check(s);
     EXPECT_EQ(walker->walks, 1);
@@ -217,32 +217,32 @@ TEST_F(StorePreparationTest, TheAutomaticStartFollowsTheDefaultMode) {
 
 TEST(AutomaticArtworkFingerprint, FollowsTheCapturedFormatsInstallationsAndThePermission) {
     Plugin plugin = makePlugin("Alpha");
-    const std::string audioUnit = Store::automaticArtworkFingerprint(plugin, false);
+    const std::string audioUnit = Captures::automaticArtworkFingerprint(plugin, false);
     EXPECT_EQ(audioUnit.size(), 64u);
     EXPECT_EQ(audioUnit.find_first_not_of("0123456789abcdef"), std::string::npos);
-    EXPECT_NE(Store::automaticArtworkFingerprint(plugin, true), audioUnit);
+    EXPECT_NE(Captures::automaticArtworkFingerprint(plugin, true), audioUnit);
 
     // A VST3 beside the Audio Unit does not count; the order of the installations does not either.
     plugin.installations.emplace_back("/Library/Audio/Plug-Ins/VST3/Alpha.vst3", PluginFormat::vst3, "1.0",
                                       "com.acme.alpha", std::vector<std::string>{"arm64"});
-    EXPECT_EQ(Store::automaticArtworkFingerprint(plugin, false), audioUnit);
+    EXPECT_EQ(Captures::automaticArtworkFingerprint(plugin, false), audioUnit);
     plugin.installations.emplace_back("/Library/Audio/Plug-Ins/Components/A.component", PluginFormat::au,
                                       "1.0", "com.acme.a", std::vector<std::string>{"arm64"});
     Plugin reversed = plugin;
     std::reverse(reversed.installations.begin(), reversed.installations.end());
-    EXPECT_EQ(Store::automaticArtworkFingerprint(plugin, false),
-              Store::automaticArtworkFingerprint(reversed, false));
+    EXPECT_EQ(Captures::automaticArtworkFingerprint(plugin, false),
+              Captures::automaticArtworkFingerprint(reversed, false));
 
     // Without an installation of the captured format only the pipeline and permission are hashed.
     Plugin vst2 = makePlugin("Beta");
     vst2.installations[0].setFormat(PluginFormat::vst);
-    EXPECT_EQ(Store::automaticArtworkFingerprint(vst2, false),
+    EXPECT_EQ(Captures::automaticArtworkFingerprint(vst2, false),
               sha256Hex("|capturePipeline=3|windowCapture=false"));
     // A VST3-only plug-in hashes the format, the path, the version, the bundle and the class.
     Plugin vst3 = makePlugin("Gamma");
     vst3.installations[0] =
         Installation("/V/Gamma.vst3", PluginFormat::vst3, "2", "com.g", {}, std::nullopt, "CID");
-    EXPECT_EQ(Store::automaticArtworkFingerprint(vst3, true),
+    EXPECT_EQ(Captures::automaticArtworkFingerprint(vst3, true),
               sha256Hex("VST3\x1f/V/Gamma.vst3\x1f"
                         "2\x1f"
                         "com.g\x1f"

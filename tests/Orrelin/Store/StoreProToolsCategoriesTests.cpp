@@ -168,7 +168,7 @@ TEST_F(StoreProToolsCategories, RefusalsThrowTheirTextAndLeaveTheLibrary) {
         EXPECT_EQ(messageOf(outcome->error), c.message) << c.name;
         EXPECT_FALSE(s.busy().importingProToolsCategories()) << c.name;
         EXPECT_EQ(menu->asked.size(), c.asksProTools ? 1u : 0u) << c.name;
-        EXPECT_EQ(proToolsCategories(s.library(), verb), std::nullopt) << c.name;
+        EXPECT_EQ(proToolsCategories(s.document().library(), verb), std::nullopt) << c.name;
     }
 }
 
@@ -183,7 +183,7 @@ TEST_F(StoreProToolsCategories, AnImportCancelledWhileTheMenuIsReadChangesNothin
     ASSERT_TRUE(outcome->error);
     EXPECT_THROW(std::rethrow_exception(outcome->error), CancellationError);
     EXPECT_FALSE(s.busy().importingProToolsCategories());
-    EXPECT_EQ(proToolsCategories(s.library(), verb), std::nullopt);
+    EXPECT_EQ(proToolsCategories(s.document().library(), verb), std::nullopt);
 }
 
 // The categories of Pro Tools' own plug-in cache, as a scan applies them.
@@ -239,7 +239,7 @@ TEST_F(StoreHostCategories, TheCategoriesWaitForARunningScanInSchedulerPauses) {
         scheduler.advance(120s); // the last of the 240 checks
         ASSERT_TRUE(settleUntil([&] { return outcome->done; }));
         EXPECT_EQ(outcome->value, scanEnds ? 1 : 0);
-        EXPECT_EQ(proToolsCategories(s.library(), verb),
+        EXPECT_EQ(proToolsCategories(s.document().library(), verb),
                   scanEnds ? std::optional(Names{"Reverb"}) : std::nullopt);
     }
 }
@@ -248,7 +248,7 @@ TEST_F(StoreHostCategories, ALockedLibraryOrAnEmptyCacheChangesNothing) {
     writeCache("Verb", {{"Verb", 1, 1, 8}});
     Store& locked = openWith(libraryWith({verb}), true);
     EXPECT_EQ(finish(locked.applyProToolsHostCategories(cache.path())), 0);
-    EXPECT_EQ(proToolsCategories(locked.library(), verb), std::nullopt);
+    EXPECT_EQ(proToolsCategories(locked.document().library(), verb), std::nullopt);
 
     Store& s = openWith(libraryWith({verb}));
     EXPECT_EQ(finish(s.applyProToolsHostCategories(cache / "gone")), 0);

@@ -39,13 +39,13 @@ TEST_F(StorePurchases, APurchaseIsAppendedOrReplacedAtItsPlace) {
     Store& s = openWith(library);
 
     EXPECT_TRUE(s.addPurchase(purchase("Third")));
-    EXPECT_EQ(titles(s.library()), (Strings{"First", "Second", "Third"}));
+    EXPECT_EQ(titles(s.document().library()), (Strings{"First", "Second", "Third"}));
 
     Purchase edited = first;
     edited.title = "First, corrected";
     edited.money = Money(Decimal(89), "CHF");
     EXPECT_TRUE(s.addPurchase(edited));
-    EXPECT_EQ(titles(s.library()), (Strings{"First, corrected", "Second", "Third"}));
+    EXPECT_EQ(titles(s.document().library()), (Strings{"First, corrected", "Second", "Third"}));
     const Library stored = saved();
     EXPECT_EQ(titles(stored), (Strings{"First, corrected", "Second", "Third"}));
     EXPECT_EQ(stored.purchases[0].id, first.id);
@@ -59,12 +59,12 @@ TEST_F(StorePurchases, DeletingRemovesEveryReceiptWithTheIDAndSavesEvenWhenThere
     Store& s = openWith(library);
 
     s.deletePurchase(Uuid::random());
-    EXPECT_EQ(titles(s.library()), (Strings{"Twice", "Kept", "Twice"}));
+    EXPECT_EQ(titles(s.document().library()), (Strings{"Twice", "Kept", "Twice"}));
     settle();
     EXPECT_TRUE(fs::exists(folder / LibraryFile::previousFileName)); // it was saved all the same
 
     s.deletePurchase(twice.id);
-    EXPECT_EQ(titles(s.library()), Strings{"Kept"});
+    EXPECT_EQ(titles(s.document().library()), Strings{"Kept"});
     EXPECT_EQ(titles(saved()), Strings{"Kept"});
 }
 
@@ -80,8 +80,8 @@ TEST_F(StorePurchases, ARefusedSavePutsThePurchasesBack) {
     EXPECT_FALSE(s.addPurchase(renamed));
     s.deletePurchase(mine.id);
 
-    EXPECT_EQ(titles(s.library()), Strings{"Mine"});
-    EXPECT_EQ(s.problem(),
+    EXPECT_EQ(titles(s.document().library()), Strings{"Mine"});
+    EXPECT_EQ(s.notices().problem(),
               (StoreProblem{"Speichern gesperrt", "Stelle zuerst die vorhandene Bibliothek wieder her."}));
     settle();
     EXPECT_EQ(titles(LibraryFile::load(folder).value()), Strings{"Mine"});

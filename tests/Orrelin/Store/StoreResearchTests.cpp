@@ -68,43 +68,43 @@ TEST_F(StoreResearch, TheCallersFlagsBecomeTheRunsRequest) {
 TEST_F(StoreResearch, ARunHoldsTheBusyStateUntilItEndsAndCanBeCancelled) {
     Store& s = openWith(libraryWith({verb}));
     s.startLookup({verb}, true, false, false);
-    EXPECT_TRUE(s.lookingUp());
+    EXPECT_TRUE(s.research().lookingUp());
     EXPECT_TRUE(s.scanBusy());
-    ASSERT_TRUE(s.lookupTask);
-    s.setLookupProgress("Herstellerquellen prüfen …");
+    ASSERT_TRUE(s.research().lookupTask());
+    s.research().setLookupProgress("Herstellerquellen prüfen …");
 
     s.startLookup({verb}, true, true, false); // one run at a time, silently
     EXPECT_EQ(requests.size(), 1u);
 
-    s.lookupTask->cancel();
+    s.research().cancelLookupTask();
     scheduler.advance(1ms);
     EXPECT_TRUE(stopped);
-    EXPECT_FALSE(s.lookingUp());
-    EXPECT_EQ(s.lookupProgress(), "");
-    EXPECT_FALSE(s.lookupTask);
-    EXPECT_FALSE(s.problem());
+    EXPECT_FALSE(s.research().lookingUp());
+    EXPECT_EQ(s.research().lookupProgress(), "");
+    EXPECT_FALSE(s.research().lookupTask());
+    EXPECT_FALSE(s.notices().problem());
 }
 
 TEST_F(StoreResearch, ACaptureBatchOrLockedSavingKeepsARunFromStarting) {
     Store& s = openWith(libraryWith({verb}));
-    s.setAUBatchRunning(true);
+    s.captures().setAUBatchRunning(true);
     s.startLookup({verb}, true, false, false);
-    EXPECT_FALSE(s.lookingUp());
-    EXPECT_FALSE(s.problem());
+    EXPECT_FALSE(s.research().lookingUp());
+    EXPECT_FALSE(s.notices().problem());
 
     // An inventory scan alone does not stand in the way.
-    s.setAUBatchRunning(false);
+    s.captures().setAUBatchRunning(false);
     s.scans().setScanning(true);
     s.startLookup({verb}, true, false, false);
-    EXPECT_TRUE(s.lookingUp());
+    EXPECT_TRUE(s.research().lookingUp());
     scheduler.advance(5s);
     EXPECT_EQ(requests.size(), 1u);
 
     Store& locked = openWith(libraryWith({verb}), true);
     locked.startLookup({verb}, true, false, false);
-    EXPECT_FALSE(locked.lookingUp());
-    EXPECT_FALSE(locked.lookupTask);
-    EXPECT_EQ(locked.problem(),
+    EXPECT_FALSE(locked.research().lookingUp());
+    EXPECT_FALSE(locked.research().lookupTask());
+    EXPECT_EQ(locked.notices().problem(),
               (StoreProblem{
                   "Recherche nicht möglich",
                   "Stelle zuerst die Bibliothek wieder her, damit Ergebnisse gespeichert werden können."}));
@@ -132,10 +132,10 @@ TEST_F(StoreResearch, TheLicenseManagerOpensFromEitherPlaceOrIsReportedMissing) 
         s.openILok();
         if (c.opens) {
             EXPECT_EQ(opened, std::vector<fs::path>{*c.opens});
-            EXPECT_FALSE(s.problem());
+            EXPECT_FALSE(s.notices().problem());
         } else {
             EXPECT_TRUE(opened.empty());
-            EXPECT_EQ(s.problem(),
+            EXPECT_EQ(s.notices().problem(),
                       (StoreProblem{
                           "iLok License Manager fehlt",
                           "Installiere den iLok License Manager im Ordner «Programme» oder öffne ihn direkt "

@@ -47,7 +47,7 @@ TEST_F(StoreSaving, ADetailsChangeIsSavedAndKeepsTheSearchIndexUnlessSearchedFie
     s.currentSearchIndex();
     ASSERT_TRUE(s.searchIndex());
 
-    EXPECT_TRUE(s.update(comp.id, withNotes("warm")));
+    EXPECT_TRUE(s.document().update(comp.id, withNotes("warm")));
     EXPECT_TRUE(s.searchIndex());
     EXPECT_EQ(saved().details.at(comp.id).notes, "warm");
 
@@ -76,10 +76,10 @@ TEST_F(StoreSaving, ADetailsChangeIsSavedAndKeepsTheSearchIndexUnlessSearchedFie
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.field);
-        s.update(comp.id, withNotes("warm"));
+        s.document().update(comp.id, withNotes("warm"));
         s.currentSearchIndex();
         s.matchingPluginIDs("comp");
-        EXPECT_TRUE(s.update(comp.id, c.details));
+        EXPECT_TRUE(s.document().update(comp.id, c.details));
         EXPECT_FALSE(s.searchIndex());
         EXPECT_FALSE(s.searchResult());
     }
@@ -93,9 +93,9 @@ TEST_F(StoreSaving, ADetailsChangeNeverTouchesTheProToolsCategories) {
 
     PluginDetails changed = withNotes("x");
     changed.proToolsCategories = std::vector<std::string>{"EQ"};
-    s.update(comp.id, changed);
+    s.document().update(comp.id, changed);
 
-    EXPECT_EQ(s.details(comp.id).proToolsCategories, std::vector<std::string>{"Dynamics"});
+    EXPECT_EQ(s.document().details(comp.id).proToolsCategories, std::vector<std::string>{"Dynamics"});
     EXPECT_EQ(saved().details.at(comp.id).proToolsCategories, std::vector<std::string>{"Dynamics"});
     EXPECT_EQ(saved().details.at(comp.id).notes, "x");
 }
@@ -106,17 +106,17 @@ TEST_F(StoreSaving, ARefusedSaveTakesTheChangeBack) {
     library.details[comp.id] = withNotes("before");
     Store& s = openWith(library, true);
 
-    EXPECT_FALSE(s.update(comp.id, withNotes("after")));
-    EXPECT_EQ(s.details(comp.id).notes, "before");
-    EXPECT_EQ(s.problem(),
+    EXPECT_FALSE(s.document().update(comp.id, withNotes("after")));
+    EXPECT_EQ(s.document().details(comp.id).notes, "before");
+    EXPECT_EQ(s.notices().problem(),
               (StoreProblem{"Speichern gesperrt", "Stelle zuerst die vorhandene Bibliothek wieder her."}));
     EXPECT_EQ(saved().details.at(comp.id).notes, "before");
 }
 
 TEST_F(StoreSaving, DetailsOfAnUnknownPluginAreTheEmptyRecordAndStoreNothing) {
     Store& s = open();
-    EXPECT_EQ(s.details("nobody"), PluginDetails{});
-    EXPECT_TRUE(s.library().details.empty());
+    EXPECT_EQ(s.document().details("nobody"), PluginDetails{});
+    EXPECT_TRUE(s.document().library().details.empty());
 }
 
 TEST_F(StoreSaving, CategoriesComeFromTheIndexOrForUnknownPluginsFromTheProductHints) {
@@ -135,18 +135,18 @@ TEST_F(StoreSavingFailure, AFailedWriteIsShownAndTheChangeStaysInMemory) {
     const Plugin comp = makePlugin("Comp");
     writeLibrary(libraryWith({comp}));
     Store& s = open();
-    EXPECT_TRUE(s.update(comp.id, withNotes("kept")));
-    EXPECT_FALSE(s.problem()) << "the failure comes later, from the writer";
+    EXPECT_TRUE(s.document().update(comp.id, withNotes("kept")));
+    EXPECT_FALSE(s.notices().problem()) << "the failure comes later, from the writer";
     settle();
-    ASSERT_TRUE(s.problem());
-    EXPECT_EQ(s.problem()->title, "Bibliothek konnte nicht gespeichert werden");
-    EXPECT_NE(s.problem()->message.find("no space left"), std::string::npos);
-    EXPECT_EQ(s.details(comp.id).notes, "kept");
+    ASSERT_TRUE(s.notices().problem());
+    EXPECT_EQ(s.notices().problem()->title, "Bibliothek konnte nicht gespeichert werden");
+    EXPECT_NE(s.notices().problem()->message.find("no space left"), std::string::npos);
+    EXPECT_EQ(s.document().details(comp.id).notes, "kept");
 }
 
 TEST_F(StoreSavingFailure, AFailureAfterTheStoreIsGoneIsDropped) {
     Store& s = open();
-    s.save();
+    s.document().save();
     store.reset();
     settle(); // must not touch the released store
     SUCCEED();

@@ -76,22 +76,22 @@ TEST_F(StoreScanPreviewsTest, OnlyActivePluginsWithoutAStoredCoverGetTheirBundle
     library.details[archived.id].visibility = LibraryVisibility::archived;
     library.manufacturerVisibility =
         std::map<std::string, LibraryVisibility>{{"Shy", LibraryVisibility::hidden}};
-    const std::string kept = Store::cacheImageData(pngBytes(), covered.id, folder);
+    const std::string kept = Images::cacheImageData(pngBytes(), covered.id, folder);
     library.details[covered.id].setCover(PluginImage(kept, "Web"));
     library.details[lostCover.id].setCover(PluginImage("gone.png", "Web"));
 
     Store& s = scanOver(library);
 
     EXPECT_THAT(read, ElementsAre("Lost", "Plain"));
-    const PluginDetails details = s.details(plain.id);
+    const PluginDetails details = s.document().details(plain.id);
     ASSERT_TRUE(details.imageFile);
     EXPECT_TRUE(fs::exists(folder / "Images" / *details.imageFile));
     EXPECT_TRUE(details.imageFile->starts_with(plain.id + "-"));
     EXPECT_EQ(details.imageSource, "file:///Library/Audio/Plug-Ins/Components/Plain.component/Contents/"
                                    "Resources/UI%20Preview.png");
-    EXPECT_EQ(s.details(covered.id).imageFile, kept);
+    EXPECT_EQ(s.document().details(covered.id).imageFile, kept);
     // The new picture is the cover; the entry of the missing file stays in the gallery.
-    const PluginDetails lost = s.details(lostCover.id);
+    const PluginDetails lost = s.document().details(lostCover.id);
     ASSERT_TRUE(lost.imageFile);
     EXPECT_TRUE(lost.imageFile->starts_with(lostCover.id + "-"));
     ASSERT_TRUE(lost.images);
@@ -99,8 +99,8 @@ TEST_F(StoreScanPreviewsTest, OnlyActivePluginsWithoutAStoredCoverGetTheirBundle
     for (const PluginImage& image : *lost.images)
         gallery.push_back(image.file);
     EXPECT_THAT(gallery, ElementsAre("gone.png", *lost.imageFile));
-    EXPECT_FALSE(s.details(hidden.id).imageFile);
-    EXPECT_FALSE(s.details(hiddenMaker.id).imageFile);
+    EXPECT_FALSE(s.document().details(hidden.id).imageFile);
+    EXPECT_FALSE(s.document().details(hiddenMaker.id).imageFile);
     // The covers are saved with the scan.
     EXPECT_EQ(saved().details.at(plain.id).imageFile, details.imageFile);
 }
@@ -121,13 +121,13 @@ TEST_F(StoreScanPreviewsTest, ACoverNamingTheImagesFolderOrItsParentIsNoStoredCo
 
     EXPECT_EQ(read.size(), listed.size());
     for (const Plugin& plugin : listed) {
-        const auto file = s.details(plugin.id).imageFile;
+        const auto file = s.document().details(plugin.id).imageFile;
         ASSERT_TRUE(file) << plugin.name;
         EXPECT_TRUE(file->starts_with(plugin.id + "-")) << plugin.name;
     }
     PluginDetails details;
     details.images = std::vector<PluginImage>{PluginImage(""), PluginImage("."), PluginImage("..")};
-    EXPECT_FALSE(s.hasArtwork(details));
+    EXPECT_FALSE(s.images().hasArtwork(details));
 }
 
 TEST_F(StoreScanPreviewsTest, AStepShorterThanTheIntervalAppliesEverythingOnceAtTheEnd) {
@@ -142,7 +142,7 @@ TEST_F(StoreScanPreviewsTest, AStepShorterThanTheIntervalAppliesEverythingOnceAt
                             "Lokale Interface-Vorschauen prüfen · 5 Produkte", "Bibliothek speichern …", ""));
     EXPECT_EQ(assignments, 1);
     for (const Plugin& plugin : library.plugins)
-        EXPECT_TRUE(s.details(plugin.id).imageFile) << plugin.name;
+        EXPECT_TRUE(s.document().details(plugin.id).imageFile) << plugin.name;
 }
 
 TEST_F(StoreScanPreviewsTest, HandOverAfterTheIntervalShowsTheCountAndAnEmptyBatchChangesOnlyTheProgress) {
@@ -168,7 +168,7 @@ TEST_F(StoreScanPreviewsTest, PicturesFoundBeforeAHandOverAppearWithItAndTheRest
     Store& s = scanOver(library);
     EXPECT_EQ(assignments, 2);
     for (const Plugin& plugin : library.plugins)
-        EXPECT_TRUE(s.details(plugin.id).imageFile) << plugin.name;
+        EXPECT_TRUE(s.document().details(plugin.id).imageFile) << plugin.name;
 }
 
 } // namespace

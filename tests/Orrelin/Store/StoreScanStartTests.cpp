@@ -26,13 +26,13 @@ protected:
             for (const Plugin& plugin : request.plugins)
                 ids.push_back(plugin.id);
             lookups.push_back({ids, request.metadataScope});
-            lookingUpDuringLookup = s.lookingUp();
+            lookingUpDuringLookup = s.research().lookingUp();
             co_return;
         };
         services.startAUBatch = [this](Store& s, const AUBatchRequest& request) {
             batches.push_back(request);
-            s.auBatchTask = TaskHandle();
-            s.setAUBatchRunning(true);
+            s.captures().setAUBatchTask(TaskHandle());
+            s.captures().setAUBatchRunning(true);
         };
     }
 
@@ -43,8 +43,8 @@ protected:
 
     // The stand-in batch runs until the test ends it.
     static void endBatch(Store& s) {
-        if (s.auBatchRunning())
-            s.setAUBatchRunning(false);
+        if (s.captures().auBatchRunning())
+            s.captures().setAUBatchRunning(false);
         QCoreApplication::processEvents();
     }
 
@@ -125,7 +125,7 @@ TEST_F(StoreScanStartTest, InventoryModeOnlyScansAndCannotBeStoppedAfterTheInven
     EXPECT_FALSE(s.scans().canStopAfterInventory());
     EXPECT_TRUE(lookups.empty());
     EXPECT_TRUE(batches.empty());
-    EXPECT_EQ(s.status(), "2 Produkte · 2 Installationen · Scan abgeschlossen");
+    EXPECT_EQ(s.notices().status(), "2 Produkte · 2 Installationen · Scan abgeschlossen");
 }
 
 TEST_F(StoreScanStartTest, FirstPriceScanWithASelectionScansThenLooksUpTheSelectionOnly) {
@@ -140,7 +140,7 @@ TEST_F(StoreScanStartTest, FirstPriceScanWithASelectionScansThenLooksUpTheSelect
     EXPECT_THAT(lookups[0].ids, ElementsAre(beta.id));
     EXPECT_EQ(lookups[0].scope, PublicMetadataScope::prices);
     EXPECT_TRUE(lookingUpDuringLookup);
-    EXPECT_FALSE(s.lookingUp());
+    EXPECT_FALSE(s.research().lookingUp());
     EXPECT_FALSE(s.scans().canStopAfterInventory());
 }
 
@@ -189,33 +189,33 @@ TEST_F(StoreScanStartTest, AnAAXScanNeedsExactlyOneOfATestSessionAndAPinnedTrack
     const ProToolsCaptureScratch scratch{"/tmp/QEL AAX x/QEL AAX x.ptx"};
     for (bool both : {true, false}) {
         SCOPED_TRACE(both ? "both" : "neither");
-        s.setProblem(std::nullopt);
+        s.notices().setProblem(std::nullopt);
         if (both)
             s.startScan(ScanOptions(ScanMode::aax), scratch, bridge);
         else
             s.startScan(ScanOptions(ScanMode::aax));
-        ASSERT_TRUE(s.problem());
-        EXPECT_EQ(s.problem()->title, "Testsession oder Spur wählen");
-        EXPECT_EQ(s.problem()->message,
+        ASSERT_TRUE(s.notices().problem());
+        EXPECT_EQ(s.notices().problem()->title, "Testsession oder Spur wählen");
+        EXPECT_EQ(s.notices().problem()->message,
                   "Öffne eine PTX-Testkopie oder bestätige die ausgewählte Spur der offenen Session.");
         EXPECT_FALSE(s.scans().startupTask());
     }
-    s.setProblem(std::nullopt);
+    s.notices().setProblem(std::nullopt);
     s.startScan(ScanOptions(ScanMode::aax), scratch);
     ASSERT_TRUE(waitUntil([&] { return !batches.empty(); }));
     EXPECT_EQ(batches[0].proToolsScratch, scratch);
-    EXPECT_FALSE(s.problem());
+    EXPECT_FALSE(s.notices().problem());
 }
 
 TEST_F(StoreScanStartTest, ABusyStoreStartsNothingAndSaysNothing) {
     Store& s = openScanned(std::nullopt);
-    s.setLookingUp(true);
-    const std::string status = s.status();
+    s.research().setLookingUp(true);
+    const std::string status = s.notices().status();
     s.startScan(ScanOptions(ScanMode::inventory));
     EXPECT_FALSE(s.scans().scanning());
     EXPECT_FALSE(s.scans().startupTask());
-    EXPECT_FALSE(s.problem());
-    EXPECT_EQ(s.status(), status);
+    EXPECT_FALSE(s.notices().problem());
+    EXPECT_EQ(s.notices().status(), status);
     EXPECT_EQ(walker->walks, 0);
 }
 
@@ -233,7 +233,7 @@ TEST_F(StoreScanStartTest, StoppingAfterTheInventoryKeepsTheInventoryAndSkipsThe
     QCoreApplication::processEvents();
     EXPECT_TRUE(s.scans().startupTask()->isCancelled());
     EXPECT_TRUE(batches.empty());
-    EXPECT_EQ(s.status(), "1 Produkte · 1 Installationen · Scan abgeschlossen");
+    EXPECT_EQ(s.notices().status(), "1 Produkte · 1 Installationen · Scan abgeschlossen");
     ASSERT_EQ(saved().plugins.size(), 1u);
     EXPECT_EQ(saved().plugins[0].name, "Found");
     EXPECT_EQ(settings.value("staticInventoryRevision").toInt(), PluginScanner::inventoryRevision);
@@ -301,8 +301,8 @@ TEST_F(StoreScanStartTest, TheNewerFinishedArtworkReportIsSummarised) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        s.setAUBatchReport(c.batch);
-        s.setImageLookupReport(c.lookup);
+        s.captures().setAUBatchReport(c.batch);
+        s.research().setImageLookupReport(c.lookup);
         EXPECT_EQ(s.completedArtworkUsesBatch(), c.usesBatch);
         const std::optional<std::string> summary =
             c.usesBatch ? std::optional<std::string>("Batch")

@@ -85,11 +85,11 @@ TEST_F(StoreScanTest, FirstStartScansAndARescanKeepsWhatTheLibraryKnewByProductK
     useScanner();
 
     Store& first = open();
-    ASSERT_EQ(first.status(), "Bereit für den ersten Scan");
+    ASSERT_EQ(first.notices().status(), "Bereit für den ersten Scan");
     scanInventory(first);
 
     const Library scanned = saved();
-    EXPECT_EQ(scanned.encoded(), first.library().encoded());
+    EXPECT_EQ(scanned.encoded(), first.document().library().encoded());
     ASSERT_TRUE(scanned.lastScan);
     const Plugin* alpha = find(scanned.plugins, "Alpha");
     ASSERT_NE(alpha, nullptr);
@@ -100,8 +100,9 @@ TEST_F(StoreScanTest, FirstStartScansAndARescanKeepsWhatTheLibraryKnewByProductK
     for (const Plugin& plugin : scanned.plugins)
         for (const std::string& path : paths(plugin))
             installed.insert(path);
-    EXPECT_EQ(first.status(), std::to_string(scanned.plugins.size()) + " Produkte · " +
-                                  std::to_string(installed.size()) + " Installationen · Scan abgeschlossen");
+    EXPECT_EQ(first.notices().status(), std::to_string(scanned.plugins.size()) + " Produkte · " +
+                                            std::to_string(installed.size()) +
+                                            " Installationen · Scan abgeschlossen");
     EXPECT_EQ(settings.value("staticInventoryRevision").toInt(), 11);
     const auto signature = storedSignature();
     ASSERT_TRUE(signature);
@@ -109,7 +110,7 @@ TEST_F(StoreScanTest, FirstStartScansAndARescanKeepsWhatTheLibraryKnewByProductK
 
     // The user's own records, on an id that no longer is the one a scan computes.
     const std::string betaID = find(scanned.plugins, "Beta")->id;
-    Library own = first.library();
+    Library own = first.document().library();
     for (Plugin& plugin : own.plugins)
         if (plugin.name == "Alpha")
             plugin.id = "legacy-alpha";
@@ -124,10 +125,11 @@ TEST_F(StoreScanTest, FirstStartScansAndARescanKeepsWhatTheLibraryKnewByProductK
     own.purchases.emplace_back("Alpha", Money(Decimal(49), "EUR"), Date{},
                                std::vector<std::string>{"alpha-old", "legacy-alpha"});
     own.pluginGroups = std::vector<PluginGroup>{PluginGroup("g1", "Set", {"legacy-alpha", betaID})};
-    first.setLibrary(own);
-    ASSERT_TRUE(first.save());
-    first.setDeferredPlugins({DeferredPlugin{"alpha-old", "Alpha", "Acme", "Lizenzdialog", Date{}}});
-    first.persistDeferred();
+    first.document().setLibrary(own);
+    ASSERT_TRUE(first.document().save());
+    first.deferred().setDeferredPlugins(
+        {DeferredPlugin{"alpha-old", "Alpha", "Acme", "Lizenzdialog", Date{}}});
+    first.deferred().persistDeferred();
     settle();
 
     fs::remove_all(components() / "Beta.component");
@@ -140,7 +142,7 @@ TEST_F(StoreScanTest, FirstStartScansAndARescanKeepsWhatTheLibraryKnewByProductK
     scanInventory(next);
 
     const Library rescanned = saved();
-    EXPECT_EQ(rescanned.encoded(), next.library().encoded());
+    EXPECT_EQ(rescanned.encoded(), next.document().library().encoded());
     const Plugin* kept = find(rescanned.plugins, "Alpha");
     ASSERT_NE(kept, nullptr);
     EXPECT_EQ(kept->id, "legacy-alpha");
@@ -157,8 +159,8 @@ TEST_F(StoreScanTest, FirstStartScansAndARescanKeepsWhatTheLibraryKnewByProductK
     EXPECT_EQ(rescanned.details.at(betaID).notes, "Beta-Notiz");
     EXPECT_EQ(find(rescanned.disabledPlugins, "Alpha"), nullptr);
     // The deferred plug-in follows its product to the id it has now.
-    ASSERT_EQ(next.deferredPlugins().size(), 1u);
-    EXPECT_EQ(next.deferredPlugins()[0].id, "legacy-alpha");
+    ASSERT_EQ(next.deferred().deferredPlugins().size(), 1u);
+    EXPECT_EQ(next.deferred().deferredPlugins()[0].id, "legacy-alpha");
     EXPECT_THAT(fileText(folder / "deferred-plugins.json"), HasSubstr("legacy-alpha"));
     EXPECT_NE(storedSignature(), signature);
 }
@@ -203,7 +205,7 @@ TEST_F(StoreScanTest, CancelInTheMiddleOfTheWalkLetsTheWalkMergeAndSaveFinish) {
     // The stop asked for is "after the inventory": the inventory itself is kept.
     EXPECT_TRUE(result);
     EXPECT_FALSE(s.scans().scanning());
-    EXPECT_EQ(s.status(), "4 Produkte · 4 Installationen · Scan abgeschlossen");
+    EXPECT_EQ(s.notices().status(), "4 Produkte · 4 Installationen · Scan abgeschlossen");
     const Library stored = saved();
     ASSERT_EQ(stored.plugins.size(), 4u);
     for (const Plugin& plugin : stored.plugins)
@@ -222,7 +224,7 @@ TEST_F(StoreScanTest, AnIncompleteWalkDropsItsPartialResultsAlsoFromSavesMadeDur
     walker->hold = true;
     walker->active.issues = {"Verzeichnis nicht lesbar: /Library/Audio/Plug-Ins/VST3"};
     Store& s = open();
-    const std::string listed = stored(s.library().plugins);
+    const std::string listed = stored(s.document().library().plugins);
 
     bool finished = false;
     bool result = true;
@@ -232,12 +234,12 @@ TEST_F(StoreScanTest, AnIncompleteWalkDropsItsPartialResultsAlsoFromSavesMadeDur
         finished = true;
     };
     auto running = run();
-    ASSERT_TRUE(waitUntil([&] { return find(s.library().plugins, "Found") != nullptr; }));
+    ASSERT_TRUE(waitUntil([&] { return find(s.document().library().plugins, "Found") != nullptr; }));
     EXPECT_EQ(s.scans().scanProgress(), "Verzeichnisse prüfen · 1 Produkte gefunden · Zwischenstand");
     // A details edit during the walk is saved, the partial list is not.
     PluginDetails details;
     details.notes = "während des Scans";
-    ASSERT_TRUE(s.update(known.id, details));
+    ASSERT_TRUE(s.document().update(known.id, details));
     const Library meanwhile = saved();
     EXPECT_EQ(stored(meanwhile.plugins), listed);
     EXPECT_EQ(meanwhile.details.at(known.id).notes, "während des Scans");
@@ -245,14 +247,15 @@ TEST_F(StoreScanTest, AnIncompleteWalkDropsItsPartialResultsAlsoFromSavesMadeDur
     walker->gate.release();
     ASSERT_TRUE(waitUntil([&] { return finished; }));
     EXPECT_FALSE(result);
-    EXPECT_EQ(stored(s.library().plugins), listed);
-    EXPECT_EQ(s.library().lastScan, library.lastScan);
-    EXPECT_EQ(s.library().details.at(known.id).notes, "während des Scans");
-    EXPECT_EQ(s.status(), "Scan unvollständig – bestehende Einträge beibehalten");
-    ASSERT_TRUE(s.problem());
-    EXPECT_EQ(s.problem()->title, "Scan unvollständig");
-    EXPECT_EQ(s.problem()->message, "Ein Plugin-Ordner ist nicht erreichbar. Prüfe die Laufwerke und "
-                                    "Zugriffsrechte. Bisherige Einträge bleiben erhalten.");
+    EXPECT_EQ(stored(s.document().library().plugins), listed);
+    EXPECT_EQ(s.document().library().lastScan, library.lastScan);
+    EXPECT_EQ(s.document().library().details.at(known.id).notes, "während des Scans");
+    EXPECT_EQ(s.notices().status(), "Scan unvollständig – bestehende Einträge beibehalten");
+    ASSERT_TRUE(s.notices().problem());
+    EXPECT_EQ(s.notices().problem()->title, "Scan unvollständig");
+    EXPECT_EQ(s.notices().problem()->message,
+              "Ein Plugin-Ordner ist nicht erreichbar. Prüfe die Laufwerke und "
+              "Zugriffsrechte. Bisherige Einträge bleiben erhalten.");
     EXPECT_THAT(s.scans().scanIssues(),
                 ElementsAre("Verzeichnis nicht lesbar: /Library/Audio/Plug-Ins/VST3"));
     EXPECT_EQ(stored(saved().plugins), listed);
@@ -266,14 +269,14 @@ TEST_F(StoreScanTest, AnAudioUnitInUseAndItsVST3SetAsideAreListedOnceEach) {
     Store& s = open();
     ASSERT_TRUE(finishOnNestedLoop(s.scan(roots(), 20)));
 
-    const Plugin* active = find(s.library().plugins, "Alpha");
-    const Plugin* deactivated = find(s.library().disabledPlugins, "Alpha");
+    const Plugin* active = find(s.document().library().plugins, "Alpha");
+    const Plugin* deactivated = find(s.document().library().disabledPlugins, "Alpha");
     ASSERT_NE(active, nullptr);
     ASSERT_NE(deactivated, nullptr);
     EXPECT_EQ(active->id, deactivated->id);
     EXPECT_THAT(paths(*active), ElementsAre((components() / "Alpha.component").string()));
     EXPECT_THAT(paths(*deactivated), ElementsAre((plugIns() / "VST3 (Unused)/Alpha.vst3").string()));
-    EXPECT_EQ(s.status(), "1 Produkte · 1 Installationen · Scan abgeschlossen");
+    EXPECT_EQ(s.notices().status(), "1 Produkte · 1 Installationen · Scan abgeschlossen");
 }
 
 TEST_F(StoreScanTest, AnUnreadableUnusedFolderKeepsTheKnownDeactivatedPluginsAndTheSignature) {
@@ -289,14 +292,14 @@ TEST_F(StoreScanTest, AnUnreadableUnusedFolderKeepsTheKnownDeactivatedPluginsAnd
     Store& s = open();
 
     EXPECT_TRUE(finishOnNestedLoop(s.scan(roots(), 20)));
-    ASSERT_TRUE(s.library().disabledPlugins);
-    ASSERT_EQ(s.library().disabledPlugins->size(), 1u);
-    EXPECT_EQ((*s.library().disabledPlugins)[0].id, old.id);
-    EXPECT_EQ(paths((*s.library().disabledPlugins)[0]), paths(old));
-    EXPECT_NE(find(s.library().plugins, "Alpha"), nullptr);
+    ASSERT_TRUE(s.document().library().disabledPlugins);
+    ASSERT_EQ(s.document().library().disabledPlugins->size(), 1u);
+    EXPECT_EQ((*s.document().library().disabledPlugins)[0].id, old.id);
+    EXPECT_EQ(paths((*s.document().library().disabledPlugins)[0]), paths(old));
+    EXPECT_NE(find(s.document().library().plugins, "Alpha"), nullptr);
     EXPECT_THAT(s.scans().scanIssues(), ElementsAre(walker->deactivated.issues[0]));
     EXPECT_EQ(storedSignature(), "before");
-    EXPECT_FALSE(s.problem());
+    EXPECT_FALSE(s.notices().problem());
 }
 
 TEST_F(StoreScanTest, CompletedRunTidiesIdListsCountsSharedPathsOnceAndStoresOrRemovesTheSignature) {
@@ -320,10 +323,10 @@ TEST_F(StoreScanTest, CompletedRunTidiesIdListsCountsSharedPathsOnceAndStoresOrR
     const std::vector<std::string> sorted = std::min(one.id, two.id) == one.id
                                                 ? std::vector<std::string>{one.id, two.id}
                                                 : std::vector<std::string>{two.id, one.id};
-    EXPECT_EQ(s.library().purchases[0].productIDs, sorted);
-    EXPECT_EQ((*s.library().pluginGroups)[0].pluginIDs, sorted);
-    EXPECT_EQ(s.library().pendingArtworkRetakes, library.pendingArtworkRetakes);
-    EXPECT_EQ(s.status(), "2 Produkte · 1 Installationen · Scan abgeschlossen");
+    EXPECT_EQ(s.document().library().purchases[0].productIDs, sorted);
+    EXPECT_EQ((*s.document().library().pluginGroups)[0].pluginIDs, sorted);
+    EXPECT_EQ(s.document().library().pendingArtworkRetakes, library.pendingArtworkRetakes);
+    EXPECT_EQ(s.notices().status(), "2 Produkte · 1 Installationen · Scan abgeschlossen");
     EXPECT_FALSE(storedSignature());
 }
 
@@ -340,7 +343,7 @@ TEST_F(StoreScanTest, PartialResultsThatArriveAfterTheActiveWalkChangeNothing) {
                      [&] { progress.push_back(s.scans().scanProgress()); });
     EXPECT_TRUE(finishOnNestedLoop(s.scan(roots(), 20)));
     QCoreApplication::processEvents();
-    EXPECT_EQ(find(s.library().plugins, "Late"), nullptr);
+    EXPECT_EQ(find(s.document().library().plugins, "Late"), nullptr);
     // No partial result: from the first progress text straight to the previews and the save.
     EXPECT_THAT(progress,
                 ElementsAre("Aktive Plugin-Verzeichnisse werden geprüft …",
@@ -352,25 +355,25 @@ TEST_F(StoreScanTest, RunIsRefusedWhileTheStoreIsBusyOrMayNotSave) {
     auto walker = useScript();
     walker->active.plugins = {makePlugin("Other")};
     const std::vector<std::pair<const char*, std::function<void(Store&)>>> cases = {
-        {"lookup", [](Store& s) { s.setLookingUp(true); }},
-        {"batch", [](Store& s) { s.setAUBatchRunning(true); }},
+        {"lookup", [](Store& s) { s.research().setLookingUp(true); }},
+        {"batch", [](Store& s) { s.captures().setAUBatchRunning(true); }},
         {"file move", [](Store& s) { s.busy().setPlacementBusy(true); }},
     };
     for (const auto& [name, makeBusy] : cases) {
         SCOPED_TRACE(name);
         Store& s = open();
         makeBusy(s);
-        const Library before = s.library();
-        const std::string status = s.status();
+        const Library before = s.document().library();
+        const std::string status = s.notices().status();
         EXPECT_FALSE(finishOnNestedLoop(s.scan(roots(), 20)));
-        EXPECT_EQ(s.library().encoded(), before.encoded());
-        EXPECT_EQ(s.status(), status);
+        EXPECT_EQ(s.document().library().encoded(), before.encoded());
+        EXPECT_EQ(s.notices().status(), status);
         EXPECT_FALSE(s.scans().scanning());
         EXPECT_EQ(s.scans().scanProgress(), "");
     }
     Store& readOnly = open(true);
     EXPECT_FALSE(finishOnNestedLoop(readOnly.scan(roots(), 20)));
-    EXPECT_FALSE(readOnly.problem());
+    EXPECT_FALSE(readOnly.notices().problem());
     EXPECT_EQ(walker->walks, 0);
 }
 
@@ -380,11 +383,11 @@ TEST_F(StoreScanTest, CancelDuringABatchPausesTheAutomaticCapturesAndOtherwiseWr
     EXPECT_FALSE(fs::exists(folder / "automatic-au-artwork.json"));
 
     TaskHandle batch;
-    s.auBatchTask = batch;
-    s.setAUBatchRunning(true);
+    s.captures().setAUBatchTask(batch);
+    s.captures().setAUBatchRunning(true);
     s.cancelCurrentScan();
     EXPECT_TRUE(batch.isCancelled());
-    EXPECT_TRUE(s.automaticArtworkPaused());
+    EXPECT_TRUE(s.captures().automaticArtworkPaused());
     EXPECT_THAT(fileText(folder / "automatic-au-artwork.json"), HasSubstr("\"paused\":true"));
 }
 
@@ -397,7 +400,7 @@ TEST_F(StoreScanTest, ForeignTextFromBundlesIsSavedAsValidUTF8AndTheLibraryLoads
     Store& first = open();
     scanInventory(first);
     ASSERT_TRUE(first.scans().scanIssues().empty());
-    const Plugin* hall = find(first.library().plugins, "Hall \xEF\xBF\xBDther");
+    const Plugin* hall = find(first.document().library().plugins, "Hall \xEF\xBF\xBDther");
     ASSERT_NE(hall, nullptr);
     EXPECT_EQ(hall->manufacturer, "M\xEF\xBF\xBDller");
     settle();
@@ -406,10 +409,10 @@ TEST_F(StoreScanTest, ForeignTextFromBundlesIsSavedAsValidUTF8AndTheLibraryLoads
 
     // Quit and start again: the library loads and saving stays allowed.
     Store& again = open();
-    EXPECT_FALSE(again.problem());
-    EXPECT_TRUE(again.maySave());
-    EXPECT_EQ(again.library().encoded(), written);
-    EXPECT_NE(find(again.library().plugins, "Clean"), nullptr);
+    EXPECT_FALSE(again.notices().problem());
+    EXPECT_TRUE(again.document().maySave());
+    EXPECT_EQ(again.document().library().encoded(), written);
+    EXPECT_NE(find(again.document().library().plugins, "Clean"), nullptr);
 }
 
 } // namespace

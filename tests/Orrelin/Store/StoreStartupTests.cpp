@@ -18,17 +18,17 @@ const StoreProblem locked{"Speichern gesperrt", "Stelle zuerst die vorhandene Bi
 
 TEST_F(StoreStartup, WithoutALibraryFileTheStoreStartsEmptyAndTheFirstSaveCreatesIt) {
     Store& s = open();
-    EXPECT_EQ(s.library().encoded(), Library().encoded());
-    EXPECT_EQ(s.status(), "Bereit für den ersten Scan");
-    EXPECT_FALSE(s.problem());
-    EXPECT_TRUE(s.maySave());
+    EXPECT_EQ(s.document().library().encoded(), Library().encoded());
+    EXPECT_EQ(s.notices().status(), "Bereit für den ersten Scan");
+    EXPECT_FALSE(s.notices().problem());
+    EXPECT_TRUE(s.document().maySave());
     EXPECT_EQ(permissions(folder), 0700u);
-    EXPECT_EQ(s.directory(), folder);
-    EXPECT_FALSE(s.usesTestLibrary());
+    EXPECT_EQ(s.document().directory(), folder);
+    EXPECT_FALSE(s.document().usesTestLibrary());
 
-    s.setLibrary(libraryWith({makePlugin("Comp")}));
-    EXPECT_TRUE(s.save());
-    EXPECT_EQ(saved().encoded(), s.library().encoded());
+    s.document().setLibrary(libraryWith({makePlugin("Comp")}));
+    EXPECT_TRUE(s.document().save());
+    EXPECT_EQ(saved().encoded(), s.document().library().encoded());
 }
 
 TEST_F(StoreStartup, ALibraryOfAnotherSchemaIsLeftAloneAndLocksSaving) {
@@ -38,29 +38,29 @@ TEST_F(StoreStartup, ALibraryOfAnotherSchemaIsLeftAloneAndLocksSaving) {
     home.write("library/library.previous.json", backup);
 
     Store& s = open();
-    ASSERT_TRUE(s.problem());
-    EXPECT_EQ(s.problem()->title, "Bibliothek konnte nicht geladen werden");
-    EXPECT_EQ(s.problem()->message,
+    ASSERT_TRUE(s.notices().problem());
+    EXPECT_EQ(s.notices().problem()->title, "Bibliothek konnte nicht geladen werden");
+    EXPECT_EQ(s.notices().problem()->message,
               "Die Datei bleibt unverändert. Die Datei „library.json“ konnte nicht geöffnet "
               "werden, da sie nicht das richtige Format hat.");
-    EXPECT_EQ(s.problemTitle(), "Bibliothek konnte nicht geladen werden");
-    EXPECT_EQ(s.library().encoded(), Library().encoded());
-    EXPECT_EQ(s.status(), "Bereit für den ersten Scan");
-    EXPECT_FALSE(s.maySave());
+    EXPECT_EQ(s.notices().problemTitle(), "Bibliothek konnte nicht geladen werden");
+    EXPECT_EQ(s.document().library().encoded(), Library().encoded());
+    EXPECT_EQ(s.notices().status(), "Bereit für den ersten Scan");
+    EXPECT_FALSE(s.document().maySave());
 
-    s.setProblem(std::nullopt);
-    EXPECT_FALSE(s.save());
-    EXPECT_EQ(s.problem(), locked);
+    s.notices().setProblem(std::nullopt);
+    EXPECT_FALSE(s.document().save());
+    EXPECT_EQ(s.notices().problem(), locked);
 
     // An edit is taken back and the user sees why.
-    s.setProblem(std::nullopt);
+    s.notices().setProblem(std::nullopt);
     PluginDetails noted;
     noted.notes = "warm";
-    EXPECT_FALSE(s.update("some-id", noted));
-    EXPECT_EQ(s.library().encoded(), Library().encoded());
-    EXPECT_EQ(s.problem(), locked);
-    EXPECT_FALSE(s.createFolder("Mix", {}));
-    EXPECT_FALSE(s.library().folders);
+    EXPECT_FALSE(s.document().update("some-id", noted));
+    EXPECT_EQ(s.document().library().encoded(), Library().encoded());
+    EXPECT_EQ(s.notices().problem(), locked);
+    EXPECT_FALSE(s.organisation().createFolder("Mix", {}));
+    EXPECT_FALSE(s.document().library().folders);
 
     settle();
     EXPECT_EQ(home.read("library/library.json"), document);
@@ -87,11 +87,11 @@ TEST_F(StoreStartup, DamagedLibraryFilesAreReportedAndNeverReplacedByTheBackup) 
         home.write("library/library.json", c.content);
         home.write("library/library.previous.json", backup);
         Store& s = open();
-        ASSERT_TRUE(s.problem());
-        EXPECT_EQ(s.problem()->message, "Die Datei bleibt unverändert. " + c.description);
-        EXPECT_TRUE(s.library().plugins.empty());
-        EXPECT_FALSE(s.maySave());
-        EXPECT_FALSE(s.save());
+        ASSERT_TRUE(s.notices().problem());
+        EXPECT_EQ(s.notices().problem()->message, "Die Datei bleibt unverändert. " + c.description);
+        EXPECT_TRUE(s.document().library().plugins.empty());
+        EXPECT_FALSE(s.document().maySave());
+        EXPECT_FALSE(s.document().save());
         settle();
         EXPECT_EQ(home.read("library/library.json"), c.content);
         EXPECT_EQ(home.read("library/library.previous.json"), backup);
@@ -107,9 +107,9 @@ TEST_F(StoreStartup, ALoadedLibraryIsConsolidatedInMemoryOnly) {
     writeLibrary(stored);
 
     Store& s = open();
-    EXPECT_FALSE(s.problem());
-    EXPECT_EQ(s.library().plugins.size(), 2u);
-    EXPECT_EQ(s.status(), "2 Produkte · lokal gespeichert");
+    EXPECT_FALSE(s.notices().problem());
+    EXPECT_EQ(s.document().library().plugins.size(), 2u);
+    EXPECT_EQ(s.notices().status(), "2 Produkte · lokal gespeichert");
     EXPECT_EQ(saved().plugins.size(), 3u);
 }
 
@@ -117,12 +117,13 @@ TEST_F(StoreStartup, AnUnreadableCaptureProgressPausesTheAutomaticCaptures) {
     writeLibrary(libraryWith({makePlugin("Comp")}));
     home.write("library/automatic-au-artwork.json", "{\"attempts\":");
     Store& s = open();
-    EXPECT_EQ(s.library().plugins.size(), 1u);
-    EXPECT_TRUE(s.automaticArtworkPaused());
-    EXPECT_TRUE(s.automaticArtworkState.paused);
-    EXPECT_EQ(s.status(), "Automatische AU-Aufnahmen pausiert: gespeicherter Fortschritt nicht lesbar.");
-    EXPECT_TRUE(s.maySave());
-    EXPECT_FALSE(s.problem());
+    EXPECT_EQ(s.document().library().plugins.size(), 1u);
+    EXPECT_TRUE(s.captures().automaticArtworkPaused());
+    EXPECT_TRUE(s.captures().automaticArtworkState().paused);
+    EXPECT_EQ(s.notices().status(),
+              "Automatische AU-Aufnahmen pausiert: gespeicherter Fortschritt nicht lesbar.");
+    EXPECT_TRUE(s.document().maySave());
+    EXPECT_FALSE(s.notices().problem());
 }
 
 TEST_F(StoreStartup, SideFilesFillTheirStateAndDamagedOnesLeaveItEmpty) {
@@ -134,54 +135,54 @@ TEST_F(StoreStartup, SideFilesFillTheirStateAndDamagedOnesLeaveItEmpty) {
     home.write("library/last-image-lookup.json",
                R"({"startedAt":5,"automatic":true,"total":1,"entries":[{}]})");
     Store& s = open();
-    ASSERT_EQ(s.deferredPlugins().size(), 1u);
-    EXPECT_EQ(s.deferredPlugins()[0], (DeferredPlugin{"a", "A", "M", "Lizenz", Date{12.5}}));
-    EXPECT_EQ(s.automaticArtworkState.attempts.at("a"), "1.0");
-    EXPECT_EQ(s.automaticArtworkState.fallbackAttempts->at("b"), Date{3});
-    EXPECT_TRUE(s.automaticArtworkPaused());
-    ASSERT_TRUE(s.auBatchReport());
-    EXPECT_EQ(s.auBatchReport()->mode, ScanMode::hybrid);
-    EXPECT_EQ(s.auBatchReport()->total, 3);
-    ASSERT_TRUE(s.imageLookupReport());
-    EXPECT_TRUE(s.imageLookupReport()->automatic);
-    EXPECT_EQ(s.status(), "Bereit für den ersten Scan");
+    ASSERT_EQ(s.deferred().deferredPlugins().size(), 1u);
+    EXPECT_EQ(s.deferred().deferredPlugins()[0], (DeferredPlugin{"a", "A", "M", "Lizenz", Date{12.5}}));
+    EXPECT_EQ(s.captures().automaticArtworkState().attempts.at("a"), "1.0");
+    EXPECT_EQ(s.captures().automaticArtworkState().fallbackAttempts->at("b"), Date{3});
+    EXPECT_TRUE(s.captures().automaticArtworkPaused());
+    ASSERT_TRUE(s.captures().auBatchReport());
+    EXPECT_EQ(s.captures().auBatchReport()->mode, ScanMode::hybrid);
+    EXPECT_EQ(s.captures().auBatchReport()->total, 3);
+    ASSERT_TRUE(s.research().imageLookupReport());
+    EXPECT_TRUE(s.research().imageLookupReport()->automatic);
+    EXPECT_EQ(s.notices().status(), "Bereit für den ersten Scan");
 
     home.write("library/deferred-plugins.json", R"([{"id":"a"}])");
     home.write("library/last-au-capture.json", "[]");
     home.write("library/last-image-lookup.json", "nonsense");
     fs::remove(folder / "automatic-au-artwork.json");
     Store& again = open();
-    EXPECT_TRUE(again.deferredPlugins().empty());
-    EXPECT_FALSE(again.auBatchReport());
-    EXPECT_FALSE(again.imageLookupReport());
-    EXPECT_FALSE(again.automaticArtworkPaused());
-    EXPECT_FALSE(again.problem());
-    EXPECT_TRUE(again.maySave());
+    EXPECT_TRUE(again.deferred().deferredPlugins().empty());
+    EXPECT_FALSE(again.captures().auBatchReport());
+    EXPECT_FALSE(again.research().imageLookupReport());
+    EXPECT_FALSE(again.captures().automaticArtworkPaused());
+    EXPECT_FALSE(again.notices().problem());
+    EXPECT_TRUE(again.document().maySave());
 }
 
 TEST_F(StoreStartup, AReadOnlyStoreReadsTheLibraryAndCreatesNothing) {
     const fs::path elsewhere = home / "companion" / "library";
     LibraryFile::save(elsewhere, libraryWith({makePlugin("Comp")}));
     Store& s = openAt(elsewhere, true);
-    EXPECT_EQ(s.library().plugins.size(), 1u);
-    EXPECT_FALSE(s.maySave());
-    EXPECT_FALSE(s.problem());
+    EXPECT_EQ(s.document().library().plugins.size(), 1u);
+    EXPECT_FALSE(s.document().maySave());
+    EXPECT_FALSE(s.notices().problem());
 
     const fs::path missing = home / "missing";
     Store& empty = openAt(missing, true);
     EXPECT_FALSE(fs::exists(missing));
-    EXPECT_FALSE(empty.maySave());
-    EXPECT_FALSE(empty.save());
-    EXPECT_EQ(empty.problem(), locked);
+    EXPECT_FALSE(empty.document().maySave());
+    EXPECT_FALSE(empty.document().save());
+    EXPECT_EQ(empty.notices().problem(), locked);
 }
 
 TEST_F(StoreStartup, AFolderThatCannotBeCreatedIsALoadFailure) {
     home.write("blocked", "a file where the folder should be");
     Store& s = openAt(home / "blocked" / "library");
-    ASSERT_TRUE(s.problem());
-    EXPECT_EQ(s.problem()->title, "Bibliothek konnte nicht geladen werden");
-    EXPECT_TRUE(s.problem()->message.starts_with("Die Datei bleibt unverändert. "));
-    EXPECT_FALSE(s.maySave());
+    ASSERT_TRUE(s.notices().problem());
+    EXPECT_EQ(s.notices().problem()->title, "Bibliothek konnte nicht geladen werden");
+    EXPECT_TRUE(s.notices().problem()->message.starts_with("Die Datei bleibt unverändert. "));
+    EXPECT_FALSE(s.document().maySave());
 }
 
 TEST_F(StoreStartup, WithoutAFolderTheStoreUsesTheDataFolderOrATestFolder) {
@@ -189,9 +190,9 @@ TEST_F(StoreStartup, WithoutAFolderTheStoreUsesTheDataFolderOrATestFolder) {
     services.setInsertLogDirectory = [&](const fs::path& f) { insertLogFolders.push_back(f); };
 
     Store& standard = openAt(std::nullopt);
-    EXPECT_EQ(standard.directory(), home / ".local/share/QELOrrelin");
-    EXPECT_EQ(permissions(standard.directory()), 0700u);
-    EXPECT_FALSE(standard.usesTestLibrary());
+    EXPECT_EQ(standard.document().directory(), home / ".local/share/QELOrrelin");
+    EXPECT_EQ(permissions(standard.document().directory()), 0700u);
+    EXPECT_FALSE(standard.document().usesTestLibrary());
 
     // Only a test build takes the test folder.
     const bool testBuild = std::string_view(QEL_APP_IDENTIFIER).ends_with(".qa");
@@ -199,21 +200,21 @@ TEST_F(StoreStartup, WithoutAFolderTheStoreUsesTheDataFolderOrATestFolder) {
     {
         ScopedEnvironment variable("QELTestingLibraryDirectory", (home / "qa-library").string());
         Store& testing = openAt(std::nullopt);
-        EXPECT_EQ(testing.directory(), testFolder);
-        EXPECT_EQ(testing.usesTestLibrary(), testBuild);
+        EXPECT_EQ(testing.document().directory(), testFolder);
+        EXPECT_EQ(testing.document().usesTestLibrary(), testBuild);
     }
     {
         ScopedEnvironment relative("QELTestingLibraryDirectory", "qa-library");
         Store& ignored = openAt(std::nullopt);
-        EXPECT_EQ(ignored.directory(), home / ".local/share/QELOrrelin");
-        EXPECT_FALSE(ignored.usesTestLibrary());
+        EXPECT_EQ(ignored.document().directory(), home / ".local/share/QELOrrelin");
+        EXPECT_FALSE(ignored.document().usesTestLibrary());
     }
     {
         // An explicit folder wins, and the insert log keeps its own.
         ScopedEnvironment localTestFolder("QELTestingLibraryDirectory", (home / "qa-library").string());
         Store& given = open();
-        EXPECT_EQ(given.directory(), folder);
-        EXPECT_FALSE(given.usesTestLibrary());
+        EXPECT_EQ(given.document().directory(), folder);
+        EXPECT_FALSE(given.document().usesTestLibrary());
     }
     EXPECT_EQ(insertLogFolders, (std::vector<fs::path>{home / ".local/share/QELOrrelin", testFolder,
                                                        home / ".local/share/QELOrrelin"}));
@@ -287,15 +288,15 @@ TEST_F(StoreStartup, FilesThatAreNoRegularFilesAreReadFailuresAndNeverBlockTheSt
                              "last-image-lookup.json", "automatic-au-artwork.json"})
         ASSERT_EQ(::mkfifo((folder / name).c_str(), 0600), 0) << name;
     Store& s = open();
-    ASSERT_TRUE(s.problem());
-    EXPECT_EQ(s.problem()->title, "Bibliothek konnte nicht geladen werden");
-    EXPECT_EQ(s.problem()->message,
+    ASSERT_TRUE(s.notices().problem());
+    EXPECT_EQ(s.notices().problem()->title, "Bibliothek konnte nicht geladen werden");
+    EXPECT_EQ(s.notices().problem()->message,
               "Die Datei bleibt unverändert. Die Datei „library.json“ konnte nicht geöffnet werden.");
-    EXPECT_FALSE(s.maySave());
-    EXPECT_TRUE(s.deferredPlugins().empty());
-    EXPECT_FALSE(s.auBatchReport());
-    EXPECT_FALSE(s.imageLookupReport());
-    EXPECT_TRUE(s.automaticArtworkPaused());
+    EXPECT_FALSE(s.document().maySave());
+    EXPECT_TRUE(s.deferred().deferredPlugins().empty());
+    EXPECT_FALSE(s.captures().auBatchReport());
+    EXPECT_FALSE(s.research().imageLookupReport());
+    EXPECT_TRUE(s.captures().automaticArtworkPaused());
     EXPECT_TRUE(fs::is_fifo(folder / "library.json"));
 }
 
@@ -313,8 +314,8 @@ TEST_F(StoreStartup, TheStartRemovesWhatKilledSavesLeftBehind) {
         EXPECT_TRUE(fs::exists(folder / name)) << name;
 
     Store& s = open();
-    EXPECT_FALSE(s.problem());
-    EXPECT_EQ(s.library().plugins.size(), 1u);
+    EXPECT_FALSE(s.notices().problem());
+    EXPECT_EQ(s.document().library().plugins.size(), 1u);
     for (const auto& name : abandoned)
         EXPECT_FALSE(fs::exists(folder / name)) << name;
     EXPECT_TRUE(fs::exists(folder / ".plugin-usage.json.k1ll3dsav3xx.tmp"));

@@ -22,9 +22,9 @@ protected:
 
     // Builds every memo the observer may drop.
     void fillMemos(Store& s) {
-        s.categories(s.library().plugins.front());
+        s.categories(s.document().library().plugins.front());
         s.matchingPluginIDs("comp");
-        s.families(s.library().plugins);
+        s.families(s.document().library().plugins);
         s.manufacturerCatalog();
         PluginSearchCriteria criteria;
         criteria.query = "comp";
@@ -48,9 +48,9 @@ TEST_F(StoreState, ADetailsChangeEmptiesOnlyTheQueryMemos) {
     fillMemos(s);
     const TaskHandle layoutTask = *s.hostLayoutTask;
 
-    Library changed = s.library();
+    Library changed = s.document().library();
     changed.details[changed.plugins[0].id].notes = "warm";
-    s.setLibrary(changed);
+    s.document().setLibrary(changed);
 
     EXPECT_TRUE(s.criteriaResults().empty());
     EXPECT_TRUE(s.derivedResults.empty());
@@ -68,9 +68,9 @@ TEST_F(StoreState, ANewPluginListDropsEveryMemoAndStopsTheLayoutRefresh) {
     fillMemos(s);
     const TaskHandle layoutTask = *s.hostLayoutTask;
 
-    Library changed = s.library();
+    Library changed = s.document().library();
     changed.plugins.pop_back();
-    s.setLibrary(changed);
+    s.document().setLibrary(changed);
 
     EXPECT_FALSE(s.searchIndex());
     EXPECT_FALSE(s.searchResult());
@@ -87,24 +87,24 @@ TEST_F(StoreState, AliasesAndGroupsDropTheirOwnMemos) {
     fillMemos(s);
 
     // An empty list differs from none.
-    Library grouped = s.library();
+    Library grouped = s.document().library();
     grouped.pluginGroups = std::vector<PluginGroup>{};
-    s.setLibrary(grouped);
+    s.document().setLibrary(grouped);
     EXPECT_FALSE(s.familyIndex());
     EXPECT_FALSE(s.lastFamilies());
     EXPECT_TRUE(s.searchIndex());
     EXPECT_TRUE(s.hostLayouts());
 
-    Library disabled = s.library();
+    Library disabled = s.document().library();
     s.families(disabled.plugins);
     disabled.disabledAutoGroups = std::vector<std::string>{"auto:x"};
-    s.setLibrary(disabled);
+    s.document().setLibrary(disabled);
     EXPECT_FALSE(s.familyIndex());
 
-    Library aliased = s.library();
+    Library aliased = s.document().library();
     s.families(aliased.plugins);
     aliased.manufacturerAliases = std::map<std::string, std::string>{};
-    s.setLibrary(aliased);
+    s.document().setLibrary(aliased);
     EXPECT_FALSE(s.searchIndex());
     EXPECT_FALSE(s.manufacturerCatalogCache());
     EXPECT_FALSE(s.hostLayouts());
@@ -115,32 +115,32 @@ TEST_F(StoreState, EveryAssignmentIsPublished) {
     Store& s = open();
     std::vector<Store::Property> published;
     QObject::connect(&s, &Store::changed, [&](Store::Property property) { published.push_back(property); });
-    s.setStatus("x");
-    s.setLibrary(Library());
-    s.setError("kaputt");
+    s.notices().setStatus("x");
+    s.document().setLibrary(Library());
+    s.notices().setError("kaputt");
     EXPECT_EQ(published,
               (std::vector{Store::Property::status, Store::Property::library, Store::Property::problem}));
-    EXPECT_EQ(s.problem(), (StoreProblem{"Aktion nicht möglich", "kaputt"}));
-    EXPECT_EQ(s.problemTitle(), "Aktion nicht möglich");
-    s.setError(std::nullopt);
-    EXPECT_FALSE(s.problem());
-    EXPECT_EQ(s.problemTitle(), "Aktion nicht möglich");
+    EXPECT_EQ(s.notices().problem(), (StoreProblem{"Aktion nicht möglich", "kaputt"}));
+    EXPECT_EQ(s.notices().problemTitle(), "Aktion nicht möglich");
+    s.notices().setError(std::nullopt);
+    EXPECT_FALSE(s.notices().problem());
+    EXPECT_EQ(s.notices().problemTitle(), "Aktion nicht möglich");
 }
 
 TEST_F(StoreState, SwitchingAutomaticCapturesOffStopsAnAutomaticBatchForGood) {
     Store& s = open();
     auto session = std::make_shared<RecordingSession>();
-    s.setAUBatchRunning(true);
-    s.setAUBatchAutomatic(true);
-    s.auBatchTask = TaskHandle();
-    s.auBatchSession = session;
+    s.captures().setAUBatchRunning(true);
+    s.captures().setAUBatchAutomatic(true);
+    s.captures().setAUBatchTask(TaskHandle());
+    s.captures().setAUBatchSession(session);
 
     s.setAutomaticAUArtwork(false);
 
-    EXPECT_TRUE(s.auBatchTask->isCancelled());
+    EXPECT_TRUE(s.captures().auBatchTask()->isCancelled());
     EXPECT_EQ(session->cancels, 1);
-    EXPECT_TRUE(s.automaticArtworkState.paused);
-    EXPECT_TRUE(s.automaticArtworkPaused());
+    EXPECT_TRUE(s.captures().automaticArtworkState().paused);
+    EXPECT_TRUE(s.captures().automaticArtworkPaused());
     EXPECT_TRUE(AutomaticAUArtworkState::fromJson(json::parse(home.read("library/automatic-au-artwork.json")))
                     .paused);
     EXPECT_EQ(permissions(folder / "automatic-au-artwork.json"), 0600u);
@@ -156,15 +156,15 @@ TEST_F(StoreState, SwitchingAutomaticCapturesOnStartsThemOnlyAfterTheLaunchPrepa
 
     s.setAutomaticAUArtwork(true);
     EXPECT_EQ(starts, 0);
-    EXPECT_TRUE(s.automaticArtworkState.paused) << "only the setting is stored";
+    EXPECT_TRUE(s.captures().automaticArtworkState().paused) << "only the setting is stored";
     EXPECT_EQ(settings.value("automaticAUArtwork").toBool(), true);
 
     s.setAutomaticAUArtwork(false);
     s.scans().setStartupPrepared(true);
     s.setAutomaticAUArtwork(true);
     EXPECT_EQ(starts, 1);
-    EXPECT_FALSE(s.automaticArtworkState.paused);
-    EXPECT_FALSE(s.automaticArtworkPaused());
+    EXPECT_FALSE(s.captures().automaticArtworkState().paused);
+    EXPECT_FALSE(s.captures().automaticArtworkPaused());
     EXPECT_FALSE(
         AutomaticAUArtworkState::fromJson(json::parse(home.read("library/automatic-au-artwork.json")))
             .paused);
@@ -185,9 +185,9 @@ TEST_F(StoreState, AStateThatCannotBeWrittenKeepsTheCapturesPaused) {
     s.setAutomaticAUArtwork(true);
 
     EXPECT_EQ(starts, 0);
-    EXPECT_TRUE(s.automaticArtworkState.paused);
-    EXPECT_TRUE(s.automaticArtworkPaused());
-    EXPECT_EQ(s.status(),
+    EXPECT_TRUE(s.captures().automaticArtworkState().paused);
+    EXPECT_TRUE(s.captures().automaticArtworkPaused());
+    EXPECT_EQ(s.notices().status(),
               "Automatische Interface-Aufnahmen pausiert: Fortschritt konnte nicht gespeichert werden.");
 }
 
@@ -204,21 +204,21 @@ TEST_F(StoreState, UsesOfTheInsertControllerAreCountedAndSavedShortlyAfterTheLas
     controller->reportUse({"a", "b"}, true);
     scheduler.advance(300ms);
     controller->reportUse({"a"}, false);
-    ASSERT_EQ(s.usage().size(), 2u);
-    EXPECT_EQ(s.usage().at("a").insertCount, 1);
-    EXPECT_TRUE(s.usage().at("a").lastUsed);
-    EXPECT_EQ(s.usage().at("b").insertCount, 1);
+    ASSERT_EQ(s.usageRecords().usage().size(), 2u);
+    EXPECT_EQ(s.usageRecords().usage().at("a").insertCount, 1);
+    EXPECT_TRUE(s.usageRecords().usage().at("a").lastUsed);
+    EXPECT_EQ(s.usageRecords().usage().at("b").insertCount, 1);
 
     scheduler.advance(399ms);
     EXPECT_FALSE(fs::exists(folder / "plugin-usage.json")) << "the second use postponed the save";
     scheduler.advance(1ms);
     ASSERT_TRUE(fs::exists(folder / "plugin-usage.json"));
     EXPECT_EQ(permissions(folder / "plugin-usage.json"), 0600u);
-    EXPECT_FALSE(s.usageSaveTask);
+    EXPECT_FALSE(s.usageRecords().usageSaveTask());
 
-    const auto recorded = s.usage();
+    const auto recorded = s.usageRecords().usage();
     Store& reopened = open();
-    EXPECT_EQ(reopened.usage(), recorded);
+    EXPECT_EQ(reopened.usageRecords().usage(), recorded);
 }
 
 TEST_F(StoreState, WithoutAUsageFileTheRecordsAreSeededAndSaved) {
@@ -231,14 +231,14 @@ TEST_F(StoreState, WithoutAUsageFileTheRecordsAreSeededAndSaved) {
     };
     Store& s = open();
     EXPECT_EQ(seededFrom, std::vector<fs::path>{folder});
-    EXPECT_EQ(s.usage().at("a").insertCount, 4);
+    EXPECT_EQ(s.usageRecords().usage().at("a").insertCount, 4);
     scheduler.advance(400ms);
     EXPECT_TRUE(fs::exists(folder / "plugin-usage.json"));
 
     // A file that does not decode gives an empty table and no seeding.
     home.write("library/plugin-usage.json", "{\"a\":{}}");
     Store& damaged = open();
-    EXPECT_TRUE(damaged.usage().empty());
+    EXPECT_TRUE(damaged.usageRecords().usage().empty());
     EXPECT_EQ(seededFrom.size(), 1u);
 }
 
@@ -251,8 +251,8 @@ TEST_F(StoreState, ALockedStoreNeverSavesUsage) {
     };
     Store& s = open(true);
     controller->reportUse({"a"}, true);
-    EXPECT_EQ(s.usage().at("a").insertCount, 1);
-    EXPECT_FALSE(s.usageSaveTask);
+    EXPECT_EQ(s.usageRecords().usage().at("a").insertCount, 1);
+    EXPECT_FALSE(s.usageRecords().usageSaveTask());
     scheduler.advance(1s);
     EXPECT_FALSE(fs::exists(folder / "plugin-usage.json"));
 }

@@ -73,7 +73,7 @@ TEST_F(BrowserTest, TheLibraryTitleFollowsTheFirstMatchingRule) {
     mix.id = "f1";
     mix.name = "Mix";
     library.folders = std::vector<PluginFolder>{mix};
-    store->setLibrary(library);
+    store->document().setLibrary(library);
 
     struct Case {
         std::string section, restored, maker, title;
@@ -95,13 +95,13 @@ TEST_F(BrowserTest, TheLibraryTitleFollowsTheFirstMatchingRule) {
         state.section = c.section;
         state.restoredScope = c.restored;
         state.manufacturer = c.maker;
-        EXPECT_EQ(LibraryTitle::title(state, store->library()), c.title) << c.section;
+        EXPECT_EQ(LibraryTitle::title(state, store->document().library()), c.title) << c.section;
     }
     state.section = "all";
     state.manufacturer = ContentViewState::allManufacturers;
-    EXPECT_EQ(LibraryTitle::heading(state, store->library()), "Plugins");
+    EXPECT_EQ(LibraryTitle::heading(state, store->document().library()), "Plugins");
     state.section = "favorites";
-    EXPECT_EQ(LibraryTitle::heading(state, store->library()), "Favoriten");
+    EXPECT_EQ(LibraryTitle::heading(state, store->document().library()), "Favoriten");
 }
 
 // ---- Filter menu -----------------------------------------------------------------------------
@@ -228,8 +228,9 @@ TEST_F(BrowserTest, TheFilterMenuFillsAPlatformMenuThatWritesBack) {
 class ScanMenuTest : public BrowserTest {
 protected:
     ScanMenuTest() {
-        store->setLibrary(test::libraryWith({test::makePlugin("Alpha"), test::makePlugin("Beta")}));
-        for (const auto& plugin : store->library().plugins)
+        store->document().setLibrary(
+            test::libraryWith({test::makePlugin("Alpha"), test::makePlugin("Beta")}));
+        for (const auto& plugin : store->document().library().plugins)
             results.push_back(&plugin);
     }
     ScanMenu menu() {
@@ -265,15 +266,15 @@ TEST_F(ScanMenuTest, EntriesAndTheirEnabledStatesFollowTheStore) {
              {false, true, 0, true, true, {modes, divider, retake, sources, divider, batch, lookup}},
          }) {
         store->scans().setScanning(c.busy);
-        store->setDeferredPlugins(std::vector<DeferredPlugin>(c.deferred));
-        store->setAUBatchReport(c.batch ? std::optional<AUCaptureBatchReport>(AUCaptureBatchReport{})
-                                        : std::nullopt);
-        store->setImageLookupReport(c.lookup ? std::optional<ImageLookupReport>(ImageLookupReport{})
-                                             : std::nullopt);
+        store->deferred().setDeferredPlugins(std::vector<DeferredPlugin>(c.deferred));
+        store->captures().setAUBatchReport(
+            c.batch ? std::optional<AUCaptureBatchReport>(AUCaptureBatchReport{}) : std::nullopt);
+        store->research().setImageLookupReport(
+            c.lookup ? std::optional<ImageLookupReport>(ImageLookupReport{}) : std::nullopt);
         if (!c.results)
             results.clear();
         EXPECT_EQ(menu().items(), c.items) << c.busy << c.results << c.deferred << c.batch << c.lookup;
-        for (const auto& plugin : store->library().plugins)
+        for (const auto& plugin : store->document().library().plugins)
             if (results.size() < 2)
                 results.push_back(&plugin);
     }
@@ -326,7 +327,7 @@ TEST_F(ScanMenuTest, ImageSourcesWidenANarrowWindowOnly) {
 
 TEST_F(ScanMenuTest, ThePlatformMenuDisablesTheScanEntriesWhileBusy) {
     store->scans().setScanning(true);
-    store->setDeferredPlugins(std::vector<DeferredPlugin>(1));
+    store->deferred().setDeferredPlugins(std::vector<DeferredPlugin>(1));
     auto scan = menu();
     QMenu platform;
     scan.fill(platform);

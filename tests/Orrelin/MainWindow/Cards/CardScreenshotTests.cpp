@@ -105,7 +105,7 @@ protected:
 
 TEST_P(CardScreenshots, CardsNormalHoveredSelectedAndAFamily) {
     controller->running = {DAWTarget::logic};
-    store->setPendingProducts({{room.id, {}}});
+    store->research().setPendingProducts({{room.id, {}}});
     model.setTiles({{proq, std::nullopt, std::nullopt},
                     {room, std::nullopt, std::nullopt},
                     {bundled, std::nullopt, std::nullopt},

@@ -152,7 +152,7 @@ TEST_F(CardViews, CardPartsRunTheirOwnActions) {
     }
 
     click(layout.favorite.center().toPoint(), time += 2000);
-    EXPECT_TRUE(store->details(first.id).favorite);
+    EXPECT_TRUE(store->document().details(first.id).favorite);
     click(layout.copy.center().toPoint(), time += 2000);
     EXPECT_EQ(pasteboard.text, "Pro-Q 3");
 }

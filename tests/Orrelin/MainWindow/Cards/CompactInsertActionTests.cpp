@@ -108,7 +108,7 @@ TEST_F(CompactInsertActionTest, CubaseAndNuendoGoToTheQuickDeckAndTheGateStopsEv
     s.busy().setPlacementBusy(true);
     steinberg.menuItems()[0].choose();
     EXPECT_TRUE(controller->requests.empty());
-    EXPECT_EQ(s.status(), "Plugin-Dateien werden gerade verschoben. Versuche es gleich nochmals.");
+    EXPECT_EQ(s.notices().status(), "Plugin-Dateien werden gerade verschoben. Versuche es gleich nochmals.");
 }
 
 } // namespace

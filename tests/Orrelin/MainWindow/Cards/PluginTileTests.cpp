@@ -123,7 +123,7 @@ TEST_F(PluginTileTest, FamilyCardUsesFamilyNameButTheRepresentativesDetails) {
     rated.rating = 4;
     library.details[lead.id] = rated;
     auto& localStore = openWith(library);
-    localStore.setPendingProducts({{lead.id, {}}});
+    localStore.research().setPendingProducts({{lead.id, {}}});
 
     const PluginCardItem item{lead, familyOf("Comp", {lead, other}), std::nullopt};
     const PluginTile tile(localStore, item, {false, true, false});

@@ -48,14 +48,14 @@ TEST_F(PrimaryActionsTest, FavouriteOfAFamilyClearsWhatIsSetAndThenMarksAll) {
     button.toggle();
     EXPECT_EQ(writes, 1) << "only the one marked variant is written";
     for (const auto& plugin : plugins)
-        EXPECT_FALSE(localStore.details(plugin.id).favorite);
-    EXPECT_EQ(localStore.details(plugins[1].id).notes, "kept");
+        EXPECT_FALSE(localStore.document().details(plugin.id).favorite);
+    EXPECT_EQ(localStore.document().details(plugins[1].id).notes, "kept");
     EXPECT_EQ(button.help(), QStringLiteral("Zu Favoriten hinzufügen"));
 
     button.toggle();
     EXPECT_EQ(writes, 4);
     for (const auto& plugin : plugins)
-        EXPECT_TRUE(localStore.details(plugin.id).favorite);
+        EXPECT_TRUE(localStore.document().details(plugin.id).favorite);
     // What was saved is what the button shows.
     const Library saved = this->saved();
     for (const auto& plugin : plugins)
@@ -69,7 +69,7 @@ TEST_F(PrimaryActionsTest, RefusedSaveLeavesTheFlagAsTheLibraryHoldsIt) {
     auto& readOnly = openAt(folder, true);
     PluginFavoriteButton button(readOnly, {plugins[0]}, "Verb Mono", false);
     button.toggle();
-    EXPECT_FALSE(readOnly.details(plugins[0].id).favorite);
+    EXPECT_FALSE(readOnly.document().details(plugins[0].id).favorite);
     EXPECT_FALSE(button.favorite());
     EXPECT_FALSE(saved().details.count(plugins[0].id));
 }
@@ -98,7 +98,7 @@ TEST_F(PrimaryActionsTest, CopiedMarkFollowsTheStoreForEveryControlOfTheName) {
     EXPECT_EQ(card.copyLabel(), (PluginPrimaryActions::CopyLabel{"doc.on.doc", "Kopieren", false}));
     card.copy(pasteboard);
     EXPECT_EQ(pasteboard.text, "Pro-Q 3");
-    EXPECT_EQ(localStore.status(), "Pro-Q 3 kopiert – in der DAW-Suche einfügen");
+    EXPECT_EQ(localStore.notices().status(), "Pro-Q 3 kopiert – in der DAW-Suche einfügen");
     EXPECT_EQ(card.copyLabel(), (PluginPrimaryActions::CopyLabel{"checkmark", "Kopiert", false}));
     EXPECT_EQ(inspector.copyLabel(), (PluginPrimaryActions::CopyLabel{"checkmark", "Kopiert", true}));
 
@@ -114,7 +114,7 @@ TEST_F(PrimaryActionsTest, CopiedMarkFollowsTheStoreForEveryControlOfTheName) {
     pasteboard.refuses = true;
     card.copy(pasteboard);
     EXPECT_EQ(card.copyLabel().title, "Kopieren");
-    EXPECT_EQ(localStore.status(), "Kopieren fehlgeschlagen – bitte erneut versuchen");
+    EXPECT_EQ(localStore.notices().status(), "Kopieren fehlgeschlagen – bitte erneut versuchen");
     EXPECT_EQ(card.copyAccessibilityLabel(), QStringLiteral("Pro-Q 3 kopieren"));
 }
 
@@ -196,7 +196,8 @@ TEST_F(PrimaryActionsTest, PressingInsertGoesThroughTheInsertGateThenTheControll
     localStore.busy().setPlacementBusy(true);
     action.press();
     EXPECT_TRUE(controller->inserts.empty());
-    EXPECT_EQ(localStore.status(), "Plugin-Dateien werden gerade verschoben. Versuche es gleich nochmals.");
+    EXPECT_EQ(localStore.notices().status(),
+              "Plugin-Dateien werden gerade verschoben. Versuche es gleich nochmals.");
 
     localStore.busy().setPlacementBusy(false);
     action.press();

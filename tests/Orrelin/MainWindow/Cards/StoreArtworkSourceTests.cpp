@@ -18,7 +18,8 @@ TEST_F(StoreArtworkSourceTest, CacheIsSharedWithTheStoreUnderTheTrimFlag) {
     writePicture("capture.png", QColor(20, 160, 90));
     auto& localStore = openWith(libraryWith({}));
     StoreArtworkSource artwork(localStore);
-    const PluginImage trimmed("capture.png", std::string(Store::automaticAAXCaptureSource) + " in Pro Tools");
+    const PluginImage trimmed("capture.png",
+                              std::string(Images::automaticAAXCaptureSource) + " in Pro Tools");
     EXPECT_TRUE(artwork.cachedImage("capture.png", 300, true).isNull());
     ASSERT_FALSE(finish(artwork.loadImage(trimmed, 300)).isNull());
     EXPECT_FALSE(artwork.cachedImage("capture.png", 300, true).isNull());
@@ -40,12 +41,12 @@ TEST_F(StoreArtworkSourceTest, ShownPictureSkipsWarnedAndUnreadablePictures) {
     const QImage shown = artwork.displayedArtwork(details, 200);
     ASSERT_FALSE(shown.isNull());
     EXPECT_EQ(shown.size(), QSize(200, 100));
-    EXPECT_TRUE(localStore.hasArtwork(details));
+    EXPECT_TRUE(localStore.images().hasArtwork(details));
 
     PluginDetails nothing;
     nothing.addImage(PluginImage("missing.png", "Web"));
     EXPECT_TRUE(artwork.displayedArtwork(nothing, 200).isNull());
-    EXPECT_FALSE(localStore.hasArtwork(nothing));
+    EXPECT_FALSE(localStore.images().hasArtwork(nothing));
 }
 
 } // namespace

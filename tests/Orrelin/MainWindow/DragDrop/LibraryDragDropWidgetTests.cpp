@@ -135,7 +135,7 @@ TEST_F(LibraryDragDropTest, ACardDraggedOntoAFolderRowFillsTheFolderAndTheNotice
     EXPECT_TRUE(taken.dropAccepted);
     EXPECT_EQ(localView.sidebar().dropRow(), -1);
     EXPECT_EQ(savedFolder(), std::vector<std::string>{hall.id});
-    EXPECT_EQ(store->dropNotice(), "1 Plugin in «Vocals» gelegt");
+    EXPECT_EQ(store->notices().dropNotice(), "1 Plugin in «Vocals» gelegt");
 
     // The toast moves in over 0.2 s and rests 22 points above the bottom edge.
     auto& toast = localView.dropNoticeToast();
@@ -149,9 +149,9 @@ TEST_F(LibraryDragDropTest, ACardDraggedOntoAFolderRowFillsTheFolderAndTheNotice
 
     // Dropped again: accepted, nothing new, and the notice says so.
     deliver(sidebar, folderRowCentre(), started->text);
-    EXPECT_EQ(store->dropNotice(), "Schon in «Vocals»");
+    EXPECT_EQ(store->notices().dropNotice(), "Schon in «Vocals»");
     advance(2600ms);
-    EXPECT_EQ(store->dropNotice(), std::nullopt);
+    EXPECT_EQ(store->notices().dropNotice(), std::nullopt);
     advance(200ms);
     EXPECT_FALSE(toast.isVisible());
 }
@@ -168,7 +168,7 @@ TEST_F(LibraryDragDropTest, AFolderRowRefusesWhatCarriesNoPlugins) {
         EXPECT_FALSE(result.dropAccepted);
     }
     EXPECT_TRUE(savedFolder().empty());
-    EXPECT_EQ(store->dropNotice(), std::nullopt);
+    EXPECT_EQ(store->notices().dropNotice(), std::nullopt);
 }
 
 TEST_F(LibraryDragDropTest, AChipDraggedOntoACardGivesItsPluginTheCategory) {
@@ -194,12 +194,12 @@ TEST_F(LibraryDragDropTest, AChipDraggedOntoACardGivesItsPluginTheCategory) {
     });
     EXPECT_TRUE(taken.dropAccepted);
     EXPECT_FALSE(results().gridDrops().highlight().isVisible());
-    const auto categories =
-        store->categories(*std::find_if(store->library().plugins.begin(), store->library().plugins.end(),
-                                        [&](const Plugin& p) { return p.id == echo.id; }));
+    const auto categories = store->categories(
+        *std::find_if(store->document().library().plugins.begin(), store->document().library().plugins.end(),
+                      [&](const Plugin& p) { return p.id == echo.id; }));
     EXPECT_NE(std::find(categories.begin(), categories.end(), "Instrument"), categories.end());
     EXPECT_TRUE(saved().details.at(echo.id).categories);
-    EXPECT_EQ(store->dropNotice(), "1 Plugin unter «Instrument» abgelegt");
+    EXPECT_EQ(store->notices().dropNotice(), "1 Plugin unter «Instrument» abgelegt");
 
     // A plain card takes no plug-ins.
     const auto refused = deliver(grid, centre(card(hall)),
@@ -215,14 +215,14 @@ TEST_F(LibraryDragDropTest, PluginsDroppedOnAUserGroupsCardJoinTheGroup) {
     auto* grid = results().grid().viewport();
     const QString both = QString::fromStdString(PluginDragPayload::ofPlugins({limiter.id, hall.id}).text());
     EXPECT_TRUE(deliver(grid, centre(group), both).dropAccepted);
-    EXPECT_EQ(store->dropNotice(), "1 Plugin in die Gruppe «Dynamik-Set» gelegt");
+    EXPECT_EQ(store->notices().dropNotice(), "1 Plugin in die Gruppe «Dynamik-Set» gelegt");
     const auto members = saved().pluginGroups->front().pluginIDs;
     EXPECT_NE(std::find(members.begin(), members.end(), hall.id), members.end());
 
     const QModelIndex again = cardOf("manual:g1");
     ASSERT_TRUE(again.isValid());
     EXPECT_TRUE(deliver(grid, centre(again), both).dropAccepted);
-    EXPECT_EQ(store->dropNotice(), "Schon in «Dynamik-Set»");
+    EXPECT_EQ(store->notices().dropNotice(), "Schon in «Dynamik-Set»");
 }
 
 TEST_F(LibraryDragDropTest, AChipADragIsOverGrowsAndShrinksBackInATenthAndAHalf) {
@@ -282,12 +282,12 @@ TEST_F(LibraryDragDropTest, AListRowDragsItsPluginAndTakesCategories) {
         deliver(list.viewport(), at, QString::fromStdString(PluginDragPayload::ofCategory("Analyse").text()),
                 [&] { EXPECT_EQ(results().listDrops().highlight().cornerRadius(), 6); });
     EXPECT_TRUE(taken.dropAccepted);
-    EXPECT_EQ(store->dropNotice(), "1 Plugin unter «Analyse» abgelegt");
+    EXPECT_EQ(store->notices().dropNotice(), "1 Plugin unter «Analyse» abgelegt");
 }
 
 TEST_F(LibraryDragDropTest, TheToastIsANotificationForAssistiveTechnology) {
     auto& localView = shown();
-    store->showDropNotice("Schon in «Vocals»");
+    store->notices().showDropNotice("Schon in «Vocals»");
     auto* accessible = QAccessible::queryAccessibleInterface(&localView.dropNoticeToast());
     ASSERT_NE(accessible, nullptr);
     EXPECT_EQ(accessible->role(), QAccessible::Notification);
@@ -298,7 +298,7 @@ TEST_F(LibraryDragDropTest, TheToastIsANotificationForAssistiveTechnology) {
 TEST_F(LibraryDragDropTest, EachNewNoticeMovesInFromTheBottomEdgeOverAFifthOfASecond) {
     auto& localView = shown();
     auto& toast = localView.dropNoticeToast();
-    store->showDropNotice("1 Plugin in «Vocals» gelegt");
+    store->notices().showDropNotice("1 Plugin in «Vocals» gelegt");
     EXPECT_EQ(toast.presence(), 0.0);
     EXPECT_GE(toast.geometry().top(), localView.height()) << "starts below the bottom edge";
     advance(96ms);
@@ -309,7 +309,7 @@ TEST_F(LibraryDragDropTest, EachNewNoticeMovesInFromTheBottomEdgeOverAFifthOfASe
     EXPECT_EQ(toast.presence(), 1.0);
     EXPECT_FALSE(toast.animating());
 
-    store->showDropNotice("Schon in «Vocals»");
+    store->notices().showDropNotice("Schon in «Vocals»");
     EXPECT_EQ(toast.presence(), 0.0) << "the new text enters afresh";
     EXPECT_EQ(toast.text(), QStringLiteral("Schon in «Vocals»"));
     advance(208ms);
@@ -342,7 +342,7 @@ TEST_P(DragDropScreenshot, SavesTheDragPreviewsAndTheToast) {
         test::expectPainted(preview.picture.toImage());
         EXPECT_TRUE(preview.picture.save(file(QString::fromUtf8(preview.name))));
     }
-    store->showDropNotice("3 Plugins in «Vocals» gelegt");
+    store->notices().showDropNotice("3 Plugins in «Vocals» gelegt");
     advance(200ms);
     EXPECT_TRUE(saveScreenshot(localView, file("drop-notice-toast"),
                                {QString::fromUtf8("QELOrrelin"), QString::fromUtf8("5 Produkte")}));

@@ -23,13 +23,13 @@ std::string categoryText(std::string name) {
 }
 
 // What an organising drop can change.
-struct Organisation {
+struct OrganisedState {
     std::optional<std::vector<PluginFolder>> folders;
     std::optional<std::vector<PluginGroup>> groups;
     std::map<std::string, PluginDetails> details;
-    explicit Organisation(const Library& l)
+    explicit OrganisedState(const Library& l)
         : folders(l.folders), groups(l.pluginGroups), details(l.details.begin(), l.details.end()) {}
-    bool operator==(const Organisation&) const = default;
+    bool operator==(const OrganisedState&) const = default;
 };
 
 class LibraryDropTargetsTest : public LibraryWindowTest {
@@ -41,7 +41,7 @@ protected:
             std::vector<PluginGroup>{PluginGroup("g1", "Dynamik-Set", {compressor.id, limiter.id})};
         return l;
     }
-    const PluginFolder& folder() const { return store->library().folders->front(); }
+    const PluginFolder& folder() const { return store->document().library().folders->front(); }
     std::vector<std::string> categoriesOf(const Plugin& p) { return store->categories(p); }
     bool has(const Plugin& p, const std::string& category) {
         const auto list = categoriesOf(p);
@@ -115,14 +115,14 @@ TEST_F(LibraryDropTargetsTest, EachTargetTakesOnlyItsPayloads) {
 
 TEST_F(LibraryDropTargetsTest, RefusedDropsChangeNothingAndShowNoNotice) {
     openWith(organised());
-    const Organisation before(store->library());
+    const OrganisedState before(store->document().library());
     const PluginDropTarget plainCard{[this] { return std::vector<std::string>{hall.id}; }, {}};
     EXPECT_FALSE(plainCard.drop(*store, {pluginsText({echo.id})}))
         << "a card without a handler takes no plug-ins";
     EXPECT_FALSE(CategoryDropTarget{"Reverb"}.drop(*store, {"Big Hall"}));
     EXPECT_FALSE(FolderDropTarget{folder()}.drop(*store, {categoryText("Reverb")}));
-    EXPECT_EQ(Organisation(store->library()), before);
-    EXPECT_EQ(store->dropNotice(), std::nullopt);
+    EXPECT_EQ(OrganisedState(store->document().library()), before);
+    EXPECT_EQ(store->notices().dropNotice(), std::nullopt);
 }
 
 TEST_F(LibraryDropTargetsTest, AFolderCountsOnlyNewPluginsAndSaysSoWhenNoneIs) {
@@ -130,32 +130,32 @@ TEST_F(LibraryDropTargetsTest, AFolderCountsOnlyNewPluginsAndSaysSoWhenNoneIs) {
     const FolderDropTarget row{folder()};
     // One of the two is there already.
     EXPECT_TRUE(row.drop(*store, {pluginsText({compressor.id, hall.id})}));
-    EXPECT_EQ(store->dropNotice(), "1 Plugin in «Vocals» gelegt");
+    EXPECT_EQ(store->notices().dropNotice(), "1 Plugin in «Vocals» gelegt");
     EXPECT_EQ(saved().folders->front().pluginIDs, (std::vector<std::string>{compressor.id, hall.id}));
 
     EXPECT_TRUE(FolderDropTarget{folder()}.drop(*store, {pluginsText({compressor.id, hall.id})}));
-    EXPECT_EQ(store->dropNotice(), "Schon in «Vocals»") << "accepted, though nothing was new";
+    EXPECT_EQ(store->notices().dropNotice(), "Schon in «Vocals»") << "accepted, though nothing was new";
 
     EXPECT_TRUE(FolderDropTarget{folder()}.drop(*store, {pluginsText({echo.id, limiter.id, parametric.id})}));
-    EXPECT_EQ(store->dropNotice(), "3 Plugins in «Vocals» gelegt");
+    EXPECT_EQ(store->notices().dropNotice(), "3 Plugins in «Vocals» gelegt");
 }
 
 TEST_F(LibraryDropTargetsTest, ACategoryNoticeNamesTheDisplayTitle) {
     openWith(organised());
     // A chip takes plug-ins; the stored name is "Dynamik", its title "Dynamics".
     EXPECT_TRUE(CategoryDropTarget{"Dynamik"}.drop(*store, {pluginsText({hall.id})}));
-    EXPECT_EQ(store->dropNotice(), "1 Plugin unter «Dynamics» abgelegt");
+    EXPECT_EQ(store->notices().dropNotice(), "1 Plugin unter «Dynamics» abgelegt");
     EXPECT_TRUE(has(hall, "Dynamik"));
     EXPECT_TRUE(has(hall, "Reverb")) << "the category is added, not put in place of the others";
 
     // A category dropped on a card goes onto the card's plug-ins, which all have it already.
     const PluginDropTarget card{[this] { return std::vector<std::string>{compressor.id, limiter.id}; }, {}};
     EXPECT_TRUE(card.drop(*store, {categoryText("Dynamik")}));
-    EXPECT_EQ(store->dropNotice(), "Schon unter «Dynamics»");
+    EXPECT_EQ(store->notices().dropNotice(), "Schon unter «Dynamics»");
 
     const PluginDropTarget two{[this] { return std::vector<std::string>{echo.id, parametric.id}; }, {}};
     EXPECT_TRUE(two.drop(*store, {categoryText("Restaurierung")}));
-    EXPECT_EQ(store->dropNotice(), "2 Plugins unter «Audio-Restaurierung» abgelegt");
+    EXPECT_EQ(store->notices().dropNotice(), "2 Plugins unter «Audio-Restaurierung» abgelegt");
     const Library onDisk = saved();
     EXPECT_TRUE(onDisk.details.at(echo.id).categories);
 }
@@ -175,11 +175,11 @@ TEST_F(LibraryDropTargetsTest, ACategoryWinsOverTheCardsOwnHandler) {
 
 TEST_F(LibraryDropTargetsTest, AUserGroupTakesNewMembers) {
     openWith(organised());
-    store->announceGroup("manual:g1", "Dynamik-Set", {limiter.id, hall.id});
-    EXPECT_EQ(store->dropNotice(), "1 Plugin in die Gruppe «Dynamik-Set» gelegt");
+    store->organisation().announceGroup("manual:g1", "Dynamik-Set", {limiter.id, hall.id});
+    EXPECT_EQ(store->notices().dropNotice(), "1 Plugin in die Gruppe «Dynamik-Set» gelegt");
     EXPECT_EQ(saved().pluginGroups->front().pluginIDs.size(), 3u);
-    store->announceGroup("manual:g1", "Dynamik-Set", {hall.id});
-    EXPECT_EQ(store->dropNotice(), "Schon in «Dynamik-Set»");
+    store->organisation().announceGroup("manual:g1", "Dynamik-Set", {hall.id});
+    EXPECT_EQ(store->notices().dropNotice(), "Schon in «Dynamik-Set»");
 }
 
 // Saving is locked over a read-only library: the save problem is shown, never "Schon …", and the
@@ -188,8 +188,8 @@ TEST_F(LibraryDropTargetsTest, ARefusedSaveShowsTheProblemAndNoNotice) {
     writeLibrary(organised());
     open(true);
     settle();
-    store->setProblem(std::nullopt);
-    const Organisation before(store->library());
+    store->notices().setProblem(std::nullopt);
+    const OrganisedState before(store->document().library());
 
     struct Case {
         const char* name;
@@ -205,17 +205,17 @@ TEST_F(LibraryDropTargetsTest, ARefusedSaveShowsTheProblemAndNoNotice) {
          }},
         {"group",
          [&] {
-             store->announceGroup("manual:g1", "Dynamik-Set", {hall.id});
+             store->organisation().announceGroup("manual:g1", "Dynamik-Set", {hall.id});
              return true;
          }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        store->setProblem(std::nullopt);
+        store->notices().setProblem(std::nullopt);
         EXPECT_TRUE(c.drop()) << "the drop itself is taken";
-        ASSERT_TRUE(store->problem());
-        EXPECT_EQ(store->problem()->title, "Speichern gesperrt");
-        EXPECT_EQ(store->dropNotice(), std::nullopt);
-        EXPECT_EQ(Organisation(store->library()), before);
+        ASSERT_TRUE(store->notices().problem());
+        EXPECT_EQ(store->notices().problem()->title, "Speichern gesperrt");
+        EXPECT_EQ(store->notices().dropNotice(), std::nullopt);
+        EXPECT_EQ(OrganisedState(store->document().library()), before);
     }
 }

@@ -51,7 +51,7 @@ protected:
         open();
     }
 
-    const Plugin& plugin(std::size_t index) const { return store->library().plugins.at(index); }
+    const Plugin& plugin(std::size_t index) const { return store->document().library().plugins.at(index); }
 
     FolderNameEditor editor(FolderEditorRequest request) {
         return FolderNameEditor(*store, std::move(request), name, [this] { ++closed; });
@@ -101,19 +101,19 @@ TEST_F(FolderEditorTest, CreatesTheFolderWithItsPluginsAndTellsHowManyWentIn) {
     e.setName("  Saturation ");
     ASSERT_TRUE(e.commit());
     EXPECT_EQ(closed, 1);
-    const auto folders = foldersOf(store->library());
+    const auto folders = foldersOf(store->document().library());
     ASSERT_EQ(folders.size(), 2u);
     EXPECT_EQ(folders[0].name, "Saturation");
     EXPECT_EQ(folders[0].pluginIDs, (std::vector<std::string>{plugin(1).id, plugin(2).id}));
-    EXPECT_EQ(store->dropNotice(), "Ordner «Saturation» mit 2 Plugins angelegt");
+    EXPECT_EQ(store->notices().dropNotice(), "Ordner «Saturation» mit 2 Plugins angelegt");
     EXPECT_EQ(FolderEditorCommit::createdNotice("X", 1), "Ordner «X» mit 1 Plugin angelegt");
 
     // An empty folder brings no notice.
-    store->setDropNotice(std::nullopt);
+    store->notices().setDropNotice(std::nullopt);
     auto empty = editor({});
     empty.setName("Leer");
     ASSERT_TRUE(empty.commit());
-    EXPECT_FALSE(store->dropNotice().has_value());
+    EXPECT_FALSE(store->notices().dropNotice().has_value());
 }
 
 TEST_F(FolderEditorTest, ABlankNameCommitsNothing) {
@@ -121,7 +121,7 @@ TEST_F(FolderEditorTest, ABlankNameCommitsNothing) {
     e.setName("   ");
     EXPECT_FALSE(e.commit());
     EXPECT_EQ(closed, 0);
-    EXPECT_EQ(foldersOf(store->library()).size(), 1u);
+    EXPECT_EQ(foldersOf(store->document().library()).size(), 1u);
     EXPECT_FALSE(e.refusal().has_value());
 }
 
@@ -136,7 +136,7 @@ TEST_F(FolderEditorTest, ARefusedNameStaysInTheSheetWithTheStoresReason) {
     EXPECT_EQ(closed, 0);
     EXPECT_EQ(creating.name(), tooLong);
     EXPECT_EQ(creating.refusal(), invalid);
-    EXPECT_EQ(foldersOf(store->library()).size(), 1u);
+    EXPECT_EQ(foldersOf(store->document().library()).size(), 1u);
 
     // The store keeps the old name without a word; the sheet still says why.
     auto renaming = editor({std::string("folder-1"), {}});
@@ -144,13 +144,13 @@ TEST_F(FolderEditorTest, ARefusedNameStaysInTheSheetWithTheStoresReason) {
     EXPECT_FALSE(renaming.commit());
     EXPECT_EQ(closed, 0);
     EXPECT_EQ(renaming.refusal(), invalid);
-    EXPECT_EQ(foldersOf(store->library()).at(0).name, "Vocals");
+    EXPECT_EQ(foldersOf(store->document().library()).at(0).name, "Vocals");
 
     // Typing again clears the reason; a fitting name then goes through.
     renaming.setName("Lead Vocals");
     EXPECT_FALSE(renaming.refusal().has_value());
     EXPECT_TRUE(renaming.commit());
-    EXPECT_EQ(foldersOf(store->library()).at(0).name, "Lead Vocals");
+    EXPECT_EQ(foldersOf(store->document().library()).at(0).name, "Lead Vocals");
 }
 
 TEST_F(FolderEditorTest, ALockedLibraryRefusesWithItsOwnReason) {
@@ -159,18 +159,18 @@ TEST_F(FolderEditorTest, ALockedLibraryRefusesWithItsOwnReason) {
     e.setName("Neu");
     EXPECT_FALSE(e.commit());
     ASSERT_TRUE(e.refusal().has_value());
-    EXPECT_EQ(e.refusal()->title, QString::fromStdString(readOnly.problem()->title));
+    EXPECT_EQ(e.refusal()->title, QString::fromStdString(readOnly.notices().problem()->title));
     EXPECT_NE(e.refusal()->title, "Ordnername ungültig");
     EXPECT_EQ(closed, 0);
 }
 
 TEST_F(FolderEditorTest, RenamingAFolderThatWasDeletedJustCloses) {
-    store->deleteFolder("folder-1");
+    store->organisation().deleteFolder("folder-1");
     auto e = editor({std::string("folder-1"), {}});
     e.setName("Weg");
     EXPECT_TRUE(e.commit());
     EXPECT_EQ(closed, 1);
-    EXPECT_TRUE(foldersOf(store->library()).empty());
+    EXPECT_TRUE(foldersOf(store->document().library()).empty());
 }
 
 TEST_F(FolderEditorTest, TheSheetCreatesAndRenamesThroughTheStoreIntoLibraryJson) {
@@ -314,7 +314,7 @@ TEST_F(FolderPopoverTest, LeavesOutHiddenArchivedAndUnshownSystemComponents) {
 
 TEST_F(FolderPopoverTest, AClickPutsThePluginInAndASecondTakesItOut) {
     openWith(test::libraryWith({test::makePlugin("Echoboy", "Soundtoys")}));
-    const std::string id = store->library().plugins[0].id;
+    const std::string id = store->document().library().plugins[0].id;
     FolderAddPopoverView view(*store, "folder-1", false);
     EXPECT_EQ(view.headingLabel()->text(), "Plugins in «Echoes» legen");
     EXPECT_FALSE(view.noteLabel()->isHidden());
@@ -323,12 +323,12 @@ TEST_F(FolderPopoverTest, AClickPutsThePluginInAndASecondTakesItOut) {
     EXPECT_EQ(view.popover().rows()[0].symbol(), "plus.circle");
 
     view.click(0);
-    EXPECT_EQ(foldersOf(store->library())[0].pluginIDs, std::vector<std::string>{id});
+    EXPECT_EQ(foldersOf(store->document().library())[0].pluginIDs, std::vector<std::string>{id});
     EXPECT_EQ(view.popover().rows()[0].symbol(), "checkmark.circle.fill");
     EXPECT_EQ(foldersOf(saved())[0].pluginIDs, std::vector<std::string>{id});
 
     view.click(0);
-    EXPECT_TRUE(foldersOf(store->library())[0].pluginIDs.empty());
+    EXPECT_TRUE(foldersOf(store->document().library())[0].pluginIDs.empty());
     EXPECT_FALSE(view.popover().rows()[0].contained);
 }
 
@@ -340,17 +340,17 @@ TEST_F(FolderPopoverTest, AFolderThatIsGoneStillListsButChangesNothing) {
     ASSERT_EQ(popover.rows().size(), 1u);
     EXPECT_FALSE(popover.rows()[0].contained);
     popover.toggle(popover.rows()[0].pluginID);
-    EXPECT_TRUE(foldersOf(store->library())[0].pluginIDs.empty());
+    EXPECT_TRUE(foldersOf(store->document().library())[0].pluginIDs.empty());
 }
 
 TEST_F(FolderPopoverTest, TheAddButtonShowsOnlyForAFolderAndFollowsTheAddingState) {
     openWith(test::libraryWith({test::makePlugin("Echoboy", "Soundtoys")}));
     ContentViewState state;
-    EXPECT_FALSE(FolderAddButton::folderID(state, store->library()));
+    EXPECT_FALSE(FolderAddButton::folderID(state, store->document().library()));
     state.section = "folder:folder-1";
-    EXPECT_EQ(FolderAddButton::folderID(state, store->library()), "folder-1");
+    EXPECT_EQ(FolderAddButton::folderID(state, store->document().library()), "folder-1");
     state.section = "folder:gone";
-    EXPECT_FALSE(FolderAddButton::folderID(state, store->library()));
+    EXPECT_FALSE(FolderAddButton::folderID(state, store->document().library()));
 
     bool adding = false;
     QWidget host;

@@ -91,7 +91,7 @@ TEST_P(FolderPanelsScreenshot, SavesTheFolderEditorsAndTheManagedLibrary) {
              {QString::fromUtf8("Deaktivierte Plugins"), QString::fromUtf8("Plugin oder Hersteller")});
     }
     {
-        selection = store->library().disabledPlugins->at(0).id;
+        selection = store->document().library().disabledPlugins->at(0).id;
         ManagedLibraryView view(*store, managed(), [](const PluginInspectorInputs& inputs) {
             auto* placeholder = new QLabel(QString::fromStdString(inputs.plugin.name));
             placeholder->setAlignment(Qt::AlignCenter);

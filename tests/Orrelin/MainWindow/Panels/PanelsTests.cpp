@@ -150,7 +150,7 @@ TEST_F(ManagedLibraryViewTest, OpensARowIntoTheInspectorAndGoesBackToTheList) {
     ASSERT_NE(view.list(), nullptr);
     ASSERT_EQ(view.list()->model().rows().size(), 2u);
 
-    const Plugin old = store->library().disabledPlugins->at(0);
+    const Plugin old = store->document().library().disabledPlugins->at(0);
     view.list()->model().open(old.id);
     EXPECT_EQ(selection, old.id);
     ASSERT_TRUE(test::waitUntil([&] { return view.showsDetail(); }));
@@ -170,7 +170,7 @@ TEST_F(ManagedLibraryViewTest, OpensARowIntoTheInspectorAndGoesBackToTheList) {
     // Another plug-in gets a fresh inspector; the same one keeps its own.
     view.refresh();
     EXPECT_EQ(made.size(), 1u);
-    selection = store->library().disabledPlugins->at(1).id;
+    selection = store->document().library().disabledPlugins->at(1).id;
     view.refresh();
     ASSERT_EQ(made.size(), 2u);
     EXPECT_EQ(view.inspectorIdentity(), *selection);
@@ -190,16 +190,17 @@ TEST_F(ManagedLibraryViewTest, ASelectionThatLeftTheListFallsBackToTheList) {
     EXPECT_TRUE(made.back().hiddenInLibrary);
 
     // Shown again in the browser: it leaves the hidden list, and the list comes back without a word.
-    Library changed = store->library();
+    Library changed = store->document().library();
     changed.details[hidden.id].visibility = LibraryVisibility::active;
-    store->setLibrary(changed);
+    store->document().setLibrary(changed);
     EXPECT_FALSE(view.showsDetail());
     EXPECT_EQ(view.list()->model().rows().size(), 2u);
 }
 
 TEST_F(ManagedLibraryViewTest, TheListSearchesNameAndMakerAndStartsEmpty) {
-    ManagedPluginListView list(ManagedPluginKind::hidden,
-                               ManagedLibrary::items(ManagedPluginKind::hidden, store->library(), false), {});
+    ManagedPluginListView list(
+        ManagedPluginKind::hidden,
+        ManagedLibrary::items(ManagedPluginKind::hidden, store->document().library(), false), {});
     EXPECT_TRUE(list.queryField()->text().isEmpty());
     EXPECT_FALSE(list.model().selection().has_value());
     EXPECT_EQ(list.model().rows().size(), 3u);

@@ -78,9 +78,9 @@ TEST_F(CardOrderTest, ClicksFollowTheSelectionRules) {
 }
 
 TEST_F(CardOrderTest, CategoryGroupingListsAPluginOncePerCategory) {
-    Library l = store->library();
+    Library l = store->document().library();
     l.details[hall.id].categories = std::vector<std::string>{"Reverb", "Delay"};
-    store->setLibrary(l);
+    store->document().setLibrary(l);
     view.setGrouping("Kategorie");
     const auto ids = order();
     EXPECT_EQ(std::count(ids.begin(), ids.end(), hall.id), 2);
@@ -117,14 +117,15 @@ TEST_F(CardOrderTest, MakerChoiceNarrowsTheOrderButNotTheHeaderCount) {
 
 TEST_F(CardOrderTest, HeaderOfAMakerWithOneCategoryHasNoStrip) {
     const Plugin* single = nullptr;
-    for (const auto& plugin : store->library().plugins)
+    for (const auto& plugin : store->document().library().plugins)
         if (store->categories(plugin).size() == 1)
             single = &plugin;
     ASSERT_NE(single, nullptr);
     EXPECT_TRUE(ManufacturerHeader({"One", {single, single}}, *store, state).strip().empty());
-    EXPECT_EQ(MakerGroup({"Solo", {&store->library().plugins[0]}}).plugins.size(), 1u);
-    EXPECT_EQ(ManufacturerHeader({"Solo", {&store->library().plugins[0]}}, *store, state).countText(),
-              "1 Plugin");
+    EXPECT_EQ(MakerGroup({"Solo", {&store->document().library().plugins[0]}}).plugins.size(), 1u);
+    EXPECT_EQ(
+        ManufacturerHeader({"Solo", {&store->document().library().plugins[0]}}, *store, state).countText(),
+        "1 Plugin");
 }
 
 TEST_F(CardOrderTest, DragsCarryTheSelectionInDisplayOrder) {
@@ -150,9 +151,9 @@ TEST_F(CardOrderTest, EmptyStates) {
         std::optional<EmptyResults::Kind> kind;
         QString title;
     };
-    Library l = store->library();
+    Library l = store->document().library();
     l.folders = std::vector<PluginFolder>{PluginFolder("F1", "Leer", {})};
-    store->setLibrary(l);
+    store->document().setLibrary(l);
     const std::vector<Case> cases{
         {"rosetta", "", EmptyResults::Kind::allNative, "Alles nativ für Apple Silicon"},
         {"rosetta", "zzz", EmptyResults::Kind::noResults, "Keine Treffer"},
@@ -165,7 +166,7 @@ TEST_F(CardOrderTest, EmptyStates) {
         state.search = state.filteredSearch = c.search;
         auto q = query();
         const CardOrder cards(q, view);
-        const auto empty = BrowserResults(cards, view, {store->usage(), {}, {}}).emptyState();
+        const auto empty = BrowserResults(cards, view, {store->usageRecords().usage(), {}, {}}).emptyState();
         ASSERT_EQ(empty.has_value(), c.kind.has_value()) << c.section << " " << c.search;
         if (empty) {
             EXPECT_EQ(empty->kind, *c.kind);
@@ -176,16 +177,18 @@ TEST_F(CardOrderTest, EmptyStates) {
     state.restoredScope = "rosetta";
     auto q = query();
     const CardOrder cards(q, view);
-    EXPECT_EQ(BrowserResults(cards, view, {store->usage(), {}, {}}).emptyState()->kind,
+    EXPECT_EQ(BrowserResults(cards, view, {store->usageRecords().usage(), {}, {}}).emptyState()->kind,
               EmptyResults::Kind::allNative);
 }
 
 TEST_F(CardOrderTest, ProductCountCountsCards) {
     auto q = query();
     const CardOrder cards(q, view);
-    EXPECT_EQ(BrowserResults(cards, view, {store->usage(), {}, {}}).selectionSummary(), "6 Produkte");
+    EXPECT_EQ(BrowserResults(cards, view, {store->usageRecords().usage(), {}, {}}).selectionSummary(),
+              "6 Produkte");
     view.setGrouping("Einzeln");
-    EXPECT_EQ(BrowserResults(cards, view, {store->usage(), {}, {}}).selectionSummary(), "7 Produkte");
+    EXPECT_EQ(BrowserResults(cards, view, {store->usageRecords().usage(), {}, {}}).selectionSummary(),
+              "7 Produkte");
     EXPECT_EQ(productCount(1), "1 Produkt");
 }
 

@@ -154,8 +154,8 @@ TEST_F(DetailBrowserViewTest, PickingAnotherPluginSavesTheNotesOfTheFirst) {
     settle();
     vm.reset();
     open();
-    EXPECT_EQ(store->details(compressor.id).notes, "Sanft auf dem Bus");
-    EXPECT_TRUE(store->details(hall.id).notes.empty());
+    EXPECT_EQ(store->document().details(compressor.id).notes, "Sanft auf dem Bus");
+    EXPECT_TRUE(store->document().details(hall.id).notes.empty());
 }
 
 TEST_F(DetailBrowserViewTest, ASelectionFromElsewhereScrollsItsRowToTheMiddle) {
@@ -248,7 +248,7 @@ TEST_F(DetailBrowserViewTest, ARowDraggedOntoAChipGetsTheChipsCategory) {
     QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(reverb, &drop);
     EXPECT_TRUE(drop.isAccepted());
-    EXPECT_EQ(store->dropNotice(), "1 Plugin unter «Reverb» abgelegt");
+    EXPECT_EQ(store->notices().dropNotice(), "1 Plugin unter «Reverb» abgelegt");
     const auto categories = store->categories(parametric);
     EXPECT_NE(std::find(categories.begin(), categories.end(), "Reverb"), categories.end());
     EXPECT_FALSE(reverb->isChecked());

@@ -179,7 +179,7 @@ TEST_F(SidebarTest, FoldersAndSavedSearchesAreListedInStoredOrderUnderTheirNames
     EXPECT_EQ(searches[1]->key, "saved:S-comp");
     EXPECT_EQ(searches[1]->symbol, "bookmark");
     EXPECT_FALSE(searches[1]->count);
-    EXPECT_EQ(searches[1]->help, store->library().savedSearches->at(1).criteria.summary());
+    EXPECT_EQ(searches[1]->help, store->document().library().savedSearches->at(1).criteria.summary());
     EXPECT_FALSE(searches[1]->help.empty());
 }
 
@@ -327,7 +327,7 @@ TEST_F(SidebarTest, FolderMenuRenamesAndDeletesMovingTheSelectionFirst) {
     SidebarActions a = actions();
     a.deleteFolder = [&](const std::string& id) {
         keyWhenDeleted = state.section;
-        store->deleteFolder(id);
+        store->organisation().deleteFolder(id);
     };
     SidebarNavigation watched(bindings(), a);
     watched.setInput(input());
@@ -441,7 +441,7 @@ TEST_F(SidebarTest, TheStarPinsAMakerThroughTheStore) {
     EXPECT_FALSE(acme->favorite());
     acme->pressStar();
     EXPECT_FALSE(acme->favorite()) << "the row does not change itself";
-    EXPECT_TRUE(store->isFavoriteManufacturer("Acme"));
+    EXPECT_TRUE(store->organisation().isFavoriteManufacturer("Acme"));
     EXPECT_EQ(state.section, "all") << "the star does not choose the row";
 
     n.setInput(input());

@@ -124,7 +124,7 @@ TEST_F(SidebarViewTest, TheStarShowsOnHoverAndPinsWithoutChoosingTheRow) {
               SidebarContent::rosettaHelp);
     const QRectF star = SidebarDelegate::starRect(rect, *v->listModel().row(acme));
     click(*v, star.center());
-    EXPECT_TRUE(store->isFavoriteManufacturer("Acme"));
+    EXPECT_TRUE(store->organisation().isFavoriteManufacturer("Acme"));
     EXPECT_EQ(state.section, "all") << "the star is not a row click";
 
     v->refresh();

@@ -1,11 +1,15 @@
-// The usage records: read at start, noted on every insert or use, written shortly after the last
-// change.
+#include "Orrelin/Store/UsageRecords.h"
 
-#include "Orrelin/Store/Store.h"
+#include "Orrelin/Store/LibraryDocument.h"
 #include "Orrelin/Store/StoreFiles.h"
+#include "Orrelin/Support/Scheduler.h"
+#include "Platform/Clock.h"
 #include "PluginCore/Support/Files.h"
+#include "PluginCore/Support/Json.h"
 
+#include <QPointer>
 #include <chrono>
+#include <utility>
 
 namespace qel {
 
@@ -16,13 +20,22 @@ constexpr auto usageSaveDelay = std::chrono::milliseconds(400);
 
 } // namespace
 
-void Store::loadUsage() {
+UsageRecords::UsageRecords(LibraryDocument& document, platform::Clock& clock, Scheduler& scheduler, Seed seed,
+                           QObject* parent)
+    : QObject(parent), document_(document), clock_(clock), scheduler_(scheduler), seed_(std::move(seed)) {}
+
+void UsageRecords::setUsage(std::map<std::string, PluginUsage> value) {
+    usage_ = std::move(value);
+    emit usageChanged();
+}
+
+void UsageRecords::loadUsage() {
     std::string text;
     try {
-        text = files::readWhole(directory_ / usageFileName);
+        text = files::readWhole(document_.directory() / usageFileName);
     } catch (const files::FileError&) {
-        auto seeded = services_.seedUsage ? services_.seedUsage(directory_, library_.plugins)
-                                          : std::map<std::string, PluginUsage>{};
+        auto seeded = seed_ ? seed_(document_.directory(), document_.library().plugins)
+                            : std::map<std::string, PluginUsage>{};
         if (seeded.empty())
             return;
         setUsage(std::move(seeded));
@@ -40,7 +53,7 @@ void Store::loadUsage() {
     setUsage(std::move(records));
 }
 
-void Store::noteUse(const std::vector<std::string>& pluginIDs, bool inserted) {
+void UsageRecords::noteUse(const std::vector<std::string>& pluginIDs, bool inserted) {
     if (pluginIDs.empty())
         return;
     const auto since1970 = std::chrono::duration<double>(clock_.wallNow().time_since_epoch()).count();
@@ -57,18 +70,18 @@ void Store::noteUse(const std::vector<std::string>& pluginIDs, bool inserted) {
     scheduleUsageSave();
 }
 
-void Store::scheduleUsageSave() {
-    if (!maySave_)
+void UsageRecords::scheduleUsageSave() {
+    if (!document_.maySave())
         return;
-    if (usageSaveTask)
-        usageSaveTask->cancel();
+    if (usageSaveTask_)
+        usageSaveTask_->cancel();
     TaskHandle task;
-    usageSaveTask = task;
+    usageSaveTask_ = task;
     saveUsageLater(task);
 }
 
-QCoro::Task<> Store::saveUsageLater(TaskHandle task) {
-    QPointer<Store> self(this);
+QCoro::Task<> UsageRecords::saveUsageLater(TaskHandle task) {
+    QPointer<UsageRecords> self(this);
     const bool elapsed = co_await scheduler_.sleep(usageSaveDelay, task.token());
     if (!elapsed || !self || task.isCancelled())
         co_return;
@@ -76,12 +89,12 @@ QCoro::Task<> Store::saveUsageLater(TaskHandle task) {
     for (const auto& [id, record] : usage_)
         table.set(id, record.toJson(PluginUsage::DateForm::iso8601));
     try {
-        storefiles::write(directory_ / usageFileName, json::write(table, json::Style::compact));
+        storefiles::write(document_.directory() / usageFileName, json::write(table, json::Style::compact));
     } catch (const files::FileError&) {
         // The records stay in memory; the next change writes them again.
     }
-    if (usageSaveTask == task)
-        usageSaveTask.reset();
+    if (usageSaveTask_ == task)
+        usageSaveTask_.reset();
 }
 
 } // namespace qel

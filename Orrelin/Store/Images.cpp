@@ -1,8 +1,6 @@
-// The library's pictures: stored as PNG files in the "Images" folder beside the library document,
-// shown through one cache of decoded, downscaled images, and previews of web pictures.
+#include "Orrelin/Store/Images.h"
 
 #include "Orrelin/Artwork/ArtworkQuality.h"
-#include "Orrelin/Store/Store.h"
 #include "Orrelin/Support/CancellationError.h"
 #include "PluginCore/Support/Files.h"
 #include "PluginCore/Support/Uuid.h"
@@ -15,6 +13,7 @@
 #include <QFuture>
 #include <QImageReader>
 #include <QImageWriter>
+#include <QPointer>
 #include <QPromise>
 #include <QThreadPool>
 #include <algorithm>
@@ -96,15 +95,20 @@ QImage bareImage(QImage image) {
 
 } // namespace
 
-bool Store::trimsWindowPadding(const PluginImage& image) {
+Images::Images(const fs::path& directory, Download download, QObject* parent)
+    : QObject(parent), directory_(directory), download_(std::move(download)),
+      imageCache_(std::make_unique<ImageCache>(imageCacheCountLimit, imageCacheCostLimit)),
+      previewCache_(std::make_unique<ImageCache>(0, 0)) {}
+
+bool Images::trimsWindowPadding(const PluginImage& image) {
     return image.source && image.source->starts_with(automaticAAXCaptureSource);
 }
 
-fs::path Store::imageURL(const std::string& reference) const {
+fs::path Images::imageURL(const std::string& reference) const {
     return directory_ / imageFolderName / lastPathComponent(reference);
 }
 
-bool Store::storedImageExists(const std::string& reference) const {
+bool Images::storedImageExists(const std::string& reference) const {
     const std::string name = lastPathComponent(reference);
     if (name.empty() || name == "." || name == ".." || name == "/")
         return false;
@@ -112,11 +116,11 @@ bool Store::storedImageExists(const std::string& reference) const {
     return fs::is_regular_file(imageURL(reference), error);
 }
 
-std::string Store::imageKey(const std::string& reference, int maxPixelSize, bool trim) {
+std::string Images::imageKey(const std::string& reference, int maxPixelSize, bool trim) {
     return std::to_string(maxPixelSize) + ":" + (trim ? "true" : "false") + ":" + reference;
 }
 
-QImage Store::decode(const fs::path& file, int maxPixelSize, bool trim) {
+QImage Images::decode(const fs::path& file, int maxPixelSize, bool trim) {
     if (maxPixelSize < 1)
         return {};
     raiseAllocationLimit();
@@ -140,14 +144,14 @@ QImage Store::decode(const fs::path& file, int maxPixelSize, bool trim) {
     return trim ? ArtworkQuality::trimmingWindowPadding(bitmap) : bitmap;
 }
 
-QImage Store::storeDecoded(const std::string& key, QImage bitmap) {
+QImage Images::storeDecoded(const std::string& key, QImage bitmap) {
     bitmap.setDevicePixelRatio(1);
     const auto cost = std::size_t(bitmap.width()) * std::size_t(bitmap.height()) * 4;
     imageCache_->setObject(key, bitmap, cost);
     return bitmap;
 }
 
-QImage Store::image(const std::optional<std::string>& reference, int maxPixelSize, bool trimWindowPadding) {
+QImage Images::image(const std::optional<std::string>& reference, int maxPixelSize, bool trimWindowPadding) {
     if (!reference)
         return {};
     const std::string key = imageKey(*reference, maxPixelSize, trimWindowPadding);
@@ -159,11 +163,11 @@ QImage Store::image(const std::optional<std::string>& reference, int maxPixelSiz
     return storeDecoded(key, std::move(bitmap));
 }
 
-QImage Store::cachedImage(const PluginImage& image, int maxPixelSize) const {
+QImage Images::cachedImage(const PluginImage& image, int maxPixelSize) const {
     return imageCache_->object(imageKey(image.file, maxPixelSize, trimsWindowPadding(image)));
 }
 
-QCoro::Task<QImage> Store::loadImage(PluginImage image, int maxPixelSize) {
+QCoro::Task<QImage> Images::loadImage(PluginImage image, int maxPixelSize) {
     const bool trim = trimsWindowPadding(image);
     const std::string key = imageKey(image.file, maxPixelSize, trim);
     if (QImage hit = imageCache_->object(key); !hit.isNull())
@@ -179,24 +183,24 @@ QCoro::Task<QImage> Store::loadImage(PluginImage image, int maxPixelSize) {
             promise->finish();
         },
         userInitiatedPriority);
-    QPointer<Store> self(this);
+    QPointer<Images> self(this);
     QImage bitmap = co_await decoded;
     if (!self || bitmap.isNull())
         co_return bitmap;
     co_return storeDecoded(key, std::move(bitmap));
 }
 
-QCoro::Task<QImage> Store::imagePreview(std::string url, std::stop_token stop) {
+QCoro::Task<QImage> Images::imagePreview(std::string url, std::stop_token stop) {
     if (QImage hit = previewCache_->object(url); !hit.isNull())
         co_return hit;
     const auto address = ProductPage::publicURL(url);
     if (!address)
         throw PageError(PageError::Kind::invalidURL);
-    if (!services_.downloadImage)
+    if (!download_)
         throw PageError(PageError::Kind::response);
 
-    QPointer<Store> self(this);
-    const std::string bytes = co_await services_.downloadImage(*address);
+    QPointer<Images> self(this);
+    const std::string bytes = co_await download_(*address);
     if (!self || stop.stop_requested())
         throw CancellationError();
 
@@ -210,7 +214,7 @@ QCoro::Task<QImage> Store::imagePreview(std::string url, std::stop_token stop) {
     co_return preview;
 }
 
-std::string Store::thumbnailData(std::string_view data, int maxSize) {
+std::string Images::thumbnailData(std::string_view data, int maxSize) {
     const auto fail = [] { return PageError(PageError::Kind::response); };
     if (data.size() > maximumDownloadBytes || maxSize < 1)
         throw fail();
@@ -242,7 +246,7 @@ std::string Store::thumbnailData(std::string_view data, int maxSize) {
     return encoded.toStdString();
 }
 
-std::string Store::cacheImageData(std::string_view data, const std::string& id, const fs::path& directory) {
+std::string Images::cacheImageData(std::string_view data, const std::string& id, const fs::path& directory) {
     const std::string png = thumbnailData(data, storedPixelSize);
     // The id becomes part of a file name; it must not lead out of the folder.
     if (id.find('/') != std::string::npos || id.find('\0') != std::string::npos)
@@ -253,6 +257,26 @@ std::string Store::cacheImageData(std::string_view data, const std::string& id, 
     // Written 0600 by the helper, which is the file's final mode.
     files::writeAtomically(folder / name, png);
     return name;
+}
+
+QImage Images::displayedArtwork(const PluginDetails& details, int maxPixelSize) {
+    for (const auto& picture : details.gallery()) {
+        if (picture.reviewWarning)
+            continue;
+        if (QImage shown = image(picture.file, maxPixelSize, trimsWindowPadding(picture)); !shown.isNull())
+            return shown;
+    }
+    return {};
+}
+
+bool Images::hasArtwork(const PluginDetails& details) const {
+    for (const auto& picture : details.gallery()) {
+        if (picture.reviewWarning)
+            continue;
+        if (storedImageExists(picture.file))
+            return true;
+    }
+    return false;
 }
 
 } // namespace qel
