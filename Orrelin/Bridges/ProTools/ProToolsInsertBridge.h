@@ -449,8 +449,6 @@ public:
 
 private:
     void cancelPendingRestore();
-    // A plug-in editor window: its header shows the track, the insert position and the effect.
-    bool isEditorWindow(Element window);
     struct RestoreTimer {
         std::jthread thread;
         std::shared_ptr<std::atomic<bool>> done;
