@@ -2,11 +2,9 @@
 // user's consent when existing inserts would move back, and the placement.
 
 #include "Orrelin/Bridges/ProTools/ProToolsInsertBridge.h"
-#include "PluginCore/Insert/DAWInsertion.h"
 
 #include <algorithm>
 #include <cmath>
-#include <exception>
 
 namespace qel {
 
@@ -174,13 +172,9 @@ DAWInsertPlan ProToolsInsertBridge::insertChainPrepared(const std::vector<ChainE
     // The application's own windows stay out of the way of the drags.
     const bool hidden = !chosen->moves.empty() && chainHooks_.hideForMoves && chainHooks_.hideForMoves();
     try {
-        DAWInsertPlan plan;
-        if (chosen->moves.empty()) {
-            plan = insertChainInPlace(chain, session, pid, *chosen, stop);
-        } else {
-            plan = placeEffects(chain, session, pid, *chosen, anchor, std::nullopt, chosen->moves.front().to,
-                                stop);
-        }
+        // The probe slot: where the first move goes, else the chain's first slot.
+        const ProToolsInsertSlot probe = chosen->moves.empty() ? chosen->slot : chosen->moves.front().to;
+        DAWInsertPlan plan = placeEffects(chain, session, pid, *chosen, anchor, std::nullopt, probe, stop);
         if (hidden && chainHooks_.unhide)
             chainHooks_.unhide();
         return plan;
@@ -189,63 +183,6 @@ DAWInsertPlan ProToolsInsertBridge::insertChainPrepared(const std::vector<ChainE
             chainHooks_.unhide();
         throw;
     }
-}
-
-void ProToolsInsertBridge::lookUpChain(const std::vector<ChainEffect>& chain, const Session& session, Pid pid,
-                                       ProToolsInsertSlot slot, std::stop_token stop) {
-    std::exception_ptr failure;
-    try {
-        const Element menu = openInsertMenu(session, proToolsInsertSlot::rawValue(slot), pid, stop);
-        for (const auto& effect : chain) {
-            const DAWInsertPlan plan = DAWInsertion::plan(effect.plugin, DAWTarget::proTools,
-                                                          session.snapshot, effect.categories, slot);
-            auto variants = insertVariant::preferred(plan, std::nullopt);
-            std::erase(variants, DAWInsertVariant::monoToStereo);
-            try {
-                findPath(menu, effect.plugin, plan, variants, true, stop);
-            } catch (const DAWInsertError& error) {
-                if (error.kind() != Kind::pluginNotFound)
-                    throw;
-                throw DAWInsertError::unavailable(ProToolsInsertMenu::notInInsertMenu(plan));
-            }
-        }
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    // Closed even when the caller was cancelled.
-    if (const auto open = activeInsertMenu(session.app))
-        if (!dismissInsertMenu(*open, session.app, pid, session, {}))
-            throw DAWInsertError(Kind::changed);
-    if (failure)
-        std::rethrow_exception(failure);
-    checkCancelled(stop);
-}
-
-DAWInsertPlan ProToolsInsertBridge::insertChainInPlace(const std::vector<ChainEffect>& chain,
-                                                       const Session& session, Pid pid,
-                                                       const ProToolsInsertPlacement& placement,
-                                                       std::stop_token stop) {
-    // A chain that cannot be completed is refused before its first effect goes in.
-    lookUpChain(chain, session, pid, placement.slot, stop);
-    const int first = proToolsInsertSlot::rawValue(placement.slot);
-    DAWTrackSnapshot expected = session.snapshot;
-    DAWInsertPlan plan;
-    for (std::size_t i = 0; i < chain.size(); ++i) {
-        const auto slot = proToolsInsertSlot::fromRaw(first + int(i));
-        if (!slot)
-            throw DAWInsertError(Kind::noFreeSlot);
-        Request request;
-        request.slot = *slot;
-        // Each effect goes onto the track as the previous one left it, in the track's own width.
-        request.intended = expected;
-        request.preserveChannel = true;
-        request.allowSearch = false;
-        auto verified = insertEffectVerified(chain[i].plugin, chain[i].categories, DAWTarget::proTools, pid,
-                                             request, stop);
-        expected = std::move(verified.after);
-        plan = std::move(verified.plan);
-    }
-    return plan;
 }
 
 } // namespace qel

@@ -57,17 +57,6 @@ void ProToolsInsertBridge::restorePendingView(Pid pid) {
     restoreView(pid);
 }
 
-bool ProToolsInsertBridge::isEditorWindow(Element window) {
-    bool track = false, position = false, effect = false;
-    for (const auto& child : kids(window, "AXChildren")) {
-        const std::string identifier = str(child, "AXIdentifier");
-        track = track || identifier == "Trck";
-        position = position || identifier == "Numb";
-        effect = effect || str(child, "AXTitle").starts_with("Plugin Selector");
-    }
-    return track && position && effect;
-}
-
 void ProToolsInsertBridge::cancelPendingRestore() {
     if (restoreTask_)
         restoreTask_->request_stop();

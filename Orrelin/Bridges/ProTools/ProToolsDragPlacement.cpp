@@ -88,8 +88,15 @@ DAWInsertPlan ProToolsInsertBridge::placeEffects(const std::vector<ChainEffect>&
         try {
             const DAWInsertPlan plan =
                 DAWInsertion::plan(effect.plugin, DAWTarget::proTools, initial, effect.categories, probe);
-            entries.push_back(
-                findPath(menu, effect.plugin, plan, shiftPreflightModes(plan, variant), true, stop));
+            try {
+                entries.push_back(
+                    findPath(menu, effect.plugin, plan, shiftPreflightModes(plan, variant), true, stop));
+            } catch (const DAWInsertError& error) {
+                // Worded as the verified insert words it: which menu lacks the effect.
+                if (error.kind() != Kind::pluginNotFound)
+                    throw;
+                throw DAWInsertError::unavailable(ProToolsInsertMenu::notInInsertMenu(plan));
+            }
         } catch (...) {
             probeError = total == 1 ? std::current_exception()
                                     : std::make_exception_ptr(ChainInsertFailure(

@@ -28,41 +28,6 @@ std::string lowered(std::string text) {
     return text;
 }
 
-bool overlaps(const Rect& a, const Rect& b) {
-    return !a.intersected(b).isEmpty();
-}
-
-// A top-left corner inside the display's usable area at which the window covers none of the
-// areas, nearest to where it stands; none when it covers none already or no corner clears them.
-std::optional<Point> clearingOrigin(const Rect& window, const std::vector<Rect>& areas, const Rect& display) {
-    if (window.isEmpty() || areas.empty())
-        return std::nullopt;
-    if (std::none_of(areas.begin(), areas.end(), [&](const Rect& a) { return overlaps(window, a); }))
-        return std::nullopt;
-    const Rect usable{display.x + 8, display.y + 30, display.width - 16, display.height - 38};
-    if (window.width > usable.width || window.height > usable.height)
-        return std::nullopt;
-    const double xs[] = {window.x, usable.x, usable.maxX() - window.width};
-    const double ys[] = {window.y, usable.y, usable.maxY() - window.height};
-    std::optional<Point> best;
-    double nearest = 0;
-    for (const double x : xs)
-        for (const double y : ys) {
-            const Rect candidate{x, y, window.width, window.height};
-            const bool inside = candidate.x >= usable.x && candidate.y >= usable.y &&
-                                candidate.maxX() <= usable.maxX() && candidate.maxY() <= usable.maxY();
-            if (!inside || std::any_of(areas.begin(), areas.end(),
-                                       [&](const Rect& a) { return overlaps(candidate, a); }))
-                continue;
-            const double distance = std::hypot(x - window.x, y - window.y);
-            if (!best || distance < nearest) {
-                best = Point{x, y};
-                nearest = distance;
-            }
-        }
-    return best;
-}
-
 } // namespace
 
 std::vector<platform::Element> ProToolsInsertBridge::pluginEditors(Element app) {
@@ -138,7 +103,7 @@ ProToolsInsertBridge::parkBlockingEditor(const Session& session, ProToolsInsertS
     std::optional<Rect> displayBounds;
     if (under.size() == 1) {
         displayBounds = under.front().bounds;
-        if (const auto origin = clearingOrigin(*box, areas, *displayBounds)) {
+        if (const auto origin = editorPosition(*box, areas, *displayBounds)) {
             if (scene.setAttribute(window, "AXPosition", platform::AXValue(*origin)) ==
                 platform::AXError::success) {
                 const Point old{box->x, box->y};

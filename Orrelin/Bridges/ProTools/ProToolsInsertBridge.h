@@ -449,8 +449,6 @@ public:
 
 private:
     void cancelPendingRestore();
-    // A plug-in editor window: its header shows the track, the insert position and the effect.
-    bool isEditorWindow(Element window);
     struct RestoreTimer {
         std::jthread thread;
         std::shared_ptr<std::atomic<bool>> done;
@@ -502,12 +500,6 @@ public:
 private:
     void walkCategories(Element element, const std::vector<std::string>& path, int depth, int& visits,
                         std::vector<std::vector<std::string>>& paths, std::stop_token stop);
-    // A placement without moves: each effect with the verified insert into the next slot.
-    // Every effect looked up in the first slot's menu, nothing pressed, the menu closed again.
-    void lookUpChain(const std::vector<ChainEffect>& chain, const Session& session, Pid pid,
-                     ProToolsInsertSlot slot, std::stop_token stop);
-    DAWInsertPlan insertChainInPlace(const std::vector<ChainEffect>& chain, const Session& session, Pid pid,
-                                     const ProToolsInsertPlacement& placement, std::stop_token stop);
     ChainHooks chainHooks_;
     // Last: a timer still waiting is stopped and joined before anything it might reach goes.
     std::vector<RestoreTimer> restoreTimers_;

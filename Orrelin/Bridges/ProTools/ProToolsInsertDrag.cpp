@@ -39,22 +39,6 @@ DAWTrackSnapshot exchanged(DAWTrackSnapshot snapshot, const ProToolsInsertPlacem
     return snapshot;
 }
 
-// Walks up from the element to the Edit window, as the window attribute or up to 8 parents.
-bool withinEditWindow(ProToolsInsertBridge& bridge, platform::Element element, platform::Element window) {
-    if (bridge.attributeElement(element, "AXWindow") == window)
-        return true;
-    auto current = element;
-    for (int level = 0; level < 8; ++level) {
-        const auto parent = bridge.attributeElement(current, "AXParent");
-        if (!parent)
-            return false;
-        if (*parent == window)
-            return true;
-        current = *parent;
-    }
-    return false;
-}
-
 void logDiagnosis(const std::string& message) {
     InsertLog::record(InsertOutcome::failed, "Pro Tools Diagnose", std::nullopt, DAWTarget::proTools,
                       message);
@@ -123,7 +107,7 @@ std::optional<platform::Point> ProToolsInsertBridge::insertPoint(Element button,
         if (element == session.strip)
             return p;
         if (str(element, "AXRole") == "AXScrollArea" && owner == pid &&
-            withinEditWindow(*this, element, session.window))
+            belongsToEditWindow(element, session.window))
             return p;
         const std::string hitTitle = str(element, "AXTitle");
         if (!hitTitle.starts_with("Insert selector ") && !hitTitle.starts_with("Insert Assignment ")) {

@@ -245,7 +245,7 @@ void ProToolsInsertBridge::ensureEditWindow(Element app, std::stop_token stop) {
     // A plug-in editor the user works in stays in front as the anchor of the insert.
     const auto focused = attributeElement(app, "AXFocusedWindow");
     const std::optional<Element> anchor =
-        focused && isEditorWindow(*focused) ? focused : std::optional<Element>();
+        focused && editorFields(*focused) ? focused : std::optional<Element>();
     if (edit && !covers)
         return;
     if (!pressMenu(app, {"Window", "Edit"}))

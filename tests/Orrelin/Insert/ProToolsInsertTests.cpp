@@ -6,6 +6,8 @@
 #include "AppInsertTesting.h"
 
 #include <algorithm>
+#include <functional>
+#include <utility>
 
 namespace qel::test {
 namespace {
@@ -233,43 +235,94 @@ TEST_F(ProToolsAppInsertTest, EachVariantTheUserConfirmsLandsInItsRowAtTheEndOfT
 TEST_F(ProToolsAppInsertTest, APickBetweenInsertsHidesTheApplicationOnTheUIThreadAndShowsItAgain) {
     proTools.offer("Verb W", "Reverb", true);
     const int vox = proTools.addTrack("Lead Vox", "Stereo");
-    proTools.load(vox, 0, "Pro-Q 3");
-    proTools.load(vox, 1, "Comp X");
+    const int bass = proTools.addTrack("Bass", "Stereo");
+    // The user's view: the second insert bank hidden, a small track, playing; the anchor is the
+    // open editor of its first insert (a small track shows no insert buttons to click).
+    proTools.setView("Inserts F-J", false);
+    proTools.setHeight(vox, "small");
     proTools.build();
-    proTools.focus(proTools.assignment(vox, 0));
+    proTools.setPlaying(true);
+    const std::vector<std::string> windows = proTools.windowTitles();
+    const int scroll = proTools.scrollOffset();
     startApp(clock, {.workspace = &workspace});
     const Plugin verb = protools::aaxPlugin("Verb W", "Acme");
     auto& menu = dynamic_cast<DAWProToolsMenuDriver&>(controller().driver());
-    std::optional<ProToolsVariantChoice> offer;
-    std::exception_ptr failure;
-    readOffer(&menu, verb, proTools.pid(), {proQ, verb}, &offer, &failure);
-    ASSERT_TRUE(waitUntil([&] { return offer || failure; }));
-    ASSERT_TRUE(offer);
-    ASSERT_EQ(offer->anchor, ProToolsInsertSlot::a);
-    const auto between = std::find_if(offer->placements.begin(), offer->placements.end(), [](const auto& p) {
-        return p.kind == ProToolsInsertPlacement::Kind::between;
-    });
-    ASSERT_NE(between, offer->placements.end());
     auto& own = env.simulated.workspace.self();
-    own.active = true;
-    DAWInsertController::Options options;
-    options.proToolsChoice = *offer;
-    options.variant = DAWInsertVariant::native;
-    options.placement = *between;
-    controller().insert(verb, {"Reverb"}, DAWTarget::proTools, options);
-    ASSERT_TRUE(waitUntil([&] {
-        env.scheduler.advance(std::chrono::milliseconds(10));
-        return !controller().busy();
-    }));
-    // The drags are not built yet: their refusal, after the application was hidden and shown again.
+    // Whether the application was hidden at each press of the drags, and the user's doing before
+    // the first one.
+    std::vector<bool> hiddenAtPress;
+    std::function<void()> beforePress;
+    env.simulated.uiScene.onMouse([&](sim::SimulatedUiScene&, const platform::MouseEvent& event) {
+        if (event.source != platform::MouseEvent::Source::privateState)
+            return;
+        if (event.kind == platform::MouseEvent::Kind::moved && beforePress)
+            std::exchange(beforePress, nullptr)();
+        if (event.kind == platform::MouseEvent::Kind::down)
+            hiddenAtPress.push_back(own.hidden);
+    });
+    auto pickBetween = [&] {
+        proTools.select(vox);
+        std::optional<ProToolsVariantChoice> offer;
+        std::exception_ptr failure;
+        readOffer(&menu, verb, proTools.pid(), {proQ, verb}, &offer, &failure);
+        ASSERT_TRUE(waitUntil([&] { return offer || failure; }));
+        ASSERT_TRUE(offer);
+        ASSERT_EQ(offer->anchor, ProToolsInsertSlot::a);
+        const auto between =
+            std::find_if(offer->placements.begin(), offer->placements.end(),
+                         [](const auto& p) { return p.kind == ProToolsInsertPlacement::Kind::between; });
+        ASSERT_NE(between, offer->placements.end());
+        own.active = true;
+        hiddenAtPress.clear();
+        DAWInsertController::Options options;
+        options.proToolsChoice = *offer;
+        options.variant = DAWInsertVariant::native;
+        options.placement = *between;
+        controller().insert(verb, {"Reverb"}, DAWTarget::proTools, options);
+        ASSERT_TRUE(waitUntil([&] {
+            env.scheduler.advance(std::chrono::milliseconds(10));
+            return !controller().busy();
+        }));
+    };
+    auto expectViewAsTheUserLeftIt = [&] {
+        EXPECT_FALSE(own.hidden);
+        EXPECT_FALSE(own.active);
+        EXPECT_FALSE(proTools.viewShown("Inserts F-J"));
+        EXPECT_EQ(proTools.track(vox).height, "small");
+        EXPECT_EQ(proTools.scrollOffset(), scroll);
+        EXPECT_EQ(proTools.windowTitles(), windows);
+        EXPECT_TRUE(proTools.playing());
+        EXPECT_FALSE(proTools.menuOpen());
+    };
+
+    // Verb W behind Pro-Q 3: Comp X moves back, and the application is hidden for the drag.
+    proTools.load(vox, 0, "Pro-Q 3");
+    proTools.load(vox, 1, "Comp X");
+    proTools.build();
+    proTools.editorWindow("Lead Vox", "Insert A", "Pro-Q 3");
+    pickBetween();
+    EXPECT_TRUE(controller().succeeded()) << controller().message();
+    EXPECT_EQ(proTools.slotNames(vox)[0], "Pro-Q 3");
+    EXPECT_EQ(proTools.slotNames(vox)[1], "Verb W");
+    EXPECT_EQ(proTools.slotNames(vox)[2], "Comp X");
+    EXPECT_EQ(hiddenAtPress, (std::vector<bool>{true}));
+    expectViewAsTheUserLeftIt();
+
+    // The user selects another track before the press: nothing is left moved, the text names the track.
+    proTools.load(vox, 1, "Comp X");
+    proTools.load(vox, 2, "");
+    proTools.build();
+    proTools.editorWindow("Lead Vox", "Insert A", "Pro-Q 3");
+    beforePress = [&] { proTools.select(bass); };
+    pickBetween();
     EXPECT_FALSE(controller().succeeded());
     EXPECT_EQ(controller().message(),
-              "Das Verschieben von Inserts in Pro Tools ist in dieser Version noch nicht verfügbar.");
-    EXPECT_FALSE(own.hidden);
-    EXPECT_FALSE(own.active);
-    EXPECT_EQ(proTools.slotNames(vox)[0], "Pro-Q 3");
+              "Die Aktion zwischen den Inserts konnte nicht bestätigt werden. Prüfe die "
+              "Kette auf «Lead Vox» in Pro Tools.");
     EXPECT_EQ(proTools.slotNames(vox)[1], "Comp X");
     EXPECT_EQ(proTools.slotNames(vox)[2], "");
+    EXPECT_FALSE(env.simulated.uiScene.buttonDown(platform::MouseButton::left));
+    expectViewAsTheUserLeftIt();
 }
 
 } // namespace

@@ -708,8 +708,11 @@ void SimulatedProTools::focus(Element element) {
 }
 
 Element SimulatedProTools::editorWindow(const std::string& track, const std::string& position,
-                                        const std::string& effect, const platform::Rect& frame) {
+                                        const std::string& effect, const platform::Rect& frame,
+                                        bool floating) {
     auto editor = window("Plug-in: " + track + " - " + effect, frame);
+    if (floating)
+        scene_.setLayer(editor.windowNumber(), 3);
     editor.textField("Track").identifier("Trck").value(track);
     editor.textField("Insert").identifier("Numb").value(position);
     auto selector = editor.popUpButton("Plugin Selector").value(effect);
@@ -803,18 +806,6 @@ void SimulatedProTools::dropInsert(const sim::DragEvent& drag) {
         scene_.after(dragDelay, "Pro Tools moves the insert", land);
     else
         land(scene_);
-}
-
-Element SimulatedProTools::showEditor(int track, int slot, const platform::Rect& frame) {
-    const auto& t = tracks_.at(std::size_t(track));
-    const std::string shown = t.slots.at(std::size_t(slot));
-    auto editor = window("Plug-in: " + t.name, frame);
-    // Floating, as Pro Tools' plug-in windows are.
-    scene_.setLayer(editor.windowNumber(), 3);
-    editor.textField().identifier("Trck").value(t.name);
-    editor.textField().identifier("Numb").value(std::string("Insert ") + letters[slot]);
-    editor.popUpButton("Plugin Selector").value(shown.empty() ? "no insert" : shown);
-    return editor;
 }
 
 void SimulatedProTools::layoutRows(double offset) {

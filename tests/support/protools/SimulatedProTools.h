@@ -146,9 +146,10 @@ public:
     Element assignment(int track, int slot) const;
     // Pro Tools' focused element, as a click on it leaves it.
     void focus(Element element);
-    // A plug-in editor window in front, showing the track, the insert position and the effect.
+    // A plug-in editor window in front, showing the track, the insert position and the effect;
+    // floating: it stays above the Edit window when that is raised, as Pro Tools' plug-in windows do.
     Element editorWindow(const std::string& track, const std::string& position, const std::string& effect,
-                         const platform::Rect& frame = {900, 300, 400, 300});
+                         const platform::Rect& frame = {900, 300, 400, 300}, bool floating = false);
     void setEditorEffect(Element editor, const std::string& effect);
     // A strip of the track in the Mix window (showMix first), with the slots the track holds now.
     Element addMixStrip(int track);
@@ -163,8 +164,6 @@ public:
     double dragDelay = 0;     // virtual seconds until the slots show a move
     bool ignoresDrag = false; // a drop moves nothing
     int drops() const { return drops_; }
-    // An open editor of the track's insert: "Plug-in: <track>" with its track and insert fields.
-    Element showEditor(int track, int slot, const platform::Rect& frame = {250, 140, 400, 300});
     // Wheel steps move the rows by this many points each (the Edit window's track area scrolls).
     void rowsFollowScroll(double pointsPerStep);
 

@@ -5,6 +5,8 @@
 #include "Orrelin/Support/CancellationError.h"
 #include "ProToolsHarness.h"
 
+#include <utility>
+
 namespace qel::test::protools {
 namespace {
 
@@ -51,7 +53,7 @@ protected:
     std::string refusal(std::vector<Plugin> plugins, std::optional<Slot> fixedSlot = std::nullopt) {
         try {
             chain(std::move(plugins), fixedSlot);
-        } catch (const DAWInsertError& error) {
+        } catch (const std::exception& error) {
             return error.what();
         }
         ADD_FAILURE() << "the chain went in";
@@ -113,10 +115,10 @@ TEST_F(ProToolsChainTest, AChainThatCannotBeCompletedIsRefusedBeforeItsFirstEffe
     h.proTools.load(track, 0, "EQ3 7-Band");
     h.proTools.build();
     // The last effect is not in the menu: the look-up finds out before anything is pressed.
-    EXPECT_EQ(
-        refusal({proQ, comp, aaxPlugin("Not Offered", "Acme")}),
-        "«Not Offered» steht in Pro Tools nicht im Insert-Menü für «Bus» (Stereo). Manche Plugins gibt es "
-        "dort nur als AudioSuite oder nur für ein anderes Kanalformat. Der Slot blieb unverändert.");
+    EXPECT_EQ(refusal({proQ, comp, aaxPlugin("Not Offered", "Acme")}),
+              "0 von 3 Effekten bestätigt. Bei «Not Offered» gestoppt. «Not Offered» steht in Pro Tools "
+              "nicht im Insert-Menü für «Bus» (Stereo). Manche Plugins gibt es "
+              "dort nur als AudioSuite oder nur für ein anderes Kanalformat. Der Slot blieb unverändert.");
     EXPECT_TRUE(h.proTools.pressedRows().empty());
     EXPECT_FALSE(h.proTools.menuOpen());
     EXPECT_EQ(h.proTools.slotNames(track), (Slots{"EQ3 7-Band"}));
@@ -165,19 +167,48 @@ TEST_F(ProToolsChainTest, MovingInsertsIsAskedFirstAndEndsWithNothingChangedWhen
     }
     EXPECT_EQ(hides, 0);
 
-    // Accepted: the placement refuses the moves, and the application comes back.
+    // Accepted: the insert in the way moves back, the chain lands at A and B, and the application
+    // is hidden while the mouse drags.
     const int other = h.proTools.addTrack("Keys", "Stereo");
     h.proTools.load(other, 0, "EQ3 7-Band");
     h.proTools.build();
     h.proTools.select(other);
+    std::vector<int> hiddenAtPress;
+    std::function<void()> beforePress;
+    h.sim.uiScene.onMouse([&](sim::SimulatedUiScene&, const platform::MouseEvent& event) {
+        if (event.source != platform::MouseEvent::Source::privateState)
+            return;
+        if (event.kind == platform::MouseEvent::Kind::moved && beforePress)
+            std::exchange(beforePress, nullptr)();
+        if (event.kind == platform::MouseEvent::Kind::down)
+            hiddenAtPress.push_back(hides - unhides);
+    });
     answer = [](const ProToolsInsertPlacement& between, const auto&) { return between; };
-    EXPECT_EQ(refusal({proQ, comp}, Slot::a),
-              "Das Verschieben von Inserts in Pro Tools ist in dieser Version noch nicht verfügbar.");
+    const auto plan = chain({proQ, comp}, Slot::a);
+    EXPECT_EQ(plan.shiftedEffectCount, 1);
+    EXPECT_EQ(plan.confirmedChainDestination(2), "Keys · Inserts A–B");
+    EXPECT_EQ(h.proTools.slotNames(other), (Slots{"Pro-Q 3", "Comp X", "EQ3 7-Band"}));
+    EXPECT_EQ(hiddenAtPress, (std::vector<int>{1}));
     EXPECT_EQ(hides, 1);
     EXPECT_EQ(unhides, 1);
-    EXPECT_EQ(h.proTools.slotNames(other), before);
-    EXPECT_EQ(h.proTools.presses(), 0);
-    EXPECT_TRUE(h.proTools.pressedRows().empty());
+    EXPECT_FALSE(h.proTools.menuOpen());
+
+    // The user selects another track before the press: the move is not confirmed, nothing is
+    // left moved, and the application comes back with the text naming the track.
+    const int pads = h.proTools.addTrack("Pads", "Stereo");
+    h.proTools.load(pads, 0, "EQ3 7-Band");
+    h.proTools.build();
+    h.proTools.select(pads);
+    const auto rows = h.proTools.pressedRows();
+    beforePress = [this, other] { h.proTools.select(other); };
+    EXPECT_EQ(refusal({proQ, comp}, Slot::a),
+              "Die Aktion zwischen den Inserts konnte nicht bestätigt werden. "
+              "Prüfe die Kette auf «Pads» in Pro Tools.");
+    EXPECT_EQ(hides, 2);
+    EXPECT_EQ(unhides, 2);
+    EXPECT_EQ(h.proTools.slotNames(pads), before);
+    EXPECT_EQ(h.proTools.pressedRows(), rows);
+    EXPECT_FALSE(h.sim.uiScene.buttonDown(platform::MouseButton::left));
 }
 
 DAWTrackSnapshot snapshotOf(const std::string& occupied, DAWChannel channel = DAWChannel::stereo()) {

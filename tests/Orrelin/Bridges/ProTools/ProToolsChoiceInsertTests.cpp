@@ -4,6 +4,8 @@
 #include "ProToolsHarness.h"
 
 #include <algorithm>
+#include <functional>
+#include <utility>
 
 namespace qel::test::protools {
 namespace {
@@ -208,37 +210,69 @@ TEST_F(ProToolsChoiceTest, APlainPickWithProToolsInFrontDoesNotReadTheFocusBefor
 }
 
 TEST_F(ProToolsChoiceTest, AMovingPickHidesTheApplicationForTheDragsAndShowsItAgainAfterAFailure) {
-    h.proTools.load(vox, 2, "Pro-R");
-    h.proTools.build();
-    h.proTools.focus(h.proTools.assignment(vox, 0));
-    const auto choice = offer(vox, true);
-    ASSERT_EQ(choice.anchor, Slot::a);
-    const auto between = std::find_if(choice.placements.begin(), choice.placements.end(),
-                                      [](const Placement& p) { return p.kind == Placement::Kind::between; });
-    ASSERT_NE(between, choice.placements.end());
     auto& own = h.sim.workspace.self();
     int hops = 0;
-    for (const bool companion : {false, true}) {
-        SCOPED_TRACE(companion ? "companion" : "application");
+    std::vector<bool> hiddenAtPress;
+    std::function<void()> beforePress;
+    h.sim.uiScene.onMouse([&](sim::SimulatedUiScene&, const platform::MouseEvent& event) {
+        if (event.source != platform::MouseEvent::Source::privateState)
+            return;
+        if (event.kind == platform::MouseEvent::Kind::moved && beforePress)
+            std::exchange(beforePress, nullptr)();
+        if (event.kind == platform::MouseEvent::Kind::down)
+            hiddenAtPress.push_back(own.hidden);
+    });
+    struct Case {
+        const char* name;
+        bool companion;
+        bool userSelectsAnotherTrack;
+    };
+    for (const Case c : {Case{"lands", false, false}, Case{"drag broken", false, true},
+                         Case{"companion, drag broken", true, true}}) {
+        SCOPED_TRACE(c.name);
+        const Slots original{"Pro-Q 3", "Comp X", "Pro-R"};
+        for (std::size_t slot = 0; slot < 4; ++slot)
+            h.proTools.load(vox, int(slot), slot < 3 ? original[slot] : "");
+        h.proTools.build();
+        h.proTools.focus(h.proTools.assignment(vox, 0));
+        const auto choice = offer(vox, true);
+        ASSERT_EQ(choice.anchor, Slot::a);
+        const auto between =
+            std::find_if(choice.placements.begin(), choice.placements.end(),
+                         [](const Placement& p) { return p.kind == Placement::Kind::between; });
+        ASSERT_NE(between, choice.placements.end());
         own.active = true;
-        h.bridge.setOwnApplication({companion, [&](std::function<void()> work, std::stop_token) {
+        h.bridge.setOwnApplication({c.companion, [&](std::function<void()> work, std::stop_token) {
                                         ++hops;
                                         work();
                                     }});
+        hiddenAtPress.clear();
+        if (c.userSelectsAnotherTrack)
+            beforePress = [this] { h.proTools.select(kick); };
         toFront(900);
-        const auto [kind, message] = refusal(choice, std::nullopt, *between);
-        EXPECT_EQ(message,
-                  "Das Verschieben von Inserts in Pro Tools ist in dieser Version noch nicht verfügbar.");
+        if (c.userSelectsAnotherTrack) {
+            const auto [kind, message] = refusal(choice, std::nullopt, *between);
+            EXPECT_EQ(message, "Die Aktion zwischen den Inserts konnte nicht bestätigt werden. Prüfe die "
+                               "Kette auf «Lead Vox» in Pro Tools.");
+            EXPECT_EQ(h.proTools.slotNames(vox), original);
+        } else {
+            const auto plan = pick(choice, std::nullopt, *between);
+            EXPECT_EQ(plan.slotIndex, 1);
+            EXPECT_EQ(plan.shiftedEffectCount, 2);
+            EXPECT_EQ(h.proTools.slotNames(vox), (Slots{"Pro-Q 3", "Verb W", "Comp X", "Pro-R"}));
+            EXPECT_EQ(hiddenAtPress, (std::vector<bool>{true, true}));
+        }
         // Hidden (which takes the activation) and shown again, with Pro Tools still in front.
         EXPECT_FALSE(own.hidden);
-        EXPECT_EQ(own.active, companion);
+        EXPECT_EQ(own.active, c.companion);
         EXPECT_EQ(h.sim.uiScene.frontmost(), h.proTools.pid());
-        EXPECT_EQ(h.proTools.slotNames(vox), (Slots{"Pro-Q 3", "Comp X", "Pro-R"}));
+        EXPECT_FALSE(h.sim.uiScene.buttonDown(platform::MouseButton::left));
     }
-    EXPECT_EQ(hops, 3);
+    // Hidden and shown again in the application; only asked in the companion.
+    EXPECT_EQ(hops, 5);
     const auto lines = h.bridge.insertTiming().lines();
-    EXPECT_EQ(std::count(lines.begin(), lines.end(), "begin Place between existing inserts"), 2);
-    EXPECT_EQ(std::count(lines.begin(), lines.end(), "end Place between existing inserts"), 2);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "begin Place between existing inserts"), 3);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "end Place between existing inserts"), 3);
 }
 
 } // namespace

@@ -181,7 +181,8 @@ TEST_F(ProToolsDragTest, TheGuardRefusesBeforeAnyMenuOpens) {
 }
 
 TEST_F(ProToolsDragTest, TheAnchorsEditorInTheWayIsParkedAndPutBack) {
-    const Element editor = h.proTools.showEditor(track, 0);
+    const Element editor =
+        h.proTools.editorWindow("Lead Vox", "Insert A", "Alpha", {250, 140, 400, 300}, true);
     const auto plan = place({proQ}, between(S::b, {{S::c, S::d}, {S::b, S::c}}), S::a);
     EXPECT_EQ(plan.shiftedEffectCount, 2);
     EXPECT_EQ(h.proTools.slotNames(track),
@@ -195,7 +196,8 @@ TEST_F(ProToolsDragTest, TheAnchorsEditorInTheWayIsParkedAndPutBack) {
 }
 
 TEST_F(ProToolsDragTest, AParkedEditorTheUserMovedStaysWhereTheUserPutIt) {
-    const Element editor = h.proTools.showEditor(track, 0);
+    const Element editor =
+        h.proTools.editorWindow("Lead Vox", "Insert A", "Alpha", {250, 140, 400, 300}, true);
     hook = [&, moved = false](sim::SimulatedUiScene& scene, const Event& event) mutable {
         if (event.kind == Event::Kind::down && !moved) {
             moved = true;
@@ -207,7 +209,7 @@ TEST_F(ProToolsDragTest, AParkedEditorTheUserMovedStaysWhereTheUserPutIt) {
 }
 
 TEST_F(ProToolsDragTest, AnEditorInTheWayWithoutAnAnchorIsNamedAndNothingMoves) {
-    h.proTools.showEditor(track, 0);
+    h.proTools.editorWindow("Lead Vox", "Insert A", "Alpha", {250, 140, 400, 300}, true);
     const std::string text = failure({proQ}, between(S::b, {{S::c, S::d}, {S::b, S::c}}));
     EXPECT_EQ(text,
               "Insert C auf «Lead Vox» ist im Pro-Tools-Edit-Fenster verdeckt oder ausgeblendet. Blende die "
@@ -256,7 +258,7 @@ std::vector<TimelineCase> timelineCases() {
          "", original},
         {"AnEditorOpensOverTheDropSlotBeforeThePress", Event::Kind::moved, 1,
          [](ProToolsHarness& t, sim::SimulatedUiScene&) {
-             t.proTools.showEditor(0, 1, {250, 150, 300, 200});
+             t.proTools.editorWindow("Lead Vox", "Insert B", "Beta", {250, 150, 300, 200}, true);
          },
          "", original},
         // The first move is done and is dragged back once the user lets go.
