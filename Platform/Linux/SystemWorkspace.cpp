@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QThread>
+#include <QVariant>
 #include <QWindow>
 #include <atomic>
 #include <cerrno>
@@ -116,9 +117,14 @@ public:
         hidden_ = true;
     }
     void unhide() override {
+        // The window manager is told not to focus them (what a widget's WA_ShowWithoutActivating does).
         for (QWindow* window : hiddenWindows_)
-            if (window)
+            if (window) {
+                const QVariant before = window->property("_q_showWithoutActivating");
+                window->setProperty("_q_showWithoutActivating", true);
                 window->show();
+                window->setProperty("_q_showWithoutActivating", before);
+            }
         hiddenWindows_.clear();
         hidden_ = false;
     }
