@@ -24,4 +24,13 @@ status=${PIPESTATUS[0]}
 set -e
 # CTest lists skipped tests after its summary; repeat the summary so it closes the run.
 grep -E '^[0-9]+% tests passed' "$build/ctest-output.log" | tail -n 1
+
+# The sanitizer reserves more address space than any limit worth testing, so the load under a capped
+# address space runs once more in a build without it.
+plain="$root/build/plain"
+cmake -S "$root" -B "$plain" -G Ninja \
+  -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g0 -DQEL_WERROR=ON -DQEL_BUILD_BENCH=OFF \
+  -DQEL_APP_IDENTIFIER=ch.qelmedia.orrelin.qa
+cmake --build "$plain" --parallel "$(nproc)" --target PluginCoreTests
+"$plain/tests/PluginCoreTests" --gtest_filter='LibraryStreaming.RunningOutOfMemory*' || status=1
 exit "$status"
