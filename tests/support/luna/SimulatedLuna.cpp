@@ -15,31 +15,6 @@ constexpr double slotTop = 142, slotHeight = 44;
 constexpr const char* deleteMark = "\u232B";
 constexpr const char* returnMark = "\u23CE";
 
-std::string utf8(const std::u16string& text) {
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        char32_t c = text[i];
-        if (c >= 0xD800 && c < 0xDC00 && i + 1 < text.size())
-            c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
-        if (c < 0x80) {
-            out += char(c);
-        } else if (c < 0x800) {
-            out += char(0xC0 | (c >> 6));
-            out += char(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += char(0xE0 | (c >> 12));
-            out += char(0x80 | ((c >> 6) & 0x3F));
-            out += char(0x80 | (c & 0x3F));
-        } else {
-            out += char(0xF0 | (c >> 18));
-            out += char(0x80 | ((c >> 12) & 0x3F));
-            out += char(0x80 | ((c >> 6) & 0x3F));
-            out += char(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
-}
-
 std::string lower(std::string text) {
     for (char& c : text)
         c = char(std::tolower(static_cast<unsigned char>(c)));
@@ -250,8 +225,8 @@ bool SimulatedLuna::key(const platform::KeyEvent& event) {
             query.pop_back();
         refresh();
     } else if (!event.text.empty()) {
-        keys_ += utf8(event.text);
-        browser_->query += utf8(event.text);
+        keys_ += sim::utf8(event.text);
+        browser_->query += sim::utf8(event.text);
         refresh();
     }
     return true;

@@ -11,6 +11,14 @@ using platform::unexpected;
 
 namespace {
 
+std::string number(double v) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", v);
+    return text;
+}
+
+} // namespace
+
 std::string utf8(const std::u16string& text) {
     std::string out;
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -35,14 +43,6 @@ std::string utf8(const std::u16string& text) {
     }
     return out;
 }
-
-std::string number(double v) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%g", v);
-    return text;
-}
-
-} // namespace
 
 SimulatedUiScene::SimulatedUiScene(VirtualTime& time) : time_(time) {
     displays_.push_back({1, {0, 0, 1920, 1080}, 1.0});

@@ -18,6 +18,9 @@
 
 namespace qel::test::sim {
 
+// The UTF-8 form of typed text (which the input events carry as UTF-16).
+std::string utf8(const std::u16string& text);
+
 // The kinds of call a fault can target.
 enum class Call {
     any,

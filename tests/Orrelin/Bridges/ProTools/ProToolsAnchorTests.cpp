@@ -50,17 +50,7 @@ protected:
         ADD_FAILURE() << "the listing succeeded";
         return {Kind::unavailable, ""};
     }
-    std::vector<std::string> logged(const std::string& source) {
-        InsertLog::flush();
-        std::ifstream in(logs.path() / InsertLog::fileName);
-        std::stringstream text;
-        text << in.rdbuf();
-        std::vector<std::string> messages;
-        for (const auto& entry : InsertLog::decode(text.str()))
-            if (entry.source == source)
-                messages.push_back(entry.message);
-        return messages;
-    }
+    std::vector<std::string> logged(const std::string& source) { return loggedMessages(logs.path(), source); }
     void raiseEditWindow() {
         h.sim.uiScene.raise(h.sim.uiScene.builder(h.proTools.editWindow()).windowNumber());
     }

@@ -59,17 +59,7 @@ protected:
     }
     ~ProToolsDragTest() override { InsertLog::setEnabled(false); }
 
-    std::vector<std::string> logged(const std::string& source) {
-        InsertLog::flush();
-        std::ifstream in(logs.path() / InsertLog::fileName);
-        std::stringstream text;
-        text << in.rdbuf();
-        std::vector<std::string> messages;
-        for (const auto& entry : InsertLog::decode(text.str()))
-            if (entry.source == source)
-                messages.push_back(entry.message);
-        return messages;
-    }
+    std::vector<std::string> logged(const std::string& source) { return loggedMessages(logs.path(), source); }
 
     // As the chain insert calls it: Pro Tools brought forward, the track read, the placement, and
     // the view put back whatever the outcome.

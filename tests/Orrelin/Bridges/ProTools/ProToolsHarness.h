@@ -5,6 +5,7 @@
 
 #include "Orrelin/Bridges/ProTools/ProToolsInsertBridge.h"
 #include "PluginCore/Insert/DAWInsertError.h"
+#include "PluginCore/Insert/InsertLog.h"
 #include "support/SimulatedPlatform.h"
 #include "support/TempDir.h"
 #include "support/logic/SceneWorkspace.h"
@@ -18,8 +19,27 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <optional>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace qel::test::protools {
+
+// The messages one source wrote into the insert log kept in `folder`, oldest first; messages that
+// start with `skipped` (when given) are left out.
+inline std::vector<std::string> loggedMessages(const std::filesystem::path& folder, const std::string& source,
+                                               std::string_view skipped = {}) {
+    InsertLog::flush();
+    std::ifstream in(folder / InsertLog::fileName);
+    std::stringstream text;
+    text << in.rdbuf();
+    std::vector<std::string> messages;
+    for (const auto& entry : InsertLog::decode(text.str()))
+        if (entry.source == source && (skipped.empty() || !entry.message.starts_with(skipped)))
+            messages.push_back(entry.message);
+    return messages;
+}
 
 inline Plugin aaxPlugin(const std::string& name, const std::string& maker) {
     Plugin plugin;

@@ -299,15 +299,9 @@ TEST_F(ProToolsInsertTest, AFailureBeforeThePressIsLoggedWithItsStepAndOneAfterI
     EXPECT_EQ(h.failure(proQ).first, Kind::unconfirmed);
     InsertLog::flush();
     InsertLog::setEnabled(false);
-    std::ifstream in(logs.path() / InsertLog::fileName);
-    std::stringstream text;
-    text << in.rdbuf();
-    std::vector<std::string> diagnoses;
-    for (const auto& entry : InsertLog::decode(text.str()))
-        if (entry.source == "Pro Tools Diagnose")
-            diagnoses.push_back(entry.message);
-    EXPECT_EQ(diagnoses, (std::vector<std::string>{
-                             "Schritt: Insert-Menü öffnen · Pro Tools hat das Insert-Menü nicht geöffnet."}));
+    EXPECT_EQ(loggedMessages(logs.path(), "Pro Tools Diagnose"),
+              (std::vector<std::string>{
+                  "Schritt: Insert-Menü öffnen · Pro Tools hat das Insert-Menü nicht geöffnet."}));
 }
 
 TEST_F(ProToolsInsertTest, AnotherTargetIsRefusedAndTheSelectionIsChecked) {

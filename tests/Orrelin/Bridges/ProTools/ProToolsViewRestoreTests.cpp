@@ -28,15 +28,8 @@ protected:
     ~ProToolsViewRestoreTest() override { InsertLog::setEnabled(false); }
 
     std::vector<std::string> logged(const std::string& source) {
-        InsertLog::flush();
-        std::ifstream in(logs.path() / InsertLog::fileName);
-        std::stringstream text;
-        text << in.rdbuf();
-        std::vector<std::string> messages;
-        for (const auto& entry : InsertLog::decode(text.str()))
-            if (entry.source == source && !entry.message.starts_with("PTSL: "))
-                messages.push_back(entry.message);
-        return messages;
+        // The shortcut for a track the scripting service named is only a diagnosis.
+        return loggedMessages(logs.path(), source, "PTSL: ");
     }
 
     // What the user sees of the Edit window, in one line.
