@@ -108,24 +108,25 @@ struct Fixture {
                                         std::filesystem::path(folder.filePath("library").toStdString()),
                                         settings, true);
         store->document().setLibrary(syntheticLibrary());
-        store->setInstalledDAWs({DAWTarget::proTools, DAWTarget::logic, DAWTarget::reaper});
-        store->currentSearchIndex();
+        store->hosts().setInstalledDAWs({DAWTarget::proTools, DAWTarget::logic, DAWTarget::reaper});
+        store->queries().currentSearchIndex();
     }
 
     // Empties the memo and makes every matching cache miss: the installed DAWs load every format,
     // so "myDAWs" and "all" select the same plug-ins through different criteria. The search index
     // and the library stay as they are.
     void emptyCaches(ContentViewState& state) {
-        store->derivedResults.clear();
+        store->queries().derivedResults().clear();
         state.section = state.section == "all" ? "myDAWs" : "all";
     }
 
     void dropDerived(std::initializer_list<std::string_view> prefixes) {
-        for (auto it = store->derivedResults.begin(); it != store->derivedResults.end();) {
+        for (auto it = store->queries().derivedResults().begin();
+             it != store->queries().derivedResults().end();) {
             bool drop = false;
             for (auto prefix : prefixes)
                 drop = drop || it->first.starts_with(prefix);
-            it = drop ? store->derivedResults.erase(it) : std::next(it);
+            it = drop ? store->queries().derivedResults().erase(it) : std::next(it);
         }
     }
 };
@@ -221,7 +222,7 @@ void Stage(benchmark::State& run) {
     for (const auto& p : library.plugins)
         all.push_back(&p);
     const auto criteria = query.criteria("");
-    const auto& index = f.store->currentSearchIndex();
+    const auto& index = f.store->queries().currentSearchIndex();
     for (auto _ : run) {
         switch (run.range(0)) {
         case 0: {
@@ -315,7 +316,7 @@ void SidebarRebuild(benchmark::State& run) {
     for (auto _ : run) {
         if (cold) {
             run.PauseTiming();
-            f.store->derivedResults.clear();
+            f.store->queries().derivedResults().clear();
             readLists(query);
             run.ResumeTiming();
         }

@@ -39,7 +39,7 @@ std::vector<MenuDefinition> AppCommands::menus() {
     AppWindows& windows = context_.windows;
     QuickDeckCommands& quickDeck = context_.quickDeck;
     const QString name = context_.appName;
-    const auto noTool = [&store] { return !store.workspaceTool().has_value(); };
+    const auto noTool = [&store] { return !store.requests().workspaceTool().has_value(); };
 
     MenuDefinition application{name, {}};
     {
@@ -78,7 +78,8 @@ std::vector<MenuDefinition> AppCommands::menus() {
     MenuDefinition file{localized(QStringLiteral("Ablage")), {}};
     file.items.push_back(item(
         QString::fromUtf8("Scannen …"), ctrl(Qt::Key_R),
-        [&store] { store.setScanSetupRequest(Uuid::random()); }, [&store] { return !store.scanBusy(); }));
+        [&store] { store.requests().setScanSetupRequest(Uuid::random()); },
+        [&store] { return !store.scanBusy(); }));
 
     MenuDefinition edit{localized(QStringLiteral("Bearbeiten")), {}};
     {
@@ -119,10 +120,10 @@ std::vector<MenuDefinition> AppCommands::menus() {
             item(QString::fromUtf8("Schnellstarter öffnen"), {}, [this] { toggleLauncher(); }));
         edit.items.push_back(item(
             QString::fromUtf8("Aktuelle Suche speichern …"), {},
-            [&store] { store.setSaveSearchRequest(Uuid::random()); }, noTool));
+            [&store] { store.requests().setSaveSearchRequest(Uuid::random()); }, noTool));
         edit.items.push_back(item(
             QStringLiteral("Auswahl in DAW einsetzen"), ctrl(Qt::Key_Return),
-            [&store] { store.setInsertSelectionRequest(Uuid::random()); }, noTool));
+            [&store] { store.requests().setInsertSelectionRequest(Uuid::random()); }, noTool));
     }
 
     MenuDefinition size{localized("Fenstergrösse"), {}};
@@ -155,13 +156,13 @@ std::vector<MenuDefinition> AppCommands::menus() {
 }
 
 void AppCommands::showTool(std::optional<WorkspaceTool> tool) {
-    context_.store.setWorkspaceTool(tool);
+    context_.store.requests().setWorkspaceTool(tool);
     if (context_.windows.libraryWindowState() != LibraryWindowState::closed)
         context_.windows.bringLibraryWindowForward();
     else
         context_.windows.openWindow(AppWindows::mainID);
     if (!tool)
-        context_.store.setSearchFocusRequest(Uuid::random());
+        context_.store.requests().setSearchFocusRequest(Uuid::random());
 }
 
 void AppCommands::findInLibrary() {
@@ -176,7 +177,7 @@ void AppCommands::findInLibrary() {
     const auto key = context_.windows.keyWindowTitle();
     if (!key || *key != context_.appName)
         context_.windows.openWindow(AppWindows::mainID);
-    context_.store.setSearchFocusRequest(Uuid::random());
+    context_.store.requests().setSearchFocusRequest(Uuid::random());
 }
 
 void AppCommands::toggleQuickSearch() {

@@ -5,7 +5,7 @@
 
 #include "Orrelin/App/AppWindows.h"
 #include "Orrelin/App/QuickDeckCommands.h"
-#include "Orrelin/Store/StoreServices.h"
+#include "Orrelin/Store/UIRequests.h"
 #include "Platform/FileViewer.h"
 
 #include <QKeySequence>

@@ -404,10 +404,10 @@ bool OrrelinApp::openProjectFiles(const QList<QUrl>& urls) {
     if (accepted.empty())
         return false;
     std::vector<fs::path> files;
-    if (const auto& pending = store_->projectFileRequest())
+    if (const auto& pending = store_->requests().projectFileRequest())
         files = pending->files;
     files.insert(files.end(), accepted.begin(), accepted.end());
-    store_->setProjectFileRequest(ProjectFileRequest{Uuid::random(), std::move(files)});
+    store_->requests().setProjectFileRequest(ProjectFileRequest{Uuid::random(), std::move(files)});
     showTool(WorkspaceTool::project);
     return true;
 }
@@ -420,7 +420,7 @@ void OrrelinApp::openRequestedQuickDeckDetail() {
         return;
     preferences_.remove(QLatin1String(requestedPluginDetailKey));
     preferences_.sync();
-    store_->setRequestedPluginDetail(value.toString().toStdString());
+    store_->requests().setRequestedPluginDetail(value.toString().toStdString());
 }
 
 void OrrelinApp::lastWindowClosed() {

@@ -16,6 +16,7 @@
 #include "Orrelin/PluginInspector/ApplicationVault.h"
 #include "Orrelin/Store/LibraryWriter.h"
 #include "Orrelin/Store/StoreServices.h"
+#include "Orrelin/Store/UIRequests.h"
 #include "Orrelin/Support/Pasteboard.h"
 #include "Orrelin/Support/Scheduler.h"
 #include "Platform/Platform.h"

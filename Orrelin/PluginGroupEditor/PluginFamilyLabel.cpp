@@ -28,7 +28,8 @@ std::optional<Plugin> PluginFamilyLabel::artworkMember() const {
 
 QString PluginFamilyLabel::manufacturerName() const {
     const auto aliases = store_.document().library().manufacturerAliases.value_or(ManufacturerAliases{});
-    return QString::fromStdString(store_.manufacturerCatalog().name(family_.manufacturer(), aliases));
+    return QString::fromStdString(
+        store_.queries().manufacturerCatalog().name(family_.manufacturer(), aliases));
 }
 
 QString PluginFamilyLabel::variantCount() const {

@@ -46,7 +46,7 @@ void PluginGroupEditor::appear() {
         }
     }
     if (!filled) {
-        const auto& split = store_.families(library.plugins);
+        const auto& split = store_.queries().families(library.plugins);
         for (const auto& family : split.families) {
             if (std::find(family.allMemberIDs.begin(), family.allMemberIDs.end(), plugin_.id) ==
                 family.allMemberIDs.end())
@@ -106,7 +106,7 @@ void PluginGroupEditor::applySearch(std::string text) {
 
 std::vector<Plugin> PluginGroupEditor::results() const {
     const Library& library = store_.document().library();
-    const auto ids = store_.matchingPluginIDs(search_);
+    const auto ids = store_.queries().matchingPluginIDs(search_);
     std::vector<Plugin> listed;
     for (const auto& plugin : library.plugins) {
         if (!ids.contains(plugin.id))

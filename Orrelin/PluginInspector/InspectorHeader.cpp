@@ -52,7 +52,7 @@ InspectorHeading InspectorHeading::of(Store& store, const Plugin& plugin) {
     heading.name = plugin.name;
     const ManufacturerAliases aliases =
         store.document().library().manufacturerAliases.value_or(ManufacturerAliases{});
-    heading.manufacturer = store.manufacturerCatalog().name(plugin.manufacturer, aliases);
+    heading.manufacturer = store.queries().manufacturerCatalog().name(plugin.manufacturer, aliases);
     if (const auto rating = store.document().details(plugin.id).rating)
         heading.rating = static_cast<int>(*rating);
     heading.ratingEditable = store.document().maySave();
@@ -120,10 +120,10 @@ InspectorHeader InspectorHeader::of(Store& store, const PluginInspector& inspect
     header.heading = InspectorHeading::of(store, plugin);
     header.allowsInsertion = !inputs.disabledInstallation && !inputs.hiddenInLibrary;
     header.favorite = stored.favorite;
-    header.categories = store.categories(plugin);
+    header.categories = store.queries().categories(plugin);
     for (const PluginFormat format : plugin.formats())
         header.formats.push_back(rawValue(format));
-    header.subtypes = store.subtypes(plugin);
+    header.subtypes = store.queries().subtypes(plugin);
 
     if (inputs.disabledInstallation) {
         header.management = Management::activate;

@@ -68,13 +68,13 @@ std::string TrackLayoutRow::summary(const std::vector<std::string>& layouts, boo
 
 TrackLayoutRow TrackLayoutRow::of(Store& store, const Plugin& plugin) {
     const std::optional<PluginDetails> details = storedDetails(store, plugin.id);
-    const std::vector<std::string> layouts = store.trackLayouts(plugin);
+    const std::vector<std::string> layouts = store.hosts().trackLayouts(plugin);
     std::vector<std::string> host;
-    if (const auto& hostLayouts = store.hostLayouts()) {
+    if (const auto& hostLayouts = store.hosts().hostLayouts()) {
         if (auto found = hostLayouts->find(plugin.id); found != hostLayouts->end())
             host = found->second;
     } else {
-        store.refreshHostLayouts();
+        store.hosts().refreshHostLayouts();
     }
     TrackLayoutRow row;
     row.fromCache = !host.empty();
@@ -101,7 +101,7 @@ ProToolsDSPRow ProToolsDSPRow::of(Store& store, const Plugin& plugin) {
     const std::optional<PluginDetails> details = storedDetails(store, plugin.id);
     const std::optional<bool> manual = details ? details->manualDSP : std::nullopt;
     ProToolsDSPRow row;
-    row.dsp = store.supportsDSP(plugin);
+    row.dsp = store.hosts().supportsDSP(plugin);
     row.symbol = row.dsp ? "cpu.fill" : "cpu";
     row.text = tr(row.dsp ? "AAX mit DSP" : "AAX ohne DSP");
     row.help = manual ? manualHelp : cacheHelp;

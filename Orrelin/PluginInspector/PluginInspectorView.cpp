@@ -418,7 +418,21 @@ PluginInspectorView::PluginInspectorView(Store& store, PluginInspector& inspecto
     connect(scroll_->verticalScrollBar(), &QScrollBar::valueChanged, this,
             [this] { navigation_->positionsChanged(sectionPositions()); });
     connect(&inspector_, &PluginInspector::changed, this, &PluginInspectorView::scheduleRefresh);
-    connect(&store_, &Store::changed, this, [this](Store::Property) { scheduleRefresh(); });
+    // What the header, the installations and the links show: the library, the busy gate's parts,
+    // the product overview under way and Pro Tools' host data. Nothing else redraws them.
+    const auto follow = [this](auto* area, auto signal) {
+        connect(area, signal, this, &PluginInspectorView::scheduleRefresh);
+    };
+    follow(&store_.document(), &LibraryDocument::libraryChanged);
+    follow(&store_.scans(), &ScanCoordination::scanningChanged);
+    follow(&store_.busy(), &BusyStates::placementBusyChanged);
+    follow(&store_.busy(), &BusyStates::importingProToolsCategoriesChanged);
+    follow(&store_.captures(), &Captures::auBatchRunningChanged);
+    follow(&store_.captures(), &Captures::capturingPluginIDChanged);
+    follow(&store_.research(), &Research::lookingUpChanged);
+    follow(&store_.research(), &Research::overviewPluginIDsChanged);
+    follow(&store_.hosts(), &HostData::hostLayoutsChanged);
+    follow(&store_.hosts(), &HostData::hostDSPChanged);
     refresh();
 }
 
@@ -612,8 +626,9 @@ void PluginInspectorView::rebuildHeader() {
     // Where a one-click insert would go, and the insert message about this plug-in.
     if (header.allowsInsertion)
         heading->addWidget(
-            new PluginInsertFeedback(store_.dawInsertion(), plugin,
-                                     [store](const Plugin& shown) { return store->categories(shown); }));
+            new PluginInsertFeedback(store_.dawInsertion(), plugin, [store](const Plugin& shown) {
+                return store->queries().categories(shown);
+            }));
     auto* actionsBody = new QWidget;
     actionsBody->setObjectName(QStringLiteral("primary-actions"));
     auto* actions = row(8);

@@ -138,15 +138,15 @@ void GeneralSettings::setFollowActiveDAW(bool on) {
 }
 
 bool GeneralSettings::canAdoptFormats() const {
-    return !store_.installedDAWs().empty();
+    return !store_.hosts().installedDAWs().empty();
 }
 
 void GeneralSettings::adoptFormats() {
     if (!canAdoptFormats())
         return;
     std::set<DAWTarget> installed =
-        services_.detectInstalledDAWs ? services_.detectInstalledDAWs() : store_.installedDAWs();
-    store_.setInstalledDAWs(installed);
+        services_.detectInstalledDAWs ? services_.detectInstalledDAWs() : store_.hosts().installedDAWs();
+    store_.hosts().setInstalledDAWs(installed);
     const auto formats = daw::preferredFormats(installed);
     if (formats.empty())
         return;

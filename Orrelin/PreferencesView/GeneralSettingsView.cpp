@@ -92,10 +92,7 @@ GeneralSettingsView::GeneralSettingsView(Store& store, GeneralSettingsServices s
         }
         libraryText->setText(model_.libraryText());
     });
-    connect(&store, &Store::changed, this, [this](Store::Property property) {
-        if (property == Store::Property::installedDAWs)
-            refresh();
-    });
+    connect(&store.hosts(), &HostData::installedDAWsChanged, this, [this] { refresh(); });
     // The select writes the scheme through the model; the notifier then says so to every root.
     connect(&StudioAppearanceSettingNotifier::shared(), &StudioAppearanceSettingNotifier::changed, this,
             [this] { refresh(); });

@@ -51,12 +51,12 @@ void PreferencesViewModel::openSetupGuide(DAWTarget daw, const SettingsBindings&
     bindings.daw.set(daw);
     bindings.step.set(0);
     bindings.tab.set(SettingsTab::setup);
-    store.setWorkspaceTool(WorkspaceTool::settings);
+    store.requests().setWorkspaceTool(WorkspaceTool::settings);
 }
 
 void PreferencesViewModel::openScanHints(const SettingsBindings& bindings, Store& store) {
     bindings.tab.set(SettingsTab::scans);
-    store.setWorkspaceTool(WorkspaceTool::settings);
+    store.requests().setWorkspaceTool(WorkspaceTool::settings);
 }
 
 } // namespace qel

@@ -25,19 +25,19 @@ bool ScansSettings::canSetUpScan() const {
 
 void ScansSettings::requestScanSetup() {
     if (canSetUpScan())
-        store_.setScanSetupRequest(Uuid::random());
+        store_.requests().setScanSetupRequest(Uuid::random());
 }
 
 bool ScansSettings::automaticPictures() const {
-    return store_.automaticAUArtwork();
+    return store_.settings().automaticAUArtwork();
 }
 
 void ScansSettings::setAutomaticPictures(bool on) {
-    store_.setAutomaticAUArtwork(on);
+    store_.settings().setAutomaticAUArtwork(on);
 }
 
 ScanMode ScansSettings::mode() const {
-    return store_.defaultScanOptions().mode;
+    return store_.settings().defaultScanOptions().mode;
 }
 
 std::shared_ptr<StudioSelect<ScanMode>> ScansSettings::modeSelect() {
@@ -52,7 +52,7 @@ std::shared_ptr<StudioSelect<ScanMode>> ScansSettings::modeSelect() {
 }
 
 void ScansSettings::chooseMode(ScanMode chosen) {
-    const ScanOptions current = store_.defaultScanOptions();
+    const ScanOptions current = store_.settings().defaultScanOptions();
     ScanOptions options(chosen);
     options.licenseInteraction = LicenseInteraction::skip;
     options.replaceWebArtwork = current.replaceWebArtwork;
@@ -60,8 +60,8 @@ void ScansSettings::chooseMode(ScanMode chosen) {
     options.pluginIDs = current.pluginIDs;
     options.compatibleDAWsOnly = current.compatibleDAWsOnly;
     options.retakeExistingArtwork = current.retakeExistingArtwork;
-    store_.setDefaultScanOptions(options);
-    store_.announceChange(Store::Property::defaultScanOptions);
+    store_.settings().setDefaultScanOptions(options);
+    store_.settings().announceDefaultScanOptions();
 }
 
 QString ScansSettings::modeNote() const {
@@ -102,11 +102,11 @@ void ScansSettings::setProductOverview(bool on) {
 }
 
 bool ScansSettings::replaceWebArtwork() const {
-    return store_.replaceWebArtwork();
+    return store_.settings().replaceWebArtwork();
 }
 
 void ScansSettings::setReplaceWebArtwork(bool on) {
-    store_.setReplaceWebArtwork(on);
+    store_.settings().setReplaceWebArtwork(on);
 }
 
 std::vector<QString> ScansSettings::folders() {

@@ -490,7 +490,7 @@ void QuickDeck::openDetails(const Plugin& plugin) {
     }
     openMainWindow();
     if (store_)
-        store_->setRequestedPluginDetail(plugin.id);
+        store_->requests().setRequestedPluginDetail(plugin.id);
 }
 
 } // namespace qel

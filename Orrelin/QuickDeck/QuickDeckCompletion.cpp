@@ -226,7 +226,7 @@ void QuickDeck::restart(Pending request, std::optional<DAWQuickChannelPolicy> po
         record(Outcome::ignored, quickSource, request.plugin.name, request.target, text);
         return fail(text);
     }
-    std::vector<std::string> categories = store_->categories(request.plugin);
+    std::vector<std::string> categories = store_->queries().categories(request.plugin);
     if (const auto reason =
             insertion->availability().unavailableReason(request.plugin, categories, request.target))
         return fail(*reason);

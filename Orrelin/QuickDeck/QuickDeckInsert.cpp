@@ -197,7 +197,7 @@ void QuickDeck::insertStart(Plugin plugin, DAWTarget target, std::optional<SlotB
         record(Outcome::ignored, quickSource, plugin.name, target, anotherInsert);
         return failWith(anotherInsert);
     }
-    std::vector<std::string> categories = store_->categories(plugin);
+    std::vector<std::string> categories = store_->queries().categories(plugin);
     if (const auto reason = insertion->availability().unavailableReason(plugin, categories, target))
         return failWith(*reason);
     if (!search)
@@ -247,7 +247,7 @@ void QuickDeck::proToolsRoad(const Plugin& plugin, bool launcherFlag, bool autom
         return;
     }
     libraryInsert_ = fromLibrary;
-    std::vector<std::string> categories = store_->categories(plugin);
+    std::vector<std::string> categories = store_->queries().categories(plugin);
     if (const auto reason =
             insertion->availability().unavailableReason(plugin, categories, DAWTarget::proTools)) {
         message_ = *reason;

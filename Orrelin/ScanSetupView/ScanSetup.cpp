@@ -78,7 +78,7 @@ std::string errorText(const std::exception_ptr& failure) {
 } // namespace
 
 ScanSetup::Input ScanSetup::firstRunInput(const Store& store) {
-    return Input{store.defaultScanOptions(), true, std::nullopt, false};
+    return Input{store.settings().defaultScanOptions(), true, std::nullopt, false};
 }
 
 ScanSetup::ScanSetup(Store& store, Input input, ProToolsScanSetup proTools, std::function<void()> dismiss,
@@ -133,7 +133,7 @@ std::vector<ScanSetupChoice> ScanSetup::sessionChoices() const {
 std::vector<ScanSetupItem> ScanSetup::items() const {
     std::vector<Item> items;
     const ScanMode mode = options_.mode;
-    const auto& daws = store_.installedDAWs();
+    const auto& daws = store_.hosts().installedDAWs();
 
     if (input_.firstRun && !daws.empty()) {
         QStringList titles;

@@ -147,10 +147,10 @@ ScanSetupView::ScanSetupView(Store& store, ScanSetup::Input input, ProToolsScanS
     column->addLayout(footer);
 
     connect(&store.deferred(), &DeferredPlugins::deferredPluginsChanged, this, [this] { rebuild(); });
+    connect(&store.hosts(), &HostData::installedDAWsChanged, this, [this] { rebuild(); });
+    // Every other change of the store may change whether a scan can start.
     connect(&store, &Store::changed, this, [this](Store::Property property) {
-        if (property == Store::Property::installedDAWs)
-            rebuild();
-        else if (property != Store::Property::deferredPlugins)
+        if (property != Store::Property::installedDAWs && property != Store::Property::deferredPlugins)
             start_->setEnabled(setup_->canStart());
     });
 

@@ -1,36 +1,42 @@
 #pragma once
 // The one state object of a process: a composition of its areas, which it hands out, and the
-// app-wide state not yet given an area of its own. It lives on the UI thread; every member is
-// used there only.
+// operations that span several of them. It lives on the UI thread; every member is used there
+// only.
 //
 // The areas: the library document and its saving (LibraryDocument, document()), the scan
 // (ScanCoordination, scans()), the busy states besides it (BusyStates, busy()), the pictures
 // (Images, images()), the organisation of the library (Organisation, organisation()), the
 // notices and problems (Notices, notices()), the captures of plug-in windows (Captures,
 // captures()), the research of product pages (Research, research()), the usage records
-// (UsageRecords, usageRecords()) and the plug-ins whose capture was put off (DeferredPlugins,
-// deferred()). Each owns its state and announces its changes; the store re-announces them
-// through `changed` for the views that show it as a whole.
+// (UsageRecords, usageRecords()), the plug-ins whose capture was put off (DeferredPlugins,
+// deferred()), the installed DAWs and Pro Tools' host data (HostData, hosts()), the memoised
+// queries of the browser (LibraryQueries, queries()), the requests to the main window
+// (UIRequests, requests()) and the mirrored settings (MirroredSettings, settings()). Each owns its
+// state and announces its changes; the store re-announces them through `changed` for the views
+// that show it as a whole.
 //
-// The store's own members by file: StoreStartup.cpp (start-up and the observers), StoreSaving.cpp
-// (categories and the search memo), StoreGates.cpp (busy and insert gates),
-// StoreOrganisation.cpp (the copy of a name and the memoised queries), StoreFamilies.cpp (the
-// family split), StoreResearch.cpp (the product overview), StorePreparation.cpp (the launch
-// preparation and the start of the automatic captures) and StorePlacement.cpp (the move of a
-// confirmed file placement); the merge of a walk is scanMerge's.
+// The store's own members by file: Store.cpp (start-up and the observers), StoreGates.cpp
+// (busy and insert gates), StoreOrganisation.cpp (the copy of a name and the website),
+// StoreResearch.cpp (the product overview), StorePreparation.cpp (the launch preparation and the
+// start of the automatic captures) and StorePlacement.cpp (the move of a confirmed file
+// placement); the merge of a walk is scanMerge's.
 
 #include "Orrelin/Store/BusyStates.h"
 #include "Orrelin/Store/Captures.h"
 #include "Orrelin/Store/DeferredPlugins.h"
+#include "Orrelin/Store/HostData.h"
 #include "Orrelin/Store/Images.h"
 #include "Orrelin/Store/LibraryDocument.h"
+#include "Orrelin/Store/LibraryQueries.h"
 #include "Orrelin/Store/LibraryWriter.h"
 #include "Orrelin/Store/LocalScanPhoto.h"
+#include "Orrelin/Store/MirroredSettings.h"
 #include "Orrelin/Store/Notices.h"
 #include "Orrelin/Store/Organisation.h"
 #include "Orrelin/Store/Research.h"
 #include "Orrelin/Store/ScanCoordination.h"
 #include "Orrelin/Store/StoreServices.h"
+#include "Orrelin/Store/UIRequests.h"
 #include "Orrelin/Store/UsageRecords.h"
 #include "Orrelin/Support/Scheduler.h"
 #include "Orrelin/Support/TaskHandle.h"
@@ -136,21 +142,10 @@ public:
         insertSelectionRequest,
         replaceWebArtwork,
         automaticAUArtwork,
-        // Announced by whoever wrote `setDefaultScanOptions`: the options are not a stored member.
+        // Re-announced from the settings area when whoever wrote the options says so.
         defaultScanOptions,
     };
     Q_ENUM(Property)
-
-    using HostLayouts = std::map<std::string, std::vector<std::string>>;
-    using IDSet = std::unordered_set<std::string>;
-    struct SearchMemo {
-        std::string query;
-        IDSet ids;
-    };
-    struct FamilyMemo {
-        std::vector<std::string> ids;
-        PluginFamily::Split result;
-    };
 
     // Runs the start-up sequence and never fails: every failure ends in `problem`, `status` and
     // `maySave`. `directory` is absent in both programs; the application passes its defaults and
@@ -163,8 +158,6 @@ public:
     // The library area: the document, its folder, the save gate and saving.
     LibraryDocument& document() const { return *document_; }
     QSettings& preferences() const { return preferences_; }
-    // The plug-in's categories as the search reads them.
-    std::vector<std::string> categories(const Plugin& plugin);
 
     // --- Notices and problems ---
     // The notices area: the status line, the problem, the drop notice and the copied marker.
@@ -201,27 +194,14 @@ public:
 
     // --- Maintenance, placement and DAW state ---
     InsertController& dawInsertion() const { return *dawInsertion_; }
-    const std::set<DAWTarget>& installedDAWs() const { return installedDAWs_; }
-    void setInstalledDAWs(std::set<DAWTarget> v) {
-        assign(installedDAWs_, std::move(v), Property::installedDAWs);
-    }
+    // The hosts area: the installed DAWs and Pro Tools' track layouts and DSP variants.
+    HostData& hosts() const { return *hosts_; }
     // The busy states besides the scan: placement, its confirmation, category import, transfer.
     BusyStates& busy() const { return *busy_; }
     // Moves the bundle between its plug-in folder and the " (Unused)" twin, provided the plug-ins
     // at it are still `expecting`; true when moved, otherwise the reason is in `problem`.
     QCoro::Task<bool> movePlacement(PluginFilePlacement placement, std::set<std::string> expecting,
                                     std::string name);
-    const std::optional<HostLayouts>& hostLayouts() const { return hostLayouts_; }
-    void setHostLayouts(std::optional<HostLayouts> v) {
-        assign(hostLayouts_, std::move(v), Property::hostLayouts);
-    }
-    // The plug-in ids with Pro Tools DSP variants as last published; starts a refresh while the
-    // host data are absent.
-    const std::set<std::string>& proToolsDSPIDs();
-    void setHostDSP(std::set<std::string> v) { assign(hostDSP_, std::move(v), Property::hostDSP); }
-    std::optional<TaskHandle> hostLayoutTask;
-    void refreshHostLayouts();
-
     // --- Web lookup state ---
     // The research area: the lookup under way, its progress and messages, the products and
     // reports it found, the product overviews and the last image lookup's report.
@@ -236,73 +216,22 @@ public:
     // The usage area: the usage records, their saving and the install dates beside them.
     UsageRecords& usageRecords() const { return *usageRecords_; }
 
-    // --- Memoised results and caches ---
-    const std::optional<PluginSearchIndex>& searchIndex() const { return searchIndex_; }
-    const std::optional<SearchMemo>& searchResult() const { return searchResult_; }
-    const std::map<std::string, std::pair<PluginSearchCriteria, IDSet>>& criteriaResults() const {
-        return criteriaResults_;
-    }
-    // Derived queries of the main window; it empties the map itself beyond 48 entries.
-    std::map<std::string, std::any> derivedResults;
-    const std::optional<PluginFamilyIndex>& familyIndex() const { return familyIndex_; }
-    const std::optional<FamilyMemo>& lastFamilies() const { return lastFamilies_; }
-    // The maker catalogue of the current library, built on first use.
-    const ManufacturerCatalog& manufacturerCatalog();
-    // Details and browser visibility per position of the current library, built on first use
-    // and dropped with every change of the library.
-    const LibraryLookup& libraryLookup();
-    // The Finder-order ranks of the plug-ins' names and makers, built on first use and kept
-    // until the plug-in list changes.
-    const sortOrder::Ranks& sortRanks();
-    const std::optional<sortOrder::Ranks>& sortRanksCache() const { return sortRanks_; }
-    const std::optional<ManufacturerCatalog>& manufacturerCatalogCache() const {
-        return manufacturerCatalogCache_;
-    }
-    // The search index of the current library, built on first use.
-    const PluginSearchIndex& currentSearchIndex();
+    // --- Memoised queries ---
+    // The queries area: the browser's memoised queries over the current library.
+    LibraryQueries& queries() const { return *queries_; }
 
     // --- Pictures ---
     // The images area: the stored pictures, their caches and the previews of web pictures.
     Images& images() const { return *images_; }
 
     // --- UI requests ---
-    const Uuid& scanSetupRequest() const { return scanSetupRequest_; }
-    void setScanSetupRequest(Uuid v) { assign(scanSetupRequest_, v, Property::scanSetupRequest); }
-    const std::optional<Uuid>& searchFocusRequest() const { return searchFocusRequest_; }
-    void setSearchFocusRequest(std::optional<Uuid> v) {
-        assign(searchFocusRequest_, v, Property::searchFocusRequest);
-    }
-    const std::optional<std::string>& requestedPluginDetail() const { return requestedPluginDetail_; }
-    void setRequestedPluginDetail(std::optional<std::string> v) {
-        assign(requestedPluginDetail_, std::move(v), Property::requestedPluginDetail);
-    }
-    const std::optional<WorkspaceTool>& workspaceTool() const { return workspaceTool_; }
-    void setWorkspaceTool(std::optional<WorkspaceTool> v) {
-        assign(workspaceTool_, v, Property::workspaceTool);
-    }
-    const std::optional<ProjectFileRequest>& projectFileRequest() const { return projectFileRequest_; }
-    void setProjectFileRequest(std::optional<ProjectFileRequest> v) {
-        assign(projectFileRequest_, std::move(v), Property::projectFileRequest);
-    }
-    const Uuid& saveSearchRequest() const { return saveSearchRequest_; }
-    void setSaveSearchRequest(Uuid v) { assign(saveSearchRequest_, v, Property::saveSearchRequest); }
-    const Uuid& insertSelectionRequest() const { return insertSelectionRequest_; }
-    void setInsertSelectionRequest(Uuid v) {
-        assign(insertSelectionRequest_, v, Property::insertSelectionRequest);
-    }
+    // The requests area: what other parts of the application ask of the main window.
+    UIRequests& requests() const { return *requests_; }
 
     // --- Settings mirrored to the user defaults ---
-    bool replaceWebArtwork() const { return replaceWebArtwork_; }
-    void setReplaceWebArtwork(bool value);
-    bool automaticAUArtwork() const { return automaticAUArtwork_; }
-    void setAutomaticAUArtwork(bool value);
-    // The options a new scan starts with (StoreScanDefaults.cpp): read from "defaultScanOptions",
-    // hybrid defaults when missing or unreadable, always with the current `replaceWebArtwork`.
-    ScanOptions defaultScanOptions() const;
-    // Sets `replaceWebArtwork` from the options, then stores them; announces nothing by itself.
-    void setDefaultScanOptions(const ScanOptions& options);
-    // Makes every view that shows a computed setting redraw.
-    void announceChange(Property property) { emit changed(property); }
+    // The settings area: the web-picture and automatic-capture switches and the default scan
+    // options; the store carries out the consequences of switching the captures.
+    MirroredSettings& settings() const { return *settings_; }
 
     // --- Busy gate and insert gate ---
     // Long-running library work runs: file moves, category import, scan, batch, lookup, capture.
@@ -354,33 +283,12 @@ private:
 public:
     // --- end of scan start, scan run and merge ---
 
-    // --- Copies, websites and memoised queries ---
+    // --- Copies and websites ---
     void copyName(const std::string& text, Pasteboard& pasteboard);
     std::string website(const Plugin& plugin) const;
-    // `cacheKey` names one filter stage of the caller; it memoises one criteria value.
-    IDSet matchingCriteria(const PluginSearchCriteria& criteria, const std::string& cacheKey);
-    // The same as a flag per position of the library's plug-in list, memoised under its own key
-    // until the library or the host layouts change. Shared, so a reader keeps it past a change.
-    using PositionFlags = std::shared_ptr<const std::vector<char>>;
-    PositionFlags matchingPositions(const PluginSearchCriteria& criteria, const std::string& cacheKey);
-    IDSet matchingPluginIDs(const std::string& query);
-    std::vector<PluginSubtype> subtypes(const Plugin& plugin);
 
-    // --- Plug-in families ---
-    // Valid until the next change of the library or the next call.
-    const PluginFamily::Split& families(const std::vector<Plugin>& plugins);
-    // The same for the plug-ins the pointers show; they are copied only when the answer is not
-    // the last one, which a redraw over thousands of plug-ins asks again and again.
-    const PluginFamily::Split& families(const std::vector<const Plugin*>& plugins);
-
-    // --- Host layouts, backups, purchases and research start ---
-    // (StoreHostLayouts.cpp, StoreProToolsCategories.cpp, StoreBackup.cpp, StorePurchases.cpp,
-    // StoreResearch.cpp)
-    // The plug-in's known track-layout names; Pro Tools' own come in once the refresh has
-    // published (a first call starts it).
-    std::vector<std::string> trackLayouts(const Plugin& plugin);
-    // The details' manual setting, else whether Pro Tools lists the AAX plug-in with DSP.
-    bool supportsDSP(const Plugin& plugin);
+    // --- Pro Tools categories, backups, purchases and research start ---
+    // (StoreProToolsCategories.cpp, StoreBackup.cpp, StorePurchases.cpp, StoreResearch.cpp)
     // Adds the categories of the running Pro Tools' insert menu to the AAX plug-ins' Pro Tools
     // categories and saves; the number of plug-ins changed. Throws DAWInsertError (or the
     // bridge's own error, or CancellationError once `stop` is requested).
@@ -402,7 +310,6 @@ public:
 
 private:
     class HostCategoriesAccess;
-    QCoro::Task<> readHostLayouts(std::vector<Plugin> plugins, TaskHandle task);
     QCoro::Task<> runLookup(LookupRequest request, TaskHandle task);
 
 signals:
@@ -418,15 +325,9 @@ private:
     void prepareFolder(bool readOnly);
     void loadLibrary();
     void readSideFiles();
-    // The library's observer: drops the memos the change made stale.
-    void libraryChanged(const Library& previous);
-    // Calls `match` with the host layouts and DSP ids the criteria need (none when they need none).
-    template <typename Match> auto withHostData(const PluginSearchCriteria& criteria, Match&& match);
     void automaticAUArtworkChanged(bool previous);
     void reportLoadFailure(const std::string& description);
     void pauseAUBatchForInsert();
-
-    void dropSearchMemo();
 
     platform::Clock& clock_;
     Scheduler& scheduler_;
@@ -444,36 +345,18 @@ private:
     std::unique_ptr<Captures> captures_;
 
     std::unique_ptr<InsertController> dawInsertion_;
-    std::set<DAWTarget> installedDAWs_;
+    std::unique_ptr<HostData> hosts_;
     std::unique_ptr<BusyStates> busy_;
-    std::optional<HostLayouts> hostLayouts_;
-    std::set<std::string> hostDSP_;
 
     std::unique_ptr<Research> research_;
 
     std::unique_ptr<UsageRecords> usageRecords_;
 
-    std::optional<PluginSearchIndex> searchIndex_;
-    std::optional<SearchMemo> searchResult_;
-    std::map<std::string, std::pair<PluginSearchCriteria, IDSet>> criteriaResults_;
-    std::map<std::string, std::pair<PluginSearchCriteria, PositionFlags>> criteriaPositions_;
-    std::optional<LibraryLookup> libraryLookup_;
-    std::optional<sortOrder::Ranks> sortRanks_;
-    std::optional<PluginFamilyIndex> familyIndex_;
-    std::optional<FamilyMemo> lastFamilies_;
-    std::optional<ManufacturerCatalog> manufacturerCatalogCache_;
+    std::unique_ptr<LibraryQueries> queries_;
     std::unique_ptr<Images> images_;
 
-    Uuid scanSetupRequest_ = Uuid::random();
-    std::optional<Uuid> searchFocusRequest_;
-    std::optional<std::string> requestedPluginDetail_;
-    std::optional<WorkspaceTool> workspaceTool_;
-    std::optional<ProjectFileRequest> projectFileRequest_;
-    Uuid saveSearchRequest_ = Uuid::random();
-    Uuid insertSelectionRequest_ = Uuid::random();
-
-    bool replaceWebArtwork_ = true;
-    bool automaticAUArtwork_ = true;
+    std::unique_ptr<UIRequests> requests_;
+    std::unique_ptr<MirroredSettings> settings_;
 };
 
 } // namespace qel

@@ -9,7 +9,7 @@ PluginDetails StoreArtworkSource::details(const std::string& pluginID) const {
 }
 
 std::vector<std::string> StoreArtworkSource::categories(const Plugin& plugin) const {
-    return store_.categories(plugin);
+    return store_.queries().categories(plugin);
 }
 
 QImage StoreArtworkSource::cachedImage(const std::string& file, int maxPixelSize, bool trim) const {

@@ -13,7 +13,7 @@ namespace qel {
 
 bool Store::mergeBackup(const Library& backup) {
     Library previous = document_->library();
-    dropSearchMemo();
+    queries_->dropSearchMemo();
     document_->setLibrary(LibraryBackup::merging(backup, document_->library()));
     Library regrouped = document_->library();
     PluginGrouping::consolidate(regrouped, {});

@@ -77,7 +77,7 @@ QCoro::Task<> Store::prepareLibrary(std::vector<fs::path> roots, bool showNotice
             co_return;
         if (standardRoots)
             preferences_.setValue(inventoryRevisionKey, PluginScanner::inventoryRevision);
-        if (defaultScanOptions().mode != ScanMode::inventory)
+        if (settings_->defaultScanOptions().mode != ScanMode::inventory)
             startAutomaticAUBatch();
         co_return;
     }
@@ -153,9 +153,9 @@ QCoro::Task<> Store::checkForPluginChanges(std::vector<fs::path> roots, bool com
 }
 
 void Store::startAutomaticAUBatch(std::optional<std::vector<std::string>> pluginIDs) {
-    if (!automaticAUArtwork_ || captures_->automaticArtworkState().paused)
+    if (!settings_->automaticAUArtwork() || captures_->automaticArtworkState().paused)
         return;
-    const ScanOptions defaults = defaultScanOptions();
+    const ScanOptions defaults = settings_->defaultScanOptions();
     if (defaults.mode == ScanMode::aax || defaults.mode == ScanMode::inventory)
         return;
     // A plug-in's own licence or activation dialogs are never waited for.

@@ -59,7 +59,7 @@ public:
     void setLibrary(Library library) override { store_.document_->setLibrary(std::move(library)); }
     bool scanning() const override { return store_.scans_->scanning(); }
     bool maySave() const override { return store_.document_->maySave(); }
-    void dropSearchCaches() override { store_.dropSearchMemo(); }
+    void dropSearchCaches() override { store_.queries_->dropSearchMemo(); }
     bool save() override { return store_.document_->save(); }
 
 private:
@@ -95,11 +95,11 @@ QCoro::Task<int> Store::importProToolsMenuCategories(std::stop_token stop) {
         busy_->setImportingProToolsCategories(false);
         co_return 0;
     }
-    dropSearchMemo();
+    queries_->dropSearchMemo();
     document_->setLibrary(std::move(working));
     if (!document_->save()) {
         document_->setLibrary(std::move(previous));
-        dropSearchMemo();
+        queries_->dropSearchMemo();
         busy_->setImportingProToolsCategories(false);
         throw DAWInsertError::unavailable("Die Pro-Tools-Kategorien konnten nicht gespeichert werden.");
     }

@@ -232,7 +232,7 @@ QCoro::Task<bool> Store::runScan(std::vector<fs::path> roots, double refreshInte
         scanMerge::merged(document_->library(), replacement, activePaths, deactivatedPaths, dateOf(clock_));
     // The new lists replace the partial results, so saves from here on write them.
     document_->setSavedPlugins(std::nullopt);
-    dropSearchMemo();
+    queries_->dropSearchMemo();
     document_->setLibrary(std::move(merged));
 
     {
@@ -255,7 +255,7 @@ QCoro::Task<bool> Store::runScan(std::vector<fs::path> roots, double refreshInte
         restored.plugins = snapshot->plugins;
         restored.disabledPlugins = beforeMerge.disabledPlugins;
         restored.lastScan = beforeMerge.lastScan;
-        dropSearchMemo();
+        queries_->dropSearchMemo();
         document_->setLibrary(std::move(restored));
         co_return false;
     }
@@ -282,7 +282,7 @@ void Store::applyScanPartial(const std::vector<Plugin>& plugins) {
         document_->setSavedPlugins(document_->library().plugins);
     Library changed = document_->library();
     changed.plugins = scanMerge::withPartial(document_->library().plugins, plugins);
-    dropSearchMemo();
+    queries_->dropSearchMemo();
     document_->setLibrary(std::move(changed));
 }
 
@@ -292,7 +292,7 @@ void Store::dropScanPartials() {
         return;
     Library restored = document_->library();
     restored.plugins = std::move(*listed);
-    dropSearchMemo();
+    queries_->dropSearchMemo();
     document_->setLibrary(std::move(restored));
 }
 

@@ -36,6 +36,7 @@
 
 namespace qel {
 
+class HostData;
 class Store;
 struct PluginUsage;
 struct AUCaptureBatchReport;
@@ -205,17 +206,6 @@ public:
     virtual ~ProductResearchResult() = default;
 };
 
-// Project files the application was asked to open; the project check takes them.
-struct ProjectFileRequest {
-    Uuid id;
-    std::vector<std::filesystem::path> files;
-
-    bool operator==(const ProjectFileRequest&) const = default;
-};
-
-// The workspace tool the main window shows in place of the library browser.
-enum class WorkspaceTool { project, compare, settings };
-
 // One run of the manufacturer research, as the store starts it.
 struct LookupRequest {
     std::vector<Plugin> plugins;
@@ -247,7 +237,7 @@ struct StoreServices {
         seedUsage;
     // Replaces the store's own refresh of the host track layouts and Pro Tools DSP ids, which
     // reads Pro Tools' AAX plug-in cache on a worker thread.
-    std::function<void(Store& store)> refreshHostLayouts;
+    std::function<void(HostData& hosts)> refreshHostLayouts;
     // Pro Tools' AAX plug-in cache folder; empty means Pro Tools' own shared folder.
     std::filesystem::path proToolsCacheDirectory;
     // Runs one research run to its end, folding its results into the store; it stops early once

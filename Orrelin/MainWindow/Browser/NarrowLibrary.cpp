@@ -30,7 +30,7 @@ std::vector<NarrowLibrary::ScopeEntry> NarrowLibrary::scopeEntries() const {
         {localized(QStringLiteral("Deaktiviert")), "disabledPlugins"},
         {localized(QStringLiteral("Ausgeblendet")), "hiddenPlugins"},
     };
-    const auto& installed = context_.store.installedDAWs();
+    const auto& installed = context_.store.hosts().installedDAWs();
     if (!installed.empty()) {
         entries.push_back({localized(QStringLiteral("Meine DAWs")), std::string(sidebar::myDAWs)});
         for (const DAWTarget target : allDAWTargets)
@@ -75,7 +75,7 @@ std::vector<NarrowLibrary::ToolEntry> NarrowLibrary::toolEntries() {
 }
 
 void NarrowLibrary::chooseTool(WorkspaceTool tool) {
-    context_.store.setWorkspaceTool(tool);
+    context_.store.requests().setWorkspaceTool(tool);
     context_.notify();
 }
 

@@ -4,7 +4,7 @@
 // column (the tools menu and the way back to the wide window).
 
 #include "Orrelin/MainWindow/Browser/BrowserContext.h"
-#include "Orrelin/Store/StoreServices.h"
+#include "Orrelin/Store/UIRequests.h"
 
 #include <QString>
 #include <cstddef>

@@ -65,7 +65,7 @@ void ScanMenu::presentScan(ContentViewState& state, const ScanOptions& options,
 void ScanMenu::startScan(ScanMode mode) {
     if (context_.store.scanBusy())
         return;
-    ScanOptions options = context_.store.defaultScanOptions();
+    ScanOptions options = context_.store.settings().defaultScanOptions();
     options.mode = mode;
     options.deferredOnly = false;
     std::vector<std::string> ids;

@@ -27,7 +27,7 @@ ArtworkInsertOverlay::ArtworkInsertOverlay(Store& store, const InsertConfirmatio
     if (!hovered)
         return;
     target_ = controller.automaticTarget(controller.fittingTargets(
-        plugins_, [&store](const Plugin& plugin) { return store.categories(plugin); }));
+        plugins_, [&store](const Plugin& plugin) { return store.queries().categories(plugin); }));
     if (target_)
         content_ = Content::button;
 }

@@ -14,7 +14,7 @@ namespace qel {
 namespace {
 
 InsertController::CategoryLookup lookup(Store& store) {
-    return [&store](const Plugin& plugin) { return store.categories(plugin); };
+    return [&store](const Plugin& plugin) { return store.queries().categories(plugin); };
 }
 
 } // namespace
@@ -33,7 +33,7 @@ std::vector<Plugin> CompactDAWInsertAction::candidates(DAWTarget target) const {
     std::vector<Plugin> fitting;
     const auto& controller = store_.dawInsertion();
     for (const auto& plugin : plugins_)
-        if (!controller.unavailableReason(plugin, store_.categories(plugin), target))
+        if (!controller.unavailableReason(plugin, store_.queries().categories(plugin), target))
             fitting.push_back(plugin);
     return fitting;
 }
@@ -100,8 +100,8 @@ std::vector<CompactDAWInsertAction::Item> CompactDAWInsertAction::channelItems()
                          store->notices().setStatus(*reason);
                          return;
                      }
-                     store->dawInsertion().insert(plugin, store->categories(plugin), DAWTarget::proTools,
-                                                  std::optional(slot));
+                     store->dawInsertion().insert(plugin, store->queries().categories(plugin),
+                                                  DAWTarget::proTools, std::optional(slot));
                  },
                  {},
                  false});
@@ -131,7 +131,7 @@ void CompactDAWInsertAction::insertInto(Store& store, const Plugin& plugin, DAWT
         return;
     }
     auto& controller = store.dawInsertion();
-    const auto categories = store.categories(plugin);
+    const auto categories = store.queries().categories(plugin);
     if (target == DAWTarget::proTools || (daw::isSteinberg(target) && !variant))
         controller.quickInsert(plugin, categories, target, variant, !variant.has_value());
     else
@@ -185,7 +185,8 @@ QString CompactDAWInsertAction::disabledReason() const {
         });
         if (supporting == plugins_.end())
             continue;
-        auto reason = controller.unavailableReason(*supporting, store_.categories(*supporting), target);
+        auto reason =
+            controller.unavailableReason(*supporting, store_.queries().categories(*supporting), target);
         if (reason && std::find(reasons.begin(), reasons.end(), *reason) == reasons.end())
             reasons.push_back(*reason);
     }

@@ -10,7 +10,7 @@ void insertFromLibrary(Store& store, const std::vector<Plugin>& plugins) {
         return;
     }
     store.dawInsertion().insertFromArtwork(
-        plugins, [&store](const Plugin& plugin) { return store.categories(plugin); });
+        plugins, [&store](const Plugin& plugin) { return store.queries().categories(plugin); });
 }
 
 } // namespace qel

@@ -34,7 +34,7 @@ QString PluginListRow::formatsText() const {
 std::vector<std::string> PluginListRow::categories() const {
     if (isFamily())
         return {};
-    return store_.categories(*entry_.plugin);
+    return store_.queries().categories(*entry_.plugin);
 }
 
 std::string PluginListRow::browsedMaker() const {
@@ -43,7 +43,8 @@ std::string PluginListRow::browsedMaker() const {
 
 std::string PluginListRow::makerName() const {
     const auto& aliases = store_.document().library().manufacturerAliases;
-    return store_.manufacturerCatalog().name(browsedMaker(), aliases ? *aliases : ManufacturerAliases{});
+    return store_.queries().manufacturerCatalog().name(browsedMaker(),
+                                                       aliases ? *aliases : ManufacturerAliases{});
 }
 
 QString PluginListRow::expandAccessibilityLabel() const {

@@ -29,7 +29,7 @@ std::vector<PluginListEntry> listRows(Store& store, const std::vector<Plugin>& p
                                       const std::set<std::string>& expandedFamilies) {
     if (flatGrouping)
         return plainListRows(plugins);
-    const PluginFamily::Split& split = store.families(plugins);
+    const PluginFamily::Split& split = store.queries().families(plugins);
     std::vector<PluginListEntry> rows;
     for (const auto& family : split.families) {
         PluginListEntry entry;

@@ -40,12 +40,12 @@ std::vector<PluginFormat> PluginTile::displayFormats() const {
 }
 
 std::vector<std::string> PluginTile::displayCategories() const {
-    std::vector<std::string> own = store_.categories(item_.plugin);
+    std::vector<std::string> own = store_.queries().categories(item_.plugin);
     if (!item_.family)
         return own;
     std::set<std::string> contributed;
     for (const auto& member : item_.family->members)
-        for (auto& category : store_.categories(member))
+        for (auto& category : store_.queries().categories(member))
             contributed.insert(std::move(category));
     for (const auto& category : own)
         contributed.erase(category);
@@ -56,7 +56,7 @@ std::vector<std::string> PluginTile::displayCategories() const {
 }
 
 std::string PluginTile::subtypeDetail() const {
-    const auto subtypes = store_.subtypes(item_.plugin);
+    const auto subtypes = store_.queries().subtypes(item_.plugin);
     std::string detail;
     for (std::size_t i = 0; i < subtypes.size() && i < 2; ++i) {
         if (i > 0)
@@ -68,8 +68,8 @@ std::string PluginTile::subtypeDetail() const {
 
 std::string PluginTile::makerName() const {
     const auto& aliases = store_.document().library().manufacturerAliases;
-    return store_.manufacturerCatalog().name(item_.plugin.manufacturer,
-                                             aliases ? *aliases : std::map<std::string, std::string>{});
+    return store_.queries().manufacturerCatalog().name(
+        item_.plugin.manufacturer, aliases ? *aliases : std::map<std::string, std::string>{});
 }
 
 std::optional<int> PluginTile::rating() const {

@@ -43,7 +43,22 @@ ContentViewModel::ContentViewModel(Store& store, QSettings& settings, Scheduler&
     lastDetails_ = store_.document().library().details;
     lastVisibility_ = store_.document().library().manufacturerVisibility;
     lastSidebarFormats_ = settings_.sidebarFormats();
-    connect(&store_, &Store::changed, this, &ContentViewModel::storeChanged);
+    // Each area this model follows, on its own signal.
+    UIRequests& requests = store_.requests();
+    connect(&requests, &UIRequests::requestedPluginDetailChanged, this,
+            &ContentViewModel::requestedDetailChanged);
+    connect(&requests, &UIRequests::scanSetupRequestChanged, this,
+            [this] { presentScan(store_.settings().defaultScanOptions(), std::nullopt); });
+    connect(&requests, &UIRequests::searchFocusRequestChanged, this, &ContentViewModel::searchFocusRequested);
+    connect(&requests, &UIRequests::saveSearchRequestChanged, this, [this] {
+        saveCurrentSearch(state, query());
+        update();
+    });
+    connect(&requests, &UIRequests::insertSelectionRequestChanged, this, &ContentViewModel::insertSelection);
+    connect(&store_.document(), &LibraryDocument::libraryChanged, this, &ContentViewModel::libraryChanged);
+    connect(&requests, &UIRequests::workspaceToolChanged, this, &ContentViewModel::update);
+    connect(&store_.hosts(), &HostData::installedDAWsChanged, this, &ContentViewModel::update);
+    connect(&store_.usageRecords(), &UsageRecords::usageChanged, this, &ContentViewModel::update);
 }
 
 ContentViewModel::~ContentViewModel() {
@@ -113,50 +128,21 @@ void ContentViewModel::react(const Observed& before, const Observed& now) {
         restartRecordingTask();
 }
 
-void ContentViewModel::storeChanged(Store::Property property) {
-    using P = Store::Property;
-    switch (property) {
-    case P::requestedPluginDetail:
-        requestedDetailChanged();
-        break;
-    case P::scanSetupRequest:
-        presentScan(store_.defaultScanOptions(), std::nullopt);
-        break;
-    case P::searchFocusRequest:
-        searchFocusRequested();
-        break;
-    case P::saveSearchRequest:
-        saveCurrentSearch(state, query());
-        update();
-        break;
-    case P::insertSelectionRequest:
-        insertSelection();
-        break;
-    case P::library: {
-        const Library& library = store_.document().library();
-        if (auto aliases = aliasesOf(library); aliases != lastAliases_) {
-            lastAliases_ = std::move(aliases);
-            aliasesChanged();
-        }
-        const bool detailsChanged = library.details != lastDetails_;
-        const bool visibilityChanged = library.manufacturerVisibility != lastVisibility_;
-        if (detailsChanged)
-            lastDetails_ = library.details;
-        if (visibilityChanged)
-            lastVisibility_ = library.manufacturerVisibility;
-        if (detailsChanged || visibilityChanged)
-            reconcileCleanup();
-        update();
-        break;
+void ContentViewModel::libraryChanged() {
+    const Library& library = store_.document().library();
+    if (auto aliases = aliasesOf(library); aliases != lastAliases_) {
+        lastAliases_ = std::move(aliases);
+        aliasesChanged();
     }
-    case P::workspaceTool:
-    case P::installedDAWs:
-    case P::usage:
-        update();
-        break;
-    default:
-        break;
-    }
+    const bool detailsChanged = library.details != lastDetails_;
+    const bool visibilityChanged = library.manufacturerVisibility != lastVisibility_;
+    if (detailsChanged)
+        lastDetails_ = library.details;
+    if (visibilityChanged)
+        lastVisibility_ = library.manufacturerVisibility;
+    if (detailsChanged || visibilityChanged)
+        reconcileCleanup();
+    update();
 }
 
 void ContentViewModel::sectionChanged(const std::string& old, const std::string& now) {
@@ -203,20 +189,20 @@ void ContentViewModel::sectionChanged(const std::string& old, const std::string&
 }
 
 void ContentViewModel::requestedDetailChanged() {
-    const auto request = store_.requestedPluginDetail();
+    const auto request = store_.requests().requestedPluginDetail();
     if (!request)
         return;
     const std::string id = *request;
-    store_.setWorkspaceTool(std::nullopt);
-    store_.setRequestedPluginDetail(std::nullopt);
+    store_.requests().setWorkspaceTool(std::nullopt);
+    store_.requests().setRequestedPluginDetail(std::nullopt);
     openRequestedPlugin(id, 0);
     update();
 }
 
 void ContentViewModel::searchFocusRequested() {
-    if (!store_.searchFocusRequest())
+    if (!store_.requests().searchFocusRequest())
         return;
-    store_.setWorkspaceTool(std::nullopt);
+    store_.requests().setWorkspaceTool(std::nullopt);
     if (sidebar::isPanelSection(state.section)) {
         state.section = std::string(sidebar::all);
         state.columnVisibility = SplitColumnVisibility::all;
@@ -277,7 +263,7 @@ void ContentViewModel::resultsScopeChanged() {
 
 void ContentViewModel::aliasesChanged() {
     const auto aliases = aliasesOf(store_.document().library());
-    const auto& catalog = store_.manufacturerCatalog();
+    const auto& catalog = store_.queries().manufacturerCatalog();
     if (state.manufacturer != ContentViewState::allManufacturers) {
         const std::string name = catalog.name(state.manufacturer, aliases);
         const auto makers = query().makers();
@@ -363,8 +349,8 @@ QCoro::Task<> ContentViewModel::launchTask(std::stop_token alive) {
 void ContentViewModel::becameActive() {
     if (services_.installedDAWs.detect) {
         auto detected = services_.installedDAWs.detect();
-        if (detected != store_.installedDAWs())
-            store_.setInstalledDAWs(std::move(detected));
+        if (detected != store_.hosts().installedDAWs())
+            store_.hosts().setInstalledDAWs(std::move(detected));
     }
     if (services_.checkForPluginChanges) {
         auto check = services_.checkForPluginChanges;
@@ -377,15 +363,16 @@ void ContentViewModel::becameActive() {
 }
 
 void ContentViewModel::applicationActivated(const std::optional<std::string>& bundleIdentifier) {
-    if (!settings_.followActiveDAW() || store_.workspaceTool() || sidebar::isPanelSection(state.section) ||
-        store_.scanBusy() || state.scanPresentation || !bundleIdentifier)
+    if (!settings_.followActiveDAW() || store_.requests().workspaceTool() ||
+        sidebar::isPanelSection(state.section) || store_.scanBusy() || state.scanPresentation ||
+        !bundleIdentifier)
         return;
     for (auto target : allDAWTargets) {
         if (daw::bundleID(target) != *bundleIdentifier)
             continue;
-        auto installed = store_.installedDAWs();
+        auto installed = store_.hosts().installedDAWs();
         installed.insert(target);
-        store_.setInstalledDAWs(std::move(installed));
+        store_.hosts().setInstalledDAWs(std::move(installed));
         state.section = sidebar::daw(target);
         update();
         return;

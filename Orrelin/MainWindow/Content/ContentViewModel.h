@@ -146,7 +146,7 @@ private:
     struct Observed;
     Observed observe() const;
     void react(const Observed& before, const Observed& now);
-    void storeChanged(Store::Property property);
+    void libraryChanged();
     void sectionChanged(const std::string& old, const std::string& now);
     void requestedDetailChanged();
     void searchFocusRequested();

@@ -27,7 +27,7 @@ LibraryNavigationState ContentViewModel::navigationState() const {
     s.sort = state.sort;
     s.showSystem = settings_.showSystem();
     s.windowWidth = windowWidth;
-    s.tool = store_.workspaceTool();
+    s.tool = store_.requests().workspaceTool();
     return s;
 }
 
@@ -81,7 +81,7 @@ void ContentViewModel::navigateHistory(bool forward) {
     }
     state.inspector = inspector;
     state.detailTab = target->detailTab;
-    store_.setWorkspaceTool(target->tool);
+    store_.requests().setWorkspaceTool(target->tool);
     state.columnVisibility = SplitColumnVisibility::all;
     update();
     settleRestoration(token, lifetime_.token());
@@ -130,8 +130,8 @@ void ContentViewModel::openRequestedPlugin(const std::string& pluginID, int tab)
 }
 
 void ContentViewModel::backToSearch() {
-    store_.setWorkspaceTool(std::nullopt);
-    store_.setSearchFocusRequest(Uuid::random());
+    store_.requests().setWorkspaceTool(std::nullopt);
+    store_.requests().setSearchFocusRequest(Uuid::random());
 }
 
 } // namespace qel

@@ -33,7 +33,7 @@ std::vector<Plugin> ContentViewModel::selectedPlugins(const std::set<std::string
     const PluginRefs results = filtered();
     std::unordered_set<std::string> members;
     if (!flatGrouping()) {
-        const auto& split = store_.families(results);
+        const auto& split = store_.queries().families(results);
         for (const auto& family : split.families)
             if (rowIDs.contains(family.id))
                 for (const auto& member : family.members)
@@ -70,7 +70,7 @@ SelectionMenu ContentViewModel::selectionActions(const std::set<std::string>& ro
         return {};
     std::optional<PluginFamily> family;
     if (!flatGrouping() && rowIDs.size() == 1) {
-        const auto& split = store_.families(filtered());
+        const auto& split = store_.queries().families(filtered());
         for (const auto& f : split.families)
             if (rowIDs.contains(f.id)) {
                 family = f;
@@ -196,7 +196,7 @@ void ContentViewModel::clearSearchForAll() {
 void ContentViewModel::browseManufacturer(const std::string& name) {
     const auto aliases =
         store_.document().library().manufacturerAliases.value_or(std::map<std::string, std::string>{});
-    const std::string canonical = store_.manufacturerCatalog().name(name, aliases);
+    const std::string canonical = store_.queries().manufacturerCatalog().name(name, aliases);
     state.search.clear();
     state.filteredSearch.clear();
     state.manufacturerSearch.clear();
@@ -243,7 +243,7 @@ void ContentViewModel::presentScan(const ScanOptions& options,
 void ContentViewModel::configureScan(ScanMode mode, const std::vector<std::string>& ids) {
     if (ids.empty())
         return;
-    ScanOptions options = store_.defaultScanOptions();
+    ScanOptions options = store_.settings().defaultScanOptions();
     options.mode = mode;
     options.deferredOnly = false;
     options.pluginIDs = ids;

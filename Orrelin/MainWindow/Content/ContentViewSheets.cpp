@@ -13,7 +13,7 @@ bool holds(const std::vector<Plugin>& plugins, const std::string& id) {
 } // namespace
 
 void ContentViewModel::retryDeferred() {
-    ScanOptions options = store_.defaultScanOptions();
+    ScanOptions options = store_.settings().defaultScanOptions();
     options.mode = ScanMode::hybrid;
     options.licenseInteraction = LicenseInteraction::wait;
     options.deferredOnly = true;
@@ -22,7 +22,7 @@ void ContentViewModel::retryDeferred() {
 
 void ContentViewModel::showScanHints() {
     state.settingsTab = SettingsTab::scans;
-    store_.setWorkspaceTool(WorkspaceTool::settings);
+    store_.requests().setWorkspaceTool(WorkspaceTool::settings);
     update();
 }
 

@@ -18,14 +18,15 @@ inline constexpr std::size_t derivedResultsLimit = 48;
 // The value memoised under `key` when it has type T; else `make()`, stored under the key.
 template <typename T, typename Make>
 std::shared_ptr<const T> derived(Store& store, const std::string& key, Make&& make) {
-    if (auto found = store.derivedResults.find(key); found != store.derivedResults.end())
+    if (auto found = store.queries().derivedResults().find(key);
+        found != store.queries().derivedResults().end())
         if (const auto* value = std::any_cast<std::shared_ptr<const T>>(&found->second))
             return *value;
     auto value = std::make_shared<const T>(std::forward<Make>(make)());
     // `make` may have memoised other lists meanwhile, so the size is checked only now.
-    if (store.derivedResults.size() > derivedResultsLimit)
-        store.derivedResults.clear();
-    store.derivedResults.insert_or_assign(key, value);
+    if (store.queries().derivedResults().size() > derivedResultsLimit)
+        store.queries().derivedResults().clear();
+    store.queries().derivedResults().insert_or_assign(key, value);
     return value;
 }
 

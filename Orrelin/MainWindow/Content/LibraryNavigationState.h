@@ -1,7 +1,7 @@
 #pragma once
 // One snapshot of what the library window shows, as the back and forward buttons return to it.
 
-#include "Orrelin/Store/StoreServices.h"
+#include "Orrelin/Store/UIRequests.h"
 
 #include <map>
 #include <optional>

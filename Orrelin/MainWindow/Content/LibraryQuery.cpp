@@ -61,7 +61,7 @@ std::optional<std::vector<PluginFormat>> LibraryQuery::compatibleViewFormats() c
     if (auto target = sidebar::selectedDAW(state_))
         return daw::libraryFormats(*target);
     if (sidebar::effectiveScope(state_) == sidebar::myDAWs) {
-        auto preferred = daw::preferredFormats(store_.installedDAWs());
+        auto preferred = daw::preferredFormats(store_.hosts().installedDAWs());
         if (!preferred.empty())
             return preferred;
     }
@@ -152,7 +152,7 @@ LibraryQuery::Plugins LibraryQuery::visiblePlugins() const {
     const bool showSystem = settings_.showSystem();
     return derived<PluginRefs>(store_, std::string("visible:") + boolText(showSystem), [&] {
         const Library& library = store_.document().library();
-        const LibraryLookup& lookup = store_.libraryLookup();
+        const LibraryLookup& lookup = store_.queries().libraryLookup();
         PluginRefs visible;
         visible.reserve(library.plugins.size());
         for (std::size_t i = 0; i < library.plugins.size(); ++i)
@@ -163,10 +163,10 @@ LibraryQuery::Plugins LibraryQuery::visiblePlugins() const {
 }
 
 template <typename Use> void LibraryQuery::withCategories(const Plugin& plugin, Use&& use) const {
-    if (const auto* entry = store_.currentSearchIndex().entry(plugin.id))
+    if (const auto* entry = store_.queries().currentSearchIndex().entry(plugin.id))
         use(entry->categories);
     else
-        use(store_.categories(plugin));
+        use(store_.queries().categories(plugin));
 }
 
 PluginRefs LibraryQuery::sortedForView(const PluginRefs& plugins) const {
@@ -210,10 +210,10 @@ PluginRefs LibraryQuery::sortedForView(const PluginRefs& plugins) const {
             return keys->key(text);
         };
     // The lists hold plug-ins of the store's library, whose names and makers are ranked once.
-    const LibraryLookup& lookup = store_.libraryLookup();
+    const LibraryLookup& lookup = store_.queries().libraryLookup();
     if (std::all_of(plugins.begin(), plugins.end(),
                     [&](const Plugin* p) { return lookup.position(p).has_value(); })) {
-        const sortOrder::Ranks& ranks = store_.sortRanks();
+        const sortOrder::Ranks& ranks = store_.queries().sortRanks();
         accessors.ranks = [&ranks, &lookup](const Plugin& plugin) {
             const std::size_t position = *lookup.position(&plugin);
             return std::make_pair(ranks.names[position], ranks.makers[position]);
@@ -229,7 +229,7 @@ LibraryQuery::Plugins LibraryQuery::scoped() const {
         scopeQuery.categories.clear();
         scopeQuery.subtypes.reset();
         scopeQuery.manufacturerCategories.clear();
-        const auto matches = store_.matchingPositions(scopeQuery, scopeCacheKey);
+        const auto matches = store_.queries().matchingPositions(scopeQuery, scopeCacheKey);
 
         std::optional<std::unordered_set<std::string>> folderIDs;
         if (const auto* folder = sidebar::activeFolder(state_, store_.document().library()))
@@ -248,9 +248,10 @@ LibraryQuery::Plugins LibraryQuery::scoped() const {
 
 LibraryQuery::Plugins LibraryQuery::filtered() const {
     return derived<PluginRefs>(store_, "filtered:" + scopeKey() + recordSeparator + resultsScope(), [&] {
-        const auto matches = store_.matchingPositions(criteria(state_.filteredSearch), filteredCacheKey);
+        const auto matches =
+            store_.queries().matchingPositions(criteria(state_.filteredSearch), filteredCacheKey);
         const auto inScope = scoped();
-        const LibraryLookup& lookup = store_.libraryLookup();
+        const LibraryLookup& lookup = store_.queries().libraryLookup();
         PluginRefs results;
         for (const auto* plugin : *inScope)
             if (auto position = lookup.position(plugin); position && (*matches)[*position])
@@ -263,7 +264,7 @@ LibraryQuery::Makers LibraryQuery::makers() const {
     const bool showSystem = settings_.showSystem();
     return derived<std::vector<MakerGroup>>(store_, std::string("makers:") + boolText(showSystem), [&] {
         const auto visible = visiblePlugins();
-        const auto& catalog = store_.manufacturerCatalog();
+        const auto& catalog = store_.queries().manufacturerCatalog();
         const auto aliases = store_.document().library().manufacturerAliases.value_or(ManufacturerAliases{});
         std::vector<MakerGroup> groups;
         std::unordered_map<std::string, std::size_t> indexByName;
@@ -301,7 +302,7 @@ LibraryQuery::Makers LibraryQuery::makers() const {
 
 std::vector<MakerGroup> LibraryQuery::matchingMakers() const {
     std::unordered_set<std::string> names;
-    for (const auto& group : store_.manufacturerCatalog().matching(state_.manufacturerSearch))
+    for (const auto& group : store_.queries().manufacturerCatalog().matching(state_.manufacturerSearch))
         names.insert(group.name);
     const Library& library = store_.document().library();
     const auto aliases = library.manufacturerAliases.value_or(ManufacturerAliases{});

@@ -50,7 +50,7 @@ QString FolderAddPopover::note() const {
 }
 
 std::vector<FolderAddPopover::Row> FolderAddPopover::rows() const {
-    return rows(store_.document().library(), store_.manufacturerCatalog(), folderID_, query_,
+    return rows(store_.document().library(), store_.queries().manufacturerCatalog(), folderID_, query_,
                 includeSystemComponents_);
 }
 

@@ -62,7 +62,7 @@ std::vector<GridItem> BrowserResults::cards(const PluginRefs& plugins) const {
     if (order_.flatGrouping())
         flat.singles = pluginCopies(plugins);
     else
-        found = &order_.query().store().families(plugins);
+        found = &order_.query().store().queries().families(plugins);
     const PluginFamily::Split& split = *found;
     items.reserve(split.families.size() + split.singles.size());
     for (const auto& family : split.families) {
@@ -147,7 +147,7 @@ std::size_t BrowserResults::cardCount() const {
     const auto filtered = order_.query().filtered();
     if (order_.flatGrouping())
         return filtered->size();
-    const auto& split = order_.query().store().families(*filtered);
+    const auto& split = order_.query().store().queries().families(*filtered);
     std::size_t families = 0;
     for (const auto& family : split.families)
         families += family.members.empty() ? 0 : 1;

@@ -41,12 +41,12 @@ std::string CardOrder::memoKey(const std::string& prefix) const {
 }
 
 bool CardOrder::hasCategories(const Plugin& plugin, const std::set<std::string>& required) const {
-    return required.empty() || category::matches(query_.store().categories(plugin), required);
+    return required.empty() || category::matches(query_.store().queries().categories(plugin), required);
 }
 
 std::vector<MakerGroup> CardOrder::makerGrouping(const PluginRefs& plugins) const {
     Store& store = query_.store();
-    const auto& catalog = store.manufacturerCatalog();
+    const auto& catalog = store.queries().manufacturerCatalog();
     const auto aliases = store.document().library().manufacturerAliases.value_or(ManufacturerAliases{});
     std::vector<MakerGroup> groups;
     std::unordered_map<std::string, std::size_t> byName;
@@ -99,7 +99,7 @@ LibraryQuery::Categories CardOrder::gridCategories() const {
         std::vector<char> found(names.size(), 0);
         const auto filtered = query_.filtered();
         for (const auto* plugin : *filtered)
-            for (const auto& name : query_.store().categories(*plugin))
+            for (const auto& name : query_.store().queries().categories(*plugin))
                 if (auto at = std::find(names.begin(), names.end(), name); at != names.end())
                     found[static_cast<std::size_t>(at - names.begin())] = 1;
         std::vector<std::string> present;
@@ -126,7 +126,7 @@ PluginRefs CardOrder::categorySectionPlugins(const std::string& name) const {
     PluginRefs kept;
     const auto filtered = query_.filtered();
     for (const auto* plugin : *filtered) {
-        const auto names = query_.store().categories(*plugin);
+        const auto names = query_.store().queries().categories(*plugin);
         if (std::find(names.begin(), names.end(), name) != names.end())
             kept.push_back(plugin);
     }
@@ -136,7 +136,7 @@ PluginRefs CardOrder::categorySectionPlugins(const std::string& name) const {
 PluginFamily::Split CardOrder::split(const PluginRefs& plugins) const {
     if (flatGrouping())
         return {{}, pluginCopies(plugins)};
-    return query_.store().families(plugins);
+    return query_.store().queries().families(plugins);
 }
 
 std::vector<std::string> CardOrder::tileOrder(const PluginRefs& plugins) const {
@@ -146,7 +146,7 @@ std::vector<std::string> CardOrder::tileOrder(const PluginRefs& plugins) const {
             ids.push_back(plugin->id);
         return ids;
     }
-    const auto& families = query_.store().families(plugins);
+    const auto& families = query_.store().queries().families(plugins);
     for (const auto& family : families.families)
         if (!family.members.empty())
             ids.push_back(family.id);
@@ -187,7 +187,7 @@ std::vector<std::string> CardOrder::dragIDs(const std::string& rowID, const std:
     const auto filtered = query_.filtered();
     std::unordered_map<std::string, std::string> firstMember;
     if (!flatGrouping()) {
-        const auto& families = query_.store().families(*filtered);
+        const auto& families = query_.store().queries().families(*filtered);
         for (const auto& family : families.families)
             if (!family.members.empty())
                 firstMember.emplace(family.id, family.members.front().id);

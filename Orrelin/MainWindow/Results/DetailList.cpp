@@ -110,7 +110,7 @@ std::optional<std::string> DetailList::scrollTarget() {
     const std::string& selected = *state.selected;
     const LibraryQuery query(context_.state, context_.settings, context_.store);
     if (!CardOrder(query, context_.settings).flatGrouping()) {
-        const auto& split = context_.store.families(*query.filtered());
+        const auto& split = context_.store.queries().families(*query.filtered());
         for (const PluginFamily& family : split.families) {
             const bool member = std::any_of(family.members.begin(), family.members.end(),
                                             [&](const Plugin& plugin) { return plugin.id == selected; });

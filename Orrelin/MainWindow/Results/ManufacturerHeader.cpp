@@ -14,7 +14,7 @@ ManufacturerHeader::ManufacturerHeader(const MakerGroup& group, Store& store, co
     const auto& names = ProductHints::categories();
     std::vector<char> found(names.size(), 0);
     for (const auto* plugin : group.plugins)
-        for (const auto& category : store.categories(*plugin))
+        for (const auto& category : store.queries().categories(*plugin))
             if (auto at = std::find(names.begin(), names.end(), category); at != names.end())
                 found[static_cast<std::size_t>(at - names.begin())] = 1;
     std::vector<std::string> kept;

@@ -11,13 +11,13 @@ SearchInputModel SearchInputModel::make(const ContentViewState& state, const Sto
     model.identifier = identifierPrefix + field;
     model.placeholder = placeholder;
     if (state.requestedSearchField == field)
-        model.focusRequest = store.searchFocusRequest();
+        model.focusRequest = store.requests().searchFocusRequest();
     return model;
 }
 
 void SearchInputModel::focusHandled(ContentViewState& state, Store& store) {
     state.requestedSearchField.reset();
-    store.setSearchFocusRequest(std::nullopt);
+    store.requests().setSearchFocusRequest(std::nullopt);
 }
 
 } // namespace qel

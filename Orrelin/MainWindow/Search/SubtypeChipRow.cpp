@@ -19,13 +19,13 @@ std::vector<PluginSubtype> subtypesInScope(const LibraryQuery& query) {
     PluginSearchCriteria others = query.criteria(state.filteredSearch);
     others.subtypes.reset();
     Store& store = query.store();
-    const auto ids = store.matchingCriteria(others, LibraryQuery::subtypesCacheKey);
+    const auto ids = store.queries().matchingCriteria(others, LibraryQuery::subtypesCacheKey);
     std::set<PluginSubtype> counted;
     const auto inScope = query.scoped();
     for (const auto* plugin : *inScope) {
         if (!ids.contains(plugin->id))
             continue;
-        for (auto s : store.subtypes(*plugin))
+        for (auto s : store.queries().subtypes(*plugin))
             if (active.contains(subtype::parent(s)))
                 counted.insert(s);
     }

@@ -58,7 +58,7 @@ std::string DAWSetupNoticeActions::seenIDs() const {
 }
 
 std::vector<DAWTarget> DAWSetupNoticeActions::hosts() const {
-    return DAWSetupNotice::unseenHosts(store_.installedDAWs(), seenIDs());
+    return DAWSetupNotice::unseenHosts(store_.hosts().installedDAWs(), seenIDs());
 }
 
 void DAWSetupNoticeActions::markSeen(const std::vector<DAWTarget>& targets) {
@@ -70,7 +70,7 @@ void DAWSetupNoticeActions::open(DAWTarget target) {
     markSeen({target});
     if (showGuide_)
         showGuide_(target);
-    store_.setWorkspaceTool(WorkspaceTool::settings);
+    store_.requests().setWorkspaceTool(WorkspaceTool::settings);
 }
 
 void DAWSetupNoticeActions::dismiss() {

@@ -8,7 +8,7 @@ namespace qel {
 
 void configureInstalledDAWs(ContentViewState& state, ContentViewSettings& settings, Store& store,
                             const InstalledDAWServices& services) {
-    store.setInstalledDAWs(services.detect ? services.detect() : std::set<DAWTarget>{});
+    store.hosts().setInstalledDAWs(services.detect ? services.detect() : std::set<DAWTarget>{});
     if (services.refreshCubaseScripts)
         services.refreshCubaseScripts();
     if (services.prepareFLStudioIfUsedBefore)
@@ -17,7 +17,7 @@ void configureInstalledDAWs(ContentViewState& state, ContentViewSettings& settin
     ContentViewSettings preferences(store.preferences());
     if (preferences.initialDAWSelectionConfigured())
         return;
-    const auto formats = daw::preferredFormats(store.installedDAWs());
+    const auto formats = daw::preferredFormats(store.hosts().installedDAWs());
     if (formats.empty())
         return;
     if (!settings.hasSidebarFormats()) {

@@ -190,7 +190,7 @@ SidebarInput SidebarInput::from(const LibraryQuery& query, const ContentViewSett
     const std::string formatSetting = settings.sidebarFormats();
     input.sidebarFormats = sidebar::sidebarFormatItems(formatSetting);
     input.showSystem = settings.showSystem();
-    input.installedDAWs = store.installedDAWs();
+    input.installedDAWs = store.hosts().installedDAWs();
     const std::string system = input.showSystem ? "true" : "false";
     input.counts = derived<SidebarCounts>(store, "sidebar.counts:" + system + "\x1f" + formatSetting, [&] {
         return SidebarCounts::of(*input.library, *visible, input.sidebarFormats, input.showSystem);

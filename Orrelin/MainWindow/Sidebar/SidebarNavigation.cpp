@@ -10,8 +10,8 @@ namespace qel {
 
 SidebarBindings SidebarBindings::of(ContentViewState& state, Store& store) {
     return {{[&state] { return state.section; }, [&state](const std::string& v) { state.section = v; }},
-            {[&store] { return store.workspaceTool(); },
-             [&store](const std::optional<WorkspaceTool>& v) { store.setWorkspaceTool(v); }},
+            {[&store] { return store.requests().workspaceTool(); },
+             [&store](const std::optional<WorkspaceTool>& v) { store.requests().setWorkspaceTool(v); }},
             {[&state] { return state.manufacturerSearch; },
              [&state](const std::string& v) { state.manufacturerSearch = v; }}};
 }

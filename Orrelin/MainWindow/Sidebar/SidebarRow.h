@@ -4,7 +4,7 @@
 // filter field or the note that no maker matches. Texts are UTF-8; fixed titles are string-table
 // keys that the view looks up, user-given names and maker names are shown as they are.
 
-#include "Orrelin/Store/StoreServices.h"
+#include "Orrelin/Store/UIRequests.h"
 
 #include <cstddef>
 #include <optional>

@@ -85,10 +85,8 @@ void SidebarView::refresh() {
 
 void SidebarView::follow(Store& store) {
     connect(&store.document(), &LibraryDocument::libraryChanged, this, [this] { refresh(); });
-    connect(&store, &Store::changed, this, [this](Store::Property property) {
-        if (property == Store::Property::installedDAWs || property == Store::Property::workspaceTool)
-            refresh();
-    });
+    connect(&store.hosts(), &HostData::installedDAWsChanged, this, [this] { refresh(); });
+    connect(&store.requests(), &UIRequests::workspaceToolChanged, this, [this] { refresh(); });
 }
 
 int SidebarView::rowOf(const std::string& key) const {

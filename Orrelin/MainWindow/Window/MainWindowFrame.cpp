@@ -40,20 +40,6 @@ protected:
     }
 };
 
-bool affectsLayout(Store::Property property) {
-    using P = Store::Property;
-    switch (property) {
-    case P::workspaceTool:
-    case P::installedDAWs:
-    case P::scanning:
-    case P::placementBusy:
-    case P::importingProToolsCategories:
-        return true;
-    default:
-        return false;
-    }
-}
-
 } // namespace
 
 MainWindowFrame::MainWindowFrame(Store& store, QSettings& settings, MainWindowActions actions,
@@ -71,7 +57,7 @@ MainWindowFrame::MainWindowFrame(Store& store, QSettings& settings, MainWindowAc
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
     sidebar_ = new SidebarColumn(
-        appName, [this] { store_.setSaveSearchRequest(Uuid::random()); }, body_);
+        appName, [this] { store_.requests().setSaveSearchRequest(Uuid::random()); }, body_);
     sidebarDivider_ = new Divider(Qt::Vertical, body_);
     content_ = new QWidget(body_);
     row->addWidget(sidebar_);
@@ -135,10 +121,12 @@ MainWindowFrame::MainWindowFrame(Store& store, QSettings& settings, MainWindowAc
     resizeHandle_->setFixedWidth(resizeHandleWidth);
     body_->installEventFilter(this);
 
-    connect(&store_, &Store::changed, this, [this](Store::Property property) {
-        if (affectsLayout(property))
-            refresh();
-    });
+    // The changes that move the window's parts.
+    connect(&store_.requests(), &UIRequests::workspaceToolChanged, this, [this] { refresh(); });
+    connect(&store_.hosts(), &HostData::installedDAWsChanged, this, [this] { refresh(); });
+    connect(&store_.scans(), &ScanCoordination::scanningChanged, this, [this] { refresh(); });
+    connect(&store_.busy(), &BusyStates::placementBusyChanged, this, [this] { refresh(); });
+    connect(&store_.busy(), &BusyStates::importingProToolsCategoriesChanged, this, [this] { refresh(); });
     connect(&store_.captures(), &Captures::auBatchRunningChanged, this, [this] { refresh(); });
     connect(&store_.captures(), &Captures::capturingPluginIDChanged, this, [this] { refresh(); });
     connect(&store_.research(), &Research::lookingUpChanged, this, [this] { refresh(); });
@@ -161,7 +149,7 @@ MainWindowLayoutInput MainWindowFrame::layoutInput() const {
     input.savedSidebarWidth = settings_.value(QString::fromUtf8(sidebarWidthKey), 0.0).toDouble();
     input.selectedRowCount = state_.selectedRowCount;
     input.selected = state_.selected;
-    input.tool = store_.workspaceTool();
+    input.tool = store_.requests().workspaceTool();
     input.scanBusy = store_.scanBusy();
     input.vaultUnlocked = state_.vaultUnlocked;
     input.usesTestLibrary = store_.document().usesTestLibrary();
@@ -254,8 +242,8 @@ void MainWindowFrame::placeResizeHandle() {
 }
 
 void MainWindowFrame::backToSearch() {
-    store_.setWorkspaceTool(std::nullopt);
-    store_.setSearchFocusRequest(Uuid::random());
+    store_.requests().setWorkspaceTool(std::nullopt);
+    store_.requests().setSearchFocusRequest(Uuid::random());
 }
 
 QMenu* MainWindowFrame::scanMenu() const {

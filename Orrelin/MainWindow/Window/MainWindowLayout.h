@@ -3,7 +3,7 @@
 // width, what the content column shows, which strips sit above it and which toolbar items are
 // there. Plain values in, plain values out; the frame widget only draws the result.
 
-#include "Orrelin/Store/StoreServices.h"
+#include "Orrelin/Store/UIRequests.h"
 #include "PluginCore/Model/DAWTarget.h"
 
 #include <array>

@@ -46,16 +46,7 @@ MainWindowSheets::MainWindowSheets(ContentViewModel& model, Scheduler& scheduler
                                    MainWindowSheetServices services)
     : model_(model), scheduler_(scheduler), host_(host), services_(std::move(services)) {
     connect(&model_, &ContentViewModel::stateChanged, this, &MainWindowSheets::sync);
-    connect(&model_.store(), &Store::changed, this, [this](Store::Property property) {
-        using P = Store::Property;
-        switch (property) {
-        case P::placementConfirmation:
-            sync();
-            break;
-        default:
-            break;
-        }
-    });
+    connect(&model_.store().busy(), &BusyStates::placementConfirmationChanged, this, &MainWindowSheets::sync);
     connect(&model_.store().notices(), &Notices::problemChanged, this, &MainWindowSheets::sync);
     connect(&model_.store().captures(), &Captures::firstRunCaptureNoticeChanged, this,
             &MainWindowSheets::sync);
@@ -167,9 +158,9 @@ void MainWindowSheets::syncOnce() {
     present(
         Sheet::firstRunScanSetup, flag(store.captures().firstRunCaptureNotice()),
         [&]() -> QDialog* {
-            return new ScanSetupView(store,
-                                     ScanSetup::Input{store.defaultScanOptions(), true, std::nullopt, false},
-                                     services_.proTools, appearance, &host_);
+            return new ScanSetupView(
+                store, ScanSetup::Input{store.settings().defaultScanOptions(), true, std::nullopt, false},
+                services_.proTools, appearance, &host_);
         },
         [this] { model_.store().captures().setFirstRunCaptureNotice(false); });
 

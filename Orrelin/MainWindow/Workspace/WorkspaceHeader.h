@@ -3,7 +3,7 @@
 // search-field-like button back to the plug-in search, which shrinks to "Plugins" when the header
 // is narrow.
 
-#include "Orrelin/Store/StoreServices.h"
+#include "Orrelin/Store/UIRequests.h"
 
 #include <QString>
 #include <QWidget>

@@ -1,7 +1,7 @@
 #pragma once
 // The titles and symbols of the workspace tools; the title is also the tool's stored raw value.
 
-#include "Orrelin/Store/StoreServices.h"
+#include "Orrelin/Store/UIRequests.h"
 
 #include <array>
 #include <optional>

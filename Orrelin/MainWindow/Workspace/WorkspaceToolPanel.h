@@ -3,7 +3,7 @@
 // the plug-in search, a divider, then the tool's own view (one slot per tool, so a tool keeps its
 // view and session while another is shown).
 
-#include "Orrelin/Store/StoreServices.h"
+#include "Orrelin/Store/UIRequests.h"
 
 #include <QWidget>
 #include <functional>

@@ -72,7 +72,7 @@ protected:
         for (auto property : assigned) {
             switch (property) {
             case Store::Property::workspaceTool: {
-                const auto tool = store.workspaceTool();
+                const auto tool = store.requests().workspaceTool();
                 parts << QStringLiteral("tool=%1").arg(!tool                             ? "none"
                                                        : *tool == WorkspaceTool::project ? "project"
                                                        : *tool == WorkspaceTool::compare ? "compare"
@@ -194,12 +194,12 @@ TEST_F(AppCommandsTest, EnabledStatesFollowTheStoreAndTheUpdater) {
     EXPECT_FALSE(enabled("Aktuelle Suche speichern …"));
     EXPECT_FALSE(enabled("Auswahl in DAW einsetzen"));
     EXPECT_TRUE(enabled("Plugins suchen"));
-    const auto focusBefore = store.searchFocusRequest();
+    const auto focusBefore = store.requests().searchFocusRequest();
     find(QStringLiteral("Pluginübersicht"))->trigger();
     EXPECT_TRUE(enabled("Aktuelle Suche speichern …"));
     EXPECT_TRUE(enabled("Auswahl in DAW einsetzen"));
-    EXPECT_TRUE(store.searchFocusRequest().has_value());
-    EXPECT_NE(store.searchFocusRequest(), focusBefore);
+    EXPECT_TRUE(store.requests().searchFocusRequest().has_value());
+    EXPECT_NE(store.requests().searchFocusRequest(), focusBefore);
 
     // The update item follows whether the updater can check, once it runs.
     EXPECT_FALSE(enabled("Nach Updates suchen …"));
@@ -215,12 +215,12 @@ TEST_F(AppCommandsTest, EnabledStatesFollowTheStoreAndTheUpdater) {
 }
 
 TEST_F(AppCommandsTest, EveryRequestIsAFreshToken) {
-    const auto first = store.scanSetupRequest();
+    const auto first = store.requests().scanSetupRequest();
     find(QStringLiteral("Scannen …"))->trigger();
-    const auto second = store.scanSetupRequest();
+    const auto second = store.requests().scanSetupRequest();
     find(QStringLiteral("Scannen …"))->trigger();
     EXPECT_NE(first, second);
-    EXPECT_NE(second, store.scanSetupRequest());
+    EXPECT_NE(second, store.requests().scanSetupRequest());
 }
 
 TEST_F(AppCommandsTest, ShowToolBringsAnOpenOrMiniaturisedLibraryWindowForwardInsteadOfOpeningIt) {

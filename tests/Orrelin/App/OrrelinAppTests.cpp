@@ -192,14 +192,14 @@ TEST_F(OrrelinAppTest, ProjectFilesOpenedAtLaunchReachTheProjectCheckAsOneReques
     app->urlDelegate().open({file("/s/Mix.ptx")});
     app->urlDelegate().open({file("/s/Song.als")});
     env.scheduler.advance(1s);
-    EXPECT_FALSE(app->store().projectFileRequest());
+    EXPECT_FALSE(app->store().requests().projectFileRequest());
 
     app->openWindow(AppWindows::mainID);
     env.scheduler.advance(100ms);
-    const auto& request = app->store().projectFileRequest();
+    const auto& request = app->store().requests().projectFileRequest();
     ASSERT_TRUE(request);
     EXPECT_EQ(request->files, paths({"/s/Mix.ptx", "/s/Song.als"}));
-    EXPECT_EQ(app->store().workspaceTool(), WorkspaceTool::project);
+    EXPECT_EQ(app->store().requests().workspaceTool(), WorkspaceTool::project);
 }
 
 TEST_F(OrrelinAppTest, DroppedFilesKeepOnlyProjectFilesAndExtendAPendingRequest) {
@@ -220,19 +220,19 @@ TEST_F(OrrelinAppTest, DroppedFilesKeepOnlyProjectFilesAndExtendAPendingRequest)
 
     // Only unsupported files: nothing changes.
     EXPECT_FALSE(drop({file("/d/notes.pdf"), file("/d/take.wav")}));
-    EXPECT_FALSE(app->store().projectFileRequest());
-    EXPECT_FALSE(app->store().workspaceTool());
+    EXPECT_FALSE(app->store().requests().projectFileRequest());
+    EXPECT_FALSE(app->store().requests().workspaceTool());
 
     EXPECT_TRUE(drop({file("/d/notes.pdf"), file("/d/Session.RPP"), file("/d/take.wav")}));
-    const auto first = app->store().projectFileRequest();
+    const auto first = app->store().requests().projectFileRequest();
     ASSERT_TRUE(first);
     EXPECT_EQ(first->files, paths({"/d/Session.RPP"}));
-    EXPECT_EQ(app->store().workspaceTool(), WorkspaceTool::project);
+    EXPECT_EQ(app->store().requests().workspaceTool(), WorkspaceTool::project);
 
     // Not yet taken over: the next file joins the same list, under a new id.
     EXPECT_TRUE(
         app->openProjectFiles({file("/d/Beat.flp"), QUrl(QStringLiteral("https://example.com/a.rpp"))}));
-    const auto second = app->store().projectFileRequest();
+    const auto second = app->store().requests().projectFileRequest();
     ASSERT_TRUE(second);
     EXPECT_EQ(second->files, paths({"/d/Session.RPP", "/d/Beat.flp"}));
     EXPECT_NE(second->id, first->id);
@@ -241,7 +241,7 @@ TEST_F(OrrelinAppTest, DroppedFilesKeepOnlyProjectFilesAndExtendAPendingRequest)
 TEST_F(OrrelinAppTest, TheCompanionsDetailRequestIsTakenOverOnceAndAMissingOneIgnored) {
     start();
     deck->settingsChanged();
-    EXPECT_FALSE(app->store().requestedPluginDetail());
+    EXPECT_FALSE(app->store().requests().requestedPluginDetail());
 
     {
         // Another process writes the shared defaults.
@@ -249,7 +249,7 @@ TEST_F(OrrelinAppTest, TheCompanionsDetailRequestIsTakenOverOnceAndAMissingOneIg
         companion.setValue(QLatin1String(OrrelinApp::requestedPluginDetailKey), QStringLiteral("acme.eq"));
     }
     deck->settingsChanged();
-    EXPECT_EQ(app->store().requestedPluginDetail(), std::optional<std::string>("acme.eq"));
+    EXPECT_EQ(app->store().requests().requestedPluginDetail(), std::optional<std::string>("acme.eq"));
     env.settings.sync();
     EXPECT_FALSE(env.settings.contains(QLatin1String(OrrelinApp::requestedPluginDetailKey)));
     QSettings reread(env.settings.fileName(), QSettings::IniFormat);
@@ -272,15 +272,15 @@ TEST_F(OrrelinAppTest, ToolShortcutsOpenAClosedOrMinimisedLibraryWindow) {
     window->close();
     menuAction("Projektcheck")->trigger();
     EXPECT_TRUE(window->isVisible());
-    EXPECT_EQ(app->store().workspaceTool(), WorkspaceTool::project);
+    EXPECT_EQ(app->store().requests().workspaceTool(), WorkspaceTool::project);
 
     window->showMinimized();
     ASSERT_TRUE(waitUntil([&] { return window->isMinimized(); }));
     EXPECT_EQ(app->libraryWindowState(), LibraryWindowState::miniaturised);
     menuAction("Pluginübersicht")->trigger();
     EXPECT_FALSE(window->isMinimized());
-    EXPECT_FALSE(app->store().workspaceTool());
-    EXPECT_TRUE(app->store().searchFocusRequest());
+    EXPECT_FALSE(app->store().requests().workspaceTool());
+    EXPECT_TRUE(app->store().requests().searchFocusRequest());
 }
 
 TEST_F(OrrelinAppTest, TheWindowSizeItemsSetTheContentSize) {
@@ -379,7 +379,7 @@ TEST_F(OrrelinAppTest, TheRealMenuItemsFollowTheStoreAsItChanges) {
     EXPECT_FALSE(scan->isEnabled());
     app->store().scans().setScanning(false);
     EXPECT_TRUE(scan->isEnabled());
-    app->store().setWorkspaceTool(WorkspaceTool::compare);
+    app->store().requests().setWorkspaceTool(WorkspaceTool::compare);
     EXPECT_FALSE(save->isEnabled());
 
     // A focused report renames the find item; the menu reads its titles again as it opens.

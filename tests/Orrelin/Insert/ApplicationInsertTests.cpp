@@ -144,7 +144,7 @@ TEST_F(ApplicationInsertTest, TheLibraryWindowFindsADAWBundleInTheApplicationFol
 
     app->openWindow(AppWindows::mainID);
     env.scheduler.advance(std::chrono::milliseconds(100));
-    EXPECT_EQ(app->store().installedDAWs(), std::set<DAWTarget>{DAWTarget::reaper});
+    EXPECT_EQ(app->store().hosts().installedDAWs(), std::set<DAWTarget>{DAWTarget::reaper});
 }
 
 TEST_F(ApplicationInsertTest, TheLaunchBringsAnOutdatedCubaseScriptUpToThisVersionInTheBackground) {

@@ -50,7 +50,7 @@ TEST_F(ContentViewBodyTest, TheLaunchTaskConfiguresDAWsPrewarmsAndPreparesOnEver
     vm = std::make_unique<ContentViewModel>(*store, settings, scheduler, std::move(s));
     vm->appear();
     EXPECT_EQ(log, (std::vector<std::string>{"detect", "prewarm", "prepare"}));
-    EXPECT_EQ(store->installedDAWs(), std::set<DAWTarget>{DAWTarget::reaper});
+    EXPECT_EQ(store->hosts().installedDAWs(), std::set<DAWTarget>{DAWTarget::reaper});
     EXPECT_EQ(view.savedPluginListWidth(), 420) << "widened once";
     EXPECT_TRUE(view.widePluginListDefaultApplied());
     ASSERT_TRUE(vm->navigationHistory.current) << "recorded at once";
@@ -164,7 +164,7 @@ TEST_F(ContentViewBodyTest, TheInsertRequestNeedsExactlyOnePlugin) {
         insert->inserted.clear();
         m.state.selectedRows = c.rows;
         m.state.selected = c.selected;
-        store->setInsertSelectionRequest(Uuid::random());
+        store->requests().setInsertSelectionRequest(Uuid::random());
         if (c.toast) {
             EXPECT_EQ(toasts, std::vector<std::string>{*c.toast});
             EXPECT_TRUE(insert->inserted.empty());
@@ -189,7 +189,8 @@ TEST_F(ContentViewBodyTest, TheFrontDAWIsFollowedOnlyWhenNothingElseHoldsTheWind
         {"setting off", [&](auto&) { view.setFollowActiveDAW(false); }, reaper, false},
         {"no DAW", [](auto&) {}, std::string("org.example.editor"), false},
         {"no identifier", [](auto&) {}, std::nullopt, false},
-        {"tool open", [&](auto&) { store->setWorkspaceTool(WorkspaceTool::project); }, reaper, false},
+        {"tool open", [&](auto&) { store->requests().setWorkspaceTool(WorkspaceTool::project); }, reaper,
+         false},
         {"panel",
          [&](auto& m) {
              change([](auto& s) { s.section = "cleanup"; });
@@ -206,41 +207,41 @@ TEST_F(ContentViewBodyTest, TheFrontDAWIsFollowedOnlyWhenNothingElseHoldsTheWind
         const std::string before = m.state.section;
         m.applicationActivated(c.app);
         EXPECT_EQ(m.state.section, c.follows ? "daw:reaper" : before) << c.name;
-        EXPECT_EQ(store->installedDAWs().contains(DAWTarget::reaper), c.follows) << c.name;
+        EXPECT_EQ(store->hosts().installedDAWs().contains(DAWTarget::reaper), c.follows) << c.name;
     }
 }
 
 TEST_F(ContentViewBodyTest, ASearchFocusRequestPicksTheFieldOfThePlace) {
     auto& m = shown();
     change([](auto& s) { s.section = "purchases"; });
-    store->setWorkspaceTool(WorkspaceTool::compare);
-    store->setSearchFocusRequest(Uuid::random());
+    store->requests().setWorkspaceTool(WorkspaceTool::compare);
+    store->requests().setSearchFocusRequest(Uuid::random());
     EXPECT_EQ(m.state.section, "all");
-    EXPECT_EQ(store->workspaceTool(), std::nullopt);
+    EXPECT_EQ(store->requests().workspaceTool(), std::nullopt);
     EXPECT_EQ(m.state.requestedSearchField, "gallery");
     m.open(hall, 0);
-    store->setSearchFocusRequest(Uuid::random());
+    store->requests().setSearchFocusRequest(Uuid::random());
     EXPECT_EQ(m.state.requestedSearchField, "detail");
     m.windowWidth = 700;
-    store->setSearchFocusRequest(Uuid::random());
+    store->requests().setSearchFocusRequest(Uuid::random());
     EXPECT_EQ(m.state.requestedSearchField, "narrow");
 }
 
 TEST_F(ContentViewBodyTest, ADetailRequestMadeBeforeTheWindowIsCarriedOutWhenItAppears) {
     openWith(library());
-    store->setRequestedPluginDetail(echo.id);
-    store->setWorkspaceTool(WorkspaceTool::settings);
+    store->requests().setRequestedPluginDetail(echo.id);
+    store->requests().setWorkspaceTool(WorkspaceTool::settings);
     vm = std::make_unique<ContentViewModel>(*store, settings, scheduler, ContentViewServices{});
     EXPECT_FALSE(vm->state.inspector);
     vm->appear();
-    EXPECT_EQ(store->requestedPluginDetail(), std::nullopt) << "consumed";
-    EXPECT_EQ(store->workspaceTool(), std::nullopt);
+    EXPECT_EQ(store->requests().requestedPluginDetail(), std::nullopt) << "consumed";
+    EXPECT_EQ(store->requests().workspaceTool(), std::nullopt);
     EXPECT_EQ(vm->state.selected, echo.id);
     EXPECT_EQ(vm->state.detailTab, 0);
     EXPECT_TRUE(vm->state.inspector);
 
     vm->state.inspector = false;
-    store->setRequestedPluginDetail(hall.id);
+    store->requests().setRequestedPluginDetail(hall.id);
     EXPECT_EQ(vm->state.selected, hall.id) << "and while it is shown";
 }
 

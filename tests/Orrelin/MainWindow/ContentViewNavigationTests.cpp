@@ -203,10 +203,10 @@ TEST_F(ContentViewNavigationTest, ARequestedPluginIsShownWhateverTheWindowShows)
 
 TEST_F(ContentViewNavigationTest, BackToSearchClosesTheToolAndAsksForTheSearchField) {
     auto& m = shown();
-    store->setWorkspaceTool(WorkspaceTool::settings);
-    const auto before = store->searchFocusRequest();
+    store->requests().setWorkspaceTool(WorkspaceTool::settings);
+    const auto before = store->requests().searchFocusRequest();
     m.backToSearch();
-    EXPECT_EQ(store->workspaceTool(), std::nullopt);
-    EXPECT_NE(store->searchFocusRequest(), before);
+    EXPECT_EQ(store->requests().workspaceTool(), std::nullopt);
+    EXPECT_NE(store->requests().searchFocusRequest(), before);
     EXPECT_EQ(m.state.requestedSearchField, "gallery");
 }

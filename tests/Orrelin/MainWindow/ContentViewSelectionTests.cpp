@@ -283,12 +283,12 @@ TEST_F(ContentViewSelectionTest, FindingImagesOpensTheGalleryEvenWhenNoLookupMay
 
 TEST_F(ContentViewSelectionTest, ScanPresentationsCarryTheirOptionsAndSelections) {
     auto& m = make();
-    ScanOptions defaults = store->defaultScanOptions();
+    ScanOptions defaults = store->settings().defaultScanOptions();
     defaults.licenseInteraction = LicenseInteraction::skip;
     defaults.compatibleDAWsOnly = false;
     defaults.retakeExistingArtwork = false;
     defaults.deferredOnly = true;
-    store->setDefaultScanOptions(defaults);
+    store->settings().setDefaultScanOptions(defaults);
 
     m.retryMissingArtwork({});
     m.configureScan(ScanMode::plugins, {});

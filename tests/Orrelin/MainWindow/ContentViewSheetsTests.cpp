@@ -169,7 +169,7 @@ TEST_F(ContentViewSheetsTest, TheRetryScansTheDeferredPluginsWithTheStoredDefaul
     defaults.pluginIDs = std::vector<std::string>{hall.id};
     defaults.compatibleDAWsOnly = false;
     defaults.retakeExistingArtwork = true;
-    store->setDefaultScanOptions(defaults);
+    store->settings().setDefaultScanOptions(defaults);
 
     m.retryDeferred();
     ASSERT_TRUE(m.state.scanPresentation);
@@ -232,5 +232,5 @@ TEST_F(ContentViewSheetsTest, TheScanHintsOpenTheSettingsToolAtItsScanTab) {
     auto& m = make();
     m.showScanHints();
     EXPECT_EQ(m.state.settingsTab, SettingsTab::scans);
-    EXPECT_EQ(store->workspaceTool(), WorkspaceTool::settings);
+    EXPECT_EQ(store->requests().workspaceTool(), WorkspaceTool::settings);
 }

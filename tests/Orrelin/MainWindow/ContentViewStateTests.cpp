@@ -238,7 +238,7 @@ protected:
 
 TEST_F(FirstLaunchFormats, LogicAndReaperChooseTheirFormatsOnceAndSelectMyDAWs) {
     launch({DAWTarget::logic, DAWTarget::reaper});
-    EXPECT_EQ(store->installedDAWs(), (std::set<DAWTarget>{DAWTarget::logic, DAWTarget::reaper}));
+    EXPECT_EQ(store->hosts().installedDAWs(), (std::set<DAWTarget>{DAWTarget::logic, DAWTarget::reaper}));
     EXPECT_EQ(text(settings, "sidebarPluginFormats"), "AU,VST3,VST,Logic,REAPER");
     EXPECT_EQ(state.section, "myDAWs");
     EXPECT_TRUE(view.initialDAWSelectionConfigured());
@@ -251,7 +251,8 @@ TEST_F(FirstLaunchFormats, LogicAndReaperChooseTheirFormatsOnceAndSelectMyDAWs) 
     launch({DAWTarget::logic, DAWTarget::reaper, DAWTarget::proTools});
     EXPECT_EQ(view.sidebarFormats(), "AAX");
     EXPECT_EQ(state.section, "all");
-    EXPECT_EQ(store->installedDAWs().size(), 3u) << "the installed DAWs are refreshed on every launch";
+    EXPECT_EQ(store->hosts().installedDAWs().size(), 3u)
+        << "the installed DAWs are refreshed on every launch";
     EXPECT_EQ(cubaseRefreshes, 2);
 }
 

@@ -66,7 +66,7 @@ TEST_F(ContentViewWidgetTest, TheSettingsToolShowsThePanelAndTheWayBackReturnsTo
     EXPECT_FALSE(frame.toolPanel().isVisible());
     EXPECT_EQ(frame.tool(WorkspaceTool::settings).content(), &localView.preferences());
 
-    store->setWorkspaceTool(WorkspaceTool::settings);
+    store->requests().setWorkspaceTool(WorkspaceTool::settings);
     QCoreApplication::processEvents();
     ASSERT_TRUE(frame.toolPanel().isVisible());
     EXPECT_TRUE(localView.preferences().isVisible());
@@ -84,11 +84,11 @@ TEST_F(ContentViewWidgetTest, TheSettingsToolShowsThePanelAndTheWayBackReturnsTo
     localView.model().update();
     localView.model().settings().setSidebarFormats("AAX");
 
-    const auto focus = store->searchFocusRequest();
+    const auto focus = store->requests().searchFocusRequest();
     frame.toolPanel().backButton()->click();
     QCoreApplication::processEvents();
-    EXPECT_EQ(store->workspaceTool(), std::nullopt);
-    EXPECT_NE(store->searchFocusRequest(), focus);
+    EXPECT_EQ(store->requests().workspaceTool(), std::nullopt);
+    EXPECT_NE(store->requests().searchFocusRequest(), focus);
     EXPECT_FALSE(frame.toolPanel().isVisible());
     EXPECT_FALSE(localView.preferences().isVisible());
     EXPECT_EQ(localView.model().state.section, "all");
@@ -151,7 +151,8 @@ TEST_P(ContentViewScreenshot, SavesTheLibraryAndTheSettingsTool) {
     StudioAppearance::apply(&localView, desktop);
     const QString scheme = GetParam() == ColorScheme::dark ? QStringLiteral("dark") : QStringLiteral("light");
     for (bool settingsTool : {false, true}) {
-        store->setWorkspaceTool(settingsTool ? std::optional(WorkspaceTool::settings) : std::nullopt);
+        store->requests().setWorkspaceTool(settingsTool ? std::optional(WorkspaceTool::settings)
+                                                        : std::nullopt);
         QCoreApplication::processEvents();
         const QString file =
             screenshotFolder() +

@@ -372,14 +372,14 @@ TEST_F(ContentViewWorkspaceTest, TheNarrowLibraryColumnBringsTheToolsMenuAndTheW
         if (c.inspector)
             localView.model().open(hall, 0);
         resize(c.width);
-        store->setWorkspaceTool(c.tool);
+        store->requests().setWorkspaceTool(c.tool);
         settleWindow();
         ASSERT_EQ(frame().currentLayout().content, c.content) << c.name;
         ASSERT_EQ(frame().currentLayout().wide, c.width >= 830) << c.name;
         EXPECT_FALSE(tools->isVisible()) << c.name;
         EXPECT_FALSE(widen->isVisible()) << c.name;
 
-        store->setWorkspaceTool(std::nullopt);
+        store->requests().setWorkspaceTool(std::nullopt);
         localView.model().state.inspector = false;
         choose("all");
         resize(760);
@@ -390,15 +390,15 @@ TEST_F(ContentViewWorkspaceTest, TheNarrowLibraryColumnBringsTheToolsMenuAndTheW
     // A chosen tool takes the column's place, and the items go with the column.
     toolbar.toolsMenu()->actions().at(0)->trigger();
     settleWindow();
-    EXPECT_EQ(store->workspaceTool(), WorkspaceTool::project);
+    EXPECT_EQ(store->requests().workspaceTool(), WorkspaceTool::project);
     EXPECT_EQ(frame().currentLayout().content, MainWindowContent::tool);
     EXPECT_FALSE(localView.narrowLibrary().isVisible());
     EXPECT_FALSE(tools->isVisible());
     toolbar.toolsMenu()->actions().at(1)->trigger();
     settleWindow();
-    EXPECT_EQ(store->workspaceTool(), WorkspaceTool::compare);
+    EXPECT_EQ(store->requests().workspaceTool(), WorkspaceTool::compare);
 
-    store->setWorkspaceTool(std::nullopt);
+    store->requests().setWorkspaceTool(std::nullopt);
     settleWindow();
     ASSERT_TRUE(widen->isVisible());
     widen->click();

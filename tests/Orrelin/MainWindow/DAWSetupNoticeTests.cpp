@@ -48,12 +48,12 @@ class DAWSetupNoticeActionsTest : public test::StoreTest {};
 
 TEST_F(DAWSetupNoticeActionsTest, OpeningMarksOnlyThatDAWAndOpensItsGuide) {
     auto& localStore = open();
-    localStore.setInstalledDAWs({DAWTarget::logic, DAWTarget::reaper, DAWTarget::bitwig});
+    localStore.hosts().setInstalledDAWs({DAWTarget::logic, DAWTarget::reaper, DAWTarget::bitwig});
     std::vector<DAWTarget> guides;
     std::optional<WorkspaceTool> toolWhenGuideShown = WorkspaceTool::project;
     DAWSetupNoticeActions actions(settings, localStore, [&](DAWTarget target) {
         guides.push_back(target);
-        toolWhenGuideShown = localStore.workspaceTool();
+        toolWhenGuideShown = localStore.requests().workspaceTool();
     });
     ASSERT_EQ(actions.hosts(), (Hosts{DAWTarget::logic, DAWTarget::reaper, DAWTarget::bitwig}));
 
@@ -61,7 +61,7 @@ TEST_F(DAWSetupNoticeActionsTest, OpeningMarksOnlyThatDAWAndOpensItsGuide) {
     EXPECT_EQ(guides, Hosts{DAWTarget::reaper});
     // The guide is pointed at the DAW before the settings tool opens.
     EXPECT_EQ(toolWhenGuideShown, std::nullopt);
-    EXPECT_EQ(localStore.workspaceTool(), WorkspaceTool::settings);
+    EXPECT_EQ(localStore.requests().workspaceTool(), WorkspaceTool::settings);
     EXPECT_EQ(settings.value("seenDAWSetupIDs").toString(), "reaper");
     EXPECT_EQ(actions.hosts(), (Hosts{DAWTarget::logic, DAWTarget::bitwig}));
 }
@@ -69,15 +69,15 @@ TEST_F(DAWSetupNoticeActionsTest, OpeningMarksOnlyThatDAWAndOpensItsGuide) {
 TEST_F(DAWSetupNoticeActionsTest, DismissingMarksEveryAnnouncedDAWUntilANewOneIsInstalled) {
     auto& localStore = open();
     settings.setValue("seenDAWSetupIDs", ",,proTools");
-    localStore.setInstalledDAWs({DAWTarget::logic, DAWTarget::reaper, DAWTarget::proTools});
+    localStore.hosts().setInstalledDAWs({DAWTarget::logic, DAWTarget::reaper, DAWTarget::proTools});
     DAWSetupNoticeActions actions(settings, localStore, {});
 
     actions.dismiss();
     EXPECT_EQ(settings.value("seenDAWSetupIDs").toString(), "logic,proTools,reaper");
     EXPECT_TRUE(actions.hosts().empty());
-    EXPECT_EQ(localStore.workspaceTool(), std::nullopt);
+    EXPECT_EQ(localStore.requests().workspaceTool(), std::nullopt);
 
-    localStore.setInstalledDAWs(
+    localStore.hosts().setInstalledDAWs(
         {DAWTarget::logic, DAWTarget::reaper, DAWTarget::proTools, DAWTarget::ableton});
     EXPECT_EQ(actions.hosts(), Hosts{DAWTarget::ableton});
 }

@@ -198,7 +198,7 @@ class SearchFields : public LibraryWindowTest {};
 TEST_F(SearchFields, AFocusRequestReachesOnlyTheNamedFieldAndIsUsedOnce) {
     openWith(Library());
     const Uuid request = Uuid::random();
-    store->setSearchFocusRequest(request);
+    store->requests().setSearchFocusRequest(request);
     state.requestedSearchField = "sidebar";
 
     const auto main = SearchInputModel::make(state, *store, "main", SearchInputModel::mainPlaceholder);
@@ -211,7 +211,7 @@ TEST_F(SearchFields, AFocusRequestReachesOnlyTheNamedFieldAndIsUsedOnce) {
 
     SearchInputModel::focusHandled(state, *store);
     EXPECT_FALSE(state.requestedSearchField);
-    EXPECT_FALSE(store->searchFocusRequest());
+    EXPECT_FALSE(store->requests().searchFocusRequest());
     EXPECT_FALSE(SearchInputModel::make(state, *store, "sidebar", "").focusRequest);
 
     state.requestedSearchField = "main";

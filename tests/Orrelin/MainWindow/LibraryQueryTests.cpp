@@ -51,7 +51,7 @@ TEST_F(LibraryQueryTest, ListsAreMemoisedUnderTheirKeysUntilTheLibraryChanges) {
     EXPECT_EQ(*q.categoriesInScope(), (Names{"EQ", "Dynamik", "Reverb", "Delay"}));
     q.makers();
 
-    auto& memo = store->derivedResults;
+    auto& memo = store->queries().derivedResults();
     const std::string scope = q.scopeKey();
     for (const auto& key :
          {std::string("visible:false"), "scoped:" + scope, "filtered:" + scope + RS + q.resultsScope(),
@@ -71,7 +71,7 @@ TEST_F(LibraryQueryTest, TheScopeKeyHoldsEveryInputOfTheScope) {
     Library l = library();
     l.folders = std::vector<PluginFolder>{PluginFolder("F1", "Mix", {"x", "y"})};
     openWith(l);
-    store->setInstalledDAWs({DAWTarget::proTools});
+    store->hosts().setInstalledDAWs({DAWTarget::proTools});
 
     state.section = "daw:logic";
     state.filteredSearch = "comp";
@@ -151,14 +151,14 @@ TEST_F(LibraryQueryTest, TheMemoHolds49EntriesAndIsEmptiedWholeBeforeA50th) {
     auto make = [&] { return ++computed; };
     for (int i = 0; i < 49; ++i)
         derived<int>(*store, "k" + std::to_string(i), make);
-    EXPECT_EQ(store->derivedResults.size(), 49u);
+    EXPECT_EQ(store->queries().derivedResults().size(), 49u);
     for (int i = 0; i < 49; ++i)
         EXPECT_EQ(*derived<int>(*store, "k" + std::to_string(i), make), i + 1);
     EXPECT_EQ(computed, 49) << "all 49 read back without computing";
 
     EXPECT_EQ(*derived<int>(*store, "k49", make), 50);
-    EXPECT_EQ(store->derivedResults.size(), 1u);
-    EXPECT_TRUE(store->derivedResults.contains("k49"));
+    EXPECT_EQ(store->queries().derivedResults().size(), 1u);
+    EXPECT_TRUE(store->queries().derivedResults().contains("k49"));
 
     EXPECT_EQ(*derived<std::string>(*store, "k49", [] { return std::string("text"); }), "text")
         << "a value of another type under the key is computed anew";
@@ -210,7 +210,7 @@ TEST_F(LibraryQueryTest, CriteriaFollowTheSidebarSelection) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.section) + " / " + c.restoredScope);
-        store->setInstalledDAWs(c.installed);
+        store->hosts().setInstalledDAWs(c.installed);
         state.section = c.section;
         state.restoredScope = c.restoredScope;
         const auto criteria = query().criteria("q");
@@ -259,7 +259,7 @@ TEST_F(LibraryQueryTest, CriteriaTurnTheNoFilterChoicesIntoAbsentValues) {
 
 TEST_F(LibraryQueryTest, ASubtypeNarrowsOnlyTheResultsAndOnlyWhileItsCategoryIsSelected) {
     openWith(library());
-    ASSERT_EQ(store->subtypes(compressor), std::vector<PluginSubtype>{PluginSubtype::compressor});
+    ASSERT_EQ(store->queries().subtypes(compressor), std::vector<PluginSubtype>{PluginSubtype::compressor});
     state.selectedCategories = {"Dynamik"};
     const auto scoped = query().scoped();
     const auto categories = query().categoriesInScope();
@@ -299,7 +299,7 @@ TEST_F(LibraryQueryTest, SystemComponentsShowOnlyWithTheSettingAndHiddenOrArchiv
         }
     }
     for (const char* key : {"visible:false", "visible:true", "makers:false", "makers:true"})
-        EXPECT_TRUE(store->derivedResults.contains(key)) << key;
+        EXPECT_TRUE(store->queries().derivedResults().contains(key)) << key;
 }
 
 TEST_F(LibraryQueryTest, AFolderKeepsOnlyItsPluginsAndAnEmptyOneNothing) {
@@ -347,7 +347,7 @@ TEST_F(LibraryQueryTest, TheScopeIsSortedByTheChosenOrderAndByMakerForAnyOtherTe
         state.sort = c.sort;
         EXPECT_EQ(names(*query().scoped()), c.order);
         EXPECT_EQ(names(*query().filtered()), c.order) << "the results keep the scope's order";
-        store->derivedResults.clear();
+        store->queries().derivedResults().clear();
         EXPECT_EQ(names(*LibraryQuery(state, view, *store, withKeys).scoped()), c.order)
             << "with the window's keys";
     }

@@ -111,7 +111,7 @@ TEST_F(MainWindowFrameTest, AnOpenToolReplacesTheLibraryAndTrimsTheToolbar) {
     EXPECT_TRUE(toolbar.detailsToggle()->isVisible());
     EXPECT_TRUE(wide.sidebar().saveSearchButton()->isEnabled());
 
-    store->setWorkspaceTool(WorkspaceTool::compare);
+    store->requests().setWorkspaceTool(WorkspaceTool::compare);
     QCoreApplication::processEvents();
     EXPECT_TRUE(wide.toolPanel().isVisible());
     EXPECT_TRUE(wide.tool(WorkspaceTool::compare).isVisible());
@@ -127,10 +127,10 @@ TEST_F(MainWindowFrameTest, AnOpenToolReplacesTheLibraryAndTrimsTheToolbar) {
     EXPECT_FALSE(wide.sidebar().saveSearchButton()->isEnabled());
 
     // The header's back button leaves the tool and asks the search field for the focus.
-    ASSERT_FALSE(store->searchFocusRequest());
+    ASSERT_FALSE(store->requests().searchFocusRequest());
     wide.toolPanel().backButton()->click();
-    EXPECT_EQ(store->workspaceTool(), std::nullopt);
-    EXPECT_TRUE(store->searchFocusRequest());
+    EXPECT_EQ(store->requests().workspaceTool(), std::nullopt);
+    EXPECT_TRUE(store->requests().searchFocusRequest());
     EXPECT_TRUE(wide.browser().isVisible());
 }
 
@@ -197,9 +197,9 @@ TEST_F(MainWindowFrameTest, ToolbarButtonsRunTheirActions) {
     EXPECT_EQ(toolbar.backButton()->toolTip(), "Zurück zur vorherigen Ansicht");
     EXPECT_EQ(toolbar.vaultLockButton()->accessibleName(), "Tresor sperren");
 
-    const auto before = store->saveSearchRequest();
+    const auto before = store->requests().saveSearchRequest();
     wide.sidebar().saveSearchButton()->click();
-    EXPECT_NE(store->saveSearchRequest(), before);
+    EXPECT_NE(store->requests().saveSearchRequest(), before);
 }
 
 TEST_F(MainWindowFrameTest, TheToolbarCentresItsActionsBesideTheSidebar) {
@@ -215,7 +215,7 @@ TEST_F(MainWindowFrameTest, TheToolbarCentresItsActionsBesideTheSidebar) {
 }
 
 TEST_F(MainWindowFrameTest, TheSetupNoticeAnnouncesNewDAWsUntilTheyAreDealtWith) {
-    store->setInstalledDAWs({DAWTarget::logic, DAWTarget::reaper, DAWTarget::bitwig});
+    store->hosts().setInstalledDAWs({DAWTarget::logic, DAWTarget::reaper, DAWTarget::bitwig});
     auto& wide = frame(1320);
     auto* notice = wide.setupNotice();
     ASSERT_TRUE(notice);
@@ -229,7 +229,7 @@ TEST_F(MainWindowFrameTest, TheSetupNoticeAnnouncesNewDAWsUntilTheyAreDealtWith)
     notice->setupMenu()->actions().at(1)->trigger();
     QCoreApplication::processEvents();
     EXPECT_EQ(guides, std::vector<DAWTarget>{DAWTarget::reaper});
-    EXPECT_EQ(store->workspaceTool(), WorkspaceTool::settings);
+    EXPECT_EQ(store->requests().workspaceTool(), WorkspaceTool::settings);
     EXPECT_EQ(settings.value("seenDAWSetupIDs").toString(), "reaper");
     EXPECT_FALSE(wide.setupNotice());
 
@@ -244,7 +244,8 @@ TEST_F(MainWindowFrameTest, TheSetupNoticeAnnouncesNewDAWsUntilTheyAreDealtWith)
     EXPECT_FALSE(wide.setupNotice());
 
     // A DAW installed later brings the card back for that DAW alone, with a plain button.
-    store->setInstalledDAWs({DAWTarget::logic, DAWTarget::reaper, DAWTarget::bitwig, DAWTarget::ableton});
+    store->hosts().setInstalledDAWs(
+        {DAWTarget::logic, DAWTarget::reaper, DAWTarget::bitwig, DAWTarget::ableton});
     notice = wide.setupNotice();
     ASSERT_TRUE(notice);
     EXPECT_EQ(notice->titleLabel()->text(), "DAW auf diesem Mac erkannt");
@@ -253,8 +254,8 @@ TEST_F(MainWindowFrameTest, TheSetupNoticeAnnouncesNewDAWsUntilTheyAreDealtWith)
     EXPECT_EQ(guides.back(), DAWTarget::ableton);
 
     // An open inspector keeps the card out of the wide layout.
-    store->setWorkspaceTool(std::nullopt);
-    store->setInstalledDAWs({DAWTarget::luna});
+    store->requests().setWorkspaceTool(std::nullopt);
+    store->hosts().setInstalledDAWs({DAWTarget::luna});
     MainWindowViewState inspecting;
     inspecting.inspector = true;
     wide.setViewState(inspecting);
@@ -283,7 +284,7 @@ class FrameScreenshot : public MainWindowFrameTest, public ::testing::WithParamI
 TEST_P(FrameScreenshot, SavesTheEmptyFrame) {
     test::userDefaults().remove(StudioAppearance::key);
     test::SimulatedSystemAppearance desktop(GetParam());
-    store->setInstalledDAWs({DAWTarget::logic, DAWTarget::reaper});
+    store->hosts().setInstalledDAWs({DAWTarget::logic, DAWTarget::reaper});
     for (const int width : {1320, 760}) {
         MainWindowViewState state;
         state.vaultUnlocked = true;

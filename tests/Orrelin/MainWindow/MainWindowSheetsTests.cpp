@@ -319,12 +319,12 @@ TEST_F(MainWindowSheetsTest, TheIdentitySheetsGetTheirArguments) {
 TEST_F(MainWindowSheetsTest, TheFirstRunSetupClosesOnlyThroughItsOwnButtons) {
     auto& s = present();
     ScanOptions defaults(ScanMode::web);
-    store->setDefaultScanOptions(defaults);
+    store->settings().setDefaultScanOptions(defaults);
     store->captures().setFirstRunCaptureNotice(true);
     auto* setup = qobject_cast<ScanSetupView*>(s.sheet(Sheet::firstRunScanSetup));
     ASSERT_NE(setup, nullptr);
     EXPECT_TRUE(setup->setup().firstRun());
-    EXPECT_EQ(setup->setup().options(), store->defaultScanOptions());
+    EXPECT_EQ(setup->setup().options(), store->settings().defaultScanOptions());
     EXPECT_FALSE(setup->setup().fixedSelection());
 
     QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
@@ -487,7 +487,7 @@ TEST_F(MainWindowSheetsTest, TheProblemAlertsButtonsAndEveryCloseClearTheProblem
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        store->setWorkspaceTool(std::nullopt);
+        store->requests().setWorkspaceTool(std::nullopt);
         change([](auto& st) { st.settingsTab = SettingsTab::general; });
         store->notices().setProblem(StoreProblem{"Scan unvollständig", c.message});
         QMessageBox* box = s.problemAlert();
@@ -505,7 +505,7 @@ TEST_F(MainWindowSheetsTest, TheProblemAlertsButtonsAndEveryCloseClearTheProblem
         flush();
         EXPECT_EQ(store->notices().problem(), std::nullopt);
         EXPECT_EQ(s.problemAlert(), nullptr);
-        EXPECT_EQ(store->workspaceTool() == WorkspaceTool::settings, c.opensScanSettings);
+        EXPECT_EQ(store->requests().workspaceTool() == WorkspaceTool::settings, c.opensScanSettings);
         EXPECT_EQ(vm->state.settingsTab == SettingsTab::scans, c.opensScanSettings);
     }
 

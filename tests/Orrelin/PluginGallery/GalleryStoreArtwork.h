@@ -15,7 +15,7 @@ public:
         return store_.document().details(pluginID);
     }
     std::vector<std::string> categories(const Plugin& plugin) const override {
-        return store_.categories(plugin);
+        return store_.queries().categories(plugin);
     }
     QImage cachedImage(const std::string& file, int maxPixelSize, bool trim) const override {
         PluginImage picture(file);

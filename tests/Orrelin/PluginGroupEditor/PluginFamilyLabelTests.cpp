@@ -43,7 +43,7 @@ protected:
 
     // The family the list shows for these listed plug-ins.
     PluginFamily familyOf(const std::vector<Plugin>& listed, const std::string& id) {
-        for (const auto& family : store->families(listed).families)
+        for (const auto& family : store->queries().families(listed).families)
             if (family.id == id)
                 return family;
         ADD_FAILURE() << "no family " << id;
@@ -112,7 +112,7 @@ TEST_F(FamilyLabel, AFamilyWithoutListedMembersStillGetsALabel) {
     EXPECT_EQ(full.variantCount().toStdString(), "0 / 3 Varianten");
     EXPECT_EQ(full.channelLine(), std::nullopt);
     EXPECT_EQ(full.manufacturerName().toStdString(),
-              store->manufacturerCatalog().name("Mehrere Hersteller", {}));
+              store->queries().manufacturerCatalog().name("Mehrere Hersteller", {}));
     EXPECT_EQ(label(empty, true).channelLine().value().toStdString(), "0 / 3 Varianten");
 }
 
@@ -122,7 +122,7 @@ TEST_F(FamilyLabel, TheMakerIsTheMembersOwnOrTheNameForSeveralMakers) {
     const auto mixed = label(familyOf({delta, gamma}, "manual:M"), false);
     EXPECT_EQ(mixed.family().manufacturer(), "Mehrere Hersteller");
     EXPECT_EQ(mixed.manufacturerName().toStdString(),
-              store->manufacturerCatalog().name("Mehrere Hersteller", {}));
+              store->queries().manufacturerCatalog().name("Mehrere Hersteller", {}));
 }
 
 TEST_F(FamilyLabel, TheArtworkIsThatOfTheFirstMemberWithAPictureOnDisk) {

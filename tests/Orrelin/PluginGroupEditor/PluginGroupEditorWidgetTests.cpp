@@ -207,7 +207,7 @@ TEST_F(GroupEditorWidget, TheFamilyLabelRunsItsActions) {
     openWith(library);
     StoreArtworkSource artwork(*store);
     int opened = 0, inserted = 0, browsed = 0;
-    const auto family = store->families({alpha, gamma}).families.front();
+    const auto family = store->queries().families({alpha, gamma}).families.front();
     PluginFamilyLabelView label(
         artwork, PluginFamilyLabel(
                      *store, family, false, [&] { ++browsed; }, [&] { ++opened; }, [&] { ++inserted; }));
@@ -268,8 +268,8 @@ TEST_P(GroupEditorScreenshots, FamilyLabels) {
     }
     openWith(library);
     StoreArtworkSource artwork(*store);
-    const auto all = store->families({mono, stereo, tape}).families.front();
-    const auto filtered = store->families({mono, tape}).families.front();
+    const auto all = store->queries().families({mono, stereo, tape}).families.front();
+    const auto filtered = store->queries().families({mono, tape}).families.front();
 
     QWidget page;
     page.setFixedWidth(460);

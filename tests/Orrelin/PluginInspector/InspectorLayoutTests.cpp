@@ -204,7 +204,7 @@ TEST_F(InspectorLayoutTest, TheManagementRowFollowsWhereTheInspectorWasOpenedFro
 
 TEST_F(InspectorLayoutTest, TheSlotMenuInsertsIntoTheChosenSlotAndWaitsForBusyWork) {
     openWithPlugins();
-    const auto categories = store->categories(verb);
+    const auto categories = store->queries().categories(verb);
     auto menu = ProToolsSlotMenu::of(*store, verb, categories);
     ASSERT_TRUE(menu);
     EXPECT_TRUE(menu->enabled);
@@ -228,7 +228,7 @@ TEST_F(InspectorLayoutTest, TheSlotMenuInsertsIntoTheChosenSlotAndWaitsForBusyWo
     store->scans().setScanning(false);
 
     // No AAX installation, or no Pro Tools: no menu at all.
-    EXPECT_FALSE(ProToolsSlotMenu::of(*store, comp, store->categories(comp)));
+    EXPECT_FALSE(ProToolsSlotMenu::of(*store, comp, store->queries().categories(comp)));
     insertion->running = false;
     EXPECT_FALSE(ProToolsSlotMenu::of(*store, verb, categories));
 }
@@ -354,8 +354,8 @@ TEST_F(InspectorLayoutTest, TheInstallationBlockListsRowsNotesAndDividers) {
 
 TEST_F(InspectorLayoutTest, TheProToolsOverridesGoStraightToTheStoreAndOutliveTheDraft) {
     openWithPlugins();
-    store->setHostLayouts(Store::HostLayouts{{verb.id, {"Mono", "Stereo", "5.1"}}});
-    store->setHostDSP({verb.id});
+    store->hosts().setHostLayouts(HostData::HostLayouts{{verb.id, {"Mono", "Stereo", "5.1"}}});
+    store->hosts().setHostDSP({verb.id});
     show(verb);
     edit([](PluginDetails& d) { d.notes = "draft"; });
 

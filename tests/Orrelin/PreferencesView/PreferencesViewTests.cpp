@@ -222,7 +222,7 @@ class PreferencesScreenshots : public PreferencesViewTest,
 TEST_P(PreferencesScreenshots, EveryTab) {
     SimulatedSystemAppearance desktop(GetParam());
     store->scans().setScanIssues({"Der Ordner /Library/Audio/Plug-Ins/VST ist nicht lesbar."});
-    store->setInstalledDAWs({DAWTarget::reaper});
+    store->hosts().setInstalledDAWs({DAWTarget::reaper});
     const char* scheme = GetParam() == ColorScheme::dark ? "dark" : "light";
     for (auto each : allSettingsTabs) {
         tab = each;

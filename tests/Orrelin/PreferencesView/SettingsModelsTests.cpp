@@ -99,13 +99,13 @@ TEST_F(SettingsEntry, NewDAWNoticeOpensItsGuideAtTheFirstStep) {
     EXPECT_EQ(state.tab, SettingsTab::setup);
     EXPECT_EQ(state.daw, DAWTarget::cubase);
     EXPECT_EQ(state.step, 0);
-    EXPECT_EQ(localStore.workspaceTool(), WorkspaceTool::settings);
+    EXPECT_EQ(localStore.requests().workspaceTool(), WorkspaceTool::settings);
 
-    localStore.setWorkspaceTool(std::nullopt);
+    localStore.requests().setWorkspaceTool(std::nullopt);
     PreferencesViewModel::openScanHints(state.bindings(), localStore);
     EXPECT_EQ(state.tab, SettingsTab::scans);
     EXPECT_EQ(state.daw, DAWTarget::cubase);
-    EXPECT_EQ(localStore.workspaceTool(), WorkspaceTool::settings);
+    EXPECT_EQ(localStore.requests().workspaceTool(), WorkspaceTool::settings);
 }
 
 class GeneralSettingsTest : public StoreTest {
@@ -176,7 +176,7 @@ TEST_F(GeneralSettingsTest, AdoptingTheDAWsFormatsDetectsAnewAndKeepsTheValueWhe
         std::set<DAWTarget> installed;
         QString written;
     };
-    store->setInstalledDAWs({DAWTarget::ableton});
+    store->hosts().setInstalledDAWs({DAWTarget::ableton});
     ASSERT_TRUE(general.canAdoptFormats());
     for (const auto& c :
          std::vector<Case>{{{DAWTarget::cubase}, "VST3,VST"},
@@ -185,12 +185,12 @@ TEST_F(GeneralSettingsTest, AdoptingTheDAWsFormatsDetectsAnewAndKeepsTheValueWhe
         detected = c.installed;
         general.adoptFormats();
         EXPECT_EQ(stored(GeneralSettings::formatsKey), c.written);
-        EXPECT_EQ(store->installedDAWs(), c.installed);
+        EXPECT_EQ(store->hosts().installedDAWs(), c.installed);
     }
     // Nothing detected any more: the store learns it, the setting stays.
     detected = {};
     general.adoptFormats();
-    EXPECT_TRUE(store->installedDAWs().empty());
+    EXPECT_TRUE(store->hosts().installedDAWs().empty());
     EXPECT_EQ(stored(GeneralSettings::formatsKey), "AAX,AU,Logic");
     EXPECT_FALSE(general.canAdoptFormats());
 }
@@ -307,9 +307,9 @@ TEST_F(ScansSettingsTest, ScanProblemsComeFirstAndReplaceTheSetupButton) {
     EXPECT_FALSE(scans.showsSetupButton());
     EXPECT_EQ(scans.scanIssues(), (std::vector<QString>{"Ordner nicht lesbar", "Zweites Problem"}));
 
-    const Uuid before = store->scanSetupRequest();
+    const Uuid before = store->requests().scanSetupRequest();
     scans.requestScanSetup();
-    EXPECT_NE(store->scanSetupRequest(), before);
+    EXPECT_NE(store->requests().scanSetupRequest(), before);
 }
 
 TEST_F(ScansSettingsTest, BusyWorkDisablesSetupAndOnlySomeOfItTheResume) {
@@ -336,9 +336,9 @@ TEST_F(ScansSettingsTest, BusyWorkDisablesSetupAndOnlySomeOfItTheResume) {
         c.set(true);
         EXPECT_FALSE(scans.canSetUpScan()) << c.name;
         EXPECT_EQ(scans.canResume(), !c.blocksResume) << c.name;
-        const Uuid before = s.scanSetupRequest();
+        const Uuid before = s.requests().scanSetupRequest();
         scans.requestScanSetup();
-        EXPECT_EQ(s.scanSetupRequest(), before) << c.name;
+        EXPECT_EQ(s.requests().scanSetupRequest(), before) << c.name;
         c.set(false);
         EXPECT_TRUE(scans.canSetUpScan()) << c.name;
         EXPECT_TRUE(scans.canResume()) << c.name;
@@ -367,7 +367,7 @@ TEST_F(ScansSettingsTest, ModeSelectLeavesOutAAXButShowsItsTitleWhenStored) {
     EXPECT_EQ(select->displayValue(), "Bildschirmfotos & Web-Bilder");
 
     ScanOptions aax(ScanMode::aax);
-    store->setDefaultScanOptions(aax);
+    store->settings().setDefaultScanOptions(aax);
     EXPECT_EQ(scans.modeSelect()->displayValue(), "AAX in Pro Tools öffnen & fotografieren");
     for (const auto& item : scans.modeSelect()->items())
         EXPECT_FALSE(item.checked);
@@ -403,7 +403,7 @@ TEST_F(ScansSettingsTest, ChoosingAModeSkipsLicenceDialogsAndKeepsTheOtherFields
     saved.pluginIDs = std::vector<std::string>{"a", "b"};
     saved.compatibleDAWsOnly = false;
     saved.retakeExistingArtwork = true;
-    store->setDefaultScanOptions(saved);
+    store->settings().setDefaultScanOptions(saved);
 
     std::vector<Store::Property> announced;
     QObject::connect(store.get(), &Store::changed, [&](Store::Property p) { announced.push_back(p); });
@@ -413,13 +413,13 @@ TEST_F(ScansSettingsTest, ChoosingAModeSkipsLicenceDialogsAndKeepsTheOtherFields
     expected.mode = ScanMode::prices;
     expected.licenseInteraction = LicenseInteraction::skip;
     expected.deferredOnly = false;
-    EXPECT_EQ(store->defaultScanOptions(), expected);
+    EXPECT_EQ(store->settings().defaultScanOptions(), expected);
     EXPECT_NE(std::find(announced.begin(), announced.end(), Store::Property::defaultScanOptions),
               announced.end());
 
     // The stored form is what a fresh store reads back.
     auto& reopened = open();
-    EXPECT_EQ(reopened.defaultScanOptions(), expected);
+    EXPECT_EQ(reopened.settings().defaultScanOptions(), expected);
 }
 
 TEST_F(ScansSettingsTest, UnreadableDefaultsFallBackToHybridWithTheStoresReplaceSetting) {
@@ -427,10 +427,10 @@ TEST_F(ScansSettingsTest, UnreadableDefaultsFallBackToHybridWithTheStoresReplace
     for (const QVariant& value : {QVariant(), QVariant("{not json"), QVariant("{\"mode\":\"teleport\"}")}) {
         if (value.isValid())
             settings.setValue("defaultScanOptions", value);
-        s.setReplaceWebArtwork(false);
+        s.settings().setReplaceWebArtwork(false);
         ScanOptions expected(ScanMode::hybrid);
         expected.replaceWebArtwork = false;
-        EXPECT_EQ(s.defaultScanOptions(), expected) << value.toString().toStdString();
+        EXPECT_EQ(s.settings().defaultScanOptions(), expected) << value.toString().toStdString();
     }
 }
 

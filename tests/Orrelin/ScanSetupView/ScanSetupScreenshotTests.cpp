@@ -33,7 +33,7 @@ TEST_P(ScanSetupScreenshot, SavesTheSheetsAndTheHeader) {
     Store& s = openScanned();
     userDefaults().remove(StudioAppearance::key);
     SimulatedSystemAppearance desktop(GetParam());
-    s.setInstalledDAWs({DAWTarget::proTools, DAWTarget::logic, DAWTarget::reaper});
+    s.hosts().setInstalledDAWs({DAWTarget::proTools, DAWTarget::logic, DAWTarget::reaper});
     s.deferred().setDeferredPlugins(
         {DeferredPlugin::make(alpha, "Lizenzdialog nicht bestätigt", clock),
          DeferredPlugin::make(beta, "Das Plugin-Fenster blieb nach 30 Sekunden leer.", clock)});

@@ -108,7 +108,7 @@ TEST_F(ScanSetupTest, TheStartClosesTheSheetEvenWhenTheStoreRefusesToStart) {
 
 TEST_F(ScanSetupTest, AFixedSelectionHidesInventoryAndEveryToggleThatWouldWidenIt) {
     Store& s = openScanned();
-    s.setInstalledDAWs({DAWTarget::logic});
+    s.hosts().setInstalledDAWs({DAWTarget::logic});
     s.deferred().setDeferredPlugins({DeferredPlugin::make(alpha, "Lizenzdialog", clock)});
     for (bool fixed : {false, true}) {
         SCOPED_TRACE(fixed ? "fixed" : "hits");
@@ -132,7 +132,7 @@ TEST_F(ScanSetupTest, AFixedSelectionHidesInventoryAndEveryToggleThatWouldWidenI
 
 TEST_F(ScanSetupTest, TheFirstRunSetupShowsTheDetectedDAWsNoSelectionAndNoCancel) {
     Store& s = openScanned();
-    s.setInstalledDAWs({DAWTarget::reaper, DAWTarget::proTools});
+    s.hosts().setInstalledDAWs({DAWTarget::reaper, DAWTarget::proTools});
     ScanSetup::Input input = ScanSetup::firstRunInput(s);
     EXPECT_EQ(input.options, ScanOptions(ScanMode::hybrid));
     EXPECT_FALSE(input.selectionIDs);

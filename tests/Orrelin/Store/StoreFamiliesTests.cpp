@@ -104,7 +104,7 @@ TEST_F(StoreFamilies, DissolvingAManualGroupSwitchesOffItsMembersAutomaticFamili
     ASSERT_FALSE(PluginFamily::autoID(a));
     Store& s = openWith(grouped(
         {PluginGroup("G1", "Echoes", {mono.id, stereo.id}), PluginGroup("G2", "Pair", {a.id, b.id})}));
-    const auto split = s.families(s.document().library().plugins);
+    const auto split = s.queries().families(s.document().library().plugins);
     auto manual = std::find_if(split.families.begin(), split.families.end(),
                                [](const PluginFamily& f) { return f.id == "manual:G1"; });
     ASSERT_NE(manual, split.families.end());
@@ -113,7 +113,7 @@ TEST_F(StoreFamilies, DissolvingAManualGroupSwitchesOffItsMembersAutomaticFamili
     EXPECT_EQ(groupMembers(), (std::vector<IDs>{PluginGroup("", "", {a.id, b.id}).pluginIDs}));
     EXPECT_EQ(s.document().library().disabledAutoGroups, IDs{*PluginFamily::autoID(mono)});
     EXPECT_EQ(saved().disabledAutoGroups, IDs{*PluginFamily::autoID(mono)});
-    EXPECT_TRUE(s.families({mono, stereo}).families.empty()) << "the members are singles now";
+    EXPECT_TRUE(s.queries().families({mono, stereo}).families.empty()) << "the members are singles now";
 }
 
 TEST_F(StoreFamilies, DissolvingWithoutAutomaticFamiliesStillRecordsAnEmptyList) {
@@ -128,7 +128,7 @@ TEST_F(StoreFamilies, DissolvingAnAutomaticFamilyLeavesTheGroupsAlone) {
     library.disabledAutoGroups = IDs{"auto:zzz", "auto:aaa"};
     Store& s = openWith(library);
     const std::string family = *PluginFamily::autoID(mono);
-    auto split = s.families({mono, stereo});
+    auto split = s.queries().families({mono, stereo});
     ASSERT_EQ(split.families.size(), 1u);
     ASSERT_EQ(split.families[0].id, family);
 
@@ -136,7 +136,7 @@ TEST_F(StoreFamilies, DissolvingAnAutomaticFamilyLeavesTheGroupsAlone) {
     s.organisation().dissolveGroup(split.families[0]);
     EXPECT_EQ(s.document().library().pluginGroups, library.pluginGroups);
     EXPECT_EQ(s.document().library().disabledAutoGroups, (IDs{"auto:aaa", family, "auto:zzz"}));
-    EXPECT_TRUE(s.families({mono, stereo}).families.empty());
+    EXPECT_TRUE(s.queries().families({mono, stereo}).families.empty());
 }
 
 TEST_F(StoreFamilies, DissolvingAProductInSeveralEntriesRecordsTheFamilysOwnID) {
@@ -146,7 +146,7 @@ TEST_F(StoreFamilies, DissolvingAProductInSeveralEntriesRecordsTheFamilysOwnID) 
     vst3.id = "wide-chorus-vst3";
     ASSERT_FALSE(PluginFamily::autoID(au));
     Store& s = openWith(libraryWith({au, vst3, a}));
-    const auto split = s.families(s.document().library().plugins);
+    const auto split = s.queries().families(s.document().library().plugins);
     ASSERT_EQ(split.families.size(), 1u);
     const PluginFamily family = split.families[0];
     ASSERT_TRUE(family.automatic);
@@ -155,7 +155,8 @@ TEST_F(StoreFamilies, DissolvingAProductInSeveralEntriesRecordsTheFamilysOwnID) 
     s.organisation().dissolveGroup(family);
     EXPECT_EQ(s.document().library().disabledAutoGroups, IDs{family.id});
     EXPECT_EQ(saved().disabledAutoGroups, IDs{family.id});
-    EXPECT_TRUE(s.families(s.document().library().plugins).families.empty()) << "the entries are singles now";
+    EXPECT_TRUE(s.queries().families(s.document().library().plugins).families.empty())
+        << "the entries are singles now";
 }
 
 TEST_F(StoreFamilies, ARefusedSaveBringsTheDissolvedGroupBack) {
@@ -171,22 +172,22 @@ TEST_F(StoreFamilies, ARefusedSaveBringsTheDissolvedGroupBack) {
 TEST_F(StoreFamilies, TheSplitIsRememberedForTheSameListInTheSameOrder) {
     Store& s = openWith(grouped({}));
     const std::vector<Plugin> list{mono, a, stereo};
-    const auto& first = s.families(list);
+    const auto& first = s.queries().families(list);
     ASSERT_EQ(first.families.size(), 1u);
     EXPECT_EQ(first.singles, std::vector<Plugin>{a});
-    EXPECT_EQ(s.lastFamilies()->ids, (IDs{mono.id, a.id, stereo.id}));
+    EXPECT_EQ(s.queries().lastFamilies()->ids, (IDs{mono.id, a.id, stereo.id}));
 
-    s.families({stereo, a, mono});
-    EXPECT_EQ(s.lastFamilies()->ids, (IDs{stereo.id, a.id, mono.id}));
+    s.queries().families({stereo, a, mono});
+    EXPECT_EQ(s.queries().lastFamilies()->ids, (IDs{stereo.id, a.id, mono.id}));
 
     // Notes and ratings keep the index; a new group drops it.
     PluginDetails rated;
     rated.rating = 5;
     rated.notes = "bright";
     s.document().update(a.id, rated);
-    EXPECT_TRUE(s.familyIndex());
-    EXPECT_TRUE(s.lastFamilies());
+    EXPECT_TRUE(s.queries().familyIndex());
+    EXPECT_TRUE(s.queries().lastFamilies());
     s.organisation().saveGroup(std::nullopt, "Pair", {a.id, b.id});
-    EXPECT_FALSE(s.familyIndex());
-    EXPECT_EQ(s.families({a, b}).families.size(), 1u);
+    EXPECT_FALSE(s.queries().familyIndex());
+    EXPECT_EQ(s.queries().families({a, b}).families.size(), 1u);
 }

@@ -31,7 +31,7 @@ protected:
 
     // The refresh that a reader started has published.
     bool published(Store& s) {
-        return settleUntil([&] { return s.hostLayouts().has_value() && !s.hostLayoutTask; });
+        return settleUntil([&] { return s.hosts().hostLayouts().has_value() && !s.hosts().refreshTask(); });
     }
 
     TempDir cache;
@@ -59,27 +59,27 @@ TEST_F(StoreHostLayouts, TheCacheFolderGivesLayoutsAndDSPOfTheActiveAAXPluginsOn
 
     PluginSearchCriteria memoised;
     memoised.query = "verb";
-    s.matchingCriteria(memoised, "browser.filtered");
-    s.derivedResults["count"] = 1;
+    s.queries().matchingCriteria(memoised, "browser.filtered");
+    s.queries().derivedResults()["count"] = 1;
 
     // The first reader starts the refresh and answers without the host's part; a second reader
     // in the meantime starts no other refresh.
-    EXPECT_EQ(s.trackLayouts(verb), Layouts{});
-    ASSERT_TRUE(s.hostLayoutTask);
-    const TaskHandle first = *s.hostLayoutTask;
-    EXPECT_TRUE(s.proToolsDSPIDs().empty());
-    EXPECT_TRUE(s.hostLayoutTask && *s.hostLayoutTask == first);
+    EXPECT_EQ(s.hosts().trackLayouts(verb), Layouts{});
+    ASSERT_TRUE(s.hosts().refreshTask());
+    const TaskHandle first = *s.hosts().refreshTask();
+    EXPECT_TRUE(s.hosts().proToolsDSPIDs().empty());
+    EXPECT_TRUE(s.hosts().refreshTask() && *s.hosts().refreshTask() == first);
 
     ASSERT_TRUE(published(s));
-    const Store::HostLayouts expected{{verb.id, {"Mono", "Stereo"}}, {comp.id, {"Stereo"}}};
-    EXPECT_EQ(*s.hostLayouts(), expected);
-    EXPECT_EQ(s.proToolsDSPIDs(), std::set<std::string>{verb.id});
-    EXPECT_TRUE(s.criteriaResults().empty());
-    EXPECT_TRUE(s.derivedResults.empty());
+    const HostData::HostLayouts expected{{verb.id, {"Mono", "Stereo"}}, {comp.id, {"Stereo"}}};
+    EXPECT_EQ(*s.hosts().hostLayouts(), expected);
+    EXPECT_EQ(s.hosts().proToolsDSPIDs(), std::set<std::string>{verb.id});
+    EXPECT_TRUE(s.queries().criteriaResults().empty());
+    EXPECT_TRUE(s.queries().derivedResults().empty());
 
-    EXPECT_EQ(s.trackLayouts(verb), (Layouts{"Mono", "Stereo"}));
-    EXPECT_EQ(s.trackLayouts(planted), Layouts{});
-    EXPECT_FALSE(s.hostLayoutTask); // published data need no new refresh
+    EXPECT_EQ(s.hosts().trackLayouts(verb), (Layouts{"Mono", "Stereo"}));
+    EXPECT_EQ(s.hosts().trackLayouts(planted), Layouts{});
+    EXPECT_FALSE(s.hosts().refreshTask()); // published data need no new refresh
 }
 
 TEST_F(StoreHostLayouts, PositionFlagsOfAChannelFilterAreMadeAgainWhenTheLayoutsArrive) {
@@ -89,10 +89,10 @@ TEST_F(StoreHostLayouts, PositionFlagsOfAChannelFilterAreMadeAgainWhenTheLayouts
     PluginSearchCriteria mono;
     mono.channels = "mono";
 
-    const auto before = s.matchingPositions(mono, "browser.filtered");
-    EXPECT_EQ(s.matchingPositions(mono, "browser.filtered"), before) << "memoised";
+    const auto before = s.queries().matchingPositions(mono, "browser.filtered");
+    EXPECT_EQ(s.queries().matchingPositions(mono, "browser.filtered"), before) << "memoised";
     ASSERT_TRUE(published(s));
-    const auto after = s.matchingPositions(mono, "browser.filtered");
+    const auto after = s.queries().matchingPositions(mono, "browser.filtered");
     EXPECT_NE(after, before) << "the memo of the time without layouts is gone";
     const auto& plugins = s.document().library().plugins;
     ASSERT_EQ(after->size(), plugins.size());
@@ -106,41 +106,41 @@ TEST_F(StoreHostLayouts, APluginWithoutAAXGetsItsLayoutsFromDetailsAndName) {
     Library library = libraryWith({auDelay, mono});
     library.details[auDelay.id].trackFormats = std::vector<std::string>{"5.1"};
     Store& s = openWith(library);
-    s.trackLayouts(auDelay);
+    s.hosts().trackLayouts(auDelay);
     ASSERT_TRUE(published(s));
 
-    EXPECT_TRUE(s.hostLayouts()->empty());
-    EXPECT_EQ(s.trackLayouts(auDelay), Layouts{"5.1"});
-    EXPECT_EQ(s.trackLayouts(mono), Layouts{"Mono"});
+    EXPECT_TRUE(s.hosts().hostLayouts()->empty());
+    EXPECT_EQ(s.hosts().trackLayouts(auDelay), Layouts{"5.1"});
+    EXPECT_EQ(s.hosts().trackLayouts(mono), Layouts{"Mono"});
 }
 
 TEST_F(StoreHostLayouts, ALibraryChangeDuringTheRefreshKeepsItsDataFromBeingPublished) {
     writeCache("Verb", {{"Verb", 1, 2}});
     writeCache("Comp", {{"Comp", 0}});
     Store& s = openWith(libraryWith({verb, comp}));
-    s.trackLayouts(verb);
-    ASSERT_TRUE(s.hostLayoutTask);
-    const TaskHandle first = *s.hostLayoutTask;
+    s.hosts().trackLayouts(verb);
+    ASSERT_TRUE(s.hosts().refreshTask());
+    const TaskHandle first = *s.hosts().refreshTask();
 
     // The worker's answer waits in the event queue while the plug-in list changes.
     Library changed = s.document().library();
     std::erase_if(changed.plugins, [&](const Plugin& plugin) { return plugin.id == comp.id; });
     s.document().setLibrary(changed);
     EXPECT_TRUE(first.isCancelled());
-    EXPECT_FALSE(s.hostLayoutTask);
+    EXPECT_FALSE(s.hosts().refreshTask());
     settleWorkers();
-    EXPECT_FALSE(s.hostLayouts());
-    EXPECT_TRUE(s.proToolsDSPIDs().empty()); // this reader starts the next refresh
+    EXPECT_FALSE(s.hosts().hostLayouts());
+    EXPECT_TRUE(s.hosts().proToolsDSPIDs().empty()); // this reader starts the next refresh
 
     ASSERT_TRUE(published(s));
-    EXPECT_EQ(*s.hostLayouts(), (Store::HostLayouts{{verb.id, {"Stereo"}}}));
-    EXPECT_EQ(s.proToolsDSPIDs(), std::set<std::string>{verb.id});
+    EXPECT_EQ(*s.hosts().hostLayouts(), (HostData::HostLayouts{{verb.id, {"Stereo"}}}));
+    EXPECT_EQ(s.hosts().proToolsDSPIDs(), std::set<std::string>{verb.id});
 
     // The last published DSP set is answered while new data are missing.
     changed.plugins.push_back(comp);
     s.document().setLibrary(changed);
-    EXPECT_FALSE(s.hostLayouts());
-    EXPECT_EQ(s.proToolsDSPIDs(), std::set<std::string>{verb.id});
+    EXPECT_FALSE(s.hosts().hostLayouts());
+    EXPECT_EQ(s.hosts().proToolsDSPIDs(), std::set<std::string>{verb.id});
 }
 
 TEST_F(StoreHostLayouts, AManualDSPSettingDecidesOverTheHost) {
@@ -152,7 +152,7 @@ TEST_F(StoreHostLayouts, AManualDSPSettingDecidesOverTheHost) {
     library.details[verb.id].manualDSP = false;
     library.details[auDelay.id].manualDSP = true;
     Store& s = openWith(library);
-    s.proToolsDSPIDs();
+    s.hosts().proToolsDSPIDs();
     ASSERT_TRUE(published(s));
 
     const std::vector<std::pair<Plugin, bool>> cases{
@@ -162,16 +162,16 @@ TEST_F(StoreHostLayouts, AManualDSPSettingDecidesOverTheHost) {
         {plainAAX, false}, // AAX without a DSP variant
     };
     for (const auto& [plugin, dsp] : cases)
-        EXPECT_EQ(s.supportsDSP(plugin), dsp) << plugin.name;
+        EXPECT_EQ(s.hosts().supportsDSP(plugin), dsp) << plugin.name;
 }
 
 TEST_F(StoreHostLayouts, AMissingCacheFolderPublishesEmptyData) {
     services.proToolsCacheDirectory = cache / "gone";
     Store& s = openWith(libraryWith({verb}));
-    s.trackLayouts(verb);
+    s.hosts().trackLayouts(verb);
     ASSERT_TRUE(published(s));
-    EXPECT_TRUE(s.hostLayouts()->empty());
-    EXPECT_TRUE(s.proToolsDSPIDs().empty());
+    EXPECT_TRUE(s.hosts().hostLayouts()->empty());
+    EXPECT_TRUE(s.hosts().proToolsDSPIDs().empty());
     EXPECT_EQ(s.notices().problem(), std::nullopt);
 }
 

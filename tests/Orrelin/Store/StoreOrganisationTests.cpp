@@ -263,11 +263,11 @@ TEST_F(StoreOrganisation, PluginVisibilityIsStoredExplicitlyAndDropsTheSearchMem
     EXPECT_EQ(saved().details.at(comp.id).visibility, LibraryVisibility::active);
     EXPECT_EQ(saved().details.at(verb.id).visibility, LibraryVisibility::active);
 
-    s.matchingPluginIDs("comp");
+    s.queries().matchingPluginIDs("comp");
     const int before = writes();
     s.organisation().setVisibility(LibraryVisibility::hidden, std::vector<Plugin>{});
-    EXPECT_FALSE(s.searchIndex());
-    EXPECT_FALSE(s.searchResult());
+    EXPECT_FALSE(s.queries().searchIndex());
+    EXPECT_FALSE(s.queries().searchResult());
     EXPECT_EQ(writes(), before + 1);
 }
 
@@ -283,7 +283,7 @@ TEST_F(StoreOrganisation, ACategoryIsAddedOnlyWhereItIsMissing) {
     EXPECT_EQ(s.organisation().addCategory("Reverb", {a.id, b.id, "unknown", c.id, b.id}), 2);
     EXPECT_EQ(s.document().details(b.id).categories, std::vector<std::string>{"Reverb"});
     EXPECT_EQ(saved().details.at(c.id).categories.value_or(std::vector<std::string>{}).back(), "Reverb");
-    EXPECT_FALSE(s.searchIndex());
+    EXPECT_FALSE(s.queries().searchIndex());
 
     const int before = writes();
     EXPECT_EQ(s.organisation().addCategory("Reverb", {a.id, b.id, c.id}), 0);
@@ -307,7 +307,7 @@ TEST_F(StoreOrganisation, ARefusedSaveRestoresTheLibraryForEveryEdit) {
     s.organisation().setVisibility(LibraryVisibility::hidden, "Acme");
     s.organisation().setVisibility(LibraryVisibility::hidden, std::vector<Plugin>{a});
     EXPECT_EQ(s.organisation().addCategory("Reverb", {a.id}), 0);
-    EXPECT_FALSE(s.searchIndex());
+    EXPECT_FALSE(s.queries().searchIndex());
 
     EXPECT_EQ(s.document().library().encoded(), before);
     EXPECT_EQ(s.notices().problem(), locked);
@@ -354,7 +354,7 @@ TEST_F(StoreOrganisation, AWebsiteIsTheUsersTheHintsOrNone) {
 
 TEST_F(StoreOrganisation, CriteriaMatchesAreMemoisedPerKeyUntilTheLibraryChanges) {
     int refreshes = 0;
-    services.refreshHostLayouts = [&](Store&) { ++refreshes; };
+    services.refreshHostLayouts = [&](HostData&) { ++refreshes; };
     const Plugin comp = makePlugin("Comp");
     Store& s = openWith(libraryWith({comp, makePlugin("Verb")}));
     PluginSearchCriteria mono;
@@ -363,20 +363,21 @@ TEST_F(StoreOrganisation, CriteriaMatchesAreMemoisedPerKeyUntilTheLibraryChanges
     stereo.channels = "stereo";
 
     // Without host layouts each evaluation asks for them, which shows when it computes.
-    s.matchingCriteria(mono, "browser.filtered");
-    s.matchingCriteria(mono, "browser.filtered");
+    s.queries().matchingCriteria(mono, "browser.filtered");
+    s.queries().matchingCriteria(mono, "browser.filtered");
     EXPECT_EQ(refreshes, 1);
-    s.matchingCriteria(stereo, "browser.filtered");
+    s.queries().matchingCriteria(stereo, "browser.filtered");
     EXPECT_EQ(refreshes, 2);
-    s.matchingCriteria(mono, "browser.scope");
+    s.queries().matchingCriteria(mono, "browser.scope");
     EXPECT_EQ(refreshes, 3);
     s.document().update(comp.id, PluginDetails{});
-    s.matchingCriteria(mono, "browser.scope");
+    s.queries().matchingCriteria(mono, "browser.scope");
     EXPECT_EQ(refreshes, 4);
-    EXPECT_EQ(s.criteriaResults().size(), 1u);
+    EXPECT_EQ(s.queries().criteriaResults().size(), 1u);
 
-    s.setHostLayouts(Store::HostLayouts{});
-    EXPECT_EQ(s.matchingCriteria(query("verb"), "browser.filtered"), Store::IDSet{makePlugin("Verb").id});
+    s.hosts().setHostLayouts(HostData::HostLayouts{});
+    EXPECT_EQ(s.queries().matchingCriteria(query("verb"), "browser.filtered"),
+              LibraryQueries::IDSet{makePlugin("Verb").id});
     EXPECT_EQ(refreshes, 4);
 }
 
@@ -386,13 +387,13 @@ TEST_F(StoreOrganisation, QuickSearchAndSubtypesUseTheIndex) {
     library.details[comp.id].categories = std::vector<std::string>{"Dynamik"};
     Store& s = openWith(library);
 
-    EXPECT_EQ(s.matchingPluginIDs("compressor"), Store::IDSet{comp.id});
-    EXPECT_EQ(s.searchResult()->query, "compressor");
-    EXPECT_EQ(s.subtypes(comp), s.searchIndex()->entry(comp.id)->subtypes);
+    EXPECT_EQ(s.queries().matchingPluginIDs("compressor"), LibraryQueries::IDSet{comp.id});
+    EXPECT_EQ(s.queries().searchResult()->query, "compressor");
+    EXPECT_EQ(s.queries().subtypes(comp), s.queries().searchIndex()->entry(comp.id)->subtypes);
 
     const Plugin stranger = makePlugin("Opto Compressor", "Elsewhere");
-    EXPECT_EQ(s.subtypes(stranger),
-              subtype::inferred(stranger.name, stranger.manufacturer, s.categories(stranger)));
+    EXPECT_EQ(s.queries().subtypes(stranger),
+              subtype::inferred(stranger.name, stranger.manufacturer, s.queries().categories(stranger)));
 }
 
 TEST_F(StoreOrganisation, SubtypesAndCategoriesBeforeAnyIndexAreTheIndexOnes) {
@@ -409,15 +410,15 @@ TEST_F(StoreOrganisation, SubtypesAndCategoriesBeforeAnyIndexAreTheIndexOnes) {
     std::vector<std::vector<PluginSubtype>> before;
     std::vector<std::vector<std::string>> categoriesBefore;
     for (const auto& plugin : asked) {
-        before.push_back(s.subtypes(plugin));
-        categoriesBefore.push_back(s.categories(plugin));
+        before.push_back(s.queries().subtypes(plugin));
+        categoriesBefore.push_back(s.queries().categories(plugin));
     }
-    EXPECT_FALSE(s.searchIndex()) << "painting a tile builds no index";
+    EXPECT_FALSE(s.queries().searchIndex()) << "painting a tile builds no index";
     EXPECT_EQ(categoriesBefore[1], categoriesBefore[0]) << "the second entry of an id reads the first";
 
-    s.currentSearchIndex();
+    s.queries().currentSearchIndex();
     for (std::size_t i = 0; i < asked.size(); ++i) {
-        EXPECT_EQ(before[i], s.subtypes(asked[i])) << asked[i].name;
-        EXPECT_EQ(categoriesBefore[i], s.categories(asked[i])) << asked[i].name;
+        EXPECT_EQ(before[i], s.queries().subtypes(asked[i])) << asked[i].name;
+        EXPECT_EQ(categoriesBefore[i], s.queries().categories(asked[i])) << asked[i].name;
     }
 }

@@ -93,7 +93,7 @@ TEST_F(StorePreparationTest, ANeverScannedLibraryIsScannedAndCapturedUnlessTheDe
     batches.clear();
     settle();
     fs::remove(folder / "library.json");
-    s.setDefaultScanOptions(ScanOptions(ScanMode::inventory));
+    s.settings().setDefaultScanOptions(ScanOptions(ScanMode::inventory));
     Store& inventory = open();
     prepare(inventory);
     EXPECT_EQ(walker->walks, 2);
@@ -193,7 +193,7 @@ TEST_F(StorePreparationTest, OnlyPluginsWithANewInstallationAreCapturedAfterTheC
 TEST_F(StorePreparationTest, TheAutomaticStartFollowsTheDefaultMode) {
     Store& s = openScanned({makePlugin("Alpha")});
     const std::vector<std::string> ids{makePlugin("Alpha").id};
-    s.setDefaultScanOptions(ScanOptions(ScanMode::aax));
+    s.settings().setDefaultScanOptions(ScanOptions(ScanMode::aax));
     s.startAutomaticAUBatch(ids);
     EXPECT_TRUE(batches.empty());
     EXPECT_FALSE(s.scans().scanning());
@@ -201,7 +201,7 @@ TEST_F(StorePreparationTest, TheAutomaticStartFollowsTheDefaultMode) {
     ScanOptions web(ScanMode::web);
     web.licenseInteraction = LicenseInteraction::wait;
     web.compatibleDAWsOnly = false;
-    s.setDefaultScanOptions(web);
+    s.settings().setDefaultScanOptions(web);
     s.startAutomaticAUBatch(ids);
     ASSERT_EQ(batches.size(), 1u);
     EXPECT_EQ(batches[0].options.mode, ScanMode::web);
@@ -210,7 +210,7 @@ TEST_F(StorePreparationTest, TheAutomaticStartFollowsTheDefaultMode) {
     EXPECT_EQ(batches[0].options.pluginIDs, ids);
     EXPECT_EQ(batches[0].flushInterval, 20);
 
-    s.setAutomaticAUArtwork(false);
+    s.settings().setAutomaticAUArtwork(false);
     s.startAutomaticAUBatch(ids);
     EXPECT_EQ(batches.size(), 1u);
 }

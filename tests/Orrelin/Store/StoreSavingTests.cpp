@@ -44,11 +44,11 @@ PluginDetails withNotes(std::string notes) {
 TEST_F(StoreSaving, ADetailsChangeIsSavedAndKeepsTheSearchIndexUnlessSearchedFieldsChange) {
     const Plugin comp = makePlugin("Comp");
     Store& s = openWith(libraryWith({comp}));
-    s.currentSearchIndex();
-    ASSERT_TRUE(s.searchIndex());
+    s.queries().currentSearchIndex();
+    ASSERT_TRUE(s.queries().searchIndex());
 
     EXPECT_TRUE(s.document().update(comp.id, withNotes("warm")));
-    EXPECT_TRUE(s.searchIndex());
+    EXPECT_TRUE(s.queries().searchIndex());
     EXPECT_EQ(saved().details.at(comp.id).notes, "warm");
 
     struct Case {
@@ -77,11 +77,11 @@ TEST_F(StoreSaving, ADetailsChangeIsSavedAndKeepsTheSearchIndexUnlessSearchedFie
     for (const auto& c : cases) {
         SCOPED_TRACE(c.field);
         s.document().update(comp.id, withNotes("warm"));
-        s.currentSearchIndex();
-        s.matchingPluginIDs("comp");
+        s.queries().currentSearchIndex();
+        s.queries().matchingPluginIDs("comp");
         EXPECT_TRUE(s.document().update(comp.id, c.details));
-        EXPECT_FALSE(s.searchIndex());
-        EXPECT_FALSE(s.searchResult());
+        EXPECT_FALSE(s.queries().searchIndex());
+        EXPECT_FALSE(s.queries().searchResult());
     }
 }
 
@@ -124,11 +124,11 @@ TEST_F(StoreSaving, CategoriesComeFromTheIndexOrForUnknownPluginsFromTheProductH
     Library library = libraryWith({listed});
     library.details[listed.id].categories = std::vector<std::string>{"Dynamik"};
     Store& s = openWith(library);
-    EXPECT_EQ(s.categories(listed), std::vector<std::string>{"Dynamik"});
+    EXPECT_EQ(s.queries().categories(listed), std::vector<std::string>{"Dynamik"});
 
     const Plugin stranger = makePlugin("Pro-Q 3", "FabFilter");
-    EXPECT_EQ(s.categories(stranger), ProductHints::categories(stranger, PluginDetails{}));
-    EXPECT_FALSE(s.categories(stranger).empty());
+    EXPECT_EQ(s.queries().categories(stranger), ProductHints::categories(stranger, PluginDetails{}));
+    EXPECT_FALSE(s.queries().categories(stranger).empty());
 }
 
 TEST_F(StoreSavingFailure, AFailedWriteIsShownAndTheChangeStaysInMemory) {

@@ -241,25 +241,25 @@ TEST_F(StoreScanStartTest, StoppingAfterTheInventoryKeepsTheInventoryAndSkipsThe
 
 TEST_F(StoreScanStartTest, DefaultOptionsRoundTripAndCarryTheStoresPictureSwitch) {
     Store& s = open();
-    EXPECT_EQ(s.defaultScanOptions(), ScanOptions(ScanMode::hybrid));
+    EXPECT_EQ(s.settings().defaultScanOptions(), ScanOptions(ScanMode::hybrid));
 
     ScanOptions chosen(ScanMode::texts);
     chosen.replaceWebArtwork = false;
     chosen.pluginIDs = std::vector<std::string>{"a"};
     chosen.compatibleDAWsOnly = false;
-    s.setDefaultScanOptions(chosen);
-    EXPECT_FALSE(s.replaceWebArtwork());
+    s.settings().setDefaultScanOptions(chosen);
+    EXPECT_FALSE(s.settings().replaceWebArtwork());
     EXPECT_EQ(settings.value("replaceWebArtwork").toString(), "false");
-    EXPECT_EQ(s.defaultScanOptions(), chosen);
+    EXPECT_EQ(s.settings().defaultScanOptions(), chosen);
 
     // The switch of the store wins over what the stored options say.
-    s.setReplaceWebArtwork(true);
+    s.settings().setReplaceWebArtwork(true);
     ScanOptions expected = chosen;
     expected.replaceWebArtwork = true;
-    EXPECT_EQ(s.defaultScanOptions(), expected);
+    EXPECT_EQ(s.settings().defaultScanOptions(), expected);
 
     settings.setValue("defaultScanOptions", QByteArray("{\"mode\":\"nonsense\"}"));
-    EXPECT_EQ(s.defaultScanOptions(), ScanOptions(ScanMode::hybrid));
+    EXPECT_EQ(s.settings().defaultScanOptions(), ScanOptions(ScanMode::hybrid));
 }
 
 TEST_F(StoreScanStartTest, TheNewerFinishedArtworkReportIsSummarised) {

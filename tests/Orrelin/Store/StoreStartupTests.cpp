@@ -259,26 +259,26 @@ TEST(StoreLocations, TheUserDefaultsAreTheIdentifiersFileInTheConfigFolder) {
 
 TEST_F(StoreStartup, TheMirroredSettingsAreReadAsBooleansAndWrittenOnChange) {
     Store& defaults = open();
-    EXPECT_TRUE(defaults.replaceWebArtwork());
-    EXPECT_TRUE(defaults.automaticAUArtwork());
+    EXPECT_TRUE(defaults.settings().replaceWebArtwork());
+    EXPECT_TRUE(defaults.settings().automaticAUArtwork());
     EXPECT_FALSE(settings.contains("replaceWebArtwork")) << "reading writes nothing back";
 
     // The file form keeps no types: a boolean is the text true or false.
     home.write("settings.conf", "[General]\nreplaceWebArtwork=false\nautomaticAUArtwork=nein\n");
     settings.sync();
     Store& s = openAt(folder);
-    EXPECT_FALSE(s.replaceWebArtwork());
-    EXPECT_TRUE(s.automaticAUArtwork());
+    EXPECT_FALSE(s.settings().replaceWebArtwork());
+    EXPECT_TRUE(s.settings().automaticAUArtwork());
 
-    s.setReplaceWebArtwork(true);
-    s.setAutomaticAUArtwork(false);
+    s.settings().setReplaceWebArtwork(true);
+    s.settings().setAutomaticAUArtwork(false);
     settings.sync();
     QSettings file((home / "settings.conf").c_str(), QSettings::IniFormat);
     EXPECT_EQ(file.value("replaceWebArtwork").toString(), "true");
     EXPECT_EQ(file.value("automaticAUArtwork").toString(), "false");
     Store& later = openAt(folder);
-    EXPECT_TRUE(later.replaceWebArtwork());
-    EXPECT_FALSE(later.automaticAUArtwork());
+    EXPECT_TRUE(later.settings().replaceWebArtwork());
+    EXPECT_FALSE(later.settings().automaticAUArtwork());
 }
 
 TEST_F(StoreStartup, FilesThatAreNoRegularFilesAreReadFailuresAndNeverBlockTheStart) {

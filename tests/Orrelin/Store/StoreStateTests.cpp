@@ -1,6 +1,7 @@
 // The library observer, the automatic-capture observer, the published changes and the usage
 // records that the insert controller's use callback feeds.
 
+#include "Orrelin/Store/StoreAwait.h"
 #include "Orrelin/Store/StoreFixture.h"
 #include "PluginCore/Classification/ProductHints.h"
 
@@ -15,6 +16,8 @@ namespace {
 
 class StoreState : public StoreTest {
 protected:
+    ~StoreState() override { settleWorkers(); }
+
     Store& openWith(const Library& library) {
         writeLibrary(library);
         return open();
@@ -22,16 +25,16 @@ protected:
 
     // Builds every memo the observer may drop.
     void fillMemos(Store& s) {
-        s.categories(s.document().library().plugins.front());
-        s.matchingPluginIDs("comp");
-        s.families(s.document().library().plugins);
-        s.manufacturerCatalog();
+        s.queries().categories(s.document().library().plugins.front());
+        s.queries().matchingPluginIDs("comp");
+        s.queries().families(s.document().library().plugins);
+        s.queries().manufacturerCatalog();
         PluginSearchCriteria criteria;
         criteria.query = "comp";
-        s.matchingCriteria(criteria, "browser.filtered");
-        s.derivedResults["count"] = 3;
-        s.setHostLayouts(Store::HostLayouts{{"a", {"Stereo"}}});
-        s.hostLayoutTask = TaskHandle();
+        s.queries().matchingCriteria(criteria, "browser.filtered");
+        s.queries().derivedResults()["count"] = 3;
+        s.hosts().setHostLayouts(HostData::HostLayouts{{"a", {"Stereo"}}});
+        s.hosts().refreshHostLayouts(); // a reading under way
     }
 };
 
@@ -46,40 +49,40 @@ public:
 TEST_F(StoreState, ADetailsChangeEmptiesOnlyTheQueryMemos) {
     Store& s = openWith(libraryWith({makePlugin("Comp"), makePlugin("Verb")}));
     fillMemos(s);
-    const TaskHandle layoutTask = *s.hostLayoutTask;
+    const TaskHandle layoutTask = *s.hosts().refreshTask();
 
     Library changed = s.document().library();
     changed.details[changed.plugins[0].id].notes = "warm";
     s.document().setLibrary(changed);
 
-    EXPECT_TRUE(s.criteriaResults().empty());
-    EXPECT_TRUE(s.derivedResults.empty());
-    EXPECT_TRUE(s.searchIndex());
-    EXPECT_TRUE(s.searchResult());
-    EXPECT_TRUE(s.manufacturerCatalogCache());
-    EXPECT_TRUE(s.familyIndex());
-    EXPECT_TRUE(s.lastFamilies());
-    EXPECT_TRUE(s.hostLayouts());
+    EXPECT_TRUE(s.queries().criteriaResults().empty());
+    EXPECT_TRUE(s.queries().derivedResults().empty());
+    EXPECT_TRUE(s.queries().searchIndex());
+    EXPECT_TRUE(s.queries().searchResult());
+    EXPECT_TRUE(s.queries().manufacturerCatalogCache());
+    EXPECT_TRUE(s.queries().familyIndex());
+    EXPECT_TRUE(s.queries().lastFamilies());
+    EXPECT_TRUE(s.hosts().hostLayouts());
     EXPECT_FALSE(layoutTask.isCancelled());
 }
 
 TEST_F(StoreState, ANewPluginListDropsEveryMemoAndStopsTheLayoutRefresh) {
     Store& s = openWith(libraryWith({makePlugin("Comp"), makePlugin("Verb")}));
     fillMemos(s);
-    const TaskHandle layoutTask = *s.hostLayoutTask;
+    const TaskHandle layoutTask = *s.hosts().refreshTask();
 
     Library changed = s.document().library();
     changed.plugins.pop_back();
     s.document().setLibrary(changed);
 
-    EXPECT_FALSE(s.searchIndex());
-    EXPECT_FALSE(s.searchResult());
-    EXPECT_FALSE(s.manufacturerCatalogCache());
-    EXPECT_FALSE(s.familyIndex());
-    EXPECT_FALSE(s.lastFamilies());
-    EXPECT_FALSE(s.hostLayouts());
+    EXPECT_FALSE(s.queries().searchIndex());
+    EXPECT_FALSE(s.queries().searchResult());
+    EXPECT_FALSE(s.queries().manufacturerCatalogCache());
+    EXPECT_FALSE(s.queries().familyIndex());
+    EXPECT_FALSE(s.queries().lastFamilies());
+    EXPECT_FALSE(s.hosts().hostLayouts());
     EXPECT_TRUE(layoutTask.isCancelled());
-    EXPECT_FALSE(s.hostLayoutTask);
+    EXPECT_FALSE(s.hosts().refreshTask());
 }
 
 TEST_F(StoreState, AliasesAndGroupsDropTheirOwnMemos) {
@@ -90,25 +93,25 @@ TEST_F(StoreState, AliasesAndGroupsDropTheirOwnMemos) {
     Library grouped = s.document().library();
     grouped.pluginGroups = std::vector<PluginGroup>{};
     s.document().setLibrary(grouped);
-    EXPECT_FALSE(s.familyIndex());
-    EXPECT_FALSE(s.lastFamilies());
-    EXPECT_TRUE(s.searchIndex());
-    EXPECT_TRUE(s.hostLayouts());
+    EXPECT_FALSE(s.queries().familyIndex());
+    EXPECT_FALSE(s.queries().lastFamilies());
+    EXPECT_TRUE(s.queries().searchIndex());
+    EXPECT_TRUE(s.hosts().hostLayouts());
 
     Library disabled = s.document().library();
-    s.families(disabled.plugins);
+    s.queries().families(disabled.plugins);
     disabled.disabledAutoGroups = std::vector<std::string>{"auto:x"};
     s.document().setLibrary(disabled);
-    EXPECT_FALSE(s.familyIndex());
+    EXPECT_FALSE(s.queries().familyIndex());
 
     Library aliased = s.document().library();
-    s.families(aliased.plugins);
+    s.queries().families(aliased.plugins);
     aliased.manufacturerAliases = std::map<std::string, std::string>{};
     s.document().setLibrary(aliased);
-    EXPECT_FALSE(s.searchIndex());
-    EXPECT_FALSE(s.manufacturerCatalogCache());
-    EXPECT_FALSE(s.hostLayouts());
-    EXPECT_TRUE(s.familyIndex());
+    EXPECT_FALSE(s.queries().searchIndex());
+    EXPECT_FALSE(s.queries().manufacturerCatalogCache());
+    EXPECT_FALSE(s.hosts().hostLayouts());
+    EXPECT_TRUE(s.queries().familyIndex());
 }
 
 TEST_F(StoreState, EveryAssignmentIsPublished) {
@@ -135,7 +138,7 @@ TEST_F(StoreState, SwitchingAutomaticCapturesOffStopsAnAutomaticBatchForGood) {
     s.captures().setAUBatchTask(TaskHandle());
     s.captures().setAUBatchSession(session);
 
-    s.setAutomaticAUArtwork(false);
+    s.settings().setAutomaticAUArtwork(false);
 
     EXPECT_TRUE(s.captures().auBatchTask()->isCancelled());
     EXPECT_EQ(session->cancels, 1);
@@ -154,14 +157,14 @@ TEST_F(StoreState, SwitchingAutomaticCapturesOnStartsThemOnlyAfterTheLaunchPrepa
     home.write("library/automatic-au-artwork.json", R"({"attempts":{},"paused":true})");
     Store& s = open();
 
-    s.setAutomaticAUArtwork(true);
+    s.settings().setAutomaticAUArtwork(true);
     EXPECT_EQ(starts, 0);
     EXPECT_TRUE(s.captures().automaticArtworkState().paused) << "only the setting is stored";
     EXPECT_EQ(settings.value("automaticAUArtwork").toBool(), true);
 
-    s.setAutomaticAUArtwork(false);
+    s.settings().setAutomaticAUArtwork(false);
     s.scans().setStartupPrepared(true);
-    s.setAutomaticAUArtwork(true);
+    s.settings().setAutomaticAUArtwork(true);
     EXPECT_EQ(starts, 1);
     EXPECT_FALSE(s.captures().automaticArtworkState().paused);
     EXPECT_FALSE(s.captures().automaticArtworkPaused());
@@ -170,7 +173,7 @@ TEST_F(StoreState, SwitchingAutomaticCapturesOnStartsThemOnlyAfterTheLaunchPrepa
             .paused);
 
     // Switching on while it is on already starts nothing.
-    s.setAutomaticAUArtwork(true);
+    s.settings().setAutomaticAUArtwork(true);
     EXPECT_EQ(starts, 1);
 }
 
@@ -182,7 +185,7 @@ TEST_F(StoreState, AStateThatCannotBeWrittenKeepsTheCapturesPaused) {
     fs::create_directories(folder / "automatic-au-artwork.json" / "blocker");
     s.scans().setStartupPrepared(true);
 
-    s.setAutomaticAUArtwork(true);
+    s.settings().setAutomaticAUArtwork(true);
 
     EXPECT_EQ(starts, 0);
     EXPECT_TRUE(s.captures().automaticArtworkState().paused);

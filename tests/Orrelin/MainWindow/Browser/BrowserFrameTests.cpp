@@ -284,7 +284,7 @@ TEST_F(ScanMenuTest, AScanStartsFromTheDefaultsButNeverDeferredOnly) {
     ScanOptions defaults(ScanMode::web);
     defaults.deferredOnly = true;
     defaults.licenseInteraction = LicenseInteraction::wait;
-    store->setDefaultScanOptions(defaults);
+    store->settings().setDefaultScanOptions(defaults);
     auto scan = menu();
     scan.startScan(ScanMode::prices);
     ASSERT_TRUE(state.scanPresentation);
@@ -450,7 +450,7 @@ TEST_F(BrowserTest, TheScopeMenuListsTheInstalledDAWsAfterTheFixedEntries) {
         return out;
     };
     EXPECT_EQ(sections(), (std::vector<std::string>{"all", "favorites", "disabledPlugins", "hiddenPlugins"}));
-    store->setInstalledDAWs({DAWTarget::reaper, DAWTarget::proTools});
+    store->hosts().setInstalledDAWs({DAWTarget::reaper, DAWTarget::proTools});
     EXPECT_EQ(sections(), (std::vector<std::string>{"all", "favorites", "disabledPlugins", "hiddenPlugins",
                                                     "myDAWs", "daw:proTools", "daw:reaper"}));
     EXPECT_EQ(narrow.scopeEntries()[5].title, "Pro Tools");
@@ -484,7 +484,7 @@ TEST_F(BrowserTest, TheNarrowStatusRowAndToolbarItems) {
               (std::vector<NarrowLibrary::ToolEntry>{{"Projektcheck", WorkspaceTool::project},
                                                      {"Macs vergleichen", WorkspaceTool::compare}}));
     narrow.chooseTool(WorkspaceTool::compare);
-    EXPECT_EQ(store->workspaceTool(), WorkspaceTool::compare);
+    EXPECT_EQ(store->requests().workspaceTool(), WorkspaceTool::compare);
     narrow.widenWindow();
     EXPECT_EQ(resized, QSizeF(1080, 700));
 }
@@ -707,7 +707,7 @@ TEST_P(BrowserScreenshots, SavesTheBrowserHeaderNarrowColumnAndToolHeader) {
              QString::fromUtf8("5 ausgewählt"), QString::fromUtf8("Auswahl aufheben")}));
     }
 
-    store->setInstalledDAWs({DAWTarget::logic});
+    store->hosts().setInstalledDAWs({DAWTarget::logic});
     auto narrow =
         std::make_shared<NarrowLibrary>(context(), NarrowLibrary::Sources{[] { return std::size_t{0}; }, {}});
     auto filter = std::make_shared<FilterMenu>(context(), FilterMenu::Sources{});

@@ -194,7 +194,7 @@ TEST_F(LibraryDragDropTest, AChipDraggedOntoACardGivesItsPluginTheCategory) {
     });
     EXPECT_TRUE(taken.dropAccepted);
     EXPECT_FALSE(results().gridDrops().highlight().isVisible());
-    const auto categories = store->categories(
+    const auto categories = store->queries().categories(
         *std::find_if(store->document().library().plugins.begin(), store->document().library().plugins.end(),
                       [&](const Plugin& p) { return p.id == echo.id; }));
     EXPECT_NE(std::find(categories.begin(), categories.end(), "Instrument"), categories.end());

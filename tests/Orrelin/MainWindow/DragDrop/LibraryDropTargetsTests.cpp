@@ -42,7 +42,7 @@ protected:
         return l;
     }
     const PluginFolder& folder() const { return store->document().library().folders->front(); }
-    std::vector<std::string> categoriesOf(const Plugin& p) { return store->categories(p); }
+    std::vector<std::string> categoriesOf(const Plugin& p) { return store->queries().categories(p); }
     bool has(const Plugin& p, const std::string& category) {
         const auto list = categoriesOf(p);
         return std::find(list.begin(), list.end(), category) != list.end();

@@ -118,7 +118,7 @@ TEST_F(CardOrderTest, MakerChoiceNarrowsTheOrderButNotTheHeaderCount) {
 TEST_F(CardOrderTest, HeaderOfAMakerWithOneCategoryHasNoStrip) {
     const Plugin* single = nullptr;
     for (const auto& plugin : store->document().library().plugins)
-        if (store->categories(plugin).size() == 1)
+        if (store->queries().categories(plugin).size() == 1)
             single = &plugin;
     ASSERT_NE(single, nullptr);
     EXPECT_TRUE(ManufacturerHeader({"One", {single, single}}, *store, state).strip().empty());

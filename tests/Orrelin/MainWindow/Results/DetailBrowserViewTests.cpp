@@ -249,7 +249,7 @@ TEST_F(DetailBrowserViewTest, ARowDraggedOntoAChipGetsTheChipsCategory) {
     QApplication::sendEvent(reverb, &drop);
     EXPECT_TRUE(drop.isAccepted());
     EXPECT_EQ(store->notices().dropNotice(), "1 Plugin unter «Reverb» abgelegt");
-    const auto categories = store->categories(parametric);
+    const auto categories = store->queries().categories(parametric);
     EXPECT_NE(std::find(categories.begin(), categories.end(), "Reverb"), categories.end());
     EXPECT_FALSE(reverb->isChecked());
     EXPECT_TRUE(vm->state.selectedCategories.empty());

@@ -41,7 +41,7 @@ Texts titles(const std::vector<const SidebarRow*>& rows) {
 
 TEST_F(SidebarTest, TheScannedLibraryGivesTheSectionsInOrderWithTheirCounts) {
     openWith(scanned());
-    store->setInstalledDAWs({DAWTarget::reaper, DAWTarget::proTools});
+    store->hosts().setInstalledDAWs({DAWTarget::reaper, DAWTarget::proTools});
     view.setSidebarFormats("VST3,AU,Bogus,AAX,VST3");
     auto n = navigation();
 
@@ -221,7 +221,7 @@ TEST_F(SidebarTest, MakersListFavouritesFirstWithCountsAndFollowTheFilter) {
 
 TEST_F(SidebarTest, ChoosingARowWritesItsKey) {
     openWith(scanned());
-    store->setInstalledDAWs({DAWTarget::proTools});
+    store->hosts().setInstalledDAWs({DAWTarget::proTools});
     auto n = navigation();
     const std::vector<std::pair<std::string, std::string>> cases{
         {"Favoriten", "favorites"},       {"AAX", "format:AAX"},

@@ -231,17 +231,17 @@ TEST_F(SidebarViewTest, WiredToTheWindowAndTheStoreItFollowsTheirChanges) {
     v.follow(*store);
     v.resize(300, 2400);
 
-    store->setInstalledDAWs({DAWTarget::logic});
+    store->hosts().setInstalledDAWs({DAWTarget::logic});
     EXPECT_GE(v.rowOf("daw:logic"), 0) << "rebuilt on the store's change";
     v.navigation().contextMenu(static_cast<std::size_t>(v.rowOf("folder:F-voc")))[1].run();
     EXPECT_EQ(v.rowOf("folder:F-voc"), -1) << "the deleted folder is gone without a manual refresh";
 
     clickRow(v, v.rowOf("favorites"));
     EXPECT_EQ(state.section, "favorites");
-    store->setWorkspaceTool(WorkspaceTool::compare);
+    store->requests().setWorkspaceTool(WorkspaceTool::compare);
     EXPECT_FALSE(v.navigation().selectedIndex());
     clickRow(v, v.rowOf("maker:Zeta"));
-    EXPECT_FALSE(store->workspaceTool()) << "choosing a row closes the store's tool";
+    EXPECT_FALSE(store->requests().workspaceTool()) << "choosing a row closes the store's tool";
     EXPECT_EQ(state.section, "maker:Zeta");
 }
 
@@ -322,7 +322,7 @@ TEST_P(SidebarScreenshot, SavesTheColumnWithASelectedMakerAndAHoveredRow) {
     // Cut to one line, the count stays whole.
     l.plugins.push_back(pluginIn("Wide", "Audio Engineering Laboratories of Very Long Names", "EQ"));
     openWith(l);
-    store->setInstalledDAWs({DAWTarget::proTools, DAWTarget::logic, DAWTarget::ableton});
+    store->hosts().setInstalledDAWs({DAWTarget::proTools, DAWTarget::logic, DAWTarget::ableton});
     view.setSidebarFormats("AAX,AU,VST3");
     state.section = "maker:Acme";
     test::userDefaults().remove(StudioAppearance::key);

@@ -1,0 +1,203 @@
+// The memoised queries of the browser and the changes that drop them.
+
+#include "Orrelin/Store/LibraryQueries.h"
+
+#include "Orrelin/Store/HostData.h"
+#include "Orrelin/Store/LibraryDocument.h"
+#include "PluginCore/Classification/ProductHints.h"
+
+#include <algorithm>
+#include <set>
+#include <type_traits>
+
+namespace qel {
+
+namespace {
+
+// The index is built on first need: criteria without a query word, category or sub-type need none.
+const PluginSearchIndex noSearchIndex;
+
+// The split of the list, from the memo when the list has the remembered ids in their order. The
+// list is compared in place: the redraws ask again and again for the same list, and a new list of
+// thousands of ids per question cost more than the answer.
+template <typename Item>
+const PluginFamily::Split& remembered(std::optional<LibraryQueries::FamilyMemo>& memo,
+                                      const PluginFamilyIndex& index, const std::vector<Item>& plugins) {
+    const auto idOf = [](const Item& item) -> const std::string& {
+        if constexpr (std::is_pointer_v<Item>)
+            return item->id;
+        else
+            return item.id;
+    };
+    if (memo && std::equal(memo->ids.begin(), memo->ids.end(), plugins.begin(), plugins.end(),
+                           [&](const std::string& id, const Item& item) { return id == idOf(item); }))
+        return memo->result;
+    std::vector<std::string> ids;
+    ids.reserve(plugins.size());
+    for (const auto& plugin : plugins)
+        ids.push_back(idOf(plugin));
+    memo = LibraryQueries::FamilyMemo{std::move(ids), index.collect(plugins)};
+    return memo->result;
+}
+
+} // namespace
+
+LibraryQueries::LibraryQueries(LibraryDocument& document, HostData& hosts)
+    : document_(document), hosts_(hosts) {}
+
+std::vector<std::string> LibraryQueries::categories(const Plugin& plugin) {
+    if (searchIndex_) {
+        if (const auto* entry = searchIndex_->entry(plugin.id))
+            return entry->categories;
+        return ProductHints::categories(plugin, document_.details(plugin.id));
+    }
+    // Worked out as the index would (its entry is the first plug-in of the id): the tiles of the
+    // first frame ask for a few plug-ins, which must not build the index of the whole library.
+    const LibraryLookup& lookup = libraryLookup();
+    if (const auto position = lookup.firstWithID(plugin.id)) {
+        const PluginDetails* found = lookup.details(*position);
+        return ProductHints::categories(document_.library().plugins[*position],
+                                        found ? *found : PluginDetails{});
+    }
+    return ProductHints::categories(plugin, document_.details(plugin.id));
+}
+
+std::vector<PluginSubtype> LibraryQueries::subtypes(const Plugin& plugin) {
+    if (searchIndex_) {
+        if (const auto* entry = searchIndex_->entry(plugin.id))
+            return entry->subtypes;
+        return subtype::inferred(plugin.name, plugin.manufacturer, categories(plugin));
+    }
+    // Worked out as the index would, for the few tiles painted before any search needs it.
+    const auto position = libraryLookup().firstWithID(plugin.id);
+    const Plugin& indexed = position ? document_.library().plugins[*position] : plugin;
+    return subtype::inferred(indexed.name, indexed.manufacturer,
+                             ProductHints::categories(indexed, document_.details(plugin.id)));
+}
+
+template <typename Match>
+auto LibraryQueries::withHostData(const PluginSearchCriteria& criteria, Match&& match) {
+    static const HostData::HostLayouts noLayouts;
+    const HostData::HostLayouts* layouts = &noLayouts;
+    if (criteria.channels) {
+        if (hosts_.hostLayouts())
+            layouts = &*hosts_.hostLayouts();
+        else
+            hosts_.refreshHostLayouts();
+    }
+    const std::set<std::string> dsp = criteria.engine ? hosts_.proToolsDSPIDs() : std::set<std::string>{};
+    return match(*layouts, dsp);
+}
+
+LibraryQueries::IDSet LibraryQueries::matchingCriteria(const PluginSearchCriteria& criteria,
+                                                       const std::string& cacheKey) {
+    if (auto memo = criteriaResults_.find(cacheKey);
+        memo != criteriaResults_.end() && memo->second.first == criteria)
+        return memo->second.second;
+    IDSet result =
+        withHostData(criteria, [&](const HostData::HostLayouts& layouts, const std::set<std::string>& dsp) {
+            return criteria.matchingIDs(document_.library(),
+                                        (criteria.needsIndex() ? currentSearchIndex() : noSearchIndex),
+                                        layouts, dsp);
+        });
+    criteriaResults_.insert_or_assign(cacheKey, std::make_pair(criteria, result));
+    return result;
+}
+
+LibraryQueries::PositionFlags LibraryQueries::matchingPositions(const PluginSearchCriteria& criteria,
+                                                                const std::string& cacheKey) {
+    if (auto memo = criteriaPositions_.find(cacheKey);
+        memo != criteriaPositions_.end() && memo->second.first == criteria)
+        return memo->second.second;
+    auto result =
+        withHostData(criteria, [&](const HostData::HostLayouts& layouts, const std::set<std::string>& dsp) {
+            return std::make_shared<const std::vector<char>>(criteria.matchingPositions(
+                document_.library(), (criteria.needsIndex() ? currentSearchIndex() : noSearchIndex), layouts,
+                dsp, libraryLookup()));
+        });
+    criteriaPositions_.insert_or_assign(cacheKey, std::make_pair(criteria, result));
+    return result;
+}
+
+LibraryQueries::IDSet LibraryQueries::matchingPluginIDs(const std::string& query) {
+    if (searchResult_ && searchResult_->query == query)
+        return searchResult_->ids;
+    IDSet result = currentSearchIndex().matching(query, {});
+    searchResult_ = SearchMemo{query, result};
+    return result;
+}
+
+const PluginFamily::Split& LibraryQueries::families(const std::vector<Plugin>& plugins) {
+    if (!familyIndex_)
+        familyIndex_.emplace(document_.library());
+    return remembered(lastFamilies_, *familyIndex_, plugins);
+}
+
+const PluginFamily::Split& LibraryQueries::families(const std::vector<const Plugin*>& plugins) {
+    if (!familyIndex_)
+        familyIndex_.emplace(document_.library());
+    return remembered(lastFamilies_, *familyIndex_, plugins);
+}
+
+const ManufacturerCatalog& LibraryQueries::manufacturerCatalog() {
+    if (!manufacturerCatalogCache_)
+        manufacturerCatalogCache_.emplace(
+            document_.library().plugins,
+            document_.library().manufacturerAliases.value_or(ManufacturerAliases{}));
+    return *manufacturerCatalogCache_;
+}
+
+const LibraryLookup& LibraryQueries::libraryLookup() {
+    if (!libraryLookup_)
+        libraryLookup_.emplace(document_.library());
+    return *libraryLookup_;
+}
+
+const sortOrder::Ranks& LibraryQueries::sortRanks() {
+    if (!sortRanks_)
+        sortRanks_ = sortOrder::Ranks::of(document_.library().plugins);
+    return *sortRanks_;
+}
+
+const PluginSearchIndex& LibraryQueries::currentSearchIndex() {
+    if (!searchIndex_)
+        searchIndex_.emplace(document_.library());
+    return *searchIndex_;
+}
+
+void LibraryQueries::libraryChanged(const Library& previous) {
+    const Library& library = document_.library();
+    criteriaResults_.clear();
+    criteriaPositions_.clear();
+    derivedResults_.clear();
+    libraryLookup_.reset();
+    const bool pluginsChanged = previous.plugins != library.plugins;
+    if (pluginsChanged)
+        sortRanks_.reset();
+    if (pluginsChanged || previous.manufacturerAliases != library.manufacturerAliases) {
+        searchIndex_.reset();
+        searchResult_.reset();
+        manufacturerCatalogCache_.reset();
+        hosts_.pluginsChanged();
+    }
+    if (pluginsChanged || previous.pluginGroups != library.pluginGroups ||
+        previous.disabledAutoGroups != library.disabledAutoGroups) {
+        familyIndex_.reset();
+        lastFamilies_.reset();
+    }
+}
+
+void LibraryQueries::dropSearchMemo() {
+    searchIndex_.reset();
+    searchResult_.reset();
+    // Made with the index.
+    criteriaPositions_.clear();
+}
+
+void LibraryQueries::hostDataPublished() {
+    criteriaResults_.clear();
+    criteriaPositions_.clear();
+    derivedResults_.clear();
+}
+
+} // namespace qel
