@@ -22,16 +22,7 @@ GeneralSettings::GeneralSettings(Store& store, GeneralSettingsServices services)
     : store_(store), services_(std::move(services)) {}
 
 bool GeneralSettings::storedBool(const QString& key, bool fallback) const {
-    const QVariant value = store_.preferences().value(key);
-    if (value.typeId() == QMetaType::Bool)
-        return value.toBool();
-    if (value.typeId() == QMetaType::QString) {
-        if (value.toString() == QLatin1String("true"))
-            return true;
-        if (value.toString() == QLatin1String("false"))
-            return false;
-    }
-    return fallback;
+    return MirroredSettings::storedBool(store_.preferences(), key).value_or(fallback);
 }
 
 QString GeneralSettings::languageName() const {

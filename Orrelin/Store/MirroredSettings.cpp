@@ -18,21 +18,6 @@ namespace {
 
 constexpr const char* optionsKey = "defaultScanOptions";
 
-// A boolean under the key. The native settings format keeps no types, so a stored boolean
-// comes back as the text "true" or "false"; any other value is no boolean.
-std::optional<bool> storedBool(const QSettings& settings, const char* key) {
-    const QVariant value = settings.value(key);
-    if (value.typeId() == QMetaType::Bool)
-        return value.toBool();
-    if (value.typeId() == QMetaType::QString) {
-        if (value.toString() == QLatin1String("true"))
-            return true;
-        if (value.toString() == QLatin1String("false"))
-            return false;
-    }
-    return std::nullopt;
-}
-
 std::optional<ScanOptions> storedOptions(const QSettings& settings) {
     const QVariant value = settings.value(optionsKey);
     QByteArray text;
@@ -51,10 +36,23 @@ std::optional<ScanOptions> storedOptions(const QSettings& settings) {
 
 } // namespace
 
+std::optional<bool> MirroredSettings::storedBool(const QSettings& settings, const QString& key) {
+    const QVariant value = settings.value(key);
+    if (value.typeId() == QMetaType::Bool)
+        return value.toBool();
+    if (value.typeId() == QMetaType::QString) {
+        if (value.toString() == QLatin1String("true"))
+            return true;
+        if (value.toString() == QLatin1String("false"))
+            return false;
+    }
+    return std::nullopt;
+}
+
 MirroredSettings::MirroredSettings(QSettings& preferences, QObject* parent)
     : QObject(parent), preferences_(preferences),
-      replaceWebArtwork_(storedBool(preferences, "replaceWebArtwork").value_or(true)),
-      automaticAUArtwork_(storedBool(preferences, "automaticAUArtwork").value_or(true)) {}
+      replaceWebArtwork_(storedBool(preferences, QStringLiteral("replaceWebArtwork")).value_or(true)),
+      automaticAUArtwork_(storedBool(preferences, QStringLiteral("automaticAUArtwork")).value_or(true)) {}
 
 void MirroredSettings::setReplaceWebArtwork(bool value) {
     replaceWebArtwork_ = value;

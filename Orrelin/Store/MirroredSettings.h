@@ -7,6 +7,8 @@
 
 #include <QObject>
 #include <QSettings>
+#include <QString>
+#include <optional>
 
 namespace qel {
 
@@ -15,6 +17,10 @@ class MirroredSettings final : public QObject {
 
 public:
     explicit MirroredSettings(QSettings& preferences, QObject* parent = nullptr);
+
+    // A boolean under the key. The native settings format keeps no types, so a stored boolean
+    // comes back as the text "true" or "false"; any other value is no boolean.
+    static std::optional<bool> storedBool(const QSettings& settings, const QString& key);
 
     // Every assignment writes the value and announces itself, also an unchanged value.
     bool replaceWebArtwork() const { return replaceWebArtwork_; }
