@@ -260,43 +260,52 @@ LibraryQuery::Plugins LibraryQuery::filtered() const {
     });
 }
 
+std::vector<MakerGroup> groupByMaker(const PluginRefs& plugins, const ManufacturerCatalog& catalog,
+                                     const ManufacturerAliases& aliases,
+                                     const std::function<std::string(const std::string& name)>& sortKey) {
+    std::vector<MakerGroup> groups;
+    // A maker's text is looked up in the catalogue once; texts with one name share a group.
+    std::unordered_map<std::string, std::size_t> indexByName;
+    std::unordered_map<std::string, std::size_t> indexByText;
+    for (const auto* plugin : plugins) {
+        auto known = indexByText.find(plugin->manufacturer);
+        if (known == indexByText.end()) {
+            auto [slot, inserted] =
+                indexByName.try_emplace(catalog.name(plugin->manufacturer, aliases), groups.size());
+            if (inserted)
+                groups.push_back({slot->first, {}});
+            known = indexByText.emplace(plugin->manufacturer, slot->second).first;
+        }
+        groups[known->second].plugins.push_back(plugin);
+    }
+    std::vector<std::string> keys;
+    keys.reserve(groups.size());
+    for (const auto& group : groups)
+        keys.push_back(sortKey(group.name));
+    std::vector<std::size_t> order(groups.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return keys[a] < keys[b]; });
+    std::vector<MakerGroup> sorted;
+    sorted.reserve(groups.size());
+    for (auto i : order)
+        sorted.push_back(std::move(groups[i]));
+    return sorted;
+}
+
 LibraryQuery::Makers LibraryQuery::makers() const {
     const bool showSystem = settings_.showSystem();
     return derived<std::vector<MakerGroup>>(store_, std::string("makers:") + boolText(showSystem), [&] {
         const auto visible = visiblePlugins();
-        const auto& catalog = store_.queries().manufacturerCatalog();
-        const auto aliases = store_.document().library().manufacturerAliases.value_or(ManufacturerAliases{});
-        std::vector<MakerGroup> groups;
-        std::unordered_map<std::string, std::size_t> indexByName;
-        std::unordered_map<std::string, std::size_t> indexByText;
-        for (const auto* plugin : *visible) {
-            auto known = indexByText.find(plugin->manufacturer);
-            if (known == indexByText.end()) {
-                auto [slot, inserted] =
-                    indexByName.try_emplace(catalog.name(plugin->manufacturer, aliases), groups.size());
-                if (inserted)
-                    groups.push_back({slot->first, {}});
-                known = indexByText.emplace(plugin->manufacturer, slot->second).first;
-            }
-            groups[known->second].plugins.push_back(plugin);
-        }
         if (sources_.sortKeys)
             sources_.sortKeys->trim();
-        std::vector<std::string> keys;
-        keys.reserve(groups.size());
-        for (const auto& group : groups)
-            keys.push_back(sources_.sortKeys ? sources_.sortKeys->key(group.name)
-                                             : text::finderSortKey(group.name));
-        std::vector<std::size_t> order(groups.size());
-        for (std::size_t i = 0; i < order.size(); ++i)
-            order[i] = i;
-        std::stable_sort(order.begin(), order.end(),
-                         [&](std::size_t a, std::size_t b) { return keys[a] < keys[b]; });
-        std::vector<MakerGroup> sorted;
-        sorted.reserve(groups.size());
-        for (auto i : order)
-            sorted.push_back(std::move(groups[i]));
-        return sorted;
+        return groupByMaker(*visible, store_.queries().manufacturerCatalog(),
+                            store_.document().library().manufacturerAliases.value_or(ManufacturerAliases{}),
+                            [&](const std::string& name) {
+                                return sources_.sortKeys ? sources_.sortKeys->key(name)
+                                                         : text::finderSortKey(name);
+                            });
     });
 }
 

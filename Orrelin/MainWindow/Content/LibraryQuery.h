@@ -64,6 +64,12 @@ struct MakerGroup {
     PluginRefs plugins;
 };
 
+// The plug-ins under their makers' catalogue names, the makers in the order of their names' sort
+// keys (stable), the plug-ins in their own order within a maker.
+std::vector<MakerGroup> groupByMaker(const PluginRefs& plugins, const ManufacturerCatalog& catalog,
+                                     const ManufacturerAliases& aliases,
+                                     const std::function<std::string(const std::string& name)>& sortKey);
+
 // Changes with every new entry, insert and use (to the second) of the table.
 std::int64_t usageRevision(const std::map<std::string, PluginUsage>& usage);
 

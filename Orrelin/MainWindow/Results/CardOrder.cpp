@@ -8,7 +8,6 @@
 #include "PluginCore/Support/Text.h"
 
 #include <algorithm>
-#include <numeric>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -46,35 +45,9 @@ bool CardOrder::hasCategories(const Plugin& plugin, const std::set<std::string>&
 
 std::vector<MakerGroup> CardOrder::makerGrouping(const PluginRefs& plugins) const {
     Store& store = query_.store();
-    const auto& catalog = store.queries().manufacturerCatalog();
-    const auto aliases = store.document().library().manufacturerAliases.value_or(ManufacturerAliases{});
-    std::vector<MakerGroup> groups;
-    std::unordered_map<std::string, std::size_t> byName;
-    std::unordered_map<std::string, std::size_t> byText;
-    for (const auto* plugin : plugins) {
-        auto known = byText.find(plugin->manufacturer);
-        if (known == byText.end()) {
-            auto [slot, inserted] =
-                byName.try_emplace(catalog.name(plugin->manufacturer, aliases), groups.size());
-            if (inserted)
-                groups.push_back({slot->first, {}});
-            known = byText.emplace(plugin->manufacturer, slot->second).first;
-        }
-        groups[known->second].plugins.push_back(plugin);
-    }
-    std::vector<std::string> keys;
-    keys.reserve(groups.size());
-    for (const auto& group : groups)
-        keys.push_back(text::finderSortKey(group.name));
-    std::vector<std::size_t> order(groups.size());
-    std::iota(order.begin(), order.end(), std::size_t{0});
-    std::stable_sort(order.begin(), order.end(),
-                     [&](std::size_t a, std::size_t b) { return keys[a] < keys[b]; });
-    std::vector<MakerGroup> sorted;
-    sorted.reserve(groups.size());
-    for (auto i : order)
-        sorted.push_back(std::move(groups[i]));
-    return sorted;
+    return groupByMaker(plugins, store.queries().manufacturerCatalog(),
+                        store.document().library().manufacturerAliases.value_or(ManufacturerAliases{}),
+                        [](const std::string& name) { return text::finderSortKey(name); });
 }
 
 LibraryQuery::Makers CardOrder::makerSections() const {
