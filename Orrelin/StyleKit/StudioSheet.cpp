@@ -2,12 +2,16 @@
 
 #include "Orrelin/StyleKit/Studio.h"
 #include "Orrelin/StyleKit/StudioAppearance.h"
+#include "Orrelin/StyleKit/StudioField.h"
+#include "Orrelin/StyleKit/StudioFieldChrome.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QVBoxLayout>
+#include <utility>
 
 namespace qel {
 
@@ -39,6 +43,41 @@ QHBoxLayout* StudioSheet::buttonRow(QPushButton* cancel, QPushButton* primary, c
     buttons->addStretch(1);
     buttons->addWidget(primary, 0, Qt::AlignVCenter);
     return buttons;
+}
+
+QLabel* StudioSheet::wrappedLabel(const QString& text, const QFont& font, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setFont(font);
+    label->setWordWrap(true);
+    label->setTextInteractionFlags(Qt::NoTextInteraction);
+    return label;
+}
+
+QVBoxLayout* StudioSheet::nameColumn(NameLayout layout, QLabel* title, const QString& titleText,
+                                     StudioTextField* field, const QString& placeholder, const QString& name,
+                                     std::function<void(const QString&)> edited) {
+    setModal(true);
+    setFixedWidth(layout.width);
+    setWindowTitle(titleText);
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(layout.padding, layout.padding, layout.padding, layout.padding);
+    column->setSpacing(layout.spacing);
+    column->setSizeConstraint(QLayout::SetFixedSize);
+
+    title->setText(titleText);
+    title->setFont(Studio::font(17, QFont::DemiBold));
+    column->addWidget(title);
+
+    auto* line = field->lineEdit();
+    line->setPlaceholderText(placeholder);
+    line->setFont(StudioField::font());
+    line->setText(name);
+    setReturnField(line);
+    connect(line, &QLineEdit::textChanged, this, std::move(edited));
+    field->setFixedWidth(layout.width - 2 * layout.padding);
+    column->addWidget(field);
+    return column;
 }
 
 void StudioSheet::paintEvent(QPaintEvent*) {

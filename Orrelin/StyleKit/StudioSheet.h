@@ -5,14 +5,19 @@
 #include <QDialog>
 #include <QLabel>
 #include <QString>
+#include <functional>
 #include <optional>
 
+class QFont;
 class QHBoxLayout;
 class QKeyEvent;
 class QLineEdit;
 class QPushButton;
+class QVBoxLayout;
 
 namespace qel {
+
+class StudioTextField;
 
 class StudioSheet : public QDialog {
     Q_OBJECT
@@ -26,6 +31,8 @@ public:
     // "Abbrechen" on the left, the primary button on the right; neither takes Return on its own,
     // the sheet decides what Return does.
     static QHBoxLayout* buttonRow(QPushButton* cancel, QPushButton* primary, const QString& primaryTitle);
+    // A label that wraps its text and takes no text interaction.
+    static QLabel* wrappedLabel(const QString& text, const QFont& font, QWidget* parent);
     // Why the store refused: "title: message" (or the title alone), hidden without a refusal.
     template <typename Refusal>
     static void showRefusal(QLabel* label, const std::optional<Refusal>& refusal) {
@@ -37,6 +44,18 @@ public:
     }
 
 protected:
+    // The sheet that asks for one name: modal, `width` wide, titled `titleText` (also in `title`),
+    // then `field` with the placeholder and the name; the field takes Return and calls `edited`
+    // on every change. The caller adds what follows and the button row to the column returned.
+    struct NameLayout {
+        int width = 0;
+        int padding = 0;
+        int spacing = 0;
+    };
+    QVBoxLayout* nameColumn(NameLayout layout, QLabel* title, const QString& titleText,
+                            StudioTextField* field, const QString& placeholder, const QString& name,
+                            std::function<void(const QString&)> edited);
+
     // Applies the current scheme's colours to the sheet's labels.
     virtual void restyle() = 0;
 

@@ -16,54 +16,24 @@
 
 namespace qel {
 
-namespace {
-
-QLabel* wrappedLabel(const QFont& font, QWidget* parent) {
-    auto* label = new QLabel(parent);
-    label->setFont(font);
-    label->setWordWrap(true);
-    label->setTextInteractionFlags(Qt::NoTextInteraction);
-    return label;
-}
-
-} // namespace
-
 FolderNameEditorView::FolderNameEditorView(Store& store, FolderEditorRequest request, Binding<QString> name,
                                            std::function<void()> close,
                                            platform::SystemAppearance* appearance, QWidget* parent)
     : StudioSheet(parent), title_(new QLabel(this)), field_(new StudioTextField(false, this)),
-      hint_(wrappedLabel(Studio::font(12), this)), refusal_(wrappedLabel(Studio::caption(), this)),
-      cancel_(new QPushButton(this)), primary_(new StudioPrimaryButton(QString(), this)) {
+      hint_(wrappedLabel(QString(), Studio::font(12), this)),
+      refusal_(wrappedLabel(QString(), Studio::caption(), this)), cancel_(new QPushButton(this)),
+      primary_(new StudioPrimaryButton(QString(), this)) {
     editor_ = std::make_unique<FolderNameEditor>(store, std::move(request), std::move(name),
                                                  [this, close = std::move(close)] {
                                                      accept();
                                                      if (close)
                                                          close();
                                                  });
-    setModal(true);
-    setFixedWidth(sheetWidth);
-    setWindowTitle(editor_->title());
-
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(padding, padding, padding, padding);
-    column->setSpacing(spacing);
-    column->setSizeConstraint(QLayout::SetFixedSize);
-
-    title_->setText(editor_->title());
-    title_->setFont(Studio::font(17, QFont::DemiBold));
-    column->addWidget(title_);
-
-    auto* line = field_->lineEdit();
-    line->setPlaceholderText(FolderNameEditor::placeholder());
-    line->setFont(StudioField::font());
-    line->setText(editor_->name());
-    setReturnField(line);
-    connect(line, &QLineEdit::textChanged, this, [this](const QString& text) {
-        editor_->setName(text);
-        refresh();
-    });
-    field_->setFixedWidth(sheetWidth - 2 * padding);
-    column->addWidget(field_);
+    auto* column = nameColumn({sheetWidth, padding, spacing}, title_, editor_->title(), field_,
+                              FolderNameEditor::placeholder(), editor_->name(), [this](const QString& text) {
+                                  editor_->setName(text);
+                                  refresh();
+                              });
 
     hint_->setText(editor_->hint());
     hint_->setVisible(!editor_->hint().isEmpty());

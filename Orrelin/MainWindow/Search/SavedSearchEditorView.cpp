@@ -16,18 +16,6 @@
 
 namespace qel {
 
-namespace {
-
-QLabel* mutedLabel(const QString& text, const QFont& font, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setFont(font);
-    label->setWordWrap(true);
-    label->setTextInteractionFlags(Qt::NoTextInteraction);
-    return label;
-}
-
-} // namespace
-
 SavedSearchEditorView::SavedSearchEditorView(Store& store, SavedSearchEditor::Input input,
                                              platform::SystemAppearance* appearance, QWidget* parent)
     : StudioSheet(parent), title_(new QLabel(this)), field_(new StudioTextField(false, this)),
@@ -35,37 +23,18 @@ SavedSearchEditorView::SavedSearchEditorView(Store& store, SavedSearchEditor::In
       save_(new StudioPrimaryButton(QString(), this)) {
     editor_ = std::make_unique<SavedSearchEditor>(store, std::move(input),
                                                   [this](bool saved) { done(saved ? Accepted : Rejected); });
-    setModal(true);
-    setFixedWidth(sheetWidth);
-    setWindowTitle(editor_->title());
+    auto* column = nameColumn({sheetWidth, padding, spacing}, title_, editor_->title(), field_,
+                              SavedSearchEditor::placeholder(), editor_->name(), [this](const QString& text) {
+                                  editor_->setName(text);
+                                  refresh();
+                              });
 
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(padding, padding, padding, padding);
-    column->setSpacing(spacing);
-    column->setSizeConstraint(QLayout::SetFixedSize);
-
-    title_->setText(editor_->title());
-    title_->setFont(Studio::font(17, QFont::DemiBold));
-    column->addWidget(title_);
-
-    auto* line = field_->lineEdit();
-    line->setPlaceholderText(SavedSearchEditor::placeholder());
-    line->setFont(StudioField::font());
-    line->setText(editor_->name());
-    setReturnField(line);
-    connect(line, &QLineEdit::textChanged, this, [this](const QString& text) {
-        editor_->setName(text);
-        refresh();
-    });
-    field_->setFixedWidth(sheetWidth - 2 * padding);
-    column->addWidget(field_);
-
-    summary_ = mutedLabel(editor_->summary(), Studio::font(12), this);
+    summary_ = wrappedLabel(editor_->summary(), Studio::font(12), this);
     column->addWidget(summary_);
-    note_ = mutedLabel(SavedSearchEditor::note(), Studio::caption(), this);
+    note_ = wrappedLabel(SavedSearchEditor::note(), Studio::caption(), this);
     column->addWidget(note_);
     // Why the store refused the last save; hidden until then.
-    refusal_ = mutedLabel(QString(), Studio::caption(), this);
+    refusal_ = wrappedLabel(QString(), Studio::caption(), this);
     refusal_->setObjectName(QStringLiteral("saved-search-refusal"));
     column->addWidget(refusal_);
 
