@@ -4,6 +4,7 @@
 #include "Orrelin/StyleKit/Localized.h"
 #include "PluginCore/Model/DAWTarget.h"
 #include "PluginCore/ProTools/ProToolsCaptureStop.h"
+#include "PluginCore/Support/ExceptionText.h"
 
 #include <QSettings>
 #include <QStringList>
@@ -63,16 +64,6 @@ Item section(QString title, std::vector<Item> children) {
     item.text = std::move(title);
     item.children = std::move(children);
     return item;
-}
-
-std::string errorText(const std::exception_ptr& failure) {
-    try {
-        std::rethrow_exception(failure);
-    } catch (const std::exception& error) {
-        return error.what();
-    } catch (...) {
-        return {};
-    }
 }
 
 } // namespace
@@ -390,7 +381,7 @@ QCoro::Task<> ScanSetup::checkTrack() {
                                QString::fromStdString(pinned->channel.rawValue);
             chosenTrack_ = std::move(*pinned);
         } else {
-            proToolsSetupError_ = QString::fromStdString(errorText(failure));
+            proToolsSetupError_ = QString::fromStdString(exceptionText(failure, ""));
         }
     }
     checkingTrack_ = false;
@@ -425,7 +416,7 @@ void ScanSetup::finishSessionPanel(std::optional<std::filesystem::path> file, st
         proToolsSetupError_ = QString::fromStdString(stop.what());
     } catch (...) {
         proToolsSetupError_ = localized("Die Testkopie konnte nicht in Pro Tools geöffnet werden.") +
-                              QStringLiteral(" ") + QString::fromStdString(errorText(failure));
+                              QStringLiteral(" ") + QString::fromStdString(exceptionText(failure, ""));
     }
     notify();
 }

@@ -8,6 +8,7 @@
 #include "PluginCore/Insert/DAWInsertVariant.h"
 #include "PluginCore/Insert/DAWInsertion.h"
 #include "PluginCore/Insert/InsertLog.h"
+#include "PluginCore/Support/ExceptionText.h"
 
 #include <exception>
 
@@ -16,16 +17,6 @@ namespace qel {
 namespace {
 
 using Kind = DAWInsertError::Kind;
-
-std::string describe(const std::exception_ptr& failure) {
-    try {
-        std::rethrow_exception(failure);
-    } catch (const std::exception& error) {
-        return error.what();
-    } catch (...) {
-        return "?";
-    }
-}
 
 bool isUnconfirmed(const std::exception_ptr& failure) {
     try {
@@ -101,7 +92,7 @@ DAWInsertPlan ProToolsInsertBridge::placeEffects(const std::vector<ChainEffect>&
             probeError = total == 1 ? std::current_exception()
                                     : std::make_exception_ptr(ChainInsertFailure(
                                           0, total, effect.plugin.name, std::current_exception(),
-                                          describe(std::current_exception())));
+                                          exceptionText(std::current_exception(), "?")));
             break;
         }
     }
@@ -192,7 +183,7 @@ DAWInsertPlan ProToolsInsertBridge::placeEffects(const std::vector<ChainEffect>&
         }
     } catch (...) {
         const std::exception_ptr failure = std::current_exception();
-        const std::string text = describe(failure);
+        const std::string text = exceptionText(failure, "?");
         if (total > 1 && (inserted > 0 || moves.empty()))
             throw ChainInsertFailure(inserted, total, effects[std::size_t(inserted)].plugin.name, failure,
                                      text);

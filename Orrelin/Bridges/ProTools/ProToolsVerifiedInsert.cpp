@@ -3,6 +3,7 @@
 #include "PluginCore/Insert/DAWInsertion.h"
 #include "PluginCore/Insert/InsertLog.h"
 #include "PluginCore/ProTools/ProToolsCaptureStop.h"
+#include "PluginCore/Support/ExceptionText.h"
 
 #include <exception>
 
@@ -23,16 +24,6 @@ private:
     ProToolsInsertTiming& timing_;
     ProToolsInsertTiming::Interval interval_;
 };
-
-std::string describe(std::exception_ptr failure) {
-    try {
-        std::rethrow_exception(failure);
-    } catch (const std::exception& error) {
-        return error.what();
-    } catch (...) {
-        return "?";
-    }
-}
 
 } // namespace
 
@@ -420,7 +411,7 @@ ProToolsInsertBridge::insertEffectVerified(const Plugin& plugin, const std::vect
         } catch (...) {
         }
         InsertLog::record(InsertOutcome::failed, "Pro Tools Diagnose", plugin.name, DAWTarget::proTools,
-                          "Schritt: " + step + " · " + describe(failure));
+                          "Schritt: " + step + " · " + exceptionText(failure, "?"));
         std::rethrow_exception(failure);
     }
 }

@@ -2,11 +2,9 @@
 // `main` assembles it: the insert controller, the Pro Tools bridge on its queue and the simulated
 // Pro Tools.
 
-#include "../Bridges/DAWChildClock.h"
-#include "../Bridges/ProTools/ProToolsHarness.h"
-#include "AppInsertTesting.h"
 #include "Orrelin/Support/CancellationError.h"
 #include "PluginCore/Insert/InsertLog.h"
+#include "ProToolsAppTesting.h"
 
 namespace qel::test {
 namespace {
@@ -43,21 +41,13 @@ QCoro::Task<> readCategories(DAWInsertController& controller, std::vector<Plugin
     run.done = true;
 }
 
-class ProToolsChainAppTest : public AppInsertTest {
+class ProToolsChainAppTest : public ProToolsAppTest {
 protected:
     ProToolsChainAppTest() {
-        proTools.offer("Pro-Q 3", "FabFilter");
         proTools.offer("Comp X", "Dynamics");
-        platform::RunningApp running;
-        running.pid = proTools.pid();
-        running.bundleID = daw::bundleID(DAWTarget::proTools);
-        running.name = "Pro Tools";
-        env.simulated.workspace.start(running);
-        env.simulated.permissions.setAccessibility(true);
         // `main` points the insert log at the platform's clock before it assembles the application.
         InsertLog::setClock(clock);
     }
-    ~ProToolsChainAppTest() override { stopApp(); }
 
     ChainRun chain() {
         ChainRun run;
@@ -69,10 +59,6 @@ protected:
         return run;
     }
 
-    DAWChildClock clock{std::chrono::system_clock::now()};
-    logic::SceneWorkspace workspace{env.simulated.workspace, env.simulated.uiScene};
-    protools::SimulatedProTools proTools{env.simulated.uiScene};
-    Plugin proQ = protools::aaxPlugin("Pro-Q 3", "FabFilter");
     Plugin comp = protools::aaxPlugin("Comp X", "Acme");
 };
 

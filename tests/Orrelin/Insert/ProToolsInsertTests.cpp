@@ -1,9 +1,8 @@
 // A card insert into Pro Tools through the application as `main` assembles it: the simulated Pro
 // Tools on the platform's UI-automation scene, whose frontmost application the workspace reports.
 
-#include "../Bridges/DAWChildClock.h"
-#include "../Bridges/ProTools/ProToolsHarness.h"
-#include "AppInsertTesting.h"
+#include "ProToolsAppTesting.h"
+#include "support/sim/OwnDragPresses.h"
 
 #include <algorithm>
 #include <functional>
@@ -12,24 +11,7 @@
 namespace qel::test {
 namespace {
 
-class ProToolsAppInsertTest : public AppInsertTest {
-protected:
-    ProToolsAppInsertTest() {
-        proTools.offer("Pro-Q 3", "FabFilter");
-        platform::RunningApp running;
-        running.pid = proTools.pid();
-        running.bundleID = daw::bundleID(DAWTarget::proTools);
-        running.name = "Pro Tools";
-        env.simulated.workspace.start(running);
-        env.simulated.permissions.setAccessibility(true);
-    }
-    ~ProToolsAppInsertTest() override { stopApp(); }
-
-    DAWChildClock clock{std::chrono::system_clock::now()};
-    logic::SceneWorkspace workspace{env.simulated.workspace, env.simulated.uiScene};
-    protools::SimulatedProTools proTools{env.simulated.uiScene};
-    Plugin proQ = protools::aaxPlugin("Pro-Q 3", "FabFilter");
-};
+using ProToolsAppInsertTest = ProToolsAppTest;
 
 TEST_F(ProToolsAppInsertTest, ACardInsertLandsInTheFirstFreeSlotOfTheSelectedTrack) {
     const int track = proTools.addTrack("Lead Vox", "Stereo");
@@ -252,14 +234,7 @@ TEST_F(ProToolsAppInsertTest, APickBetweenInsertsHidesTheApplicationOnTheUIThrea
     // the first one.
     std::vector<bool> hiddenAtPress;
     std::function<void()> beforePress;
-    env.simulated.uiScene.onMouse([&](sim::SimulatedUiScene&, const platform::MouseEvent& event) {
-        if (event.source != platform::MouseEvent::Source::privateState)
-            return;
-        if (event.kind == platform::MouseEvent::Kind::moved && beforePress)
-            std::exchange(beforePress, nullptr)();
-        if (event.kind == platform::MouseEvent::Kind::down)
-            hiddenAtPress.push_back(own.hidden);
-    });
+    sim::onOwnDragPress(env.simulated.uiScene, beforePress, [&] { hiddenAtPress.push_back(own.hidden); });
     auto pickBetween = [&] {
         proTools.select(vox);
         std::optional<ProToolsVariantChoice> offer;

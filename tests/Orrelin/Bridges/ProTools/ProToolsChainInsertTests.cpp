@@ -4,6 +4,7 @@
 
 #include "Orrelin/Support/CancellationError.h"
 #include "ProToolsHarness.h"
+#include "support/sim/OwnDragPresses.h"
 
 #include <utility>
 
@@ -175,14 +176,7 @@ TEST_F(ProToolsChainTest, MovingInsertsIsAskedFirstAndEndsWithNothingChangedWhen
     h.proTools.select(other);
     std::vector<int> hiddenAtPress;
     std::function<void()> beforePress;
-    h.sim.uiScene.onMouse([&](sim::SimulatedUiScene&, const platform::MouseEvent& event) {
-        if (event.source != platform::MouseEvent::Source::privateState)
-            return;
-        if (event.kind == platform::MouseEvent::Kind::moved && beforePress)
-            std::exchange(beforePress, nullptr)();
-        if (event.kind == platform::MouseEvent::Kind::down)
-            hiddenAtPress.push_back(hides - unhides);
-    });
+    sim::onOwnDragPress(h.sim.uiScene, beforePress, [&] { hiddenAtPress.push_back(hides - unhides); });
     answer = [](const ProToolsInsertPlacement& between, const auto&) { return between; };
     const auto plan = chain({proQ, comp}, Slot::a);
     EXPECT_EQ(plan.shiftedEffectCount, 1);

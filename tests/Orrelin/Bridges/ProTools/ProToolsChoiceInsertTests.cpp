@@ -2,6 +2,7 @@
 // variant lands in its row, and anything that changed since the offer refuses the pick untouched.
 
 #include "ProToolsHarness.h"
+#include "support/sim/OwnDragPresses.h"
 
 #include <algorithm>
 #include <functional>
@@ -214,14 +215,7 @@ TEST_F(ProToolsChoiceTest, AMovingPickHidesTheApplicationForTheDragsAndShowsItAg
     int hops = 0;
     std::vector<bool> hiddenAtPress;
     std::function<void()> beforePress;
-    h.sim.uiScene.onMouse([&](sim::SimulatedUiScene&, const platform::MouseEvent& event) {
-        if (event.source != platform::MouseEvent::Source::privateState)
-            return;
-        if (event.kind == platform::MouseEvent::Kind::moved && beforePress)
-            std::exchange(beforePress, nullptr)();
-        if (event.kind == platform::MouseEvent::Kind::down)
-            hiddenAtPress.push_back(own.hidden);
-    });
+    sim::onOwnDragPress(h.sim.uiScene, beforePress, [&] { hiddenAtPress.push_back(own.hidden); });
     struct Case {
         const char* name;
         bool companion;
