@@ -68,7 +68,13 @@ void nothing(ProToolsMenuDismissalTest&, ProToolsHarness&, Element) {}
 std::vector<DismissalCase> dismissalCases() {
     return {
         {"ACancelledMenuNeedsNoEscape", false, false, nothing, true, false, {}, 0},
-        {"AMenuIgnoringTheCancelGetsOneEscapeAfterTheSecondLook", true, false, nothing, true, false, {0.25},
+        {"AMenuIgnoringTheCancelGetsOneEscapeAfterTheSecondLook",
+         true,
+         false,
+         nothing,
+         true,
+         false,
+         {0.25},
          0.375},
         {"AMenuThatStaysOpenIsGivenUpAfterEightLooks", true, true, nothing, false, true, {0.25}, 1.0},
         {"AHeldMouseButtonKeepsTheEscapeBack",
