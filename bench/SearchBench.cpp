@@ -1,7 +1,8 @@
 #include "PluginCore/Classification/ProductHints.h"
 #include "PluginCore/Model/Library.h"
-#include "PluginCore/Search/PluginSearchCriteria.h"
+#include "PluginCore/Model/PluginSearchCriteria.h"
 #include "PluginCore/Search/PluginSearchIndex.h"
+#include "PluginCore/Search/PluginSearchMatch.h"
 
 #include <array>
 #include <benchmark/benchmark.h>
@@ -124,7 +125,7 @@ void BM_CriteriaMatching(benchmark::State& state) {
     criteria.query = queries[static_cast<std::size_t>(state.range(0))];
     criteria.format = qel::PluginFormat::vst3;
     for (auto _ : state)
-        benchmark::DoNotOptimize(criteria.matchingIDs(library, index, {}, {}));
+        benchmark::DoNotOptimize(PluginSearchMatch::matchingIDs(criteria, library, index, {}, {}));
     state.SetLabel(criteria.query);
 }
 BENCHMARK(BM_CriteriaMatching)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
