@@ -16,6 +16,7 @@ namespace qel::DAWInsertPlanning {
 
 // Whether and where the plug-in goes on the read track, and under which menu name.
 DAWInsertPlan plan(const Plugin& plugin, DAWTarget target, const DAWTrackSnapshot& snapshot,
-                   const std::vector<std::string>& categories, std::optional<ProToolsInsertSlot> proToolsSlot);
+                   const std::vector<std::string>& categories,
+                   std::optional<ProToolsInsertSlot> proToolsSlot);
 
 } // namespace qel::DAWInsertPlanning

@@ -61,13 +61,12 @@ bool holdsAnIDTwice(const Library& library) {
     return false;
 }
 
-
 // Calls `pass` with the position of each plug-in that passes every filter, in list order; true
 // when the index gave the candidates by position (then every id of the list is unique).
 template <typename Pass>
-bool forEachMatch(const PluginSearchCriteria& criteria, const Library& library, const PluginSearchIndex& index,
-                  const HostLayouts& hostLayouts, const std::set<std::string>& hostDSP,
-                  const LibraryLookup* lookup, Pass&& pass) {
+bool forEachMatch(const PluginSearchCriteria& criteria, const Library& library,
+                  const PluginSearchIndex& index, const HostLayouts& hostLayouts,
+                  const std::set<std::string>& hostDSP, const LibraryLookup* lookup, Pass&& pass) {
     const auto& query = criteria.query;
     const auto& manufacturer = criteria.manufacturer;
     const auto& categories = criteria.categories;
@@ -142,7 +141,7 @@ bool forEachMatch(const PluginSearchCriteria& criteria, const Library& library, 
         // Every test is a pure check, so the cheap ones that need no details go first.
         if (wantedMaker && makerKey(plugin.manufacturer) != *wantedMaker)
             continue;
-        const unsigned formats = formatBits(plugin);
+        const unsigned formats = lookup ? lookup->formats(position) : formatBits(plugin);
         if (formatFilter && !(formats & *formatFilter))
             continue;
         if (format && !(formats & formatBit(*format)))
@@ -200,21 +199,25 @@ bool forEachMatch(const PluginSearchCriteria& criteria, const Library& library, 
 bool PluginSearchMatch::needsIndex(const PluginSearchCriteria& criteria) {
     if (!criteria.categories.empty() || !criteria.manufacturerCategories.empty())
         return true;
-    if (criteria.subtypes && std::any_of(criteria.subtypes->begin(), criteria.subtypes->end(),
-                                         [](const std::string& s) { return subtype::resolve(s).has_value(); }))
+    if (criteria.subtypes &&
+        std::any_of(criteria.subtypes->begin(), criteria.subtypes->end(),
+                    [](const std::string& s) { return subtype::resolve(s).has_value(); }))
         return true;
     return !PluginSearchIndex::queryWords(criteria.query).empty();
 }
 
-std::unordered_set<std::string> PluginSearchMatch::matchingIDs(const PluginSearchCriteria& criteria,
-                                                               const Library& library,
-                                                               const PluginSearchIndex& index,
-                                                               const HostLayouts& hostLayouts,
-                                                               const std::set<std::string>& hostDSP,
-                                                               const LibraryLookup* lookup) {
-    std::unordered_set<std::string> result;
+std::unordered_set<std::string>
+PluginSearchMatch::matchingIDs(const PluginSearchCriteria& criteria, const Library& library,
+                               const PluginSearchIndex& index, const HostLayouts& hostLayouts,
+                               const std::set<std::string>& hostDSP, const LibraryLookup* lookup) {
+    std::vector<std::size_t> positions;
     forEachMatch(criteria, library, index, hostLayouts, hostDSP, lookup,
-                 [&](std::size_t position) { result.insert(library.plugins[position].id); });
+                 [&](std::size_t position) { positions.push_back(position); });
+    // Sized once: thousands of hits would otherwise grow the set step by step.
+    std::unordered_set<std::string> result;
+    result.reserve(positions.size());
+    for (const std::size_t position : positions)
+        result.insert(library.plugins[position].id);
     return result;
 }
 
