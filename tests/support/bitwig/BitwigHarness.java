@@ -74,7 +74,7 @@ public class BitwigHarness {
             public SettableBooleanValue isEnabled() { return bool(() -> device(index.getAsInt()).enabled); }
             public BooleanValue isPlugin() { return bool(() -> device(index.getAsInt()).plugin); }
             public BooleanValue isNested() { return bool(() -> nested); }
-            public BooleanValue isPinned() { return bool(() -> pinned); }
+            public SettableBooleanValue isPinned() { return bool(() -> pinned); }
             public InsertionPoint afterDeviceInsertionPoint() { return cid -> insertAt(index.getAsInt() + 1, cid); }
         };
     }
