@@ -54,13 +54,35 @@ state.quit = true
     options.environment["QEL_FAKE_REAPER"] = dir.path().string();
     // ReaScript's functions (the ReaScript API documentation), those the stand-in has among them.
     const Names api{{"reaper",
-                     {"defer", "atexit", "ShowConsoleMsg", "time_precise", "Undo_BeginBlock2", "Undo_EndBlock2",
-                      "PreventUIRefresh", "EnumProjects", "GetMasterTrack", "CountSelectedTracks2",
-                      "GetSelectedTrack2", "GetTrackGUID", "GetSetMediaTrackInfo_String",
-                      "GetMediaTrackInfo_Value", "TrackFX_GetCount", "TrackFX_GetFXName", "TrackFX_GetFXGUID",
-                      "TrackFX_GetNamedConfigParm", "TrackFX_GetInstrument", "TrackFX_GetChainVisible",
-                      "GetFocusedFX2", "EnumInstalledFX", "TrackFX_AddByName", "TrackFX_Delete",
-                      "TrackFX_SetPreset", "TrackFX_GetPreset", "CountTracks", "GetTrack", "GetLastTouchedFX"}}};
+                     {"defer",
+                      "atexit",
+                      "ShowConsoleMsg",
+                      "time_precise",
+                      "Undo_BeginBlock2",
+                      "Undo_EndBlock2",
+                      "PreventUIRefresh",
+                      "EnumProjects",
+                      "GetMasterTrack",
+                      "CountSelectedTracks2",
+                      "GetSelectedTrack2",
+                      "GetTrackGUID",
+                      "GetSetMediaTrackInfo_String",
+                      "GetMediaTrackInfo_Value",
+                      "TrackFX_GetCount",
+                      "TrackFX_GetFXName",
+                      "TrackFX_GetFXGUID",
+                      "TrackFX_GetNamedConfigParm",
+                      "TrackFX_GetInstrument",
+                      "TrackFX_GetChainVisible",
+                      "GetFocusedFX2",
+                      "EnumInstalledFX",
+                      "TrackFX_AddByName",
+                      "TrackFX_Delete",
+                      "TrackFX_SetPreset",
+                      "TrackFX_GetPreset",
+                      "CountTracks",
+                      "GetTrack",
+                      "GetLastTouchedFX"}}};
     expectWithin(listing(runChild("/usr/bin/lua5.4", {QEL_REAPER_HARNESS}, options)), api);
 
     // GetFocusedFX2 answers retval, track number, item number and FX number: four values.
@@ -79,12 +101,14 @@ TEST(HostApiFakes, LiveOffersOnlyItsPythonApi) {
         {"Live", {"Application", "Song", "Track", "Device", "Browser", "Chain"}},
         {"Live.Application", {"get_application", "Application"}},
         {"Application", {"browser", "get_major_version", "get_minor_version", "get_bugfix_version"}},
-        {"Browser", {"plugins", "hotswap_target", "load_item", "instruments", "audio_effects", "midi_effects"}},
+        {"Browser",
+         {"plugins", "hotswap_target", "load_item", "instruments", "audio_effects", "midi_effects"}},
         {"BrowserItem", {"name", "uri", "children", "is_folder", "is_loadable", "is_device", "is_selected"}},
         {"Song", {"_live_ptr", "tracks", "return_tracks", "master_track", "view"}},
         {"Song.View", {"selected_track", "select_device", "selected_chain"}},
-        {"Track", {"_live_ptr", "name", "devices", "has_midi_input", "has_audio_input", "is_foldable", "is_frozen",
-                   "view"}},
+        {"Track",
+         {"_live_ptr", "name", "devices", "has_midi_input", "has_audio_input", "is_foldable", "is_frozen",
+          "view"}},
         {"Track.View", {"selected_device", "device_insert_mode"}},
         {"Device", {"_live_ptr", "name", "class_name", "type", "chains", "can_have_chains"}},
         {"Chain", {"_live_ptr", "name", "devices"}},
@@ -98,14 +122,14 @@ TEST(HostApiFakes, FLStudioOffersOnlyItsScriptModules) {
     const Names api{
         {"device", {"midiOutSysex", "isAssigned", "getName", "getPortNumber"}},
         {"midi",
-         {"widMixer", "widChannelRack", "widPlaylist", "widPianoRoll", "widBrowser", "widPlugin", "widPluginEffect",
-          "widPluginGenerator", "FPT_F8", "FPT_Enter", "FPT_Escape"}},
+         {"widMixer", "widChannelRack", "widPlaylist", "widPianoRoll", "widBrowser", "widPlugin",
+          "widPluginEffect", "widPluginGenerator", "FPT_F8", "FPT_Enter", "FPT_Escape"}},
         {"mixer", {"trackNumber", "getTrackName", "trackCount"}},
         {"plugins", {"isValid", "getPluginName"}},
         {"transport", {"globalTransport"}},
         {"ui",
-         {"getFocusedFormCaption", "getFocusedFormID", "getFocused", "isInPopupMenu", "getHintMsg", "showWindow",
-          "setFocused", "enter", "escape", "getFocusedPluginName"}},
+         {"getFocusedFormCaption", "getFocusedFormID", "getFocused", "isInPopupMenu", "getHintMsg",
+          "showWindow", "setFocused", "enter", "escape", "getFocusedPluginName"}},
     };
     expectWithin(listing(runChild("/usr/bin/python3", {QEL_FL_HARNESS, "--members"})), api);
 }
@@ -119,27 +143,29 @@ TEST(HostApiFakes, CubaseOffersOnlyTheMidiRemoteApi) {
           "getNumberOfSendSlots", "getNumberOfQuickControls"}},
         {"MR_HostDefaultsAppVersion", {"getVersionString"}},
         {"MR_DeviceDriver",
-         {"mPorts", "mSurface", "mMapping", "mAction", "mOnActivate", "mOnDeactivate", "mOnIdle", "makeDetectionUnit",
-          "setInitialSysexFile", "setUserGuide"}},
+         {"mPorts", "mSurface", "mMapping", "mAction", "mOnActivate", "mOnDeactivate", "mOnIdle",
+          "makeDetectionUnit", "setInitialSysexFile", "setUserGuide"}},
         {"MR_Ports", {"makeMidiInput", "makeMidiOutput"}},
         {"MR_DeviceMidiInput", {"mOnSysex"}},
         {"MR_DeviceMidiOutput", {"sendMidi", "sendSysexFile"}},
         {"MR_DeviceDetectionUnit", {"mPlatformFilter", "detectPortPair", "detectSingleInput"}},
         {"MR_DetectionPortPair",
-         {"expectInputNameContains", "expectInputNameEquals", "expectInputNameStartsWith", "expectInputNameEndsWith",
-          "expectOutputNameContains", "expectOutputNameEquals", "expectOutputNameStartsWith",
-          "expectOutputNameEndsWith", "expectSysexIdentityResponse"}},
+         {"expectInputNameContains", "expectInputNameEquals", "expectInputNameStartsWith",
+          "expectInputNameEndsWith", "expectOutputNameContains", "expectOutputNameEquals",
+          "expectOutputNameStartsWith", "expectOutputNameEndsWith", "expectSysexIdentityResponse"}},
         {"MR_FactoryMapping", {"makePage"}},
         {"MR_FactoryMappingPage",
          {"mHostAccess", "mOnActivate", "mOnDeactivate", "mCustom", "mAction", "mOnIdle", "makeValueBinding",
           "makeCommandBinding", "makeActionBinding", "makeSubPageArea"}},
         {"MR_HostAccess",
-         {"mTransport", "mMixConsole", "mControlRoom", "mTrackSelection", "mMouseCursor", "mFocusedQuickControls",
-          "makeDirectAccess"}},
-        {"MR_TrackSelection", {"mMixerChannel", "mAction", "mOnTitleChange", "mOnColorChange", "getRuntimeID"}},
+         {"mTransport", "mMixConsole", "mControlRoom", "mTrackSelection", "mMouseCursor",
+          "mFocusedQuickControls", "makeDirectAccess"}},
+        {"MR_TrackSelection",
+         {"mMixerChannel", "mAction", "mOnTitleChange", "mOnColorChange", "getRuntimeID"}},
         {"MR_SelectedTrackChannel",
-         {"mValue", "mPreFilter", "mChannelEQ", "mInsertAndStripEffects", "mSends", "mCueSends", "mQuickControls",
-          "mInstrumentPluginSlot", "mOnTitleChange", "mOnColorChange", "getUniqueIDString", "getRuntimeID"}},
+         {"mValue", "mPreFilter", "mChannelEQ", "mInsertAndStripEffects", "mSends", "mCueSends",
+          "mQuickControls", "mInstrumentPluginSlot", "mOnTitleChange", "mOnColorChange", "getUniqueIDString",
+          "getRuntimeID"}},
         {"MR_HostInsertAndStripEffects",
          {"mStripEffects", "mOnTitleChange", "mOnColorChange", "makeInsertEffectViewer", "getRuntimeID"}},
         {"MR_HostInsertEffectViewer",
@@ -186,10 +212,9 @@ TEST(HostApiFakes, CubaseOffersOnlyTheMidiRemoteApi) {
           "getIndexOfActivePluginCollection", "trySetSlotPlugin", "resetSlotPlugin"}},
     };
     const std::string fake = (fs::path(QEL_CUBASE_HARNESS).parent_path() / "fake_midiremote.js").string();
-    const std::string code =
-        "const world = require(process.argv[1]).makeApi({channels: []}, () => {});"
-        "world.api.makeDeviceDriver('QELMedia', 'Orrelin', 'QEL Media');"
-        "process.stdout.write(JSON.stringify(world.members()));";
+    const std::string code = "const world = require(process.argv[1]).makeApi({channels: []}, () => {});"
+                             "world.api.makeDeviceDriver('QELMedia', 'Orrelin', 'QEL Media');"
+                             "process.stdout.write(JSON.stringify(world.members()));";
     expectWithin(listing(runChild(QEL_NODE, {"-e", code, fake})), api);
 }
 
@@ -248,8 +273,8 @@ end
         {"TrackSelection", {"routelist"}},
         {"RouteList", {"iter", "empty", "size", "front", "back", "table"}},
         {"Route",
-         {"isnil", "name", "to_stateful", "nth_processor", "nth_plugin", "add_processor_by_index", "remove_processor",
-          "the_instrument", "to_track", "active"}},
+         {"isnil", "name", "to_stateful", "nth_processor", "nth_plugin", "add_processor_by_index",
+          "remove_processor", "the_instrument", "to_track", "active"}},
         {"Stateful", {"id"}},
         {"ID", {"to_s"}},
         {"Processor",
@@ -305,7 +330,8 @@ json::Value javaMembers() {
         if (!line.ends_with(");") && !(line.ends_with(";") && open == std::string::npos))
             continue;
         // A method: the word before its parameters; an enum constant: the last word.
-        const std::string head = open == std::string::npos ? line.substr(0, line.size() - 1) : line.substr(0, open);
+        const std::string head =
+            open == std::string::npos ? line.substr(0, line.size() - 1) : line.substr(0, open);
         std::string name = head.substr(head.rfind(' ') + 1);
         name = name.substr(name.rfind('.') + 1);
         if (name == simple || name == "values" || name == "valueOf")
@@ -329,7 +355,8 @@ json::Value javaMembers() {
 TEST(HostApiFakes, TheBitwigStandInDeclaresOnlyTheExtensionApi) {
     // Bitwig's extension API (com.bitwig.extension…), the members the stand-in declares among them.
     const Names api{
-        {"ExtensionDefinition", {"getName()", "getAuthor()", "getVersion()", "getId()", "getRequiredAPIVersion()"}},
+        {"ExtensionDefinition",
+         {"getName()", "getAuthor()", "getVersion()", "getId()", "getRequiredAPIVersion()"}},
         {"ControllerExtensionDefinition",
          {"getHardwareVendor()", "getHardwareModel()", "getNumMidiInPorts()", "getNumMidiOutPorts()",
           "listAutoDetectionMidiPortNames(AutoDetectionMidiPortNamesList,PlatformType)",
@@ -348,11 +375,12 @@ TEST(HostApiFakes, TheBitwigStandInDeclaresOnlyTheExtensionApi) {
         {"SettableBooleanValue", {"set(boolean)", "toggle()"}},
         {"BooleanValueChangedCallback", {"valueChanged(boolean)"}},
         {"CursorDeviceFollowMode",
-         {"FOLLOW_SELECTION", "FIRST_DEVICE", "FIRST_INSTRUMENT", "FIRST_AUDIO_EFFECT", "FIRST_INSTRUMENT_OR_DEVICE",
-          "LAST_DEVICE"}},
+         {"FOLLOW_SELECTION", "FIRST_DEVICE", "FIRST_INSTRUMENT", "FIRST_AUDIO_EFFECT",
+          "FIRST_INSTRUMENT_OR_DEVICE", "LAST_DEVICE"}},
         {"Track",
-         {"exists()", "position()", "name()", "trackType()", "addIsSelectedInEditorObserver(BooleanValueChangedCallback)",
-          "startOfDeviceChainInsertionPoint()", "endOfDeviceChainInsertionPoint()", "createDeviceBank(int)"}},
+         {"exists()", "position()", "name()", "trackType()",
+          "addIsSelectedInEditorObserver(BooleanValueChangedCallback)", "startOfDeviceChainInsertionPoint()",
+          "endOfDeviceChainInsertionPoint()", "createDeviceBank(int)"}},
         {"CursorTrack", {"createCursorDevice(String,String,int,CursorDeviceFollowMode)"}},
         {"TrackBank", {"getSizeOfBank()", "getItemAt(int)"}},
         {"DeviceBank", {"getSizeOfBank()", "getItemAt(int)"}},
