@@ -419,8 +419,9 @@ function handleRequest(request) {
     }
     if (request.instance !== instance)
         return refuse(request, 'target changed')
+    // The channel is still taking the last plug-in: anything prepared before may no longer hold.
     if (pendingLoad)
-        return refuse(request, 'busy')
+        return refuse(request, 'target changed')
     if (typeof request.expires !== 'number' || request.expires < nowSeconds())
         return refuse(request, 'expired')
     if (request.action === 'prepare')
