@@ -66,8 +66,8 @@ private:
         static_cast<DeviceReader*>(self)->started(name, attributes);
     }
     static void end(void* self, const XML_Char*) { static_cast<DeviceReader*>(self)->ended(); }
-    static void entity(void* self, const XML_Char*, int, const XML_Char*, int, const XML_Char*, const XML_Char*,
-                       const XML_Char*, const XML_Char*) {
+    static void entity(void* self, const XML_Char*, int, const XML_Char*, int, const XML_Char*,
+                       const XML_Char*, const XML_Char*, const XML_Char*) {
         auto* reader = static_cast<DeviceReader*>(self);
         reader->failed_ = true;
         XML_StopParser(reader->parser_.get(), XML_FALSE);
@@ -110,7 +110,8 @@ private:
                     (element == "Name" || element == "PlugName" || element == "PluginName")) {
                     if (!name_ && !v.empty() && text::graphemeCount(v) <= 180)
                         name_ = std::string(v);
-                } else if (stack_.size() == *depth_ + 2 && parent == "Uid" && element.starts_with("Fields.")) {
+                } else if (stack_.size() == *depth_ + 2 && parent == "Uid" &&
+                           element.starts_with("Fields.")) {
                     const auto index = decimal(element.substr(7));
                     const auto word = decimal(v);
                     if (index && *index >= 0 && *index <= 3 && word && *word >= -2147483648LL &&
@@ -266,7 +267,8 @@ ASI::SetContents ASI::read(const std::filesystem::path& file) {
     return reader.finish();
 }
 
-std::vector<ASI::Entry> ASI::compare(const std::vector<Reference>& references, const std::vector<Plugin>& plugins) {
+std::vector<ASI::Entry> ASI::compare(const std::vector<Reference>& references,
+                                     const std::vector<Plugin>& plugins) {
     std::vector<const Plugin*> candidates;
     for (const auto& plugin : plugins)
         if (!plugin.isShell())

@@ -60,7 +60,8 @@ struct AbletonSetInventory {
     static SetContents read(const std::filesystem::path& file);
     // Already decompressed Live set XML.
     static SetContents parseXML(std::string_view xml);
-    static std::vector<Entry> compare(const std::vector<Reference>& references, const std::vector<Plugin>& plugins);
+    static std::vector<Entry> compare(const std::vector<Reference>& references,
+                                      const std::vector<Plugin>& plugins);
 };
 
 } // namespace qel

@@ -64,7 +64,8 @@ struct Cursor {
 
 } // namespace
 
-PPI::Project SteinbergProjectPlugIns::read(std::string_view data, const std::string& title, const std::string& host) {
+PPI::Project SteinbergProjectPlugIns::read(std::string_view data, const std::string& title,
+                                           const std::string& host) {
     const auto invalid = [&host] { return ProjectPluginReader::ReadError::invalid(host); };
     if (data.size() < 28 || data.substr(0, 4) != "RIF2" || bigEndian(data.substr(4, 8)) != data.size() - 16 ||
         data.substr(12, 8) != "NUNDROOT")
@@ -96,8 +97,8 @@ PPI::Project SteinbergProjectPlugIns::read(std::string_view data, const std::str
                 throw ProjectPluginReader::ReadError::tooLarge();
             continue;
         }
-        references.push_back(PPI::Reference{std::move(*name), PPI::Format::vst3, classID, std::nullopt,
-                                            std::nullopt, true});
+        references.push_back(
+            PPI::Reference{std::move(*name), PPI::Format::vst3, classID, std::nullopt, std::nullopt, true});
         if (references.size() + static_cast<std::size_t>(unknown) > maxRecords)
             throw ProjectPluginReader::ReadError::tooLarge();
         position = cursor.offset;

@@ -25,7 +25,8 @@ ProjectPluginReader::ReadError invalid() {
 // One document's parse: the open elements with their attributes, and what was found.
 class Reader {
 public:
-    explicit Reader(std::string root) : root_(std::move(root)), parser_(XML_ParserCreate(nullptr), XML_ParserFree) {
+    explicit Reader(std::string root)
+        : root_(std::move(root)), parser_(XML_ParserCreate(nullptr), XML_ParserFree) {
         XML_SetUserData(parser_.get(), this);
         XML_SetElementHandler(parser_.get(), &Reader::start, &Reader::end);
         XML_SetParamEntityParsing(parser_.get(), XML_PARAM_ENTITY_PARSING_NEVER);
@@ -60,8 +61,8 @@ private:
         if (!reader->stack_.empty())
             reader->stack_.pop_back();
     }
-    static void entity(void* self, const XML_Char*, int, const XML_Char*, int, const XML_Char*, const XML_Char*,
-                       const XML_Char*, const XML_Char*) {
+    static void entity(void* self, const XML_Char*, int, const XML_Char*, int, const XML_Char*,
+                       const XML_Char*, const XML_Char*, const XML_Char*) {
         static_cast<Reader*>(self)->abort();
     }
     void abort() {
@@ -192,7 +193,8 @@ PPI::Project StudioProProjectPlugIns::read(const std::filesystem::path& file, co
     auto references = std::move(mixer.references);
     for (auto& r : synths.references)
         references.push_back(std::move(r));
-    return PPI::Project(title, source, std::move(references), mixer.unreadable + synths.unreadable, std::nullopt);
+    return PPI::Project(title, source, std::move(references), mixer.unreadable + synths.unreadable,
+                        std::nullopt);
 }
 
 } // namespace qel

@@ -91,8 +91,9 @@ ComparisonReport ComparisonReport::project(const PPI::Report& report, const std:
         out.details.push_back(*project.coverage);
     if (project.unreadable > 0)
         out.details.push_back(std::to_string(project.unreadable) + " Einträge konnten nicht gelesen werden.");
-    out.details.push_back("Abgleich mit dem lokalen Inventar. Lizenz, Ladbarkeit, Medien und verschachtelte Plugins "
-                          "in Wrappern werden im Host geprüft.");
+    out.details.push_back(
+        "Abgleich mit dem lokalen Inventar. Lizenz, Ladbarkeit, Medien und verschachtelte Plugins "
+        "in Wrappern werden im Host geprüft.");
     out.columns = {"Plugin", "Format", "Instanzen", "Hinweis"};
     for (const auto status : PPI::allStatuses()) {
         Group group{PPI::title(status), {}};

@@ -13,7 +13,8 @@ namespace {
 constexpr std::string_view declaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
 constexpr std::string_view mainNS = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
 constexpr std::string_view packageRelsNS = "http://schemas.openxmlformats.org/package/2006/relationships";
-constexpr std::string_view officeRelsNS = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+constexpr std::string_view officeRelsNS =
+    "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
 
 const std::string contentTypes =
     "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">\n"
@@ -75,7 +76,11 @@ std::string ComparisonWorkbook::escape(std::string_view text) {
     kept.reserve(text.size());
     for (std::size_t i = 0; i < text.size();) {
         const auto c = static_cast<unsigned char>(text[i]);
-        std::size_t length = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
+        std::size_t length = c < 0x80           ? 1
+                             : (c >> 5) == 0x6  ? 2
+                             : (c >> 4) == 0xE  ? 3
+                             : (c >> 3) == 0x1E ? 4
+                                                : 0;
         if (length == 0 || i + length > text.size()) {
             ++i;
             continue;
@@ -103,8 +108,9 @@ std::string ComparisonWorkbook::escape(std::string_view text) {
     out.reserve(kept.size() + 16);
     for (std::size_t i = 0; i < kept.size(); ++i) {
         const char c = kept[i];
-        if (c == '_' && i + 6 < kept.size() && (kept[i + 1] == 'x' || kept[i + 1] == 'X') && isHex(kept[i + 2]) &&
-            isHex(kept[i + 3]) && isHex(kept[i + 4]) && isHex(kept[i + 5]) && kept[i + 6] == '_')
+        if (c == '_' && i + 6 < kept.size() && (kept[i + 1] == 'x' || kept[i + 1] == 'X') &&
+            isHex(kept[i + 2]) && isHex(kept[i + 3]) && isHex(kept[i + 4]) && isHex(kept[i + 5]) &&
+            kept[i + 6] == '_')
             out += "_x005F_";
         else if (c == '&')
             out += "&amp;";
@@ -154,9 +160,11 @@ std::string ComparisonWorkbook::worksheet(const ComparisonReport& report) {
         data += "</row>";
     }
     std::string out = "<worksheet xmlns=\"" + std::string(mainNS) + "\">\n";
-    out += "<sheetViews><sheetView workbookViewId=\"0\"><pane ySplit=\"" + std::to_string(H) + "\" topLeftCell=\"A" +
-           std::to_string(H + 1) + "\" activePane=\"bottomLeft\" state=\"frozen\"/></sheetView></sheetViews>\n";
-    out += "<cols><col min=\"1\" max=\"2\" width=\"37\" customWidth=\"1\"/><col min=\"3\" max=\"3\" width=\"13\" "
+    out += "<sheetViews><sheetView workbookViewId=\"0\"><pane ySplit=\"" + std::to_string(H) +
+           "\" topLeftCell=\"A" + std::to_string(H + 1) +
+           "\" activePane=\"bottomLeft\" state=\"frozen\"/></sheetView></sheetViews>\n";
+    out += "<cols><col min=\"1\" max=\"2\" width=\"37\" customWidth=\"1\"/><col min=\"3\" max=\"3\" "
+           "width=\"13\" "
            "customWidth=\"1\"/><col min=\"4\" max=\"" +
            std::to_string(N) + "\" width=\"25\" customWidth=\"1\"/></cols>\n";
     out += "<sheetData>" + data + "</sheetData>\n";

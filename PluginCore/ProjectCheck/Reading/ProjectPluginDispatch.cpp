@@ -25,7 +25,8 @@ PPI::Project liveSet(const std::filesystem::path& file, const std::string& title
             count = it->second;
         references.push_back(PPI::Reference{r.name, format, r.classID, std::nullopt, count, false});
     }
-    return PPI::Project(title, "Ableton Live", std::move(references), contents.unreadableDescriptors, std::nullopt);
+    return PPI::Project(title, "Ableton Live", std::move(references), contents.unreadableDescriptors,
+                        std::nullopt);
 }
 
 } // namespace
@@ -47,8 +48,8 @@ PPI::Project ProjectPluginReader::read(const std::filesystem::path& file) {
         const auto bytes = ProjectInput::file(file, listLimit);
         if (text::isValidUTF8(bytes) && bytes.starts_with(listHeader))
             return manifest(bytes, title);
-        return PPI::Project(title, "Pro Tools \u00B7 Session Info", ProToolsSessionInventory::exportReferences(bytes),
-                            0, std::nullopt);
+        return PPI::Project(title, "Pro Tools \u00B7 Session Info",
+                            ProToolsSessionInventory::exportReferences(bytes), 0, std::nullopt);
     }
     throw ReadError::unsupported(ext);
 }

@@ -34,7 +34,7 @@ public:
             aaxEntries.emplace(key, ProToolsSessionInventory::Entry{
                                         key,
                                         localNames.size() == 1 ? ProToolsSessionInventory::Match::available
-                                                          : ProToolsSessionInventory::Match::ambiguous,
+                                                               : ProToolsSessionInventory::Match::ambiguous,
                                         localNames});
         for (const auto& plugin : plugins) {
             if (plugin.isShell())
@@ -62,13 +62,15 @@ public:
                 if (format == PPI::Format::reaper && installation.reaperVSTID)
                     module = ReaperProjectPlugIns::bundledModule(installation.path);
                 if (module) {
-                    classID = ReaperProjectPlugIns::bundledID(*module, std::to_string(*installation.reaperVSTID));
+                    classID =
+                        ReaperProjectPlugIns::bundledID(*module, std::to_string(*installation.reaperVSTID));
                 } else {
                     classID = PPI::canonicalID(installation.processorCID);
-                    if (format == PPI::Format::au && installation.componentType && installation.componentSubType &&
-                        installation.componentManufacturer)
-                        audioUnit = PPI::AUIdentity{*installation.componentType, *installation.componentSubType,
-                                                    *installation.componentManufacturer};
+                    if (format == PPI::Format::au && installation.componentType &&
+                        installation.componentSubType && installation.componentManufacturer)
+                        audioUnit =
+                            PPI::AUIdentity{*installation.componentType, *installation.componentSubType,
+                                            *installation.componentManufacturer};
                 }
                 if (!classID && !audioUnit)
                     continue;
@@ -138,7 +140,8 @@ PPI::Entry aax(const PPI::Reference& reference, const ProToolsSessionInventory::
                const ProToolsSessionInventory::Entry* parked, const Index& active) {
     using Match = ProToolsSessionInventory::Match;
     if (available && available->match != Match::unmatched)
-        return {reference, available->match == Match::available ? PPI::Status::installed : PPI::Status::review,
+        return {reference,
+                available->match == Match::available ? PPI::Status::installed : PPI::Status::review,
                 localNames(*available)};
     if (parked && parked->match != Match::unmatched)
         return {reference, parked->match == Match::available ? PPI::Status::disabled : PPI::Status::review,
@@ -162,7 +165,8 @@ PPI::Entry decide(const PPI::Reference& reference, const Index& active, const In
     if (here.size() == 1)
         return {reference, S::installed, found(here.front())};
     if (here.size() > 1)
-        return {reference, S::review, "Mehrere passende Installationen haben unterschiedliche Produktzuordnungen."};
+        return {reference, S::review,
+                "Mehrere passende Installationen haben unterschiedliche Produktzuordnungen."};
     const auto away = parked.match(reference);
     if (away.size() == 1)
         return {reference, S::disabled, found(away.front())};
@@ -170,7 +174,8 @@ PPI::Entry decide(const PPI::Reference& reference, const Index& active, const In
         return {reference, S::review, "Mehrere deaktivierte Einträge passen auf diese Referenz."};
     if (reference.reviewIfUnmatched && reference.format == F::reaper)
         return {reference, S::review,
-                "Mit REAPER mitgeliefertes Plugin. Prüfe den FX-Browser und aktualisiere den lokalen Plugin-Scan."};
+                "Mit REAPER mitgeliefertes Plugin. Prüfe den FX-Browser und aktualisiere den lokalen "
+                "Plugin-Scan."};
     if (reference.reviewIfUnmatched)
         return {reference, S::review,
                 "Kennung lokal ohne Treffer. DAW-internes Plugin oder fehlende Installation im Host prüfen."};
@@ -183,8 +188,9 @@ PPI::Entry decide(const PPI::Reference& reference, const Index& active, const In
         return {reference, S::missing, alternateFormats(sameName, reference)};
     for (const auto* c : sameFormat) {
         const auto& i = *c->installation;
-        const bool unchecked = reference.classID ? !i.processorCID
-                                                 : (!i.componentType || !i.componentSubType || !i.componentManufacturer);
+        const bool unchecked = reference.classID
+                                   ? !i.processorCID
+                                   : (!i.componentType || !i.componentSubType || !i.componentManufacturer);
         if (unchecked)
             return {reference, S::review, "Namensgleiches Plugin ohne prüfbare Kennung im Inventar."};
     }

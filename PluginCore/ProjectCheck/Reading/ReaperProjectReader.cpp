@@ -16,8 +16,10 @@ using PPI = ProjectPluginInventory;
 
 namespace {
 
-constexpr std::array<std::string_view, 5> chains{"MASTERFXLIST", "FXCHAIN", "FXCHAIN_REC", "TAKEFX", "CONTAINER"};
-constexpr std::array<std::string_view, 8> pluginTags{"VST", "AU", "CLAP", "JS", "DX", "DXI", "LV2", "VIDEO_EFFECT"};
+constexpr std::array<std::string_view, 5> chains{"MASTERFXLIST", "FXCHAIN", "FXCHAIN_REC", "TAKEFX",
+                                                 "CONTAINER"};
+constexpr std::array<std::string_view, 8> pluginTags{"VST", "AU",  "CLAP", "JS",
+                                                     "DX",  "DXI", "LV2",  "VIDEO_EFFECT"};
 constexpr std::size_t maxDepth = 160;
 constexpr std::size_t maxPlugins = 100'000;
 

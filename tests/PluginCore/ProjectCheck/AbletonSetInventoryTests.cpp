@@ -1,5 +1,4 @@
 #include "PluginCore/ProjectCheck/AbletonSetInventory.h"
-
 #include "ProjectCheckFixtures.h"
 
 #include <gtest/gtest.h>
@@ -16,8 +15,8 @@ std::string device(const std::string& descriptor, const std::string& inner) {
 }
 
 std::string set(const std::string& devices) {
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Ableton MajorVersion=\"5\"><LiveSet><Tracks>" + devices +
-           "</Tracks></LiveSet></Ableton>\n";
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Ableton MajorVersion=\"5\"><LiveSet><Tracks>" +
+           devices + "</Tracks></LiveSet></Ableton>\n";
 }
 
 std::string uid(const std::vector<std::string>& words) {
@@ -40,18 +39,22 @@ std::optional<ASI::ReadError::Kind> readError(const std::filesystem::path& file)
 
 TEST(AbletonSetInventory, ReadsTheDevicesOfAGzippedSet) {
     TempDir folder;
-    const std::string proQ = device("Vst3PluginInfo", "<Name Value=\"Pro-Q 3\" />" + uid({"-1", "0", "1", "2147483647"}));
-    const std::string xml =
-        set(device("VstPluginInfo", "<PlugName Value=\"Tape Delay\" /><Name Value=\"second\" />" + uid({"1", "2", "3", "4"})) +
-            proQ + proQ + proQ + device("AuPluginInfo", "<Deeper><Name Value=\"nested\" /></Deeper>") +
-            device("SomethingElse", "<Name Value=\"X\" />") + device("Vst3PluginInfo", uid({"1", "2", "3"}) + "<Name Value=\"Three\"/>") +
-            device("Vst3PluginInfo", "<Name Value=\"Wide\"/>" + uid({"4294967296", "0", "0", "-2147483648"})) +
-            "<PluginDesc><VstPluginInfo><Name Value=\"Outside\"/></VstPluginInfo></PluginDesc>");
+    const std::string proQ =
+        device("Vst3PluginInfo", "<Name Value=\"Pro-Q 3\" />" + uid({"-1", "0", "1", "2147483647"}));
+    const std::string xml = set(
+        device("VstPluginInfo",
+               "<PlugName Value=\"Tape Delay\" /><Name Value=\"second\" />" + uid({"1", "2", "3", "4"})) +
+        proQ + proQ + proQ + device("AuPluginInfo", "<Deeper><Name Value=\"nested\" /></Deeper>") +
+        device("SomethingElse", "<Name Value=\"X\" />") +
+        device("Vst3PluginInfo", uid({"1", "2", "3"}) + "<Name Value=\"Three\"/>") +
+        device("Vst3PluginInfo", "<Name Value=\"Wide\"/>" + uid({"4294967296", "0", "0", "-2147483648"})) +
+        "<PluginDesc><VstPluginInfo><Name Value=\"Outside\"/></VstPluginInfo></PluginDesc>");
     const auto file = folder.write("-Song.als", gzipped(xml));
     const auto contents = ASI::read(file);
     ASSERT_EQ(contents.references.size(), 4u);
     EXPECT_EQ(contents.references[0], (ASI::Reference{"Tape Delay", PluginFormat::vst, std::nullopt}));
-    EXPECT_EQ(contents.references[1], (ASI::Reference{"Pro-Q 3", PluginFormat::vst3, "FFFFFFFF00000000000000017FFFFFFF"}));
+    EXPECT_EQ(contents.references[1],
+              (ASI::Reference{"Pro-Q 3", PluginFormat::vst3, "FFFFFFFF00000000000000017FFFFFFF"}));
     EXPECT_EQ(contents.occurrences.at(contents.references[1]), 3);
     EXPECT_EQ(contents.references[2], (ASI::Reference{"Three", PluginFormat::vst3, std::nullopt}));
     EXPECT_EQ(contents.references[3], (ASI::Reference{"Wide", PluginFormat::vst3, std::nullopt}));
@@ -62,15 +65,18 @@ TEST(AbletonSetInventory, ReadsTheDevicesOfAGzippedSet) {
 TEST(AbletonSetInventory, RefusesWhatIsNoSet) {
     TempDir folder;
     EXPECT_EQ(readError(folder.write("plain.als", set(""))), ASI::ReadError::Kind::invalid);
-    EXPECT_EQ(readError(folder.write("other.als", gzipped("<Other><LiveSet/></Other>"))), ASI::ReadError::Kind::invalid);
-    EXPECT_EQ(readError(folder.write("broken.als", gzipped("<Ableton><LiveSet>"))), ASI::ReadError::Kind::invalid);
+    EXPECT_EQ(readError(folder.write("other.als", gzipped("<Other><LiveSet/></Other>"))),
+              ASI::ReadError::Kind::invalid);
+    EXPECT_EQ(readError(folder.write("broken.als", gzipped("<Ableton><LiveSet>"))),
+              ASI::ReadError::Kind::invalid);
     std::filesystem::create_directory(folder / "Folder.als");
     EXPECT_EQ(readError(folder / "Folder.als"), ASI::ReadError::Kind::invalid);
     EXPECT_THROW(ASI::read(folder / "missing.als"), std::filesystem::filesystem_error);
     const auto gz = gzipped(set(""));
     EXPECT_EQ(readError(folder.write("cut.als", gz.substr(0, gz.size() - 6))), ASI::ReadError::Kind::invalid);
     EXPECT_EQ(readError(folder.write("twice.als", gz + gzipped(""))), std::nullopt);
-    EXPECT_EQ(readError(folder.write("entity.als", gzipped("<!DOCTYPE a [<!ENTITY x \"y\">]><Ableton><LiveSet/></Ableton>"))),
+    EXPECT_EQ(readError(folder.write(
+                  "entity.als", gzipped("<!DOCTYPE a [<!ENTITY x \"y\">]><Ableton><LiveSet/></Ableton>"))),
               ASI::ReadError::Kind::invalid);
 
     std::string deep = "<Ableton><LiveSet>";
@@ -95,7 +101,8 @@ TEST(AbletonSetInventory, AGzipBombStopsAtTheCap) {
     EXPECT_EQ(readError(folder.write("bomb.als", gzipped(exact))), ASI::ReadError::Kind::tooLarge);
     EXPECT_THROW(ASI::parseXML(exact), ASI::ReadError);
 
-    // The compressed file itself: exactly the cap is read (and found to be no gzip data), one more byte is not.
+    // The compressed file itself: exactly the cap is read (and found to be no gzip data), one more byte is
+    // not.
     const auto big = folder / "big.als";
     std::filesystem::resize_file(folder.write("big.als", ""), ASI::maxBytes);
     EXPECT_EQ(readError(big), ASI::ReadError::Kind::invalid);
@@ -117,8 +124,10 @@ TEST(AbletonSetInventory, CompareWithTheLibrary) {
     const std::string cid = "0123456789ABCDEF0123456789ABCDEF";
     auto shell = make("Pro-Q 3", PluginFormat::vst3, cid);
     shell.installations[0].warning = "Shell-Bundle: x";
-    const std::vector<ASI::Reference> refs{{"Pro-Q 3", PluginFormat::vst3, cid}, {"Tape", PluginFormat::vst, std::nullopt}};
-    auto entries = ASI::compare(refs, {make("Other", PluginFormat::vst3, cid), make("Tape", PluginFormat::vst, std::nullopt), shell});
+    const std::vector<ASI::Reference> refs{{"Pro-Q 3", PluginFormat::vst3, cid},
+                                           {"Tape", PluginFormat::vst, std::nullopt}};
+    auto entries = ASI::compare(
+        refs, {make("Other", PluginFormat::vst3, cid), make("Tape", PluginFormat::vst, std::nullopt), shell});
     EXPECT_EQ(entries[0].availability, ASI::Availability::identity);
     EXPECT_EQ(entries[1].availability, ASI::Availability::nameOnly);
     entries = ASI::compare(refs, {make("A", PluginFormat::vst3, cid), make("B", PluginFormat::vst3, cid)});

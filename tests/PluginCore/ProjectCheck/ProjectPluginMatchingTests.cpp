@@ -32,7 +32,8 @@ PPI::Reference ref(std::string name, F format, std::optional<std::string> classI
     return PPI::Reference{std::move(name), format, std::move(classID), au, std::nullopt, review};
 }
 
-PPI::Entry check(const PPI::Reference& r, const std::vector<Plugin>& active, const std::vector<Plugin>& parked = {}) {
+PPI::Entry check(const PPI::Reference& r, const std::vector<Plugin>& active,
+                 const std::vector<Plugin>& parked = {}) {
     const auto report = PPI::inspect(PPI::Project("P", "S", {r}, 0, std::nullopt), active, parked);
     EXPECT_EQ(report.entries.size(), 1u);
     return report.entries.at(0);
@@ -41,7 +42,8 @@ PPI::Entry check(const PPI::Reference& r, const std::vector<Plugin>& active, con
 } // namespace
 
 TEST(ProjectPluginMatching, ByIdentityAndByName) {
-    const auto proQ = plugin("Pro-Q 3", "FabFilter", {installation(PluginFormat::vst3, "{01234567-89ab-cdef-0123-456789abcdef}")});
+    const auto proQ = plugin("Pro-Q 3", "FabFilter",
+                             {installation(PluginFormat::vst3, "{01234567-89ab-cdef-0123-456789abcdef}")});
     auto e = check(ref("Renamed", F::vst3, cidA), {proQ});
     EXPECT_EQ(e.status, S::installed);
     EXPECT_EQ(e.note, "FabFilter · Pro-Q 3 (Kennung)");
@@ -62,7 +64,8 @@ TEST(ProjectPluginMatching, ByIdentityAndByName) {
 }
 
 TEST(ProjectPluginMatching, AmbiguityDeactivatedAndReview) {
-    const auto one = plugin("Comp", "A", {installation(PluginFormat::vst3, cidA), installation(PluginFormat::vst3, cidA)});
+    const auto one =
+        plugin("Comp", "A", {installation(PluginFormat::vst3, cidA), installation(PluginFormat::vst3, cidA)});
     EXPECT_EQ(check(ref("Comp", F::vst3, cidA), {one}).status, S::installed);
     const auto other = plugin("Comp Twin", "B", {installation(PluginFormat::vst3, cidA)});
     auto e = check(ref("Comp", F::vst3, cidA), {one, other});
@@ -81,13 +84,15 @@ TEST(ProjectPluginMatching, AmbiguityDeactivatedAndReview) {
     // REAPER references are never matched by name.
     const auto reaEQ = plugin("ReaEQ", "Cockos", {installation(PluginFormat::vst)});
     EXPECT_EQ(check(ref("ReaEQ", F::reaper), {reaEQ}).status, S::missing);
-    EXPECT_EQ(check(ref("ReaEQ", F::reaper, std::nullopt, std::nullopt, true), {reaEQ}).note,
-              "Mit REAPER mitgeliefertes Plugin. Prüfe den FX-Browser und aktualisiere den lokalen Plugin-Scan.");
+    EXPECT_EQ(
+        check(ref("ReaEQ", F::reaper, std::nullopt, std::nullopt, true), {reaEQ}).note,
+        "Mit REAPER mitgeliefertes Plugin. Prüfe den FX-Browser und aktualisiere den lokalen Plugin-Scan.");
     EXPECT_EQ(check(ref("X", F::vst3, cidB, std::nullopt, true), {one}).note,
               "Kennung lokal ohne Treffer. DAW-internes Plugin oder fehlende Installation im Host prüfen.");
 
     const auto noCID = plugin("Comp", "A", {installation(PluginFormat::vst3)});
-    EXPECT_EQ(check(ref("Comp", F::vst3, cidB), {noCID}).note, "Namensgleiches Plugin ohne prüfbare Kennung im Inventar.");
+    EXPECT_EQ(check(ref("Comp", F::vst3, cidB), {noCID}).note,
+              "Namensgleiches Plugin ohne prüfbare Kennung im Inventar.");
     e = check(ref("Comp", F::vst3, cidB), {one});
     EXPECT_EQ(e.status, S::missing);
     EXPECT_EQ(e.note, "Ein Plugin mit gleichem Namen hat eine andere Kennung.");
@@ -107,8 +112,9 @@ TEST(ProjectPluginMatching, AudioUnitAndProTools) {
     EXPECT_EQ(check(ref("Whatever", F::au, std::nullopt, PPI::AUIdentity{1635083896, 11, 22}), {eq}).note,
               "Acme · Channel EQ (Kennung)");
     // The same codes named by a Logic reference share the id.
-    EXPECT_EQ(check(ref("Whatever", F::logic, std::nullopt, PPI::AUIdentity{1635083896, 11, 22}), {eq}).status,
-              S::installed);
+    EXPECT_EQ(
+        check(ref("Whatever", F::logic, std::nullopt, PPI::AUIdentity{1635083896, 11, 22}), {eq}).status,
+        S::installed);
 
     const auto one = plugin("Pro-L 2", "FabFilter", {installation(PluginFormat::aax)});
     auto e = check(ref("Pro-L 2", F::aax), {one});

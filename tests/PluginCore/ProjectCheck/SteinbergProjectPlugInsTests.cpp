@@ -23,7 +23,8 @@ std::string value(const std::string& text, bool bom = true) {
     return be32(static_cast<std::uint32_t>(body.size())) + body;
 }
 
-std::string record(const std::string& classID, const std::string& name, std::uint32_t count = 3, bool bom = true) {
+std::string record(const std::string& classID, const std::string& name, std::uint32_t count = 3,
+                   bool bom = true) {
     return head("Plugin") + std::string("\x00\x02\x00\x06", 4) + be32(count) + head("Plugin UID") +
            std::string("\x00\x02\x00\x06\x00\x00\x00\x01", 8) + head("GUID") + std::string("\x00\x08", 2) +
            value(classID) + head("Plugin Name") + std::string("\x00\x08", 2) + value(name, bom);
@@ -52,8 +53,9 @@ std::optional<Error> error(const std::string& bytes) {
 
 TEST(SteinbergProjectPlugIns, ReadsTheRecordsOfAGeneratedProject) {
     const std::string guid = "{01234567-89ab-cdef-0123-456789abcdef}";
-    const std::string bytes = project("junk" + record(guid, "Pro-Q 3") + record(guid, "Pro-Q 3") + record(guid, "Bad", 3, false) +
-                                      record(guid, "Two", 2) + record(guid, "Many", 161) + record("nonsense", "X"));
+    const std::string bytes =
+        project("junk" + record(guid, "Pro-Q 3") + record(guid, "Pro-Q 3") + record(guid, "Bad", 3, false) +
+                record(guid, "Two", 2) + record(guid, "Many", 161) + record("nonsense", "X"));
     const auto p = SteinbergProjectPlugIns::read(bytes, "Mix", "Nuendo");
     EXPECT_EQ(p.source, "Nuendo");
     EXPECT_EQ(p.coverage, std::string(SteinbergProjectPlugIns::coverage));

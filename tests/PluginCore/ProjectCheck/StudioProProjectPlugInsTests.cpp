@@ -1,6 +1,5 @@
 #include "PluginCore/ProjectCheck/ProjectPluginReader.h"
 #include "PluginCore/ProjectCheck/StudioProProjectPlugIns.h"
-
 #include "ProjectCheckFixtures.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +13,8 @@ namespace {
 
 std::string meta(const std::string& mime, const std::optional<std::string>& generator) {
     std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<MetaInformation>"
-                      "<Attribute id=\"Document:MimeType\" value=\"" + mime + "\"/>";
+                      "<Attribute id=\"Document:MimeType\" value=\"" +
+                      mime + "\"/>";
     if (generator)
         out += "<Attribute id=\"Document:Generator\" value=\"" + *generator + "\"/>";
     return out + "</MetaInformation>";
@@ -22,8 +22,9 @@ std::string meta(const std::string& mime, const std::optional<std::string>& gene
 
 std::string record(const std::string& presetType, const std::string& name, const std::string& classID = "",
                    const std::string& parentID = "ghostData") {
-    return "<Attributes x:id=\"" + parentID + "\" presetType=\"" + presetType + "\"><Attributes x:id=\"classInfo\" name=\"" +
-           name + "\" classID=\"" + classID + "\"/></Attributes>";
+    return "<Attributes x:id=\"" + parentID + "\" presetType=\"" + presetType +
+           "\"><Attributes x:id=\"classInfo\" name=\"" + name + "\" classID=\"" + classID +
+           "\"/></Attributes>";
 }
 
 // A song archive made with the system's zip.
@@ -56,11 +57,12 @@ std::optional<Error> error(const std::filesystem::path& file) {
 TEST(StudioProProjectPlugIns, ReadsEffectsAndInstruments) {
     TempDir folder;
     const std::string proQ = record("VSTPreset", "Pro-Q 3", "{01234567-89ab-cdef-0123-456789abcdef}");
-    const auto file = song(folder, "Demo.song", meta("application/x.presonus-song", "Studio One/6.5"),
-                           "<Channel>" + proQ + proQ + proQ + record("fxpreset", "Pro EQ") + record("aupreset", "AU One") +
-                               record("FXP", "Vst Two") + record("other", "Odd") + record("vstpreset", "") +
-                               record("vstpreset", "Ignored", "", "notGhost") + "</Channel>",
-                           record("vstpreset", "Serum", "nope"));
+    const auto file =
+        song(folder, "Demo.song", meta("application/x.presonus-song", "Studio One/6.5"),
+             "<Channel>" + proQ + proQ + proQ + record("fxpreset", "Pro EQ") + record("aupreset", "AU One") +
+                 record("FXP", "Vst Two") + record("other", "Odd") + record("vstpreset", "") +
+                 record("vstpreset", "Ignored", "", "notGhost") + "</Channel>",
+             record("vstpreset", "Serum", "nope"));
     const auto project = StudioProProjectPlugIns::read(file, "Demo");
     EXPECT_EQ(project.source, "Studio One");
     EXPECT_EQ(project.unreadable, 1);
@@ -79,15 +81,18 @@ TEST(StudioProProjectPlugIns, ReadsEffectsAndInstruments) {
     EXPECT_EQ(formats["Odd"], PPI::Format::unknown);
     EXPECT_EQ(formats["Serum"], PPI::Format::vst3);
 
-    EXPECT_EQ(StudioProProjectPlugIns::read(song(folder, "Pro.song", meta("application/x.presonus-song", std::nullopt), "", ""), "P")
+    EXPECT_EQ(StudioProProjectPlugIns::read(
+                  song(folder, "Pro.song", meta("application/x.presonus-song", std::nullopt), "", ""), "P")
                   .source,
               "Fender Studio Pro");
 }
 
 TEST(StudioProProjectPlugIns, RefusesWhatIsNoSong) {
     TempDir folder;
-    EXPECT_EQ(error(song(folder, "Mime.song", meta("application/zip", "Studio One"), "", "")), Error::invalid("Studio Pro"));
-    EXPECT_EQ(error(song(folder, "NoSynths.song", meta("application/x.presonus-song", "Studio One"), "", std::nullopt)),
+    EXPECT_EQ(error(song(folder, "Mime.song", meta("application/zip", "Studio One"), "", "")),
+              Error::invalid("Studio Pro"));
+    EXPECT_EQ(error(song(folder, "NoSynths.song", meta("application/x.presonus-song", "Studio One"), "",
+                         std::nullopt)),
               Error::invalid("Studio Pro"));
     EXPECT_EQ(error(folder.write("Text.song", "not a zip")), Error::invalid("Studio Pro"));
     std::filesystem::create_directory(folder / "Demo.song");
@@ -108,11 +113,13 @@ TEST(StudioProProjectPlugIns, AZipBombStopsAtTheCap) {
     content.write("metainfo.xml", meta("application/x.presonus-song", "Studio One"));
     // 16,000,001 bytes of mixer document packed into a few kilobytes.
     const std::string head = "<AudioMixer>", tail = "</AudioMixer>";
-    content.write("Devices/audiomixer.xml",
-                  head + std::string(StudioProProjectPlugIns::deviceLimit + 1 - head.size() - tail.size(), ' ') + tail);
+    content.write(
+        "Devices/audiomixer.xml",
+        head + std::string(StudioProProjectPlugIns::deviceLimit + 1 - head.size() - tail.size(), ' ') + tail);
     content.write("Devices/audiosynthfolder.xml", "<AudioSynthFolder/>");
     const auto archive = folder / "Bomb.song";
-    inFolder(content, "/usr/bin/zip -q -X '" + archive.string() + "' metainfo.xml Devices/audiomixer.xml Devices/audiosynthfolder.xml");
+    inFolder(content, "/usr/bin/zip -q -X '" + archive.string() +
+                          "' metainfo.xml Devices/audiomixer.xml Devices/audiosynthfolder.xml");
     EXPECT_LT(std::filesystem::file_size(archive), 100'000u);
     EXPECT_EQ(error(archive), Error::tooLarge());
 
