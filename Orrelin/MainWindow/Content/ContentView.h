@@ -50,6 +50,8 @@ class SortMenuButton;
 class SubtypeChipRowView;
 class MainWindowSlot;
 class PreferencesView;
+class ProjectCheckSession;
+class ProjectCheckView;
 class Scheduler;
 class Store;
 class VaultSession;
@@ -78,6 +80,9 @@ public:
     ContentViewModel& model() const { return *model_; }
     MainWindowFrame& frame() const { return *frame_; }
     PreferencesView& preferences() const { return *preferences_; }
+    // The project tool's page and the session it shows.
+    ProjectCheckView& projectCheck() const { return *projectCheck_; }
+    ProjectCheckSession& projectCheckSession() const { return *projectCheckSession_; }
     // The wide browser's search field.
     PluginSearchInputField& searchField() const;
     SidebarView& sidebar() const { return *sidebar_; }
@@ -144,6 +149,8 @@ private:
     VaultSession* vault_;
     MainWindowFrame* frame_;
     PreferencesView* preferences_;
+    ProjectCheckSession* projectCheckSession_ = nullptr;
+    ProjectCheckView* projectCheck_ = nullptr;
     std::unique_ptr<Pasteboard> ownPasteboard_;
     Pasteboard* pasteboard_ = nullptr;
     std::unique_ptr<PluginArtworkStore> artworkStore_;

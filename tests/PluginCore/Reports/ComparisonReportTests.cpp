@@ -9,13 +9,15 @@ using PPI = ProjectPluginInventory;
 namespace {
 
 PPI::Report sample(int unreadable = 0) {
-    const PPI::Project project("Song/Mix", "REAPER",
-                               {PPI::Reference{"Pro-Q 3", PPI::Format::vst3, std::nullopt, std::nullopt, 2, false},
-                                PPI::Reference{"AUDelay", PPI::Format::au, std::nullopt, std::nullopt, 1, false}},
-                               unreadable, std::nullopt);
+    const PPI::Project project(
+        "Song/Mix", "REAPER",
+        {PPI::Reference{"Pro-Q 3", PPI::Format::vst3, std::nullopt, std::nullopt, 2, false},
+         PPI::Reference{"AUDelay", PPI::Format::au, std::nullopt, std::nullopt, 1, false}},
+        unreadable, std::nullopt);
     PPI::Report report{project, {}};
     // Sorted by name: AUDelay, then Pro-Q 3.
-    report.entries.push_back({project.references[1], PPI::Status::installed, "Apple · AUDelay (Namensabgleich)"});
+    report.entries.push_back(
+        {project.references[1], PPI::Status::installed, "Apple · AUDelay (Namensabgleich)"});
     report.entries.push_back({project.references[0], PPI::Status::missing, "Note\r\nwith\ttab"});
     return report;
 }
@@ -30,15 +32,18 @@ TEST(ComparisonReport, ProjectCheckReportAndText) {
     EXPECT_EQ(table.groups[0].heading, "Fehlt im Inventar");
     EXPECT_EQ(table.groups[3].heading, "Vorhanden");
     EXPECT_EQ(table.rowCount(), 2u);
-    EXPECT_EQ(table.details, (std::vector<std::string>{
-                                 "Song/Mix", "REAPER", "2 Plugins · 1 vorhanden · 1 fehlend", "3 Plugin-Instanzen im Projekt",
-                                 "Abgleich mit dem lokalen Inventar. Lizenz, Ladbarkeit, Medien und verschachtelte "
-                                 "Plugins in Wrappern werden im Host geprüft."}));
-    EXPECT_EQ(table.text(), "Projektcheck\nSong/Mix\nREAPER\n2 Plugins · 1 vorhanden · 1 fehlend\n3 Plugin-Instanzen im "
-                            "Projekt\nAbgleich mit dem lokalen Inventar. Lizenz, Ladbarkeit, Medien und verschachtelte "
-                            "Plugins in Wrappern werden im Host geprüft.\n\nStatus\tPlugin\tFormat\tInstanzen\tHinweis\n"
-                            "Fehlt im Inventar\tAUDelay\tAU\t1\tNote  with tab\n"
-                            "Vorhanden\tPro-Q 3\tVST3\t2\tApple · AUDelay (Namensabgleich)\n");
+    EXPECT_EQ(
+        table.details,
+        (std::vector<std::string>{
+            "Song/Mix", "REAPER", "2 Plugins · 1 vorhanden · 1 fehlend", "3 Plugin-Instanzen im Projekt",
+            "Abgleich mit dem lokalen Inventar. Lizenz, Ladbarkeit, Medien und verschachtelte "
+            "Plugins in Wrappern werden im Host geprüft."}));
+    EXPECT_EQ(table.text(),
+              "Projektcheck\nSong/Mix\nREAPER\n2 Plugins · 1 vorhanden · 1 fehlend\n3 Plugin-Instanzen im "
+              "Projekt\nAbgleich mit dem lokalen Inventar. Lizenz, Ladbarkeit, Medien und verschachtelte "
+              "Plugins in Wrappern werden im Host geprüft.\n\nStatus\tPlugin\tFormat\tInstanzen\tHinweis\n"
+              "Fehlt im Inventar\tAUDelay\tAU\t1\tNote  with tab\n"
+              "Vorhanden\tPro-Q 3\tVST3\t2\tApple · AUDelay (Namensabgleich)\n");
 
     const auto partial = ComparisonReport::project(sample(1), {}, "Suche · eq");
     EXPECT_EQ(partial.rowCount(), 0u);
@@ -48,7 +53,11 @@ TEST(ComparisonReport, ProjectCheckReportAndText) {
 }
 
 TEST(ComparisonReport, TextKeepsHeaderTabsAndDefusesFormulas) {
-    ComparisonReport r{"A\tB", "f", {"=HYPERLINK(\"x\")"}, {"Plugin"}, {{"Zu prüfen", {{"@SUM(1)"}, {"+1"}, {"-x"}, {"Fine"}}}}};
+    ComparisonReport r{"A\tB",
+                       "f",
+                       {"=HYPERLINK(\"x\")"},
+                       {"Plugin"},
+                       {{"Zu prüfen", {{"@SUM(1)"}, {"+1"}, {"-x"}, {"Fine"}}}}};
     const auto text = r.text();
     EXPECT_TRUE(text.starts_with("A\tB\n'=HYPERLINK(\"x\")\n"));
     EXPECT_NE(text.find("Zu prüfen\t'@SUM(1)\n"), std::string::npos);
