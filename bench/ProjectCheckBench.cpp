@@ -39,11 +39,12 @@ const std::vector<Plugin>& library() {
 std::string reaperProject() {
     std::string text = "<REAPER_PROJECT 0.1 \"7.0/linux\" 1700000000\n";
     for (int t = 0; t < 2000; ++t) {
-        text += "  <TRACK {" + std::to_string(t) + "}\n    NAME \"Track " + std::to_string(t) + "\"\n    <FXCHAIN\n";
+        text += "  <TRACK {" + std::to_string(t) + "}\n    NAME \"Track " + std::to_string(t) +
+                "\"\n    <FXCHAIN\n";
         for (int f = 0; f < 4; ++f) {
             const int p = (t * 4 + f) % 25000; // some beyond the library: missing
-            text += "      <VST \"VST3: Plugin " + std::to_string(p) + " (Maker)\" \"Plugin.vst3\" 0 \"\" 1{" + cid(p) +
-                    "} \"\"\n        ZXZzdM\n      >\n";
+            text += "      <VST \"VST3: Plugin " + std::to_string(p) +
+                    " (Maker)\" \"Plugin.vst3\" 0 \"\" 1{" + cid(p) + "} \"\"\n        ZXZzdM\n      >\n";
         }
         text += "    >\n  >\n";
     }
@@ -60,13 +61,17 @@ std::filesystem::path liveSet() {
     gzputs(out, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Ableton><LiveSet><Tracks>");
     for (int i = 0; written < 50'000'000; ++i) {
         const int p = i % 25000;
-        chunk = "<AudioTrack Id=\"" + std::to_string(i) + "\"><Name><EffectiveName Value=\"Track\"/></Name><DeviceChain>"
-                "<PluginDevice Id=\"0\"><On><Manual Value=\"true\"/></On><PluginDesc><Vst3PluginInfo Id=\"0\">"
-                "<Name Value=\"Plugin " + std::to_string(p) + "\"/><Uid>";
+        chunk =
+            "<AudioTrack Id=\"" + std::to_string(i) +
+            "\"><Name><EffectiveName Value=\"Track\"/></Name><DeviceChain>"
+            "<PluginDevice Id=\"0\"><On><Manual Value=\"true\"/></On><PluginDesc><Vst3PluginInfo Id=\"0\">"
+            "<Name Value=\"Plugin " +
+            std::to_string(p) + "\"/><Uid>";
         const auto id = cid(p);
         for (int w = 0; w < 4; ++w)
             chunk += "<Fields." + std::to_string(w) + " Value=\"" +
-                     std::to_string(static_cast<std::int32_t>(std::stoul(id.substr(w * 8, 8), nullptr, 16))) + "\"/>";
+                     std::to_string(static_cast<std::int32_t>(std::stoul(id.substr(w * 8, 8), nullptr, 16))) +
+                     "\"/>";
         chunk += "</Uid></Vst3PluginInfo></PluginDesc><ParameterList>" + std::string(300, ' ') +
                  "</ParameterList></PluginDevice></DeviceChain></AudioTrack>\n";
         gzwrite(out, chunk.data(), static_cast<unsigned>(chunk.size()));

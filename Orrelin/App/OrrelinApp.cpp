@@ -14,9 +14,11 @@
 #include "Orrelin/Insert/DAWInsertController.h"
 #include "Orrelin/MainWindow/Content/ContentView.h"
 #include "Orrelin/MainWindow/Results/DetailBrowserInspector.h"
+#include "Orrelin/ProjectCheckView/ProjectCheckView.h"
 #include "Orrelin/Store/ScanWalker.h"
 #include "Orrelin/Store/Store.h"
 #include "Orrelin/Store/StoreLocations.h"
+#include "Orrelin/Store/UIRequests.h"
 #include "Orrelin/StyleKit/Localized.h"
 #include "Orrelin/StyleKit/PendingFeatureNote.h"
 #include "Orrelin/StyleKit/StudioAppearance.h"
@@ -29,6 +31,7 @@
 
 #include <QApplication>
 #include <QLayout>
+#include <QPointer>
 #include <QScreen>
 #include <QThreadPool>
 #include <QWindow>
@@ -331,6 +334,19 @@ void OrrelinApp::createLibraryWindow() {
     context.sheets.appearance = &platform_.systemAppearance;
     auto* content = new ContentView(std::move(context));
     library_->setContent(content);
+    // While the project check shows a result, Ctrl+F searches the result instead of the library.
+    QPointer<ProjectCheckView> page(&content->projectCheck());
+    const auto publishSearch = [this, page] {
+        const bool result =
+            page && page->session().report() && store_->requests().workspaceTool() == WorkspaceTool::project;
+        commands_->setComparisonSearchAction(result ? std::function<void()>([page] {
+            if (page)
+                page->focusSearch();
+        })
+                                                    : std::function<void()>());
+    };
+    connect(&content->projectCheckSession(), &ProjectCheckSession::changed, this, publishSearch);
+    connect(&store_->requests(), &UIRequests::workspaceToolChanged, this, publishSearch);
     content->setInspectorFactory(makeInspector(DetailBrowserInspectorServices{
         *store_, scheduler_, preferences_, *vault_, platform_, pasteboard_, {}}));
 }

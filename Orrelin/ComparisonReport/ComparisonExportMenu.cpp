@@ -20,9 +20,8 @@ namespace qel {
 
 namespace {
 
-constexpr ComparisonExportMenu::Format formats[] = {ComparisonExportMenu::Format::pdf,
-                                                    ComparisonExportMenu::Format::xlsx,
-                                                    ComparisonExportMenu::Format::txt};
+constexpr ComparisonExportMenu::Format formats[] = {
+    ComparisonExportMenu::Format::pdf, ComparisonExportMenu::Format::xlsx, ComparisonExportMenu::Format::txt};
 
 QString q(const std::string& s) {
     return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
@@ -97,7 +96,8 @@ QByteArray ComparisonExportMenu::bytes(const ComparisonReport& report, Format fo
     return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-ComparisonExportMenu::ComparisonExportMenu(Builder fullReport, std::optional<Builder> filteredReport, QWidget* parent)
+ComparisonExportMenu::ComparisonExportMenu(Builder fullReport, std::optional<Builder> filteredReport,
+                                           QWidget* parent)
     : QToolButton(parent), full_(std::move(fullReport)), filtered_(std::move(filteredReport)) {
     setPopupMode(QToolButton::InstantPopup);
     setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
@@ -160,7 +160,8 @@ void ComparisonExportMenu::save(const ComparisonReport& report, Format format) {
             failure = *error;
         } else {
             QSaveFile out(file);
-            if (!out.open(QIODevice::WriteOnly) || out.write(std::get<QByteArray>(outcome)) < 0 || !out.commit())
+            if (!out.open(QIODevice::WriteOnly) || out.write(std::get<QByteArray>(outcome)) < 0 ||
+                !out.commit())
                 failure = out.errorString();
         }
         self->saving_ = false;

@@ -29,7 +29,8 @@ public:
     // Asks where to save; none when the user cancels. Tests answer without a panel.
     using Chooser = std::function<std::optional<QString>(const QString& proposed, Format format)>;
 
-    ComparisonExportMenu(Builder fullReport, std::optional<Builder> filteredReport, QWidget* parent = nullptr);
+    ComparisonExportMenu(Builder fullReport, std::optional<Builder> filteredReport,
+                         QWidget* parent = nullptr);
 
     void setChooser(Chooser chooser) { chooser_ = std::move(chooser); }
     // Runs the save panel and the export.

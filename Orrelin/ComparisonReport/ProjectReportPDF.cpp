@@ -33,7 +33,8 @@ const QColor ink = rgb(0.12, 0.09, 0.15), soft = rgb(0.33, 0.30, 0.36), brand = 
 // The page cursor of one rendering: y is the next baseline, measured from the bottom edge.
 class PDFPage {
 public:
-    PDFPage(QPdfWriter& writer, QPainter& painter, QString title) : writer_(writer), painter_(painter), title_(title) {}
+    PDFPage(QPdfWriter& writer, QPainter& painter, QString title)
+        : writer_(writer), painter_(painter), title_(title) {}
 
     void start() {
         if (number_ > 0)
@@ -131,8 +132,8 @@ QByteArray ProjectReportPDF::render(const ComparisonReport& report) {
     {
         QPdfWriter writer(&buffer);
         writer.setResolution(72);
-        writer.setPageLayout(
-            QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0), QPageLayout::Point));
+        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                                         QMarginsF(0, 0, 0, 0), QPageLayout::Point));
         writer.setTitle(q(report.title));
         writer.setCreator(QStringLiteral("Vellumo"));
         QPainter painter;

@@ -158,7 +158,8 @@ void ProjectCheckSession::checkOpenProTools() {
     read(checks_.front().id, false, task);
 }
 
-QCoro::Task<ProjectCheckSession::Result> ProjectCheckSession::readProject(std::optional<std::filesystem::path> file) {
+QCoro::Task<ProjectCheckSession::Result>
+ProjectCheckSession::readProject(std::optional<std::filesystem::path> file) {
     auto readOpenSession = services_.readOpenSession;
     QPointer<ProjectCheckSession> self(this);
     auto future = inBackground(
@@ -279,7 +280,8 @@ void ProjectCheckSession::refreshReport() {
     const auto* check = selected();
     if (hasInventory() && check && check->project) {
         const auto& library = store_.document().library();
-        report_ = PPI::inspect(*check->project, library.plugins, library.disabledPlugins.value_or(std::vector<Plugin>{}));
+        report_ = PPI::inspect(*check->project, library.plugins,
+                               library.disabledPlugins.value_or(std::vector<Plugin>{}));
     } else {
         report_.reset();
     }

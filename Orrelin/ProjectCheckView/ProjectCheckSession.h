@@ -3,19 +3,19 @@
 // selected one, its report against the library and the search text; and how files, the session open
 // in Pro Tools and pasted lists become checks, read one after another off the UI thread.
 
+#include "Orrelin/Support/TaskHandle.h"
 #include "PluginCore/ProjectCheck/ProjectPluginInventory.h"
 #include "PluginCore/Support/Uuid.h"
-#include "Orrelin/Support/TaskHandle.h"
 
 #include <QObject>
+#include <QString>
 #include <chrono>
 #include <exception>
-#include <stop_token>
-#include <QString>
 #include <filesystem>
 #include <functional>
 #include <optional>
 #include <qcoro/qcorotask.h>
+#include <stop_token>
 #include <variant>
 #include <vector>
 
@@ -35,7 +35,8 @@ struct ProjectCheck {
 // What the project check needs of the world besides the store; tests give their own.
 struct ProjectCheckServices {
     // The plug-ins of the session open in Pro Tools (matching a file when given); throws.
-    std::function<ProjectPluginInventory::Project(const std::optional<std::filesystem::path>&)> readOpenSession;
+    std::function<ProjectPluginInventory::Project(const std::optional<std::filesystem::path>&)>
+        readOpenSession;
     // Where Pro Tools is installed; none without one.
     std::function<std::optional<std::string>()> locateProTools;
     std::function<bool()> proToolsRunning;
@@ -81,7 +82,9 @@ public:
     QCoro::Task<Result> readProject(std::optional<std::filesystem::path> file);
     void finish(const Uuid& id, const Result& result);
 
-    static QString missingProTools() { return QStringLiteral("Pro Tools wurde auf diesem Mac nicht gefunden."); }
+    static QString missingProTools() {
+        return QStringLiteral("Pro Tools wurde auf diesem Mac nicht gefunden.");
+    }
 
 signals:
     void changed();

@@ -4,16 +4,16 @@
 #include "Orrelin/ComparisonReport/ComparisonSearchField.h"
 #include "Orrelin/ProjectCheckView/FileURLDrop.h"
 #include "Orrelin/ProjectCheckView/ProjectListPasteView.h"
+#include "Orrelin/Store/LibraryDocument.h"
+#include "Orrelin/Store/ScanCoordination.h"
+#include "Orrelin/Store/Store.h"
+#include "Orrelin/Store/UIRequests.h"
 #include "Orrelin/StyleKit/FormatLabel.h"
 #include "Orrelin/StyleKit/Localized.h"
 #include "Orrelin/StyleKit/Studio.h"
 #include "Orrelin/StyleKit/StudioAppearance.h"
 #include "Orrelin/StyleKit/StudioPrimaryButtonStyle.h"
 #include "Orrelin/StyleKit/SymbolIcons.h"
-#include "Orrelin/Store/LibraryDocument.h"
-#include "Orrelin/Store/ScanCoordination.h"
-#include "Orrelin/Store/Store.h"
-#include "Orrelin/Store/UIRequests.h"
 #include "PluginCore/ProjectCheck/ProjectPluginReader.h"
 #include "PluginCore/Reports/ComparisonSearch.h"
 #include "PluginCore/Scanning/PluginScanner.h"
@@ -145,7 +145,8 @@ ProjectCheckView::ProjectCheckView(Store& store, ProjectCheckSession& session, Q
     moreSources_->setPopupMode(QToolButton::InstantPopup);
     moreSources_->setIcon(SymbolIcons::icon("ellipsis.circle", palette().color(QPalette::ButtonText)));
     auto* sources = new QMenu(moreSources_);
-    sources->addAction(localized("Geöffnete Pro-Tools-Session prüfen"), this, [this] { session_.checkOpenProTools(); });
+    sources->addAction(localized("Geöffnete Pro-Tools-Session prüfen"), this,
+                       [this] { session_.checkOpenProTools(); });
     sources->addAction(localized("Plugin-Liste einfügen …"), this, [this] { showPasteSheet(); });
     moreSources_->setMenu(sources);
     header->addWidget(moreSources_);
@@ -170,9 +171,9 @@ ProjectCheckView::ProjectCheckView(Store& store, ProjectCheckSession& session, Q
     dropColumn->setSpacing(14);
     dropColumn->addStretch();
     auto* symbol = new QLabel(dropArea_);
-    symbol->setPixmap(
-        QPixmap::fromImage(SymbolIcons::image("arrow.down.document", 38, Studio::accent.resolve(StudioAppearance::scheme(this)),
-                                              QFont::Light, devicePixelRatioF())));
+    symbol->setPixmap(QPixmap::fromImage(
+        SymbolIcons::image("arrow.down.document", 38, Studio::accent.resolve(StudioAppearance::scheme(this)),
+                           QFont::Light, devicePixelRatioF())));
     symbol->setAlignment(Qt::AlignCenter);
     dropColumn->addWidget(symbol);
     dropTitle_ = new QLabel(localized("Projektdatei hier ablegen"), dropArea_);
@@ -185,8 +186,9 @@ ProjectCheckView::ProjectCheckView(Store& store, ProjectCheckSession& session, Q
     auto* choose = new StudioPrimaryButton(localized("Projektdatei wählen …"), dropArea_);
     connect(choose, &QPushButton::clicked, this, &ProjectCheckView::chooseFiles);
     dropColumn->addWidget(choose, 0, Qt::AlignCenter);
-    auto* kinds = mutedLabel(localized("Ableton Live, REAPER, Cubase, Nuendo, Studio One, Pro Tools und Plugin-Listen"),
-                             dropArea_, 11);
+    auto* kinds =
+        mutedLabel(localized("Ableton Live, REAPER, Cubase, Nuendo, Studio One, Pro Tools und Plugin-Listen"),
+                   dropArea_, 11);
     kinds->setAlignment(Qt::AlignCenter);
     dropColumn->addWidget(kinds);
     dropColumn->addStretch();
@@ -234,9 +236,8 @@ ProjectCheckView::ProjectCheckView(Store& store, ProjectCheckSession& session, Q
     resultColumn->setContentsMargins(0, 0, 0, 0);
     auto* searchRow = new QHBoxLayout();
     search_ = new ComparisonSearchField(result_);
-    connect(search_, &ComparisonSearchField::textChanged, this, [this](const QString& text) {
-        session_.setSearchText(text);
-    });
+    connect(search_, &ComparisonSearchField::textChanged, this,
+            [this](const QString& text) { session_.setSearchText(text); });
     searchRow->addWidget(search_, 1);
     hits_ = mutedLabel(QString(), result_, 11);
     searchRow->addWidget(hits_);
@@ -260,8 +261,8 @@ ProjectCheckView::ProjectCheckView(Store& store, ProjectCheckSession& session, Q
     inventoryPrompt_ = new QWidget(this);
     auto* promptColumn = new QVBoxLayout(inventoryPrompt_);
     promptColumn->setContentsMargins(0, 0, 0, 0);
-    promptColumn->addWidget(
-        mutedLabel(localized("Für den Abgleich braucht Vellumo zuerst ein lokales Inventar."), inventoryPrompt_, 13));
+    promptColumn->addWidget(mutedLabel(
+        localized("Für den Abgleich braucht Vellumo zuerst ein lokales Inventar."), inventoryPrompt_, 13));
     inventoryButton_ = new QPushButton(localized("Inventar erfassen"), inventoryPrompt_);
     connect(inventoryButton_, &QPushButton::clicked, this, [this] {
         [](Store& into) -> QCoro::Task<> { co_await into.scan(PluginScanner::defaultRoots(), 20); }(store_);
@@ -269,9 +270,10 @@ ProjectCheckView::ProjectCheckView(Store& store, ProjectCheckSession& session, Q
     promptColumn->addWidget(inventoryButton_, 0, Qt::AlignLeft);
     page_->addWidget(inventoryPrompt_);
 
-    reportNote_ = mutedLabel(localized("Abgleich mit dem lokalen Inventar. Lizenz, Ladbarkeit, Medien und verschachtelte "
-                                       "Plugins in Wrappern werden im Host geprüft."),
-                             this, 11);
+    reportNote_ = mutedLabel(
+        localized("Abgleich mit dem lokalen Inventar. Lizenz, Ladbarkeit, Medien und verschachtelte "
+                  "Plugins in Wrappern werden im Host geprüft."),
+        this, 11);
     page_->addWidget(reportNote_);
     page_->addStretch(0);
 
@@ -337,8 +339,8 @@ void ProjectCheckView::setActionError(const QString& text) {
     actionError_ = text;
     if (text.isEmpty())
         return;
-    auto* alert = new QMessageBox(QMessageBox::Warning, localized("Projektaktion fehlgeschlagen"), text, QMessageBox::Ok,
-                                  this);
+    auto* alert = new QMessageBox(QMessageBox::Warning, localized("Projektaktion fehlgeschlagen"), text,
+                                  QMessageBox::Ok, this);
     alert->setObjectName(QStringLiteral("projectActionFailure"));
     alert->setAttribute(Qt::WA_DeleteOnClose);
     connect(alert, &QMessageBox::finished, this, [this] { actionError_.clear(); });
@@ -357,9 +359,9 @@ void ProjectCheckView::chooseFiles() {
 
 void ProjectCheckView::showPasteSheet() {
     const auto* check = session_.selected();
-    auto* sheet = new ProjectListPasteView(check ? check->file : std::nullopt,
-                                           [this](PPI::Project project) { session_.acceptPasted(std::move(project)); },
-                                           this);
+    auto* sheet = new ProjectListPasteView(
+        check ? check->file : std::nullopt,
+        [this](PPI::Project project) { session_.acceptPasted(std::move(project)); }, this);
     sheet->setAttribute(Qt::WA_DeleteOnClose);
     sheet->open();
 }
@@ -377,7 +379,8 @@ std::vector<PPI::Entry> ProjectCheckView::listedEntries() const {
         return out;
     const ComparisonSearch search(session_.searchText().toStdString());
     for (const auto& e : session_.report()->entries)
-        if (search.matches({e.reference.name, PPI::rawValue(e.reference.format), PPI::title(e.status), e.note}))
+        if (search.matches(
+                {e.reference.name, PPI::rawValue(e.reference.format), PPI::title(e.status), e.note}))
             out.push_back(e);
     return out;
 }
@@ -418,7 +421,8 @@ void ProjectCheckView::refresh() {
     importRow_->setVisible(hasChecks);
     importHint_->setText(dropTargeted_ ? localized("Datei loslassen") : localized("oder hier ablegen"));
     dropArea_->setVisible(!hasChecks);
-    dropTitle_->setText(dropTargeted_ ? localized("Datei loslassen") : localized("Projektdatei hier ablegen"));
+    dropTitle_->setText(dropTargeted_ ? localized("Datei loslassen")
+                                      : localized("Projektdatei hier ablegen"));
     dropArea_->update();
 
     picker_->setVisible(session_.checks().size() >= 2);
@@ -475,8 +479,9 @@ void ProjectCheckView::rebuildList() {
     if (report.project.coverage)
         listLayout_->addWidget(mutedLabel(q(*report.project.coverage), list_, 13));
     if (report.project.unreadable >= 1) {
-        auto* warning = new QLabel(QStringLiteral("%1 Einträge konnten nicht gelesen werden.").arg(report.project.unreadable),
-                                   list_);
+        auto* warning = new QLabel(
+            QStringLiteral("%1 Einträge konnten nicht gelesen werden.").arg(report.project.unreadable),
+            list_);
         warning->setObjectName(QStringLiteral("unreadableWarning"));
         listLayout_->addWidget(warning);
     }
@@ -491,7 +496,8 @@ void ProjectCheckView::rebuildList() {
                 section.push_back(&e);
         if (section.empty())
             continue;
-        auto* heading = new QLabel(q(PPI::title(status)) + QStringLiteral(" \u00B7 %1").arg(section.size()), list_);
+        auto* heading =
+            new QLabel(q(PPI::title(status)) + QStringLiteral(" \u00B7 %1").arg(section.size()), list_);
         heading->setFont(Studio::font(13, QFont::DemiBold));
         heading->setObjectName(QStringLiteral("sectionHeader"));
         listLayout_->addWidget(heading);
@@ -513,7 +519,8 @@ void ProjectCheckView::rebuildList() {
                 texts->addWidget(mutedLabel(q(e->note), row, 11));
             rowLayout->addLayout(texts, 1);
             if (e->reference.occurrences)
-                rowLayout->addWidget(mutedLabel(QStringLiteral("%1\u00D7").arg(*e->reference.occurrences), row, 11));
+                rowLayout->addWidget(
+                    mutedLabel(QStringLiteral("%1\u00D7").arg(*e->reference.occurrences), row, 11));
             rowLayout->addWidget(new FormatLabel(q(PPI::rawValue(e->reference.format)), row));
             listLayout_->addWidget(row);
         }
@@ -540,9 +547,10 @@ void ProjectCheckView::rebuildRecovery(const ProjectCheck& check) {
         buttons->addWidget(open);
         buttons->addWidget(retry);
         column->addLayout(buttons);
-        column->addWidget(mutedLabel(localized("Alternativ kannst du «Session Info as Text» mit Plugin-Liste exportieren "
-                                               "und die Textdatei hier ablegen."),
-                                     recovery_, 11));
+        column->addWidget(
+            mutedLabel(localized("Alternativ kannst du «Session Info as Text» mit Plugin-Liste exportieren "
+                                 "und die Textdatei hier ablegen."),
+                       recovery_, 11));
     } else if (check.file && ProjectPluginReader::isLogicProject(*check.file)) {
         auto* paste = new StudioPrimaryButton(localized("Plugin-Liste einfügen …"), recovery_);
         connect(paste, &QPushButton::clicked, this, &ProjectCheckView::showPasteSheet);

@@ -21,7 +21,8 @@ using PPI = ProjectPluginInventory;
 
 ProjectListPasteView::ProjectListPasteView(std::optional<std::filesystem::path> file,
                                            std::function<void(PPI::Project)> accept, QWidget* parent)
-    : QDialog(parent), accept_(std::move(accept)), logic_(file && ProjectPluginReader::isLogicProject(*file)) {
+    : QDialog(parent), accept_(std::move(accept)),
+      logic_(file && ProjectPluginReader::isLogicProject(*file)) {
     setObjectName(QStringLiteral("ProjectListPasteView"));
     setFixedWidth(440);
     auto* column = new QVBoxLayout(this);
@@ -66,7 +67,8 @@ ProjectListPasteView::ProjectListPasteView(std::optional<std::filesystem::path> 
 
 std::vector<std::string> ProjectListPasteView::lines(const QString& names) {
     std::vector<std::string> out;
-    static const QRegularExpression breaks(QStringLiteral("[\\n\\r\\x{0085}\\x{2028}\\x{2029}\\x{000B}\\x{000C}]"));
+    static const QRegularExpression breaks(
+        QStringLiteral("[\\n\\r\\x{0085}\\x{2028}\\x{2029}\\x{000B}\\x{000C}]"));
     for (const auto& piece : names.split(breaks, Qt::SkipEmptyParts)) {
         QString probe = piece;
         probe.remove(QLatin1Char(' ')).remove(QLatin1Char('\t'));
@@ -88,7 +90,8 @@ void ProjectListPasteView::submit() {
     const QString title = title_->text().isEmpty() ? QStringLiteral("Plugin-Liste") : title_->text();
     const std::string source = logic_ ? "Logic Pro · Manuelle Liste" : "Eingefügte Plugin-Liste";
     const auto format = static_cast<PPI::Format>(format_->currentData().toInt());
-    auto project = ProjectPluginReader::pasted(lines(names_->toPlainText()), title.toStdString(), source, format);
+    auto project =
+        ProjectPluginReader::pasted(lines(names_->toPlainText()), title.toStdString(), source, format);
     if (accept_)
         accept_(std::move(project));
     accept();

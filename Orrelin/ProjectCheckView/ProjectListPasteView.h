@@ -20,7 +20,8 @@ class ProjectListPasteView : public QDialog {
     Q_OBJECT
 public:
     ProjectListPasteView(std::optional<std::filesystem::path> file,
-                         std::function<void(ProjectPluginInventory::Project)> accept, QWidget* parent = nullptr);
+                         std::function<void(ProjectPluginInventory::Project)> accept,
+                         QWidget* parent = nullptr);
 
     // The pasted text's lines that hold more than blanks and tabs, untrimmed.
     static std::vector<std::string> lines(const QString& names);

@@ -27,9 +27,11 @@ using PPI = ProjectPluginInventory;
 namespace {
 
 const std::string reaper = "<REAPER_PROJECT\n  <TRACK\n    <FXCHAIN\n"
-                           "      <VST \"VST3: Pro-Q 3 (FabFilter)\" \"Pro-Q 3.vst3\" 0 \"\" 1{01234567-89ab-cdef-0123-456789abcdef}\n"
+                           "      <VST \"VST3: Pro-Q 3 (FabFilter)\" \"Pro-Q 3.vst3\" 0 \"\" "
+                           "1{01234567-89ab-cdef-0123-456789abcdef}\n"
                            "      >\n      <VST \"VST: Tape Echo (Acme)\" tape.vst\n      >\n"
-                           "      <VST \"VST3: Pro-Q 3 (FabFilter)\" \"Pro-Q 3.vst3\" 0 \"\" 1{01234567-89ab-cdef-0123-456789abcdef}\n"
+                           "      <VST \"VST3: Pro-Q 3 (FabFilter)\" \"Pro-Q 3.vst3\" 0 \"\" "
+                           "1{01234567-89ab-cdef-0123-456789abcdef}\n"
                            "      >\n    >\n  >\n>\n";
 
 class ProjectCheckViewTest : public StoreTest {
@@ -38,8 +40,8 @@ protected:
 
     void libraryScanned() {
         auto proQ = makePlugin("Pro-Q 3", "FabFilter");
-        proQ.installations[0] = Installation("/Library/Audio/Plug-Ins/VST3/Pro-Q 3.vst3", PluginFormat::vst3, "3",
-                                             "com.fabfilter.ProQ3", {"arm64"});
+        proQ.installations[0] = Installation("/Library/Audio/Plug-Ins/VST3/Pro-Q 3.vst3", PluginFormat::vst3,
+                                             "3", "com.fabfilter.ProQ3", {"arm64"});
         proQ.installations[0].processorCID = "0123456789ABCDEF0123456789ABCDEF";
         auto library = libraryWith({proQ});
         library.lastScan = Date{1000};
@@ -66,7 +68,8 @@ TEST_F(ProjectCheckViewTest, ALoadIsReadInOrderAndMatchedAgainstTheLibrary) {
     EXPECT_TRUE(view.dropArea()->isVisible());
 
     std::vector<QString> failures;
-    QObject::connect(&s, &ProjectCheckSession::actionFailed, [&](const QString& m) { failures.push_back(m); });
+    QObject::connect(&s, &ProjectCheckSession::actionFailed,
+                     [&](const QString& m) { failures.push_back(m); });
     EXPECT_TRUE(s.load({home / "notes.pdf"}));
     ASSERT_EQ(failures.size(), 1u);
     EXPECT_EQ(failures[0], QStringLiteral("Diese Datei wird vom Projektcheck nicht unterstützt. Wähle eine "
@@ -83,7 +86,8 @@ TEST_F(ProjectCheckViewTest, ALoadIsReadInOrderAndMatchedAgainstTheLibrary) {
 
     ASSERT_TRUE(s.report());
     EXPECT_EQ(s.report()->summary(), "2 Plugins · 1 vorhanden · 1 fehlend");
-    EXPECT_EQ(s.checks()[1].error, QStringLiteral("Die Plugin-Liste für REAPER konnte nicht eindeutig gelesen werden."));
+    EXPECT_EQ(s.checks()[1].error,
+              QStringLiteral("Die Plugin-Liste für REAPER konnte nicht eindeutig gelesen werden."));
     EXPECT_FALSE(view.dropArea()->isVisible());
     const auto texts = view.visibleTexts();
     EXPECT_TRUE(texts.contains(QStringLiteral("Mix 12")));
@@ -107,7 +111,8 @@ TEST_F(ProjectCheckViewTest, ALoadIsReadInOrderAndMatchedAgainstTheLibrary) {
     s.setSelectedID(s.checks()[1].id);
     s.refreshReport();
     EXPECT_FALSE(s.report());
-    EXPECT_TRUE(view.visibleTexts().contains(QStringLiteral("Die Plugin-Liste für REAPER konnte nicht eindeutig gelesen werden.")));
+    EXPECT_TRUE(view.visibleTexts().contains(
+        QStringLiteral("Die Plugin-Liste für REAPER konnte nicht eindeutig gelesen werden.")));
 }
 
 TEST_F(ProjectCheckViewTest, ANewLoadDropsTheResultsOfTheOldOne) {
@@ -141,7 +146,8 @@ TEST_F(ProjectCheckViewTest, WithoutInventoryTheReportWaitsAndAPastedListReplace
     ASSERT_TRUE(settleUntil([&] { return !s.checks()[0].loading; }));
     EXPECT_FALSE(s.report());
     EXPECT_EQ(inventories, 1); // the first inventory was asked for
-    EXPECT_TRUE(view.visibleTexts().contains(QStringLiteral("Für den Abgleich braucht Vellumo zuerst ein lokales Inventar.")));
+    EXPECT_TRUE(view.visibleTexts().contains(
+        QStringLiteral("Für den Abgleich braucht Vellumo zuerst ein lokales Inventar.")));
     // When the inventory arrives, the report follows.
     auto library = store->document().library();
     library.lastScan = Date{2000};
@@ -187,14 +193,17 @@ TEST_F(ProjectCheckViewTest, AProToolsSessionOpensOnlyWhenSafeAndFailsWithoutPro
     EXPECT_EQ(s.checks()[0].error, ProjectCheckSession::missingProTools());
     EXPECT_EQ(reads, 1);
     const auto texts = view.visibleTexts();
-    EXPECT_TRUE(texts.contains(QStringLiteral("Alternativ kannst du «Session Info as Text» mit Plugin-Liste exportieren "
-                                              "und die Textdatei hier ablegen.")));
+    EXPECT_TRUE(texts.contains(
+        QStringLiteral("Alternativ kannst du «Session Info as Text» mit Plugin-Liste exportieren "
+                       "und die Textdatei hier ablegen.")));
 
     // Pro Tools installed and opening the file: read again until the session answers.
     ProjectCheckServices installed = absent;
     int opened = 0;
     installed.locateProTools = [] { return std::optional<std::string>("/opt/Pro Tools.app"); };
-    installed.openWithProTools = [&](const std::filesystem::path&, const std::string&) { return ++opened, true; };
+    installed.openWithProTools = [&](const std::filesystem::path&, const std::string&) {
+        return ++opened, true;
+    };
     installed.pause = [](std::chrono::milliseconds, std::stop_token) -> QCoro::Task<bool> { co_return true; };
     auto elapsed = std::make_shared<std::chrono::steady_clock::time_point>();
     installed.now = [elapsed] { return *elapsed += std::chrono::milliseconds(2500); };
