@@ -27,6 +27,7 @@
 #include "Orrelin/Vault/VaultLifetime.h"
 #include "PluginCore/Insert/InsertLog.h"
 #include "PluginCore/Insert/InstalledDAWs.h"
+#include "PluginCore/Model/DAWTarget.h"
 #include "PluginCore/ProjectCheck/ProjectPluginReader.h"
 
 #include <QApplication>
@@ -332,6 +333,23 @@ void OrrelinApp::createLibraryWindow() {
                                std::move(services),
                                std::move(settingsServices)};
     context.sheets.appearance = &platform_.systemAppearance;
+    // Pro Tools as the platform knows it, by its bundle identifier.
+    const std::string proTools = daw::bundleID(DAWTarget::proTools);
+    context.projectCheck.locateProTools = [this, proTools]() -> std::optional<std::string> {
+        const auto found = platform_.applicationLocator.applications(proTools);
+        if (found.empty())
+            return std::nullopt;
+        return found.front().string();
+    };
+    context.projectCheck.proToolsRunning = [this, proTools] {
+        for (const auto& running : platform_.runningApplications.list())
+            if (running->bundleIdentifier() == proTools)
+                return true;
+        return false;
+    };
+    context.projectCheck.openWithProTools = [this](const fs::path& file, const std::string& application) {
+        return platform_.workspace.open({file.string()}, application);
+    };
     auto* content = new ContentView(std::move(context));
     library_->setContent(content);
     // While the project check shows a result, Ctrl+F searches the result instead of the library.

@@ -57,7 +57,7 @@ ContentView::ContentView(ContentViewContext context, QWidget* parent)
                                        std::move(context.settingsServices), context.updater, {});
     frame_->tool(WorkspaceTool::settings).setContent(preferences_);
     // The session lives with the window's content, so the checks survive leaving the tool.
-    projectCheckSession_ = new ProjectCheckSession(context.store, {}, this);
+    projectCheckSession_ = new ProjectCheckSession(context.store, std::move(context.projectCheck), this);
     projectCheck_ = new ProjectCheckView(context.store, *projectCheckSession_);
     frame_->tool(WorkspaceTool::project).setContent(projectCheck_);
     buildSidebar(context.scheduler);

@@ -11,6 +11,7 @@
 #include "Orrelin/MainWindow/Window/MainWindowSheets.h"
 #include "Orrelin/MainWindow/Workspace/WorkspacePanels.h"
 #include "Orrelin/PreferencesView/GeneralSettings.h"
+#include "Orrelin/ProjectCheckView/ProjectCheckSession.h"
 #include "Platform/WorkspaceEvents.h"
 
 #include <QDialog>
@@ -69,6 +70,8 @@ struct ContentViewContext {
     ContentViewServices services;
     GeneralSettingsServices settingsServices;
     MainWindowSheetServices sheets = {};
+    // Unset members: Pro Tools is never found, and the inventory scans the standard folders.
+    ProjectCheckServices projectCheck = {};
 };
 
 class ContentView : public QWidget {

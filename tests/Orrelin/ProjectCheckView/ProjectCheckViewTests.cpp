@@ -3,6 +3,7 @@
 
 #include "Orrelin/ComparisonReport/ComparisonExportMenu.h"
 #include "Orrelin/ComparisonReport/ComparisonSearchField.h"
+#include "Orrelin/ProjectCheckView/FileURLDrop.h"
 #include "Orrelin/ProjectCheckView/ProjectCheckSession.h"
 #include "Orrelin/ProjectCheckView/ProjectCheckView.h"
 #include "Orrelin/ProjectCheckView/ProjectListPasteView.h"
@@ -13,6 +14,7 @@
 #include "PluginCore/ProTools/ProToolsProjectImport.h"
 
 #include <QComboBox>
+#include <QDragEnterEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
@@ -231,4 +233,44 @@ TEST_F(ProjectCheckViewTest, AProToolsSessionOpensOnlyWhenSafeAndFailsWithoutPro
     ASSERT_TRUE(settleUntil([&] { return !u.checks()[0].loading; }));
     EXPECT_LE(reads, 16);
     EXPECT_EQ(u.checks()[0].error, QStringLiteral("Öffne zuerst eine Session in Pro Tools."));
+}
+
+TEST(FileURLDrop, TakesLocalFilesInDragOrderAndTellsTheHover) {
+    styleKitApplication();
+    QWidget target;
+    std::vector<bool> hover;
+    std::vector<std::vector<std::filesystem::path>> received;
+    new FileURLDrop(
+        &target, [&](bool on) { hover.push_back(on); },
+        [&](const std::vector<std::filesystem::path>& files) {
+            received.push_back(files);
+            return true;
+        });
+    QMimeData web;
+    web.setUrls({QUrl(QStringLiteral("https://example.com/a.rpp"))});
+    EXPECT_FALSE(FileURLDrop::validate(&web));
+    QDragEnterEvent refused(QPoint(1, 1), Qt::CopyAction, &web, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&target, &refused);
+    EXPECT_FALSE(refused.isAccepted());
+    EXPECT_TRUE(hover.empty());
+
+    QMimeData data;
+    data.setUrls(
+        {QUrl::fromLocalFile(QStringLiteral("/d/A.als")), QUrl(QStringLiteral("https://example.com/b.rpp")),
+         QUrl::fromLocalFile(QStringLiteral("/d/B.rpp")), QUrl::fromLocalFile(QStringLiteral("/d/A.als"))});
+    QDragEnterEvent enter(QPoint(1, 1), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton,
+                          Qt::NoModifier);
+    QCoreApplication::sendEvent(&target, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    EXPECT_EQ(enter.dropAction(), Qt::CopyAction);
+    QDragLeaveEvent leave;
+    QCoreApplication::sendEvent(&target, &leave);
+    QCoreApplication::sendEvent(&target, &enter);
+    QDropEvent drop(QPointF(1, 1), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&target, &drop);
+    EXPECT_TRUE(drop.isAccepted());
+    EXPECT_EQ(hover, (std::vector<bool>{true, false, true, false}));
+    EXPECT_TRUE(received.empty()); // handed over after the drop has ended
+    ASSERT_TRUE(settleUntil([&] { return !received.empty(); }));
+    EXPECT_EQ(received[0], (std::vector<std::filesystem::path>{"/d/A.als", "/d/B.rpp", "/d/A.als"}));
 }
