@@ -6,17 +6,44 @@ namespace qel {
 
 const std::vector<std::string>& AUCaptureImageReview::blocked() {
     static const std::vector<std::string> table = [] {
-        const char* phrases[] = {
-            "log in process failed", "login failed", "sign in failed", "login error", "new version available",
-            "update available", "please update", "upgrade now to unlock", "welcome to", "getting started",
-            "neue version verfügbar", "jetzt aktualisieren", "activation required", "activation failed",
-            "please activate", "not activated", "activate your product to get started",
-            "activate this product to get started", "license expired", "licence expired", "license not found",
-            "no valid license", "no valid licence", "trial expired", "trial has expired", "demo expired",
-            "demo has expired", "authorization failed", "not authorized", "log in to continue",
-            "sign in to continue", "failed to load", "error while loading", "lizenz abgelaufen",
-            "lizenz aktivieren", "aktivierung erforderlich", "aktivierung fehlgeschlagen",
-            "anmeldung fehlgeschlagen"};
+        const char* phrases[] = {"log in process failed",
+                                 "login failed",
+                                 "sign in failed",
+                                 "login error",
+                                 "new version available",
+                                 "update available",
+                                 "please update",
+                                 "upgrade now to unlock",
+                                 "welcome to",
+                                 "getting started",
+                                 "neue version verfügbar",
+                                 "jetzt aktualisieren",
+                                 "activation required",
+                                 "activation failed",
+                                 "please activate",
+                                 "not activated",
+                                 "activate your product to get started",
+                                 "activate this product to get started",
+                                 "license expired",
+                                 "licence expired",
+                                 "license not found",
+                                 "no valid license",
+                                 "no valid licence",
+                                 "trial expired",
+                                 "trial has expired",
+                                 "demo expired",
+                                 "demo has expired",
+                                 "authorization failed",
+                                 "not authorized",
+                                 "log in to continue",
+                                 "sign in to continue",
+                                 "failed to load",
+                                 "error while loading",
+                                 "lizenz abgelaufen",
+                                 "lizenz aktivieren",
+                                 "aktivierung erforderlich",
+                                 "aktivierung fehlgeschlagen",
+                                 "anmeldung fehlgeschlagen"};
         std::vector<std::string> normalised;
         for (const char* phrase : phrases)
             normalised.push_back(Plugin::normalized(phrase));
@@ -34,7 +61,8 @@ platform::TextRequest AUCaptureImageReview::makeRequest() {
     return request;
 }
 
-std::optional<std::string> AUCaptureImageReview::warning(const std::vector<platform::TextObservation>& lines) {
+std::optional<std::string>
+AUCaptureImageReview::warning(const std::vector<platform::TextObservation>& lines) {
     std::string joined;
     bool first = true;
     for (const auto& line : lines) {

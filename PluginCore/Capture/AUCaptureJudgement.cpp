@@ -31,8 +31,9 @@ AUCaptureJudgement AUCaptureJudgement::judge(const std::filesystem::path& folder
             return judgement;
         }
         if (!exitedWell)
-            judgement.completionWarning = "Aufnahme vollständig gespeichert; Aufnahmehelfer danach mit Code " +
-                                          std::to_string(status) + " beendet.";
+            judgement.completionWarning =
+                "Aufnahme vollständig gespeichert; Aufnahmehelfer danach mit Code " + std::to_string(status) +
+                " beendet.";
         judgement.result = std::move(*picture);
         return judgement;
     }
@@ -40,7 +41,8 @@ AUCaptureJudgement AUCaptureJudgement::judge(const std::filesystem::path& folder
         judgement.result = AUCaptureError::failed(*text);
         return judgement;
     }
-    std::string message = "Der Aufnahmehelfer wurde unerwartet beendet (Code " + std::to_string(status) + ").";
+    std::string message =
+        "Der Aufnahmehelfer wurde unerwartet beendet (Code " + std::to_string(status) + ").";
     if (stage)
         message += " Phase: " + label(*stage) + ".";
     message += " Die Bibliothek bleibt verfügbar.";

@@ -31,7 +31,9 @@ double CaptureHelperProtocol::watchdogSeconds(const std::optional<AUCaptureReque
 }
 
 bool CaptureHelperProtocol::permissionGranted(std::string_view output) {
-    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; };
+    const auto blank = [](char c) {
+        return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+    };
     while (!output.empty() && blank(output.front()))
         output.remove_prefix(1);
     while (!output.empty() && blank(output.back()))
@@ -39,7 +41,8 @@ bool CaptureHelperProtocol::permissionGranted(std::string_view output) {
     return output == allowedAnswer;
 }
 
-std::optional<std::string> CaptureHelperProtocol::permissionSwitch(const std::vector<std::string>& arguments) {
+std::optional<std::string>
+CaptureHelperProtocol::permissionSwitch(const std::vector<std::string>& arguments) {
     const auto has = [&](const char* name) {
         return std::find(arguments.begin(), arguments.end(), name) != arguments.end();
     };

@@ -19,8 +19,7 @@ fs::path CaptureWorkFolder::create(const fs::path& temporary) {
     // mkdir itself refuses an existing name, so nothing planted there in advance is taken over.
     if (::mkdir(folder.c_str(), 0700) != 0) {
         const int error = errno;
-        throw files::FileError(files::FileError::Reason::io,
-                               folder.string() + ": " + std::strerror(error));
+        throw files::FileError(files::FileError::Reason::io, folder.string() + ": " + std::strerror(error));
     }
     return folder;
 }
@@ -36,7 +35,8 @@ void CaptureWorkFolder::writeRequest(const fs::path& folder, const AUCaptureRequ
 
 std::optional<std::string> CaptureWorkFolder::readResult(const fs::path& file, std::size_t limit) {
     try {
-        return files::readBounded(file, {.maxBytes = limit, .refuseSymbolicLinks = true, .regularFilesOnly = true});
+        return files::readBounded(file,
+                                  {.maxBytes = limit, .refuseSymbolicLinks = true, .regularFilesOnly = true});
     } catch (const files::FileError&) {
         return std::nullopt;
     }

@@ -51,7 +51,8 @@ struct CaptureWorkFolder {
     // The helper's side; failures of the categories are ignored, the others throw files::FileError.
     static AUCaptureRequest readRequest(const std::filesystem::path& folder);
     static void writeErrorText(const std::filesystem::path& folder, const std::string& text);
-    static void writeCategories(const std::filesystem::path& folder, const std::vector<std::string>& categories);
+    static void writeCategories(const std::filesystem::path& folder,
+                                const std::vector<std::string>& categories);
 };
 
 } // namespace qel

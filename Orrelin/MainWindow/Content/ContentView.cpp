@@ -51,8 +51,9 @@ ContentView::ContentView(ContentViewContext context, QWidget* parent)
                                    model_->update();
                                }},
                               [this] { model_->backToSearch(); }};
-    preferences_ = new PreferencesView(context.store, std::move(bindings),
-                                       std::move(context.settingsServices), context.updater, {});
+    preferences_ =
+        new PreferencesView(context.store, std::move(bindings), std::move(context.settingsServices),
+                            context.updater, std::move(context.preferencesParts));
     frame_->tool(WorkspaceTool::settings).setContent(preferences_);
     buildSidebar(context.scheduler);
     buildBrowser(context.scheduler, model_->pasteboard());

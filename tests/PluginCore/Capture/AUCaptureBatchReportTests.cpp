@@ -25,7 +25,8 @@ TEST(AUCaptureBatchReport, TheSummaryCountsWhatTheUserCaresAbout) {
     EXPECT_EQ(withStates({{S::deferred, 2}}).summary(),
               "0 gespeichert · 0 ohne neues Bild · 0 übersprungen · 2 zurückgestellt");
     EXPECT_EQ(withStates({{S::kept, 1}, {S::deferred, 1}, {S::skipped, 4}}).summary(),
-              "0 gespeichert · 0 ohne neues Bild · 4 übersprungen · 1 zurückgestellt · 1 vorhandene Bilder behalten");
+              "0 gespeichert · 0 ohne neues Bild · 4 übersprungen · 1 zurückgestellt · 1 vorhandene Bilder "
+              "behalten");
     EXPECT_EQ(title(AUBatchState::pending), "Aufgenommen · noch nicht gespeichert");
     EXPECT_EQ(title(AUBatchState::noMatch), "Noch ohne Bild");
     EXPECT_EQ(auBatchStateFromRaw("Saved"), std::nullopt);
@@ -54,10 +55,13 @@ TEST(AUCaptureBatchReport, ReadsBackWhatItWroteAndNothingDamaged) {
     EXPECT_EQ(text.find("null"), std::string::npos);
 
     const auto read = [](const char* file) { return AUCaptureBatchReport::fromJson(json::parse(file)); };
-    EXPECT_FALSE(read(R"({"startedAt":1,"cancelled":false,"total":0,"entries":[],"mode":null,"extra":1})").mode);
-    EXPECT_THROW(read(R"({"startedAt":"2024-01-01","cancelled":false,"total":0,"entries":[]})"), json::JsonError);
+    EXPECT_FALSE(
+        read(R"({"startedAt":1,"cancelled":false,"total":0,"entries":[],"mode":null,"extra":1})").mode);
+    EXPECT_THROW(read(R"({"startedAt":"2024-01-01","cancelled":false,"total":0,"entries":[]})"),
+                 json::JsonError);
     EXPECT_THROW(read(R"({"startedAt":1,"total":0,"entries":[]})"), json::JsonError);
-    EXPECT_THROW(read(R"({"startedAt":1,"cancelled":false,"total":0,"entries":[],"mode":"fast"})"), json::JsonError);
+    EXPECT_THROW(read(R"({"startedAt":1,"cancelled":false,"total":0,"entries":[],"mode":"fast"})"),
+                 json::JsonError);
     EXPECT_THROW(read(R"({"startedAt":1,"cancelled":false,"total":1,"entries":[{"id":"a","name":"A",)"
                       R"("manufacturer":"M","state":"lost","message":""}]})"),
                  json::JsonError);

@@ -37,7 +37,9 @@ TEST(CaptureHelperProtocol, DeadlineAndWatchdogKeepTheirLimits) {
 TEST(CaptureHelperProtocol, OnlyTheExactWordGrantsThePermission) {
     for (const char* yes : {"allowed", "allowed\n", "  allowed \r\n", "\tallowed"})
         EXPECT_TRUE(Protocol::permissionGranted(yes)) << yes;
-    for (const char* no : {"Allowed\n", "allowed.", "not-allowed\n", "", "allowed\nallowed", "allow\xff" "ed"})
+    for (const char* no : {"Allowed\n", "allowed.", "not-allowed\n", "", "allowed\nallowed",
+                           "allow\xff"
+                           "ed"})
         EXPECT_FALSE(Protocol::permissionGranted(no)) << no;
 }
 
@@ -59,15 +61,17 @@ TEST(CaptureHelperProtocol, ArchitecturesDecideHowTheHelperStarts) {
         Protocol::workerArchitecture({"x86_64"}, {"arm64"}, "arm64");
         ADD_FAILURE();
     } catch (const AUCaptureError& e) {
-        EXPECT_STREQ(e.what(), "Dieses Plugin benötigt einen Intel-Aufnahmehelfer. Bitte die Universal-Version "
-                               "der App verwenden. Ein iLok behebt diesen Architekturkonflikt nicht.");
+        EXPECT_STREQ(e.what(),
+                     "Dieses Plugin benötigt einen Intel-Aufnahmehelfer. Bitte die Universal-Version "
+                     "der App verwenden. Ein iLok behebt diesen Architekturkonflikt nicht.");
     }
     try {
         Protocol::workerArchitecture(List{"arm64"}, {}, "x86_64");
         ADD_FAILURE();
     } catch (const AUCaptureError& e) {
-        EXPECT_STREQ(e.what(),
-                     "Plugin-Architektur nicht kompatibel mit diesem Mac (arm64). Keine Interface-Aufnahme möglich.");
+        EXPECT_STREQ(
+            e.what(),
+            "Plugin-Architektur nicht kompatibel mit diesem Mac (arm64). Keine Interface-Aufnahme möglich.");
     }
     try {
         Protocol::workerArchitecture(List{"i386", "ppc"}, {}, "arm64");
@@ -81,13 +85,13 @@ TEST(CaptureHelperProtocol, TheEnvironmentIsTheFixedSevenAndTheDisplay) {
     const auto environment = Protocol::workerEnvironment(
         {"/home/u", "u", "/run/user/1", {{"DISPLAY", ":5"}, {"HOME", "/elsewhere"}}});
     EXPECT_EQ(environment, (std::map<std::string, std::string>{{"DISPLAY", ":5"},
-                                                                {"HOME", "/home/u"},
-                                                                {"LANG", "en_US.UTF-8"},
-                                                                {"LOGNAME", "u"},
-                                                                {"PATH", "/usr/bin:/bin"},
-                                                                {"SHELL", "/bin/zsh"},
-                                                                {"TMPDIR", "/run/user/1"},
-                                                                {"USER", "u"}}));
+                                                               {"HOME", "/home/u"},
+                                                               {"LANG", "en_US.UTF-8"},
+                                                               {"LOGNAME", "u"},
+                                                               {"PATH", "/usr/bin:/bin"},
+                                                               {"SHELL", "/bin/zsh"},
+                                                               {"TMPDIR", "/run/user/1"},
+                                                               {"USER", "u"}}));
 }
 
 TEST(CaptureHelperProtocol, HelpersLieInTheBundleByFormat) {
