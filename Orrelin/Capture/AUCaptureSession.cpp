@@ -4,7 +4,8 @@
 
 namespace qel {
 
-QCoro::Task<std::string> AUCaptureSession::run(AUCaptureRequest request, RunOptions options, std::stop_token stop) {
+QCoro::Task<std::string> AUCaptureSession::run(AUCaptureRequest request, RunOptions options,
+                                               std::stop_token stop) {
     (void)request;
     (void)options;
     (void)stop;

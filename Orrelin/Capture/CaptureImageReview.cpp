@@ -63,15 +63,14 @@ platform::Image CaptureImageReview::thumbnail(const std::string& picture) {
     const QImage rgba = decoded.convertToFormat(QImage::Format_RGBA8888_Premultiplied);
     platform::Image image(rgba.width(), rgba.height());
     for (int y = 0; y < rgba.height(); ++y)
-        std::memcpy(image.pixels().data() + static_cast<std::size_t>(y) * rgba.width() * 4, rgba.constScanLine(y),
-                    static_cast<std::size_t>(rgba.width()) * 4);
+        std::memcpy(image.pixels().data() + static_cast<std::size_t>(y) * rgba.width() * 4,
+                    rgba.constScanLine(y), static_cast<std::size_t>(rgba.width()) * 4);
     return image;
 }
 
-QCoro::Task<std::optional<std::string>> CaptureImageReview::check(std::string picture,
-                                                                  std::chrono::nanoseconds timeout,
-                                                                  platform::TextRecognizer& recognizer,
-                                                                  Scheduler& scheduler, std::stop_token stop) {
+QCoro::Task<std::optional<std::string>>
+CaptureImageReview::check(std::string picture, std::chrono::nanoseconds timeout,
+                          platform::TextRecognizer& recognizer, Scheduler& scheduler, std::stop_token stop) {
     if (stop.stop_requested())
         throw CancellationError();
     auto job = std::make_shared<RecognitionJob>();
@@ -84,7 +83,8 @@ QCoro::Task<std::optional<std::string>> CaptureImageReview::check(std::string pi
     QThreadPool::globalInstance()->start(
         [job, picture = std::move(picture), &recognizer] {
             const platform::Image image = thumbnail(picture);
-            const auto warning = AUCaptureImageReview::recognize(image, recognizer, job->recognition.get_token());
+            const auto warning =
+                AUCaptureImageReview::recognize(image, recognizer, job->recognition.get_token());
             job->finish(warning, nullptr);
         },
         1);

@@ -23,9 +23,10 @@ struct CaptureImageReview {
     // The warning text when the picture shows a sign-in, activation, update or welcome screen;
     // none when it is clean, undecodable or unreadable. Throws AUCaptureError::failed with the
     // time-out text when the limit passes first, CancellationError once `stop` is requested.
-    static QCoro::Task<std::optional<std::string>> check(std::string picture, std::chrono::nanoseconds timeout,
-                                                         platform::TextRecognizer& recognizer, Scheduler& scheduler,
-                                                         std::stop_token stop = {});
+    static QCoro::Task<std::optional<std::string>> check(std::string picture,
+                                                         std::chrono::nanoseconds timeout,
+                                                         platform::TextRecognizer& recognizer,
+                                                         Scheduler& scheduler, std::stop_token stop = {});
     // The picture at most 1024 pixels on its longer side, turned as it is stored; null when the
     // bytes are no image.
     static platform::Image thumbnail(const std::string& picture);

@@ -27,10 +27,9 @@ bool CapturePermissionQuery::checkNow(const std::string& name, bool request) con
         return false;
     platform::SpawnOptions options;
     options.outputLimit = 4096; // one word is expected; the rest is read and dropped
-    auto child = processes_.spawn(
-        {program.string(), request ? CaptureHelperProtocol::permissionRequestSwitch
-                                   : CaptureHelperProtocol::permissionStatusSwitch},
-        {}, options);
+    auto child = processes_.spawn({program.string(), request ? CaptureHelperProtocol::permissionRequestSwitch
+                                                             : CaptureHelperProtocol::permissionStatusSwitch},
+                                  {}, options);
     if (!child)
         return false;
     auto status = child->wait(clock_.now() + answerLimit);
@@ -48,11 +47,13 @@ bool CapturePermissionQuery::checkNow(const std::string& name, bool request) con
 
 QCoro::Task<bool> CapturePermissionQuery::check(std::string name, bool request) const {
     // The query owns copies of what it uses; the panel may be gone when it ends.
-    const bool granted = co_await inBackground(
+    // Made before the pause: GCC 12 destroys a temporary of a co_await expression twice.
+    QFuture<bool> asking = inBackground(
         [&processes = processes_, &clock = clock_, bundle = bundle_, name, request] {
             return CapturePermissionQuery(processes, clock, bundle).checkNow(name, request);
         },
         background::utility);
+    const bool granted = co_await asking;
     co_return granted;
 }
 

@@ -77,9 +77,9 @@ void HelperCaptureSession::State::launch(const AUCaptureRequest& request, const 
     try {
         // Linux has no translated start: an Intel plug-in on another processor is refused by
         // the architecture rule, and any other start runs the helper as it is.
-        (void)CaptureHelperProtocol::workerArchitecture(request.pluginArchitectures.value_or(std::vector<std::string>{}),
-                                                        PluginScanner::architectures(helper),
-                                                        CaptureHelperProtocol::nativeArchitecture());
+        (void)CaptureHelperProtocol::workerArchitecture(
+            request.pluginArchitectures.value_or(std::vector<std::string>{}),
+            PluginScanner::architectures(helper), CaptureHelperProtocol::nativeArchitecture());
     } catch (const AUCaptureError&) {
         complete(std::nullopt, std::current_exception());
         return;
@@ -126,12 +126,13 @@ void HelperCaptureSession::State::launch(const AUCaptureRequest& request, const 
 }
 
 void HelperCaptureSession::State::scheduleFocusGuard() {
-    focusGuard = context.scheduler.schedule(std::chrono::milliseconds(150), [weak = weak_from_this()](bool fired) {
-        if (auto state = weak.lock(); state && fired) {
-            state->focusGuard.reset();
-            state->protectFocus();
-        }
-    });
+    focusGuard =
+        context.scheduler.schedule(std::chrono::milliseconds(150), [weak = weak_from_this()](bool fired) {
+            if (auto state = weak.lock(); state && fired) {
+                state->focusGuard.reset();
+                state->protectFocus();
+            }
+        });
 }
 
 void HelperCaptureSession::State::protectFocus() {
@@ -191,7 +192,8 @@ void HelperCaptureSession::State::complete(std::optional<std::string> picture, s
     pending->promise.finish();
 }
 
-HelperCaptureSession::HelperCaptureSession(Context context) : state_(std::make_shared<State>(std::move(context))) {}
+HelperCaptureSession::HelperCaptureSession(Context context)
+    : state_(std::make_shared<State>(std::move(context))) {}
 
 HelperCaptureSession::~HelperCaptureSession() {
     if (state_->process)
@@ -222,7 +224,8 @@ QCoro::Task<std::string> HelperCaptureSession::run(AUCaptureRequest request, Run
     if (options.helper)
         helper = *options.helper;
     else if (state->context.bundle)
-        helper = CaptureHelperProtocol::executable(*state->context.bundle, CaptureHelperProtocol::helperName(request));
+        helper = CaptureHelperProtocol::executable(*state->context.bundle,
+                                                   CaptureHelperProtocol::helperName(request));
     if (helper.empty() || !isExecutableFile(helper))
         throw AUCaptureError(AUCaptureError::Kind::missingHelper);
 
@@ -287,7 +290,8 @@ CaptureHelperProtocol::User HelperCaptureSession::currentUser(const fs::path& te
 
 fs::path HelperCaptureSession::privateTemporaryFolder() {
     std::error_code error;
-    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime && fs::is_directory(runtime, error))
+    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+        runtime && *runtime && fs::is_directory(runtime, error))
         return fs::path(runtime);
     const fs::path folder = files::homeFolder() / ".cache" / "qelmedia" / "tmp";
     files::createPrivateDirectories(folder);

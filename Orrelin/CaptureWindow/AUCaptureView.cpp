@@ -11,10 +11,10 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QKeyEvent>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -50,7 +50,9 @@ AUCaptureView::AUCaptureView(Store& store, Plugin plugin, std::shared_ptr<AUCapt
     auto* header = new QHBoxLayout;
     auto* titles = new QVBoxLayout;
     titles->setSpacing(5);
-    titles->addWidget(text("Plugin-Fenster aufnehmen", Studio::font(22, QFont::DemiBold), this));
+    auto* title = text("Plugin-Fenster aufnehmen", Studio::font(22, QFont::DemiBold), this);
+    title->setWordWrap(false);
+    titles->addWidget(title);
     subtitle_ = new QLabel(QString::fromStdString(plugin_.name) + QStringLiteral(" · AU"), this);
     subtitle_->setTextFormat(Qt::PlainText);
     subtitle_->setFont(Studio::font(13));
@@ -77,11 +79,13 @@ AUCaptureView::AUCaptureView(Store& store, Plugin plugin, std::shared_ptr<AUCapt
     heading->addWidget(text("Vorschau erstellen", Studio::font(17, QFont::Medium), startPane));
     heading->addStretch(1);
     startColumn->addLayout(heading);
-    startColumn->addWidget(text("Vellumo öffnet die Audio Unit kurz ohne Wiedergabe. Das Plugin kann nach einer "
-                                "Lizenz fragen.",
-                                Studio::font(13), startPane));
-    auto* keeps = text("Du prüfst das Bild vor dem Speichern. Es bleibt auf diesem Mac und ergänzt deine Galerie.",
-                       Studio::font(13), startPane);
+    startColumn->addWidget(
+        text("Vellumo öffnet die Audio Unit kurz ohne Wiedergabe. Das Plugin kann nach einer "
+             "Lizenz fragen.",
+             Studio::font(13), startPane));
+    auto* keeps =
+        text("Du prüfst das Bild vor dem Speichern. Es bleibt auf diesem Mac und ergänzt deine Galerie.",
+             Studio::font(13), startPane);
     mutedLabels_ << keeps;
     startColumn->addWidget(keeps);
     startButton_ = new StudioPrimaryButton(localized("AU-Aufnahme starten"), startPane);
@@ -100,7 +104,8 @@ AUCaptureView::AUCaptureView(Store& store, Plugin plugin, std::shared_ptr<AUCapt
     spinner->setTextVisible(false);
     spinner->setFixedWidth(160);
     runningColumn->addWidget(spinner, 0, Qt::AlignHCenter);
-    auto* opening = text("Das AU-Fenster wird kurz geöffnet und aufgenommen …", Studio::font(13), runningPane);
+    auto* opening =
+        text("Das AU-Fenster wird kurz geöffnet und aufgenommen …", Studio::font(13), runningPane);
     opening->setAlignment(Qt::AlignHCenter);
     runningColumn->addWidget(opening);
     auto* limit = text("Maximal 30 Sekunden. Du kannst die Aufnahme jederzeit abbrechen.", Studio::caption(),
@@ -196,7 +201,8 @@ void AUCaptureView::start() {
         std::optional<std::string> picture;
         std::optional<std::string> message;
         try {
-            picture = co_await store.captureAU(plugin, *session, stop);
+            QCoro::Task<std::string> capturing = store.captureAU(plugin, *session, stop);
+            picture = co_await std::move(capturing);
         } catch (const std::exception& e) {
             if (!stop.stop_requested())
                 message = e.what();
@@ -284,7 +290,8 @@ void AUCaptureView::applyScheme() {
     orange.setColor(QPalette::WindowText, QColor(0xE0, 0x6C, 0x00));
     failureLabel_->setPalette(orange);
     if (auto* symbol = findChild<QLabel*>(QStringLiteral("camera.viewfinder")))
-        symbol->setPixmap(QPixmap::fromImage(SymbolIcons::image("camera.viewfinder", 18, Studio::primaryText.resolve(scheme))));
+        symbol->setPixmap(QPixmap::fromImage(
+            SymbolIcons::image("camera.viewfinder", 18, Studio::primaryText.resolve(scheme))));
 }
 
 } // namespace qel

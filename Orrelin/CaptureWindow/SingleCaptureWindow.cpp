@@ -32,7 +32,8 @@ private:
 } // namespace
 
 SingleCaptureWindow::SingleCaptureWindow(const Plugin& plugin, Store& store,
-                                         std::shared_ptr<AUCaptureSession> session, std::function<void()> didClose,
+                                         std::shared_ptr<AUCaptureSession> session,
+                                         std::function<void()> didClose,
                                          platform::SystemAppearance* appearance)
     : session_(std::move(session)), didClose_(std::move(didClose)) {
     auto* frame = new CaptureWindowFrame([this] { windowWillClose(); });

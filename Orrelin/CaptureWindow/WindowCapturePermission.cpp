@@ -33,7 +33,8 @@ QCoro::Task<> WindowCapturePermission::refresh() {
     allowed_ = permissions_.screenCapturePreflight();
     emit changed();
     for (const std::string& name : helperNames()) {
-        const bool answer = co_await query_.check(name, false);
+        QCoro::Task<bool> asking = query_.check(name, false);
+        const bool answer = co_await std::move(asking);
         if (!self)
             co_return;
         workers_[name] = answer;
@@ -43,8 +44,9 @@ QCoro::Task<> WindowCapturePermission::refresh() {
 
 QCoro::Task<> WindowCapturePermission::requestApplication() {
     QPointer<WindowCapturePermission> self(this);
-    const bool answer =
-        co_await inBackground([&permissions = permissions_] { return permissions.screenCaptureRequest(); });
+    QFuture<bool> asking =
+        inBackground([&permissions = permissions_] { return permissions.screenCaptureRequest(); });
+    const bool answer = co_await asking;
     if (!self)
         co_return;
     allowed_ = answer;
@@ -57,7 +59,8 @@ QCoro::Task<> WindowCapturePermission::requestHelper(std::string helper) {
     QPointer<WindowCapturePermission> self(this);
     requesting_ = helper;
     emit changed();
-    const bool answer = co_await query_.check(helper, true);
+    QCoro::Task<bool> asking = query_.check(helper, true);
+    const bool answer = co_await std::move(asking);
     if (!self)
         co_return;
     workers_[helper] = answer;

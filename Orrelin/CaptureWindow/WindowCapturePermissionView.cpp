@@ -33,9 +33,10 @@ WindowCapturePermissionView::WindowCapturePermissionView(Store& store, platform:
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
     column->addWidget(line("Bildschirmaufnahme", Studio::headline(), this));
-    auto* intro = line("Für manche Bilder braucht Vellumo eine Freigabe von macOS. Die Helfer erfassen nur ihr "
-                       "eigenes Plugin-Fenster. Ohne Freigabe sucht Vellumo Herstellerbilder.",
-                       Studio::caption(), this);
+    auto* intro =
+        line("Für manche Bilder braucht Vellumo eine Freigabe von macOS. Die Helfer erfassen nur ihr "
+             "eigenes Plugin-Fenster. Ohne Freigabe sucht Vellumo Herstellerbilder.",
+             Studio::caption(), this);
     secondary_ << intro;
     column->addWidget(intro);
     application_ = new QPushButton(localized("Vellumo freigeben …"), this);
@@ -56,9 +57,10 @@ WindowCapturePermissionView::WindowCapturePermissionView(Store& store, platform:
         rows_.emplace(name, Row{button, granted, symbol});
         connect(button, &QPushButton::clicked, this, [this, name] { model_.requestHelper(name); });
     }
-    auto* after = line("Nach einer Freigabe die App gegebenenfalls neu öffnen und zurückgestellte Aufnahmen "
-                       "nachholen. Während eines Scans werden keine neuen Bildschirmberechtigungen angefordert.",
-                       Studio::caption(), this);
+    auto* after =
+        line("Nach einer Freigabe die App gegebenenfalls neu öffnen und zurückgestellte Aufnahmen "
+             "nachholen. Während eines Scans werden keine neuen Bildschirmberechtigungen angefordert.",
+             Studio::caption(), this);
     secondary_ << after;
     column->addWidget(after);
     connect(&model_, &WindowCapturePermission::changed, this, &WindowCapturePermissionView::refresh);

@@ -17,8 +17,8 @@ namespace qel {
 class WindowCapturePermissionView final : public QWidget {
     Q_OBJECT
 public:
-    WindowCapturePermissionView(Store& store, platform::Permissions& permissions, CapturePermissionQuery query,
-                                QWidget* parent = nullptr);
+    WindowCapturePermissionView(Store& store, platform::Permissions& permissions,
+                                CapturePermissionQuery query, QWidget* parent = nullptr);
 
     WindowCapturePermission& model() { return model_; }
     QPushButton* applicationButton() const { return application_; }

@@ -22,13 +22,15 @@ QCoro::Task<std::string> Store::captureAU(Plugin plugin, AUCaptureSession& sessi
     captures_->setCapturingPluginID(plugin.id);
     std::string data;
     try {
-        data = co_await session.run(request, {}, stop);
+        QCoro::Task<std::string> running = session.run(request, {}, stop);
+        data = co_await std::move(running);
     } catch (...) {
         captures_->setCapturingPluginID(std::nullopt);
         throw;
     }
-    const bool usable = co_await inBackground(
-        [bytes = data] { return ArtworkQuality::isUsable(bytes); }, background::utility);
+    // Made before the pause: GCC 12 destroys a temporary of a co_await expression twice.
+    QFuture<bool> checking = inBackground([bytes = data] { return ArtworkQuality::isUsable(bytes); });
+    const bool usable = co_await checking;
     captures_->setCapturingPluginID(std::nullopt);
     if (stop.stop_requested())
         throw CancellationError();

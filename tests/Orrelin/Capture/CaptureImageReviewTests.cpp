@@ -24,8 +24,8 @@ using namespace std::chrono_literals;
 // Answers the lines it was given, or holds on until its work is stopped.
 class ScriptedRecognizer final : public platform::TextRecognizer {
 public:
-    std::vector<platform::TextObservation> recognize(const platform::Image& image, const platform::TextRequest&,
-                                                     std::stop_token stop) override {
+    std::vector<platform::TextObservation>
+    recognize(const platform::Image& image, const platform::TextRequest&, std::stop_token stop) override {
         seenWidth = image.width();
         ++calls;
         if (holds) {
@@ -81,7 +81,8 @@ TEST(CaptureImageReview, AnswersTheWarningOrNothing) {
     auto clean = begin(CaptureImageReview::check(picture(300, 200), 30s, recognizer, scheduler));
     ASSERT_TRUE(runUntil([&] { return clean->done; }));
     ASSERT_FALSE(clean->error);
-    EXPECT_EQ(clean->value, std::optional<std::optional<std::string>>(std::nullopt));
+    ASSERT_TRUE(clean->value);
+    EXPECT_FALSE(*clean->value);
 
     const int before = recognizer.calls;
     auto notAPicture = begin(CaptureImageReview::check("no picture", 30s, recognizer, scheduler));
@@ -107,7 +108,8 @@ TEST(CaptureImageReview, TheTimeLimitAndTheCallerEndAHangingRecognition) {
 
     recognizer.stopped = false;
     std::stop_source stop;
-    auto cancelled = begin(CaptureImageReview::check(picture(), 30s, recognizer, scheduler, stop.get_token()));
+    auto cancelled =
+        begin(CaptureImageReview::check(picture(), 30s, recognizer, scheduler, stop.get_token()));
     ASSERT_TRUE(runUntil([&] { return recognizer.calls == 2; }));
     stop.request_stop();
     ASSERT_TRUE(runUntil([&] { return cancelled->done; }));

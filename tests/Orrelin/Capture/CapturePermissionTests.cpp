@@ -15,8 +15,8 @@
 #include "support/sim/VirtualTime.h"
 
 #include <QLabel>
-#include <QVBoxLayout>
 #include <QPushButton>
+#include <QVBoxLayout>
 #include <thread>
 
 namespace qel::test {
@@ -115,7 +115,8 @@ TEST_F(CapturePermissionTest, AGrantedHelperRequestRetriesTheDeferredPlugIns) {
     WindowCapturePermissionView panel(s, permissions, query());
     const std::string au = CaptureHelperProtocol::audioUnitHelper, vst3 = CaptureHelperProtocol::vst3Helper;
     EXPECT_FALSE(panel.applicationButton()->isHidden());
-    EXPECT_FALSE(panel.requestButton(au)->isHidden()) << "before the first answer every row offers its request";
+    EXPECT_FALSE(panel.requestButton(au)->isHidden())
+        << "before the first answer every row offers its request";
     EXPECT_TRUE(panel.requestButton(au)->isEnabled());
 
     ASSERT_TRUE(finishTask(panel.model().refresh()));
@@ -131,7 +132,8 @@ TEST_F(CapturePermissionTest, AGrantedHelperRequestRetriesTheDeferredPlugIns) {
     ASSERT_TRUE(runUntil([&] { return request->done; }));
     EXPECT_TRUE(panel.model().granted(au));
     EXPECT_FALSE(panel.model().requesting());
-    EXPECT_EQ(s.captures().automaticArtworkState().attempts, (std::map<std::string, std::string>{{"other", "kept"}}));
+    EXPECT_EQ(s.captures().automaticArtworkState().attempts,
+              (std::map<std::string, std::string>{{"other", "kept"}}));
     EXPECT_TRUE(fs::exists(folder / "automatic-au-artwork.json"));
 
     permissions.setScreenCapture(true);
@@ -159,17 +161,20 @@ TEST_P(CapturePermissionScreenshot, SavesThePanelWithOneHelperGranted) {
     frame.show();
     ASSERT_TRUE(finishTask(panel->model().refresh()));
     QCoreApplication::processEvents();
-    const QString file = screenshotFolder() + QStringLiteral("/capture-permission-%1.png")
-                                                  .arg(GetParam() == ColorScheme::dark ? "dark" : "light");
-    EXPECT_TRUE(saveScreenshot(frame, file,
-                               {QString::fromUtf8("Bildschirmaufnahme"), QString::fromUtf8("Vellumo freigeben …"),
-                                QString::fromUtf8("AU-Aufnahmen"), QString::fromUtf8("Freigegeben"),
-                                QString::fromUtf8("VST3-Aufnahmen"), QString::fromUtf8("Freigeben …")}));
+    const QString file =
+        screenshotFolder() +
+        QStringLiteral("/capture-permission-%1.png").arg(GetParam() == ColorScheme::dark ? "dark" : "light");
+    EXPECT_TRUE(
+        saveScreenshot(frame, file,
+                       {QString::fromUtf8("Bildschirmaufnahme"), QString::fromUtf8("Vellumo freigeben …"),
+                        QString::fromUtf8("AU-Aufnahmen"), QString::fromUtf8("Freigegeben"),
+                        QString::fromUtf8("VST3-Aufnahmen"), QString::fromUtf8("Freigeben …")}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Schemes, CapturePermissionScreenshot,
-                         ::testing::Values(ColorScheme::light, ColorScheme::dark),
-                         [](const auto& testInfo) { return std::string(testInfo.param == ColorScheme::dark ? "dark" : "light"); });
+                         ::testing::Values(ColorScheme::light, ColorScheme::dark), [](const auto& testInfo) {
+                             return std::string(testInfo.param == ColorScheme::dark ? "dark" : "light");
+                         });
 
 } // namespace
 } // namespace qel::test

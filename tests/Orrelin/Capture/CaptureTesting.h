@@ -62,8 +62,7 @@ inline std::filesystem::path writeInterfacePicture(const std::filesystem::path& 
 }
 
 struct CapturePlugin {
-    explicit CapturePlugin(const TempDir& root, std::string name = "Shine.component")
-        : bundle(root / name) {
+    explicit CapturePlugin(const TempDir& root, std::string name = "Shine.component") : bundle(root / name) {
         std::filesystem::create_directories(bundle / "Contents" / "Resources");
     }
     void play(const json::Value& scenario) const {

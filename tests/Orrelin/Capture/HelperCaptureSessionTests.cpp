@@ -2,8 +2,8 @@
 // end, with its exact German text, the deadline's edge values in virtual time, and the work
 // folder gone afterwards.
 
-#include "Orrelin/Capture/HelperCaptureSession.h"
 #include "Orrelin/Capture/CaptureTesting.h"
+#include "Orrelin/Capture/HelperCaptureSession.h"
 #include "Orrelin/Support/CancellationError.h"
 #include "Orrelin/TestSupport/VirtualScheduler.h"
 #include "Platform/Linux/SystemClock.h"
@@ -50,7 +50,12 @@ protected:
     }
 
     HelperCaptureSession::Context context() {
-        return {processes, clock, scheduler, nullptr, std::nullopt, temporary,
+        return {processes,
+                clock,
+                scheduler,
+                nullptr,
+                std::nullopt,
+                temporary,
                 HelperCaptureSession::currentUser(temporary)};
     }
 
@@ -118,19 +123,22 @@ TEST_F(HelperCaptureSessionTest, EveryEndingOfARunHasItsOwnOutcome) {
          "Aufnahme vollständig gespeichert; Aufnahmehelfer danach mit Code 3 beendet."},
         {"error file", scenario({step("stage", "editor"), step("error", "Lizenz fehlt.")}, exitWith(1)),
          std::nullopt, "Lizenz fehlt."},
-        {"error file of 31,999 bytes", scenario({longError}, exitWith(1)), std::nullopt, std::string(31'997, 'x')},
-        {"error file of 32,000 bytes", scenario({step("stage", "editor"), tooLongError}, exitWith(1)), std::nullopt,
-         unexpected + "1). Phase: Interface öffnen." + available},
+        {"error file of 31,999 bytes", scenario({longError}, exitWith(1)), std::nullopt,
+         std::string(31'997, 'x')},
+        {"error file of 32,000 bytes", scenario({step("stage", "editor"), tooLongError}, exitWith(1)),
+         std::nullopt, unexpected + "1). Phase: Interface öffnen." + available},
         {"watchdog with a picture", scenario({saved, complete}, exitWith(124)), std::nullopt,
          AUCaptureError(AUCaptureError::Kind::timeout).what()},
         {"crash in a stage", scenario({step("stage", "drawing")}, step("segfault", true)), std::nullopt,
          unexpected + "11). Phase: Interface zeichnen." + available},
         {"abort without a stage", scenario({wrongStage}, step("abort", true)), std::nullopt,
          unexpected + "6)." + available},
-        {"stage file over 128 bytes", scenario({longStage}, exitWith(7)), std::nullopt, unexpected + "7)." + available},
+        {"stage file over 128 bytes", scenario({longStage}, exitWith(7)), std::nullopt,
+         unexpected + "7)." + available},
         {"saved without a picture", scenario({complete}, exitWith(0)), std::nullopt, unsuitable},
         {"picture of 5,000,000 bytes", scenario({exact, complete}, exitWith(0)), std::nullopt, ""},
-        {"picture of 5,000,001 bytes", scenario({oversized, complete}, exitWith(0)), std::nullopt, unsuitable},
+        {"picture of 5,000,001 bytes", scenario({oversized, complete}, exitWith(0)), std::nullopt,
+         unsuitable},
         {"link planted as the picture", scenario({link, complete}, exitWith(0)), std::nullopt, unsuitable},
         {"FIFO planted as the picture", scenario({step("fifo", "capture.png"), complete}, exitWith(0)),
          std::nullopt, unsuitable},
@@ -178,7 +186,8 @@ TEST_F(HelperCaptureSessionTest, TheHelperGetsItsFolderAndAFixedEnvironment) {
     capture(plugin.request());
     const std::string lines = readFile(record);
     EXPECT_EQ(lines.find("arg " + temporary.string() + "/QEL-AU-"), 0u) << lines;
-    for (const char* expected : {"env PATH=/usr/bin:/bin\n", "env LANG=en_US.UTF-8\n", "env SHELL=/bin/zsh\n"})
+    for (const char* expected :
+         {"env PATH=/usr/bin:/bin\n", "env LANG=en_US.UTF-8\n", "env SHELL=/bin/zsh\n"})
         EXPECT_NE(lines.find(expected), std::string::npos) << expected;
     EXPECT_NE(lines.find("env TMPDIR=" + temporary.string() + "\n"), std::string::npos);
     EXPECT_EQ(lines.find("ASAN_OPTIONS"), std::string::npos) << "nothing of ours leaks through";

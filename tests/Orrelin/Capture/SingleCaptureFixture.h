@@ -16,11 +16,14 @@ namespace qel::test {
 
 // Writes an Audio Unit bundle for "Shine" by "Maker" and points the stand-in's scenario at it.
 inline Plugin shineAudioUnit(const TempDir& root) {
-    const plist::Value info(plist::Dictionary{
-        {"CFBundleIdentifier", "com.maker.shine"},
-        {"AudioComponents", plist::Value(plist::Array{plist::Value(plist::Dictionary{
-                                {"name", "Maker: Shine"}, {"type", "aufx"}, {"subtype", "Shin"},
-                                {"manufacturer", "Mkr1"}, {"version", 65536}})})}});
+    const plist::Value info(
+        plist::Dictionary{{"CFBundleIdentifier", "com.maker.shine"},
+                          {"AudioComponents",
+                           plist::Value(plist::Array{plist::Value(plist::Dictionary{{"name", "Maker: Shine"},
+                                                                                    {"type", "aufx"},
+                                                                                    {"subtype", "Shin"},
+                                                                                    {"manufacturer", "Mkr1"},
+                                                                                    {"version", 65536}})})}});
     const std::filesystem::path bundle =
         root.write("Plug-Ins/Shine.component/Contents/Info.plist", plistBytes(info, PlistForm::xml))
             .parent_path()
@@ -71,8 +74,9 @@ protected:
     }
 
     std::shared_ptr<HelperCaptureSession> makeSession() {
-        return std::make_shared<HelperCaptureSession>(HelperCaptureSession::Context{
-            processes, realClock, scheduler, nullptr, bundle, temporary, HelperCaptureSession::currentUser(temporary)});
+        return std::make_shared<HelperCaptureSession>(
+            HelperCaptureSession::Context{processes, realClock, scheduler, nullptr, bundle, temporary,
+                                          HelperCaptureSession::currentUser(temporary)});
     }
 
     TempDir root;

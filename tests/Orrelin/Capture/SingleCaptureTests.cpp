@@ -14,9 +14,9 @@
 
 #include <QKeyEvent>
 #include <QLabel>
-#include <QVBoxLayout>
 #include <QPushButton>
 #include <QTest>
+#include <QVBoxLayout>
 
 namespace qel::test {
 namespace {
@@ -52,8 +52,9 @@ TEST_F(SingleCaptureTest, ACaptureOfTheHelperBecomesTheCoverOfAPlugInWithout) {
 
     s.saveCapture(*outcome->value, shine, false);
     const PluginDetails details = s.document().details(shine.id);
-    ASSERT_EQ(details.gallery().size(), 1u);
-    const PluginImage& image = details.gallery()[0];
+    const std::vector<PluginImage> gallery = details.gallery();
+    ASSERT_EQ(gallery.size(), 1u);
+    const PluginImage& image = gallery[0];
     EXPECT_EQ(details.imageFile, image.file) << "without a cover the capture becomes it";
     EXPECT_TRUE(image.source->starts_with("Lokale AU-Interface-Aufnahme · ")) << *image.source;
     EXPECT_TRUE(std::filesystem::is_regular_file(folder / "Images" / image.file));
@@ -84,9 +85,8 @@ protected:
     CaptureWindowTest() { styleKitApplication(); }
 
     SingleCaptureWindow& openWindow(Store& s) {
-        window = std::make_shared<SingleCaptureWindow>(shine, s, makeSession(), [&s] {
-            s.captures().setCaptureWindow(nullptr);
-        });
+        window = std::make_shared<SingleCaptureWindow>(shine, s, makeSession(),
+                                                       [&s] { s.captures().setCaptureWindow(nullptr); });
         s.captures().setCaptureWindow(window);
         window->bringToFront();
         return *window;
@@ -132,7 +132,8 @@ TEST_F(CaptureWindowTest, EscapeDuringACaptureCancelsItAndClosesTheWindow) {
 
 TEST_F(CaptureWindowTest, AFailureIsShownAsPlainTextAndABatchDisablesStarting) {
     Store& s = openWithShine();
-    play({{"steps", json::Array{json::Object{{"error", "<b>Lizenz</b> fehlt."}}}}, {"end", json::Object{{"exit", 1}}}});
+    play({{"steps", json::Array{json::Object{{"error", "<b>Lizenz</b> fehlt."}}}},
+          {"end", json::Object{{"exit", 1}}}});
     SingleCaptureWindow& w = openWindow(s);
     AUCaptureView& view = *w.view();
     view.start();
@@ -185,23 +186,27 @@ TEST_P(CaptureWindowScreenshot, SavesTheStartAndPreviewPanes) {
     userDefaults().remove(StudioAppearance::key);
     SimulatedSystemAppearance desktop(GetParam());
     helperSaves();
-    SingleCaptureWindow w(shine, s, makeSession(), [] {}, &desktop);
+    SingleCaptureWindow w(
+        shine, s, makeSession(), [] {}, &desktop);
     w.bringToFront();
     QCoreApplication::processEvents();
     EXPECT_TRUE(saveScreenshot(w.window(), file(QStringLiteral("capture-window-start")),
-                               {QString::fromUtf8("Plugin-Fenster aufnehmen"), QString::fromUtf8("Shine · AU"),
-                                QString::fromUtf8("Vorschau erstellen"), QString::fromUtf8("AU-Aufnahme starten"),
-                                QString::fromUtf8("Schliessen")}));
+                               {QString::fromUtf8("Plugin-Fenster aufnehmen"),
+                                QString::fromUtf8("Shine · AU"), QString::fromUtf8("Vorschau erstellen"),
+                                QString::fromUtf8("AU-Aufnahme starten"), QString::fromUtf8("Schliessen")}));
     w.view()->start();
     ASSERT_TRUE(runUntil([&] { return !w.view()->running(); }));
     QCoreApplication::processEvents();
-    EXPECT_TRUE(saveScreenshot(w.window(), file(QStringLiteral("capture-window-preview")),
-                               {QString::fromUtf8("Als Titelbild verwenden"), QString::fromUtf8("Erneut aufnehmen"),
-                                QString::fromUtf8("Zur Galerie hinzufügen")}));
+    EXPECT_TRUE(
+        saveScreenshot(w.window(), file(QStringLiteral("capture-window-preview")),
+                       {QString::fromUtf8("Als Titelbild verwenden"), QString::fromUtf8("Erneut aufnehmen"),
+                        QString::fromUtf8("Zur Galerie hinzufügen")}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Schemes, CaptureWindowScreenshot, ::testing::Values(ColorScheme::light, ColorScheme::dark),
-                         [](const auto& testInfo) { return std::string(testInfo.param == ColorScheme::dark ? "dark" : "light"); });
+INSTANTIATE_TEST_SUITE_P(Schemes, CaptureWindowScreenshot,
+                         ::testing::Values(ColorScheme::light, ColorScheme::dark), [](const auto& testInfo) {
+                             return std::string(testInfo.param == ColorScheme::dark ? "dark" : "light");
+                         });
 
 } // namespace
 } // namespace qel::test
