@@ -292,9 +292,11 @@ void DAWInsertBanner::arrange() {
     auto* followLayout = static_cast<QBoxLayout*>(followUps_->layout());
     followLayout->setDirection(QBoxLayout::LeftToRight);
     followLayout->setSpacing(9);
-    const int buttons = followUps_->isVisibleTo(this) ? followUps_->sizeHint().width() : 0;
+    // Their width side by side, whether or not the new content is on screen yet.
+    followLayout->invalidate();
+    const int buttons = followLayout->count() > 0 ? followLayout->sizeHint().width() : 0;
     // The row when the message fits on one line beside the follow-ups; else the follow-ups go
-    // below it, side by side while they fit, else one under the other.
+    // below it, one under the other at its leading edge.
     const int messageWidth = message_->fontMetrics().horizontalAdvance(message_->text()) + 4;
     row_ = messageWidth + (buttons ? buttons + 9 : 0) <= room;
     auto* bodyLayout = static_cast<QBoxLayout*>(body_->layout());
@@ -302,7 +304,7 @@ void DAWInsertBanner::arrange() {
     bodyLayout->setSpacing(row_ ? 9 : 8);
     bodyLayout->setAlignment(followUps_, row_ ? Qt::Alignment(Qt::AlignVCenter)
                                               : Qt::Alignment(Qt::AlignLeft | Qt::AlignTop));
-    if (!row_ && buttons > room) {
+    if (!row_) {
         followLayout->setDirection(QBoxLayout::TopToBottom);
         followLayout->setSpacing(6);
         for (int i = 0; i < followLayout->count(); ++i)

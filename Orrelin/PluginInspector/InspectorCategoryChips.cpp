@@ -11,7 +11,8 @@ namespace {
 class Chip final : public CategoryBadgeWidget {
 public:
     Chip(const std::string& category, InspectorCategoryChips::Select select, QWidget* parent)
-        : CategoryBadgeWidget(CategoryBadge(category), parent), category_(category), select_(std::move(select)) {
+        : CategoryBadgeWidget(CategoryBadge(category), parent), category_(category),
+          select_(std::move(select)) {
         if (select_) {
             setCursor(Qt::PointingHandCursor);
             setAccessibleName(QStringLiteral("Nach ") + badge().help() + QStringLiteral(" filtern"));

@@ -18,7 +18,8 @@ public:
     static constexpr int spacing = 5;
     static constexpr int lineSpacing = 4;
 
-    InspectorCategoryChips(const std::vector<std::string>& categories, Select select, QWidget* parent = nullptr);
+    InspectorCategoryChips(const std::vector<std::string>& categories, Select select,
+                           QWidget* parent = nullptr);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;

@@ -38,8 +38,9 @@ std::optional<std::string> processID(const std::string& value) {
 
 // The toolkit's own options of the window, with a value or without; Qt reads them itself.
 constexpr std::array<std::string_view, 11> qtValueOptions{
-    "-platform", "-platformpluginpath", "-platformtheme", "-plugin",    "-qwindowgeometry", "-qwindowicon",
-    "-qwindowtitle", "-session",         "-display",       "-style",    "-stylesheet"};
+    "-platform",    "-platformpluginpath", "-platformtheme", "-plugin",  "-qwindowgeometry",
+    "-qwindowicon", "-qwindowtitle",       "-session",       "-display", "-style",
+    "-stylesheet"};
 constexpr std::array<std::string_view, 4> qtSwitches{"-reverse", "-widgetcount", "-nograb", "-dograb"};
 
 template <std::size_t N> bool among(const std::array<std::string_view, N>& names, std::string_view word) {
@@ -81,13 +82,32 @@ std::string valueList(const CommandLine::ModeSpec& mode) {
 
 const std::vector<CommandLine::ModeSpec>& CommandLine::modes() {
     static const std::vector<ModeSpec> table{
-        {Mode::flMidiProbe, "--fl-midi-probe", {}, {}, "hält FL Studios MIDI-Port und zeigt, was sein Skript meldet"},
-        {Mode::ptProbe, "--pt-probe", {"ORDNER"}, {}, "schreibt nach ORDNER/pt-probe.txt, was vom laufenden Pro Tools zu sehen ist"},
+        {Mode::flMidiProbe,
+         "--fl-midi-probe",
+         {},
+         {},
+         "hält FL Studios MIDI-Port und zeigt, was sein Skript meldet"},
+        {Mode::ptProbe,
+         "--pt-probe",
+         {"ORDNER"},
+         {},
+         "schreibt nach ORDNER/pt-probe.txt, was vom laufenden Pro Tools zu sehen ist"},
         {Mode::artworkSourcesJSON, "--artwork-sources-json", {}, {}, "die Bildquellen als JSON", false},
         {Mode::scanJSON, "--scan-json", {}, {}, "sucht die installierten Plugins und gibt sie als JSON aus"},
         {Mode::inspectPage, "--inspect-page", {"ADRESSE"}, {"PRODUKT"}, "liest eine Produktseite", false},
-        {Mode::research, "--research", {"HERSTELLER", "PRODUKT", "WEBSITE"}, {}, "recherchiert ein Produkt", false},
-        {Mode::discoverProduct, "--discover-product", {"STARTSEITE", "PRODUKT"}, {}, "sucht die Produktseiten eines Produkts", false, &publicHomepage},
+        {Mode::research,
+         "--research",
+         {"HERSTELLER", "PRODUKT", "WEBSITE"},
+         {},
+         "recherchiert ein Produkt",
+         false},
+        {Mode::discoverProduct,
+         "--discover-product",
+         {"STARTSEITE", "PRODUKT"},
+         {},
+         "sucht die Produktseiten eines Produkts",
+         false,
+         &publicHomepage},
     };
     return table;
 }
@@ -165,7 +185,8 @@ CommandLine::Parsed CommandLine::parse(const std::vector<std::string>& arguments
         } else if (const OptionSpec* option = optionNamed(word)) {
             Option o{word, std::nullopt};
             if (!option->valueName.empty()) {
-                const bool absent = i + 1 >= arguments.size() || (option->valueOptional && isKnownWord(arguments[i + 1]));
+                const bool absent =
+                    i + 1 >= arguments.size() || (option->valueOptional && isKnownWord(arguments[i + 1]));
                 if (absent && !option->valueOptional)
                     return fail(option->missing.empty()
                                     ? inQuotes(word) + " braucht " + std::string(option->valueName) + "."
@@ -203,8 +224,8 @@ CommandLine::Parsed CommandLine::parse(const std::vector<std::string>& arguments
     for (auto& [option, o] : given) {
         if (option->mode != parsed.mode) {
             const ModeSpec* owner = spec(option->mode);
-            return fail(inQuotes(o.name) + (owner ? " gilt nur mit " + inQuotes(owner->name) + "."
-                                               : " gilt nur ohne Modus."));
+            return fail(inQuotes(o.name) +
+                        (owner ? " gilt nur mit " + inQuotes(owner->name) + "." : " gilt nur ohne Modus."));
         }
         if (option->check && o.value)
             if (auto problem = option->check(*o.value))
@@ -215,7 +236,8 @@ CommandLine::Parsed CommandLine::parse(const std::vector<std::string>& arguments
         parsed.files = std::move(loose);
     } else {
         if (!loose.empty())
-            return fail("Überzähliges Argument " + inQuotes(loose.front()) + " nach " + inQuotes(winner->name) + ".");
+            return fail("Überzähliges Argument " + inQuotes(loose.front()) + " nach " +
+                        inQuotes(winner->name) + ".");
         if (!parsed.qtOptions.empty())
             return fail(inQuotes(parsed.qtOptions.front()) + " gilt nur für das Fenster.");
     }
@@ -239,11 +261,12 @@ std::string CommandLine::usage(std::string_view program) {
 }
 
 std::string CommandLine::help(std::string_view program) {
-    std::string text = std::string(displayName) +
-                       " – die Bibliothek der installierten Audio-Plugins, mit Einsetzen in die laufende DAW.\n\n" +
-                       usage(program) +
-                       "\n\nOhne Modus öffnet sich das Bibliotheksfenster; genannte Projektdateien werden darin "
-                       "geprüft.\n\nModi (einer je Aufruf; ein Modus öffnet kein Fenster):\n";
+    std::string text =
+        std::string(displayName) +
+        " – die Bibliothek der installierten Audio-Plugins, mit Einsetzen in die laufende DAW.\n\n" +
+        usage(program) +
+        "\n\nOhne Modus öffnet sich das Bibliotheksfenster; genannte Projektdateien werden darin "
+        "geprüft.\n\nModi (einer je Aufruf; ein Modus öffnet kein Fenster):\n";
     for (const auto& mode : modes()) {
         text += "  " + std::string(mode.name) + valueList(mode) + "\n      " + std::string(mode.summary) +
                 (mode.built ? "" : " (in dieser Version noch nicht verfügbar)") + "\n";
@@ -258,8 +281,9 @@ std::string CommandLine::help(std::string_view program) {
         if (option.mode == Mode::window)
             text += "    " + std::string(option.name) + " " + std::string(option.valueName) + "\n        " +
                     std::string(option.summary) + "\n";
-    text += "  --help, -h\n      zeigt diese Hilfe\n\nEnde: 0 bei Erfolg, 1 wenn ein Modus seine Aufgabe nicht "
-            "erfüllen konnte, 2 bei einem fehlerhaften Aufruf oder einem Modus, den es noch nicht gibt.\n";
+    text +=
+        "  --help, -h\n      zeigt diese Hilfe\n\nEnde: 0 bei Erfolg, 1 wenn ein Modus seine Aufgabe nicht "
+        "erfüllen konnte, 2 bei einem fehlerhaften Aufruf oder einem Modus, den es noch nicht gibt.\n";
     return text;
 }
 

@@ -39,7 +39,7 @@ public:
 
     struct OptionSpec {
         std::string_view name;
-        Mode mode;                 // the mode it belongs to
+        Mode mode;                  // the mode it belongs to
         std::string_view valueName; // empty: a switch without a value
         std::string_view summary;
         std::optional<std::string> (*check)(const std::string& value) = nullptr;
@@ -61,11 +61,11 @@ public:
 
     struct Parsed {
         Mode mode = Mode::window;
-        std::vector<std::string> values;   // the mode's values, verbatim
-        std::vector<Option> options;       // the chosen mode's options, in the order given
-        std::vector<std::string> files;    // the window's files to open
+        std::vector<std::string> values;    // the mode's values, verbatim
+        std::vector<Option> options;        // the chosen mode's options, in the order given
+        std::vector<std::string> files;     // the window's files to open
         std::vector<std::string> qtOptions; // the window's options for the toolkit, with their values
-        std::optional<std::string> error;  // why the line cannot be run
+        std::optional<std::string> error;   // why the line cannot be run
 
         bool has(std::string_view option) const;
         std::optional<std::string> value(std::string_view option) const;

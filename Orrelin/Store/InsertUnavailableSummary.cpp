@@ -11,12 +11,13 @@ std::string insertUnavailableSummary(const InsertController& controller, const s
     std::vector<std::string> reasons;
     int closed = 0;
     for (auto target : allDAWTargets) {
-        auto supporting = std::find_if(plugins.begin(), plugins.end(),
-                                       [&](const Plugin& plugin) { return controller.supports(plugin, target); });
+        auto supporting = std::find_if(plugins.begin(), plugins.end(), [&](const Plugin& plugin) {
+            return controller.supports(plugin, target);
+        });
         if (supporting == plugins.end())
             continue;
-        auto reason = controller.unavailableReason(*supporting, categories ? categories(*supporting) : std::vector<std::string>{},
-                                        target);
+        auto reason = controller.unavailableReason(
+            *supporting, categories ? categories(*supporting) : std::vector<std::string>{}, target);
         if (!reason || std::find(reasons.begin(), reasons.end(), *reason) != reasons.end())
             continue;
         closed += *reason == DAWInsertAvailability::openText(target);

@@ -122,7 +122,8 @@ protected:
     void shoot(const char* step, const QStringList& texts) {
         settle();
         const QString file =
-            screenshotFolder() + QStringLiteral("/first-contact-%1-%2.png").arg(QLatin1String(step)).arg(GetParam());
+            screenshotFolder() +
+            QStringLiteral("/first-contact-%1-%2.png").arg(QLatin1String(step)).arg(GetParam());
         EXPECT_TRUE(saveScreenshot(*window, file, texts)) << step;
     }
 
@@ -155,7 +156,8 @@ TEST_P(FirstContactTest, WithoutADAWTheInsertSaysSoOnceAndTheHintReplacesItWhenR
     QPushButton* inspectorInsert = visibleButton(QStringLiteral("insert"));
     ASSERT_NE(inspectorInsert, nullptr);
     EXPECT_FALSE(inspectorInsert->isEnabled());
-    EXPECT_EQ(inspectorInsert->toolTip().count(QStringLiteral("Öffne")), 1) << inspectorInsert->toolTip().toStdString();
+    EXPECT_EQ(inspectorInsert->toolTip().count(QStringLiteral("Öffne")), 1)
+        << inspectorInsert->toolTip().toStdString();
     EXPECT_TRUE(inspectorInsert->toolTip().startsWith(QString::fromUtf8(DAWInsertAvailability::openAnyText)));
 
     insert();
@@ -176,7 +178,8 @@ TEST_P(FirstContactTest, WithoutADAWTheInsertSaysSoOnceAndTheHintReplacesItWhenR
                                                 daw::insertPlacementHint(DAWTarget::reaper));
     shoot("reaper-opened", {hint});
     for (auto* label : window->findChildren<QLabel*>())
-        EXPECT_FALSE(label->isVisible() && label->text() == refusal) << "the old request stays beside the hint";
+        EXPECT_FALSE(label->isVisible() && label->text() == refusal)
+            << "the old request stays beside the hint";
 }
 
 TEST_P(FirstContactTest, AREAPERThatDoesNotAnswerCanBeCancelledAndTimesOutWithAWholeText) {
@@ -206,8 +209,8 @@ TEST_P(FirstContactTest, AREAPERThatDoesNotAnswerCanBeCancelledAndTimesOutWithAW
         env.scheduler.advance(std::chrono::milliseconds(10));
         return !controller().busy();
     }));
-    const QString cancelled =
-        QString::fromUtf8("REAPER-Verbindung abgebrochen. Klicke auf «REAPER verbinden», um es nochmals zu versuchen.");
+    const QString cancelled = QString::fromUtf8(
+        "REAPER-Verbindung abgebrochen. Klicke auf «REAPER verbinden», um es nochmals zu versuchen.");
     shoot("reaper-cancelled", {cancelled, QStringLiteral("REAPER verbinden")});
 
     // Without the hold the quarter of a minute passes in virtual time: the time-out, whole.
@@ -219,8 +222,8 @@ TEST_P(FirstContactTest, AREAPERThatDoesNotAnswerCanBeCancelledAndTimesOutWithAW
         env.scheduler.advance(std::chrono::milliseconds(10));
         return !controller().busy();
     }));
-    EXPECT_EQ(controller().message(),
-              "REAPER hat die Verbindung noch nicht bestätigt. Schließe offene Startdialoge und versuche es erneut.");
+    EXPECT_EQ(controller().message(), "REAPER hat die Verbindung noch nicht bestätigt. Schließe offene "
+                                      "Startdialoge und versuche es erneut.");
     shoot("reaper-timeout", {QString::fromStdString(controller().message())});
     // REAPER was started twice to take the script; both runs were waited for.
     EXPECT_EQ(env.simulated.processes.spawned.size(), 2u);
