@@ -79,9 +79,10 @@ public:
 private:
     static void handle(QtMsgType type, const QMessageLogContext& context, const QString& message) {
         if (type == QtFatalMsg) {
-            std::fputs("QELOrrelin: Das Programm braucht eine grafische Sitzung; es wurde kein Bildschirm "
-                       "gefunden.\n",
-                       stderr);
+            std::fprintf(stderr,
+                         "%s: Das Programm braucht eine grafische Sitzung; es wurde kein Bildschirm "
+                         "gefunden.\n",
+                         AppIdentity::fallbackName);
             std::fflush(stderr);
             std::_Exit(1);
         }
@@ -396,8 +397,11 @@ void OrrelinApp::createLibraryWindow() {
 
 void OrrelinApp::openWindow(std::string_view id) {
     if (id == mainID) {
-        if (!library_)
+        if (!library_) {
             createLibraryWindow();
+            if (QScreen* screen = QGuiApplication::primaryScreen())
+                library_->placeWithin(screen->availableGeometry());
+        }
         bringForward(library_);
     } else if (id == aboutID) {
         if (!about_) {

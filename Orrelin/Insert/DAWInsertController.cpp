@@ -95,6 +95,7 @@ InsertController::Progress DAWInsertController::progress() const {
     progress.needsReaperSetup = needsReaperSetup_;
     progress.needsPermission = needsPermission_;
     progress.needsScreenRecording = needsScreenRecording_;
+    progress.cancellable = busy_ && reaperCancel_.has_value();
     if (!message_.empty())
         progress.message = message_;
     return progress;
@@ -113,6 +114,12 @@ void DAWInsertController::setAvailability(DAWInsertAvailability availability) {
     if (availability == availability_)
         return;
     availability_ = std::move(availability);
+    // A DAW has opened: the hint about it replaces the request to open one.
+    if (!availability_.running.empty()) {
+        if (!busy_ && !openDAWRefusal_.empty() && message_ == openDAWRefusal_)
+            message_.clear();
+        openDAWRefusal_.clear();
+    }
     changed();
 }
 

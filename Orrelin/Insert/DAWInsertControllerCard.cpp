@@ -109,6 +109,7 @@ void DAWInsertController::insertFromArtwork(std::vector<Plugin> plugins, Categor
         text = "«" + name + "» passt nicht zu " + titles + ". " + reason;
     } else {
         text = "Öffne eine DAW, um «" + name + "» einzusetzen.";
+        openDAWRefusal_ = text;
     }
     if (first)
         pluginID_ = first->id;

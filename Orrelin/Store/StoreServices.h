@@ -72,6 +72,8 @@ public:
         bool needsReaperSetup = false;
         bool needsPermission = false;
         bool needsScreenRecording = false;
+        // The running work is the REAPER connection, which the user may cancel.
+        bool cancellable = false;
         bool operator==(const Progress&) const = default;
     };
 
@@ -144,6 +146,8 @@ public:
     virtual void dismissFeedback() {}
     // Installs REAPER's bridge script; the outcome becomes the message.
     virtual void connectReaper() {}
+    // Ends a running REAPER connection's wait; the feedback then says it was cancelled.
+    virtual void cancelReaperConnection() {}
     // Opens the guide for a missing privacy permission, with System Settings beside it.
     virtual void showPermissionGuide(DAWPermissionGuide guide) { (void)guide; }
 

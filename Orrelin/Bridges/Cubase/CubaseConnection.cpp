@@ -84,10 +84,8 @@ void CubaseConnection::throwDocumentsError(const fs::filesystem_error& error, DA
         const auto& title = daw::title(target);
         throw DAWInsertError::unavailable(
             "Für das MIDI-Remote-Skript braucht diese App Zugriff auf «Dokumente/Steinberg/" + title +
-            "». Erlaube den Zugriff unter Systemeinstellungen \u2192 Datenschutz & Sicherheit \u2192 Dateien "
-            "& "
-            "Ordner \u2192 Dokumente. Klicke danach auf «" +
-            title + " verbinden».");
+            "». Prüfe, ob der Ordner dir gehört und beschreibbar ist. Klicke danach auf «" + title +
+            " verbinden».");
     }
     throw error;
 }

@@ -277,9 +277,8 @@ std::exception_ptr FLStudioConnection::fileAccessError(std::exception_ptr error,
     return std::make_exception_ptr(DAWInsertError::unavailable(
         "Vellumo braucht Lese- und Schreibzugriff auf den FL-Benutzerdatenordner «" +
         userData.folder.string() +
-        "». Prüfe die Ordnerrechte und unter Systemeinstellungen → Datenschutz & Sicherheit → Dateien & "
-        "Ordner die "
-        "Freigabe für dieses Volume oder den Dokumente-Ordner."));
+        "». Prüfe, ob der Ordner dir gehört und beschreibbar ist, und ob sein Laufwerk eingehängt und "
+        "beschreibbar ist."));
 }
 
 FLStudioConnection::Status FLStudioConnection::status(platform::Pid pid) {

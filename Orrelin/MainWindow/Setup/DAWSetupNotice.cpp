@@ -39,7 +39,7 @@ std::string DAWSetupNotice::markedSeen(std::string_view seenIDs, const std::vect
 }
 
 std::string DAWSetupNotice::title(std::size_t hostCount) {
-    return hostCount == 1 ? "DAW auf diesem Mac erkannt" : "DAWs auf diesem Mac erkannt";
+    return hostCount == 1 ? "DAW auf diesem Computer erkannt" : "DAWs auf diesem Computer erkannt";
 }
 
 std::string DAWSetupNotice::hostsLine(const std::vector<DAWTarget>& hosts) {

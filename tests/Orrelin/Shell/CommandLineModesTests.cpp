@@ -177,5 +177,5 @@ TEST(CommandLineModes, AModeThisVersionLacksSaysSoAndFails) {
     EXPECT_EQ(result.exitStatus, 2);
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(result.err,
-              "QELOrrelin: Der Modus „--artwork-sources-json“ ist in dieser Version nicht verfügbar.\n");
+              "Vellumo: Der Modus „--artwork-sources-json“ ist in dieser Version nicht verfügbar.\n");
 }

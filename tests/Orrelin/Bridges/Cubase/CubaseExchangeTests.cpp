@@ -325,9 +325,8 @@ TEST(CubaseConnection, InstallsTheScriptOnceAndRefusesADocumentsFolderItCannotWr
     if (::geteuid() != 0) {
         EXPECT_EQ(
             thrownText([&] { nuendo.connection->start(); }),
-            "Für das MIDI-Remote-Skript braucht diese App Zugriff auf «Dokumente/Steinberg/Nuendo». Erlaube "
-            "den Zugriff unter Systemeinstellungen \u2192 Datenschutz & Sicherheit \u2192 Dateien & Ordner "
-            "\u2192 Dokumente. Klicke danach auf «Nuendo verbinden».");
+            "Für das MIDI-Remote-Skript braucht diese App Zugriff auf «Dokumente/Steinberg/Nuendo». Prüfe, "
+            "ob der Ordner dir gehört und beschreibbar ist. Klicke danach auf «Nuendo verbinden».");
     }
     EXPECT_FALSE(nuendo.connection->isConnected());
     fs::permissions(nuendo.dir.path() / "Documents/Steinberg/Nuendo", fs::perms::owner_all);
