@@ -1,8 +1,9 @@
 #pragma once
-// A JACK server of the test's own: "jackd -n qel-test-<uid> -r -d dummy -p 2048", started by the
-// fixture, awaited until clients can connect, and ended with it. No hardware, no real-time rights.
-// Servers on one machine take turns (a lock file), so a test holds at most one at a time; a server
-// left running by a test that died is ended when the next one starts.
+// A JACK server of the test's own: "jackd -n qel-jack-<uid>-<n> --no-realtime -d dummy -p 2048",
+// started by the fixture, awaited until clients can connect, and ended with it. No hardware, no
+// real-time rights. Its name comes from a small pool held through lock files, so tests with a
+// server run side by side; a server left running by a test that died is ended when its name is
+// taken next.
 
 #include "support/TempDir.h"
 

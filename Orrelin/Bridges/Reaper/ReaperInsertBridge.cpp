@@ -123,11 +123,10 @@ Message ReaperInsertBridge::exchange(Message request, int timeoutSeconds, std::s
     if (::lstat(requestPath.c_str(), &info) == 0)
         throw DAWInsertError::unavailable(busyMessage);
 
-    // The folder is the connection's to create; a missing one fails here.
-    if (::stat(directory_.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
-        errno = errno ? errno : ENOTDIR;
-        throwErrno("bridge folder missing", directory_);
-    }
+    // The folder is the connection's to create; a missing one fails here, one that others may
+    // write into (they could answer in REAPER's name) is refused.
+    if (!files::acceptPrivateFolder(directory_, false))
+        fail(Kind::reaperSetup);
     try {
         files::writeAtomically(staged, ReaperProtocol::encode(request));
         if (::chmod(staged.c_str(), 0600) != 0)
