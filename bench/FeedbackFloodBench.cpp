@@ -14,9 +14,9 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <jack/jack.h>
-#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <thread>
@@ -35,8 +35,8 @@ constexpr std::uint64_t frames = 20'000;
 void quiet(const char*) {}
 
 std::string frame(const std::string& json) {
-    return std::string("\xF0\x7DQEL") + static_cast<char>(sysex::feedbackTag(DAWSysExProtocol::cubase)) + json +
-           "\xF7";
+    return std::string("\xF0\x7DQEL") + static_cast<char>(sysex::feedbackTag(DAWSysExProtocol::cubase)) +
+           json + "\xF7";
 }
 
 struct Jackd {
@@ -47,7 +47,8 @@ struct Jackd {
     Jackd() {
         jack_set_error_function(quiet);
         jack_set_info_function(quiet);
-        std::vector<std::string> texts{"jackd", "-n", name, "--no-realtime", "-t", "20000", "-d", "dummy", "-p", "2048"};
+        std::vector<std::string> texts{"jackd", "-n",    name, "--no-realtime", "-t", "20000",
+                                       "-d",    "dummy", "-p", "2048"};
         std::vector<char*> argv;
         for (auto& text : texts)
             argv.push_back(text.data());
@@ -92,22 +93,23 @@ void BM_FeedbackFloodThroughJack(benchmark::State& state) {
     for (auto _ : state) {
         CubaseFeedbackReceiver receiver(dir, DAWSysExProtocol::cubase, clock);
         std::atomic<std::int64_t> longest{0};
-        DAWMIDISource source(ports, DAWMIDISource::cubaseName, dir / "source.lock",
-                             [&](std::span<const std::uint8_t> packet) {
-                                 const auto began = Steady::now();
-                                 receiver.receive(packet);
-                                 const auto took =
-                                     std::chrono::duration_cast<std::chrono::nanoseconds>(Steady::now() - began).count();
-                                 std::int64_t seen = longest.load();
-                                 while (took > seen && !longest.compare_exchange_weak(seen, took)) {
-                                 }
-                             });
+        DAWMIDISource source(
+            ports, DAWMIDISource::cubaseName, dir / "source.lock", [&](std::span<const std::uint8_t> packet) {
+                const auto began = Steady::now();
+                receiver.receive(packet);
+                const auto took =
+                    std::chrono::duration_cast<std::chrono::nanoseconds>(Steady::now() - began).count();
+                std::int64_t seen = longest.load();
+                while (took > seen && !longest.compare_exchange_weak(seen, took)) {
+                }
+            });
         auto client = ports.createClient("qel-bench-flood");
         auto sender = client->createSource("qel-bench-flood", std::nullopt);
         {
             jack_status_t status{};
             auto options = static_cast<jack_options_t>(JackNoStartServer | JackServerName);
-            jack_client_t* wiring = jack_client_open("qel-bench-wiring", options, &status, server.name.c_str());
+            jack_client_t* wiring =
+                jack_client_open("qel-bench-wiring", options, &status, server.name.c_str());
             jack_connect(wiring, "qel-bench-flood:source", "Orrelin Cubase:destination");
             jack_client_close(wiring);
         }
@@ -126,8 +128,8 @@ void BM_FeedbackFloodThroughJack(benchmark::State& state) {
             }
         };
         for (std::uint64_t n = 0; n < frames; ++n)
-            send(R"({"version":1,"bridge_revision":2,"kind":"status","instance":"I1","seq":)" + std::to_string(n) +
-                 "}");
+            send(R"({"version":1,"bridge_revision":2,"kind":"status","instance":"I1","seq":)" +
+                 std::to_string(n) + "}");
         send(R"({"version":1,"kind":"receipt","id":"R1","state":"move_checked"})");
         const bool drained = receiver.waitForFrames(sent, std::chrono::minutes(5));
         const double seconds = std::chrono::duration<double>(Steady::now() - began).count();

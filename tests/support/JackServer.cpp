@@ -126,6 +126,13 @@ bool exited(pid_t pid) {
 } // namespace
 
 JackServer::JackServer() {
+    // libjack names a client's socket after the client alone, not its server: two tests whose
+    // clients share a name (the application's fixed port names, the relay's) disturb each other
+    // even on servers of their own, so tests with a server still take turns on one machine.
+    const std::string turn = "/tmp/qel-jack-tests-" + std::to_string(::geteuid()) + ".lock";
+    turns_ = ::open(turn.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (turns_ >= 0)
+        ::flock(turns_, LOCK_EX);
     std::tie(turn_, name_) = takeSlot();
     endLeftoverServer(name_);
     jack_set_error_function(quiet);
@@ -173,6 +180,8 @@ JackServer::~JackServer() {
     stop();
     if (turn_ >= 0)
         ::close(turn_);
+    if (turns_ >= 0)
+        ::close(turns_);
 }
 
 void JackServer::stop() {

@@ -125,6 +125,10 @@ Message ReaperInsertBridge::exchange(Message request, int timeoutSeconds, std::s
 
     // The folder is the connection's to create; a missing one fails here, one that others may
     // write into (they could answer in REAPER's name) is refused.
+    if (::stat(directory_.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+        errno = errno ? errno : ENOTDIR;
+        throwErrno("bridge folder missing", directory_);
+    }
     if (!files::acceptPrivateFolder(directory_, false))
         fail(Kind::reaperSetup);
     try {

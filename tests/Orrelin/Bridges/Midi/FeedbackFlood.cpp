@@ -29,13 +29,14 @@ std::string FeedbackFlood::frame(DAWSysExProtocol protocol, const std::string& j
 }
 
 std::string FeedbackFlood::status(std::uint64_t sequence) {
-    return R"({"version":1,"bridge_revision":2,"kind":"status","instance":"I1","seq":)" + std::to_string(sequence) +
-           "}";
+    return R"({"version":1,"bridge_revision":2,"kind":"status","instance":"I1","seq":)" +
+           std::to_string(sequence) + "}";
 }
 
 void FeedbackFlood::send(DAWSysExProtocol protocol, const std::string& json) {
     const std::string bytes = frame(protocol, json);
-    const std::span<const std::uint8_t> packet(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+    const std::span<const std::uint8_t> packet(reinterpret_cast<const std::uint8_t*>(bytes.data()),
+                                               bytes.size());
     for (;;) {
         try {
             source_->send(packet);

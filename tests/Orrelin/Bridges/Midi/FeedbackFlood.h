@@ -14,8 +14,8 @@ namespace qel::test {
 class FeedbackFlood {
 public:
     // Connects "<client>:source" to "<application port>:destination" on the server.
-    FeedbackFlood(platform::linux_impl::JackMidiPorts& ports, const std::string& server, const std::string& client,
-                  const std::string& applicationPort);
+    FeedbackFlood(platform::linux_impl::JackMidiPorts& ports, const std::string& server,
+                  const std::string& client, const std::string& applicationPort);
 
     // One frame of the protocol around the JSON text; waits while JACK's queue is full.
     void send(DAWSysExProtocol protocol, const std::string& json);

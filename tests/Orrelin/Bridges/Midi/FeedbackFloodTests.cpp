@@ -2,6 +2,7 @@
 // written in order elsewhere with a pending status replaced by the newest, and a receipt behind
 // twenty thousand status frames sent through a real JACK server still reaches the waiting insert.
 
+#include "FeedbackFlood.h"
 #include "Orrelin/Bridges/Cubase/CubaseFeedbackReceiver.h"
 #include "Orrelin/Bridges/Midi/DAWMIDISource.h"
 #include "Orrelin/Bridges/StudioPro/StudioProFeedbackReceiver.h"
@@ -10,7 +11,6 @@
 #include "support/LineChild.h"
 #include "support/SimulatedClock.h"
 #include "support/TempDir.h"
-#include "FeedbackFlood.h"
 
 #include <condition_variable>
 #include <future>
@@ -82,8 +82,8 @@ TEST(FeedbackFlood, TheMidiThreadOnlyDecodesAndTheNewestStatusIsWritten) {
     auto midiThread = std::async(std::launch::async, [&] {
         std::string packet;
         for (int page = 0; page < CubaseFeedbackReceiver::maxPages; ++page)
-            packet += FeedbackFlood::frame(
-                protocol, R"({"version":1,"kind":"catalog","index":)" + std::to_string(page) + R"(,"entries":[]})");
+            packet += FeedbackFlood::frame(protocol, R"({"version":1,"kind":"catalog","index":)" +
+                                                         std::to_string(page) + R"(,"entries":[]})");
         receiver.receive(bytes(packet));
         for (std::uint64_t n = 0; n < 2000; ++n)
             receiver.receive(bytes(FeedbackFlood::frame(protocol, FeedbackFlood::status(n))));
@@ -123,7 +123,8 @@ TEST(FeedbackFlood, AReceiptBehindTwentyThousandStatusFramesReachesTheWaitingIns
         [&] {
             for (std::uint64_t n = 0; n < floodFrames; ++n)
                 daw->send(DAWSysExProtocol::cubase, FeedbackFlood::status(n));
-            daw->send(DAWSysExProtocol::cubase, R"({"version":1,"kind":"receipt","id":"R1","state":"move_checked"})");
+            daw->send(DAWSysExProtocol::cubase,
+                      R"({"version":1,"kind":"receipt","id":"R1","state":"move_checked"})");
         },
         [&]() -> std::optional<json::Value> {
             std::error_code missing;
