@@ -327,6 +327,16 @@ std::string readBounded(const fs::path& path, const ReadLimits& limits) {
                    S_ISREG(info.st_mode) ? static_cast<std::uintmax_t>(info.st_size) : 0);
 }
 
+bool holdsExactly(const fs::path& path, std::string_view bytes) {
+    try {
+        return readBounded(path, {bytes.size(), true, true}) == bytes;
+    } catch (const FileError& e) {
+        if (e.reason() == FileError::Reason::io)
+            throw;
+        return false;
+    }
+}
+
 std::string readPrefix(const fs::path& path, std::size_t count, const ReadLimits& limits) {
     struct stat info {};
     int fd = openChecked(path, limits, info);

@@ -55,6 +55,11 @@ struct ReadLimits {
 // Reads a whole file from outside within the limits. Throws FileError.
 std::string readBounded(const std::filesystem::path& path, const ReadLimits& limits);
 
+// Whether the file from outside at `path` is a regular file, no link, holding exactly `bytes`;
+// it is read no further than their size. A missing, linked, larger or different file is false; one
+// that is there and cannot be read throws FileError.
+bool holdsExactly(const std::filesystem::path& path, std::string_view bytes);
+
 // Reads at most the first `count` bytes of a file from outside; a longer file is no error. The link
 // and file-type rules of the limits apply, their size cap does not. Throws FileError.
 std::string readPrefix(const std::filesystem::path& path, std::size_t count, const ReadLimits& limits);

@@ -50,8 +50,9 @@ void BitwigConnection::install() {
         throw setup();
     const std::string bytes = files::readWhole(source);
     const fs::path destination = target / source.filename();
+    // The installed copy is a file from outside: read bounded, never through a link.
     try {
-        if (files::readWhole(destination) == bytes)
+        if (files::holdsExactly(destination, bytes))
             return;
     } catch (const files::FileError&) {
     }

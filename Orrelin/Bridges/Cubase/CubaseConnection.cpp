@@ -14,6 +14,7 @@
 #include <cmath>
 #include <fstream>
 #include <sstream>
+#include <sys/stat.h>
 #include <thread>
 
 namespace qel {
@@ -156,18 +157,18 @@ CubaseConnection::Opened CubaseConnection::openPorts() {
     const fs::path installed = folder / "QELMedia_Orrelin.js";
     try {
         fs::create_directories(folder);
-        std::optional<std::string> current;
         std::error_code statusError;
-        const auto status = fs::symlink_status(installed, statusError);
+        (void)fs::symlink_status(installed, statusError);
         if (statusError && statusError != std::errc::no_such_file_or_directory)
             throw fs::filesystem_error("read", installed, statusError);
-        if (fs::exists(status)) {
-            current = readFile(installed);
-            if (!current)
-                throw fs::filesystem_error("read", installed,
-                                           std::error_code(errno ? errno : EACCES, std::generic_category()));
+        // The installed copy is a file from outside: read bounded, never through a link.
+        bool current = false;
+        try {
+            current = files::holdsExactly(installed, bytes);
+        } catch (const files::FileError&) {
+            throw fs::filesystem_error("read", installed, std::make_error_code(std::errc::permission_denied));
         }
-        if (current != bytes) {
+        if (!current) {
             try {
                 files::writeAtomically(installed, bytes);
             } catch (const files::FileError& error) {
@@ -235,12 +236,13 @@ void CubaseConnection::refreshInstalledScripts(const Locations& locations) {
             continue;
         const fs::path installed =
             scriptFolder(locations.home, configuration.folderName()) / "QELMedia_Orrelin.js";
-        const auto current = readFile(installed);
-        if (!current)
+        // Only a script installed before is refreshed.
+        struct stat info {};
+        if (::lstat(installed.c_str(), &info) != 0)
             continue;
         try {
             const auto wanted = configuration.script(*text);
-            if (wanted != *current)
+            if (!files::holdsExactly(installed, wanted))
                 files::writeAtomically(installed, wanted);
         } catch (...) {
         }
