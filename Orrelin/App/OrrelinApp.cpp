@@ -219,6 +219,9 @@ void OrrelinApp::main(const platform::Platform& platform, const std::vector<std:
     argv.push_back(nullptr);
     int argc = static_cast<int>(storage.size());
 
+    // Before the settings and the library are read: a SIGTERM from then on ends the program the
+    // ordinary way, with status 0.
+    TerminationSignals::installForProcess();
     std::optional<DisplayConnection> connecting(std::in_place);
     QApplication application(argc, argv.data());
     connecting.reset();

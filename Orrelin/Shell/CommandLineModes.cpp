@@ -84,8 +84,8 @@ int CommandLineModes::flMidiProbe(int seconds, bool commands, const platform::Pl
     std::unique_ptr<DAWMIDISource> source;
     try {
         const auto probe = appFolder / "FLStudioBridge/probe-v1";
-        files::createPrivateDirectories(appFolder / "DAWBridgeLocks");
-        files::createPrivateDirectories(probe);
+        if (!files::acceptPrivateFolder(appFolder / "DAWBridgeLocks") || !files::acceptPrivateFolder(probe))
+            throw DAWMIDISource::Failure(DAWMIDISource::Failure::Kind::lockUnavailable);
         auto receiver = std::make_shared<FLStudioProbeReceiver>(probe / "status.json");
         source = std::make_unique<DAWMIDISource>(
             platform.midiPorts, DAWMIDISource::flStudioName, appFolder / "DAWBridgeLocks/fl-midi-source.lock",

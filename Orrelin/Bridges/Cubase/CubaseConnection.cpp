@@ -23,7 +23,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::uintmax_t maxFeedbackBytes = 65'536;
+// The receiver adds "received_at" to a payload of up to a whole frame.
+constexpr std::uintmax_t maxFeedbackBytes = CubaseFeedbackReceiver::maxFileBytes;
 
 double seconds(platform::Clock::WallTime time) {
     return std::chrono::duration<double>(time.time_since_epoch()).count();
@@ -177,7 +178,9 @@ CubaseConnection::Opened CubaseConnection::openPorts() {
         throwDocumentsError(error, target);
     }
 
-    files::createPrivateDirectories(directory());
+    // The feedback files and the port lock are ours alone.
+    if (!files::acceptPrivateFolder(directory()))
+        throw DAWInsertError::unavailable(configuration_.setupMessage());
     Opened opened;
     opened.receiver =
         std::make_shared<CubaseFeedbackReceiver>(directory(), configuration_.protocolID(), services_.clock);

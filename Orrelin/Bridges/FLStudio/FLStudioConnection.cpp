@@ -241,8 +241,8 @@ FLStudioConnection::Ports FLStudioConnection::makePorts(platform::MidiPorts& por
         std::rethrow_exception(fileAccessError(std::current_exception(), userData));
     }
     const fs::path lockFolder = probeFolder.parent_path().parent_path() / "DAWBridgeLocks";
-    files::createPrivateDirectories(lockFolder);
-    files::createPrivateDirectories(probeFolder);
+    if (!files::acceptPrivateFolder(lockFolder) || !files::acceptPrivateFolder(probeFolder))
+        throw DAWMIDISource::Failure(DAWMIDISource::Failure::Kind::lockUnavailable);
     auto receiver = std::make_shared<FLStudioProbeReceiver>(probeFolder / "status.json");
     const auto time = clock.wallNow();
     try {

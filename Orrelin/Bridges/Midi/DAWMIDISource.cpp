@@ -59,8 +59,8 @@ bool validName(const std::string& name) {
 // The lock file is ours alone: never a link, a folder or another user's file.
 int openLock(const std::filesystem::path& path) {
     try {
-        if (path.has_parent_path())
-            files::createPrivateDirectories(path.parent_path());
+        if (path.has_parent_path() && !files::acceptPrivateFolder(path.parent_path()))
+            throw DAWMIDISource::Failure(DAWMIDISource::Failure::Kind::lockUnavailable);
     } catch (const std::exception&) {
         throw DAWMIDISource::Failure(DAWMIDISource::Failure::Kind::lockUnavailable);
     }

@@ -43,7 +43,7 @@ struct Inbox {
     }
     std::string waitFor(std::size_t count) {
         std::unique_lock lock(mutex);
-        changed.wait_for(lock, std::chrono::seconds(30), [&] { return bytes.size() >= count; });
+        changed.wait_for(lock, test::LineChild::hangLimit, [&] { return bytes.size() >= count; });
         return bytes;
     }
 };
