@@ -97,6 +97,8 @@ InsertController::Progress DAWInsertController::progress() const {
     progress.needsScreenRecording = needsScreenRecording_;
     if (!message_.empty())
         progress.message = message_;
+    if (messageTarget_ && message_.find(DAWInsertError::setupGuideHint) != std::string::npos)
+        progress.setupGuide = messageTarget_;
     return progress;
 }
 
@@ -138,6 +140,7 @@ void DAWInsertController::insert(const Plugin& plugin, std::vector<std::string> 
     }
     // 2. A new request.
     pluginID_ = plugin.id;
+    messageTarget_ = target;
     succeeded_ = false;
     needsPermission_ = false;
     needsReaperSetup_ = false;
@@ -225,6 +228,7 @@ void DAWInsertController::stop(const Plugin& plugin, DAWTarget target, const std
     pluginID_ = plugin.id;
     succeeded_ = false;
     message_ = text;
+    messageTarget_ = target;
     context_.feedback.record(Outcome::failed, insertSource, plugin.name, target, text);
     context_.feedback.showToastIfInBackground(text, ToastKind::failure, std::nullopt);
     changed();

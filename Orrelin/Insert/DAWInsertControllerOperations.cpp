@@ -94,6 +94,7 @@ void DAWInsertController::connectReaper() {
         return;
     busy_ = true;
     message_ = "Verbinde REAPER …";
+    messageTarget_ = DAWTarget::reaper;
     changed();
     runReaperConnection();
 }

@@ -11,6 +11,7 @@
 #include "Orrelin/MainWindow/Window/MainWindowSheets.h"
 #include "Orrelin/MainWindow/Workspace/WorkspacePanels.h"
 #include "Orrelin/PreferencesView/GeneralSettings.h"
+#include "Orrelin/PreferencesView/PreferencesView.h"
 #include "Platform/WorkspaceEvents.h"
 
 #include <QDialog>
@@ -67,6 +68,8 @@ struct ContentViewContext {
     ContentViewServices services;
     GeneralSettingsServices settingsServices;
     MainWindowSheetServices sheets = {};
+    // The settings panel's views of other areas (the setup guide among them).
+    PreferencesParts preferencesParts = {};
 };
 
 class ContentView : public QWidget {
