@@ -44,8 +44,8 @@ QLabel* label(const QString& text, const QFont& font, QWidget* parent, bool sele
 }
 
 void tone(QWidget* widget, const AdaptiveColor& color) {
-    widget->setStyleSheet(
-        QStringLiteral("color: %1;").arg(color.resolve(StudioAppearance::scheme(widget)).name(QColor::HexArgb)));
+    widget->setStyleSheet(QStringLiteral("color: %1;")
+                              .arg(color.resolve(StudioAppearance::scheme(widget)).name(QColor::HexArgb)));
 }
 
 QFont title2() {
@@ -64,9 +64,9 @@ QWidget* symbolRow(std::string_view symbol, const AdaptiveColor& symbolColor, co
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(6);
     auto* icon = new QLabel(row);
-    icon->setPixmap(QPixmap::fromImage(SymbolIcons::image(symbol, 14,
-                                                          symbolColor.resolve(StudioAppearance::scheme(parent)),
-                                                          QFont::Normal, parent->devicePixelRatioF())));
+    icon->setPixmap(QPixmap::fromImage(
+        SymbolIcons::image(symbol, 14, symbolColor.resolve(StudioAppearance::scheme(parent)), QFont::Normal,
+                           parent->devicePixelRatioF())));
     icon->setFixedSize(14, 14);
     layout->addWidget(icon, 0, Qt::AlignTop);
     auto* words = label(text, callout(), row);
@@ -144,8 +144,9 @@ ConnectionView::ConnectionView(ConnectionViewContext context, SettingsBindings b
     iLokLink->setObjectName(QStringLiteral("iLokLink"));
     iLokLink->setFlat(true);
     iLokLink->setCursor(Qt::PointingHandCursor);
-    iLokLink->setStyleSheet(QStringLiteral("QPushButton { border: none; text-align: left; padding: 0; color: %1; }")
-                                .arg(Studio::accent.resolve(StudioAppearance::scheme(this)).name()));
+    iLokLink->setStyleSheet(
+        QStringLiteral("QPushButton { border: none; text-align: left; padding: 0; color: %1; }")
+            .arg(Studio::accent.resolve(StudioAppearance::scheme(this)).name()));
     connect(iLokLink, &QPushButton::clicked, this, [this] { scrollTo(iLok_); });
     header->addWidget(iLokLink, 0, Qt::AlignLeft);
     column_->addWidget(top_);
@@ -198,7 +199,8 @@ ConnectionView::ConnectionView(ConnectionViewContext context, SettingsBindings b
     importColumn->addWidget(importText);
     proToolsButton_ = new QPushButton(localized(ConnectionViewModel::proToolsButton), importContent);
     proToolsButton_->setObjectName(QStringLiteral("proToolsImport"));
-    proToolsButton_->setIcon(SymbolIcons::icon("tag", Studio::primaryText.resolve(StudioAppearance::scheme(this))));
+    proToolsButton_->setIcon(
+        SymbolIcons::icon("tag", Studio::primaryText.resolve(StudioAppearance::scheme(this))));
     connect(proToolsButton_, &QPushButton::clicked, this, [this] { importProToolsCategories(); });
     importColumn->addWidget(proToolsButton_, 0, Qt::AlignLeft);
     proToolsProgress_ = label(localized(ConnectionViewModel::proToolsProgress), callout(), importContent);
@@ -218,7 +220,8 @@ ConnectionView::ConnectionView(ConnectionViewContext context, SettingsBindings b
     auto* iLokColumn = new QVBoxLayout(iLok_);
     iLokColumn->setContentsMargins(0, 0, 0, 0);
     iLokColumn->setSpacing(8);
-    auto* iLokHeading = label(localized(ConnectionViewModel::iLokHeading), Studio::font(15, QFont::Medium), iLok_);
+    auto* iLokHeading =
+        label(localized(ConnectionViewModel::iLokHeading), Studio::font(15, QFont::Medium), iLok_);
     iLokHeading->setAccessibleName(iLokHeading->text());
     iLokColumn->addWidget(iLokHeading);
     auto* iLokText = label(localized(ConnectionViewModel::iLokText), Studio::font(13), iLok_);
@@ -237,12 +240,14 @@ ConnectionView::ConnectionView(ConnectionViewContext context, SettingsBindings b
     scroll_->setWidget(page);
 
     connect(&context_.store.hosts(), &HostData::installedDAWsChanged, this, [this] { rebuild(); });
-    connect(&context_.store.busy(), &BusyStates::importingProToolsCategoriesChanged, this, [this] { rebuild(); });
+    connect(&context_.store.busy(), &BusyStates::importingProToolsCategoriesChanged, this,
+            [this] { rebuild(); });
     if (auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-        connect(application, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
-            if (state == Qt::ApplicationActive)
-                refreshPermissions();
-        });
+        connect(application, &QGuiApplication::applicationStateChanged, this,
+                [this](Qt::ApplicationState state) {
+                    if (state == Qt::ApplicationActive)
+                        refreshPermissions();
+                });
     model_.granted = grantedNow();
     rebuild();
     shownScrollKey_ = model_.scrollKey();
@@ -331,7 +336,8 @@ void ConnectionView::rebuild() {
     const auto completed = model_.completedPermissions();
     for (const auto permission : completed)
         permissionNoteRows_->addWidget(symbolRow("checkmark.circle.fill", Studio::success,
-                                                 guideText(grantedNote(permission)), Studio::muted, permissionNote_));
+                                                 guideText(grantedNote(permission)), Studio::muted,
+                                                 permissionNote_));
     if (!completed.empty()) {
         auto* line = label(localized(ConnectionViewModel::allDAWsLine), callout(), permissionNote_);
         tone(line, Studio::muted);
@@ -410,7 +416,8 @@ void ConnectionView::rebuildCard() {
     for (const auto& item : model_.stepMenuItems()) {
         auto* action = menu->addAction(menuText(guideText(item.title)));
         if (item.current)
-            action->setIcon(SymbolIcons::icon("checkmark", Studio::primaryText.resolve(StudioAppearance::scheme(this))));
+            action->setIcon(
+                SymbolIcons::icon("checkmark", Studio::primaryText.resolve(StudioAppearance::scheme(this))));
         const std::size_t index = item.stepIndex;
         connect(action, &QAction::triggered, this, [this, index] { goToStep(index); });
     }
@@ -428,7 +435,8 @@ void ConnectionView::rebuildCard() {
     });
     buttons->addWidget(back_);
     next_ = new StudioPrimaryButton(
-        localized(model_.onLastStep() ? QStringLiteral("Zur Bibliothek") : QStringLiteral("Weiter")), stepButtons_);
+        localized(model_.onLastStep() ? QStringLiteral("Zur Bibliothek") : QStringLiteral("Weiter")),
+        stepButtons_);
     next_->setObjectName(QStringLiteral("stepNext"));
     connect(next_, &QPushButton::clicked, this, [this] {
         if (const auto target = model_.nextTarget())
@@ -485,8 +493,9 @@ void ConnectionView::rebuildCard() {
     }
     // 7. The pictures.
     if (!step.images.empty()) {
-        auto* pictures = new GuideIllustrations(step.images, step.title, context_.bundleFolder,
-                                                [this](const GuideIllustration& shown) { showPreview(shown); });
+        auto* pictures =
+            new GuideIllustrations(step.images, step.title, context_.bundleFolder,
+                                   [this](const GuideIllustration& shown) { showPreview(shown); });
         auto* section = new InlineSection(localized(ConnectionViewModel::picturesTitle),
                                           static_cast<int>(step.images.size()), pictures, card);
         section->setObjectName(QStringLiteral("stepPictures"));
@@ -552,7 +561,7 @@ QWidget* ConnectionView::stepActions(const DAWGuideStep& step, QWidget* parent) 
 QWidget* ConnectionView::permissionAction(DAWPermissionGuide kind, QWidget* parent) {
     auto* button = new QPushButton(guideText(permissionButtonTitle(kind)), parent);
     button->setObjectName(kind == DAWPermissionGuide::accessibility ? QStringLiteral("setUpAccessibility")
-                                                                     : QStringLiteral("setUpScreenRecording"));
+                                                                    : QStringLiteral("setUpScreenRecording"));
     connect(button, &QPushButton::clicked, this, [this, kind] {
         if (context_.showPermissionGuide)
             context_.showPermissionGuide(kind);
@@ -576,8 +585,8 @@ QWidget* ConnectionView::permissionRows(QWidget* parent) {
          {std::pair{DAWPermissionGuide::accessibility, Action::accessibility},
           std::pair{DAWPermissionGuide::screenRecording, Action::screenRecording}}) {
         if (model_.granted.contains(action))
-            layout->addWidget(symbolRow("checkmark.circle.fill", Studio::success, guideText(permissionGrantedRow(permission)),
-                                        Studio::success, rows));
+            layout->addWidget(symbolRow("checkmark.circle.fill", Studio::success,
+                                        guideText(permissionGrantedRow(permission)), Studio::success, rows));
         else
             layout->addWidget(permissionAction(permission, rows));
     }

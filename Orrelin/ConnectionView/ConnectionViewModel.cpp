@@ -38,7 +38,8 @@ DAWGuideStep ConnectionViewModel::shownStep() const {
 std::vector<DAWPermissionGuide> ConnectionViewModel::completedPermissions() const {
     const auto all = steps();
     auto has = [&](Action action) {
-        return std::any_of(all.begin(), all.end(), [&](const DAWGuideStep& step) { return step.action == action; });
+        return std::any_of(all.begin(), all.end(),
+                           [&](const DAWGuideStep& step) { return step.action == action; });
     };
     std::vector<DAWPermissionGuide> done;
     if (has(Action::accessibility) && granted.contains(Action::accessibility))

@@ -75,7 +75,8 @@ public:
     static constexpr const char* picturesTitle = "Anleitung in Bildern";
     static constexpr const char* proToolsTitle = "Kategorien aus Pro Tools übernehmen";
     static constexpr const char* proToolsText =
-        "Wähle in einer geöffneten Session eine Mono- oder Stereo-Spur mit einem freien Insert. Vellumo liest "
+        "Wähle in einer geöffneten Session eine Mono- oder Stereo-Spur mit einem freien Insert. Vellumo "
+        "liest "
         "das Menü und ergänzt die Bibliothek um passende Kategorien wie EQ, Dynamics und Harmonics.";
     static constexpr const char* proToolsButton = "Insert-Kategorien übernehmen";
     static constexpr const char* proToolsProgress = "Insert-Menü wird gelesen …";

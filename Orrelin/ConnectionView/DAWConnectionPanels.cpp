@@ -9,9 +9,34 @@
 #include "Orrelin/ConnectionView/BitwigConnectionView.h"
 #include "Orrelin/ConnectionView/LogicGuideTargetCheck.h"
 
+#include <QLabel>
+#include <QLayout>
+
 namespace qel {
 
+namespace {
+
+// The bridges' panels pin their message line to the left edge, which holds a wrapping line at the
+// width and height of its first words; in the guide the line takes the panel's width and wraps.
+QWidget* letMessagesWrap(QWidget* panel) {
+    if (!panel)
+        return nullptr;
+    if (QLayout* layout = panel->layout()) {
+        layout->setAlignment(Qt::Alignment());
+        for (auto* label : panel->findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
+            if (label->wordWrap())
+                layout->setAlignment(label, Qt::Alignment());
+    }
+    return panel;
+}
+
+} // namespace
+
 QWidget* DAWConnectionPanels::connectionPanel(DAWTarget target) const {
+    return letMessagesWrap(bridgePanel(target));
+}
+
+QWidget* DAWConnectionPanels::bridgePanel(DAWTarget target) const {
     if (!connections)
         return nullptr;
     const auto& c = *connections;
@@ -33,8 +58,9 @@ QWidget* DAWConnectionPanels::connectionPanel(DAWTarget target) const {
         });
     }
     case DAWTarget::studioPro:
-        return c.studioPro ? new StudioProConnectionView(StudioProConnectionViewModel::actionsFor(*c.studioPro))
-                           : nullptr;
+        return c.studioPro
+                   ? new StudioProConnectionView(StudioProConnectionViewModel::actionsFor(*c.studioPro))
+                   : nullptr;
     case DAWTarget::ableton:
         return c.live ? new AbletonConnectionView(*c.live) : nullptr;
     case DAWTarget::bitwig:

@@ -18,6 +18,9 @@ struct DAWConnectionPanels {
     // Performer and Mixbus.
     QWidget* connectionPanel(DAWTarget target) const;
     QWidget* logicTargetCheck() const;
+
+private:
+    QWidget* bridgePanel(DAWTarget target) const;
 };
 
 } // namespace qel

@@ -113,7 +113,8 @@ GuideIllustrations::GuideIllustrations(const std::vector<std::string>& ids, cons
         captionRow->addWidget(caption);
         captionRow->addStretch();
         inside->addLayout(captionRow);
-        const QSize thumb = illustration->image.size().scaled(QSize(maxWidth, maxHeight), Qt::KeepAspectRatio);
+        const QSize thumb =
+            illustration->image.size().scaled(QSize(maxWidth, maxHeight), Qt::KeepAspectRatio);
         button->setMinimumSize(std::max(thumb.width(), caption->sizeHint().width() + 20),
                                thumb.height() + 7 + caption->sizeHint().height());
         connect(button, &QPushButton::clicked, this, [enlarge, shown = *illustration] {
@@ -160,9 +161,10 @@ void GuideImagePreview::resizeEvent(QResizeEvent* event) {
     const QSize box = picture_->size();
     if (box.isEmpty())
         return;
-    picture_->setPixmap(QPixmap::fromImage(illustration_.image.scaled(box * devicePixelRatioF(), Qt::KeepAspectRatio,
-                                                                      Qt::SmoothTransformation))
-                            .scaled(box, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    picture_->setPixmap(
+        QPixmap::fromImage(illustration_.image.scaled(box * devicePixelRatioF(), Qt::KeepAspectRatio,
+                                                      Qt::SmoothTransformation))
+            .scaled(box, Qt::KeepAspectRatio, Qt::SmoothTransformation));
 }
 
 } // namespace qel

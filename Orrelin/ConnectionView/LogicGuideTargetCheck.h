@@ -22,8 +22,8 @@ struct LogicGuideTargetCheckModel {
 class LogicGuideTargetCheck : public QWidget {
 public:
     // `findLogic` names the first running Logic Pro; `inspect` blocks and throws its reason.
-    LogicGuideTargetCheck(std::function<std::optional<int>()> findLogic, std::function<std::string(int)> inspect,
-                          QWidget* parent = nullptr);
+    LogicGuideTargetCheck(std::function<std::optional<int>()> findLogic,
+                          std::function<std::string(int)> inspect, QWidget* parent = nullptr);
 
     const LogicGuideTargetCheckModel& model() const { return model_; }
     QPushButton* button() const { return button_; }

@@ -41,14 +41,13 @@ QLabel* wrapped(const QString& value, const QFont& font, QWidget* parent) {
 }
 
 void colour(QLabel* label, const AdaptiveColor& color) {
-    label->setStyleSheet(
-        QStringLiteral("color: %1;").arg(color.resolve(StudioAppearance::scheme(label)).name(QColor::HexArgb)));
+    label->setStyleSheet(QStringLiteral("color: %1;")
+                             .arg(color.resolve(StudioAppearance::scheme(label)).name(QColor::HexArgb)));
 }
 
 QPixmap symbolPixmap(const QWidget* widget, std::string_view name, int size, const AdaptiveColor& color) {
-    return QPixmap::fromImage(
-        SymbolIcons::image(name, size, color.resolve(StudioAppearance::scheme(widget)), QFont::Normal,
-                           widget->devicePixelRatioF()));
+    return QPixmap::fromImage(SymbolIcons::image(name, size, color.resolve(StudioAppearance::scheme(widget)),
+                                                 QFont::Normal, widget->devicePixelRatioF()));
 }
 
 Scheduler::Duration seconds(double value) {
@@ -96,7 +95,8 @@ std::string AccessibilityGuideModel::instruction() const {
                "aufgeführt, kannst du sie direkt einschalten. Schalte den Eintrag für diese App ein. Starte "
                "Vellumo neu, wenn macOS dich dazu auffordert.";
     if (!newer)
-        return "Ziehe das App-Symbol in die dortige Liste. Ist die App bereits aufgeführt, kannst du sie direkt "
+        return "Ziehe das App-Symbol in die dortige Liste. Ist die App bereits aufgeführt, kannst du sie "
+               "direkt "
                "einschalten. Schalte den Eintrag für diese App ein. Starte Vellumo neu, wenn macOS dich dazu "
                "auffordert.";
     return "Ziehe das App-Symbol in die dortige Liste. Ist die App bereits aufgeführt, öffne ihren Eintrag. "
@@ -145,8 +145,8 @@ public:
         auto* logo = new BrandLogo(left);
         logo->setFixedSize(84, 84);
         leftColumn->addWidget(logo, 0, Qt::AlignHCenter);
-        auto* caption = wrapped(localized(AccessibilityGuideModel::dragCaption), Studio::font(11, QFont::Medium),
-                                left);
+        auto* caption =
+            wrapped(localized(AccessibilityGuideModel::dragCaption), Studio::font(11, QFont::Medium), left);
         caption->setObjectName(QStringLiteral("dragCaption"));
         caption->setAlignment(Qt::AlignHCenter);
         leftColumn->addWidget(caption);
@@ -230,8 +230,8 @@ protected:
         return QWidget::event(event);
     }
     void resizeEvent(QResizeEvent*) override {
-        appName_->setText(QFontMetrics(appName_->font()).elidedText(fullAppName_, Qt::ElideRight,
-                                                                    std::max(appName_->width(), 20)));
+        appName_->setText(QFontMetrics(appName_->font())
+                              .elidedText(fullAppName_, Qt::ElideRight, std::max(appName_->width(), 20)));
         placeCursor();
     }
     void paintEvent(QPaintEvent*) override {
@@ -440,7 +440,8 @@ void AccessibilityGuideView::rebuildBody() {
         auto* buttons = new QHBoxLayout;
         buttons->setSpacing(10);
         if (context_.openSettings) {
-            settingsButton_ = new StudioPrimaryButton(localized(AccessibilityGuideModel::openSettingsTitle), body);
+            settingsButton_ =
+                new StudioPrimaryButton(localized(AccessibilityGuideModel::openSettingsTitle), body);
             settingsButton_->setObjectName(QStringLiteral("guideOpenSettings"));
             connect(settingsButton_, &QPushButton::clicked, this, [this] { openSettings(); });
             buttons->addWidget(settingsButton_);

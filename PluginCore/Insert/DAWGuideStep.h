@@ -29,7 +29,8 @@ struct DAWGuideStep {
     bool operator==(const DAWGuideStep&) const = default;
 
     // The DAW's steps, in order, built anew on each call.
-    static std::vector<DAWGuideStep> steps(DAWTarget target, PrivacyPaneTitles panes = PrivacyPaneTitles::classic);
+    static std::vector<DAWGuideStep> steps(DAWTarget target,
+                                           PrivacyPaneTitles panes = PrivacyPaneTitles::classic);
     // The ascending indices of the steps still to be shown: a permission step goes once its
     // permission is granted; every other step stays.
     static std::vector<std::size_t> pendingIndices(const std::vector<DAWGuideStep>& steps,

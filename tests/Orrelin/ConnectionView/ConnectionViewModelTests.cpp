@@ -44,7 +44,8 @@ TEST(ConnectionViewModel, StepsFollowThePendingListAndTheStoredIndex) {
     ASSERT_EQ(items.size(), 5u);
     EXPECT_EQ(items[0], (ConnectionViewModel::MenuItem{"1. Die Inserts im Edit-Fenster anzeigen", 1, true}));
     EXPECT_EQ(items[2], (ConnectionViewModel::MenuItem{"3. Bildschirmaufnahme freigeben", 3, false}));
-    EXPECT_EQ(model.completedPermissions(), (std::vector<DAWPermissionGuide>{DAWPermissionGuide::accessibility}));
+    EXPECT_EQ(model.completedPermissions(),
+              (std::vector<DAWPermissionGuide>{DAWPermissionGuide::accessibility}));
     EXPECT_EQ(model.nextTarget(), 2u);
 
     // The chosen screen-recording step is granted later: the card moves on to the next one.

@@ -84,8 +84,11 @@ protected:
         app->libraryWindow()->resize(width, 900);
         QCoreApplication::processEvents();
         auto* page = guide.scrollArea()->widget();
-        page->layout()->activate();
-        QCoreApplication::processEvents();
+        // Panels that rearrange their buttons on a resize ask for another pass.
+        for (int pass = 0; pass < 3; ++pass) {
+            page->layout()->activate();
+            QCoreApplication::processEvents();
+        }
         return *page;
     }
 
@@ -122,7 +125,8 @@ TEST_F(SetupGuideAppTest, EveryGuideShowsItsPendingStepsWholeAtTheNarrowestAndAW
                 auto& page = pageAt(guide, width);
                 ASSERT_EQ(guide.model().shownStepIndex(), index);
                 const auto& step = steps[index];
-                QStringList texts{QStringLiteral("DAW einrichten"), q(step.title), guide.stepMenuButton()->text()};
+                QStringList texts{QStringLiteral("DAW einrichten"), q(step.title),
+                                  guide.stepMenuButton()->text()};
                 for (const auto& paragraph : step.instructions)
                     texts << q(paragraph);
                 if (step.action == Action::accessibility || step.action == Action::movePermissions)
@@ -178,8 +182,9 @@ TEST_F(SetupGuideAppTest, StepsMoveThroughThePendingListAndEndInTheLibrary) {
     EXPECT_EQ(guide.model().shownStep().title, "Die Inserts im Edit-Fenster anzeigen");
     EXPECT_EQ(guide.stepMenuButton()->text(), QStringLiteral("Schritt 1 / 5"));
     EXPECT_FALSE(guide.backButton()->isEnabled());
-    expectTextsShown(*guide.scrollArea()->widget(), {QStringLiteral("Bedienungshilfen bereits freigegeben"),
-                                                    QStringLiteral("Die Freigabe gilt für Vellumo in allen DAWs.")});
+    expectTextsShown(*guide.scrollArea()->widget(),
+                     {QStringLiteral("Bedienungshilfen bereits freigegeben"),
+                      QStringLiteral("Die Freigabe gilt für Vellumo in allen DAWs.")});
     EXPECT_TRUE(guide.proToolsBlock()->isVisibleTo(&guide));
     // The menu's third entry is the screen-recording step.
     ASSERT_EQ(guide.stepMenu()->actions().size(), 5);
@@ -212,11 +217,12 @@ TEST_F(SetupGuideAppTest, ThePermissionGuideShowsThePathItsDemonstrationAndItsGr
     // No settings pane to open here: the path and what this desktop means instead.
     EXPECT_EQ(view->settingsButton(), nullptr);
     const AccessibilityGuideModel& model = view->model();
-    expectTextsShown(*view->findChild<QWidget*>(QStringLiteral("guideContent")),
-                     {QStringLiteral("DAW-Steuerung freigeben"), QStringLiteral("Freigabe noch nicht erkannt"),
-                      QStringLiteral("Datenschutz & Sicherheit → Bedienungshilfen"), q(model.instruction()),
-                      q(model.manualPath()), q(model.desktopNote()), QStringLiteral("Status prüfen"),
-                      QStringLiteral("Dieses App-Symbol ziehen"), QStringLiteral("Hinzufügen, dann einschalten")});
+    expectTextsShown(
+        *view->findChild<QWidget*>(QStringLiteral("guideContent")),
+        {QStringLiteral("DAW-Steuerung freigeben"), QStringLiteral("Freigabe noch nicht erkannt"),
+         QStringLiteral("Datenschutz & Sicherheit → Bedienungshilfen"), q(model.instruction()),
+         q(model.manualPath()), q(model.desktopNote()), QStringLiteral("Status prüfen"),
+         QStringLiteral("Dieses App-Symbol ziehen"), QStringLiteral("Hinzufügen, dann einschalten")});
     EXPECT_TRUE(saveScreenshot(*app->permissionGuide().panel(),
                                screenshotFolder() + QStringLiteral("/permission-guide-accessibility.png")));
     // The demonstration runs: after the rest and the move the icon shows as dropped.
@@ -285,7 +291,8 @@ TEST_F(SetupGuideAppTest, AnInsertMessageThatNamesTheGuideOpensItOnThatDAWsPanel
     Plugin aax = plugin;
     aax.installations.clear();
     aax.installations.emplace_back("/Library/Application Support/Avid/Audio/Plug-Ins/Pro Verb.aaxplugin",
-                                   PluginFormat::aax, "1.0", "com.acme.verb", std::vector<std::string>{"arm64"});
+                                   PluginFormat::aax, "1.0", "com.acme.verb",
+                                   std::vector<std::string>{"arm64"});
     insertFromCard(aax, {"Hall"});
     EXPECT_FALSE(controller().progress().setupGuide);
 }
@@ -363,7 +370,8 @@ TEST_F(SetupGuideAppTest, ReapersPanelStartsTheBridgeScriptInTheRunningReaper) {
     const fs::path executable = bundle / "Contents/MacOS/REAPER";
     std::ofstream(executable) << "#!/usr/bin/lua5.4\n" << readFile(QEL_REAPER_HARNESS);
     fs::permissions(executable, fs::perms::owner_all);
-    files::writeAtomically(control / "scenario.lua", "vox = add_track { name = \"Vox\" }\nselect_only(vox)\n");
+    files::writeAtomically(control / "scenario.lua",
+                           "vox = add_track { name = \"Vox\" }\nselect_only(vox)\n");
     platform::SpawnOptions options;
     options.outputLimit = 1 << 16;
     auto reaper = processes.spawn({executable.string()}, {}, options);
@@ -391,7 +399,6 @@ TEST_F(SetupGuideAppTest, ReapersPanelStartsTheBridgeScriptInTheRunningReaper) {
     reaper->wait(clock.now() + std::chrono::seconds(10));
 }
 
-
 TEST_F(SetupGuideAppTest, CubasesPanelOpensThePortsAndSeesTheScriptAnswer) {
     JackServer server;
     ASSERT_TRUE(server.started()) << server.log();
@@ -410,14 +417,16 @@ TEST_F(SetupGuideAppTest, CubasesPanelOpensThePortsAndSeesTheScriptAnswer) {
     EXPECT_EQ(panel->connectButton()->text(), QStringLiteral("Cubase verbinden"));
     ASSERT_TRUE(clickAndWait(panel->connectButton(), [&] { return !panel->model().attempt; }));
     // The ports stand and the script is installed; Cubase has not loaded it yet.
-    EXPECT_EQ(panel->model().message,
-              "Die MIDI-Ports sind bereit. Lade die MIDI Remote-Skripte in Cubase neu und prüfe die Verbindung.");
+    EXPECT_EQ(
+        panel->model().message,
+        "Die MIDI-Ports sind bereit. Lade die MIDI Remote-Skripte in Cubase neu und prüfe die Verbindung.");
     auto* connection = connections().cubase.get();
     ASSERT_TRUE(fs::is_regular_file(connection->installedScript()));
     // Cubase loads the installed script (node against the fake MIDI Remote API, over the relay).
-    const auto file = env.home.write(
-        "scenario.json", R"({"host_version":"16.0.20","channels":[{"name":"Vocals","uid":"T-1","inserts":[]}],)"
-                         R"("plugins":[]})");
+    const auto file =
+        env.home.write("scenario.json",
+                       R"({"host_version":"16.0.20","channels":[{"name":"Vocals","uid":"T-1","inserts":[]}],)"
+                       R"("plugins":[]})");
     char start[64];
     std::snprintf(start, sizeof start, "%.6f", clock.wallSeconds());
     auto harness = std::make_unique<LineChild>(
@@ -434,8 +443,8 @@ TEST_F(SetupGuideAppTest, CubasesPanelOpensThePortsAndSeesTheScriptAnswer) {
     panel->checkButton()->click();
     EXPECT_EQ(panel->model().message, "Cubase ist verbunden.");
     auto& page = pageAt(guide, 900);
-    expectTextsShown(page, {QStringLiteral("Cubase ist verbunden."), q(*ConnectionViewModel::desktopRequirement(
-                                                                          DAWTarget::cubase))});
+    expectTextsShown(page, {QStringLiteral("Cubase ist verbunden."),
+                            q(*ConnectionViewModel::desktopRequirement(DAWTarget::cubase))});
     EXPECT_TRUE(page.grab().save(screenshotFolder() + QStringLiteral("/setup-guide-cubase-connected.png")));
     clock.harness = nullptr;
     clock.connection = nullptr;

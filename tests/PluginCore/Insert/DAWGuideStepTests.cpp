@@ -19,25 +19,27 @@ std::optional<std::size_t> indexOf(const std::vector<DAWGuideStep>& steps, Actio
 
 TEST(DAWGuideStep, EveryDAWHasItsStepsWithOneInsertStepEndingInTheFormatAndConfirmation) {
     const std::vector<std::pair<DAWTarget, std::size_t>> counts{
-        {DAWTarget::proTools, 6}, {DAWTarget::logic, 3},     {DAWTarget::reaper, 3},
-        {DAWTarget::flStudio, 7}, {DAWTarget::cubase, 5},    {DAWTarget::nuendo, 5},
-        {DAWTarget::studioPro, 5}, {DAWTarget::ableton, 4},  {DAWTarget::reason, 5},
-        {DAWTarget::bitwig, 3},   {DAWTarget::luna, 3},      {DAWTarget::digitalPerformer, 4},
+        {DAWTarget::proTools, 6},  {DAWTarget::logic, 3},   {DAWTarget::reaper, 3},
+        {DAWTarget::flStudio, 7},  {DAWTarget::cubase, 5},  {DAWTarget::nuendo, 5},
+        {DAWTarget::studioPro, 5}, {DAWTarget::ableton, 4}, {DAWTarget::reason, 5},
+        {DAWTarget::bitwig, 3},    {DAWTarget::luna, 3},    {DAWTarget::digitalPerformer, 4},
         {DAWTarget::mixbus, 3}};
     ASSERT_EQ(counts.size(), allDAWTargets.size());
     for (const auto& [target, count] : counts) {
         const auto steps = DAWGuideStep::steps(target);
         EXPECT_EQ(steps.size(), count) << rawValue(target);
-        const auto inserts = std::count_if(steps.begin(), steps.end(),
-                                           [](const DAWGuideStep& s) { return s.title == "Einen Effekt einsetzen"; });
+        const auto inserts = std::count_if(steps.begin(), steps.end(), [](const DAWGuideStep& s) {
+            return s.title == "Einen Effekt einsetzen";
+        });
         EXPECT_EQ(inserts, 1) << rawValue(target);
         for (const auto& step : steps) {
             EXPECT_FALSE(step.instructions.empty()) << step.title;
             if (step.title != "Einen Effekt einsetzen")
                 continue;
             ASSERT_GE(step.instructions.size(), 3u);
-            EXPECT_EQ(step.instructions.back(),
-                      "Fehlt die Bestätigung? Prüfe zuerst den Zielkanal in der DAW, bevor du erneut klickst.");
+            EXPECT_EQ(
+                step.instructions.back(),
+                "Fehlt die Bestätigung? Prüfe zuerst den Zielkanal in der DAW, bevor du erneut klickst.");
             EXPECT_TRUE(step.instructions[step.instructions.size() - 2].starts_with(
                 "Wähle in Vellumo einen Effekt, den deine DAW erkennt ("));
             EXPECT_FALSE(step.action);
@@ -47,23 +49,27 @@ TEST(DAWGuideStep, EveryDAWHasItsStepsWithOneInsertStepEndingInTheFormatAndConfi
     for (const auto target : {DAWTarget::proTools, DAWTarget::reaper, DAWTarget::flStudio, DAWTarget::cubase,
                               DAWTarget::nuendo}) {
         const auto steps = DAWGuideStep::steps(target);
-        const auto insert = std::find_if(steps.begin(), steps.end(),
-                                         [](const DAWGuideStep& s) { return s.title == "Einen Effekt einsetzen"; });
+        const auto insert = std::find_if(steps.begin(), steps.end(), [](const DAWGuideStep& s) {
+            return s.title == "Einen Effekt einsetzen";
+        });
         EXPECT_EQ(insert->instructions.front(), daw::insertPlacementHint(target)) << rawValue(target);
     }
     EXPECT_EQ(DAWGuideStep::steps(DAWTarget::proTools)[2].instructions[1],
-              "Wähle in Vellumo einen Effekt, den deine DAW erkennt (AAX). Klicke auf «Einsetzen» oder auf das Plus.");
+              "Wähle in Vellumo einen Effekt, den deine DAW erkennt (AAX). Klicke auf «Einsetzen» oder auf "
+              "das Plus.");
     EXPECT_EQ(DAWGuideStep::steps(DAWTarget::proTools)[2].details.size(), 9u);
 }
 
 TEST(DAWGuideStep, ThePermissionStepsSitWhereTheDAWsNeedThem) {
     for (const auto target : allDAWTargets) {
         const auto steps = DAWGuideStep::steps(target);
-        const bool accessibility = std::set{DAWTarget::proTools, DAWTarget::logic, DAWTarget::flStudio,
-                                            DAWTarget::reason, DAWTarget::luna, DAWTarget::digitalPerformer,
-                                            DAWTarget::mixbus}
-                                       .contains(target);
-        EXPECT_EQ(indexOf(steps, Action::accessibility), accessibility ? std::optional<std::size_t>(0) : std::nullopt)
+        const bool accessibility =
+            std::set{DAWTarget::proTools, DAWTarget::logic, DAWTarget::flStudio,
+                     DAWTarget::reason,   DAWTarget::luna,  DAWTarget::digitalPerformer,
+                     DAWTarget::mixbus}
+                .contains(target);
+        EXPECT_EQ(indexOf(steps, Action::accessibility),
+                  accessibility ? std::optional<std::size_t>(0) : std::nullopt)
             << rawValue(target);
     }
     EXPECT_EQ(indexOf(DAWGuideStep::steps(DAWTarget::proTools), Action::screenRecording), 3u);
@@ -75,7 +81,8 @@ TEST(DAWGuideStep, ThePermissionStepsSitWhereTheDAWsNeedThem) {
                               DAWTarget::digitalPerformer, DAWTarget::mixbus})
         EXPECT_FALSE(indexOf(DAWGuideStep::steps(target), Action::connection)) << rawValue(target);
     const auto live = DAWGuideStep::steps(DAWTarget::ableton);
-    EXPECT_EQ(live[1].images, (std::vector<std::string>{"ableton-02-bedienoberflaeche", "ableton-01-tempo-midi"}));
+    EXPECT_EQ(live[1].images,
+              (std::vector<std::string>{"ableton-02-bedienoberflaeche", "ableton-01-tempo-midi"}));
 }
 
 TEST(DAWGuideStep, TheAccessibilityStepFollowsThePaneTitles) {
@@ -86,8 +93,9 @@ TEST(DAWGuideStep, TheAccessibilityStepFollowsThePaneTitles) {
     const auto newer = DAWGuideStep::steps(DAWTarget::logic, PrivacyPaneTitles::newer).front();
     EXPECT_EQ(newer.images,
               (std::vector<std::string>{"macos-04-app-symbol-ziehen", "macos-06-override-app-eintrag"}));
-    EXPECT_EQ(newer.instructions.back(),
-              "Öffne unter «System & App Protection Override» den Vellumo-Eintrag und erlaube die Steuerung.");
+    EXPECT_EQ(
+        newer.instructions.back(),
+        "Öffne unter «System & App Protection Override» den Vellumo-Eintrag und erlaube die Steuerung.");
     // This build has no newer macOS behind it.
     EXPECT_EQ(DAWGuideStep::steps(DAWTarget::logic).front(), classic);
 }
@@ -97,12 +105,14 @@ TEST(DAWGuideStep, CubaseAndNuendoDifferOnlyInTitlePortPicturesAndHint) {
     const auto nuendo = DAWGuideStep::steps(DAWTarget::nuendo);
     EXPECT_EQ(cubase[0].title, "Cubase verbinden");
     EXPECT_EQ(nuendo[0].title, "Nuendo verbinden");
-    EXPECT_EQ(nuendo[0].instructions.front(),
-              "Öffne Nuendo und klicke auf «Nuendo verbinden». Vellumo installiert das MIDI-Remote-Skript und "
-              "startet seine Ports.");
-    EXPECT_EQ(cubase[1].instructions[1],
-              "Prüfe, ob Ein- und Ausgang «Orrelin Cubase» zugeordnet sind. Klicke in Vellumo auf «Verbindung "
-              "prüfen».");
+    EXPECT_EQ(
+        nuendo[0].instructions.front(),
+        "Öffne Nuendo und klicke auf «Nuendo verbinden». Vellumo installiert das MIDI-Remote-Skript und "
+        "startet seine Ports.");
+    EXPECT_EQ(
+        cubase[1].instructions[1],
+        "Prüfe, ob Ein- und Ausgang «Orrelin Cubase» zugeordnet sind. Klicke in Vellumo auf «Verbindung "
+        "prüfen».");
     EXPECT_EQ(nuendo[2].images, (std::vector<std::string>{"nuendo-02-mixconsole-inserts"}));
     EXPECT_EQ(cubase[4].action, Action::movePermissions);
     for (std::size_t i = 0; i < cubase.size(); ++i) {
@@ -136,7 +146,8 @@ TEST(DAWGuideStep, UnseenHostsFollowTheSeenList) {
     EXPECT_EQ(DAWGuideStep::unseenHosts(installed, ""), (Hosts{DAWTarget::logic, DAWTarget::reaper}));
     EXPECT_EQ(DAWGuideStep::unseenHosts(installed, ",,logic,"), (Hosts{DAWTarget::reaper}));
     EXPECT_EQ(DAWGuideStep::unseenHosts(installed, " logic"), (Hosts{DAWTarget::logic, DAWTarget::reaper}));
-    EXPECT_EQ(DAWGuideStep::unseenHosts(installed, "bitwig,mixbus"), (Hosts{DAWTarget::logic, DAWTarget::reaper}));
+    EXPECT_EQ(DAWGuideStep::unseenHosts(installed, "bitwig,mixbus"),
+              (Hosts{DAWTarget::logic, DAWTarget::reaper}));
     EXPECT_TRUE(DAWGuideStep::unseenHosts({}, "").empty());
 }
 
