@@ -13,6 +13,7 @@
 #include "Orrelin/Capture/HelperCaptureSession.h"
 #include "Orrelin/CaptureWindow/SingleCaptureWindow.h"
 #include "Orrelin/CaptureWindow/WindowCapturePermissionView.h"
+#include "Orrelin/ConnectionView/ConnectionView.h"
 #include "Orrelin/Insert/DAWHostInsertBridge.h"
 #include "Orrelin/Insert/DAWInsertController.h"
 #include "Orrelin/MainWindow/Content/ContentView.h"
@@ -24,6 +25,7 @@
 #include "Orrelin/Store/UIRequests.h"
 #include "Orrelin/StyleKit/Localized.h"
 #include "Orrelin/StyleKit/PendingFeatureNote.h"
+#include "Orrelin/StyleKit/Studio.h"
 #include "Orrelin/StyleKit/StudioAppearance.h"
 #include "Orrelin/StyleKit/StudioControlStyle.h"
 #include "Orrelin/Updates/DirectUpdater.h"
@@ -168,9 +170,15 @@ OrrelinApp::OrrelinApp(Context context, QObject* parent)
         else
             insertToast_->showIfAppInBackground(QString::fromStdString(text), shown, std::move(offer));
     };
-    permissionGuide_ = std::make_unique<AccessibilityGuideWindow>(platform_.systemAppearance);
+    permissionGuide_ = std::make_unique<AccessibilityGuideWindow>(platform_.systemAppearance, scheduler_,
+                                                                  platform_.permissions);
     insertFeedback_.guide = [this](DAWPermissionGuide guide, bool autoOpenSettings) {
         permissionGuide_->show(guide, autoOpenSettings);
+    };
+    // An insert message that names the setup guide opens it on that DAW, in the library window.
+    insertFeedback_.setupGuide = [this](DAWTarget target) {
+        store_->requests().setSetupGuideRequest(SetupGuideRequest{Uuid::random(), target});
+        openWindow(mainID);
     };
     // The store creates the insert controller over the DAW bridges.
     if (!context.services.makeInsertController)
@@ -378,6 +386,17 @@ void OrrelinApp::createLibraryWindow() {
         return new WindowCapturePermissionView(*store_, platform_.permissions,
                                                CapturePermissionQuery(platform_.processes, platform_.clock,
                                                                       platform_.mainBundle.bundleLocation()));
+    };
+    // The tab "DAW & iLok": the setup guide over the bridges' connections of the insert controller.
+    context.preferencesParts.connectionView = [this](const SettingsBindings& bindings) -> QWidget* {
+        auto* controller = dynamic_cast<DAWInsertController*>(&store_->dawInsertion());
+        auto* bridge = controller ? dynamic_cast<DAWHostInsertBridge*>(&controller->driver()) : nullptr;
+        ConnectionViewContext guide{
+            *store_, platform_.permissions,
+            [this](DAWPermissionGuide kind) { permissionGuide_->show(kind, true); },
+            DAWConnectionPanels{bridge ? &bridge->connections() : nullptr, &platform_.workspace},
+            Studio::resourceBundleFolder()};
+        return new ConnectionView(std::move(guide), bindings);
     };
     auto* content = new ContentView(std::move(context));
     library_->setContent(content);

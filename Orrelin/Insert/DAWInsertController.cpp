@@ -98,6 +98,8 @@ InsertController::Progress DAWInsertController::progress() const {
     progress.cancellable = busy_ && reaperCancel_.has_value();
     if (!message_.empty())
         progress.message = message_;
+    if (messageTarget_ && message_.find(DAWInsertError::setupGuideHint) != std::string::npos)
+        progress.setupGuide = messageTarget_;
     return progress;
 }
 
@@ -145,6 +147,7 @@ void DAWInsertController::insert(const Plugin& plugin, std::vector<std::string> 
     }
     // 2. A new request.
     pluginID_ = plugin.id;
+    messageTarget_ = target;
     succeeded_ = false;
     needsPermission_ = false;
     needsReaperSetup_ = false;
@@ -232,6 +235,7 @@ void DAWInsertController::stop(const Plugin& plugin, DAWTarget target, const std
     pluginID_ = plugin.id;
     succeeded_ = false;
     message_ = text;
+    messageTarget_ = target;
     context_.feedback.record(Outcome::failed, insertSource, plugin.name, target, text);
     context_.feedback.showToastIfInBackground(text, ToastKind::failure, std::nullopt);
     changed();

@@ -146,6 +146,7 @@ public:
     void showPermissionGuide(DAWPermissionGuide guide) override {
         context_.feedback.showPermissionGuide(guide, true);
     }
+    void openSetupGuide(DAWTarget target) override { context_.feedback.openSetupGuide(target); }
 
     // --- What the store and the views ask through the store's seam ---
     void setOnUse(UseCallback callback) override { onUse_ = std::move(callback); }
@@ -202,6 +203,8 @@ private:
     bool busy_ = false;
     std::optional<std::string> pluginID_;
     std::string message_;
+    // The DAW the message is about, when it is about one.
+    std::optional<DAWTarget> messageTarget_;
     std::optional<SlotOffer> slotOffer_;
     bool succeeded_ = false;
     std::optional<SteinbergEndOffer> steinbergEndRequest_;

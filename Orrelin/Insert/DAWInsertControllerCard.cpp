@@ -114,6 +114,7 @@ void DAWInsertController::insertFromArtwork(std::vector<Plugin> plugins, Categor
     if (first)
         pluginID_ = first->id;
     message_ = text;
+    messageTarget_.reset();
     context_.feedback.record(Outcome::ignored, cardSource,
                              first ? std::optional<std::string>(first->name) : std::nullopt, std::nullopt,
                              text);

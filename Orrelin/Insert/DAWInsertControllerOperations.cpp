@@ -95,6 +95,7 @@ void DAWInsertController::connectReaper() {
     busy_ = true;
     reaperCancel_.emplace();
     message_ = "Verbinde REAPER …";
+    messageTarget_ = DAWTarget::reaper;
     changed();
     runReaperConnection();
 }

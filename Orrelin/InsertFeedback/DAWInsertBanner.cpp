@@ -115,6 +115,15 @@ void addFollowUps(InsertController& controller, const InsertController::Progress
                          [&controller] { controller.connectReaper(); });
         layout->addWidget(connect);
     }
+    // The message sends the user to the setup guide: one click takes them there, on that DAW.
+    if (progress.setupGuide) {
+        auto* setup = new QPushButton(QStringLiteral("Einrichtung öffnen"), parent);
+        setup->setObjectName(QStringLiteral("openSetupGuide"));
+        setup->setEnabled(!progress.busy);
+        QObject::connect(setup, &QPushButton::clicked, parent,
+                         [&controller, target = *progress.setupGuide] { controller.openSetupGuide(target); });
+        layout->addWidget(setup);
+    }
     auto small = [&](const QString& title, const char* name, DAWPermissionGuide guide) {
         auto* button = new QPushButton(title, parent);
         button->setObjectName(QString::fromLatin1(name));

@@ -74,6 +74,8 @@ public:
         bool needsScreenRecording = false;
         // The running work is the REAPER connection, which the user may cancel.
         bool cancellable = false;
+        // The DAW whose setup guide the message points to ("Einstellungen → DAW & iLok").
+        std::optional<DAWTarget> setupGuide;
         bool operator==(const Progress&) const = default;
     };
 
@@ -150,6 +152,8 @@ public:
     virtual void cancelReaperConnection() {}
     // Opens the guide for a missing privacy permission, with System Settings beside it.
     virtual void showPermissionGuide(DAWPermissionGuide guide) { (void)guide; }
+    // Opens the settings' setup guide on the DAW's panel.
+    virtual void openSetupGuide(DAWTarget target) { (void)target; }
 
     // Inserts one plug-in into that DAW, into the given Pro Tools slot when one is given; the
     // outcome is the controller's own message. Without DAW bridges nothing is inserted.

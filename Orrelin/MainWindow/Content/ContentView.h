@@ -73,7 +73,7 @@ struct ContentViewContext {
     MainWindowSheetServices sheets = {};
     // Unset members: Pro Tools is never found, and the inventory scans the standard folders.
     ProjectCheckServices projectCheck = {};
-    // The views of other areas that the settings panel shows.
+    // The settings panel's views of other areas (the setup guide among them).
     PreferencesParts preferencesParts = {};
 };
 
