@@ -23,9 +23,9 @@ std::string searchKey(std::string_view name) {
 }
 
 std::optional<int> labelScore(const std::string& label, const std::string& key) {
-    static const char* suffixes[] = {"overview",        "mainwindowoverview", "interface",      "interfaceoverview",
-                                     "controls",        "parameters",         "displayparameters", "effectoverview",
-                                     "windowoverview",  ""};
+    static const char* suffixes[] = {
+        "overview",   "mainwindowoverview", "interface",      "interfaceoverview", "controls",
+        "parameters", "displayparameters",  "effectoverview", "windowoverview",    ""};
     for (int i = 0; i < 10; ++i)
         if (label == key + suffixes[i])
             return i;
@@ -61,8 +61,8 @@ const std::string* attribute(const std::map<std::string, std::string>& attrs, co
 } // namespace
 
 const URL& LogicDocumentation::index() {
-    static const URL url =
-        *URL::parse(std::string("https://") + guideHost + "/en-us/guide/logicpro/compressor-overview-lgcef1bec0a5/mac");
+    static const URL url = *URL::parse(std::string("https://") + guideHost +
+                                       "/en-us/guide/logicpro/compressor-overview-lgcef1bec0a5/mac");
     return url;
 }
 
@@ -104,7 +104,8 @@ std::vector<URL> LogicDocumentation::links(std::string_view html, std::string_vi
         if (taken.insert(url->text).second)
             found.push_back({std::move(*url), *best});
     }
-    std::stable_sort(found.begin(), found.end(), [](const Link& a, const Link& b) { return a.score < b.score; });
+    std::stable_sort(found.begin(), found.end(),
+                     [](const Link& a, const Link& b) { return a.score < b.score; });
     std::vector<URL> out;
     for (std::size_t i = 0; i < found.size() && i < 6; ++i)
         out.push_back(found[i].url);
@@ -125,7 +126,8 @@ std::vector<WebProduct> LogicDocumentation::figures(std::string_view html, const
             continue;
         const std::string lowerAlt = text::lowercased(alt);
         bool excluded = false;
-        for (std::string_view word : {"button", "control bar", "diagram", "signal flow", "section", "engine tabs"})
+        for (std::string_view word :
+             {"button", "control bar", "diagram", "signal flow", "section", "engine tabs"})
             excluded = excluded || text::contains(lowerAlt, word);
         if (excluded)
             continue;
@@ -133,7 +135,8 @@ std::vector<WebProduct> LogicDocumentation::figures(std::string_view html, const
         if (!src)
             continue;
         auto url = source.resolve(*src);
-        if (!url || !(url->host == "help.apple.com" || url->host == guideHost || url->host == "cdsassets.apple.com"))
+        if (!url ||
+            !(url->host == "help.apple.com" || url->host == guideHost || url->host == "cdsassets.apple.com"))
             continue;
         const auto* w = attribute(attrs, "width");
         const auto* h = attribute(attrs, "height");
@@ -148,7 +151,8 @@ std::vector<WebProduct> LogicDocumentation::figures(std::string_view html, const
 
 std::vector<WebProduct> LogicDocumentation::marketingFigures(std::string_view html, const URL& source,
                                                              std::string_view pluginName) {
-    if (source.host != marketingHost || !(source.path == "/logic-pro" || source.path.starts_with("/logic-pro/")))
+    if (source.host != marketingHost ||
+        !(source.path == "/logic-pro" || source.path.starts_with("/logic-pro/")))
         return {};
     const std::string key = searchKey(pluginName);
     std::vector<WebProduct> out;
@@ -162,7 +166,8 @@ std::vector<WebProduct> LogicDocumentation::marketingFigures(std::string_view ht
         if (!src)
             continue;
         auto url = source.resolve(*src);
-        if (!url || url->scheme != "https" || !(url->host == marketingHost || url->host == "images.apple.com") ||
+        if (!url || url->scheme != "https" ||
+            !(url->host == marketingHost || url->host == "images.apple.com") ||
             !text::contains(Plugin::normalized(url->path), key))
             continue;
         if (!taken.insert(url->text).second)
@@ -216,7 +221,8 @@ ProductResearchResult LogicDocumentation::lookup(const Plugin& plugin, ResearchS
         try {
             auto page = readPage(session, access, marketingPage(), false, false, stop);
             result.checkedPages.push_back(marketingPage().text);
-            for (auto& figure : marketingFigures(text::replacingInvalidUTF8(page.data), marketingPage(), plugin.name))
+            for (auto& figure :
+                 marketingFigures(text::replacingInvalidUTF8(page.data), marketingPage(), plugin.name))
                 result.products.push_back(std::move(figure));
         } catch (const platform::Cancelled&) {
             throw platform::Cancelled();

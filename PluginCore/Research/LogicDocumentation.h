@@ -26,12 +26,13 @@ struct LogicDocumentation {
 
     // Reads at most 8 guide pages, breadth first, until one yields a picture. Throws what reading
     // the entry page or a guide page throws, and platform::Cancelled.
-    static ProductResearchResult lookup(const Plugin& plugin, ResearchSession* session, const WebAccess& access = {},
-                                        std::stop_token stop = {});
+    static ProductResearchResult lookup(const Plugin& plugin, ResearchSession* session,
+                                        const WebAccess& access = {}, std::stop_token stop = {});
     // At most 6 guide pages about the plug-in, best label first.
     static std::vector<URL> links(std::string_view html, std::string_view pluginName);
     // One product per interface figure of a guide page.
-    static std::vector<WebProduct> figures(std::string_view html, const URL& source, std::string_view pluginName);
+    static std::vector<WebProduct> figures(std::string_view html, const URL& source,
+                                           std::string_view pluginName);
     // The same for the Logic Pro page of Apple's main site.
     static std::vector<WebProduct> marketingFigures(std::string_view html, const URL& source,
                                                     std::string_view pluginName);

@@ -16,7 +16,8 @@ namespace {
 constexpr std::size_t anchorLimit = 3000;
 
 bool containsAny(std::string_view text, std::initializer_list<std::string_view> words) {
-    return std::any_of(words.begin(), words.end(), [&](std::string_view w) { return text::contains(text, w); });
+    return std::any_of(words.begin(), words.end(),
+                       [&](std::string_view w) { return text::contains(text, w); });
 }
 
 bool isOneOf(std::string_view text, std::initializer_list<std::string_view> words) {
@@ -50,8 +51,8 @@ std::string trailingVersionRemoved(std::string_view name) {
 } // namespace
 
 std::vector<URL> ManufacturerSources::catalogueLinks(std::string_view html, const URL& source) {
-    static const std::initializer_list<std::string_view> words = {"products",    "plugins", "plug-ins",    "software",
-                                                                  "collections", "effects", "instruments", "shop"};
+    static const std::initializer_list<std::string_view> words = {
+        "products", "plugins", "plug-ins", "software", "collections", "effects", "instruments", "shop"};
     std::vector<URL> links;
     std::set<std::string> seen;
     for (const auto& tag : HTMLMedia::tags("a", html)) {
@@ -66,7 +67,9 @@ std::vector<URL> ManufacturerSources::catalogueLinks(std::string_view html, cons
             links.push_back(std::move(*url));
     }
     std::stable_sort(links.begin(), links.end(), [&](const URL& a, const URL& b) {
-        const auto exact = [&](const URL& u) { return isOneOf(text::lowercased(u.lastPathComponent()), words); };
+        const auto exact = [&](const URL& u) {
+            return isOneOf(text::lowercased(u.lastPathComponent()), words);
+        };
         return exact(a) && !exact(b);
     });
     if (links.size() > 3)
@@ -123,7 +126,8 @@ std::vector<URL> ManufacturerSources::relatedProductLinks(std::string_view html,
         auto url = publicLink(attrs, source);
         if (!url || !sameSite(*url, source) || url->fragment)
             continue;
-        if (isOneOf(url->pathExtension(), {"zip", "dmg", "pkg", "pdf", "jpg", "jpeg", "png", "webp", "avif", "svg"}))
+        if (isOneOf(url->pathExtension(),
+                    {"zip", "dmg", "pkg", "pdf", "jpg", "jpeg", "png", "webp", "avif", "svg"}))
             continue;
         const std::string test = text::lowercased(url->path + " " + match.text());
         if (containsAny(test, {"checkout", "cart", "login", "register", "free-trial", "upgrade", "bundle"}))
@@ -131,11 +135,11 @@ std::vector<URL> ManufacturerSources::relatedProductLinks(std::string_view html,
         if (ProductPage::conflictsWithEdition(url->path, productName))
             continue;
         const std::string pathKey = Plugin::normalized(url->path);
-        const bool related =
-            containsAny(test, {"gallery", "screenshots", "product", "shop", "pricing", "buy", "online-guide"}) &&
-            !nameKey.empty() && text::contains(pathKey, nameKey);
-        const bool shop =
-            url->path == "/shop" && !fullKey.empty() && text::contains(Plugin::normalized(source.path), fullKey);
+        const bool related = containsAny(test, {"gallery", "screenshots", "product", "shop", "pricing", "buy",
+                                                "online-guide"}) &&
+                             !nameKey.empty() && text::contains(pathKey, nameKey);
+        const bool shop = url->path == "/shop" && !fullKey.empty() &&
+                          text::contains(Plugin::normalized(source.path), fullKey);
         if (!related && !shop)
             continue;
         if (seen.insert(url->text).second)

@@ -47,7 +47,8 @@ std::vector<URL> ProductPageDiscovery::discoverProductPages(const URL& homepage,
         }
         if (!ManufacturerSources::sameSite(page.url, home.url))
             continue;
-        auto links = ManufacturerSources::productLinks(text::replacingInvalidUTF8(page.data), page.url, productName);
+        auto links =
+            ManufacturerSources::productLinks(text::replacingInvalidUTF8(page.data), page.url, productName);
         if (!links.empty())
             return firstThree(std::move(links));
     }

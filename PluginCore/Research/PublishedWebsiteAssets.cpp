@@ -12,8 +12,8 @@
 namespace qel {
 
 std::vector<URL> PublishedWebsiteAssets::references(std::string_view text, const URL& source, const URL& page,
-                                                    std::string_view name, const std::set<std::string>& extensions,
-                                                    bool sameSite) {
+                                                    std::string_view name,
+                                                    const std::set<std::string>& extensions, bool sameSite) {
     static const Regex trailingVersion("\\s+\\d+(?:\\.\\d+)*$");
     static const Regex quoted("[\"']([^\"'\\s]{1,1800})[\"']");
     const std::string key = Plugin::normalized(trailingVersion.replaceAll(name, ""));
@@ -87,8 +87,8 @@ std::vector<WebProduct> PublishedWebsiteAssets::images(std::string_view html, co
         if (products.size() == 4)
             break;
         if (seen.insert(url.text).second)
-            products.emplace_back(std::string(name) + " · Herstellerbild", std::nullopt, url.text, source.text,
-                                  std::nullopt, false);
+            products.emplace_back(std::string(name) + " · Herstellerbild", std::nullopt, url.text,
+                                  source.text, std::nullopt, false);
     }
     return products;
 }

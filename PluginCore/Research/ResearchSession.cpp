@@ -7,7 +7,8 @@
 namespace qel {
 
 ResearchSession::ResearchSession(WebAccess access)
-    : request_([access = std::move(access)](const URL& url, bool allowXML, bool allowScript, std::stop_token stop) {
+    : request_([access = std::move(access)](const URL& url, bool allowXML, bool allowScript,
+                                            std::stop_token stop) {
           return ProductPage::request(url, false, allowXML, allowScript, access, std::move(stop));
       }) {}
 
@@ -17,7 +18,8 @@ std::string ResearchSession::cacheKey(const URL& url, bool allowXML, bool allowS
     return url.text + (allowXML ? "|xml" : "") + (allowScript ? "|js" : "");
 }
 
-ResearchSession::Page ResearchSession::fetch(const URL& url, bool allowXML, bool allowScript, std::stop_token stop) {
+ResearchSession::Page ResearchSession::fetch(const URL& url, bool allowXML, bool allowScript,
+                                             std::stop_token stop) {
     if (stop.stop_requested())
         throw platform::Cancelled();
     const std::string key = cacheKey(url, allowXML, allowScript);
@@ -62,8 +64,8 @@ bool ResearchSession::holds(const std::string& key) const {
     return pages_.contains(key);
 }
 
-ProductPage::Response readPage(ResearchSession* session, const WebAccess& access, const URL& url, bool allowXML,
-                               bool allowScript, std::stop_token stop) {
+ProductPage::Response readPage(ResearchSession* session, const WebAccess& access, const URL& url,
+                               bool allowXML, bool allowScript, std::stop_token stop) {
     if (session)
         return session->fetch(url, allowXML, allowScript, std::move(stop));
     return ProductPage::request(url, false, allowXML, allowScript, access, std::move(stop));

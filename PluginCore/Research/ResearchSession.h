@@ -21,7 +21,8 @@ public:
 
     using Page = ProductPage::Response;
     // The guarded page request (never for an image).
-    using Request = std::function<Page(const URL& url, bool allowXML, bool allowScript, std::stop_token stop)>;
+    using Request =
+        std::function<Page(const URL& url, bool allowXML, bool allowScript, std::stop_token stop)>;
 
     explicit ResearchSession(WebAccess access = {});
     explicit ResearchSession(Request request);
@@ -45,7 +46,7 @@ private:
 };
 
 // A page read through the session when there is one, else requested directly.
-ProductPage::Response readPage(ResearchSession* session, const WebAccess& access, const URL& url, bool allowXML,
-                               bool allowScript, std::stop_token stop);
+ProductPage::Response readPage(ResearchSession* session, const WebAccess& access, const URL& url,
+                               bool allowXML, bool allowScript, std::stop_token stop);
 
 } // namespace qel

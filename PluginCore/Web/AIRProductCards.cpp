@@ -79,10 +79,12 @@ std::vector<WebProduct> AIRProductCards::products(std::string_view html, const U
         const std::size_t start = starts.back();
         starts.pop_back();
         const std::size_t end = match.end;
-        if (start <= title->begin && end >= title->end && utf16Length(html.substr(start, end - start)) <= 30'000)
+        if (start <= title->begin && end >= title->end &&
+            utf16Length(html.substr(start, end - start)) <= 30'000)
             blocks.push_back({start, end - start});
     }
-    std::stable_sort(blocks.begin(), blocks.end(), [](const Range& a, const Range& b) { return a.length < b.length; });
+    std::stable_sort(blocks.begin(), blocks.end(),
+                     [](const Range& a, const Range& b) { return a.length < b.length; });
 
     for (const auto& range : blocks) {
         const std::string_view text = html.substr(range.start, range.length);

@@ -15,7 +15,8 @@ struct AIRProductCards {
     static constexpr const char* imageHost = "cdn.builder.io";
 
     // At most one product: the card titled with the expected name; nothing for any other page.
-    static std::vector<WebProduct> products(std::string_view html, const URL& source, std::string_view expectedName);
+    static std::vector<WebProduct> products(std::string_view html, const URL& source,
+                                            std::string_view expectedName);
 };
 
 } // namespace qel

@@ -12,7 +12,8 @@ namespace qel {
 namespace {
 
 bool containsAny(std::string_view text, std::initializer_list<std::string_view> words) {
-    return std::any_of(words.begin(), words.end(), [&](std::string_view w) { return text::contains(text, w); });
+    return std::any_of(words.begin(), words.end(),
+                       [&](std::string_view w) { return text::contains(text, w); });
 }
 
 std::vector<std::string> nameWords(std::string_view name) {
@@ -26,13 +27,14 @@ std::vector<std::string> nameWords(std::string_view name) {
 }
 
 std::size_t matchedWords(std::string_view text, const std::vector<std::string>& words) {
-    return static_cast<std::size_t>(
-        std::count_if(words.begin(), words.end(), [&](const std::string& w) { return text::contains(text, w); }));
+    return static_cast<std::size_t>(std::count_if(
+        words.begin(), words.end(), [&](const std::string& w) { return text::contains(text, w); }));
 }
 
 } // namespace
 
-std::vector<std::string> ProductPage::rankedImages(std::string_view html, const URL& source, std::string_view name) {
+std::vector<std::string> ProductPage::rankedImages(std::string_view html, const URL& source,
+                                                   std::string_view name) {
     const auto words = nameWords(name);
     const std::size_t needed = std::min<std::size_t>(words.size(), 2);
     const std::string normalizedName = Plugin::normalized(name);
@@ -60,17 +62,19 @@ std::vector<std::string> ProductPage::rankedImages(std::string_view html, const 
             text::lowercased(text::percentDecoded(candidate.context).value_or(candidate.context));
         const std::size_t matched = matchedWords(context, words);
         const std::string normalizedContext = Plugin::normalized(context);
-        const bool nameInContext = !normalizedName.empty() && text::contains(normalizedContext, normalizedName);
-        const bool screenshot =
-            containsAny(context, {"screenshot", "screenhotspot", "screenkalibrierung", "interface", "gui", "plugin-ui"});
+        const bool nameInContext =
+            !normalizedName.empty() && text::contains(normalizedContext, normalizedName);
+        const bool screenshot = containsAny(
+            context, {"screenshot", "screenhotspot", "screenkalibrierung", "interface", "gui", "plugin-ui"});
         const bool gate = nameInContext || (!words.empty() && matched >= needed) ||
                           (pageMatches && containsAny(context, {"gui", "interface", "plugin-ui"}));
         if (!gate)
             continue;
         if (!nameIsFree && text::contains(normalizedContext, freeEdition))
             continue;
-        if (containsAny(context, {"logo", "avatar", "testimonial", "icon"}) || candidate.url.pathExtension() == "svg" ||
-            conflictsWithVersion(name, candidate.url) || (candidate.width && *candidate.width < 150))
+        if (containsAny(context, {"logo", "avatar", "testimonial", "icon"}) ||
+            candidate.url.pathExtension() == "svg" || conflictsWithVersion(name, candidate.url) ||
+            (candidate.width && *candidate.width < 150))
             continue;
 
         int score = static_cast<int>(matched) * 20;

@@ -133,9 +133,9 @@ std::string stripped(const Regex& tag, std::string_view html, std::string_view r
     return tag.replaceAll(html, replacement);
 }
 
-void appendStructured(const std::vector<const json::Value*>& nodes, const std::map<std::string, std::string>& meta,
-                      const URL& source, const std::optional<std::string>& expected,
-                      std::vector<WebProduct>& result) {
+void appendStructured(const std::vector<const json::Value*>& nodes,
+                      const std::map<std::string, std::string>& meta, const URL& source,
+                      const std::optional<std::string>& expected, std::vector<WebProduct>& result) {
     for (const auto* node : nodes) {
         auto name = stringMember(*node, "name");
         if (!name || name->empty())
@@ -143,8 +143,8 @@ void appendStructured(const std::vector<const json::Value*>& nodes, const std::m
         if (expected && !ProductPage::matchesProduct(*name, *expected))
             continue;
         const json::Value* image = member(*node, "image");
-        const json::Value* first = image && image->isArray() ? (image->asArray().empty() ? nullptr : &image->asArray()[0])
-                                                             : image;
+        const json::Value* first =
+            image && image->isArray() ? (image->asArray().empty() ? nullptr : &image->asArray()[0]) : image;
         std::optional<std::string> pictureText = imageText(first);
         if (!pictureText && nodes.size() == 1)
             pictureText = firstEntry(meta, "og:image", "og:image:url", "twitter:image");
@@ -206,7 +206,8 @@ void appendStructured(const std::vector<const json::Value*>& nodes, const std::m
 
 std::size_t occurrences(std::string_view text, std::string_view needle) {
     std::size_t count = 0;
-    for (auto at = text.find(needle); at != std::string_view::npos; at = text.find(needle, at + needle.size()))
+    for (auto at = text.find(needle); at != std::string_view::npos;
+         at = text.find(needle, at + needle.size()))
         ++count;
     return count;
 }
@@ -250,8 +251,9 @@ bool ProductPage::isExplicitlyFree(std::string_view input) {
     for (std::string_view phrase : {"free trial", "kostenlos testen"})
         if (text::contains(lower, phrase))
             return false;
-    for (std::string_view phrase : {"is a free plug-in", "is a free plugin", "is a free spectrum analyzer",
-                                    "is freeware", "ist ein kostenloses plugin", "ist ein kostenloses plug-in"})
+    for (std::string_view phrase :
+         {"is a free plug-in", "is a free plugin", "is a free spectrum analyzer", "is freeware",
+          "ist ein kostenloses plugin", "ist ein kostenloses plug-in"})
         if (text::contains(lower, phrase))
             return true;
     return false;
@@ -348,8 +350,9 @@ std::vector<WebProduct> ProductPage::parse(std::string_view html, const URL& sou
             result.push_back(std::move(p));
     }
 
-    static const Regex jsonLD("(?is)<script\\b[^>]*\\btype\\s*=\\s*(?:[\"']application/ld\\+json[\"']|application/"
-                              "ld\\+json(?=\\s|>))[^>]*>(.*?)</script\\s*>");
+    static const Regex jsonLD(
+        "(?is)<script\\b[^>]*\\btype\\s*=\\s*(?:[\"']application/ld\\+json[\"']|application/"
+        "ld\\+json(?=\\s|>))[^>]*>(.*?)</script\\s*>");
     std::vector<json::Value> blocks;
     for (const auto& match : jsonLD.scan(html, anyNumber))
         if (auto parsed = HTMLMedia::parseJSON(*match.group(1)))
@@ -364,9 +367,8 @@ std::vector<WebProduct> ProductPage::parse(std::string_view html, const URL& sou
         if (!name)
             name = title;
         if (name && !name->empty() && (!expectedName || matchesProduct(*name, *expectedName))) {
-            auto image =
-                picture(source, firstEntry(meta, "og:image", "og:image:secure_url", "og:image:url", "twitter:image",
-                                           "twitter:image:src"));
+            auto image = picture(source, firstEntry(meta, "og:image", "og:image:secure_url", "og:image:url",
+                                                    "twitter:image", "twitter:image:src"));
             std::optional<Money> price;
             if (auto amount = firstEntry(meta, "product:price:amount", "og:price:amount"))
                 if (auto currency = firstEntry(meta, "product:price:currency", "og:price:currency"))
@@ -398,8 +400,8 @@ std::vector<WebProduct> ProductPage::parse(std::string_view html, const URL& sou
             used.insert(*product.imageURL);
     for (std::size_t i = 0; i < ranked.size() && i < 8; ++i)
         if (!used.contains(ranked[i]))
-            result.emplace_back(pageName + suggestionSuffix, std::nullopt, ranked[i], source.text, std::nullopt,
-                                false);
+            result.emplace_back(pageName + suggestionSuffix, std::nullopt, ranked[i], source.text,
+                                std::nullopt, false);
 
     for (auto& p : cataloguePrices(html, source, expectedName))
         result.push_back(std::move(p));
@@ -448,7 +450,8 @@ std::vector<WebProduct> ProductPage::parse(std::string_view html, const URL& sou
     return kept;
 }
 
-std::vector<WebProduct> ProductPage::fetch(std::string_view address, const std::optional<std::string>& expectedName,
+std::vector<WebProduct> ProductPage::fetch(std::string_view address,
+                                           const std::optional<std::string>& expectedName,
                                            const WebAccess& access, std::stop_token stop) {
     auto url = publicURL(address);
     if (!url)

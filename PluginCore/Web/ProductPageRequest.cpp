@@ -145,7 +145,8 @@ struct Hop {
         const std::string name = text::asciiLowercased(line.substr(0, colon));
         const std::string value = text::trimmedBlanks(line.substr(colon + 1));
         if (name == "content-type")
-            mime = text::asciiLowercased(text::trimmedBlanks(std::string_view(value).substr(0, value.find(';'))));
+            mime = text::asciiLowercased(
+                text::trimmedBlanks(std::string_view(value).substr(0, value.find(';'))));
         else if (name == "location")
             location = value;
         else if (name == "content-length") {

@@ -24,7 +24,8 @@ std::string describe(TransferError::Kind kind, const std::string& detail) {
     case TransferError::Kind::other:
         break;
     }
-    return detail.empty() ? "Die Anforderung ist fehlgeschlagen." : "Die Anforderung ist fehlgeschlagen (" + detail + ").";
+    return detail.empty() ? "Die Anforderung ist fehlgeschlagen."
+                          : "Die Anforderung ist fehlgeschlagen (" + detail + ").";
 }
 
 } // namespace

@@ -37,7 +37,8 @@ std::optional<Money> price(const json::Object& entry) {
     const auto* enabled = member(entry, "skuEnabled");
     if (!enabled || !enabled->isBool() || !enabled->asBool())
         return std::nullopt;
-    if (const auto* options = member(entry, "isProductOptions"); options && options->isBool() && options->asBool())
+    if (const auto* options = member(entry, "isProductOptions");
+        options && options->isBool() && options->asBool())
         return std::nullopt;
     if (const auto* parent = member(entry, "skuParentSKUID");
         parent && parent->isNumber() && parent->asNumber().isInteger) {
@@ -68,8 +69,8 @@ URL imageBase(std::string_view html, const URL& source) {
         if (property == attrs.end() || property->second != "ix:host")
             continue;
         auto content = attrs.find("content");
-        if (content != attrs.end() &&
-            (content->second == WavesPublishedProducts::mediaHost || content->second == WavesPublishedProducts::siteHost))
+        if (content != attrs.end() && (content->second == WavesPublishedProducts::mediaHost ||
+                                       content->second == WavesPublishedProducts::siteHost))
             if (auto base = URL::parse("https://" + content->second))
                 return *base;
         return source;
@@ -86,8 +87,9 @@ std::vector<WebProduct> WavesPublishedProducts::products(std::string_view html, 
     const std::string key = Plugin::normalized(expectedName);
     if (text::graphemeCount(key) < 3)
         return {};
-    static const Regex catalogue("(?is)<div\\b(?=[^>]*\\bid\\s*=\\s*(?:[\"'](?:list-data|efs-data)[\"']|(?:list-data|"
-                                 "efs-data)(?=\\s|>)))[^>]*>(.*?)</div\\s*>");
+    static const Regex catalogue(
+        "(?is)<div\\b(?=[^>]*\\bid\\s*=\\s*(?:[\"'](?:list-data|efs-data)[\"']|(?:list-data|"
+        "efs-data)(?=\\s|>)))[^>]*>(.*?)</div\\s*>");
     std::vector<WebProduct> result;
     std::set<std::string> accepted;
     std::optional<URL> base;
@@ -117,7 +119,8 @@ std::vector<WebProduct> WavesPublishedProducts::products(std::string_view html, 
                 continue;
             if (ProductPage::conflictsWithEdition(page->path, expectedName))
                 continue;
-            if (Plugin::normalized(*documentName) != key && Plugin::normalized(page->lastPathComponent()) != key)
+            if (Plugin::normalized(*documentName) != key &&
+                Plugin::normalized(page->lastPathComponent()) != key)
                 continue;
             if (!accepted.insert(page->text).second)
                 continue;
@@ -132,13 +135,15 @@ std::vector<WebProduct> WavesPublishedProducts::products(std::string_view html, 
             std::optional<std::string> summary;
             if (auto description = stringMember(entry, "documentPageDescription"))
                 summary = text::graphemePrefix(HTMLMedia::decode(*description), 900);
-            result.emplace_back(std::string(expectedName), price(entry), thumbnail, page->text, summary, false);
+            result.emplace_back(std::string(expectedName), price(entry), thumbnail, page->text, summary,
+                                false);
         }
     }
     return result;
 }
 
-std::vector<URL> WavesPublishedProducts::links(std::string_view html, const URL& source, std::string_view productName) {
+std::vector<URL> WavesPublishedProducts::links(std::string_view html, const URL& source,
+                                               std::string_view productName) {
     std::vector<URL> out;
     for (const auto& product : products(html, source, productName))
         if (auto url = ProductPage::publicURL(product.source))

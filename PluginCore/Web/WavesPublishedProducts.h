@@ -14,7 +14,8 @@ struct WavesPublishedProducts {
     static constexpr const char* mediaHost = "waves.imgix.net";
 
     // Every catalogue entry of the expected product, in catalogue order; nothing for another site.
-    static std::vector<WebProduct> products(std::string_view html, const URL& source, std::string_view expectedName);
+    static std::vector<WebProduct> products(std::string_view html, const URL& source,
+                                            std::string_view expectedName);
     // The entries' product pages, as public addresses.
     static std::vector<URL> links(std::string_view html, const URL& source, std::string_view productName);
 };

@@ -27,14 +27,15 @@ LocalPageServer::LocalPageServer(std::vector<std::string> alsoServed) {
     run({"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes", "-keyout",
          at("ca.key"), "-out", at("ca.pem"), "-days", "2", "-subj", "/CN=QEL Orrelin Test CA", "-addext",
          "basicConstraints=critical,CA:TRUE", "-addext", "keyUsage=critical,keyCertSign,cRLSign"});
-    run({"req", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes", "-keyout", at("server.key"),
-         "-out", at("server.csr"), "-subj", std::string("/CN=") + shop});
-    run({"x509", "-req", "-in", at("server.csr"), "-CA", at("ca.pem"), "-CAkey", at("ca.key"), "-CAcreateserial",
-         "-out", at("server.pem"), "-days", "2", "-extfile", at("server.ext")});
+    run({"req", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes", "-keyout",
+         at("server.key"), "-out", at("server.csr"), "-subj", std::string("/CN=") + shop});
+    run({"x509", "-req", "-in", at("server.csr"), "-CA", at("ca.pem"), "-CAkey", at("ca.key"),
+         "-CAcreateserial", "-out", at("server.pem"), "-days", "2", "-extfile", at("server.ext")});
     std::filesystem::create_directories(folder_ / "sites");
 
-    server_ = std::make_unique<LineChild>("/usr/bin/python3", std::vector<std::string>{QEL_PAGE_SERVER, at("server.pem"),
-                                                                                       at("server.key"), at("sites")});
+    server_ = std::make_unique<LineChild>(
+        "/usr/bin/python3",
+        std::vector<std::string>{QEL_PAGE_SERVER, at("server.pem"), at("server.key"), at("sites")});
     auto line = server_->readLine(std::chrono::seconds(60));
     if (!line || !line->starts_with("port "))
         throw std::runtime_error("the page server did not start");

@@ -68,7 +68,8 @@ TEST_F(PageRequest, AnswersAndRefusalsFollowThePolicy) {
         {"/no-type", false, false, page(PageError::Kind::response)},
         {"/sitemap.xml", false, false, page(PageError::Kind::response)},
         {"/sitemap.xml", false, true, "none"},
-        {"/sitemap.xml", true, true, page(PageError::Kind::response)}, // an image request ignores the XML switch
+        {"/sitemap.xml", true, true,
+         page(PageError::Kind::response)}, // an image request ignores the XML switch
         {"/image.png", true, false, "none"},
         {"/image.png", false, false, page(PageError::Kind::response)},
         {"/page", true, false, page(PageError::Kind::response)},
@@ -81,7 +82,8 @@ TEST_F(PageRequest, AnswersAndRefusalsFollowThePolicy) {
         {"/to-loopback-name", false, false, transfer(TransferError::Kind::refusedAddress)},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(failure(c.path, c.image, c.xml), c.outcome) << c.path << " image " << c.image << " xml " << c.xml;
+        EXPECT_EQ(failure(c.path, c.image, c.xml), c.outcome)
+            << c.path << " image " << c.image << " xml " << c.xml;
 }
 
 TEST_F(PageRequest, ReturnsTheBodyTypeAndFinalAddress) {
@@ -112,8 +114,9 @@ TEST_F(PageRequest, SendsTheIdentityAndKeepsNoCookies) {
 }
 
 TEST_F(PageRequest, RefusesAddressesThatAreNotPublicBeforeConnecting) {
-    for (const char* address : {"http://shop.qel-test.example/page", "https://user@shop.qel-test.example/page",
-                                "https://127.0.0.1/page", "https://printer.local/page", "https://[::1]/page"}) {
+    for (const char* address :
+         {"http://shop.qel-test.example/page", "https://user@shop.qel-test.example/page",
+          "https://127.0.0.1/page", "https://printer.local/page", "https://[::1]/page"}) {
         auto url = URL::parse(address);
         ASSERT_TRUE(url) << address;
         try {
@@ -135,8 +138,9 @@ TEST_F(PageRequest, ANameLeadingToThisMachineIsRefusedWithoutTheSeam) {
         ADD_FAILURE() << "connected";
     } catch (const TransferError& e) {
         EXPECT_EQ(e.kind(), TransferError::Kind::refusedAddress);
-        EXPECT_STREQ(e.what(), "Die Adresse führt auf diesen Rechner oder in ein privates Netz; die Verbindung "
-                               "wurde abgelehnt.");
+        EXPECT_STREQ(e.what(),
+                     "Die Adresse führt auf diesen Rechner oder in ein privates Netz; die Verbindung "
+                     "wurde abgelehnt.");
     }
 }
 
@@ -193,7 +197,8 @@ TEST(PageRedirects, UpgradeOnlyOnTheSameSite) {
     };
     EXPECT_EQ(target("https://cdn.other.example/x", "https://maker.example/"), "https://cdn.other.example/x");
     EXPECT_EQ(target("http://www.maker.example/x", "https://maker.example/"), "https://www.maker.example/x");
-    EXPECT_EQ(target("http://MAKER.example:8443/x", "https://www.maker.example/"), "https://MAKER.example:8443/x");
+    EXPECT_EQ(target("http://MAKER.example:8443/x", "https://www.maker.example/"),
+              "https://MAKER.example:8443/x");
     EXPECT_EQ(target("http://other.example/x", "https://maker.example/"), "none");
     EXPECT_EQ(target("https://192.168.1.2/x", "https://maker.example/"), "none");
     EXPECT_EQ(target("http://maker.local/x", "https://maker.local/"), "none");
