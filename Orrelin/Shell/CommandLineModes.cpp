@@ -6,6 +6,7 @@
 #include "PluginCore/Scanning/PluginScanner.h"
 #include "PluginCore/Support/Files.h"
 #include "PluginCore/Support/Json.h"
+#include "PluginCore/Web/ProductPage.h"
 
 #include <algorithm>
 #include <memory>
@@ -32,6 +33,24 @@ void CommandLineModes::scanJSON(const platform::Platform& platform, std::ostream
         return; // nothing rather than half a list
     }
     out << text << '\n';
+}
+
+int CommandLineModes::inspectPage(const std::string& address, const std::optional<std::string>& expectedName,
+                                  std::ostream& out, const WebAccess& access) {
+    std::vector<WebProduct> products;
+    try {
+        products = ProductPage::fetch(address, expectedName, access);
+    } catch (const std::exception& e) {
+        out << e.what() << '\n' << std::flush;
+        return 1;
+    }
+    for (const WebProduct& product : products)
+        out << "Produkt: " << product.name
+            << " | Preis: " << (product.price ? product.price->formatted() : "nicht gefunden")
+            << " | Bild: " << product.imageURL.value_or("nicht gefunden") << " | Quelle: " << product.source
+            << '\n';
+    out << std::flush;
+    return 0;
 }
 
 namespace {

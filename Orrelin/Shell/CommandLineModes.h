@@ -2,8 +2,10 @@
 // The executable's command-line tools. Each prints its result and never touches the library.
 
 #include "Platform/Platform.h"
+#include "PluginCore/Web/WebAccess.h"
 
 #include <filesystem>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -20,6 +22,11 @@ struct CommandLineModes {
     // probe folder. `appFolder` is the application's "QELOrrelin" folder.
     static void flMidiProbe(const std::vector<std::string>& arguments, const platform::Platform& platform,
                             const std::filesystem::path& appFolder, std::ostream& out, std::ostream& err);
+    // Fetches one product page and prints a line per product found ("Produkt: … | Preis: … |
+    // Bild: … | Quelle: …"). A page that cannot be fetched or read prints the reason on `out` and
+    // gives status 1, so a failed look-up never passes for a success.
+    static int inspectPage(const std::string& address, const std::optional<std::string>& expectedName,
+                           std::ostream& out, const WebAccess& access = {});
 };
 
 } // namespace qel

@@ -109,8 +109,11 @@ int Launcher::main(const std::vector<std::string>& arguments, const platform::Pl
         CommandLineModes::scanJSON(platform, out, err);
         return 0;
     }
-    if (withValues(arguments, "--inspect-page", 1))
-        return notBuilt("--inspect-page");
+    if (auto k = withValues(arguments, "--inspect-page", 1)) {
+        const auto name =
+            *k + 2 < arguments.size() ? std::optional<std::string>(arguments[*k + 2]) : std::nullopt;
+        return CommandLineModes::inspectPage(arguments[*k + 1], name, out);
+    }
     if (withValues(arguments, "--research", 3))
         return notBuilt("--research");
     if (auto k = withValues(arguments, "--discover-product", 2);

@@ -65,7 +65,6 @@ TEST(Launcher, TheFirstModeInTheFixedOrderWins) {
         {{"--research", "a", "b", "c", "--scan-json"}, scanned, ""},
         {{"--discover-product", "https://example.com", "Name", "--scan-json"}, scanned, ""},
         // Alone, with their values, they take the process.
-        {{"--inspect-page", "https://example.com"}, "", missing("--inspect-page")},
         {{"--research", "a", "b", "c"}, "", missing("--research")},
         {{"--discover-product", "https://example.com", "Name"}, "", missing("--discover-product")},
     };
