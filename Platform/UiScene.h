@@ -191,6 +191,8 @@ public:
 
     // Synthetic input at the HID tap, and the combined session state.
     virtual void post(const MouseEvent& event) = 0;
+    // Straight to one process, past the session's tap (the events that abort a gesture).
+    virtual void postToProcess(const MouseEvent& event, Pid to) = 0;
     virtual void postScroll(Point at, int dy, int dx, bool pixelUnits) = 0;
     // To one process when given, else to the session.
     virtual void postKey(const KeyEvent& event, std::optional<Pid> to) = 0;

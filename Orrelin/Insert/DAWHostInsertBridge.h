@@ -48,9 +48,11 @@ public:
         std::function<void(std::stop_token)> connectReaper;
         std::shared_ptr<AbletonConnection> live;
         std::shared_ptr<BitwigConnection> bitwig;
+        // Mixbus, LUNA, Digital Performer and Reason keep nothing between calls (their members are
+        // fixed at construction): one object of each serves every insert and chain, as a fresh one
+        // per request would.
         std::shared_ptr<MixbusInsertBridge> mixbus;
         std::shared_ptr<LogicInsertBridge> logic;
-        // Keeps nothing between calls: one object serves every insert and chain.
         std::shared_ptr<LunaInsertBridge> luna;
         std::shared_ptr<DigitalPerformerInsertBridge> digitalPerformer;
         std::shared_ptr<FLStudioConnection> flStudio;

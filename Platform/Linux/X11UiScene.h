@@ -43,6 +43,7 @@ public:
     Expected<Element, AXError> elementAt(Element, Point) override { return unexpected(AXError::apiDisabled); }
 
     void post(const MouseEvent&) override {}
+    void postToProcess(const MouseEvent&, Pid) override {}
     void postScroll(Point, int, int, bool) override {}
     void postKey(const KeyEvent&, std::optional<Pid>) override {}
     bool buttonDown(MouseButton) override { return false; }

@@ -3,6 +3,7 @@
 #include "PluginCore/Classification/ChannelVariants.h"
 #include "PluginCore/Classification/ManufacturerCatalog.h"
 #include "PluginCore/Classification/ProductHints.h"
+#include "PluginCore/ProTools/ProToolsMenuIdentity.h"
 #include "PluginCore/Research/ManufacturerSources.h"
 #include "PluginCore/Scanning/BuiltInPlugins.h"
 #include "PluginCore/Support/Text.h"
@@ -215,9 +216,9 @@ PluginSearchIndex::Entry makeEntry(const Plugin& plugin, const PluginDetails& de
             for (const auto& term : builtInSuiteTerms(bundleID))
                 words.add(term);
     }
-    if (sources.proToolsAliases)
-        for (const auto& alias : sources.proToolsAliases(plugin))
-            words.add(alias);
+    for (const auto& alias :
+         sources.proToolsAliases ? sources.proToolsAliases(plugin) : ProToolsMenuIdentity::aliases(plugin))
+        words.add(alias);
     if (plugin.includedIn) {
         words.add(*plugin.includedIn);
         words.add("enthalten");

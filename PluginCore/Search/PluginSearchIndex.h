@@ -35,9 +35,9 @@ public:
     };
 
     // What other parts of the system know about a plug-in. Unset, the categories are the product
-    // hints' and the suite terms those of the built-in AAX suites; without `proToolsAliases` no
-    // Pro Tools menu names are added. A large library is indexed on several threads, so these
-    // may be called concurrently.
+    // hints', the suite terms those of the built-in AAX suites and the Pro Tools names those of
+    // its menu identity. A large library is indexed on several threads, so these may be called
+    // concurrently.
     struct Sources {
         // The plug-in's category raw values.
         std::function<std::vector<std::string>(const Plugin&, const PluginDetails&)> categories;

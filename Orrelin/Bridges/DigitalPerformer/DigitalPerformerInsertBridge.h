@@ -3,7 +3,8 @@
 // surface: behind the insert of an open effects window (or of the chain's previous effect), moving
 // later inserts down by drags in the Mixing Board when needed, or else behind the last insert of the
 // selected track. Blocking: run it on its own worker thread; every wait goes through the clock and ends
-// with CancellationError when the stop token fires. One bridge per insert or chain; it keeps nothing.
+// with CancellationError when the stop token fires. It keeps nothing between calls, so one bridge
+// serves every insert and chain.
 
 #include "Orrelin/Bridges/DigitalPerformer/DigitalPerformerMixingBoard.h"
 #include "Orrelin/Bridges/DigitalPerformer/DigitalPerformerOSC.h"
@@ -76,8 +77,9 @@ private:
     void wait(double seconds, std::stop_token stop);
     std::optional<platform::RunningApp> runningApp(platform::Pid pid) const;
 
-    Services services_;
-    Options options_;
+    // Fixed at construction: nothing carries over from one request to the next.
+    const Services services_;
+    const Options options_;
 };
 
 } // namespace qel

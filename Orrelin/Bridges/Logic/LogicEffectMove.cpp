@@ -44,13 +44,14 @@ void LogicInsertBridge::moveEffect(Point from, Point to, platform::Rect handle, 
         throw changed;
     scene.post(mouse(MouseEvent::Kind::down, from));
 
-    // From here on every failure cancels Logic's drag and lets go where the button went down.
+    // From here on every failure cancels Logic's drag and lets go where the button went down, all
+    // of it sent to Logic itself so no other application takes the release.
     auto abort = [&] {
         platform::KeyEvent escape{platform::VirtualKey::escape, true, 0, {}};
         scene.postKey(escape, pid);
         escape.down = false;
         scene.postKey(escape, pid);
-        scene.post(abortRelease);
+        scene.postToProcess(abortRelease, pid);
     };
     try {
         pause(0.15, stop);

@@ -87,7 +87,8 @@ private:
     luna::Strip stillPlanned(Element window, const std::string& track, std::initializer_list<int> indices);
     void pause(double seconds, std::stop_token stop);
 
-    Services services_;
+    // Fixed at construction: nothing carries over from one request to the next.
+    const Services services_;
 };
 
 } // namespace qel

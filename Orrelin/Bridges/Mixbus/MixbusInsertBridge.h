@@ -2,7 +2,8 @@
 // The application's side of the Mixbus hook: installs the script, exchanges one request and
 // response at a time through the exchange folder, and inserts a plug-in (or a chain) after the
 // open plug-in window or the selected route's last plug-in, confirming it from the reported state.
-// Blocking; every wait goes through the clock. One bridge per insert or chain.
+// Blocking; every wait goes through the clock. It keeps nothing between calls, so one bridge serves
+// every insert and chain.
 
 #include "Platform/Clock.h"
 #include "Platform/Permissions.h"
@@ -57,8 +58,9 @@ public:
     std::filesystem::path exchangeFolder() const;
 
 private:
-    Services services_;
-    Locations locations_;
+    // Fixed at construction: nothing carries over from one request to the next.
+    const Services services_;
+    const Locations locations_;
 };
 
 } // namespace qel

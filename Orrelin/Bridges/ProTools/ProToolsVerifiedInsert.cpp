@@ -30,23 +30,39 @@ private:
 bool ProToolsInsertBridge::dismissInsertMenu(Element menu, Element app, Pid pid, const Session& baseline,
                                              std::stop_token stop, const CaptureContext* capture) {
     (void)stop; // a clean-up: the caller's cancellation must not stop it
-    if (!frontmost(pid))
-        return false;
-    try {
-        const Session current = readSession(app, capture);
-        if (!(current.snapshot == baseline.snapshot) || !(current.window == baseline.window) ||
-            !(current.strip == baseline.strip))
+    auto& scene = services_.scene;
+    auto unchanged = [&] {
+        if (!frontmost(pid))
             return false;
-    } catch (...) {
+        try {
+            const Session current = readSession(app, capture);
+            return current.snapshot == baseline.snapshot && current.window == baseline.window &&
+                   current.strip == baseline.strip;
+        } catch (...) {
+            return false;
+        }
+    };
+    if (!unchanged())
         return false;
+    (void)scene.perform(menu, "AXCancel");
+    bool gone = !activeInsertMenu(app);
+    for (int sleep = 1; sleep <= 8 && !gone; ++sleep) {
+        pause(0.125, {});
+        const auto open = activeInsertMenu(app);
+        gone = !open;
+        if (gone || sleep != 2)
+            continue;
+        // Some menus ignore the cancel: one Escape, only into the same menu and with no button held.
+        const bool buttonHeld =
+            scene.buttonDown(platform::MouseButton::left) || scene.buttonDown(platform::MouseButton::right);
+        if (!unchanged() || !(*open == menu) || buttonHeld)
+            return false;
+        platform::KeyEvent escape{platform::VirtualKey::escape, true, 0, {}};
+        scene.postKey(escape, pid);
+        escape.down = false;
+        scene.postKey(escape, pid);
     }
-    services_.scene.perform(menu, "AXCancel");
-    for (int check = 0; check < 20; ++check) {
-        if (!activeInsertMenu(app))
-            return true;
-        pause(0.05, {});
-    }
-    return !activeInsertMenu(app);
+    return gone && unchanged();
 }
 
 void ProToolsInsertBridge::checkDSPTrack(const Session& session, const Plugin& plugin,

@@ -136,7 +136,8 @@ private:
         return {services_.textRecognizer, std::move(stop)};
     }
 
-    Services services_;
+    // Fixed at construction: nothing carries over from one request to the next.
+    const Services services_;
 };
 
 } // namespace qel

@@ -253,6 +253,23 @@ TEST(PluginSearchIndex, FirstPluginOfAnIdWinsAndDeactivatedPluginsAreLeftOut) {
     EXPECT_EQ(sorted(index.matching("old")), IDs{});
 }
 
+// Unset, the Pro Tools names are the menu identity's own: a product Pro Tools lists as "APB DC-2"
+// is found by that name, one without aliases gains nothing.
+TEST(PluginSearchIndex, TheProToolsMenuAliasesAreSearchWordsByDefault) {
+    Library library;
+    library.plugins.push_back(
+        plugin("dc2", "DC2 Dual Comp", "McDSP", {PluginFormat::aax}, "com.mcdsp.aax.dc2_dualcomp_apb"));
+    library.plugins.push_back(
+        plugin("proq", "Pro-Q 3", "FabFilter", {PluginFormat::aax}, "com.fabfilter.Pro-Q.3"));
+    const PluginSearchIndex index(library);
+    EXPECT_EQ(sorted(index.matching("apb")), IDs{"dc2"});
+    EXPECT_EQ(sorted(index.matching("apb dc-2")), IDs{"dc2"});
+    PluginSearchIndex::Sources none;
+    none.proToolsAliases = [](const Plugin&) { return Texts{}; };
+    EXPECT_TRUE(PluginSearchIndex(library, none).matching("apb").empty());
+    EXPECT_EQ(index.entries().at("proq"), PluginSearchIndex(library, none).entries().at("proq"));
+}
+
 TEST(PluginSearchIndex, ALargeLibraryGivesTheSameEntriesAsSinglePlugins) {
     // Large enough to be indexed on more than one thread.
     Library library;

@@ -384,7 +384,9 @@ void SimulatedLogic::dragEnd(int channel, int slot, const sim::DragEvent& drag) 
         double gapTop = slotTop(t - 1) + 20, gapBottom = slotTop(t);
         if (drag.to.y >= gapTop && drag.to.y < gapBottom) {
             auto moved = effects[std::size_t(slot)];
-            effects.erase(effects.begin() + slot);
+            // An Option-drag leaves the effect where it was and puts a copy in the gap.
+            if ((drag.flags & platform::ModifierFlag::option) == 0)
+                effects.erase(effects.begin() + slot);
             effects.insert(effects.begin() + t, moved);
             ++moves_;
             refresh();

@@ -3,7 +3,8 @@
 // inspector's channel strip (and, when shown, the Mixer's layout area), the plug-in menu a free slot
 // opens (Audio Units › maker › product › channel items, Logic's own effects by category), the editor
 // window an effect opens, and the drag that puts the mixer-plug-in archive on the drag pasteboard and
-// reorders slots on drop. It keeps the true slots, so tests assert on what Logic now holds.
+// reorders slots on drop (an Option-drag copies). It keeps the true slots, so tests assert on what
+// Logic now holds.
 
 #include "PluginCore/Bridges/Logic/LogicChannelLayout.h"
 #include "support/sim/SimulatedUiScene.h"

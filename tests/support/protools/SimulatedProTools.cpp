@@ -186,10 +186,26 @@ void SimulatedProTools::build() {
             afterScroll(scene);
     });
     scene_.builder(app_).onKey([this](SimulatedUiScene&, Element, const platform::KeyEvent& key) {
-        if (key.virtualKey != platform::VirtualKey::escape || !heightPopupOpen())
+        if (key.virtualKey != platform::VirtualKey::escape)
             return false;
-        closeHeightPopup();
-        return true;
+        // Escape goes to whichever lies in front: the options popup, or the insert menu, whose
+        // tracking it ends, submenus and all.
+        const std::optional<std::uint32_t> popup =
+            heightPopupOpen() ? std::optional(scene_.builder(*popup_).windowNumber()) : std::nullopt;
+        for (const auto front : scene_.windowOrder()) {
+            if (front == popup) {
+                closeHeightPopup();
+                return true;
+            }
+            if (menuOpen() &&
+                std::find(menuWindows_.begin(), menuWindows_.end(), front) != menuWindows_.end()) {
+                ++menuEscapes_;
+                if (!menuIgnoresEscape)
+                    closeInsertMenu();
+                return true;
+            }
+        }
+        return false;
     });
     window.button("Audio Zoom In").frame({200, 60, 20, 20});
 
@@ -531,9 +547,14 @@ void SimulatedProTools::showInsertMenu(int track, int slot) {
     top.insert(top.end(), branchTitles.begin(), branchTitles.end());
     if (offersSearch)
         top.push_back("Search\u2026");
+    menuWindows_.clear();
     MenuWindow menu = newMenu(300, 200, top.size());
     menu_ = menu.root;
     menuWindow_ = menu.number;
+    // A closed menu's elements are gone, as Accessibility elements of a closed menu are.
+    scene_.onMenuClosed(menu.number, [this, root = menu.number](SimulatedUiScene&) { discardMenu(root); });
+    if (menuIgnoresCancel)
+        scene_.setClosesOnCancel(menu.number, false);
     double subX = 300 + menuWidth;
     for (std::size_t i = 0; i < top.size(); ++i) {
         Element row = addRow(menu, i, top[i]);
@@ -623,6 +644,20 @@ void SimulatedProTools::showInsertMenu(int track, int slot) {
 void SimulatedProTools::closeInsertMenu() {
     if (menuWindow_)
         scene_.closeMenu(*menuWindow_);
+}
+
+void SimulatedProTools::discardMenu(std::uint32_t root) {
+    if (menuWindow_ != root)
+        return;
+    for (auto number : menuWindows_) {
+        if (auto it = windows_.find(number); it != windows_.end()) {
+            scene_.remove(it->second);
+            windows_.erase(it);
+        }
+    }
+    menuWindows_.clear();
+    menuWindow_.reset();
+    menu_.reset();
 }
 
 void SimulatedProTools::pressProduct(int track, int slot, const ProToolsProduct& product) {
@@ -797,9 +832,15 @@ void SimulatedProTools::dropInsert(const sim::DragEvent& drag) {
     auto& slots = tracks_.at(std::size_t(from->first)).slots;
     if (slots.at(std::size_t(from->second)).empty() || !slots.at(std::size_t(to->second)).empty())
         return;
-    auto land = [this, track = from->first, source = from->second, target = to->second](SimulatedUiScene&) {
+    // Option held on the drop copies the insert, as it does in Pro Tools.
+    const bool copies = (drag.flags & platform::ModifierFlag::option) != 0;
+    auto land = [this, copies, track = from->first, source = from->second,
+                 target = to->second](SimulatedUiScene&) {
         auto& held = tracks_.at(std::size_t(track)).slots;
-        std::swap(held.at(std::size_t(source)), held.at(std::size_t(target)));
+        if (copies)
+            held.at(std::size_t(target)) = held.at(std::size_t(source));
+        else
+            std::swap(held.at(std::size_t(source)), held.at(std::size_t(target)));
         refreshSlots(track);
     };
     if (dragDelay > 0)

@@ -4,8 +4,8 @@
 // "Inserts F–J", pan and path controls, DSP and record switches), the transport, the insert menu a
 // selector opens (its "no insert" row, branch rows, folders and products in submenus that hovering
 // reveals, disabled rows, "Search…"), the search window and the plug-in window an insert opens.
-// Reactions come after virtual delays. It keeps the true slots, so tests assert on what Pro Tools
-// now holds.
+// Reactions come after virtual delays. A closed insert menu's rows are gone, and an Option-drag
+// copies an insert. It keeps the true slots, so tests assert on what Pro Tools now holds.
 
 #include "PluginCore/ProTools/ProToolsProjectImport.h"
 #include "support/sim/SimulatedUiScene.h"
@@ -106,6 +106,8 @@ public:
     bool searchOpen() const { return search_.has_value(); }
     std::string searchText() const;
     int presses() const { return presses_; }
+    // Escape keys that reached Pro Tools while its insert menu was open.
+    int menuEscapes() const { return menuEscapes_; }
     std::vector<std::string> pressedRows() const { return pressedRows_; }
 
     Pid pid() const { return pid_; }
@@ -129,6 +131,9 @@ public:
     double menuDelay = 0;      // virtual seconds until the insert menu shows after the press
     double loadDelay = 0;      // virtual seconds until the slot shows the plug-in after the row press
     bool ignoresPress = false; // the row press does not take
+    // The insert menu stays open on "AXCancel" (Escape closes it), or on Escape as well.
+    bool menuIgnoresCancel = false;
+    bool menuIgnoresEscape = false;
     bool opensPluginWindow = true;
     // The Edit window's "AXDocument"; empty: a path inside the user's Pro Tools folder.
     std::string documentPath;
@@ -206,7 +211,10 @@ private:
     std::vector<int> selected_;
     std::optional<Element> menu_;
     std::optional<std::uint32_t> menuWindow_;
+    // The windows of the open insert menu (its submenus with it); they go when it closes.
     std::vector<std::uint32_t> menuWindows_;
+    void discardMenu(std::uint32_t root);
+    int menuEscapes_ = 0;
     std::map<std::uint32_t, Element> windows_; // our windows and menus by number
     std::optional<std::uint32_t> searchWindow_;
     std::optional<Element> search_;

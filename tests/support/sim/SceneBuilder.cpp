@@ -169,7 +169,7 @@ ElementBuilder AppBuilder::window(const std::string& title, const Rect& frame, i
     n.frame = frame;
     n.paint.fill = Rgba{236, 236, 236, 255};
     n.paint.border = Rgba{160, 160, 160, 255};
-    scene_->windows_[number] = SceneWindow{number, pid_, n.id, layer, 1.0, true, false};
+    scene_->windows_[number] = SceneWindow{number, pid_, n.id, layer, 1.0, true, false, true, {}};
     scene_->zOrder_.insert(scene_->zOrder_.begin(), number);
     return ElementBuilder(*scene_, n.id);
 }
@@ -182,7 +182,7 @@ ElementBuilder AppBuilder::menu(const Rect& frame) {
     n.paint.fill = Rgba{250, 250, 250, 255};
     n.paint.border = Rgba{120, 120, 120, 255};
     // The pop-up menu level.
-    scene_->windows_[number] = SceneWindow{number, pid_, n.id, 101, 1.0, false, true};
+    scene_->windows_[number] = SceneWindow{number, pid_, n.id, 101, 1.0, false, true, true, {}};
     return ElementBuilder(*scene_, n.id);
 }
 

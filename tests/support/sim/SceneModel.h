@@ -93,6 +93,10 @@ struct SceneWindow {
     double alpha = 1.0;
     bool onScreen = true;
     bool isMenu = false;
+    // A menu that ignores "AXCancel" stays open on it (the action is still offered).
+    bool closesOnCancel = true;
+    // Runs once the menu has closed, however it closed.
+    std::function<void(SimulatedUiScene&)> onClose;
 };
 
 struct SceneApp {

@@ -249,11 +249,32 @@ void SimulatedUiScene::closeMenuLocked(std::uint32_t window) {
     std::vector<std::uint32_t> closing(pos, openMenus_.end());
     if (closing.empty())
         closing.push_back(window);
+    std::vector<std::function<void(SimulatedUiScene&)>> closed;
     for (auto number : closing) {
-        windows_[number].onScreen = false;
+        auto found = windows_.find(number);
+        if (found == windows_.end())
+            continue;
+        found->second.onScreen = false;
         std::erase(zOrder_, number);
         std::erase(openMenus_, number);
+        if (found->second.onClose)
+            closed.push_back(found->second.onClose);
     }
+    // After the loop: a handler may remove the closed windows.
+    for (auto& handler : closed)
+        handler(*this);
+}
+
+void SimulatedUiScene::setClosesOnCancel(std::uint32_t menu, bool closes) {
+    std::lock_guard lock(mutex_);
+    if (auto it = windows_.find(menu); it != windows_.end())
+        it->second.closesOnCancel = closes;
+}
+
+void SimulatedUiScene::onMenuClosed(std::uint32_t menu, std::function<void(SimulatedUiScene&)> handler) {
+    std::lock_guard lock(mutex_);
+    if (auto it = windows_.find(menu); it != windows_.end())
+        it->second.onClose = std::move(handler);
 }
 
 void SimulatedUiScene::openMenu(std::uint32_t window) {
@@ -728,7 +749,8 @@ AXError SimulatedUiScene::performLocked(std::uint64_t id, std::string_view actio
     } else if (action == "AXCancel" && n->role == "AXMenu" && windowOf(n->window) &&
                windowOf(n->window)->isMenu) {
         // A menu inside a normal window (a pop-up shown in place) closes through its own handler.
-        closeMenuLocked(n->window);
+        if (windowOf(n->window)->closesOnCancel)
+            closeMenuLocked(n->window);
         result = result.value_or(AXError::success);
     }
     return result.value_or(AXError::actionUnsupported);
@@ -830,10 +852,10 @@ std::optional<std::uint64_t> SimulatedUiScene::deepest(std::uint64_t id, Point a
     return id;
 }
 
-std::optional<std::uint64_t> SimulatedUiScene::hitLocked(Point at) const {
+std::optional<std::uint64_t> SimulatedUiScene::hitLocked(Point at, std::optional<Pid> owner) const {
     for (auto number : zOrder_) {
         const SceneWindow& w = windows_.at(number);
-        if (!w.onScreen || w.alpha <= 0)
+        if (!w.onScreen || w.alpha <= 0 || (owner && w.owner != *owner))
             continue;
         if (auto hit = deepest(w.element, at))
             return hit;
@@ -900,18 +922,30 @@ void SimulatedUiScene::clickLocked(std::uint64_t id) {
 }
 
 void SimulatedUiScene::post(const platform::MouseEvent& event) {
-    using Kind = platform::MouseEvent::Kind;
     std::lock_guard lock(mutex_);
+    postLocked(event, std::nullopt);
+}
+
+void SimulatedUiScene::postToProcess(const platform::MouseEvent& event, Pid to) {
+    std::lock_guard lock(mutex_);
+    postLocked(event, to);
+}
+
+void SimulatedUiScene::postLocked(const platform::MouseEvent& event, std::optional<Pid> to) {
+    using Kind = platform::MouseEvent::Kind;
     static const char* kinds[] = {"moved", "down", "dragged", "up"};
     log(std::string("mouse ") + kinds[int(event.kind)] + " (" + number(event.at.x) + ", " +
-        number(event.at.y) + ")");
+        number(event.at.y) + ")" + (to ? " to " + std::to_string(*to) : std::string()));
+    if (to && !appOf(*to))
+        return;
+    // The session's pointer and buttons follow an event sent to a process as well.
     pointer_ = event.at;
     if (mouseModel_) {
         auto handler = mouseModel_;
         handler(*this, event);
     }
     auto bit = 1u << int(event.button);
-    auto hit = hitLocked(event.at);
+    auto hit = hitLocked(event.at, to);
     switch (event.kind) {
     case Kind::moved:
         if (hit != hovered_) {

@@ -53,6 +53,8 @@ public:
     void openMenu(std::uint32_t window);
     void closeMenu(std::uint32_t window);
     std::optional<std::uint32_t> topMenu() const;
+    void setClosesOnCancel(std::uint32_t menu, bool closes);
+    void onMenuClosed(std::uint32_t menu, std::function<void(SimulatedUiScene&)> handler);
     void setHidden(Element element, bool hidden);
     void setValue(Element element, const std::string& name, const AXValue& value);
     void setFocus(Element element);
@@ -105,6 +107,8 @@ public:
     platform::Expected<Element, AXError> elementAt(Element systemWide, Point at) override;
 
     void post(const platform::MouseEvent& event) override;
+    // Only the process's own windows take it; to a process that runs no app here it is lost.
+    void postToProcess(const platform::MouseEvent& event, Pid to) override;
     void postScroll(Point at, int dy, int dx, bool pixelUnits) override;
     void postKey(const platform::KeyEvent& event, std::optional<Pid> to) override;
     bool buttonDown(platform::MouseButton button) override;
@@ -154,7 +158,8 @@ private:
     platform::Expected<AXValue, AXError> readLocked(std::uint64_t id, std::string_view name);
     std::vector<std::string> namesLocked(const SceneNode& n) const;
     AXError performLocked(std::uint64_t id, std::string_view action);
-    std::optional<std::uint64_t> hitLocked(Point at) const;
+    std::optional<std::uint64_t> hitLocked(Point at, std::optional<Pid> owner = std::nullopt) const;
+    void postLocked(const platform::MouseEvent& event, std::optional<Pid> to);
     std::optional<std::uint64_t> deepest(std::uint64_t id, Point at) const;
     std::optional<std::uint64_t> focusedLocked(Pid pid) const;
     void removeLocked(std::uint64_t id);

@@ -325,6 +325,11 @@ TEST_F(LogicPlacement, LogicLosingTheFrontDuringTheTravelNeverDrops) {
     EXPECT_FALSE(std::any_of(lines.begin(), lines.end(),
                              [](const auto& l) { return l.find("mouse up (540, 202)") != l.npos; }));
     EXPECT_FALSE(h.sim.uiScene.buttonDown(platform::MouseButton::left));
+    // With Mail in front the release goes to Logic itself, not to whatever lies under the pointer.
+    const auto release = std::find_if(lines.rbegin(), lines.rend(),
+                                      [](const auto& l) { return l.find("] mouse up ") != l.npos; });
+    ASSERT_NE(release, lines.rend());
+    EXPECT_TRUE(release->ends_with(" to " + std::to_string(h.logic.pid()))) << *release;
 }
 
 TEST_F(LogicPlacement, AnEffectWhoseDragCannotBeVerifiedIsRefusedBeforeAnyClick) {

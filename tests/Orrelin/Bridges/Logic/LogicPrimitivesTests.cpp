@@ -214,9 +214,9 @@ TEST_F(LogicPrimitives, ADragOnANarrowHandlePostsNothingAndARefusedStartOnlyLets
         return Kind::unavailable;
     }),
               Kind::changed);
-    EXPECT_EQ(input(),
-              (std::vector<std::string>{"mouse moved (120, 210)", "mouse down (120, 210)",
-                                        "key 53 down to 700", "key 53 up to 700", "mouse up (120, 210)"}));
+    EXPECT_EQ(input(), (std::vector<std::string>{"mouse moved (120, 210)", "mouse down (120, 210)",
+                                                 "key 53 down to 700", "key 53 up to 700",
+                                                 "mouse up (120, 210) to 700"}));
 }
 
 } // namespace

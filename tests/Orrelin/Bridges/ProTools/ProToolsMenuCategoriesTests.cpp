@@ -58,6 +58,23 @@ TEST_F(ProToolsMenuCategoriesTest, TheCategoryFoldersOfAFewPlugInsAreReadAndTheM
     EXPECT_FALSE(h.proTools.viewShown("Inserts A-E"));
 }
 
+// A menu that ignores the cancel is closed by the one Escape; one that stays open fails the reading.
+TEST_F(ProToolsMenuCategoriesTest, AMenuIgnoringTheCancelIsClosedByOneEscapeOrTheReadingFails) {
+    h.proTools.offer("Pro-Q 3", "EQ");
+    const int track = h.proTools.addTrack("Bus", "Stereo");
+    h.proTools.build();
+    h.proTools.menuIgnoresCancel = true;
+    EXPECT_EQ(read({proQ}), (Categories{{proQ.id, {"EQ"}}}));
+    EXPECT_EQ(h.proTools.menuEscapes(), 1);
+    EXPECT_FALSE(h.proTools.menuOpen());
+
+    h.proTools.menuIgnoresEscape = true;
+    EXPECT_EQ(failure({proQ}).first, Kind::changed);
+    EXPECT_EQ(h.proTools.menuEscapes(), 2);
+    EXPECT_TRUE(h.proTools.menuOpen());
+    EXPECT_EQ(h.proTools.slotNames(track), (std::array<std::string, 10>{}));
+}
+
 TEST_F(ProToolsMenuCategoriesTest, AMenuWithoutCategoriesAndAFullTrackAreRefusedWithTheirTexts) {
     h.proTools.offer("Pro-Q 3", "FabFilter");
     const int track = h.proTools.addTrack("Bus", "Mono");
