@@ -9,10 +9,12 @@
 namespace {
 
 std::string unclosedPage() {
-    std::string html = "<html><head><title>Comp 3</title><meta property=\"og:title\" content=\"Comp 3\"></head><body>";
-    const std::string piece = "<article class=\"card\"><main><p>Comp 3 <a href=\"/plugins/comp-3\"><script "
-                              "type=\"application/ld+json\">{\"@type\":\"Product\",\"name\":\"Comp 3\"<div "
-                              "id=\"list-data\"><span class=\"shop-price\">€ <img src=\"/shots/comp-3.png\" alt=\"Comp 3\">";
+    std::string html =
+        "<html><head><title>Comp 3</title><meta property=\"og:title\" content=\"Comp 3\"></head><body>";
+    const std::string piece =
+        "<article class=\"card\"><main><p>Comp 3 <a href=\"/plugins/comp-3\"><script "
+        "type=\"application/ld+json\">{\"@type\":\"Product\",\"name\":\"Comp 3\"<div "
+        "id=\"list-data\"><span class=\"shop-price\">€ <img src=\"/shots/comp-3.png\" alt=\"Comp 3\">";
     while (html.size() + piece.size() < 5'000'000)
         html += piece;
     html.resize(5'000'000, ' ');

@@ -43,6 +43,18 @@ bool languageSwitch(const std::map<std::string, std::string>& attrs) {
     return cls != attrs.end() && text::contains(cls->second, "language-link");
 }
 
+// The target of one anchor element that a link rule may follow: no language switch, public, on
+// the page's site, without a fragment.
+std::optional<URL> sameSiteTarget(std::string_view element, const URL& source) {
+    const auto attrs = HTMLMedia::attributes(element);
+    if (languageSwitch(attrs))
+        return std::nullopt;
+    auto url = publicLink(attrs, source);
+    if (!url || !ManufacturerSources::sameSite(*url, source) || url->fragment)
+        return std::nullopt;
+    return url;
+}
+
 std::string trailingVersionRemoved(std::string_view name) {
     static const Regex trailingVersion("\\s+\\d+(?:\\.\\d+)*$");
     return trailingVersion.replaceAll(name, "");
@@ -89,11 +101,8 @@ std::vector<URL> ManufacturerSources::productLinks(std::string_view html, const 
     for (auto& url : WavesPublishedProducts::links(html, source, productName))
         candidates.push_back({std::move(url), 110});
     for (const auto& match : anchor.scan(html, anchorLimit)) {
-        const auto attrs = HTMLMedia::attributes(match.text());
-        if (languageSwitch(attrs))
-            continue;
-        auto url = publicLink(attrs, source);
-        if (!url || !sameSite(*url, source) || url->fragment)
+        auto url = sameSiteTarget(match.text(), source);
+        if (!url)
             continue;
         if (isOneOf(url->pathExtension(), {"png", "jpg", "webp", "pdf", "zip", "dmg"}))
             continue;
@@ -120,11 +129,8 @@ std::vector<URL> ManufacturerSources::relatedProductLinks(std::string_view html,
     std::vector<URL> links;
     std::set<std::string> seen{source.text};
     for (const auto& match : anchor.scan(html, anchorLimit)) {
-        const auto attrs = HTMLMedia::attributes(match.text());
-        if (languageSwitch(attrs))
-            continue;
-        auto url = publicLink(attrs, source);
-        if (!url || !sameSite(*url, source) || url->fragment)
+        auto url = sameSiteTarget(match.text(), source);
+        if (!url)
             continue;
         if (isOneOf(url->pathExtension(),
                     {"zip", "dmg", "pkg", "pdf", "jpg", "jpeg", "png", "webp", "avif", "svg"}))

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <unicode/regex.h>
 #include <unicode/utf16.h>
 #include <unicode/utf8.h>
@@ -40,7 +41,7 @@ std::unique_ptr<icu::RegexPattern> compilePattern(std::string_view pattern, std:
 }
 
 // ICU counts its time limit in units of about ten thousand steps of the match engine.
-constexpr int32_t scanTimeLimit = 2000;
+constexpr int32_t scanTimeLimit = 1000;
 
 // Byte offsets in the UTF-8 text of UTF-16 indexes of the same text, found by walking on from the
 // last one asked for, so a scan over a long text stays linear.
@@ -151,26 +152,23 @@ std::optional<Regex::Match> Regex::firstMatch(std::string_view text) const {
 }
 
 std::vector<Regex::Match> Regex::allMatches(std::string_view text) const {
-    std::vector<Match> out;
-    UErrorCode status = U_ZERO_ERROR;
-    icu::UnicodeString u = fromUTF8(text);
-    std::unique_ptr<icu::RegexMatcher> m(impl_->pattern->matcher(u, status));
-    if (U_FAILURE(status))
-        return out;
-    Offsets offsets(u);
-    while (m->find())
-        out.push_back(currentMatch(*m, u, &offsets));
-    return out;
+    return matchesUpTo(text, std::numeric_limits<std::size_t>::max(), 0);
 }
 
 std::vector<Regex::Match> Regex::scan(std::string_view text, std::size_t limit) const {
+    return matchesUpTo(text, limit, scanTimeLimit);
+}
+
+std::vector<Regex::Match> Regex::matchesUpTo(std::string_view text, std::size_t limit,
+                                             std::int32_t timeLimit) const {
     std::vector<Match> out;
     UErrorCode status = U_ZERO_ERROR;
     icu::UnicodeString u = fromUTF8(text);
     std::unique_ptr<icu::RegexMatcher> m(impl_->pattern->matcher(u, status));
     if (U_FAILURE(status))
         return out;
-    m->setTimeLimit(scanTimeLimit, status);
+    if (timeLimit > 0)
+        m->setTimeLimit(timeLimit, status);
     Offsets offsets(u);
     while (out.size() < limit) {
         status = U_ZERO_ERROR;

@@ -64,6 +64,8 @@ public:
 private:
     struct Impl;
     Regex(std::string pattern, std::unique_ptr<Impl> impl);
+    // A time limit of 0 lets every search run to its end.
+    std::vector<Match> matchesUpTo(std::string_view text, std::size_t limit, std::int32_t timeLimit) const;
     std::string pattern_;
     std::unique_ptr<Impl> impl_;
 };

@@ -256,6 +256,21 @@ std::optional<json::Value> HTMLMedia::parseJSON(std::string_view text) {
     }
 }
 
+const json::Value* HTMLMedia::member(const json::Value& object, std::string_view key) {
+    if (!object.isObject())
+        return nullptr;
+    const auto& map = object.asObject();
+    auto it = map.find(key);
+    return it == map.end() ? nullptr : &it->second;
+}
+
+std::optional<std::string> HTMLMedia::textMember(const json::Value& object, std::string_view key) {
+    const auto* v = member(object, key);
+    if (v && v->isString())
+        return v->asString();
+    return std::nullopt;
+}
+
 std::vector<HTMLMedia::Candidate> HTMLMedia::imageCandidates(std::string_view html, const URL& source) {
     std::vector<Candidate> result;
 

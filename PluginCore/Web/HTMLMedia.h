@@ -47,6 +47,10 @@ struct HTMLMedia {
     // A JSON text of a page: any top-level value, duplicate keys keeping the last one, nesting
     // limited; absent when it does not parse.
     static std::optional<json::Value> parseJSON(std::string_view text);
+    // A member of a JSON object as found (null included); absent for a missing key or a non-object.
+    static const json::Value* member(const json::Value& object, std::string_view key);
+    // The member when it is a text.
+    static std::optional<std::string> textMember(const json::Value& object, std::string_view key);
 };
 
 } // namespace qel

@@ -58,18 +58,11 @@ std::optional<std::string> picture(const URL& source, const std::optional<std::s
 }
 
 const json::Value* member(const json::Value& object, std::string_view key) {
-    if (!object.isObject())
-        return nullptr;
-    auto& map = object.asObject();
-    auto it = map.find(key);
-    return it == map.end() ? nullptr : &it->second;
+    return HTMLMedia::member(object, key);
 }
 
 std::optional<std::string> stringMember(const json::Value& object, std::string_view key) {
-    const auto* v = member(object, key);
-    if (v && v->isString())
-        return v->asString();
-    return std::nullopt;
+    return HTMLMedia::textMember(object, key);
 }
 
 std::vector<std::string> types(const json::Value& object) {

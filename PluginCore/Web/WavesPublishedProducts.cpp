@@ -19,19 +19,15 @@ bool isWavesHost(const URL& url) {
     return host == "waves.com" || host == WavesPublishedProducts::siteHost;
 }
 
-const json::Value* member(const json::Object& object, std::string_view key) {
-    auto it = object.find(key);
-    return it == object.end() ? nullptr : &it->second;
+const json::Value* member(const json::Value& object, std::string_view key) {
+    return HTMLMedia::member(object, key);
 }
 
-std::optional<std::string> stringMember(const json::Object& object, std::string_view key) {
-    const auto* v = member(object, key);
-    if (v && v->isString())
-        return v->asString();
-    return std::nullopt;
+std::optional<std::string> stringMember(const json::Value& object, std::string_view key) {
+    return HTMLMedia::textMember(object, key);
 }
 
-std::optional<Money> price(const json::Object& entry) {
+std::optional<Money> price(const json::Value& entry) {
     const std::string currency = stringMember(entry, "priceCurrency").value_or("USD");
     const std::string item = text::lowercased(stringMember(entry, "skuName").value_or(""));
     const auto* enabled = member(entry, "skuEnabled");
@@ -109,7 +105,7 @@ std::vector<WebProduct> WavesPublishedProducts::products(std::string_view html, 
         if (!std::all_of(entries.begin(), entries.end(), [](const json::Value& v) { return v.isObject(); }))
             continue;
         for (std::size_t i = 0; i < entries.size() && i < 1500; ++i) {
-            const auto& entry = entries[i].asObject();
+            const auto& entry = entries[i];
             auto documentName = stringMember(entry, "documentName");
             auto documentPath = stringMember(entry, "documentUrlPath");
             if (!documentName || !documentPath)

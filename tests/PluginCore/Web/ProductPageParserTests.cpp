@@ -207,3 +207,16 @@ TEST(ProductPageRanking, ScoresGatesAndDuplicates) {
         "https://maker.example/b.png");
     EXPECT_TRUE(ranked("<p>no pictures</p>", "Comp 3").empty());
 }
+
+TEST(ProductPageParse, ALargeWellFormedPageIsReadToItsEnd) {
+    // The engine's time limit counts steps, not seconds: a page at the size cap whose product data
+    // comes last is still read whole, on any machine.
+    std::string html = "<html><head><title>Comp 3</title></head><body>";
+    const std::string filler = "<div class=\"row\"><p>Row text</p><a href=\"/x\">x</a></div>\n";
+    while (html.size() < 2'900'000)
+        html += filler;
+    // A block of 2 MB: the lazy read up to its closing tag stays within the limit too.
+    html += ld(R"({"@type":"Product","name":"Comp 3","description":")" + std::string(2'000'000, 'd') +
+               R"(","offers":{"price":"49","priceCurrency":"USD"}})");
+    EXPECT_EQ(parsed(html, std::string("Comp 3")).front(), "Comp 3 | 49 USD | - | - | paid");
+}
