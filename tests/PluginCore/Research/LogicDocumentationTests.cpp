@@ -115,4 +115,12 @@ TEST(LogicDocumentation, LookUpReadsTheGuideThenTheLogicPage) {
     ASSERT_EQ(es2.products.size(), 1u);
     EXPECT_EQ(es2.products[0].imageURL, "https://www.apple.com/v/logic-pro/es2-panel.png");
     EXPECT_EQ(es2.failureCount, 0);
+
+    // Only the guide's pages are asked for in English.
+    const auto language = [&](const std::string& address) {
+        return ProductPage::request(*URL::parse(address), false, false, false, server.access()).data;
+    };
+    EXPECT_EQ(language("https://support.apple.com/en-us/guide/logicpro/echo-language"), "en-US,en;q=0.9");
+    EXPECT_EQ(language("https://support.apple.com/en-us/other/echo-language"), "");
+    EXPECT_EQ(language(server.address("/guide/logicpro/echo-language")), "");
 }

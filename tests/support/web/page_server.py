@@ -90,6 +90,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
             cookie = self.headers.get("Cookie", "")
             body = ("<html><head><title>%s</title></head><body>cookie=%s</body></html>" % (agent, cookie)).encode()
             return self.send(200, body, headers=[("Set-Cookie", "session=1; Path=/")])
+        if path.endswith("/echo-language"):
+            return self.send(200, self.headers.get("Accept-Language", "").encode())
         if path == "/chain/1":
             return self.redirect(302, "/chain/2")
         if path == "/chain/2":
