@@ -94,7 +94,7 @@ const std::vector<CommandLine::ModeSpec>& CommandLine::modes() {
          "schreibt nach ORDNER/pt-probe.txt, was vom laufenden Pro Tools zu sehen ist"},
         {Mode::artworkSourcesJSON, "--artwork-sources-json", {}, {}, "die Bildquellen als JSON", false},
         {Mode::scanJSON, "--scan-json", {}, {}, "sucht die installierten Plugins und gibt sie als JSON aus"},
-        {Mode::inspectPage, "--inspect-page", {"ADRESSE"}, {"PRODUKT"}, "liest eine Produktseite", false},
+        {Mode::inspectPage, "--inspect-page", {"ADRESSE"}, {"PRODUKT"}, "liest eine Produktseite"},
         {Mode::research,
          "--research",
          {"HERSTELLER", "PRODUKT", "WEBSITE"},

@@ -7,6 +7,7 @@
 #include "PluginCore/Scanning/PluginScanner.h"
 #include "PluginCore/Support/Files.h"
 #include "PluginCore/Support/Json.h"
+#include "PluginCore/Web/ProductPage.h"
 
 #include <algorithm>
 #include <memory>
@@ -35,6 +36,24 @@ int CommandLineModes::scanJSON(const platform::Platform& platform, std::ostream&
         return CommandLine::failureStatus;
     }
     out << text << '\n';
+    return 0;
+}
+
+int CommandLineModes::inspectPage(const std::string& address, const std::optional<std::string>& expectedName,
+                                  std::ostream& out, const WebAccess& access) {
+    std::vector<WebProduct> products;
+    try {
+        products = ProductPage::fetch(address, expectedName, access);
+    } catch (const std::exception& e) {
+        out << e.what() << '\n' << std::flush;
+        return 1;
+    }
+    for (const WebProduct& product : products)
+        out << "Produkt: " << product.name
+            << " | Preis: " << (product.price ? product.price->formatted() : "nicht gefunden")
+            << " | Bild: " << product.imageURL.value_or("nicht gefunden") << " | Quelle: " << product.source
+            << '\n';
+    out << std::flush;
     return 0;
 }
 

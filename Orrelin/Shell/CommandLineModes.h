@@ -3,8 +3,10 @@
 // returns the process's status: 0, or CommandLine::failureStatus when it could not do its job.
 
 #include "Platform/Platform.h"
+#include "PluginCore/Web/WebAccess.h"
 
 #include <filesystem>
+#include <optional>
 #include <ostream>
 #include <string>
 
@@ -21,6 +23,11 @@ struct CommandLineModes {
     // be opened, or a wait cut short, is a failure.
     static int flMidiProbe(int seconds, bool commands, const platform::Platform& platform,
                            const std::filesystem::path& appFolder, std::ostream& out, std::ostream& err);
+    // Fetches one product page and prints a line per product found ("Produkt: … | Preis: … |
+    // Bild: … | Quelle: …"). A page that cannot be fetched or read prints the reason on `out` and
+    // gives status 1, so a failed look-up never passes for a success.
+    static int inspectPage(const std::string& address, const std::optional<std::string>& expectedName,
+                           std::ostream& out, const WebAccess& access = {});
 };
 
 } // namespace qel

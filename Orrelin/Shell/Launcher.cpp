@@ -112,8 +112,10 @@ int Launcher::main(const std::vector<std::string>& arguments, const platform::Pl
         return CommandLine::failureStatus;
     case Mode::scanJSON:
         return CommandLineModes::scanJSON(platform, out, err);
-    case Mode::artworkSourcesJSON:
     case Mode::inspectPage:
+        return CommandLineModes::inspectPage(
+            line.values.at(0), line.values.size() > 1 ? std::optional(line.values.at(1)) : std::nullopt, out);
+    case Mode::artworkSourcesJSON:
     case Mode::research:
     case Mode::discoverProduct:
         // Not built yet: said above.

@@ -66,8 +66,6 @@ TEST(Launcher, TheFirstModeInTheFixedOrderWins) {
         {{"--research", "a", "b", "c", "--scan-json"}, scanned, ""},
         {{"--discover-product", "https://example.com", "Name", "--scan-json"}, scanned, ""},
         // Alone, with their values, they take the process.
-        {{"--inspect-page", "https://example.com"}, "", missing("--inspect-page"), 2},
-        {{"--inspect-page", "https://example.com", "Name"}, "", missing("--inspect-page"), 2},
         {{"--research", "a", "b", "c"}, "", missing("--research"), 2},
         {{"--discover-product", "https://example.com", "Name"}, "", missing("--discover-product"), 2},
     };
