@@ -98,7 +98,8 @@ void ScanProgressLine::paintEvent(QPaintEvent*) {
         // The last line shows the rest of the text, cut off with an ellipsis where it is too long.
         const QString part = last ? text_.mid(start) : text_.mid(start, row.textLength());
         const QString shown = last ? metrics.elidedText(part.trimmed(), Qt::ElideRight, width()) : part;
-        painter.drawText(QRect(0, y, width(), metrics.lineSpacing()), Qt::AlignLeft | Qt::AlignVCenter, shown);
+        painter.drawText(QRect(0, y, width(), metrics.lineSpacing()), Qt::AlignLeft | Qt::AlignVCenter,
+                         shown);
         y += metrics.lineSpacing();
     }
     layout.endLayout();

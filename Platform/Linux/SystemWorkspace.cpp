@@ -63,8 +63,15 @@ bool hasEnded(const Fd& fd) {
     return ::poll(&poll, 1, 0) > 0;
 }
 
+// qGuiApp is a plain downcast: under a bare QCoreApplication (a command-line mode, a test) it would
+// claim a GUI application that is not there.
+QGuiApplication* guiApp() {
+    return qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+}
+
 bool onGuiThread() {
-    return qGuiApp && QThread::currentThread() == qGuiApp->thread();
+    auto* app = guiApp();
+    return app && QThread::currentThread() == app->thread();
 }
 
 // Starts a program detached from us: its own session, no inherited input or output.
@@ -102,11 +109,11 @@ class SystemOwnApp final : public OwnApp {
 public:
     Pid pid() const override { return static_cast<Pid>(::getpid()); }
     bool isActive() const override {
-        return qGuiApp && QGuiApplication::applicationState() == Qt::ApplicationActive;
+        return guiApp() && QGuiApplication::applicationState() == Qt::ApplicationActive;
     }
     bool isHidden() const override { return hidden_; }
     void hide() override {
-        if (!qGuiApp || hidden_)
+        if (!guiApp() || hidden_)
             return;
         hiddenWindows_.clear();
         for (QWindow* window : QGuiApplication::topLevelWindows())
@@ -129,7 +136,7 @@ public:
         hidden_ = false;
     }
     bool keyWindowIsPanel() const override {
-        QWindow* key = qGuiApp ? QGuiApplication::focusWindow() : nullptr;
+        QWindow* key = guiApp() ? QGuiApplication::focusWindow() : nullptr;
         return key && (key->flags() & Qt::WindowType_Mask) == Qt::Tool;
     }
     ActivationPolicy activationPolicy() const override { return policy_; }
@@ -237,9 +244,9 @@ struct SystemWorkspace::Impl {
         if (context)
             return;
         context = std::make_unique<QObject>();
-        if (qGuiApp) {
+        if (auto* app = guiApp()) {
             ownActive = own.isActive();
-            QObject::connect(qGuiApp, &QGuiApplication::applicationStateChanged, context.get(),
+            QObject::connect(app, &QGuiApplication::applicationStateChanged, context.get(),
                              [this](Qt::ApplicationState state) {
                                  ownActive = state == Qt::ApplicationActive;
                                  if (started && !desktop.managed())

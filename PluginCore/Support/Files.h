@@ -17,7 +17,7 @@ namespace qel::files {
 
 class FileError : public std::runtime_error {
 public:
-    enum class Reason { notFound, tooLarge, symbolicLink, notRegularFile, io };
+    enum class Reason { notFound, tooLarge, symbolicLink, notRegularFile, io, notPrivate };
     FileError(Reason reason, const std::string& message) : std::runtime_error(message), reason_(reason) {}
     Reason reason() const { return reason_; }
 
@@ -27,6 +27,17 @@ private:
 
 // Creates the folder and any missing parents with permissions 0700 (existing folders keep theirs).
 void createPrivateDirectories(const std::filesystem::path& folder);
+
+// The folder the application puts requests or private files into, checked before each use: created
+// 0700 where missing; an existing one must be a folder (no link) owned by this user, and is put back
+// to 0700 when group or others may write into it. Throws FileError (notPrivate for a link, another
+// owner or what is no folder).
+void ensurePrivateFolder(const std::filesystem::path& folder);
+// The same check for a folder that must exist already: a missing one throws FileError (notFound).
+void checkPrivateFolder(const std::filesystem::path& folder);
+// Either check (`create` picks which); a refusal is noted in the diagnostic log and answered with
+// false, so the caller can give its own text. Other failures throw FileError.
+bool acceptPrivateFolder(const std::filesystem::path& folder, bool create = true);
 
 // Writes the bytes to `target`: a temporary file created 0600 in the same folder, flushed to
 // disk, then renamed over the target, and the folder synced so that the new name survives a
@@ -43,6 +54,11 @@ struct ReadLimits {
 
 // Reads a whole file from outside within the limits. Throws FileError.
 std::string readBounded(const std::filesystem::path& path, const ReadLimits& limits);
+
+// Whether the file from outside at `path` is a regular file, no link, holding exactly `bytes`;
+// it is read no further than their size. A missing, linked, larger or different file is false; one
+// that is there and cannot be read throws FileError.
+bool holdsExactly(const std::filesystem::path& path, std::string_view bytes);
 
 // Reads at most the first `count` bytes of a file from outside; a longer file is no error. The link
 // and file-type rules of the limits apply, their size cap does not. Throws FileError.

@@ -64,13 +64,17 @@ function factory ()
 		return "o"
 	end
 
+	-- The processors the user sees, in order: add_processor_by_index counts these alone, while
+	-- nth_processor also walks the hidden ones (trim, polarity, meter, outputs).
 	local function processors (route)
 		local list = {}
 		local i = 0
 		while true do
 			local proc = route:nth_processor (i)
 			if proc:isnil () then break end
-			list[#list + 1] = { kind = kind (proc), name = proc:display_name () }
+			if proc:display_to_user () then
+				list[#list + 1] = { kind = kind (proc), name = proc:display_name () }
+			end
 			i = i + 1
 		end
 		return list

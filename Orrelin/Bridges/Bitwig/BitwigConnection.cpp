@@ -51,8 +51,9 @@ void BitwigConnection::install() {
         throw setup();
     const std::string bytes = files::readWhole(source);
     const fs::path destination = target / source.filename();
+    // The installed copy is a file from outside: read bounded, never through a link.
     try {
-        if (files::readWhole(destination) == bytes)
+        if (files::holdsExactly(destination, bytes))
             return;
     } catch (const files::FileError&) {
     }
@@ -116,6 +117,8 @@ Uuid BitwigConnection::command(const std::string& verb, const bitwig::Status& se
     const std::int64_t expiry = bitwig::expiry(nowSeconds());
     const std::string text = bitwig::requestText(session.instance, id, expiry, verb, token, cid);
     const fs::path folder = exchangeFolder();
+    if (!files::acceptPrivateFolder(folder))
+        throw setup();
     const fs::path staged = folder / (bitwig::stagedPrefix + id.string());
     files::writeAtomically(staged, text);
     struct Remove {

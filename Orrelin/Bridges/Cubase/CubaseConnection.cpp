@@ -14,6 +14,7 @@
 #include <cmath>
 #include <fstream>
 #include <sstream>
+#include <sys/stat.h>
 #include <thread>
 
 namespace qel {
@@ -22,7 +23,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::uintmax_t maxFeedbackBytes = 65'536;
+// The receiver adds "received_at" to a payload of up to a whole frame.
+constexpr std::uintmax_t maxFeedbackBytes = CubaseFeedbackReceiver::maxFileBytes;
 
 double seconds(platform::Clock::WallTime time) {
     return std::chrono::duration<double>(time.time_since_epoch()).count();
@@ -83,10 +85,8 @@ void CubaseConnection::throwDocumentsError(const fs::filesystem_error& error, DA
         const auto& title = daw::title(target);
         throw DAWInsertError::unavailable(
             "Für das MIDI-Remote-Skript braucht diese App Zugriff auf «Dokumente/Steinberg/" + title +
-            "». Erlaube den Zugriff unter Systemeinstellungen \u2192 Datenschutz & Sicherheit \u2192 Dateien "
-            "& "
-            "Ordner \u2192 Dokumente. Klicke danach auf «" +
-            title + " verbinden».");
+            "». Prüfe, ob der Ordner dir gehört und beschreibbar ist. Klicke danach auf «" + title +
+            " verbinden».");
     }
     throw error;
 }
@@ -155,18 +155,18 @@ CubaseConnection::Opened CubaseConnection::openPorts() {
     const fs::path installed = folder / "QELMedia_Orrelin.js";
     try {
         fs::create_directories(folder);
-        std::optional<std::string> current;
         std::error_code statusError;
-        const auto status = fs::symlink_status(installed, statusError);
+        (void)fs::symlink_status(installed, statusError);
         if (statusError && statusError != std::errc::no_such_file_or_directory)
             throw fs::filesystem_error("read", installed, statusError);
-        if (fs::exists(status)) {
-            current = readFile(installed);
-            if (!current)
-                throw fs::filesystem_error("read", installed,
-                                           std::error_code(errno ? errno : EACCES, std::generic_category()));
+        // The installed copy is a file from outside: read bounded, never through a link.
+        bool current = false;
+        try {
+            current = files::holdsExactly(installed, bytes);
+        } catch (const files::FileError&) {
+            throw fs::filesystem_error("read", installed, std::make_error_code(std::errc::permission_denied));
         }
-        if (current != bytes) {
+        if (!current) {
             try {
                 files::writeAtomically(installed, bytes);
             } catch (const files::FileError& error) {
@@ -178,7 +178,9 @@ CubaseConnection::Opened CubaseConnection::openPorts() {
         throwDocumentsError(error, target);
     }
 
-    files::createPrivateDirectories(directory());
+    // The feedback files and the port lock are ours alone.
+    if (!files::acceptPrivateFolder(directory()))
+        throw DAWInsertError::unavailable(configuration_.setupMessage());
     Opened opened;
     opened.receiver =
         std::make_shared<CubaseFeedbackReceiver>(directory(), configuration_.protocolID(), services_.clock);
@@ -232,12 +234,13 @@ void CubaseConnection::refreshInstalledScripts(const Locations& locations) {
             continue;
         const fs::path installed =
             scriptFolder(locations.home, configuration.folderName()) / "QELMedia_Orrelin.js";
-        const auto current = readFile(installed);
-        if (!current)
+        // Only a script installed before is refreshed.
+        struct stat info {};
+        if (::lstat(installed.c_str(), &info) != 0)
             continue;
         try {
             const auto wanted = configuration.script(*text);
-            if (wanted != *current)
+            if (!files::holdsExactly(installed, wanted))
                 files::writeAtomically(installed, wanted);
         } catch (...) {
         }

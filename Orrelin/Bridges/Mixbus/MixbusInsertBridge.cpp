@@ -43,34 +43,35 @@ void MixbusInsertBridge::installScript() {
     }
     std::error_code ec;
     const fs::path preferences = locations_.home / "Library" / "Preferences";
+    std::optional<fs::path> failed;
     for (auto it = fs::directory_iterator(preferences, ec); !ec && it != fs::directory_iterator();
          it.increment(ec)) {
         if (!text::startsWith(it->path().filename().string(), "Mixbus"))
             continue;
         const fs::path scripts = it->path() / "scripts";
-        std::error_code created;
-        fs::create_directories(scripts, created);
         const fs::path target = scripts / "vellumo_bridge.lua";
+        // The installed copy is read as a file from outside: bounded, and never through a link.
         try {
-            if (files::readWhole(target) == bytes)
-                continue;
+            fs::create_directories(scripts);
+            if (!files::holdsExactly(target, bytes))
+                files::writeAtomically(target, bytes);
         } catch (const std::exception&) {
-        }
-        try {
-            files::writeAtomically(target, bytes);
-        } catch (const std::exception&) {
+            if (!failed)
+                failed = scripts;
         }
     }
+    // Left unsaid, the missing hook would later read as a Mixbus that does not answer.
+    if (failed)
+        throw Error::unavailable(mixbus::installFailedMessage(failed->string()));
 }
 
 std::vector<mixbus::Line>
 MixbusInsertBridge::exchange(const std::vector<std::pair<std::string, std::string>>& fields,
                              const std::vector<mixbus::Line>& extra, std::stop_token stop) {
     const fs::path folder = exchangeFolder();
-    files::createPrivateDirectories(folder);
     // Only this user may place requests for the hook or read its answers.
-    std::error_code owner;
-    fs::permissions(folder, fs::perms::owner_all, fs::perm_options::replace, owner);
+    if (!files::acceptPrivateFolder(folder))
+        throw Error::unavailable(mixbus::unreachableMessage());
     const fs::path request = folder / mixbus::requestName;
     const fs::path response = folder / mixbus::responseName;
 

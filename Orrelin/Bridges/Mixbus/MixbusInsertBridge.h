@@ -43,6 +43,8 @@ public:
 
     MixbusInsertBridge(Services services, Locations locations);
 
+    // Copies the hook into every Mixbus script folder where it is missing or different; throws
+    // the install text when a folder or file cannot be written.
     void installScript();
     std::vector<mixbus::Line> exchange(const std::vector<std::pair<std::string, std::string>>& fields,
                                        const std::vector<mixbus::Line>& extra, std::stop_token stop = {});

@@ -93,6 +93,18 @@ void ReaperInsertBridge::pause(std::stop_token stop) {
 
 // MARK: files and exchange
 
+// A reply the script wrote after an earlier wait ran out is never read: it goes before the next
+// request. Only one exchange runs at a time, so no other reply is awaited meanwhile.
+void ReaperInsertBridge::removeLateReplies() const {
+    std::error_code error;
+    for (auto it = fs::directory_iterator(directory_, error); !error && it != fs::directory_iterator();
+         it.increment(error)) {
+        const std::string name = it->path().filename().string();
+        if (name.starts_with("reply-") && name.ends_with(".txt"))
+            removeQuietly(it->path());
+    }
+}
+
 Message ReaperInsertBridge::read(const std::string& name, std::size_t maximum) const {
     fs::path path = directory_ / name;
     struct stat info {};
@@ -124,11 +136,17 @@ Message ReaperInsertBridge::exchange(Message request, int timeoutSeconds, std::s
     if (::lstat(requestPath.c_str(), &info) == 0)
         throw DAWInsertError::unavailable(busyMessage);
 
-    // The folder is the connection's to create; a missing one fails here.
-    if (::stat(directory_.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
-        errno = errno ? errno : ENOTDIR;
+    // The folder is the connection's to create; a missing one fails here, one that others may
+    // write into (they could answer in REAPER's name) is refused.
+    if (::stat(directory_.c_str(), &info) != 0)
+        throwErrno("bridge folder missing", directory_);
+    if (!S_ISDIR(info.st_mode)) {
+        errno = ENOTDIR;
         throwErrno("bridge folder missing", directory_);
     }
+    if (!files::acceptPrivateFolder(directory_, false))
+        fail(Kind::reaperSetup);
+    removeLateReplies();
     try {
         files::writeAtomically(staged, ReaperProtocol::encode(request));
         if (::chmod(staged.c_str(), 0600) != 0)

@@ -85,6 +85,7 @@ private:
     // Waits 0.1 s; throws CancellationError when stopped.
     void pause(std::stop_token stop);
     Message planningStatus() const;
+    void removeLateReplies() const;
     std::pair<std::string, std::vector<Effect>> prepare(const std::vector<ChainEffect>& chain,
                                                         const Message& status, int start,
                                                         const std::optional<std::string>& generation,

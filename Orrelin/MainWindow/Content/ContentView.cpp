@@ -13,6 +13,8 @@
 #include "Orrelin/MainWindow/Window/MainWindowFrame.h"
 #include "Orrelin/MainWindow/Window/MainWindowSlot.h"
 #include "Orrelin/PreferencesView/PreferencesView.h"
+#include "Orrelin/ProjectCheckView/ProjectCheckSession.h"
+#include "Orrelin/ProjectCheckView/ProjectCheckView.h"
 #include "Orrelin/Store/Store.h"
 #include "Orrelin/Support/Pasteboard.h"
 #include "Orrelin/Vault/VaultSession.h"
@@ -51,9 +53,14 @@ ContentView::ContentView(ContentViewContext context, QWidget* parent)
                                    model_->update();
                                }},
                               [this] { model_->backToSearch(); }};
-    preferences_ = new PreferencesView(context.store, std::move(bindings),
-                                       std::move(context.settingsServices), context.updater, {});
+    preferences_ =
+        new PreferencesView(context.store, std::move(bindings), std::move(context.settingsServices),
+                            context.updater, std::move(context.preferencesParts));
     frame_->tool(WorkspaceTool::settings).setContent(preferences_);
+    // The session lives with the window's content, so the checks survive leaving the tool.
+    projectCheckSession_ = new ProjectCheckSession(context.store, std::move(context.projectCheck), this);
+    projectCheck_ = new ProjectCheckView(context.store, *projectCheckSession_);
+    frame_->tool(WorkspaceTool::project).setContent(projectCheck_);
     buildSidebar(context.scheduler);
     buildBrowser(context.scheduler, model_->pasteboard());
     buildWorkspace(context.scheduler);
@@ -63,6 +70,17 @@ ContentView::ContentView(ContentViewContext context, QWidget* parent)
         std::make_unique<MainWindowSheets>(*model_, context.scheduler, *this, std::move(context.sheets));
 
     connect(model_, &ContentViewModel::stateChanged, this, &ContentView::refresh);
+    // An insert message's way to the setup guide: that DAW's guide from its first step.
+    connect(&context.store.requests(), &UIRequests::setupGuideRequestChanged, this,
+            [this, &store = context.store] {
+                const auto& request = store.requests().setupGuideRequest();
+                if (!request)
+                    return;
+                const DAWTarget target = request->target;
+                store.requests().setSetupGuideRequest(std::nullopt);
+                actions().showSetupGuide(target);
+                store.requests().setWorkspaceTool(WorkspaceTool::settings);
+            });
     // Only the column the layout shows is kept drawn; the other catches up when it comes back.
     connect(frame_, &MainWindowFrame::layoutChanged, this, [this] {
         if (!refreshing_)
@@ -174,8 +192,7 @@ void ContentView::refresh() {
     }
     refreshing_ = false;
     sheets_->sync();
-    if (preferences_->shownTab() != state.settingsTab)
-        preferences_->syncTab();
+    preferences_->syncTab();
 }
 
 void ContentView::showEvent(QShowEvent* event) {

@@ -110,7 +110,9 @@ CubaseSnapshot CubaseSnapshot::fromJSON(const json::Value& value) {
     s.track_id = integer(required(value, "track_id"));
     s.track_name = textOf(required(value, "track_name"));
     s.track_type = textOf(required(value, "track_type"));
-    s.selected_count = integer(required(value, "selected_count"));
+    // Null (or left out) where the script cannot tell how many channels are selected.
+    if (const auto* count = optional(value, "selected_count"))
+        s.selected_count = integer(*count);
     for (const auto& item : array(required(value, "configuration")))
         s.configuration.push_back({number(required(item, "value")), textOf(required(item, "display"))});
     if (const auto* inst = optional(value, "instrument")) {
@@ -143,7 +145,10 @@ json::Value CubaseSnapshot::toJSON() const {
     out.set("track_id", track_id);
     out.set("track_name", track_name);
     out.set("track_type", track_type);
-    out.set("selected_count", selected_count);
+    if (selected_count)
+        out.set("selected_count", *selected_count);
+    else
+        out.set("selected_count", nullptr);
     json::Array config;
     for (const auto& c : configuration) {
         json::Value item = json::Value::object();
@@ -192,8 +197,9 @@ json::Value CubaseSnapshot::toJSON() const {
 void CubaseSnapshot::validate() const {
     static const std::set<std::string> types{"AudioChannel", "Synth", "GroupChannel", "FxChannel",
                                              "OutputChannel"};
-    if (!within(project_uid, 128) || !within(track_uid, 128) || track_id < 0 || !within(track_name, 1024) ||
-        !types.contains(track_type) || selected_count != 1)
+    // The host's API names no project of a channel: an empty project is the script's honest answer.
+    if (project_uid.size() > 128 || !within(track_uid, 128) || track_id < 0 || !within(track_name, 1024) ||
+        !types.contains(track_type) || (selected_count && *selected_count != 1))
         fail(K::selection);
 
     if (configuration.size() != 4)
@@ -248,7 +254,8 @@ DAWTrackSnapshot CubaseSnapshot::track(const std::string& instance) const {
     out.sessionID = instance + ":" + project_uid;
     out.trackID = track_uid;
     out.trackName = track_name;
-    out.selectedTrackCount = static_cast<int>(selected_count);
+    // Without a count the target is the one channel the host's track selection names.
+    out.selectedTrackCount = static_cast<int>(selected_count.value_or(1));
     out.channel = DAWChannel::hostManaged();
     for (const auto& slot : slots)
         out.slots.push_back(slot.slotState());

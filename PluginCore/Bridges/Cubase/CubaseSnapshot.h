@@ -72,7 +72,8 @@ struct CubaseSnapshot {
     std::int64_t track_id = 0;
     std::string track_name;
     std::string track_type;
-    std::int64_t selected_count = 0;
+    // Unknown where the host's API cannot tell (the script sends null).
+    std::optional<std::int64_t> selected_count;
     std::vector<CubaseConfiguration> configuration;
     std::optional<CubaseInstrumentSlot> instrument;
     std::optional<bool> focus_requires_confirmation;

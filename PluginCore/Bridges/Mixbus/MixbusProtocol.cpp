@@ -346,6 +346,10 @@ void throwForCode(std::string_view code, std::string_view pluginName, std::strin
 std::string busyMessage() {
     return "Mixbus verarbeitet noch einen Auftrag. Bitte kurz warten.";
 }
+std::string installFailedMessage(std::string_view folder) {
+    return "Vellumo kann seine Brücke nicht nach «" + std::string(folder) +
+           "» kopieren. Prüfe, ob du diesen Ordner beschreiben darfst, und versuche es erneut.";
+}
 std::string unreachableMessage() {
     return "Vellumo erreicht Mixbus nicht. Schalte in Mixbus einmalig die Brücke ein: «Edit → Lua Scripts → "
            "Script "

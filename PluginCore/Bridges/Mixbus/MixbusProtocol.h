@@ -91,6 +91,8 @@ DAWTrackSnapshot snapshot(const Route& route, std::int32_t pid, bool afterInsert
 
 std::string busyMessage();
 std::string unreachableMessage();
+// The hook script could not be copied into this script folder.
+std::string installFailedMessage(std::string_view folder);
 std::string orderMessage(std::string_view routeName);
 
 } // namespace qel::mixbus

@@ -28,6 +28,9 @@ var AUDIO_TYPES = ['AudioChannel', 'Synth', 'GroupChannel', 'FxChannel', 'Output
 var page = deviceDriver.mMapping.makePage('Orrelin')
 var mixerChannel = page.mHostAccess.mTrackSelection.mMixerChannel
 var da = page.mHostAccess.makeDirectAccess(mixerChannel)
+// The insert of the selected channel whose plug-in window has the focus.
+var focusViewer = mixerChannel.mInsertAndStripEffects.makeInsertEffectViewer('Orrelin Focus')
+    .followPluginWindowInFocus()
 
 var instance = ''
 var activeDevice = null
@@ -35,6 +38,9 @@ var activeMapping = null
 var lastStatus = -1
 var prepared = {}
 var offers = {}
+// A load the host accepted whose plug-in is not in the slot yet.
+var pendingLoad = null
+var LOAD_IDLE_LIMIT = 20
 
 function nowSeconds() {
     return Date.now() / 1000
@@ -97,14 +103,15 @@ function readSnapshot(editorSlot) {
     var base = da.getBaseObjectID(activeMapping)
     if (base === undefined || base === null || base < 0)
         return null
-    var project = da.getParentObjectID ? da.getParentObjectID(activeMapping, base) : -1
+    // The API names neither the project of a channel nor how many channels are selected: the
+    // project stays empty and the count unknown (null), never a guess.
     var snapshot = {
-        project_uid: project >= 0 ? da.getObjectUniqueIDString(activeMapping, project) : '',
+        project_uid: '',
         track_uid: da.getObjectUniqueIDString(activeMapping, base),
         track_id: base,
         track_name: da.getObjectTitle(activeMapping, base),
         track_type: da.getObjectTypeName(activeMapping, base),
-        selected_count: da.getNumberOfSelectedObjects ? da.getNumberOfSelectedObjects(activeMapping) : 1,
+        selected_count: null,
         configuration: [],
         slots: []
     }
@@ -166,11 +173,14 @@ function readSnapshot(editorSlot) {
         var focused = snapshot.slots[editorSlot - 1]
         if (focused.state === 'occupied')
             snapshot.focused_slot_uid = focused.uid
-    } else if (da.isPluginEditorOpen) {
-        // The editor the user (or the application's check click) brought to the front.
+    } else {
+        // The editor the user (or the application's check click) brought to the front, as the
+        // viewer that follows the focused plug-in window names it: its slot's or its plug-in's ID.
+        var focusID = focusViewer.getRuntimeID(activeMapping)
         for (var e = 0; e < snapshot.slots.length; ++e) {
             var candidate = snapshot.slots[e]
-            if (candidate.state === 'occupied' && da.isPluginEditorOpen(activeMapping, candidate.effect)) {
+            if (candidate.state === 'occupied' && typeof focusID === 'number' && focusID >= 0 &&
+                (candidate.runtime_id === focusID || candidate.effect === focusID)) {
                 snapshot.focused_slot_uid = candidate.uid
                 break
             }
@@ -191,7 +201,8 @@ function withoutFocus(snapshot) {
 }
 
 function isAudioChannel(snapshot) {
-    return !!snapshot && snapshot.selected_count === 1 && AUDIO_TYPES.indexOf(snapshot.track_type) >= 0 &&
+    return !!snapshot && (snapshot.selected_count === null || snapshot.selected_count === 1) &&
+        AUDIO_TYPES.indexOf(snapshot.track_type) >= 0 &&
         snapshot.slots.length === SLOT_COUNT
 }
 
@@ -260,8 +271,39 @@ function blockedRun(snapshot, focus) {
     return null
 }
 
-function sendCatalog(token) {
-    var entries = da.mPluginManager.getPluginCollection(activeMapping)
+// Every plug-in the host offers for the slot: the entries of all its collections, the default one
+// first, each plug-in once (a collection may file one plug-in under several folders, and the active
+// one may be a user's selection of a few).
+function catalogEntries(slotID) {
+    var manager = da.mPluginManager
+    var count = manager.getNumberOfPluginCollections(activeMapping, slotID)
+    if (typeof count !== 'number' || count < 1)
+        return []
+    var order = []
+    var first = manager.getIndexOfDefaultPluginCollection(activeMapping, slotID)
+    if (typeof first === 'number' && first >= 0 && first < count)
+        order.push(first)
+    for (var c = 0; c < count; ++c)
+        if (c !== first)
+            order.push(c)
+    var entries = []
+    var seen = {}
+    for (var o = 0; o < order.length; ++o) {
+        var collection = manager.getPluginCollectionByIndex(activeMapping, slotID, order[o])
+        var list = collection && collection.mEntries ? collection.mEntries : []
+        for (var i = 0; i < list.length; ++i) {
+            var uid = list[i].mPluginUID
+            if (typeof uid !== 'string' || uid === '' || seen[uid])
+                continue
+            seen[uid] = true
+            entries.push(list[i])
+        }
+    }
+    return entries
+}
+
+function sendCatalog(token, slotID) {
+    var entries = catalogEntries(slotID)
     var pages = Math.max(1, Math.ceil(entries.length / PAGE_SIZE))
     if (pages > MAX_PAGES)
         pages = MAX_PAGES
@@ -332,7 +374,7 @@ function prepare(request) {
     reply.slot = slot
     prepared = {token: request.id, snapshot: snapshot, slot: slot, between: between}
     if (!reply.end_offer)
-        reply.pages = sendCatalog(request.id)
+        reply.pages = sendCatalog(request.id, snapshot.slots[slot].runtime_id)
     sendFeedback(reply)
 }
 
@@ -345,13 +387,27 @@ function insert(request) {
         return refuse(request, 'target changed')
     var slot = prepared.slot
     var slotObject = before.slots[slot].runtime_id
-    var loaded = da.mPluginManager.loadPlugin(activeMapping, slotObject, request.plugin_uid)
+    // The slot is empty, so there is nothing to discard and no question to ask.
+    var loaded = da.mPluginManager.trySetSlotPlugin(activeMapping, slotObject, request.plugin_uid, true)
     prepared = {}
-    if (!loaded)
+    if (loaded !== true)
         return refuse(request, 'plug-in not loaded')
-    var after = readSnapshot(request.editor_slot || 0)
-    receipt(request, {state: 'done', slot: slot, plugin: {mPluginUID: request.plugin_uid}, before: before,
-        after: after})
+    pendingLoad = {request: request, before: before, slot: slot, idles: 0}
+    finishLoad()
+}
+
+// The receipt once the slot shows the plug-in; the host may fill it only by a later idle call.
+function finishLoad() {
+    var load = pendingLoad
+    if (!load)
+        return
+    var after = readSnapshot(load.request.editor_slot || 0)
+    var filled = !!after && after.slots.length > load.slot && after.slots[load.slot].state === 'occupied'
+    if (!filled && load.idles++ < LOAD_IDLE_LIMIT)
+        return
+    pendingLoad = null
+    receipt(load.request, {state: 'done', slot: load.slot, plugin: {mPluginUID: load.request.plugin_uid},
+        before: load.before, after: after})
 }
 
 function handleRequest(request) {
@@ -362,6 +418,9 @@ function handleRequest(request) {
         return
     }
     if (request.instance !== instance)
+        return refuse(request, 'target changed')
+    // The channel is still taking the last plug-in: anything prepared before may no longer hold.
+    if (pendingLoad)
         return refuse(request, 'target changed')
     if (typeof request.expires !== 'number' || request.expires < nowSeconds())
         return refuse(request, 'expired')
@@ -422,10 +481,12 @@ deviceDriver.mOnActivate = function (device) {
     instance = makeInstance()
     prepared = {}
     offers = {}
+    pendingLoad = null
 }
 
 deviceDriver.mOnIdle = function (device) {
     activeDevice = device
+    finishLoad()
     if (lastStatus < 0 || Date.now() - lastStatus >= STATUS_INTERVAL_MS)
         sendStatus()
 }

@@ -138,8 +138,9 @@ local function anchor(track)
   if visible >= 0x2000000 then return "nested" end
   if visible >= 0x1000000 then return "input" end
   if visible >= 0 then return "root", reaper.TrackFX_GetFXGUID(track, visible) end
-  local focus, track_number, _, _, fx = reaper.GetFocusedFX2()
-  if focus and focus & 4 == 0 then
+  -- retval, track number (0 the master), item number, FX number: four values.
+  local focus, track_number, _, fx = reaper.GetFocusedFX2()
+  if focus and fx and focus & 4 == 0 then
     if focus & 2 ~= 0 then return "take" end
     if focus & 1 ~= 0 then
       local own = math.floor(reaper.GetMediaTrackInfo_Value(track, "IP_TRACKNUMBER"))

@@ -252,5 +252,33 @@ TEST_F(MixbusBridgeTest, TheScriptIsCopiedIntoEveryMixbusVersionOnce) {
               written);
 }
 
+TEST_F(MixbusBridgeTest, AnInstalledLinkOrOversizedCopyIsReplacedAndAFailedInstallIsSaid) {
+    const fs::path scripts = home.path() / "Library/Preferences/Mixbus10/scripts";
+    fs::create_directories(scripts);
+    const std::string shipped = test::readFile(QEL_MIXBUS_HOOK);
+    // A link to a file with the right bytes is not the installed hook: it is replaced, its target kept.
+    const fs::path elsewhere = home.path() / "elsewhere.lua";
+    std::ofstream(elsewhere) << shipped;
+    fs::create_symlink(elsewhere, scripts / "vellumo_bridge.lua");
+    bridge.installScript();
+    EXPECT_FALSE(fs::is_symlink(scripts / "vellumo_bridge.lua"));
+    EXPECT_EQ(test::readFile(scripts / "vellumo_bridge.lua"), shipped);
+    EXPECT_EQ(test::readFile(elsewhere), shipped);
+    // A copy that begins with the right bytes and goes on is different.
+    std::ofstream(scripts / "vellumo_bridge.lua", std::ios::app) << "-- more";
+    bridge.installScript();
+    EXPECT_EQ(test::readFile(scripts / "vellumo_bridge.lua"), shipped);
+
+    // A folder where the script belongs cannot be replaced: the insert says so.
+    const fs::path blocked = home.path() / "Library/Preferences/Mixbus11/scripts";
+    fs::create_directories(blocked / "vellumo_bridge.lua");
+    try {
+        bridge.installScript();
+        ADD_FAILURE() << "the failed install was not reported";
+    } catch (const DAWInsertError& e) {
+        EXPECT_EQ(std::string(e.what()), mixbus::installFailedMessage(blocked.string()));
+    }
+}
+
 } // namespace
 } // namespace qel

@@ -111,6 +111,32 @@ TEST(ReaperExchange, StagedFilesArePrivateAndAMissingFolderFails) {
     EXPECT_EQ(mode, 0600u);
 }
 
+TEST(ReaperExchange, AReplyAfterTheWaitRanOutIsRemovedAndAFileForTheFolderFailsAsNotAFolder) {
+    test::TempDir dir;
+    platform::linux_impl::SystemClock clock;
+    files::writeAtomically(dir.path() / "plain", "x");
+    ReaperInsertBridge notAFolder(dir.path() / "plain", clock);
+    // A stale errno of an earlier call must not name the fault.
+    errno = EACCES;
+    try {
+        notAFolder.exchange({}, 1);
+        ADD_FAILURE() << "a file as the bridge folder was accepted";
+    } catch (const fs::filesystem_error& e) {
+        EXPECT_EQ(e.code(), std::errc::not_a_directory);
+    }
+
+    ReaperInsertBridge bridge(dir.path(), clock);
+    // What the script wrote for an earlier request once the application had stopped waiting.
+    files::writeAtomically(dir.path() / "reply-6A1B2C3D-0000-4000-8000-000000000001.txt",
+                           "protocol\t1\nid\t6A1B2C3D-0000-4000-8000-000000000001\n");
+    FakeScript script(dir.path(), [&](const fs::path& reply, const std::string& id) {
+        files::writeAtomically(reply, "protocol\t1\nid\t" + id + "\n");
+    });
+    EXPECT_NO_THROW(bridge.exchange({}, 30));
+    for (const auto& entry : fs::directory_iterator(dir.path()))
+        EXPECT_FALSE(entry.path().filename().string().starts_with("reply-")) << entry.path();
+}
+
 TEST(ReaperConnectionPath, EncodesAllButLettersMarksAndNumbers) {
     EXPECT_EQ(ReaperConnection::encodedPath("/Users/Zoë Ä/v1"), "%2FUsers%2FZoë%20Ä%2Fv1");
     EXPECT_EQ(ReaperConnection::encodedPath("a%]]\n\"b"), "a%25%5D%5D%0A%22b");

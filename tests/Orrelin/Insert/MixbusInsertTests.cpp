@@ -78,6 +78,33 @@ TEST_F(MixbusInsertTest, AChainOfTheAssembledDriverFollowsTheOpenPluginWindowInO
     EXPECT_EQ(ask(*mixbus, "dump r1"), "route s:Trim|p:A|p:Comp X|p:Limiter|p:B|f:Fader");
 }
 
+TEST_F(MixbusInsertTest, HiddenProcessorsAheadOfTheSlotDoNotMoveTheInsert) {
+    // Ardour walks the trim, polarity and meter with nth_processor; the user sees none of them.
+    ask(*mixbus, "route r2|Drums");
+    for (const char* hidden : {"Trim", "Polarity", "Meter"})
+        ask(*mixbus, std::string("hidden r2|") + hidden);
+    for (const char* processor : {"p|A", "p|B", "f|Fader"})
+        ask(*mixbus, std::string("proc r2|") + processor);
+    ask(*mixbus, "select r2");
+    openMixbus();
+    startApp(clock);
+    insertFromCard(plugin, {"Dynamics"});
+    EXPECT_TRUE(controller().succeeded()) << controller().message();
+    EXPECT_EQ(ask(*mixbus, "dump r2"), "route h:Trim|h:Polarity|h:Meter|p:A|p:B|p:Comp X|f:Fader");
+}
+
+TEST_F(MixbusInsertTest, AHookThatCannotBeInstalledIsRefusedWithItsOwnText) {
+    // Where the hook belongs stands a folder: the copy fails, and the insert says why.
+    const auto scripts = env.home.path() / "Library/Preferences/Mixbus12/scripts";
+    std::filesystem::create_directories(scripts / "vellumo_bridge.lua");
+    openMixbus();
+    startApp(clock);
+    insertFromCard(plugin, {"Dynamics"});
+    EXPECT_FALSE(controller().succeeded());
+    EXPECT_EQ(controller().message(), mixbus::installFailedMessage(scripts.string()));
+    EXPECT_EQ(ask(*mixbus, "dump r1"), "route s:Trim|p:A|p:B|f:Fader");
+}
+
 TEST_F(MixbusInsertTest, AHookThatNoLongerRunsIsRefusedWithItsText) {
     openMixbus();
     startApp(clock);

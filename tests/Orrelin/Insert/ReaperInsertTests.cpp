@@ -59,8 +59,8 @@ protected:
     }
 
     // The stand-in runs as the one REAPER of the workspace.
-    void openReaper() {
-        files::writeAtomically(control / "scenario.lua", scenario);
+    void openReaper(const std::string& extra = "") {
+        files::writeAtomically(control / "scenario.lua", scenario + extra);
         platform::SpawnOptions options;
         options.outputLimit = 1 << 16;
         reaper = processes.spawn({executable.string()}, {}, options);
@@ -143,6 +143,29 @@ TEST_F(ReaperInsertTest, AChainOfTheAssembledDriverIsPlacedInOrder) {
     insertChainInto(DAWTarget::reaper, 0, {{effect("Delay Z"), {"Delay"}}, {effect("Comp X"), {"Dynamics"}}});
     EXPECT_EQ(chain(), (std::vector<std::string>{"VST3: Comp X (Maker)", "VST3: Delay Z (Maker)",
                                                  "VST3: Comp X (Maker)"}));
+}
+
+TEST_F(ReaperInsertTest, APlugInWindowOfTheSelectedTrackInFocusKeepsTheStatusFresh) {
+    // The editor of the track's first effect has the focus: GetFocusedFX2 names it.
+    openReaper("state.focused = { flags = 1, track_number = 1, fx = 0 }\n");
+    connect();
+    const fs::path status = ReaperConnection::bridgeDirectory() / "status.txt";
+    auto heartbeat = [&]() -> std::string {
+        try {
+            return ReaperProtocol::decode(files::readBounded(status, {1 << 20, true, true}), 1 << 20)
+                .at("heartbeat");
+        } catch (const std::exception&) {
+            return "";
+        }
+    };
+    std::string first;
+    ASSERT_TRUE(waitUntil([&] { return !(first = heartbeat()).empty(); }));
+    ASSERT_TRUE(waitUntil([&] { return !heartbeat().empty() && heartbeat() != first; }))
+        << reaper->standardError();
+    startApp(clock);
+    insertFromCard(effect("Delay Z"), {"Delay"});
+    EXPECT_TRUE(controller().succeeded()) << controller().message();
+    EXPECT_EQ(chain(), (std::vector<std::string>{"VST3: Comp X (Maker)", "VST3: Delay Z (Maker)"}));
 }
 
 TEST_F(ReaperInsertTest, AReaperWithoutTheScriptOffersTheConnection) {

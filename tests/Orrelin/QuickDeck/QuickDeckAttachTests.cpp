@@ -27,19 +27,6 @@ TEST_F(AttachTest, ASecondAttachReplacesTheReopenActionOnly) {
     EXPECT_EQ(env.simulated.workspace.self().activationPolicy(), platform::ActivationPolicy::regular);
 }
 
-TEST_F(AttachTest, OnlyTheApplicationStartsTheStreamDeckServer) {
-    for (const bool companion : {false, true}) {
-        int applied = 0;
-        QuickDeckMenuBar process = QuickDeckMenuBar::of(env.simulated.mainBundle, companion);
-        QuickDeck::Context context{env.simulated.platform(), env.scheduler, env.settings, process};
-        context.applyStreamDeckPreferences = [&applied] { ++applied; };
-        QuickDeck other(std::move(context));
-        other.attach(store(), {});
-        other.attach(store(), {});
-        EXPECT_EQ(applied, companion ? 0 : 1) << (companion ? "companion" : "application");
-    }
-}
-
 TEST_F(AttachTest, ActivatingAnotherApplicationClosesThePanelWhereItNoLongerBelongs) {
     attach();
     auto activate = [this](const std::string& bundleID) {

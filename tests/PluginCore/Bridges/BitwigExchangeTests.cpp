@@ -169,43 +169,61 @@ TEST(BitwigExchange, MalformedTruncatedAndHugeFilesAreRefusedCleanly) {
         R"("devices":[]},"after":{"project":"P","channel":"c","name":"n","kind":"k",)"
         R"("devices":[{"position":0,"name":"Comp X","type":"audio-effect","preset":"",)"
         R"("enabled":true,"plugin":true}]}})";
-    std::mt19937 random(20240517);
-    const std::string alphabet = "{}[]\",:0123456789-.eE truefalsnul\\\x01\xff";
-    auto survive = [](const std::string& text) {
+    ASSERT_TRUE(decodeReceipt(valid));
+    // Refused: an exception of the decoder's two kinds; a reading that is no receipt fails here.
+    auto refused = [](const std::string& text) {
         try {
-            (void)decodeReceipt(text);
-            (void)decodeStatus(text);
+            return !decodeReceipt(text) && !decodeStatus(text);
         } catch (const DecodeError&) {
+            return true;
         } catch (const json::JsonError&) {
+            return true;
         }
     };
+    // Every cut-off copy of the receipt is refused.
+    for (std::size_t length = 0; length < valid.size(); ++length)
+        EXPECT_TRUE(refused(valid.substr(0, length))) << length;
+
+    std::mt19937 random(20240517);
+    const std::string alphabet = "{}[]\",:0123456789-.eE truefalsnul\\\x01\xff";
     for (int round = 0; round < 3000; ++round) {
         std::string text = valid;
+        // A control byte or an invalid UTF-8 byte dropped into the text can never be read.
+        bool broken = false;
         int edits = 1 + static_cast<int>(random() % 6);
         for (int e = 0; e < edits; ++e) {
             std::size_t at = random() % (text.size() + 1);
             switch (random() % 4) {
             case 0:
+                broken = broken || at < text.size();
                 text = text.substr(0, at);
                 break;
             case 1:
-                if (at < text.size())
+                if (at < text.size()) {
                     text[at] = alphabet[random() % alphabet.size()];
+                    broken = broken || text[at] == '\x01' || text[at] == '\xff';
+                }
                 break;
-            case 2:
-                text.insert(at, 1, alphabet[random() % alphabet.size()]);
+            case 2: {
+                const char c = alphabet[random() % alphabet.size()];
+                text.insert(at, 1, c);
+                broken = broken || c == '\x01' || c == '\xff';
                 break;
+            }
             default:
                 if (at < text.size())
                     text.erase(at, 1);
                 break;
             }
         }
-        survive(text);
+        const bool wasRefused = refused(text);
+        if (broken && text != valid) {
+            EXPECT_TRUE(wasRefused) << text;
+        }
     }
-    survive(std::string(100000, '['));
-    survive("[" + std::string(200000, '1') + "]");
-    survive(R"({"version":1e999999,"pid":-99999999999999999999999})");
+    EXPECT_TRUE(refused(std::string(100000, '[')));
+    EXPECT_TRUE(refused("[" + std::string(200000, '1') + "]"));
+    EXPECT_TRUE(refused(R"({"version":1e999999,"pid":-99999999999999999999999})"));
 }
 
 Device dev(std::int64_t pos, std::string name, bool plugin = true, std::string type = "audio-effect") {

@@ -3,6 +3,7 @@
 #include "PluginCore/Bridges/Mixbus/MixbusProtocol.h"
 #include "PluginCore/Insert/DAWInsertError.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <random>
 
@@ -92,7 +93,24 @@ TEST(MixbusProtocol, MalformedTruncatedAndHugeResponsesAreReadSafely) {
                 bytes += f.size();
         // One replacement character (3 bytes) per input byte at the very most.
         EXPECT_LE(bytes, 3 * text.size());
-        (void)parseState(read);
+        // The damaged lines are dropped: the state holds nothing that no whole line of the text said.
+        const auto said = [&](const std::vector<std::string>& wanted) {
+            for (const Line& l : read)
+                if (l.size() >= wanted.size() && std::equal(wanted.begin(), wanted.end(), l.begin()))
+                    return true;
+            return false;
+        };
+        const State state = parseState(read);
+        for (const Route& route : state.routes) {
+            EXPECT_TRUE(said({"route", route.id, route.name})) << text;
+            for (const Processor& p : route.processors)
+                EXPECT_TRUE(std::any_of(read.begin(), read.end(), [&](const Line& l) {
+                    return l.size() >= 5 && l[0] == "proc" && l[1] == route.id &&
+                           Processor::kindFromLetter(l[3]) == p.kind && l[4] == p.name;
+                })) << text;
+        }
+        for (const std::string& id : state.selected)
+            EXPECT_TRUE(said({"selected", id})) << text;
     }
     const std::string huge(static_cast<std::size_t>(maxResponseBytes), '\t');
     EXPECT_EQ(lines(huge).at(0).size(), huge.size() + 1);

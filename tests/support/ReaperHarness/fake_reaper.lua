@@ -177,10 +177,11 @@ function reaper.TrackFX_GetChainVisible(track)
   if v.track ~= track then return -1 end
   return v.index
 end
+-- ReaScript: integer retval, number tracknumber, number itemnumber, number fxnumber.
 function reaper.GetFocusedFX2()
   local f = state.focused
-  if not f then return 0, -1, -1, -1, -1, -1 end
-  return f.flags, f.track_number or -1, -1, -1, f.fx or 0, -1
+  if not f then return 0, 0, -1, 0 end
+  return f.flags, f.track_number or -1, -1, f.fx or 0
 end
 function reaper.EnumInstalledFX(index)
   local e = state.installed[index + 1]

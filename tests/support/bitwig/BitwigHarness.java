@@ -10,6 +10,8 @@ import java.util.*;
 /**
  * A small Bitwig for the extension: a project of tracks with device chains and a selection, a
  * task scheduler in virtual time, and commands on standard input; each command answers one line.
+ * Only the extension API's members are offered. As the API documents, a value can be read only
+ * once it was marked interested, and marking is for the extension's init.
  */
 public class BitwigHarness {
     static long now;
@@ -36,14 +38,34 @@ public class BitwigHarness {
 
     static FakeTrack cursor() { return cursorTrack < tracks.size() ? tracks.get(cursorTrack) : null; }
 
-    static StringValue str(java.util.function.Supplier<String> s) {
-        return new StringValue() { public String get() { return s.get(); } public void markInterested() {} };
+    // The values marked interested, by the object they belong to and their name.
+    static final Set<String> interested = new HashSet<>();
+    static boolean initializing;
+
+    static void mark(String key) {
+        if (!initializing) throw new IllegalStateException("markInterested outside init: " + key);
+        interested.add(key);
     }
-    static IntegerValue num(java.util.function.IntSupplier s) {
-        return new IntegerValue() { public int get() { return s.getAsInt(); } public void markInterested() {} };
+    static void read(String key) {
+        if (!interested.contains(key)) throw new IllegalStateException("value not marked interested: " + key);
     }
-    static SettableBooleanValue bool(java.util.function.BooleanSupplier s) {
-        return new SettableBooleanValue() { public boolean get() { return s.getAsBoolean(); } public void markInterested() {} };
+    static StringValue str(String key, java.util.function.Supplier<String> s) {
+        return new StringValue() {
+            public String get() { read(key); return s.get(); }
+            public void markInterested() { mark(key); }
+        };
+    }
+    static IntegerValue num(String key, java.util.function.IntSupplier s) {
+        return new IntegerValue() {
+            public int get() { read(key); return s.getAsInt(); }
+            public void markInterested() { mark(key); }
+        };
+    }
+    static SettableBooleanValue bool(String key, java.util.function.BooleanSupplier s) {
+        return new SettableBooleanValue() {
+            public boolean get() { read(key); return s.getAsBoolean(); }
+            public void markInterested() { mark(key); }
+        };
     }
 
     static Dev device(int i) {
@@ -64,28 +86,31 @@ public class BitwigHarness {
         if (lag == 0) add.run(); else later.add(add);
     }
 
-    static Device deviceAt(java.util.function.IntSupplier index) {
+    // `owner` names the object (the cursor device or a bank's item) whose values these are.
+    static Device deviceAt(String owner, java.util.function.IntSupplier index) {
         return new PinnableCursorDevice() {
-            public BooleanValue exists() { return bool(() -> device(index.getAsInt()) != null); }
-            public IntegerValue position() { return num(index); }
-            public StringValue name() { return str(() -> device(index.getAsInt()).name); }
-            public StringValue presetName() { return str(() -> device(index.getAsInt()).preset); }
-            public StringValue deviceType() { return str(() -> device(index.getAsInt()).type); }
-            public SettableBooleanValue isEnabled() { return bool(() -> device(index.getAsInt()).enabled); }
-            public BooleanValue isPlugin() { return bool(() -> device(index.getAsInt()).plugin); }
-            public BooleanValue isNested() { return bool(() -> nested); }
-            public BooleanValue isPinned() { return bool(() -> pinned); }
+            public BooleanValue exists() { return bool(owner + ".exists", () -> device(index.getAsInt()) != null); }
+            public IntegerValue position() { return num(owner + ".position", index); }
+            public StringValue name() { return str(owner + ".name", () -> device(index.getAsInt()).name); }
+            public StringValue presetName() { return str(owner + ".presetName", () -> device(index.getAsInt()).preset); }
+            public StringValue deviceType() { return str(owner + ".deviceType", () -> device(index.getAsInt()).type); }
+            public SettableBooleanValue isEnabled() {
+                return bool(owner + ".isEnabled", () -> device(index.getAsInt()).enabled);
+            }
+            public BooleanValue isPlugin() { return bool(owner + ".isPlugin", () -> device(index.getAsInt()).plugin); }
+            public BooleanValue isNested() { return bool(owner + ".isNested", () -> nested); }
+            public SettableBooleanValue isPinned() { return bool(owner + ".isPinned", () -> pinned); }
             public InsertionPoint afterDeviceInsertionPoint() { return cid -> insertAt(index.getAsInt() + 1, cid); }
         };
     }
 
-    static Track trackAt(java.util.function.IntSupplier index) {
+    static Track trackAt(String owner, java.util.function.IntSupplier index) {
         return new CursorTrack() {
             FakeTrack t() { int i = index.getAsInt(); return i < tracks.size() ? tracks.get(i) : null; }
-            public BooleanValue exists() { return bool(() -> t() != null); }
-            public IntegerValue position() { return num(index); }
-            public StringValue name() { return str(() -> t().name); }
-            public StringValue trackType() { return str(() -> t().kind); }
+            public BooleanValue exists() { return bool(owner + ".exists", () -> t() != null); }
+            public IntegerValue position() { return num(owner + ".position", index); }
+            public StringValue name() { return str(owner + ".name", () -> t().name); }
+            public StringValue trackType() { return str(owner + ".trackType", () -> t().kind); }
             public void addIsSelectedInEditorObserver(BooleanValueChangedCallback cb) {
                 observers.add(() -> cb.valueChanged(t() != null && t().selected));
             }
@@ -93,11 +118,11 @@ public class BitwigHarness {
             public DeviceBank createDeviceBank(int n) {
                 return new DeviceBank() {
                     public int getSizeOfBank() { return n; }
-                    public Device getItemAt(int i) { return deviceAt(() -> i); }
+                    public Device getItemAt(int i) { return deviceAt(owner + ".device" + i, () -> i); }
                 };
             }
             public PinnableCursorDevice createCursorDevice(String id, String name, int s, CursorDeviceFollowMode m) {
-                return (PinnableCursorDevice) deviceAt(() -> selectedDevice == null ? -1 : selectedDevice);
+                return (PinnableCursorDevice) deviceAt("cursor-device", () -> selectedDevice == null ? -1 : selectedDevice);
             }
         };
     }
@@ -108,14 +133,14 @@ public class BitwigHarness {
         public void scheduleTask(Runnable r, long ms) { tasks.add(new Object[] {now + ms, r}); }
         public void println(String s) { System.err.println(s); }
         public void errorln(String s) { System.err.println(s); }
-        public Application createApplication() { return () -> str(() -> project); }
+        public Application createApplication() { return () -> str("application.projectName", () -> project); }
         public CursorTrack createCursorTrack(String a, String b, int c, int d, boolean e) {
-            return (CursorTrack) trackAt(() -> cursorTrack);
+            return (CursorTrack) trackAt("cursor-track", () -> cursorTrack);
         }
         public TrackBank createMainTrackBank(int n, int s, int sc) {
             return new TrackBank() {
                 public int getSizeOfBank() { return n; }
-                public Track getItemAt(int i) { return trackAt(() -> i); }
+                public Track getItemAt(int i) { return trackAt("bank-track" + i, () -> i); }
             };
         }
     };
@@ -125,8 +150,14 @@ public class BitwigHarness {
     static void start() {
         tasks.clear();
         observers.clear();
+        interested.clear();
         extension = new OrrelinExtensionDefinition().createInstance(host);
-        extension.init();
+        initializing = true;
+        try {
+            extension.init();
+        } finally {
+            initializing = false;
+        }
     }
 
     static void runDue() {

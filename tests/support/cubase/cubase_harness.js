@@ -7,11 +7,12 @@
 //   advance SECONDS REQUESTS  wait until REQUESTS frames from the application arrived, set the
 //                             clock, run the idle callback; "ok FRAMES" with the frames sent so far
 //   state                     the mixer as JSON
-//   select INDEX / count N    another channel selected / N channels selected
+//   select INDEX              another channel selected
 //   move FROM TO              the MixConsole moved an insert of the selected channel
 //   editor N                  the editor of insert N (1-based) has the focus, 0 for none
 //   freeze                    the DAW stops calling the idle callback
 //   detection                 the port names the script asked for
+//   members                   the members of every object of the fake API, by class
 //   quit
 'use strict'
 
@@ -75,8 +76,12 @@ function advanceWhenReady() {
     var w = waiting
     waiting = null
     nowMs = w.seconds * 1000
-    if (!frozen && world.driver().mOnIdle)
-        world.driver().mOnIdle(device)
+    if (!frozen) {
+        // The host finishes what it accepted before it calls the script again.
+        world.mixer.idle()
+        if (world.driver().mOnIdle)
+            world.driver().mOnIdle(device)
+    }
     answer('ok ' + sent)
 }
 
@@ -118,10 +123,6 @@ control.on('line', function (line) {
         world.mixer.selected = Number(words[1])
         answer('ok')
         break
-    case 'count':
-        world.mixer.selectedCount = Number(words[1])
-        answer('ok')
-        break
     case 'move':
         answer(world.mixer.move(Number(words[1]), Number(words[2])) ? 'ok' : 'refused')
         break
@@ -135,6 +136,9 @@ control.on('line', function (line) {
         break
     case 'detection':
         answer(JSON.stringify([world.detection.input, world.detection.output]))
+        break
+    case 'members':
+        answer(JSON.stringify(world.members()))
         break
     case 'quit':
         quitting = true

@@ -2,6 +2,7 @@
 """Runs the real FL Studio controller script against a small fake of FL's script modules.
 
 Usage: fl_harness.py <script.py> <scenario.json> <relay> <jack server>
+       fl_harness.py --members   the members of every fake module, as JSON
 The script's SysEx goes through the relay to the application's "QEL Orrelin" port and back.
 Commands on standard input, one per line, each answered by one line of JSON:
   advance <wall> <frames> <events.json>
@@ -24,9 +25,13 @@ import time
 import types
 import unicodedata
 
-script_path, scenario_path, relay_path, server = sys.argv[1:5]
-with open(scenario_path, encoding="utf-8") as handle:
-    scenario = json.load(handle)
+MEMBERS = sys.argv[1:] == ["--members"]
+if MEMBERS:
+    scenario = {"tracks": {}, "pid": 0}
+else:
+    script_path, scenario_path, relay_path, server = sys.argv[1:5]
+    with open(scenario_path, encoding="utf-8") as handle:
+        scenario = json.load(handle)
 
 _now = [float(scenario.get("wall", 0.0))]
 time.time = lambda: _now[0]
@@ -130,13 +135,19 @@ def subsequence(wanted, name):
 
 fl = FL(scenario)
 
-relay = subprocess.Popen(
-    [relay_path, "--server", server, "--name", "FL Fake", "--read", "QEL Orrelin:source",
-     "--write", "QEL Orrelin:destination"],
-    stdin=subprocess.PIPE, stdout=subprocess.PIPE, universal_newlines=True, bufsize=1)
-if relay.stdout.readline().strip() != "ready":
-    print(json.dumps({"error": "relay not ready"}), flush=True)
-    sys.exit(1)
+
+def start_relay():
+    global relay
+    relay = subprocess.Popen(
+        [relay_path, "--server", server, "--name", "FL Fake", "--read", "QEL Orrelin:source",
+         "--write", "QEL Orrelin:destination"],
+        stdin=subprocess.PIPE, stdout=subprocess.PIPE, universal_newlines=True, bufsize=1)
+    if relay.stdout.readline().strip() != "ready":
+        print(json.dumps({"error": "relay not ready"}), flush=True)
+        sys.exit(1)
+    threading.Thread(target=read_relay, daemon=True).start()
+
+
 incoming = queue.Queue()
 
 
@@ -145,7 +156,6 @@ def read_relay():
         incoming.put(bytes.fromhex(line.strip()))
 
 
-threading.Thread(target=read_relay, daemon=True).start()
 sent = [0]
 
 
@@ -216,6 +226,13 @@ def escape():
 module("ui", getFocusedFormCaption=fl.caption, getFocusedFormID=focused_form_id, getFocused=get_focused,
        isInPopupMenu=lambda: fl.menu_slot is not None, getHintMsg=hint, showWindow=lambda w: None,
        setFocused=lambda w: None, enter=fl.commit, escape=escape)
+
+if MEMBERS:
+    print(json.dumps({name: sorted(m for m in vars(sys.modules[name]) if not m.startswith("_"))
+                      for name in ("device", "midi", "mixer", "plugins", "transport", "ui")},
+                     sort_keys=True))
+    sys.exit(0)
+start_relay()
 
 spec = importlib.util.spec_from_file_location("device_QELOrrelinProbe", script_path)
 script = importlib.util.module_from_spec(spec)

@@ -2,6 +2,7 @@
 """Runs the real QEL_Orrelin remote script against a small fake of Live's object model.
 
 Usage: live_harness.py <Remote Scripts folder> <scenario.json> <start wall time>
+       live_harness.py --members   the members of every fake object, by Live's class names, as JSON
 Commands on standard input, one per line, each answered by one line:
   advance <wall>   run the script's update loop once per 100 ms of its own time up to <wall>
   event <name>     change the set as the user would (see EVENTS)
@@ -94,17 +95,18 @@ class Browser(object):
     def __init__(self, spec, behaviour):
         self.plugins = Item({"name": "Plug-Ins", "children": spec})
         self.hotswap_target = None
-        self.behaviour = behaviour
-        self.loaded = []
+        # The test's, not Live's: how loads behave and what was loaded.
+        self._behaviour = behaviour
+        self._loaded = []
 
     def load_item(self, item):
-        self.loaded.append(item.uri)
+        self._loaded.append(item.uri)
         track = song.view.selected_track
-        if self.behaviour == "none" or track is None:
+        if self._behaviour == "none" or track is None:
             return
         device = Device({"name": item.name, "class_name": "PluginDevice", "type": 2})
         selected = track.view.selected_device
-        if self.behaviour == "after_selected" and track.view.device_insert_mode == 2 and selected in track.devices:
+        if self._behaviour == "after_selected" and track.view.device_insert_mode == 2 and selected in track.devices:
             track.devices.insert(track.devices.index(selected) + 1, device)
         else:
             track.devices.append(device)
@@ -142,8 +144,32 @@ def device_state(device):
             "chains": [[device_state(d) for d in c.devices] for c in device.chains]}
 
 
+def public(value):
+    names = [name for name in dir(value) if not name.startswith("_")]
+    if hasattr(value, "_live_ptr"):
+        names.append("_live_ptr")
+    return sorted(names)
+
+
+def members():
+    global song, browser
+    song = Song({"tracks": [{"devices": [{"chains": [{"devices": [{}]}]}]}]})
+    browser = Browser([{"name": "A", "uri": "u"}], "append")
+    track = song.tracks[0]
+    device = track.devices[0]
+    print(json.dumps({
+        "Live": public(sys.modules["Live"]), "Live.Application": public(Live.Application),
+        "Application": public(Application(browser)), "Browser": public(browser),
+        "BrowserItem": public(browser.plugins), "Song": public(song), "Song.View": public(song.view),
+        "Track": public(track), "Track.View": public(track.view), "Device": public(device),
+        "Chain": public(device.chains[0]), "c_instance": public(CInstance()),
+    }, sort_keys=True))
+
+
 def main():
     global song, browser
+    if sys.argv[1:] == ["--members"]:
+        return members()
     scripts, scenario_path, start = sys.argv[1], sys.argv[2], float(sys.argv[3])
     with open(scenario_path) as handle:
         scenario = json.load(handle)
@@ -155,7 +181,7 @@ def main():
         track = song.view.selected_track
         track.view.selected_device = track.devices[scenario["selected_device"]]
     browser = Browser(scenario.get("plugins", []), scenario.get("load", "after_selected"))
-    Live.Application.set_application(Application(browser))
+    Live.Application._application = Application(browser)
     after_prepare = list(scenario.get("after_prepare", []))
 
     sys.path.insert(0, scripts)
@@ -187,7 +213,7 @@ def main():
             print("ok", flush=True)
         elif words[0] == "state":
             state = {"tracks": [{"name": t.name, "devices": [device_state(d) for d in t.devices]}
-                                for t in all_tracks], "loaded": browser.loaded}
+                                for t in all_tracks], "loaded": browser._loaded}
             print(json.dumps(state, sort_keys=True), flush=True)
         elif words[0] == "quit":
             print("ok", flush=True)

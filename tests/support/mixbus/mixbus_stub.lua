@@ -1,5 +1,6 @@
--- A small Mixbus for the hook: routes with processors, a selection, a plug-in database, the Lua
--- classes the hook calls, and commands on standard input, each answered with one line.
+-- A small Mixbus for the hook: routes with processors (some hidden from the user), a selection,
+-- a plug-in database, the members of Ardour's Lua bindings the hook calls (luabindings.cc), and
+-- commands on standard input, each answered with one line.
 -- Usage: lua5.4 mixbus_stub.lua <hook script>
 
 local routes = {}       -- { id, name, procs = { {kind, name} } }
@@ -8,21 +9,21 @@ local known = {}        -- [type .. "\0" .. id] = shown name
 local refuse = false
 local shift = 0       -- inserts land this many places further
 
-local function nilable (value)
-	return setmetatable ({ value = value }, { __index = function (t, k)
-		local v = rawget (t, "value")
-		if k == "isnil" then return function () return v == nil end end
-		if k == "value" then return nil end
-		return function (_, ...) return v[k] (v, ...) end
-	end })
-end
+-- Ardour's Lua bindings hand out shared pointers: every object answers isnil (), a null one
+-- nothing else.
+local null = { isnil = function () return true end }
 
+-- Hidden processors (trim, polarity, meter) are walked by nth_processor but not shown to the
+-- user; the trim is an Amp, as in Ardour.
 local function processor (entry)
-	return {
+	local p = {
+		isnil = function () return false end,
 		display_name = function () return entry.name end,
-		to_insert = function () return nilable (entry.kind == "p" and entry or nil) end,
-		to_amp = function () return nilable (entry.kind == "f" and entry or nil) end,
+		display_to_user = function () return not entry.hidden end,
 	}
+	p.to_insert = function () return entry.kind == "p" and p or null end
+	p.to_amp = function () return (entry.kind == "f" or entry.amp) and p or null end
+	return p
 end
 
 local function list (items)
@@ -32,20 +33,35 @@ local function list (items)
 	end }
 end
 
+-- The position in the full list before which a processor lands that add_processor_by_index
+-- places at `index` of the visible ones (-1 or past them: after the last visible one).
+local function full_position (r, index)
+	local seen, last = 0, 0
+	for i, e in ipairs (r.procs) do
+		if not e.hidden then
+			if index >= 0 and seen == index then return i end
+			seen, last = seen + 1, i
+		end
+	end
+	return last + 1
+end
+
 local function route_object (r)
+	local id = { to_s = function () return r.id end }
+	local stateful = { id = function () return id end }
 	return {
+		isnil = function () return false end,
 		name = function () return r.name end,
-		to_stateful = function () return { id = function () return { to_s = function () return r.id end } end } end,
+		to_stateful = function () return stateful end,
 		nth_processor = function (_, i)
 			local e = r.procs[i + 1]
-			return nilable (e and processor (e) or nil)
+			return e and processor (e) or null
 		end,
 		add_processor_by_index = function (_, plugin, index, _, _)
 			if refuse then return -1 end
-			local entry = { kind = "p", name = rawget (plugin, "value").shown }
+			local entry = { kind = "p", name = plugin:display_name () }
 			if index >= 0 then index = index + shift end
-			if index < 0 or index >= #r.procs then table.insert (r.procs, entry)
-			else table.insert (r.procs, index + 1, entry) end
+			table.insert (r.procs, full_position (r, index), entry)
 			return 0
 		end,
 	}
@@ -58,7 +74,7 @@ ARDOUR = {
 	PluginType = { AudioUnit = "AU", VST3 = "VST3", MacVST = "MacVST", LXVST = "LXVST", Windows_VST = "WinVST" },
 	LuaAPI = { new_plugin = function (_, id, ptype, _)
 		local shown = known[ptype .. "\0" .. id]
-		return nilable (shown and { shown = shown, display_name = function (self) return self.shown end } or nil)
+		return shown and processor ({ kind = "p", name = shown }) or null
 	end },
 }
 Session = { get_routes = function ()
@@ -94,6 +110,10 @@ for line in io.lines () do
 	elseif cmd == "proc" then
 		local id, kind, name = rest:match ("^([^|]*)|([^|]*)|(.*)$")
 		table.insert (find (id).procs, { kind = kind, name = name })
+	elseif cmd == "hidden" then
+		-- A processor Mixbus keeps from the user: "Trim" is an Amp.
+		local id, name = rest:match ("^([^|]*)|(.*)$")
+		table.insert (find (id).procs, { kind = "o", name = name, hidden = true, amp = name == "Trim" })
 	elseif cmd == "select" then
 		selection = {}
 		for id in rest:gmatch ("[^,]+") do selection[#selection + 1] = id end
@@ -111,7 +131,7 @@ for line in io.lines () do
 		hook (LuaSignal.LuaTimerDS)
 	elseif cmd == "dump" then
 		local parts = {}
-		for _, p in ipairs (find (rest).procs) do parts[#parts + 1] = p.kind .. ":" .. p.name end
+		for _, p in ipairs (find (rest).procs) do parts[#parts + 1] = (p.hidden and "h" or p.kind) .. ":" .. p.name end
 		answer = "route " .. table.concat (parts, "|")
 	else
 		answer = "unknown " .. tostring (cmd)

@@ -160,6 +160,21 @@ TEST(CubaseEndToEnd, AnOpenEditorWithAnOccupiedSuccessorOffersTheEndOfTheChain) 
     EXPECT_EQ(vocals(world)[2], "Pro Verb");
 }
 
+TEST(CubaseEndToEnd, TheEditorInFocusIsFoundThroughTheInsertViewerWithoutItsWindowTitle) {
+    // No Accessibility, so no window title: the script's insert viewer that follows the focused
+    // plug-in window names the editor of insert 2, and the plug-in goes right behind it.
+    CubaseWorld world;
+    ASSERT_TRUE(world.server.started()) << world.server.log();
+    world.startDAW(scenario({"", "Comp"}));
+    EXPECT_EQ(world.ask("editor 2"), "ok");
+    const auto outcome = insert(world);
+    ASSERT_TRUE(outcome.plan) << outcome.message;
+    EXPECT_EQ(outcome.plan->slotIndex, 2);
+    const auto names = vocals(world);
+    EXPECT_EQ(std::vector<std::string>(names.begin(), names.begin() + 3),
+              (std::vector<std::string>{"", "Comp", "Pro Verb"}));
+}
+
 TEST(CubaseEndToEnd, AFullChainAWrongVersionAStaleStatusAndASelectionChange) {
     {
         CubaseWorld world;

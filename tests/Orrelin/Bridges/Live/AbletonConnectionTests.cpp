@@ -203,28 +203,32 @@ TEST_F(AbletonConnectionTest, ReadersSurviveRandomInput) {
         "{" + header + ",\"id\":\"A\",\"state\":\"done\",\"uri\":\"u\",\"before\":" + snapshotJSON +
             ",\"after\":" + snapshotJSON + "}",
     };
-    const auto mutate = [&](std::string text) {
+    // The damaged text, and whether no reading of it can be a valid reply (a cut-off object, a file
+    // over the size limit, a raw NUL byte); the other damage may leave a valid reply by chance.
+    const auto mutate = [&](std::string text) -> std::pair<std::string, bool> {
         switch (random() % 6) {
         case 0:
-            return text.substr(0, random() % (text.size() + 1));
+            return {text.substr(0, random() % text.size()), true};
         case 1:
             for (int i = 0; i < 4; ++i)
                 text[random() % text.size()] = static_cast<char>(random() % 256);
-            return text;
+            return {text, false};
         case 2:
-            return text.insert(random() % text.size(), std::string(random() % 600, '['));
+            return {text.insert(random() % text.size(), std::string(random() % 600, '[')), false};
         case 3:
-            return text.insert(random() % text.size(), "\"devices\":[{\"id\":\"1\"}],");
+            return {text.insert(random() % text.size(), "\"devices\":[{\"id\":\"1\"}],"), false};
         case 4:
-            return text + std::string(1'000'001, ' ');
+            return {text + std::string(1'000'001, ' '), true};
         default:
-            return text.insert(random() % text.size(), "\xC3\x28\x00", 3);
+            return {text.insert(random() % text.size(), "\xC3\x28\x00", 3), true};
         }
     };
     auto& c = *world.connection;
+    int refusedDamage = 0;
     for (int round = 0; round < 400; ++round) {
-        const std::string body = mutate(seeds[round % 4]);
+        const auto [body, broken] = mutate(seeds[round % 4]);
         reply("status", body);
+        std::optional<std::string> refusal;
         try {
             const json::Value value = c.read("status");
             for (const char* key : {"snapshot", "before", "after"})
@@ -232,12 +236,20 @@ TEST_F(AbletonConnectionTest, ReadersSurviveRandomInput) {
                     AbletonConnection::snapshot(value.find(key));
             AbletonConnection::catalogue(value, "11111111-2222-4333-8444-555555555555", "A");
             AbletonConnection::check(value);
-        } catch (const DAWInsertError&) {
+        } catch (const DAWInsertError& error) {
+            refusal = error.what();
+        }
+        if (broken) {
+            // A reply that cannot be read is the connection's text, never a reading of it.
+            ASSERT_TRUE(refusal) << round << ": " << body.substr(0, 200);
+            EXPECT_EQ(*refusal, ableton::connectMessage) << round;
+            ++refusedDamage;
         }
         world.dir.write(
             "Library/Preferences/Ableton/Live 12.4.1/Library.cfg",
             mutate("<Ableton><ContentLibrary><UserLibrary><LibraryProject><ProjectPath Value=\"/t\"/>"
-                   "<ProjectName Value=\"L\"/></LibraryProject></UserLibrary></ContentLibrary></Ableton>"));
+                   "<ProjectName Value=\"L\"/></LibraryProject></UserLibrary></ContentLibrary></Ableton>")
+                .first);
         try {
             AbletonConnection::installScripts(c.locations().scripts.value(), world.home, "12.4.1");
         } catch (const DAWInsertError& error) {
@@ -246,6 +258,8 @@ TEST_F(AbletonConnectionTest, ReadersSurviveRandomInput) {
                 << error.what();
         }
     }
+    // The damage that cannot be read came round often enough to be held to its text.
+    EXPECT_GT(refusedDamage, 100);
 }
 
 TEST_F(AbletonConnectionTest, ConnectionViewTexts) {

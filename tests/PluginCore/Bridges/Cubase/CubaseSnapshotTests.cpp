@@ -13,7 +13,7 @@ TEST(CubaseSnapshot, DecodesStrictlyAndRoundTrips) {
     const auto json = snapshot.toJSON();
     EXPECT_EQ(CubaseSnapshot::fromJSON(json), snapshot);
 
-    for (const char* key : {"project_uid", "slots", "configuration", "selected_count"}) {
+    for (const char* key : {"project_uid", "slots", "configuration"}) {
         auto broken = json;
         broken.asObject().erase(key);
         EXPECT_THROW(CubaseSnapshot::fromJSON(broken), json::JsonError) << key;
@@ -24,6 +24,10 @@ TEST(CubaseSnapshot, DecodesStrictlyAndRoundTrips) {
     auto fractional = json;
     fractional.set("track_id", 7.5);
     EXPECT_THROW(CubaseSnapshot::fromJSON(fractional), json::JsonError);
+    auto unknownCount = json;
+    unknownCount.set("selected_count", nullptr);
+    EXPECT_EQ(CubaseSnapshot::fromJSON(unknownCount).selected_count, std::nullopt);
+    EXPECT_EQ(CubaseSnapshot::fromJSON(unknownCount).track("I").selectedTrackCount, 1);
     auto nullFocus = json;
     nullFocus.set("focused_slot_uid", nullptr);
     nullFocus.set("extra", 1);
@@ -33,7 +37,10 @@ TEST(CubaseSnapshot, DecodesStrictlyAndRoundTrips) {
 TEST(CubaseSnapshot, ValidityRulesThrowTheirGroupsError) {
     const std::vector<std::pair<std::function<void(CubaseSnapshot&)>, std::optional<K>>> cases{
         {[](CubaseSnapshot&) {}, std::nullopt},
-        {[](CubaseSnapshot& s) { s.project_uid = ""; }, K::selection},
+        // The API names no project and no selection count: the script leaves them empty and unknown.
+        {[](CubaseSnapshot& s) { s.project_uid = ""; }, std::nullopt},
+        {[](CubaseSnapshot& s) { s.selected_count = std::nullopt; }, std::nullopt},
+        {[](CubaseSnapshot& s) { s.project_uid = std::string(129, 'p'); }, K::selection},
         {[](CubaseSnapshot& s) { s.track_uid = std::string(129, 'u'); }, K::selection},
         {[](CubaseSnapshot& s) { s.track_id = -1; }, K::selection},
         {[](CubaseSnapshot& s) { s.track_type = "MIDITrack"; }, K::selection},

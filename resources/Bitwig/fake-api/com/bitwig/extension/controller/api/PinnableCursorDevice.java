@@ -1,3 +1,0 @@
-package com.bitwig.extension.controller.api;
-
-public interface PinnableCursorDevice extends Device { BooleanValue isPinned(); }
