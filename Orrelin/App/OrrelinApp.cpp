@@ -14,6 +14,7 @@
 #include "Orrelin/Insert/DAWInsertController.h"
 #include "Orrelin/MainWindow/Content/ContentView.h"
 #include "Orrelin/MainWindow/Results/DetailBrowserInspector.h"
+#include "Orrelin/Maintenance/PluginPlacementMove.h"
 #include "Orrelin/ProjectCheckView/ProjectCheckView.h"
 #include "Orrelin/Store/ScanWalker.h"
 #include "Orrelin/Store/Store.h"
@@ -237,6 +238,8 @@ OrrelinApp::Context OrrelinApp::assemble(const platform::Platform& platform, Sch
                                          std::optional<fs::path> directory) {
     StoreServices services;
     services.scanWalker = std::make_shared<PluginScanWalker>(platform);
+    services.movePlacementFiles = [move = std::make_shared<PluginPlacementMove>(platform.processes)](
+                                      const PluginFilePlacement& placement) { move->run(placement); };
     return Context{platform,
                    scheduler,
                    writer,

@@ -202,6 +202,10 @@ public:
     // at it are still `expecting`; true when moved, otherwise the reason is in `problem`.
     QCoro::Task<bool> movePlacement(PluginFilePlacement placement, std::set<std::string> expecting,
                                     std::string name);
+    // The plug-ins with an installation at the placement's current path, in list order.
+    std::vector<Plugin> placementMembers(const PluginFilePlacement& placement) const;
+    // The movable bundles of a plug-in, one per bundle path, in Finder order of their paths.
+    std::vector<PluginFilePlacement> placements(const Plugin& plugin) const;
     // --- Web lookup state ---
     // The research area: the lookup under way, its progress and messages, the products and
     // reports it found, the product overviews and the last image lookup's report.
@@ -310,6 +314,9 @@ public:
 
 private:
     class HostCategoriesAccess;
+    // Moves the installations at the placement between the active and the deactivated list.
+    void applyPlacementMove(const PluginFilePlacement& placement, const std::set<std::string>& expecting,
+                            const std::vector<Plugin>& members);
     QCoro::Task<> runLookup(LookupRequest request, TaskHandle task);
 
 signals:

@@ -20,7 +20,8 @@ bool isPlainAbsolute(std::string_view path) {
     std::size_t start = 1;
     while (true) {
         const std::size_t slash = path.find('/', start);
-        const std::string_view piece = path.substr(start, slash == std::string_view::npos ? slash : slash - start);
+        const std::string_view piece =
+            path.substr(start, slash == std::string_view::npos ? slash : slash - start);
         if (piece.empty() || piece == "." || piece == "..")
             return false;
         if (slash == std::string_view::npos)

@@ -18,8 +18,8 @@ Installation at(std::string path, PluginFormat format) {
     return installation;
 }
 
-const std::vector<fs::path> systemRoots = {"/Library/Audio/Plug-Ins/Components", "/Library/Audio/Plug-Ins/VST3",
-                                           "/Library/Audio/Plug-Ins/VST",
+const std::vector<fs::path> systemRoots = {"/Library/Audio/Plug-Ins/Components",
+                                           "/Library/Audio/Plug-Ins/VST3", "/Library/Audio/Plug-Ins/VST",
                                            "/Library/Application Support/Avid/Audio/Plug-Ins"};
 
 std::optional<PlacementMoveError> moveErrorOf(const PluginFilePlacement& placement) {
@@ -39,8 +39,8 @@ void makeBundle(const fs::path& bundle) {
 } // namespace
 
 TEST(PluginFilePlacement, BuiltFromAnInstallationPath) {
-    const auto au = PluginFilePlacement::from(at("/Library/Audio/Plug-Ins/Components/Echo.component", PluginFormat::au),
-                                              systemRoots);
+    const auto au = PluginFilePlacement::from(
+        at("/Library/Audio/Plug-Ins/Components/Echo.component", PluginFormat::au), systemRoots);
     ASSERT_TRUE(au);
     EXPECT_EQ(au->activeRoot, "/Library/Audio/Plug-Ins/Components");
     EXPECT_EQ(au->disabledRoot, "/Library/Audio/Plug-Ins/Components (Unused)");
@@ -56,19 +56,21 @@ TEST(PluginFilePlacement, BuiltFromAnInstallationPath) {
     EXPECT_EQ(back->source(), au->disabled);
     EXPECT_EQ(back->destination(), au->active);
 
-    const auto vst3 =
-        PluginFilePlacement::from(at("/Library/Audio/Plug-Ins/VST3/Maker/Echo.vst3", PluginFormat::vst3), systemRoots);
+    const auto vst3 = PluginFilePlacement::from(
+        at("/Library/Audio/Plug-Ins/VST3/Maker/Echo.vst3", PluginFormat::vst3), systemRoots);
     ASSERT_TRUE(vst3);
     EXPECT_EQ(vst3->disabled, "/Library/Audio/Plug-Ins/VST3 (Unused)/Maker/Echo.vst3");
 
     const auto aax = PluginFilePlacement::from(
-        at("/Library/Application Support/Avid/Audio/Plug-Ins/Echo.aaxplugin", PluginFormat::aax), systemRoots);
+        at("/Library/Application Support/Avid/Audio/Plug-Ins/Echo.aaxplugin", PluginFormat::aax),
+        systemRoots);
     ASSERT_TRUE(aax);
     EXPECT_EQ(aax->disabledRoot, "/Library/Application Support/Avid/Audio/Plug-Ins (Unused)");
 
     // A root of the wrong format first does not hide the matching one further down.
-    const auto later = PluginFilePlacement::from(at("/home/u/Library/Audio/Plug-Ins/VST/Echo.VST", PluginFormat::vst),
-                                                 {"/home/u/Library/Audio/Plug-Ins/VST3", "/home/u/Library/Audio/Plug-Ins/VST"});
+    const auto later = PluginFilePlacement::from(
+        at("/home/u/Library/Audio/Plug-Ins/VST/Echo.VST", PluginFormat::vst),
+        {"/home/u/Library/Audio/Plug-Ins/VST3", "/home/u/Library/Audio/Plug-Ins/VST"});
     ASSERT_TRUE(later);
     EXPECT_EQ(later->activeRoot, "/home/u/Library/Audio/Plug-Ins/VST");
 }
@@ -101,7 +103,8 @@ TEST(PluginFilePlacement, MovesIntoTheTwinAndBackCreatingSubfolders) {
     test::TempDir tree;
     const fs::path root = tree / "VST3";
     makeBundle(root / "Maker" / "Echo's.vst3");
-    auto placement = PluginFilePlacement::from(at((root / "Maker" / "Echo's.vst3").string(), PluginFormat::vst3), {root});
+    auto placement =
+        PluginFilePlacement::from(at((root / "Maker" / "Echo's.vst3").string(), PluginFormat::vst3), {root});
     ASSERT_TRUE(placement);
     placement->move();
     EXPECT_FALSE(fs::exists(root / "Maker" / "Echo's.vst3"));
@@ -143,7 +146,8 @@ TEST(PluginFilePlacement, RefusalsLeaveEverythingInPlace) {
     const fs::path linkedRoot = tree / "linked" / "VST3";
     fs::create_directories(linkedRoot.parent_path());
     fs::create_symlink(root, linkedRoot);
-    const auto linked = *PluginFilePlacement::from(at((linkedRoot / "B.vst3").string(), PluginFormat::vst3), {linkedRoot});
+    const auto linked =
+        *PluginFilePlacement::from(at((linkedRoot / "B.vst3").string(), PluginFormat::vst3), {linkedRoot});
     EXPECT_EQ(moveErrorOf(linked), PlacementMoveError::unsafePath);
     EXPECT_FALSE(fs::exists(tree / "linked" / "VST3 (Unused)"));
     EXPECT_TRUE(fs::exists(root / "B.vst3"));
