@@ -79,7 +79,8 @@ void PluginPlacementMove::administratorMove(const PluginFilePlacement& placement
     std::string error;
     auto child = processes_.spawn(std::move(argv), {}, {}, &error);
     if (!child)
-        throw PlacementMoveFailure(errorDomain, -1, "Das Verschieben konnte nicht gestartet werden: " + error);
+        throw PlacementMoveFailure(errorDomain, -1,
+                                   "Das Verschieben konnte nicht gestartet werden: " + error);
     const auto status = child->wait(std::chrono::steady_clock::time_point::max());
     if (status && status->succeeded())
         return;

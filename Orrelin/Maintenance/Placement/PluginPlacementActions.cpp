@@ -32,7 +32,8 @@ bool PluginPlacementActions::enabled(Store& store) {
     return !store.scanBusy() && !store.dawInsertion().busy();
 }
 
-PluginPlacementRequest PluginPlacementActions::request(const Store& store, const PluginFilePlacement& placement) {
+PluginPlacementRequest PluginPlacementActions::request(const Store& store,
+                                                       const PluginFilePlacement& placement) {
     const std::vector<Plugin> members = store.placementMembers(placement);
     PluginPlacementRequest request;
     request.placement = placement;
@@ -75,7 +76,8 @@ void PluginPlacementActions::fillEntries(QMenu& menu, Store& store, const std::v
         QAction* action = menu.addAction(menuText(QString::fromStdString(entryTitle(placement))));
         action->setToolTip(QString::fromStdString(placement.source().string()));
         action->setEnabled(on);
-        QObject::connect(action, &QAction::triggered, &menu, [target, placement] { confirm(*target, placement); });
+        QObject::connect(action, &QAction::triggered, &menu,
+                         [target, placement] { confirm(*target, placement); });
     }
     menu.setToolTipsVisible(true);
 }

@@ -33,7 +33,8 @@ protected:
     }
 
     PluginFilePlacement placementOf(const std::string& name) const {
-        return PluginFilePlacement{root, disabledRoot, root / name, disabledRoot / name, PluginFormat::vst3, false};
+        return PluginFilePlacement{root, disabledRoot, root / name, disabledRoot / name, PluginFormat::vst3,
+                                   false};
     }
 
     // The failure's description, or empty when the move went through.
@@ -52,8 +53,9 @@ protected:
     platform::linux_impl::SystemClock clock;
     platform::linux_impl::SystemProcesses processes{clock};
     PluginPlacementMove::Settings settings;
-    const std::string failed = "Das System konnte die Datei nicht verschieben. Prüfe im Dateimanager die Rechte "
-                               "und ob der Zielname bereits existiert.";
+    const std::string failed =
+        "Das System konnte die Datei nicht verschieben. Prüfe im Dateimanager die Rechte "
+        "und ob der Zielname bereits existiert.";
 };
 
 TEST_F(PluginPlacementMoveTest, MovesAQuotedNameIntoANewTwinAndBack) {
@@ -127,9 +129,12 @@ TEST_F(PluginPlacementMoveTest, TheScriptRefusesAndLeavesTheBundle) {
         {"a root that is no plug-in folder",
          [&] {
              makeBundle(tree / "Audio" / "Docs" / "H.vst3");
-             return PluginFilePlacement{tree / "Audio" / "Docs", tree / "Audio" / "Docs (Unused)",
-                                        tree / "Audio" / "Docs" / "H.vst3", tree / "Audio" / "Docs (Unused)" / "H.vst3",
-                                        PluginFormat::vst3, false};
+             return PluginFilePlacement{tree / "Audio" / "Docs",
+                                        tree / "Audio" / "Docs (Unused)",
+                                        tree / "Audio" / "Docs" / "H.vst3",
+                                        tree / "Audio" / "Docs (Unused)" / "H.vst3",
+                                        PluginFormat::vst3,
+                                        false};
          }},
     };
     for (const auto& c : cases) {
@@ -138,7 +143,8 @@ TEST_F(PluginPlacementMoveTest, TheScriptRefusesAndLeavesTheBundle) {
         const bool wasLink = fs::is_symlink(placement.active);
         const bool targetWasThere = fs::exists(placement.disabled);
         EXPECT_EQ(administratorMove(placement), failed) << c.what;
-        EXPECT_TRUE(wasLink ? fs::is_symlink(placement.active) : fs::is_directory(placement.active)) << c.what;
+        EXPECT_TRUE(wasLink ? fs::is_symlink(placement.active) : fs::is_directory(placement.active))
+            << c.what;
         EXPECT_EQ(fs::exists(placement.disabled / "Contents"), targetWasThere) << c.what;
         std::error_code ignored;
         fs::permissions(disabledRoot, fs::perms(0755), ignored);

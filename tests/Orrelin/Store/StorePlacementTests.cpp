@@ -18,7 +18,8 @@ protected:
     StorePlacementTest() {
         services.movePlacementFiles = [this](const PluginFilePlacement& placement) {
             // The library on disk still has the old path while the file moves.
-            onDiskBeforeMove = fs::exists(folder / "library.json") ? LibraryFile::load(folder).value() : Library{};
+            onDiskBeforeMove =
+                fs::exists(folder / "library.json") ? LibraryFile::load(folder).value() : Library{};
             placement.move();
         };
         echo = makePlugin("Echo");
@@ -120,10 +121,17 @@ TEST_F(StorePlacementTest, RefusalsMoveNothing) {
         std::set<std::string> expecting;
         std::string message;
     } cases[] = {
-        {"changed members", vst3, {echo.id, waves.id},
+        {"changed members",
+         vst3,
+         {echo.id, waves.id},
          "Die zugehörigen Plugin-Dateien haben sich geändert. Öffne die Aktion erneut."},
-        {"no members", placementOf(s, makePlugin("Ghost"), PluginFormat::au), {}, "Die zugehörigen Plugin-Dateien haben sich geändert. Öffne die Aktion erneut."},
-        {"shared with a WaveShell entry", shared, {waves.id, other.id},
+        {"no members",
+         placementOf(s, makePlugin("Ghost"), PluginFormat::au),
+         {},
+         "Die zugehörigen Plugin-Dateien haben sich geändert. Öffne die Aktion erneut."},
+        {"shared with a WaveShell entry",
+         shared,
+         {waves.id, other.id},
          "Diese Datei wird von mehreren Plugins gemeinsam verwendet."},
     };
     for (const auto& c : cases) {
