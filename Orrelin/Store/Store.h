@@ -202,6 +202,12 @@ public:
     // at it are still `expecting`; true when moved, otherwise the reason is in `problem`.
     QCoro::Task<bool> movePlacement(PluginFilePlacement placement, std::set<std::string> expecting,
                                     std::string name);
+    // StoreManufacturers.cpp: the user's maker merges. The merge is refused with a problem or
+    // reverted when saving is refused; the reset reverts silently.
+    bool combineManufacturers(const std::set<std::string>& makers, const std::string& name);
+    void resetManufacturerGrouping(const std::string& maker);
+    // The display name for a key of the maker visibility table.
+    std::string cleanupManufacturerName(const std::string& key);
     // The plug-ins with an installation at the placement's current path, in list order.
     std::vector<Plugin> placementMembers(const PluginFilePlacement& placement) const;
     // The movable bundles of a plug-in, one per bundle path, in Finder order of their paths.

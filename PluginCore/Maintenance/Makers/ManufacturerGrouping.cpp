@@ -16,19 +16,22 @@ ManufacturerAliases aliasesOf(const Library& library) {
 
 } // namespace
 
-ManufacturerGrouping::Outcome ManufacturerGrouping::combine(const Library& library, const ManufacturerCatalog& catalog,
+ManufacturerGrouping::Outcome ManufacturerGrouping::combine(const Library& library,
+                                                            const ManufacturerCatalog& catalog,
                                                             const std::set<std::string>& makers,
                                                             const std::string& name) {
     const std::string common = text::trimmed(name);
     if (common.empty() || text::graphemeCount(common) > maximumNameLength || makers.empty())
-        return {std::nullopt, Refusal{"Hersteller auswählen", "Wähle mindestens einen Hersteller und gib einen "
-                                                              "gemeinsamen Namen mit höchstens 120 Zeichen ein."}};
+        return {std::nullopt,
+                Refusal{"Hersteller auswählen", "Wähle mindestens einen Hersteller und gib einen "
+                                                "gemeinsamen Namen mit höchstens 120 Zeichen ein."}};
     const ManufacturerAliases aliases = aliasesOf(library);
     const std::string commonKey = ManufacturerCatalog::sourceKey(common);
     for (const ManufacturerGroup& group : catalog.groups())
         if (ManufacturerCatalog::key(group.name, aliases) == commonKey && !makers.contains(group.name))
-            return {std::nullopt, Refusal{"Name bereits vergeben", "Wähle auch den bestehenden Hersteller «" + common +
-                                                                       "» aus oder ändere den Namen."}};
+            return {std::nullopt,
+                    Refusal{"Name bereits vergeben", "Wähle auch den bestehenden Hersteller «" + common +
+                                                         "» aus oder ändere den Namen."}};
 
     std::unordered_set<std::string> chosen;
     for (const std::string& maker : makers)
@@ -47,7 +50,8 @@ ManufacturerGrouping::Outcome ManufacturerGrouping::combine(const Library& libra
     for (const std::string& maker : makers)
         merged[ManufacturerCatalog::sourceKey(maker)] = common;
     if (merged.size() > maximumAliases)
-        return {std::nullopt, Refusal{"Zu viele Zuordnungen", "Maximal 2000 Hersteller-Zuordnungen sind möglich."}};
+        return {std::nullopt,
+                Refusal{"Zu viele Zuordnungen", "Maximal 2000 Hersteller-Zuordnungen sind möglich."}};
 
     Library result = library;
     auto visibility = library.manufacturerVisibility.value_or(std::map<std::string, LibraryVisibility>{});

@@ -22,8 +22,10 @@ Library makers(std::vector<std::string> names) {
     return library;
 }
 
-ManufacturerGrouping::Outcome combine(const Library& library, std::set<std::string> chosen, std::string name) {
-    const ManufacturerCatalog catalog(library.plugins, library.manufacturerAliases.value_or(ManufacturerAliases{}));
+ManufacturerGrouping::Outcome combine(const Library& library, std::set<std::string> chosen,
+                                      std::string name) {
+    const ManufacturerCatalog catalog(library.plugins,
+                                      library.manufacturerAliases.value_or(ManufacturerAliases{}));
     return ManufacturerGrouping::combine(library, catalog, chosen, name);
 }
 
@@ -39,20 +41,38 @@ TEST(ManufacturerGrouping, MergesAndTheirVisibilityKeys) {
         std::optional<Visibility> expectedVisibility;
     } cases[] = {
         {"hidden and archived become one archived entry; raw-name entries stay",
-         Visibility{{"maker:zedone", hidden}, {"maker:zedtwo", archived}, {"Zed One", hidden}, {"maker:quux", hidden}},
+         Visibility{{"maker:zedone", hidden},
+                    {"maker:zedtwo", archived},
+                    {"Zed One", hidden},
+                    {"maker:quux", hidden}},
          {"Zed One", "Zed Two"},
          "  Zed \n",
          {{"zedone", "Zed"}, {"zedtwo", "Zed"}},
          Visibility{{"Zed One", hidden}, {"maker:zed", archived}, {"maker:quux", hidden}}},
-        {"only active makers write no visibility", std::nullopt, {"Zed One", "Zed Two"}, "Zed",
-         {{"zedone", "Zed"}, {"zedtwo", "Zed"}}, std::nullopt},
-        {"a raw-name entry gives the merged maker its strength", Visibility{{"Zed Two", hidden}},
-         {"Zed One", "Zed Two"}, "Zed", {{"zedone", "Zed"}, {"zedtwo", "Zed"}},
+        {"only active makers write no visibility",
+         std::nullopt,
+         {"Zed One", "Zed Two"},
+         "Zed",
+         {{"zedone", "Zed"}, {"zedtwo", "Zed"}},
+         std::nullopt},
+        {"a raw-name entry gives the merged maker its strength",
+         Visibility{{"Zed Two", hidden}},
+         {"Zed One", "Zed Two"},
+         "Zed",
+         {{"zedone", "Zed"}, {"zedtwo", "Zed"}},
          Visibility{{"Zed Two", hidden}, {"maker:zed", hidden}}},
-        {"the name of a chosen maker is no clash", std::nullopt, {"Zed One", "Zed Two"}, "Zed One",
-         {{"zedone", "Zed One"}, {"zedtwo", "Zed One"}}, std::nullopt},
-        {"an old active entry of a chosen maker goes", Visibility{{"maker:zedone", LibraryVisibility::active}},
-         {"Zed One", "Zed Two"}, "Zed", {{"zedone", "Zed"}, {"zedtwo", "Zed"}}, std::nullopt},
+        {"the name of a chosen maker is no clash",
+         std::nullopt,
+         {"Zed One", "Zed Two"},
+         "Zed One",
+         {{"zedone", "Zed One"}, {"zedtwo", "Zed One"}},
+         std::nullopt},
+        {"an old active entry of a chosen maker goes",
+         Visibility{{"maker:zedone", LibraryVisibility::active}},
+         {"Zed One", "Zed Two"},
+         "Zed",
+         {{"zedone", "Zed"}, {"zedtwo", "Zed"}},
+         std::nullopt},
     };
     for (const auto& c : cases) {
         Library library = makers({"Zed One", "Zed Two", "Quux"});
@@ -73,10 +93,8 @@ TEST(ManufacturerGrouping, RefusalsChangeNothing) {
         std::string name;
         std::string title;
     } cases[] = {
-        {{"Zed One"}, "   ", "Hersteller auswählen"},
-        {{}, "Zed", "Hersteller auswählen"},
-        {{"Zed One"}, tooLong, "Hersteller auswählen"},
-        {{"Zed One"}, "Quux", "Name bereits vergeben"},
+        {{"Zed One"}, "   ", "Hersteller auswählen"},      {{}, "Zed", "Hersteller auswählen"},
+        {{"Zed One"}, tooLong, "Hersteller auswählen"},    {{"Zed One"}, "Quux", "Name bereits vergeben"},
         {{"Zed One", "Zed Two"}, " " + longest + " ", ""},
     };
     for (const auto& c : cases) {
@@ -143,7 +161,8 @@ TEST(ManufacturerGrouping, ResetsAndTheirVisibilityKeys) {
 }
 
 TEST(ManufacturerGrouping, NamesOfVisibilityKeys) {
-    const Library library = *combine(makers({"Zed One", "Zed Two", "Quux"}), {"Zed One", "Zed Two"}, "Zed").library;
+    const Library library =
+        *combine(makers({"Zed One", "Zed Two", "Quux"}), {"Zed One", "Zed Two"}, "Zed").library;
     const ManufacturerCatalog catalog(library.plugins, *library.manufacturerAliases);
     EXPECT_EQ(ManufacturerGrouping::cleanupName(library, catalog, "maker:zed"), "Zed");
     EXPECT_EQ(ManufacturerGrouping::cleanupName(library, catalog, "maker:nosuchmaker"), "nosuchmaker");
