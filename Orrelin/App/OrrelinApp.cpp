@@ -10,6 +10,9 @@
 #include "Orrelin/AppIdentity/AppIdentity.h"
 #include "Orrelin/Bridges/Cubase/CubaseConnection.h"
 #include "Orrelin/Bridges/FLStudio/FLStudioConnection.h"
+#include "Orrelin/Capture/HelperCaptureSession.h"
+#include "Orrelin/CaptureWindow/SingleCaptureWindow.h"
+#include "Orrelin/CaptureWindow/WindowCapturePermissionView.h"
 #include "Orrelin/Insert/DAWHostInsertBridge.h"
 #include "Orrelin/Insert/DAWInsertController.h"
 #include "Orrelin/MainWindow/Content/ContentView.h"
@@ -240,6 +243,23 @@ OrrelinApp::Context OrrelinApp::assemble(const platform::Platform& platform, Sch
     services.scanWalker = std::make_shared<PluginScanWalker>(platform);
     services.movePlacementFiles = [move = std::make_shared<PluginPlacementMove>(platform.processes)](
                                       const PluginFilePlacement& placement) { move->run(placement); };
+    // Interface captures run the helpers inside the application bundle, one session per window.
+    services.makeCaptureSession = [platform, &scheduler]() -> std::shared_ptr<AUCaptureSession> {
+        fs::path temporary;
+        try {
+            temporary = HelperCaptureSession::privateTemporaryFolder();
+        } catch (const std::exception&) {
+            return nullptr; // no private folder: the store's session says the helper is missing
+        }
+        return std::make_shared<HelperCaptureSession>(HelperCaptureSession::Context{
+            platform.processes, platform.clock, scheduler, &platform.workspace,
+            platform.mainBundle.bundleLocation(), temporary, HelperCaptureSession::currentUser(temporary)});
+    };
+    services.makeCaptureWindow = [platform](Store& store, const Plugin& plugin,
+                                            std::function<void()> didClose) {
+        return std::make_shared<SingleCaptureWindow>(plugin, store, store.makeCaptureSession(),
+                                                     std::move(didClose), &platform.systemAppearance);
+    };
     return Context{platform,
                    scheduler,
                    writer,
@@ -352,6 +372,11 @@ void OrrelinApp::createLibraryWindow() {
     };
     context.projectCheck.openWithProTools = [this](const fs::path& file, const std::string& application) {
         return platform_.workspace.open({file.string()}, application);
+    };
+    context.preferencesParts.windowCapturePermissionView = [this]() -> QWidget* {
+        return new WindowCapturePermissionView(*store_, platform_.permissions,
+                                               CapturePermissionQuery(platform_.processes, platform_.clock,
+                                                                      platform_.mainBundle.bundleLocation()));
     };
     auto* content = new ContentView(std::move(context));
     library_->setContent(content);

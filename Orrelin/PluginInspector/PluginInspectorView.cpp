@@ -744,6 +744,13 @@ void PluginInspectorView::rebuildHeader() {
             });
         refreshMenu->addAction(localized(PluginManageMenu::makerImagesTitle), this,
                                [store, plugin] { PluginManageMenu::reloadMakerImages(*store, plugin); });
+        if (header.manageMenu->captureAU) {
+            // The single capture of this plug-in's interface, in its own window.
+            QAction* capture = menu->addAction(localized(PluginManageMenu::captureTitle), this,
+                                               [store, plugin] { store->openCaptureWindow(plugin); });
+            capture->setObjectName(QStringLiteral("capture-au"));
+            capture->setEnabled(header.manageMenu->captureEnabled);
+        }
         column->addWidget(manage, 0, Qt::AlignLeft);
         management->addLayout(column);
     }

@@ -636,6 +636,18 @@ const std::vector<std::pair<std::string_view, Drawing>>& drawings() {
              path.addPath(polyline({{0.14, 0.72}, {0.86, 0.72}}));
              d.stroke(path, 0.85);
          }},
+        {"camera.viewfinder",
+         [](const Pen& d) {
+             QPainterPath path;
+             // The four corners of the finder, then the camera inside it.
+             path.addPath(polyline({{0.06, 0.28}, {0.06, 0.06}, {0.28, 0.06}}));
+             path.addPath(polyline({{0.72, 0.06}, {0.94, 0.06}, {0.94, 0.28}}));
+             path.addPath(polyline({{0.94, 0.72}, {0.94, 0.94}, {0.72, 0.94}}));
+             path.addPath(polyline({{0.28, 0.94}, {0.06, 0.94}, {0.06, 0.72}}));
+             path.addRoundedRect(QRectF(0.24, 0.34, 0.52, 0.36), 0.06, 0.06);
+             path.addEllipse(QPointF(0.5, 0.52), 0.1, 0.1);
+             d.stroke(path);
+         }},
         {"checkmark.circle",
          [](const Pen& d) {
              QPainterPath path;

@@ -60,22 +60,35 @@ public:
     Pid pid() const override { return pid_; }
 
     std::optional<ExitStatus> wait(Clock::MonotonicTime deadline, std::stop_token stop) override {
-        std::lock_guard lock(mutex_);
-        while (!status_) {
-            if (reap())
-                break;
-            if (stop.stop_requested())
-                return std::nullopt;
-            const auto left = deadline - clock_.now();
-            if (left <= Clock::Duration::zero())
-                return std::nullopt;
-            // Short slices so a stop request is seen soon without a wake-up descriptor.
-            const auto slice = std::min<Clock::Duration>(left, std::chrono::milliseconds(50));
-            pollOnce(static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(slice).count()));
+        for (;;) {
+            pollfd fds[4];
+            int count = 0;
+            int timeoutMs = 0;
+            {
+                std::lock_guard lock(mutex_);
+                if (status_ || reap()) {
+                    // The ended child's last output is still in the pipes.
+                    drainToEnd();
+                    return status_;
+                }
+                if (stop.stop_requested())
+                    return std::nullopt;
+                const auto left = deadline - clock_.now();
+                if (left <= Clock::Duration::zero())
+                    return std::nullopt;
+                // Short slices so a stop request is seen soon without a wake-up descriptor.
+                const auto slice = std::min<Clock::Duration>(left, std::chrono::milliseconds(50));
+                timeoutMs = static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(slice).count());
+                count = pollSet(fds);
+            }
+            // The poll itself holds no lock, so `kill` from another thread never waits for the end.
+            if (::poll(fds, static_cast<nfds_t>(count), timeoutMs) <= 0)
+                continue;
+            std::lock_guard lock(mutex_);
+            readAvailable(out_, 0);
+            readAvailable(err_, 1);
+            writeInput();
         }
-        // The ended child's last output is still in the pipes.
-        drainToEnd();
-        return status_;
     }
 
     bool kill(int signal) override {
@@ -113,8 +126,7 @@ private:
         return true;
     }
 
-    void pollOnce(int timeoutMs) {
-        pollfd fds[4];
+    int pollSet(pollfd* fds) const {
         int count = 0;
         fds[count++] = {pidfd_, POLLIN, 0};
         if (out_ >= 0)
@@ -123,11 +135,7 @@ private:
             fds[count++] = {err_, POLLIN, 0};
         if (in_ >= 0)
             fds[count++] = {in_, POLLOUT, 0};
-        if (::poll(fds, static_cast<nfds_t>(count), timeoutMs) <= 0)
-            return;
-        readAvailable(out_, 0);
-        readAvailable(err_, 1);
-        writeInput();
+        return count;
     }
 
     void readAvailable(int& fd, int which) {

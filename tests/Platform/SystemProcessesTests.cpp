@@ -7,6 +7,7 @@
 #include <poll.h>
 #include <string>
 #include <sys/syscall.h>
+#include <thread>
 #include <unistd.h>
 
 namespace qel::platform::linux_impl {
@@ -138,6 +139,17 @@ TEST_F(SystemProcessesTest, AWaitEndsAtItsDeadlineOrStopAndAKillEndsTheWholeGrou
     pollfd ended{grandchildFd, POLLIN, 0};
     EXPECT_EQ(::poll(&ended, 1, 30'000), 1);
     ::close(grandchildFd);
+}
+
+TEST_F(SystemProcessesTest, AKillFromAnotherThreadEndsAWaitWithoutWaitingForIt) {
+    auto child = start({"/bin/sh", "-c", "exec sleep 600"});
+    ASSERT_TRUE(child);
+    std::optional<ExitStatus> status;
+    std::thread waiting([&] { status = child->wait(Clock::MonotonicTime::max()); });
+    // The wait holds no lock while it polls, so the kill goes through at once.
+    EXPECT_TRUE(child->kill(SIGKILL));
+    waiting.join();
+    EXPECT_EQ(status, (ExitStatus{std::nullopt, SIGKILL}));
 }
 
 } // namespace

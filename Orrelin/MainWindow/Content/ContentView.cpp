@@ -53,8 +53,9 @@ ContentView::ContentView(ContentViewContext context, QWidget* parent)
                                    model_->update();
                                }},
                               [this] { model_->backToSearch(); }};
-    preferences_ = new PreferencesView(context.store, std::move(bindings),
-                                       std::move(context.settingsServices), context.updater, {});
+    preferences_ =
+        new PreferencesView(context.store, std::move(bindings), std::move(context.settingsServices),
+                            context.updater, std::move(context.preferencesParts));
     frame_->tool(WorkspaceTool::settings).setContent(preferences_);
     // The session lives with the window's content, so the checks survive leaving the tool.
     projectCheckSession_ = new ProjectCheckSession(context.store, std::move(context.projectCheck), this);

@@ -77,7 +77,8 @@ TEST_P(ScanSetupScreenshot, SavesTheSheetsAndTheHeader) {
     report.mode = ScanMode::hybrid;
     report.total = 80;
     for (int i = 0; i < 12; ++i)
-        report.entries.push_back(json::Object{{"state", i < 9 ? "saved" : "failed"}});
+        report.entries.push_back(
+            AUBatchEntry(Plugin{}, i < 9 ? AUBatchState::saved : AUBatchState::failed, "", {}, {}));
     s.captures().setAUBatchRunning(true);
     s.captures().setAUBatchCurrent("FabFilter Pro-Q 3");
     s.captures().setAUBatchReport(report);
