@@ -27,7 +27,8 @@ TEST_F(StoreManufacturersTest, AMergeIsSavedAndTheCatalogueFollows) {
 
 TEST_F(StoreManufacturersTest, RefusalsAndBlockedSavingLeaveTheLibrary) {
     Library library = libraryWith({makePlugin("One", "Zed One"), makePlugin("Two", "Zed Two")});
-    library.manufacturerVisibility = std::map<std::string, LibraryVisibility>{{"maker:zedone", LibraryVisibility::hidden}};
+    library.manufacturerVisibility =
+        std::map<std::string, LibraryVisibility>{{"maker:zedone", LibraryVisibility::hidden}};
     writeLibrary(library);
     Store& s = open();
     EXPECT_FALSE(s.combineManufacturers({}, "Zed"));
