@@ -18,6 +18,7 @@
 #include "Orrelin/Insert/DAWInsertController.h"
 #include "Orrelin/MainWindow/Content/ContentView.h"
 #include "Orrelin/MainWindow/Results/DetailBrowserInspector.h"
+#include "Orrelin/Maintenance/PluginPlacementMove.h"
 #include "Orrelin/ProjectCheckView/ProjectCheckView.h"
 #include "Orrelin/Store/ScanWalker.h"
 #include "Orrelin/Store/Store.h"
@@ -252,6 +253,8 @@ OrrelinApp::Context OrrelinApp::assemble(const platform::Platform& platform, Sch
                                          std::optional<fs::path> directory) {
     StoreServices services;
     services.scanWalker = std::make_shared<PluginScanWalker>(platform);
+    services.movePlacementFiles = [move = std::make_shared<PluginPlacementMove>(platform.processes)](
+                                      const PluginFilePlacement& placement) { move->run(placement); };
     // Interface captures run the helpers inside the application bundle, one session per window.
     services.makeCaptureSession = [platform, &scheduler]() -> std::shared_ptr<AUCaptureSession> {
         fs::path temporary;
