@@ -6,12 +6,13 @@ packages=(
   build-essential cmake ninja-build pkg-config clang-format
   libgtest-dev libgmock-dev libbenchmark-dev
   libicu-dev libssl-dev nlohmann-json3-dev rapidjson-dev
-  libplist-dev libpugixml-dev libsqlite3-dev sqlite3
+  libplist-dev libpugixml-dev libsqlite3-dev sqlite3 zlib1g-dev libexpat1-dev libzip-dev
   qt6-base-dev qcoro-qt6-dev dbus-daemon
   libsecret-1-dev gnome-keyring libsecret-tools
   jackd2 libjack-jackd2-dev
   libx11-dev libxrandr-dev libxcomposite-dev xvfb libxtst-dev openbox
   libtesseract-dev tesseract-ocr-eng tesseract-ocr-deu
+  zip unzip python3-openpyxl libreoffice-calc-nogui poppler-utils
   curl protobuf-compiler python3 python3-grpcio python3-liblo lua5.4 default-jdk-headless nodejs
 )
 

@@ -14,9 +14,11 @@
 #include "Orrelin/Insert/DAWInsertController.h"
 #include "Orrelin/MainWindow/Content/ContentView.h"
 #include "Orrelin/MainWindow/Results/DetailBrowserInspector.h"
+#include "Orrelin/ProjectCheckView/ProjectCheckView.h"
 #include "Orrelin/Store/ScanWalker.h"
 #include "Orrelin/Store/Store.h"
 #include "Orrelin/Store/StoreLocations.h"
+#include "Orrelin/Store/UIRequests.h"
 #include "Orrelin/StyleKit/Localized.h"
 #include "Orrelin/StyleKit/PendingFeatureNote.h"
 #include "Orrelin/StyleKit/StudioAppearance.h"
@@ -25,10 +27,12 @@
 #include "Orrelin/Vault/VaultLifetime.h"
 #include "PluginCore/Insert/InsertLog.h"
 #include "PluginCore/Insert/InstalledDAWs.h"
+#include "PluginCore/Model/DAWTarget.h"
 #include "PluginCore/ProjectCheck/ProjectPluginReader.h"
 
 #include <QApplication>
 #include <QLayout>
+#include <QPointer>
 #include <QScreen>
 #include <QThreadPool>
 #include <QWindow>
@@ -329,8 +333,38 @@ void OrrelinApp::createLibraryWindow() {
                                std::move(services),
                                std::move(settingsServices)};
     context.sheets.appearance = &platform_.systemAppearance;
+    // Pro Tools as the platform knows it, by its bundle identifier.
+    const std::string proTools = daw::bundleID(DAWTarget::proTools);
+    context.projectCheck.locateProTools = [this, proTools]() -> std::optional<std::string> {
+        const auto found = platform_.applicationLocator.applications(proTools);
+        if (found.empty())
+            return std::nullopt;
+        return found.front().string();
+    };
+    context.projectCheck.proToolsRunning = [this, proTools] {
+        for (const auto& running : platform_.runningApplications.list())
+            if (running->bundleIdentifier() == proTools)
+                return true;
+        return false;
+    };
+    context.projectCheck.openWithProTools = [this](const fs::path& file, const std::string& application) {
+        return platform_.workspace.open({file.string()}, application);
+    };
     auto* content = new ContentView(std::move(context));
     library_->setContent(content);
+    // While the project check shows a result, Ctrl+F searches the result instead of the library.
+    QPointer<ProjectCheckView> page(&content->projectCheck());
+    const auto publishSearch = [this, page] {
+        const bool result =
+            page && page->session().report() && store_->requests().workspaceTool() == WorkspaceTool::project;
+        commands_->setComparisonSearchAction(result ? std::function<void()>([page] {
+            if (page)
+                page->focusSearch();
+        })
+                                                    : std::function<void()>());
+    };
+    connect(&content->projectCheckSession(), &ProjectCheckSession::changed, this, publishSearch);
+    connect(&store_->requests(), &UIRequests::workspaceToolChanged, this, publishSearch);
     content->setInspectorFactory(makeInspector(DetailBrowserInspectorServices{
         *store_, scheduler_, preferences_, *vault_, platform_, pasteboard_, {}}));
 }

@@ -13,6 +13,8 @@
 #include "Orrelin/MainWindow/Window/MainWindowFrame.h"
 #include "Orrelin/MainWindow/Window/MainWindowSlot.h"
 #include "Orrelin/PreferencesView/PreferencesView.h"
+#include "Orrelin/ProjectCheckView/ProjectCheckSession.h"
+#include "Orrelin/ProjectCheckView/ProjectCheckView.h"
 #include "Orrelin/Store/Store.h"
 #include "Orrelin/Support/Pasteboard.h"
 #include "Orrelin/Vault/VaultSession.h"
@@ -54,6 +56,10 @@ ContentView::ContentView(ContentViewContext context, QWidget* parent)
     preferences_ = new PreferencesView(context.store, std::move(bindings),
                                        std::move(context.settingsServices), context.updater, {});
     frame_->tool(WorkspaceTool::settings).setContent(preferences_);
+    // The session lives with the window's content, so the checks survive leaving the tool.
+    projectCheckSession_ = new ProjectCheckSession(context.store, std::move(context.projectCheck), this);
+    projectCheck_ = new ProjectCheckView(context.store, *projectCheckSession_);
+    frame_->tool(WorkspaceTool::project).setContent(projectCheck_);
     buildSidebar(context.scheduler);
     buildBrowser(context.scheduler, model_->pasteboard());
     buildWorkspace(context.scheduler);

@@ -11,6 +11,7 @@
 #include "Orrelin/MainWindow/Window/MainWindowSheets.h"
 #include "Orrelin/MainWindow/Workspace/WorkspacePanels.h"
 #include "Orrelin/PreferencesView/GeneralSettings.h"
+#include "Orrelin/ProjectCheckView/ProjectCheckSession.h"
 #include "Platform/WorkspaceEvents.h"
 
 #include <QDialog>
@@ -50,6 +51,8 @@ class SortMenuButton;
 class SubtypeChipRowView;
 class MainWindowSlot;
 class PreferencesView;
+class ProjectCheckSession;
+class ProjectCheckView;
 class Scheduler;
 class Store;
 class VaultSession;
@@ -67,6 +70,8 @@ struct ContentViewContext {
     ContentViewServices services;
     GeneralSettingsServices settingsServices;
     MainWindowSheetServices sheets = {};
+    // Unset members: Pro Tools is never found, and the inventory scans the standard folders.
+    ProjectCheckServices projectCheck = {};
 };
 
 class ContentView : public QWidget {
@@ -78,6 +83,9 @@ public:
     ContentViewModel& model() const { return *model_; }
     MainWindowFrame& frame() const { return *frame_; }
     PreferencesView& preferences() const { return *preferences_; }
+    // The project tool's page and the session it shows.
+    ProjectCheckView& projectCheck() const { return *projectCheck_; }
+    ProjectCheckSession& projectCheckSession() const { return *projectCheckSession_; }
     // The wide browser's search field.
     PluginSearchInputField& searchField() const;
     SidebarView& sidebar() const { return *sidebar_; }
@@ -144,6 +152,8 @@ private:
     VaultSession* vault_;
     MainWindowFrame* frame_;
     PreferencesView* preferences_;
+    ProjectCheckSession* projectCheckSession_ = nullptr;
+    ProjectCheckView* projectCheck_ = nullptr;
     std::unique_ptr<Pasteboard> ownPasteboard_;
     Pasteboard* pasteboard_ = nullptr;
     std::unique_ptr<PluginArtworkStore> artworkStore_;

@@ -14,9 +14,13 @@
 #include "Orrelin/PluginInspector/ApplicationVault.h"
 #include "Orrelin/PluginInspector/InspectorCredentials.h"
 #include "Orrelin/PluginInspector/PluginInspectorView.h"
+#include "Orrelin/ProjectCheckView/ProjectCheckView.h"
 #include "Orrelin/Store/Store.h"
+#include "Orrelin/Store/StoreAwait.h"
+#include "Orrelin/Store/UIRequests.h"
 #include "Orrelin/StyleKit/BrandLogo.h"
 #include "PluginCore/Model/LibraryFile.h"
+#include "PluginCore/Support/BoundedProcess.h"
 #include "support/PluginBundles.h"
 
 #include <QAction>
@@ -196,10 +200,15 @@ TEST_F(OrrelinAppTest, ProjectFilesOpenedAtLaunchReachTheProjectCheckAsOneReques
 
     app->openWindow(AppWindows::mainID);
     env.scheduler.advance(100ms);
-    const auto& request = app->store().requests().projectFileRequest();
-    ASSERT_TRUE(request);
-    EXPECT_EQ(request->files, paths({"/s/Mix.ptx", "/s/Song.als"}));
     EXPECT_EQ(app->store().requests().workspaceTool(), WorkspaceTool::project);
+    // The project check, shown, took the one request over.
+    auto* page = app->libraryWindow()->findChild<ProjectCheckView*>();
+    ASSERT_TRUE(page);
+    EXPECT_FALSE(app->store().requests().projectFileRequest());
+    std::vector<std::filesystem::path> checked;
+    for (const auto& check : page->session().checks())
+        checked.push_back(check.file.value_or(""));
+    EXPECT_EQ(checked, paths({"/s/Mix.ptx", "/s/Song.als"}));
 }
 
 TEST_F(OrrelinAppTest, DroppedFilesKeepOnlyProjectFilesAndExtendAPendingRequest) {
@@ -223,19 +232,89 @@ TEST_F(OrrelinAppTest, DroppedFilesKeepOnlyProjectFilesAndExtendAPendingRequest)
     EXPECT_FALSE(app->store().requests().projectFileRequest());
     EXPECT_FALSE(app->store().requests().workspaceTool());
 
+    // Requests are watched: the store's pending one is taken over at once by the project check.
+    std::vector<ProjectFileRequest> requests;
+    QObject::connect(&app->store().requests(), &UIRequests::projectFileRequestChanged, [&] {
+        if (const auto& r = app->store().requests().projectFileRequest())
+            requests.push_back(*r);
+    });
     EXPECT_TRUE(drop({file("/d/notes.pdf"), file("/d/Session.RPP"), file("/d/take.wav")}));
-    const auto first = app->store().requests().projectFileRequest();
-    ASSERT_TRUE(first);
-    EXPECT_EQ(first->files, paths({"/d/Session.RPP"}));
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].files, paths({"/d/Session.RPP"}));
     EXPECT_EQ(app->store().requests().workspaceTool(), WorkspaceTool::project);
+    EXPECT_FALSE(app->store().requests().projectFileRequest());
 
-    // Not yet taken over: the next file joins the same list, under a new id.
+    // A later file is handed over on its own; web addresses are left out.
     EXPECT_TRUE(
         app->openProjectFiles({file("/d/Beat.flp"), QUrl(QStringLiteral("https://example.com/a.rpp"))}));
-    const auto second = app->store().requests().projectFileRequest();
-    ASSERT_TRUE(second);
-    EXPECT_EQ(second->files, paths({"/d/Session.RPP", "/d/Beat.flp"}));
-    EXPECT_NE(second->id, first->id);
+    EXPECT_FALSE(app->store().requests().projectFileRequest());
+    auto* page = window->findChild<ProjectCheckView*>();
+    ASSERT_TRUE(page);
+    ASSERT_EQ(page->session().checks().size(), 1u);
+    EXPECT_EQ(page->session().checks()[0].file, std::filesystem::path("/d/Beat.flp"));
+}
+
+TEST_F(OrrelinAppTest, ALiveSetDroppedOnTheWindowOpensTheProjectCheckWithItsFindings) {
+    auto proQ = Plugin{};
+    proQ.name = "Pro-Q 3";
+    proQ.manufacturer = "FabFilter";
+    proQ.id = Plugin::identity(proQ.name, proQ.manufacturer);
+    proQ.installations.emplace_back("/Library/Audio/Plug-Ins/VST3/Pro-Q 3.vst3", PluginFormat::vst3, "3.0",
+                                    "com.fabfilter.ProQ3", std::vector<std::string>{"arm64"});
+    proQ.installations[0].processorCID = "72C4DB717A4D459AB97E51745D84B39D";
+    Library library;
+    library.plugins = {proQ};
+    library.lastScan = Date{1000};
+    LibraryFile::save(env.library(), library);
+
+    // A Live set as Live saves it: gzip-compressed XML, made with the system's gzip.
+    const auto set = env.home / "Beat.als";
+    {
+        std::ofstream xml(env.home / "Beat.xml");
+        xml << "<?xml version=\"1.0\" "
+               "encoding=\"UTF-8\"?>\n<Ableton><LiveSet><Tracks><AudioTrack><DeviceChain>"
+               "<PluginDevice><PluginDesc><Vst3PluginInfo><Name Value=\"Pro-Q 3\"/><Uid>"
+               "<Fields.0 Value=\"1925503857\"/><Fields.1 Value=\"2051884442\"/><Fields.2 "
+               "Value=\"-1182903948\"/>"
+               "<Fields.3 Value=\"1568977821\"/></Uid></Vst3PluginInfo></PluginDesc></PluginDevice>"
+               "<PluginDevice><PluginDesc><VstPluginInfo><PlugName Value=\"Tape "
+               "Echo\"/></VstPluginInfo></PluginDesc>"
+               "</PluginDevice></DeviceChain></AudioTrack></Tracks></LiveSet></Ableton>\n";
+    }
+    process::Options options;
+    ASSERT_EQ(process::run("/usr/bin/gzip", {"-n", (env.home / "Beat.xml").string()}, std::nullopt, options)
+                  .exitStatus,
+              0);
+    std::filesystem::rename(env.home / "Beat.xml.gz", set);
+
+    start();
+    app->openWindow(AppWindows::mainID);
+    LibraryWindow* window = app->libraryWindow();
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QString::fromStdString(set.string()))});
+    QDragEnterEvent enter(QPoint(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(window, &enter);
+    QDropEvent drop(QPointF(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(window, &drop);
+    EXPECT_TRUE(drop.isAccepted());
+    EXPECT_EQ(app->store().requests().workspaceTool(), WorkspaceTool::project);
+
+    auto* page = window->findChild<ProjectCheckView*>();
+    ASSERT_TRUE(page);
+    ASSERT_TRUE(settleUntil([&] {
+        env.scheduler.advance(10ms);
+        return page->session().report().has_value();
+    }));
+    EXPECT_TRUE(page->isVisible());
+    EXPECT_FALSE(app->store().requests().projectFileRequest()); // taken over once
+    const auto& report = *page->session().report();
+    EXPECT_EQ(report.project.source, "Ableton Live");
+    EXPECT_EQ(report.summary(), "2 Plugins · 1 vorhanden · 1 fehlend");
+    const auto texts = page->visibleTexts();
+    SCOPED_TRACE(texts.join(QStringLiteral(" | ")).toStdString());
+    EXPECT_TRUE(texts.contains(QStringLiteral("Beat")));
+    EXPECT_TRUE(texts.contains(QStringLiteral("FabFilter · Pro-Q 3 (Kennung)")));
+    EXPECT_TRUE(texts.contains(QStringLiteral("Fehlt im Inventar · 1")));
 }
 
 TEST_F(OrrelinAppTest, TheCompanionsDetailRequestIsTakenOverOnceAndAMissingOneIgnored) {

@@ -1,0 +1,17 @@
+#pragma once
+// The rules every project reader applies to the texts it takes from outside.
+
+#include <cstddef>
+#include <string_view>
+#include <vector>
+
+namespace qel::projectnames {
+
+// Not empty, at most `maxCharacters` user-perceived characters, well-formed UTF-8 and free of
+// control and format characters (Unicode Cc and Cf).
+bool usable(std::string_view name, std::size_t maxCharacters = 220);
+
+// The lines of a text at LF, CR LF, CR, U+0085, U+2028 and U+2029; the breaks are not kept.
+std::vector<std::string_view> lines(std::string_view text);
+
+} // namespace qel::projectnames

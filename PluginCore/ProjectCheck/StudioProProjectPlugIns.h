@@ -1,0 +1,29 @@
+#pragma once
+// The plug-ins of Fender Studio Pro and Studio One songs (".song", a zip archive): three members are
+// read into memory under their caps (never unpacked to disk), the meta document must name the song
+// type, and the two device documents give the effects and the instruments.
+
+#include "PluginCore/ProjectCheck/ProjectPluginInventory.h"
+
+#include <cstddef>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace qel {
+
+struct StudioProProjectPlugIns {
+    StudioProProjectPlugIns() = delete;
+
+    static constexpr std::size_t metaLimit = 512'000;
+    static constexpr std::size_t deviceLimit = 16'000'000;
+
+    // Throws ProjectPluginReader::ReadError (invalid("Studio Pro"), tooLarge) or the file system's error.
+    static ProjectPluginInventory::Project read(const std::filesystem::path& file, const std::string& title);
+
+    // The bytes of one archive member, at most `limit` of them whatever its header claims. Throws
+    // invalid("Studio Pro") for a damaged archive or a missing member, tooLarge past the limit.
+    static std::string member(const std::filesystem::path& file, const std::string& name, std::size_t limit);
+};
+
+} // namespace qel
