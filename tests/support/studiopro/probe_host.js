@@ -82,7 +82,8 @@ function channelParam(index, id) {
     case "label": return channel.label;
     case "selected": return model.selection.includes(index) ? 1 : 0;
     case "channelType": return channel.type;
-    case "speakerSetup": return channel.stereo ? 2 : 1;
+    // A format the test leaves open (null) is one the surface does not tell.
+    case "speakerSetup": return channel.stereo === null ? undefined : channel.stereo ? 2 : 1;
     default: return undefined;
     }
 }

@@ -181,6 +181,25 @@ TEST(StudioProEndToEnd, RefusalsEndTheInsertWithTheirText) {
                  "Kanal und klicke erneut auf «Einsetzen».");
     EXPECT_EQ(probeInserts(probe), fiveInserts);
 
+    // A channel whose format the surface does not tell is not described: the selection text.
+    std::string unknownFormat = model(fiveInserts);
+    unknownFormat.replace(unknownFormat.rfind("\"stereo\":1"), 10, "\"stereo\":null");
+    probe.command(unknownFormat);
+    probe.pump(
+        [&] {
+            try {
+                const auto report = w.connection.status();
+                const auto* snapshot = report.find("snapshot");
+                return !snapshot || snapshot->isNull();
+            } catch (const std::exception&) {
+                return false;
+            }
+        },
+        nullptr);
+    auto noFormat = runInsert(w.connection, w.host, probe, nullptr);
+    ASSERT_TRUE(noFormat.error) << noFormat.other;
+    EXPECT_STREQ(noFormat.error->what(), StudioProConnection::selectionMessage);
+
     // A full channel: the plan refuses before any insert command.
     std::vector<std::string> sixteen;
     for (int i = 1; i <= 16; ++i)
