@@ -76,11 +76,14 @@ TEST(LibraryBackupNeverOverwrites, TheRunningLibrarysEntriesWinOverAReadBackBack
          }},
         {"maker visibility keeps its setting",
          [](Library& c, Library& b) {
-             c.manufacturerVisibility = std::map<std::string, LibraryVisibility>{{"Acme", LibraryVisibility::hidden}};
+             c.manufacturerVisibility =
+                 std::map<std::string, LibraryVisibility>{{"Acme", LibraryVisibility::hidden}};
              b.manufacturerVisibility =
                  std::map<std::string, LibraryVisibility>{{"Acme", LibraryVisibility::archived}};
          },
-         [](const Library& m) { EXPECT_EQ(m.manufacturerVisibility->at("Acme"), LibraryVisibility::hidden); }},
+         [](const Library& m) {
+             EXPECT_EQ(m.manufacturerVisibility->at("Acme"), LibraryVisibility::hidden);
+         }},
         {"maker aliases keep their value",
          [](Library& c, Library& b) {
              c.manufacturerAliases = std::map<std::string, std::string>{{"acme", "Acme"}};
@@ -92,7 +95,9 @@ TEST(LibraryBackupNeverOverwrites, TheRunningLibrarysEntriesWinOverAReadBackBack
              c.favoriteManufacturers = std::vector<std::string>{"Zeta"};
              b.favoriteManufacturers = std::vector<std::string>{"Alpha"};
          },
-         [](const Library& m) { EXPECT_EQ(m.favoriteManufacturers, (std::vector<std::string>{"Alpha", "Zeta"})); }},
+         [](const Library& m) {
+             EXPECT_EQ(m.favoriteManufacturers, (std::vector<std::string>{"Alpha", "Zeta"}));
+         }},
         {"a saved search keeps its name",
          [](Library& c, Library& b) {
              c.savedSearches = std::vector{search("s", "Mine")};

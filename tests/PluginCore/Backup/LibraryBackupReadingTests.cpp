@@ -131,11 +131,12 @@ TEST(LibraryBackupReading, EveryLimitAcceptsItsBoundAndRefusesOneMore) {
          true},
         {"alias of three blanks", [](Library& l) { (*l.manufacturerAliases)["x"] = "   "; }, false},
         {"alias key of 200 characters", [&](Library& l) { (*l.manufacturerAliases)[chars200] = "A"; }, true},
-        {"alias key of 201 characters", [&](Library& l) { (*l.manufacturerAliases)[chars200 + "e"] = "A"; }, false},
-        {"alias value of 121 characters",
-         [](Library& l) { (*l.manufacturerAliases)["x"] = repeated("a", 121); },
+        {"alias key of 201 characters", [&](Library& l) { (*l.manufacturerAliases)[chars200 + "e"] = "A"; },
          false},
-        {"empty favourite", [](Library& l) { l.favoriteManufacturers = std::vector<std::string>{""}; }, false},
+        {"alias value of 121 characters",
+         [](Library& l) { (*l.manufacturerAliases)["x"] = repeated("a", 121); }, false},
+        {"empty favourite", [](Library& l) { l.favoriteManufacturers = std::vector<std::string>{""}; },
+         false},
         {"saved search named in blanks",
          [](Library& l) {
              SavedPluginSearch s;
@@ -154,17 +155,33 @@ TEST(LibraryBackupReading, EveryLimitAcceptsItsBoundAndRefusesOneMore) {
          false},
         {"folder named in blanks", [](Library& l) { l.folders = std::vector{folder("f", "   ")}; }, true},
         {"folder without a name", [](Library& l) { l.folders = std::vector{folder("f", "")}; }, false},
-        {"two folders, one id", [](Library& l) { l.folders = std::vector{folder("f", "A"), folder("f", "B")}; }, false},
-        {"canonically equal folder ids",
-         [](Library& l) { l.folders = std::vector{folder("\xC3\xA9", "A"), folder("e\xCC\x81", "B")}; },
+        {"two folders, one id",
+         [](Library& l) {
+             l.folders = std::vector{folder("f", "A"), folder("f", "B")};
+         },
          false},
-        {"folder listing a plug-in twice", [](Library& l) { l.folders = std::vector{folder("f", "A", {"p", "p"})}; }, false},
-        {"group listing a plug-in twice", [](Library& l) { l.pluginGroups = std::vector{group("g", "G", {"p", "p"})}; }, true},
-        {"group named in blanks", [](Library& l) { l.pluginGroups = std::vector{group("g", " ", {"p"})}; }, false},
+        {"canonically equal folder ids",
+         [](Library& l) {
+             l.folders = std::vector{folder("\xC3\xA9", "A"), folder("e\xCC\x81", "B")};
+         },
+         false},
+        {"folder listing a plug-in twice",
+         [](Library& l) {
+             l.folders = std::vector{folder("f", "A", {"p", "p"})};
+         },
+         false},
+        {"group listing a plug-in twice",
+         [](Library& l) {
+             l.pluginGroups = std::vector{group("g", "G", {"p", "p"})};
+         },
+         true},
+        {"group named in blanks", [](Library& l) { l.pluginGroups = std::vector{group("g", " ", {"p"})}; },
+         false},
         {"purchase in lower-case eur", [](Library& l) { l.purchases[0].money.currency = "eur"; }, false},
         {"purchase in an unknown currency", [](Library& l) { l.purchases[0].money.currency = "XYZ"; }, false},
         {"purchase of zero", [](Library& l) { l.purchases[0].money.amount = Decimal(0); }, true},
-        {"purchase of -0.01", [](Library& l) { l.purchases[0].money.amount = *Decimal::parse("-0.01"); }, false},
+        {"purchase of -0.01", [](Library& l) { l.purchases[0].money.amount = *Decimal::parse("-0.01"); },
+         false},
         {"purchase without a title", [](Library& l) { l.purchases[0].title = ""; }, false},
         {"two purchases, one id", [](Library& l) { l.purchases.push_back(l.purchases[0]); }, false},
         {"rating 0", [](Library& l) { l.details["r"].rating = 0; }, false},
@@ -174,22 +191,27 @@ TEST(LibraryBackupReading, EveryLimitAcceptsItsBoundAndRefusesOneMore) {
         {"24 track formats of 24 characters",
          [](Library& l) { l.details["t"].trackFormats = std::vector<std::string>(24, repeated("a", 24)); },
          true},
-        {"25 track formats", [](Library& l) { l.details["t"].trackFormats = std::vector<std::string>(25, "a"); }, false},
-        {"an empty track format", [](Library& l) { l.details["t"].trackFormats = std::vector<std::string>{""}; }, false},
+        {"25 track formats",
+         [](Library& l) { l.details["t"].trackFormats = std::vector<std::string>(25, "a"); }, false},
+        {"an empty track format",
+         [](Library& l) { l.details["t"].trackFormats = std::vector<std::string>{""}; }, false},
         {"a track format of 25 characters",
          [](Library& l) { l.details["t"].trackFormats = std::vector<std::string>{repeated("a", 25)}; },
          false},
-        {"free offer on a public page", [](Library& l) { withFreeOffer(l, "https://www.acme.com/free"); }, true},
+        {"free offer on a public page", [](Library& l) { withFreeOffer(l, "https://www.acme.com/free"); },
+         true},
         {"free offer unencrypted", [](Library& l) { withFreeOffer(l, "http://www.acme.com/free"); }, false},
         {"free offer with a password", [](Library& l) { withFreeOffer(l, "https://u:p@acme.com/"); }, false},
         {"free offer host without a dot", [](Library& l) { withFreeOffer(l, "https://intranet/"); }, false},
         {"free offer on .local", [](Library& l) { withFreeOffer(l, "https://studio.local/"); }, false},
         {"free offer on .localhost", [](Library& l) { withFreeOffer(l, "https://a.localhost/"); }, false},
         {"free offer on IPv6", [](Library& l) { withFreeOffer(l, "https://[::1]/"); }, false},
-        {"free offer on a dotted number", [](Library& l) { withFreeOffer(l, "https://192.168.1.2/"); }, false},
+        {"free offer on a dotted number", [](Library& l) { withFreeOffer(l, "https://192.168.1.2/"); },
+         false},
         {"quote in an unknown currency",
          [](Library& l) {
-             l.details["q"].quote = MarketQuote(Money(Decimal(5), "EUR"), "", "", Date::fromSecondsSinceReference(0));
+             l.details["q"].quote =
+                 MarketQuote(Money(Decimal(5), "EUR"), "", "", Date::fromSecondsSinceReference(0));
              l.details["q"].quote->money.currency = "ABC";
          },
          false},
