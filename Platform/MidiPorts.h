@@ -44,6 +44,8 @@ public:
 class MidiDestination {
 public:
     virtual ~MidiDestination() = default;
+    // Packets that arrived while the receive queue was full and were dropped.
+    virtual std::uint64_t droppedPackets() const { return 0; }
 };
 
 // One packet's bytes; runs on the MIDI receive thread. A SysEx message may arrive in pieces.

@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config clang-format
   libgtest-dev libgmock-dev libbenchmark-dev
-  libicu-dev libssl-dev nlohmann-json3-dev rapidjson-dev
+  libicu-dev libssl-dev openssl libcurl4-openssl-dev nlohmann-json3-dev rapidjson-dev
   libplist-dev libpugixml-dev libsqlite3-dev sqlite3 zlib1g-dev libexpat1-dev libzip-dev
   qt6-base-dev qcoro-qt6-dev dbus-daemon
   libsecret-1-dev gnome-keyring libsecret-tools

@@ -150,7 +150,7 @@ std::vector<MenuDefinition> AppCommands::menus() {
     tools.items.push_back(separated(item(QString::fromUtf8("Kompatibilität & Aufräumen …"), {},
                                          [&windows] { windows.openWindow(AppWindows::libraryHealthID); })));
     tools.items.push_back(
-        item(QStringLiteral("Insert-Protokoll im Finder zeigen"), {}, [this] { revealInsertLog(); }));
+        item(QStringLiteral("Insert-Protokoll im Dateimanager zeigen"), {}, [this] { revealInsertLog(); }));
 
     return {std::move(application), std::move(file), std::move(edit), std::move(size), std::move(tools)};
 }

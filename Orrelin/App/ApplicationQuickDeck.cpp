@@ -39,10 +39,16 @@ void ApplicationQuickDeck::onSettingsChanged(std::function<void()> handler) {
     Scheduler* scheduler = &scheduler_;
     // The handler lives as long as the observation.
     auto shared = std::make_shared<std::function<void()>>(std::move(handler));
+    // Broadcasts that come while the handler's turn is pending share that turn.
+    auto pending = std::make_shared<bool>(false);
     shellObserver_ = platform_.distributedNotifications.observe(
-        QuickDeckMenuBar::settingsChanged, deck_.process().hostID, [scheduler, shared] {
+        QuickDeckMenuBar::settingsChanged, deck_.process().hostID, [scheduler, shared, pending] {
+            if (*pending)
+                return;
+            *pending = true;
             scheduler->schedule(Scheduler::Duration::zero(),
-                                [weakHandler = std::weak_ptr(shared)](bool fired) {
+                                [weakHandler = std::weak_ptr(shared), pending](bool fired) {
+                                    *pending = false;
                                     if (auto run = weakHandler.lock(); fired && run && *run)
                                         (*run)();
                                 });

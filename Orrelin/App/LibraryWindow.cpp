@@ -5,6 +5,7 @@
 #include <QMimeData>
 #include <QShowEvent>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace qel {
 
@@ -42,6 +43,19 @@ void LibraryWindow::setContent(QWidget* content) {
     content_ = content;
     if (content)
         area_->layout()->addWidget(content);
+}
+
+void LibraryWindow::placeWithin(const QRect& available) {
+    if (available.isEmpty())
+        return;
+    // The window manager adds a title bar and borders around the window's own area.
+    constexpr int frameWidth = 16, frameHeight = 48;
+    const QSize room = available.size() - QSize(frameWidth, frameHeight);
+    const QSize size = QSize(defaultWidth, defaultHeight).boundedTo(room).expandedTo(minimumSize());
+    resize(size);
+    const int x = available.left() + std::max(0, (available.width() - size.width() - frameWidth) / 2);
+    const int y = available.top() + std::max(0, (available.height() - size.height() - frameHeight) / 2);
+    move(x, y);
 }
 
 void LibraryWindow::showEvent(QShowEvent* event) {

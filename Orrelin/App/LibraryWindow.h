@@ -26,6 +26,10 @@ public:
     // The area the content fills (its size is the window's content size).
     QWidget* contentArea() const { return area_; }
 
+    // The first placement: the default size, smaller where the screen's free area is smaller,
+    // centred in that area so that no edge lies outside it.
+    void placeWithin(const QRect& available);
+
     // Dropped file addresses go here; true when they were taken.
     std::function<bool(const QList<QUrl>& files)> receiveDrop;
 

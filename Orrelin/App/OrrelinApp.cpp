@@ -11,6 +11,10 @@
 #include "Orrelin/BackupView/BackupView.h"
 #include "Orrelin/Bridges/Cubase/CubaseConnection.h"
 #include "Orrelin/Bridges/FLStudio/FLStudioConnection.h"
+#include "Orrelin/Capture/HelperCaptureSession.h"
+#include "Orrelin/CaptureWindow/SingleCaptureWindow.h"
+#include "Orrelin/CaptureWindow/WindowCapturePermissionView.h"
+#include "Orrelin/ConnectionView/ConnectionView.h"
 #include "Orrelin/Insert/DAWHostInsertBridge.h"
 #include "Orrelin/Insert/DAWInsertController.h"
 #include "Orrelin/MainWindow/Content/ContentView.h"
@@ -22,6 +26,7 @@
 #include "Orrelin/Store/UIRequests.h"
 #include "Orrelin/StyleKit/Localized.h"
 #include "Orrelin/StyleKit/PendingFeatureNote.h"
+#include "Orrelin/StyleKit/Studio.h"
 #include "Orrelin/StyleKit/StudioAppearance.h"
 #include "Orrelin/StyleKit/StudioControlStyle.h"
 #include "Orrelin/Updates/DirectUpdater.h"
@@ -78,9 +83,10 @@ public:
 private:
     static void handle(QtMsgType type, const QMessageLogContext& context, const QString& message) {
         if (type == QtFatalMsg) {
-            std::fputs("QELOrrelin: Das Programm braucht eine grafische Sitzung; es wurde kein Bildschirm "
-                       "gefunden.\n",
-                       stderr);
+            std::fprintf(stderr,
+                         "%s: Das Programm braucht eine grafische Sitzung; es wurde kein Bildschirm "
+                         "gefunden.\n",
+                         AppIdentity::fallbackName);
             std::fflush(stderr);
             std::_Exit(1);
         }
@@ -166,9 +172,15 @@ OrrelinApp::OrrelinApp(Context context, QObject* parent)
         else
             insertToast_->showIfAppInBackground(QString::fromStdString(text), shown, std::move(offer));
     };
-    permissionGuide_ = std::make_unique<AccessibilityGuideWindow>(platform_.systemAppearance);
+    permissionGuide_ = std::make_unique<AccessibilityGuideWindow>(platform_.systemAppearance, scheduler_,
+                                                                  platform_.permissions);
     insertFeedback_.guide = [this](DAWPermissionGuide guide, bool autoOpenSettings) {
         permissionGuide_->show(guide, autoOpenSettings);
+    };
+    // An insert message that names the setup guide opens it on that DAW, in the library window.
+    insertFeedback_.setupGuide = [this](DAWTarget target) {
+        store_->requests().setSetupGuideRequest(SetupGuideRequest{Uuid::random(), target});
+        openWindow(mainID);
     };
     // The store creates the insert controller over the DAW bridges.
     if (!context.services.makeInsertController)
@@ -217,6 +229,9 @@ void OrrelinApp::main(const platform::Platform& platform, const std::vector<std:
     argv.push_back(nullptr);
     int argc = static_cast<int>(storage.size());
 
+    // Before the settings and the library are read: a SIGTERM from then on ends the program the
+    // ordinary way, with status 0.
+    TerminationSignals::installForProcess();
     std::optional<DisplayConnection> connecting(std::in_place);
     QApplication application(argc, argv.data());
     connecting.reset();
@@ -239,6 +254,23 @@ OrrelinApp::Context OrrelinApp::assemble(const platform::Platform& platform, Sch
                                          std::optional<fs::path> directory) {
     StoreServices services;
     services.scanWalker = std::make_shared<PluginScanWalker>(platform);
+    // Interface captures run the helpers inside the application bundle, one session per window.
+    services.makeCaptureSession = [platform, &scheduler]() -> std::shared_ptr<AUCaptureSession> {
+        fs::path temporary;
+        try {
+            temporary = HelperCaptureSession::privateTemporaryFolder();
+        } catch (const std::exception&) {
+            return nullptr; // no private folder: the store's session says the helper is missing
+        }
+        return std::make_shared<HelperCaptureSession>(HelperCaptureSession::Context{
+            platform.processes, platform.clock, scheduler, &platform.workspace,
+            platform.mainBundle.bundleLocation(), temporary, HelperCaptureSession::currentUser(temporary)});
+    };
+    services.makeCaptureWindow = [platform](Store& store, const Plugin& plugin,
+                                            std::function<void()> didClose) {
+        return std::make_shared<SingleCaptureWindow>(plugin, store, store.makeCaptureSession(),
+                                                     std::move(didClose), &platform.systemAppearance);
+    };
     return Context{platform,
                    scheduler,
                    writer,
@@ -352,6 +384,22 @@ void OrrelinApp::createLibraryWindow() {
     context.projectCheck.openWithProTools = [this](const fs::path& file, const std::string& application) {
         return platform_.workspace.open({file.string()}, application);
     };
+    context.preferencesParts.windowCapturePermissionView = [this]() -> QWidget* {
+        return new WindowCapturePermissionView(*store_, platform_.permissions,
+                                               CapturePermissionQuery(platform_.processes, platform_.clock,
+                                                                      platform_.mainBundle.bundleLocation()));
+    };
+    // The tab "DAW & iLok": the setup guide over the bridges' connections of the insert controller.
+    context.preferencesParts.connectionView = [this](const SettingsBindings& bindings) -> QWidget* {
+        auto* controller = dynamic_cast<DAWInsertController*>(&store_->dawInsertion());
+        auto* bridge = controller ? dynamic_cast<DAWHostInsertBridge*>(&controller->driver()) : nullptr;
+        ConnectionViewContext guide{
+            *store_, platform_.permissions,
+            [this](DAWPermissionGuide kind) { permissionGuide_->show(kind, true); },
+            DAWConnectionPanels{bridge ? &bridge->connections() : nullptr, &platform_.workspace},
+            Studio::resourceBundleFolder()};
+        return new ConnectionView(std::move(guide), bindings);
+    };
     auto* content = new ContentView(std::move(context));
     library_->setContent(content);
     WorkspacePanelFactories panels;
@@ -382,8 +430,11 @@ void OrrelinApp::createLibraryWindow() {
 
 void OrrelinApp::openWindow(std::string_view id) {
     if (id == mainID) {
-        if (!library_)
+        if (!library_) {
             createLibraryWindow();
+            if (QScreen* screen = QGuiApplication::primaryScreen())
+                library_->placeWithin(screen->availableGeometry());
+        }
         bringForward(library_);
     } else if (id == aboutID) {
         if (!about_) {

@@ -22,6 +22,27 @@ extern "C" void onTerminationSignal(int number) {
     errno = saved;
 }
 
+bool openPipe() {
+    if (pipeEnds[0] >= 0)
+        return true;
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, pipeEnds) != 0) {
+        pipeEnds[0] = pipeEnds[1] = -1;
+        return false;
+    }
+    return true;
+}
+
+bool forProcess = false;
+
+void install(struct sigaction* savedTerm, struct sigaction* savedInterrupt) {
+    struct sigaction action {};
+    action.sa_handler = onTerminationSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    ::sigaction(SIGTERM, &action, savedTerm);
+    ::sigaction(SIGINT, &action, savedInterrupt);
+}
+
 } // namespace
 
 struct TerminationSignals::Saved {
@@ -29,13 +50,16 @@ struct TerminationSignals::Saved {
     struct sigaction interrupt {};
 };
 
+void TerminationSignals::installForProcess() {
+    if (forProcess || !openPipe())
+        return;
+    install(nullptr, nullptr);
+    forProcess = true;
+}
+
 TerminationSignals::TerminationSignals(QObject* parent) : QObject(parent), saved_(std::make_unique<Saved>()) {
-    if (pipeEnds[0] < 0) {
-        if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, pipeEnds) != 0) {
-            pipeEnds[0] = pipeEnds[1] = -1;
-            return;
-        }
-    }
+    if (!openPipe())
+        return;
     notifier_ = new QSocketNotifier(pipeEnds[1], QSocketNotifier::Read, this);
     connect(notifier_, &QSocketNotifier::activated, this, [this] {
         unsigned char byte = 0;
@@ -45,16 +69,14 @@ TerminationSignals::TerminationSignals(QObject* parent) : QObject(parent), saved
         if (last)
             emit received(last);
     });
-    struct sigaction action {};
-    action.sa_handler = onTerminationSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    ::sigaction(SIGTERM, &action, &saved_->term);
-    ::sigaction(SIGINT, &action, &saved_->interrupt);
+    if (!forProcess) {
+        install(&saved_->term, &saved_->interrupt);
+        installed_ = true;
+    }
 }
 
 TerminationSignals::~TerminationSignals() {
-    if (!notifier_)
+    if (!installed_)
         return;
     ::sigaction(SIGTERM, &saved_->term, nullptr);
     ::sigaction(SIGINT, &saved_->interrupt, nullptr);

@@ -13,11 +13,11 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
-#include <QPointer>
 #include <QFileDialog>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTimeZone>
@@ -60,8 +60,8 @@ QFrame* divider(QWidget* parent) {
 }
 
 // What the pane says where the image transfer and the report are not built yet.
-const char* const imagesPending =
-    "Die Bildübertragung ist in dieser Version noch nicht verfügbar. Es wurde nichts exportiert oder ergänzt.";
+const char* const imagesPending = "Die Bildübertragung ist in dieser Version noch nicht verfügbar. Es wurde "
+                                  "nichts exportiert oder ergänzt.";
 const char* const diagnosticsPending =
     "Der Diagnosebericht ist in dieser Version noch nicht verfügbar. Es wurde keine Datei geschrieben.";
 
@@ -82,7 +82,8 @@ BackupView::BackupView(Store& store, Services services, QWidget* parent)
         services_.chooseReportDestination = services_.chooseBackupDestination;
     if (!services_.chooseBackupFile)
         services_.chooseBackupFile = [this]() -> std::optional<fs::path> {
-            const QString file = QFileDialog::getOpenFileName(window(), {}, {}, QStringLiteral("JSON (*.json)"));
+            const QString file =
+                QFileDialog::getOpenFileName(window(), {}, {}, QStringLiteral("JSON (*.json)"));
             if (file.isEmpty())
                 return std::nullopt;
             return fs::path(file.toStdString());
@@ -101,27 +102,33 @@ BackupView::BackupView(Store& store, Services services, QWidget* parent)
     pageLayout->setContentsMargins(32, 32, 32, 32);
     column_ = new QWidget(page);
     column_->setMaximumWidth(850);
-    pageLayout->addWidget(column_, 1, Qt::AlignLeft | Qt::AlignTop);
+    pageLayout->addWidget(column_, 1, Qt::AlignTop);
+    pageLayout->addStretch(0);
     scroll->setWidget(page);
 
     auto* column = new QVBoxLayout(column_);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(24);
-    column->addWidget(text(QStringLiteral("Datensicherung"), column_, false, Studio::font(28, QFont::DemiBold)));
-    column->addWidget(text(QString::fromUtf8("Sichere deine Bibliothek und deine Bilder getrennt."), column_, true));
+    column->addWidget(
+        text(QStringLiteral("Datensicherung"), column_, false, Studio::font(28, QFont::DemiBold)));
+    column->addWidget(
+        text(QString::fromUtf8("Sichere deine Bibliothek und deine Bilder getrennt."), column_, true));
     column->addWidget(divider(column_));
     column->addWidget(
         text(QStringLiteral("Bibliothek sichern"), column_, false, Studio::font(15, QFont::DemiBold)));
-    column->addWidget(text(QString::fromUtf8("Die JSON-Datei enthält Kaufbelege, Preisquellen, Tags, Links und "
-                                             "gewöhnliche Notizen. Sie ist unverschlüsselt. Bilder und "
-                                             "Schlüsselbund-Zugangsdaten sind nicht enthalten."),
-                           column_, true));
+    column->addWidget(
+        text(QString::fromUtf8("Die JSON-Datei enthält Kaufbelege, Preisquellen, Tags, Links und "
+                               "gewöhnliche Notizen. Sie ist unverschlüsselt. Bilder und "
+                               "Schlüsselbund-Zugangsdaten sind nicht enthalten."),
+             column_, true));
 
     auto* backupRow = new QHBoxLayout;
-    auto* exportButton = new StudioPrimaryButton(localized(QString::fromUtf8("Sicherung exportieren …")), column_);
+    auto* exportButton =
+        new StudioPrimaryButton(localized(QString::fromUtf8("Sicherung exportieren …")), column_);
     exportButton->setObjectName(QStringLiteral("export-backup"));
     exportButton->setSymbol("square.and.arrow.up");
-    auto* importButton = button(QString::fromUtf8("Sicherung importieren …"), "square.and.arrow.down", column_);
+    auto* importButton =
+        button(QString::fromUtf8("Sicherung importieren …"), "square.and.arrow.down", column_);
     importButton->setObjectName(QStringLiteral("import-backup"));
     backupRow->addWidget(exportButton);
     backupRow->addWidget(importButton);
@@ -144,12 +151,14 @@ BackupView::BackupView(Store& store, Services services, QWidget* parent)
     box->addWidget(text(QString::fromUtf8("Sicherung geprüft"), preview_, false, Studio::headline()));
     countLine_ = text({}, preview_);
     box->addWidget(countLine_);
-    box->addWidget(text(QString::fromUtf8("Es werden nur fehlende Einträge ergänzt. Vorhandene Einträge haben "
-                                          "Vorrang. Das auf diesem Mac gescannte Plugin-Inventar bleibt "
-                                          "massgebend."),
-                        preview_, true, Studio::font(12)));
+    box->addWidget(
+        text(QString::fromUtf8("Es werden nur fehlende Einträge ergänzt. Vorhandene Einträge haben "
+                               "Vorrang. Das auf diesem Mac gescannte Plugin-Inventar bleibt "
+                               "massgebend."),
+             preview_, true, Studio::font(12)));
     auto* previewRow = new QHBoxLayout;
-    auto* merge = new StudioPrimaryButton(localized(QString::fromUtf8("Fehlende Einträge ergänzen")), preview_);
+    auto* merge =
+        new StudioPrimaryButton(localized(QString::fromUtf8("Fehlende Einträge ergänzen")), preview_);
     merge->setObjectName(QStringLiteral("merge-backup"));
     auto* cancel = new QPushButton(localized(QStringLiteral("Abbrechen")), preview_);
     cancel->setObjectName(QStringLiteral("cancel-backup"));
@@ -166,7 +175,8 @@ BackupView::BackupView(Store& store, Services services, QWidget* parent)
     noticeLayout->setContentsMargins(0, 0, 0, 0);
     auto* infoIcon = new QLabel(noticeRow_);
     infoIcon->setPixmap(
-        SymbolIcons::icon("info.circle", Studio::muted.resolve(StudioAppearance::scheme(this))).pixmap(14, 14));
+        SymbolIcons::icon("info.circle", Studio::muted.resolve(StudioAppearance::scheme(this)))
+            .pixmap(14, 14));
     noticeLayout->addWidget(infoIcon);
     noticeText_ = text({}, noticeRow_, true);
     noticeText_->setObjectName(QStringLiteral("backup-notice"));
@@ -176,15 +186,18 @@ BackupView::BackupView(Store& store, Services services, QWidget* parent)
     column->addWidget(divider(column_));
     column->addWidget(text(QString::fromUtf8("Bilder auf einen anderen Mac übertragen"), column_, false,
                            Studio::font(15, QFont::DemiBold)));
-    column->addWidget(text(QString::fromUtf8("Exportiere den Bilderordner und kopiere ihn auf den zweiten Mac. "
-                                             "Scanne dort die Plugins und wähle «Fehlende Bilder ergänzen». "
-                                             "Vorhandene Bilder bleiben erhalten."),
-                           column_, true));
+    column->addWidget(
+        text(QString::fromUtf8("Exportiere den Bilderordner und kopiere ihn auf den zweiten Mac. "
+                               "Scanne dort die Plugins und wähle «Fehlende Bilder ergänzen». "
+                               "Vorhandene Bilder bleiben erhalten."),
+             column_, true));
     transferRow_ = new QWidget(column_);
     auto* transferLayout = new QHBoxLayout(transferRow_);
     transferLayout->setContentsMargins(0, 0, 0, 0);
-    auto* exportImages = button(QString::fromUtf8("Bilder exportieren …"), "photo.on.rectangle", transferRow_);
-    auto* importImages = button(QString::fromUtf8("Fehlende Bilder ergänzen …"), "square.and.arrow.down", transferRow_);
+    auto* exportImages =
+        button(QString::fromUtf8("Bilder exportieren …"), "photo.on.rectangle", transferRow_);
+    auto* importImages =
+        button(QString::fromUtf8("Fehlende Bilder ergänzen …"), "square.and.arrow.down", transferRow_);
     transferLayout->addWidget(exportImages);
     transferLayout->addWidget(importImages);
     transferLayout->addStretch();
@@ -204,17 +217,19 @@ BackupView::BackupView(Store& store, Services services, QWidget* parent)
     auto* diagnosticsLayout = new QVBoxLayout(diagnostics);
     diagnosticsLayout->setContentsMargins(0, 0, 0, 0);
     diagnosticsLayout->setSpacing(10);
-    diagnosticsLayout->addWidget(text(QString::fromUtf8("Prüft Plugin-Dateien, Bildzuordnungen und Aufnahmefehler. "
-                                                        "Ohne Notizen, Käufe, Zugangsdaten oder Bilddateien. Kein "
-                                                        "automatischer Versand."),
-                                      diagnostics, true));
+    diagnosticsLayout->addWidget(
+        text(QString::fromUtf8("Prüft Plugin-Dateien, Bildzuordnungen und Aufnahmefehler. "
+                               "Ohne Notizen, Käufe, Zugangsdaten oder Bilddateien. Kein "
+                               "automatischer Versand."),
+             diagnostics, true));
     auto* diagnosticsRow = new QHBoxLayout;
     auto* report = button(QString::fromUtf8("Diagnosebericht erstellen …"), "stethoscope", diagnostics);
     diagnosticsRow->addWidget(report);
     diagnosticsRow->addStretch();
     diagnosticsLayout->addLayout(diagnosticsRow);
     connect(report, &QPushButton::clicked, this, &BackupView::writeDiagnostics);
-    column->addWidget(new InlineSection(localized(QStringLiteral("Technischer Diagnosebericht")), diagnostics, column_));
+    column->addWidget(
+        new InlineSection(localized(QStringLiteral("Technischer Diagnosebericht")), diagnostics, column_));
     column->addStretch();
 
     // The busy states behind the transfer row come from several store areas.
@@ -258,7 +273,8 @@ void BackupView::importFile() {
             throw BackupError();
         std::ifstream in(*file, std::ios::binary);
         if (!in)
-            throw files::FileError(files::FileError::Reason::io, file->string() + ": Die Datei ist nicht lesbar.");
+            throw files::FileError(files::FileError::Reason::io,
+                                   file->string() + ": Die Datei ist nicht lesbar.");
         std::ostringstream bytes;
         bytes << in.rdbuf();
         Library decoded = LibraryBackup::decode(bytes.str());

@@ -26,13 +26,15 @@ public:
     // The system panels and the folder opener; tests answer without panels. A chooser answers
     // none when the user cancels.
     struct Services {
-        std::function<std::optional<std::filesystem::path>(const QString& proposedName)> chooseBackupDestination;
+        std::function<std::optional<std::filesystem::path>(const QString& proposedName)>
+            chooseBackupDestination;
         std::function<std::optional<std::filesystem::path>()> chooseBackupFile;
         std::function<void(const std::filesystem::path& folder)> openFolder;
         // Builds the diagnostics report of a library folder; runs away from the UI thread and
         // may throw. Unset: the page says the report is not available.
         std::function<std::string(const std::filesystem::path& libraryFolder)> diagnosticsReport;
-        std::function<std::optional<std::filesystem::path>(const QString& proposedName)> chooseReportDestination;
+        std::function<std::optional<std::filesystem::path>(const QString& proposedName)>
+            chooseReportDestination;
     };
 
     BackupView(Store& store, Services services, QWidget* parent = nullptr);

@@ -167,9 +167,10 @@ std::unique_ptr<DAWInsertController> makeApplicationInsertController(const platf
     });
     const std::weak_ptr<FLStudioConnection> flStudio = connections.flStudio;
     auto driver = std::make_shared<DAWHostInsertBridge>(std::move(connections));
-    context.connectReaper = [bridge = std::weak_ptr<DAWHostInsertBridge>(driver)]() -> QCoro::Task<> {
+    context.connectReaper =
+        [bridge = std::weak_ptr<DAWHostInsertBridge>(driver)](std::stop_token cancel) -> QCoro::Task<> {
         if (auto held = bridge.lock()) {
-            auto connection = held->connectReaper();
+            auto connection = held->connectReaper(cancel);
             co_await std::move(connection);
         }
     };

@@ -20,6 +20,7 @@ public:
                        bool always)>
         toast;
     std::function<void(DAWPermissionGuide, bool)> guide;
+    std::function<void(DAWTarget)> setupGuide;
     std::function<void(const std::string&)> pendingStart;
 
     void record(Outcome outcome, const std::string& source, const std::optional<std::string>& plugin,
@@ -40,6 +41,10 @@ public:
     void showPermissionGuide(DAWPermissionGuide which, bool autoOpenSettings) override {
         if (guide)
             guide(which, autoOpenSettings);
+    }
+    void openSetupGuide(DAWTarget target) override {
+        if (setupGuide)
+            setupGuide(target);
     }
     void openPendingStart(const std::string& source) override {
         if (pendingStart)

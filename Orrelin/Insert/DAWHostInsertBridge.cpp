@@ -68,13 +68,17 @@ DAWHostInsertBridge::onQueue(DAWTarget target, std::shared_ptr<Connection> conne
     }
 }
 
-QCoro::Task<> DAWHostInsertBridge::connectReaper() {
+QCoro::Task<> DAWHostInsertBridge::connectReaper(std::stop_token cancel) {
     std::shared_ptr<std::function<void(std::stop_token)>> connect;
     if (connections_.connectReaper)
         connect = std::make_shared<std::function<void(std::stop_token)>>(connections_.connectReaper);
     auto task = onQueue(DAWTarget::reaper, std::move(connect),
-                        [](std::function<void(std::stop_token)>& run, std::stop_token stop) {
-                            run(stop);
+                        [cancel](std::function<void(std::stop_token)>& run, std::stop_token stop) {
+                            // Either the quit or the user's cancel ends the wait.
+                            std::stop_source either;
+                            std::stop_callback onQuit(stop, [&either] { either.request_stop(); });
+                            std::stop_callback onCancel(cancel, [&either] { either.request_stop(); });
+                            run(either.get_token());
                             return true;
                         });
     co_await std::move(task);

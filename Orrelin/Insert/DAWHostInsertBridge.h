@@ -74,7 +74,8 @@ public:
     // calls to return. Later calls are cancelled before they reach their bridge.
     void stop();
     // The REAPER connection on REAPER's queue; throws its reason, or the missing-bridge refusal.
-    QCoro::Task<> connectReaper();
+    // Ends early with CancellationError once `cancel` asks it to.
+    QCoro::Task<> connectReaper(std::stop_token cancel = {});
 
     // Hands the declined offer to its DAW's connection on that DAW's queue; does not wait.
     void discardSteinbergOffer(const SteinbergEndOffer& offer);

@@ -95,8 +95,11 @@ InsertController::Progress DAWInsertController::progress() const {
     progress.needsReaperSetup = needsReaperSetup_;
     progress.needsPermission = needsPermission_;
     progress.needsScreenRecording = needsScreenRecording_;
+    progress.cancellable = busy_ && reaperCancel_.has_value();
     if (!message_.empty())
         progress.message = message_;
+    if (messageTarget_ && message_.find(DAWInsertError::setupGuideHint) != std::string::npos)
+        progress.setupGuide = messageTarget_;
     return progress;
 }
 
@@ -113,6 +116,12 @@ void DAWInsertController::setAvailability(DAWInsertAvailability availability) {
     if (availability == availability_)
         return;
     availability_ = std::move(availability);
+    // A DAW has opened: the hint about it replaces the request to open one.
+    if (!availability_.running.empty()) {
+        if (!busy_ && !openDAWRefusal_.empty() && message_ == openDAWRefusal_)
+            message_.clear();
+        openDAWRefusal_.clear();
+    }
     changed();
 }
 
@@ -138,6 +147,7 @@ void DAWInsertController::insert(const Plugin& plugin, std::vector<std::string> 
     }
     // 2. A new request.
     pluginID_ = plugin.id;
+    messageTarget_ = target;
     succeeded_ = false;
     needsPermission_ = false;
     needsReaperSetup_ = false;
@@ -225,6 +235,7 @@ void DAWInsertController::stop(const Plugin& plugin, DAWTarget target, const std
     pluginID_ = plugin.id;
     succeeded_ = false;
     message_ = text;
+    messageTarget_ = target;
     context_.feedback.record(Outcome::failed, insertSource, plugin.name, target, text);
     context_.feedback.showToastIfInBackground(text, ToastKind::failure, std::nullopt);
     changed();

@@ -60,8 +60,9 @@ public:
         // The privacy permissions, asked at each request.
         std::function<bool()> accessibilityTrusted = {};
         std::function<bool()> screenCapturePreflight = {};
-        // Installs and starts REAPER's bridge script; throws the reason it could not.
-        std::function<QCoro::Task<>()> connectReaper = {};
+        // Installs and starts REAPER's bridge script; throws the reason it could not, and
+        // CancellationError once the token asks it to stop.
+        std::function<QCoro::Task<>(std::stop_token)> connectReaper = {};
         // Tells the Cubase or Nuendo connection to drop a declined end offer.
         std::function<void(const SteinbergEndOffer&)> discardSteinbergOffer = {};
         // The Quick Deck's hand-over for card inserts into Pro Tools, Cubase and Nuendo; unset, the
@@ -141,9 +142,11 @@ public:
     // --- Feedback dismissal and REAPER connection ---
     void dismissFeedback() override;
     void connectReaper() override;
+    void cancelReaperConnection() override;
     void showPermissionGuide(DAWPermissionGuide guide) override {
         context_.feedback.showPermissionGuide(guide, true);
     }
+    void openSetupGuide(DAWTarget target) override { context_.feedback.openSetupGuide(target); }
 
     // --- What the store and the views ask through the store's seam ---
     void setOnUse(UseCallback callback) override { onUse_ = std::move(callback); }
@@ -200,6 +203,8 @@ private:
     bool busy_ = false;
     std::optional<std::string> pluginID_;
     std::string message_;
+    // The DAW the message is about, when it is about one.
+    std::optional<DAWTarget> messageTarget_;
     std::optional<SlotOffer> slotOffer_;
     bool succeeded_ = false;
     std::optional<SteinbergEndOffer> steinbergEndRequest_;
@@ -212,6 +217,10 @@ private:
     UseCallback onUse_;
     CategoryLookup categoryLookup_;
     std::string busyPluginName_;
+    // The running REAPER connection's cancel.
+    std::optional<std::stop_source> reaperCancel_;
+    // The last "open a DAW" refusal, replaced by the placement hint once a DAW opens.
+    std::string openDAWRefusal_;
     std::optional<platform::Clock::MonotonicTime> lastPlacementReport_;
     // Last, so that it ends before the state it publishes into.
     std::unique_ptr<DAWApplicationWatch> applicationWatch_;

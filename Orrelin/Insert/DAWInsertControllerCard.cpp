@@ -109,10 +109,12 @@ void DAWInsertController::insertFromArtwork(std::vector<Plugin> plugins, Categor
         text = "«" + name + "» passt nicht zu " + titles + ". " + reason;
     } else {
         text = "Öffne eine DAW, um «" + name + "» einzusetzen.";
+        openDAWRefusal_ = text;
     }
     if (first)
         pluginID_ = first->id;
     message_ = text;
+    messageTarget_.reset();
     context_.feedback.record(Outcome::ignored, cardSource,
                              first ? std::optional<std::string>(first->name) : std::nullopt, std::nullopt,
                              text);

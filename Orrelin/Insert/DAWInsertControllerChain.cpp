@@ -46,6 +46,7 @@ QCoro::Task<std::string> DAWInsertController::insertChain(std::vector<ChainEffec
     needsReaperSetup_ = false;
     needsScreenRecording_ = false;
     message_ = "Setze «" + name + "» ein …";
+    messageTarget_ = target;
     if (!instance.active)
         context_.workspace.yieldActivation(instance.pid);
     changed();

@@ -93,14 +93,22 @@ void DAWInsertController::connectReaper() {
     if (busy_)
         return;
     busy_ = true;
+    reaperCancel_.emplace();
     message_ = "Verbinde REAPER …";
+    messageTarget_ = DAWTarget::reaper;
     changed();
     runReaperConnection();
+}
+
+void DAWInsertController::cancelReaperConnection() {
+    if (reaperCancel_)
+        reaperCancel_->request_stop();
 }
 
 QCoro::Task<> DAWInsertController::runReaperConnection() {
     const std::stop_token alive = lifetime_.token();
     auto connect = context_.connectReaper;
+    const std::stop_token cancel = reaperCancel_ ? reaperCancel_->get_token() : std::stop_token();
     std::exception_ptr failure;
     if (!co_await context_.scheduler.sleep(Scheduler::Duration::zero())) {
         failure = std::make_exception_ptr(CancellationError());
@@ -109,14 +117,20 @@ QCoro::Task<> DAWInsertController::runReaperConnection() {
             if (!connect)
                 throw DAWInsertError::unavailable(
                     "Die REAPER-Verbindung ist in dieser Version noch nicht verfügbar.");
-            co_await connect();
+            co_await connect(cancel);
         } catch (...) {
             failure = std::current_exception();
         }
     }
     if (alive.stop_requested())
         co_return;
-    if (failure) {
+    reaperCancel_.reset();
+    if (failure && isCancellation(failure)) {
+        message_ =
+            "REAPER-Verbindung abgebrochen. Klicke auf «REAPER verbinden», um es nochmals zu versuchen.";
+        // The way forward stays offered.
+        needsReaperSetup_ = true;
+    } else if (failure) {
         message_ = insertErrorText(failure);
     } else {
         needsReaperSetup_ = false;

@@ -35,6 +35,8 @@ public:
     virtual void showToastIfInBackground(const std::string& text, ToastKind kind,
                                          std::optional<SlotChoice> choice) = 0;
     virtual void showPermissionGuide(DAWPermissionGuide guide, bool autoOpenSettings) = 0;
+    // Opens the settings' setup guide on the DAW's panel.
+    virtual void openSetupGuide(DAWTarget target) { (void)target; }
     // Starts the clock of a source without a "started" line; its next record carries the time.
     virtual void openPendingStart(const std::string& source) { (void)source; }
 };

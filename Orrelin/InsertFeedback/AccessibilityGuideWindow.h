@@ -1,9 +1,11 @@
 #pragma once
 // The guide for a missing privacy permission an insert needs (Accessibility, Screen Recording):
-// one floating panel at a time, brought to the front again for the same permission. On Linux no
-// DAW of these runs and no such permission exists to grant, so the guide says that plainly; the
-// desktop has no settings pane to open beside it.
+// one floating panel at a time, brought to the front again for the same permission; the other
+// permission's guide closes it first. Its content is the guide view. This desktop has no privacy
+// pane to open beside it, so the view shows the pane's path as text.
 
+#include "Orrelin/Support/Scheduler.h"
+#include "Platform/Permissions.h"
 #include "Platform/SystemAppearance.h"
 #include "PluginCore/Insert/DAWPermissionGuide.h"
 
@@ -14,24 +16,34 @@
 
 namespace qel {
 
+class AccessibilityGuideView;
+
 class AccessibilityGuideWindow final {
 public:
-    explicit AccessibilityGuideWindow(platform::SystemAppearance& appearance);
+    AccessibilityGuideWindow(platform::SystemAppearance& appearance, Scheduler& scheduler,
+                             platform::Permissions& permissions);
     ~AccessibilityGuideWindow();
     AccessibilityGuideWindow(const AccessibilityGuideWindow&) = delete;
     AccessibilityGuideWindow& operator=(const AccessibilityGuideWindow&) = delete;
 
     void show(DAWPermissionGuide guide, bool autoOpenSettings);
+    // Closes the open panel, if any.
+    void close();
 
     QWidget* panel() const { return panel_; }
+    AccessibilityGuideView* view() const;
     std::optional<DAWPermissionGuide> shown() const;
 
     static QString title(DAWPermissionGuide guide);
-    static QString explanation(DAWPermissionGuide guide);
+    // Where the panel's frame is remembered.
+    static QString autosaveName(DAWPermissionGuide guide);
 
 private:
     platform::SystemAppearance& appearance_;
+    Scheduler& scheduler_;
+    platform::Permissions& permissions_;
     QPointer<QWidget> panel_;
+    QPointer<QWidget> view_;
     DAWPermissionGuide guide_ = DAWPermissionGuide::accessibility;
 };
 

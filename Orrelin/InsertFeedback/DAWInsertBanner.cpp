@@ -7,12 +7,15 @@
 #include "Orrelin/StyleKit/SymbolIcons.h"
 
 #include <QBoxLayout>
+#include <QCoreApplication>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPalette>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QToolButton>
+#include <functional>
 
 namespace qel {
 
@@ -56,6 +59,35 @@ InsertStatusIcon* statusIcon(const InsertController::Progress& progress, Adaptiv
     return icon;
 }
 
+// Escape in the button's window, wherever the focus is (a search field would take it as a
+// shortcut of its own): ends the wait while the button lives.
+class EscapeCancels final : public QObject {
+public:
+    EscapeCancels(QWidget* button, std::function<void()> cancel)
+        : QObject(button), button_(button), cancel_(std::move(cancel)) {
+        if (QCoreApplication* application = QCoreApplication::instance())
+            application->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() != Qt::Key_Escape || key->modifiers() != Qt::NoModifier)
+            return false;
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (!widget || !button_->isVisible() || widget->window() != button_->window())
+            return false;
+        cancel_();
+        return true;
+    }
+
+private:
+    QWidget* button_;
+    std::function<void()> cancel_;
+};
+
 // Items 3 to 6 of both views: the slot buttons and the three follow-up buttons.
 void addFollowUps(InsertController& controller, const InsertController::Progress& progress,
                   QBoxLayout* layout, QWidget* parent) {
@@ -65,6 +97,16 @@ void addFollowUps(InsertController& controller, const InsertController::Progress
             offer->setObjectName(QStringLiteral("insertSlots"));
             layout->addWidget(offer);
         }
+    if (progress.busy && progress.cancellable) {
+        // The connection waits for REAPER up to a quarter of a minute: the user may stop it.
+        auto* cancel = new QPushButton(QStringLiteral("Abbrechen"), parent);
+        cancel->setObjectName(QStringLiteral("cancelReaperConnection"));
+        cancel->setToolTip(QStringLiteral("Verbindung abbrechen (Esc)"));
+        QObject::connect(cancel, &QPushButton::clicked, parent,
+                         [&controller] { controller.cancelReaperConnection(); });
+        new EscapeCancels(cancel, [&controller] { controller.cancelReaperConnection(); });
+        layout->addWidget(cancel);
+    }
     if (progress.needsReaperSetup) {
         auto* connect = new QPushButton(QStringLiteral("REAPER verbinden"), parent);
         connect->setObjectName(QStringLiteral("connectReaper"));
@@ -72,6 +114,15 @@ void addFollowUps(InsertController& controller, const InsertController::Progress
         QObject::connect(connect, &QPushButton::clicked, parent,
                          [&controller] { controller.connectReaper(); });
         layout->addWidget(connect);
+    }
+    // The message sends the user to the setup guide: one click takes them there, on that DAW.
+    if (progress.setupGuide) {
+        auto* setup = new QPushButton(QStringLiteral("Einrichtung öffnen"), parent);
+        setup->setObjectName(QStringLiteral("openSetupGuide"));
+        setup->setEnabled(!progress.busy);
+        QObject::connect(setup, &QPushButton::clicked, parent,
+                         [&controller, target = *progress.setupGuide] { controller.openSetupGuide(target); });
+        layout->addWidget(setup);
     }
     auto small = [&](const QString& title, const char* name, DAWPermissionGuide guide) {
         auto* button = new QPushButton(title, parent);
@@ -191,15 +242,29 @@ void DAWInsertBanner::rebuild() {
     line.setColor(QPalette::Window, Studio::border.resolve(scheme));
     divider_->setPalette(line);
 
+    // The icon and the close button keep to the top corners; between them the message wraps as
+    // wide as there is room, with the follow-ups beside it or below it.
     auto* content = new QWidget(strip_);
     content->setObjectName(QStringLiteral("insertBannerContent"));
-    auto* layout = new QBoxLayout(QBoxLayout::LeftToRight, content);
+    auto* layout = new QHBoxLayout(content);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(statusIcon(progress, Studio::accent, content));
-    auto* message = messageLabel(*progress.message, content);
+    layout->setSpacing(9);
+    layout->addWidget(statusIcon(progress, Studio::accent, content), 0, Qt::AlignTop);
+    auto* body = new QWidget(content);
+    body->setObjectName(QStringLiteral("insertBannerBody"));
+    auto* bodyLayout = new QBoxLayout(QBoxLayout::LeftToRight, body);
+    bodyLayout->setContentsMargins(0, 0, 0, 0);
+    auto* message = messageLabel(*progress.message, body);
     message->setStyleSheet(QStringLiteral("color: %1;").arg(colorCss(Studio::primaryText.resolve(scheme))));
-    layout->addWidget(message, 1);
-    addFollowUps(controller_, progress, layout, content);
+    bodyLayout->addWidget(message, 1);
+    auto* followUps = new QWidget(body);
+    followUps->setObjectName(QStringLiteral("insertBannerFollowUps"));
+    auto* followLayout = new QBoxLayout(QBoxLayout::LeftToRight, followUps);
+    followLayout->setContentsMargins(0, 0, 0, 0);
+    addFollowUps(controller_, progress, followLayout, followUps);
+    followUps->setVisible(followLayout->count() > 0);
+    bodyLayout->addWidget(followUps);
+    layout->addWidget(body, 1);
     if (!progress.busy) {
         auto* close = new QToolButton(content);
         close->setObjectName(QStringLiteral("closeInsertMessage"));
@@ -208,10 +273,13 @@ void DAWInsertBanner::rebuild() {
         close->setToolTip(QStringLiteral("Meldung schliessen"));
         close->setAccessibleName(QStringLiteral("Insert-Meldung schliessen"));
         connect(close, &QToolButton::clicked, this, [this] { controller_.dismissFeedback(); });
-        layout->addWidget(close);
+        layout->addWidget(close, 0, Qt::AlignTop);
     }
     strip_->layout()->addWidget(content);
     content_ = content;
+    body_ = body;
+    message_ = message;
+    followUps_ = followUps;
     arrange();
     updateGeometry();
 }
@@ -222,29 +290,36 @@ void DAWInsertBanner::resizeEvent(QResizeEvent* event) {
 }
 
 void DAWInsertBanner::arrange() {
-    if (!content_)
+    if (!content_ || !body_ || !message_ || !followUps_)
         return;
     auto* layout = static_cast<QBoxLayout*>(content_->layout());
-    // The row when every item fits at its ideal width, the message on one line; else a column.
-    int needed = 0;
-    int items = 0;
+    int fixed = 0; // icon and close button
     for (int i = 0; i < layout->count(); ++i)
-        if (QWidget* widget = layout->itemAt(i)->widget()) {
-            if (auto* label = qobject_cast<QLabel*>(widget))
-                needed += label->fontMetrics().horizontalAdvance(label->text()) + 4;
-            else
-                needed += widget->sizeHint().width();
-            ++items;
-        }
-    needed += 9 * std::max(0, items - 1);
-    const int room = width() - 32;
-    const bool row = room >= needed;
-    row_ = row;
-    layout->setDirection(row ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
-    layout->setSpacing(row ? 9 : 8);
-    for (int i = 0; i < layout->count(); ++i)
-        layout->setAlignment(layout->itemAt(i)->widget(), row ? Qt::Alignment(Qt::AlignVCenter)
-                                                              : Qt::Alignment(Qt::AlignLeft | Qt::AlignTop));
+        if (QWidget* widget = layout->itemAt(i)->widget(); widget && widget != body_)
+            fixed += widget->sizeHint().width() + layout->spacing();
+    const int room = std::max(0, width() - 32 - fixed);
+    auto* followLayout = static_cast<QBoxLayout*>(followUps_->layout());
+    followLayout->setDirection(QBoxLayout::LeftToRight);
+    followLayout->setSpacing(9);
+    // Their width side by side, whether or not the new content is on screen yet.
+    followLayout->invalidate();
+    const int buttons = followLayout->count() > 0 ? followLayout->sizeHint().width() : 0;
+    // The row when the message fits on one line beside the follow-ups; else the follow-ups go
+    // below it, one under the other at its leading edge.
+    const int messageWidth = message_->fontMetrics().horizontalAdvance(message_->text()) + 4;
+    row_ = messageWidth + (buttons ? buttons + 9 : 0) <= room;
+    auto* bodyLayout = static_cast<QBoxLayout*>(body_->layout());
+    bodyLayout->setDirection(row_ ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+    bodyLayout->setSpacing(row_ ? 9 : 8);
+    bodyLayout->setAlignment(followUps_, row_ ? Qt::Alignment(Qt::AlignVCenter)
+                                              : Qt::Alignment(Qt::AlignLeft | Qt::AlignTop));
+    if (!row_) {
+        followLayout->setDirection(QBoxLayout::TopToBottom);
+        followLayout->setSpacing(6);
+        for (int i = 0; i < followLayout->count(); ++i)
+            if (QWidget* widget = followLayout->itemAt(i)->widget())
+                followLayout->setAlignment(widget, Qt::AlignLeft);
+    }
 }
 
 // --- The plug-in feedback ---

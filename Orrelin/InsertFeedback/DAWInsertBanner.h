@@ -59,6 +59,9 @@ private:
     QWidget* strip_ = nullptr;
     QWidget* divider_ = nullptr;
     QPointer<QWidget> content_;
+    QPointer<QWidget> body_;
+    QPointer<QLabel> message_;
+    QPointer<QWidget> followUps_;
     bool row_ = true;
 };
 

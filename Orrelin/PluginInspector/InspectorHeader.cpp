@@ -97,6 +97,8 @@ PluginManageMenu PluginManageMenu::of(Store& store, const Plugin& plugin,
     const bool audioEffect = !contains(categories, rawValue(PluginCategory::instrument)) &&
                              !contains(categories, rawValue(PluginCategory::midi));
     menu.retakeAAX = capturable && has(formats, PluginFormat::aax) && audioEffect;
+    menu.captureAU = has(formats, PluginFormat::au);
+    menu.captureEnabled = !store.captures().capturingPluginID() && !store.captures().auBatchRunning();
     return menu;
 }
 

@@ -61,10 +61,13 @@ struct PluginManageMenu {
     static constexpr const char* retakePluginsTitle = "Bild neu aufnehmen (AU/VST3) …";
     static constexpr const char* retakeAAXTitle = "Bild neu aufnehmen (Pro Tools) …";
     static constexpr const char* makerImagesTitle = "Herstellerbilder neu laden";
+    static constexpr const char* captureTitle = "AU-Interface aufnehmen …";
 
     bool refreshEnabled = false;
-    bool retakePlugins = false; // an AU or VST3 plug-in that is neither a system component nor a shell
-    bool retakeAAX = false;     // an AAX plug-in that is an audio effect
+    bool retakePlugins = false;  // an AU or VST3 plug-in that is neither a system component nor a shell
+    bool retakeAAX = false;      // an AAX plug-in that is an audio effect
+    bool captureAU = false;      // an Audio Unit: its interface can be captured singly
+    bool captureEnabled = false; // no capture or batch runs
 
     static PluginManageMenu of(Store& store, const Plugin& plugin,
                                const std::vector<std::string>& categories);

@@ -1,5 +1,6 @@
 #include "Orrelin/PluginInspector/InspectorTitleRow.h"
 
+#include <QEvent>
 #include <QResizeEvent>
 #include <algorithm>
 
@@ -53,11 +54,23 @@ int InspectorTitleRow::heightForWidth(int width) const {
     return std::max(f.heading.bottom(), f.actions.bottom()) + 1;
 }
 
-void InspectorTitleRow::resizeEvent(QResizeEvent* event) {
-    const Frames f = frames(event->size().width());
+void InspectorTitleRow::place() {
+    const Frames f = frames(width());
     heading_->setGeometry(f.heading);
     actions_->setGeometry(f.actions);
+}
+
+void InspectorTitleRow::resizeEvent(QResizeEvent* event) {
+    place();
     QWidget::resizeEvent(event);
+}
+
+bool InspectorTitleRow::event(QEvent* event) {
+    if (event->type() == QEvent::LayoutRequest) {
+        updateGeometry();
+        place();
+    }
+    return QWidget::event(event);
 }
 
 } // namespace qel

@@ -32,6 +32,8 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    // A heading or actions that change size lay the row out again, whatever the width.
+    bool event(QEvent* event) override;
 
 private:
     struct Frames {
@@ -39,6 +41,7 @@ private:
         QRect actions;
     };
     Frames frames(int width) const;
+    void place();
 
     QWidget* heading_;
     QWidget* actions_;

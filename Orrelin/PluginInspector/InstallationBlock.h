@@ -78,7 +78,7 @@ struct InstallationRow {
     static constexpr const char* waveShellText =
         "Über installierte WaveShell zugeordnet · in Pro Tools ungeprüft";
     static constexpr const char* detailsTitle = "Dateipfad & technische Details";
-    static constexpr const char* revealTitle = "Im Finder zeigen";
+    static constexpr const char* revealTitle = "Im Dateimanager zeigen";
 
     bool operator==(const InstallationRow&) const = default;
 };

@@ -4,11 +4,13 @@
 #include "Orrelin/Maintenance/ManufacturerCollectionLink.h"
 #include "Orrelin/PluginInspector/DetailBlock.h"
 #include "Orrelin/PluginInspector/DetailField.h"
+#include "Orrelin/PluginInspector/InspectorCategoryChips.h"
 #include "Orrelin/PluginInspector/InspectorHeader.h"
 #include "Orrelin/PluginInspector/InspectorTitleRow.h"
 #include "Orrelin/PluginInspector/InstallationBlock.h"
 #include "Orrelin/PluginInspector/LinksBlock.h"
 #include "Orrelin/PluginInspector/PluginInspector.h"
+#include "Orrelin/Store/InsertUnavailableSummary.h"
 #include "Orrelin/Store/Store.h"
 #include "Orrelin/StyleKit/CategoryBadge.h"
 #include "Orrelin/StyleKit/CategoryBadges.h"
@@ -412,6 +414,10 @@ PluginInspectorView::PluginInspectorView(Store& store, PluginInspector& inspecto
         column->addWidget(section);
     }
     column->addStretch(1);
+    // The sections take the width the inspector has, never more: a row that needs more is
+    // squeezed inside its section instead of pushing the whole inspector, the header and its
+    // insert feedback with it, past the window's edge.
+    content_->setSizePolicy(QSizePolicy::Ignored, content_->sizePolicy().verticalPolicy());
     scroll_->setWidget(content_);
     frame->addWidget(scroll_, 1);
 
@@ -589,6 +595,34 @@ QHBoxLayout* row(int spacing) {
 
 } // namespace
 
+void PluginInspectorView::followInsertAvailability(QPushButton* button, const Plugin& plugin) {
+    InsertController& controller = store_.dawInsertion();
+    Store* store = &store_;
+    QPointer<QPushButton> shown(button);
+    auto update = [shown, store, plugin] {
+        if (!shown)
+            return;
+        const InsertController& insertion = store->dawInsertion();
+        const auto categories = [store](const Plugin& p) { return store->queries().categories(p); };
+        const auto targets = insertion.fittingTargets({plugin}, categories);
+        shown->setEnabled(!targets.empty() && !insertion.progress().busy);
+        if (targets.empty()) {
+            shown->setToolTip(
+                QString::fromStdString(insertUnavailableSummary(insertion, {plugin}, categories)));
+        } else if (auto target = insertion.automaticTarget(targets)) {
+            shown->setToolTip(QStringLiteral("In ") + QString::fromStdString(daw::title(*target)) +
+                              QStringLiteral(" einsetzen. ") +
+                              QString::fromStdString(daw::insertPlacementHint(*target)));
+        } else {
+            shown->setToolTip(QStringLiteral("Mehrere DAWs sind offen. Wechsle kurz in die Ziel-DAW."));
+        }
+    };
+    update();
+    const std::size_t observation = controller.observe(update);
+    connect(button, &QObject::destroyed, this,
+            [&controller, observation] { controller.unobserve(observation); });
+}
+
 void PluginInspectorView::rebuildHeader() {
     InspectorHeader header = InspectorHeader::of(store_, inspector_);
     if (shownHeader_ == header)
@@ -623,12 +657,6 @@ void PluginInspectorView::rebuildHeader() {
     makerRow->addWidget(stars);
     makerRow->addStretch(1);
     heading->addWidget(makerRowBody);
-    // Where a one-click insert would go, and the insert message about this plug-in.
-    if (header.allowsInsertion)
-        heading->addWidget(
-            new PluginInsertFeedback(store_.dawInsertion(), plugin, [store](const Plugin& shown) {
-                return store->queries().categories(shown);
-            }));
     auto* actionsBody = new QWidget;
     actionsBody->setObjectName(QStringLiteral("primary-actions"));
     auto* actions = row(8);
@@ -647,8 +675,16 @@ void PluginInspectorView::rebuildHeader() {
     if (header.allowsInsertion) {
         auto* insert = new SmallButton(localized("Einsetzen"));
         insert->setObjectName(QStringLiteral("insert"));
-        connect(insert, &QPushButton::clicked, this,
-                [store, plugin] { store->dawInsertion().insert({plugin}); });
+        connect(insert, &QPushButton::clicked, this, [store, plugin] {
+            // As the card's insert: the same availability, the same refusal.
+            if (auto reason = store->insertBlockedReason()) {
+                store->notices().setStatus(*reason);
+                return;
+            }
+            store->dawInsertion().insertFromArtwork(
+                {plugin}, [store](const Plugin& shown) { return store->queries().categories(shown); });
+        });
+        followInsertAvailability(insert, plugin);
         actions->addWidget(insert, 0, Qt::AlignTop);
     }
     auto* titleRow = new InspectorTitleRow(headingBody, actionsBody, [name, makerRowBody] {
@@ -660,15 +696,21 @@ void PluginInspectorView::rebuildHeader() {
     });
     titleRow->setObjectName(QStringLiteral("title-row"));
     headerColumn_->addWidget(titleRow);
+    // Where a one-click insert would go, and the insert message about this plug-in: a row of its
+    // own across the inspector, growing with its text.
+    if (header.allowsInsertion)
+        headerColumn_->addWidget(
+            new PluginInsertFeedback(store_.dawInsertion(), plugin, [store](const Plugin& shown) {
+                return store->queries().categories(shown);
+            }));
 
     // Categories and formats.
     auto* categories = row(10);
     const auto browse = inspector_.inputs().browseCategory;
-    auto* badges = new CategoryBadgesWidget(CategoryBadges(header.categories, Qt::AlignLeft, browse, false));
-    badges->setFixedHeight(static_cast<int>(CategoryBadges::height));
-    categories->addWidget(badges, 1);
+    // Every category shows: the badges take further lines when the inspector is narrow.
+    categories->addWidget(new InspectorCategoryChips(header.categories, browse), 1);
     for (const std::string& format : header.formats)
-        categories->addWidget(new FormatLabel(QString::fromStdString(format)));
+        categories->addWidget(new FormatLabel(QString::fromStdString(format)), 0, Qt::AlignTop);
     headerColumn_->addLayout(categories);
 
     if (!header.subtypes.empty()) {
@@ -743,6 +785,13 @@ void PluginInspectorView::rebuildHeader() {
             });
         refreshMenu->addAction(localized(PluginManageMenu::makerImagesTitle), this,
                                [store, plugin] { PluginManageMenu::reloadMakerImages(*store, plugin); });
+        if (header.manageMenu->captureAU) {
+            // The single capture of this plug-in's interface, in its own window.
+            QAction* capture = menu->addAction(localized(PluginManageMenu::captureTitle), this,
+                                               [store, plugin] { store->openCaptureWindow(plugin); });
+            capture->setObjectName(QStringLiteral("capture-au"));
+            capture->setEnabled(header.manageMenu->captureEnabled);
+        }
         column->addWidget(manage, 0, Qt::AlignLeft);
         management->addLayout(column);
     }

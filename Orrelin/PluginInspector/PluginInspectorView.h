@@ -90,6 +90,8 @@ private:
     void refresh();
     // Each rebuilds its block only when what it shows differs from the widgets on screen.
     void rebuildHeader();
+    // Enables the insert button as the card's insert is, with its reason, as the DAWs come and go.
+    void followInsertAvailability(QPushButton* button, const Plugin& plugin);
     void rebuildInstallations();
     void refreshLinks();
     void applyColors();

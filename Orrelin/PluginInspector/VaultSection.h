@@ -20,7 +20,7 @@ class VaultSection {
 public:
     enum class State { locked, unlocking, loading, loadFailed, editing };
 
-    static constexpr const char* title = "Zugangsdaten geschützt auf diesem Mac";
+    static constexpr const char* title = "Zugangsdaten geschützt auf diesem Computer";
     static constexpr const char* unlockedSymbol = "lock.open";
     static constexpr const char* lockedSymbol = "lock.shield";
     static constexpr const char* editingHint =

@@ -26,7 +26,8 @@ bool GeneralSettings::storedBool(const QString& key, bool fallback) const {
 }
 
 QString GeneralSettings::languageName() const {
-    return languageName(services_.localizations, icu::Locale::getDefault().getName());
+    // The settings speak German whatever the system's locale is.
+    return languageName(services_.localizations, "de");
 }
 
 QString GeneralSettings::languageName(const std::vector<std::string>& localizations,

@@ -98,10 +98,10 @@ public:
     struct Texts {
         static inline const QString appearanceSection = QStringLiteral("Darstellung");
         static inline const QString language = QStringLiteral("App-Sprache");
-        static inline const QString languagePath = QStringLiteral(
-            "macOS → Systemeinstellungen → Allgemein → Sprache & Region → Programme → Vellumo");
+        static inline const QString languagePath =
+            QStringLiteral("Einstellungen deines Desktops → Region & Sprache → Sprache der Sitzung");
         static inline const QString colorScheme = QStringLiteral("Farbschema");
-        static inline const QString automatic = QStringLiteral("Automatisch (macOS)");
+        static inline const QString automatic = QStringLiteral("Automatisch (wie der Desktop)");
         static inline const QString light = QStringLiteral("Hell");
         static inline const QString dark = QStringLiteral("Dunkel");
         static inline const QString systemComponents =

@@ -55,6 +55,8 @@ void PreferencesView::syncTab() {
     tabBar_->sync();
     if (model_.tab() != shown_)
         build();
+    else if (guide_)
+        guide_->bindingsChanged();
 }
 
 void PreferencesView::build() {
@@ -64,9 +66,11 @@ void PreferencesView::build() {
         content_->deleteLater();
         content_->hide();
     }
+    guide_ = nullptr;
     if (PreferencesViewModel::content(shown_) == PreferencesViewModel::Content::guide) {
-        content_ = frame(parts_.connectionView ? parts_.connectionView(model_.bindings()) : nullptr,
-                         PendingFeatureNote::setupGuide());
+        QWidget* guide = parts_.connectionView ? parts_.connectionView(model_.bindings()) : nullptr;
+        guide_ = dynamic_cast<GuideBindingsFollower*>(guide);
+        content_ = frame(guide, PendingFeatureNote::setupGuide());
     } else {
         auto* scroll = new QScrollArea;
         scroll->setFrameShape(QFrame::NoFrame);

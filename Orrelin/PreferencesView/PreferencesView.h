@@ -19,6 +19,13 @@ class DirectUpdater;
 class SettingsTabBar;
 class Store;
 
+// A setup guide that follows its bound DAW and step when they change outside it.
+class GuideBindingsFollower {
+public:
+    virtual ~GuideBindingsFollower() = default;
+    virtual void bindingsChanged() = 0;
+};
+
 // The views of other areas that the panel shows; each makes a fresh widget. Unset, the panel leaves
 // an empty frame in their place.
 struct PreferencesParts {
@@ -44,7 +51,8 @@ public:
     QWidget* content() const { return content_; }
     // The tab shown now.
     SettingsTab shownTab() const { return shown_; }
-    // Shows the bound tab when it was changed outside the panel.
+    // Shows the bound tab when it was changed outside the panel; the guide shown follows its
+    // bindings.
     void syncTab();
 
 private:
@@ -59,6 +67,7 @@ private:
     SettingsTabBar* tabBar_;
     QVBoxLayout* column_;
     QWidget* content_ = nullptr;
+    GuideBindingsFollower* guide_ = nullptr;
     SettingsTab shown_ = SettingsTab::general;
 };
 

@@ -3,6 +3,7 @@
 #include "Orrelin/Store/Store.h"
 #include "PluginCore/Classification/ChannelVariants.h"
 #include "PluginCore/QuickDeck/QuickDeckSlots.h"
+#include "PluginCore/Support/DiagnosticLog.h"
 
 #include <QByteArray>
 #include <QStringList>
@@ -10,6 +11,7 @@
 #include <QVariantList>
 #include <QVariantMap>
 #include <algorithm>
+#include <filesystem>
 
 namespace qel {
 
@@ -151,6 +153,15 @@ void QuickDeck::reloadSharedSettings() {
     // A key being recorded keeps what it has; the next broadcast after recording brings the rest.
     if (recordingKey_)
         return;
+    // Another process of the session may have grown the file beyond any settings: reading it would
+    // hold the window for minutes.
+    std::error_code unreadable;
+    const auto size = std::filesystem::file_size(context_.defaults.fileName().toStdString(), unreadable);
+    if (!unreadable && size > maxSharedSettingsBytes) {
+        diagnostics::note("shared settings not reloaded: " + context_.defaults.fileName().toStdString() +
+                          " holds " + std::to_string(size) + " bytes");
+        return;
+    }
     context_.defaults.sync();
     loadSettings();
     changed();
@@ -325,11 +336,18 @@ void QuickDeck::attach(Store& store, std::function<void()> reopenLibrary) {
     const std::stop_token alive = lifetime_.token();
     QuickDeck* self = this;
     Scheduler* scheduler = &context_.scheduler;
-    // Anyone in the session may post the broadcast; it only causes a reload.
+    // Anyone in the session may post the broadcast; it only causes a reload, and broadcasts that
+    // come while one is pending share it.
     sharedSettingsObserver_ = context_.platform.distributedNotifications.observe(
         QuickDeckMenuBar::settingsChanged, context_.process.hostID, [self, alive, scheduler] {
+            if (alive.stop_requested() || self->reloadPending_)
+                return;
+            self->reloadPending_ = true;
             scheduler->schedule(Scheduler::Duration::zero(), [self, alive](bool fired) {
-                if (fired && !alive.stop_requested())
+                if (alive.stop_requested())
+                    return;
+                self->reloadPending_ = false;
+                if (fired)
                     self->reloadSharedSettings();
             });
         });

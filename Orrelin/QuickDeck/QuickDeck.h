@@ -113,6 +113,8 @@ public:
     // --- Shared settings ---
     std::map<std::string, QuickDeckChain> storedChains() const;
     void reloadSharedSettings();
+    // A settings file larger than this is not read again on a broadcast (a line in the log instead).
+    static constexpr std::uintmax_t maxSharedSettingsBytes = 8 * 1024 * 1024;
     QuickDeckShortcut shortcut() const { return shortcut_; }
     const std::map<int, QuickDeckHotKey>& customKeys() const { return customKeys_; }
     const std::map<std::string, std::string>& bindings() const { return bindings_; }
@@ -274,6 +276,7 @@ private:
     std::vector<platform::HotKeys::Registration> placementHotKeys_;
     platform::HotKeys::Installation eventHandler_;
     platform::DistributedNotifications::Subscription sharedSettingsObserver_;
+    bool reloadPending_ = false;
     std::optional<std::size_t> insertObserver_;
     std::size_t insertObserverOf_ = 0;
     QPointer<Store> observedStore_;

@@ -131,7 +131,8 @@ QString ScanProgressHeader::savedLine() const {
     if (p.detail.isEmpty() || !store_.captures().auBatchRunning() || store_.research().lookingUp() ||
         p.total < 1 || !report)
         return {};
-    return localized("Gespeicherte Bilder") + QStringLiteral(" · ") + QString::number(report->count("saved"));
+    return localized("Gespeicherte Bilder") + QStringLiteral(" · ") +
+           QString::number(report->count(AUBatchState::saved));
 }
 
 ScanProgressHeaderView::ScanProgressHeaderView(Store& store, QWidget* parent)

@@ -2,17 +2,19 @@
 
 #include "Orrelin/Bridges/FLStudio/FLStudioProbeReceiver.h"
 #include "Orrelin/Bridges/Midi/DAWMIDISource.h"
+#include "Orrelin/Shell/CommandLine.h"
 #include "Platform/Cancelled.h"
 #include "PluginCore/Scanning/PluginScanner.h"
 #include "PluginCore/Support/Files.h"
 #include "PluginCore/Support/Json.h"
+#include "PluginCore/Web/ProductPage.h"
 
 #include <algorithm>
 #include <memory>
 
 namespace qel {
 
-void CommandLineModes::scanJSON(const platform::Platform& platform, std::ostream& out, std::ostream& err) {
+int CommandLineModes::scanJSON(const platform::Platform& platform, std::ostream& out, std::ostream& err) {
     const PluginScanner scanner(platform);
     const ScanReport report = scanner.scan(PluginScanner::defaultRoots(), 20);
     for (std::string issue : report.issues) {
@@ -28,34 +30,34 @@ void CommandLineModes::scanJSON(const platform::Platform& platform, std::ostream
         for (const Plugin& plugin : report.plugins)
             list.push_back(plugin.toJson());
         text = json::write(json::Value(std::move(list)), json::Style::pretty);
-    } catch (const json::JsonError&) {
-        return; // nothing rather than half a list
+    } catch (const json::JsonError& failure) {
+        // Nothing rather than half a list.
+        err << "--scan-json: " << failure.what() << '\n';
+        return CommandLine::failureStatus;
     }
     out << text << '\n';
+    return 0;
+}
+
+int CommandLineModes::inspectPage(const std::string& address, const std::optional<std::string>& expectedName,
+                                  std::ostream& out, const WebAccess& access) {
+    std::vector<WebProduct> products;
+    try {
+        products = ProductPage::fetch(address, expectedName, access);
+    } catch (const std::exception& e) {
+        out << e.what() << '\n' << std::flush;
+        return 1;
+    }
+    for (const WebProduct& product : products)
+        out << "Produkt: " << product.name
+            << " | Preis: " << (product.price ? product.price->formatted() : "nicht gefunden")
+            << " | Bild: " << product.imageURL.value_or("nicht gefunden") << " | Quelle: " << product.source
+            << '\n';
+    out << std::flush;
+    return 0;
 }
 
 namespace {
-
-std::optional<int> probeSeconds(const std::vector<std::string>& arguments) {
-    std::size_t at = 0;
-    for (std::size_t i = 1; i < arguments.size(); ++i)
-        if (arguments[i] == "--seconds") {
-            at = i;
-            break;
-        }
-    if (!at)
-        return 180;
-    if (at + 1 >= arguments.size())
-        return std::nullopt;
-    const std::string& value = arguments[at + 1];
-    if (value.empty() || value.size() > 4 ||
-        !std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; }))
-        return std::nullopt;
-    const int seconds = std::stoi(value);
-    if (seconds < 1 || seconds > 3600)
-        return std::nullopt;
-    return seconds;
-}
 
 double wallSeconds(const platform::Clock& clock) {
     return std::chrono::duration<double>(clock.wallNow().time_since_epoch()).count();
@@ -95,21 +97,14 @@ void forwardRequest(const std::filesystem::path& probe, const platform::Clock& c
 
 } // namespace
 
-void CommandLineModes::flMidiProbe(const std::vector<std::string>& arguments,
-                                   const platform::Platform& platform, const std::filesystem::path& appFolder,
-                                   std::ostream& out, std::ostream& err) {
-    const auto seconds = probeSeconds(arguments);
-    if (!seconds) {
-        err << "--seconds muss zwischen 1 und 3600 liegen.\n" << std::flush;
-        return;
-    }
-    const bool commands = std::find(arguments.begin() + (arguments.empty() ? 0 : 1), arguments.end(),
-                                    std::string("--commands")) != arguments.end();
+int CommandLineModes::flMidiProbe(int seconds, bool commands, const platform::Platform& platform,
+                                  const std::filesystem::path& appFolder, std::ostream& out,
+                                  std::ostream& err) {
     std::unique_ptr<DAWMIDISource> source;
     try {
         const auto probe = appFolder / "FLStudioBridge/probe-v1";
-        files::createPrivateDirectories(appFolder / "DAWBridgeLocks");
-        files::createPrivateDirectories(probe);
+        if (!files::acceptPrivateFolder(appFolder / "DAWBridgeLocks") || !files::acceptPrivateFolder(probe))
+            throw DAWMIDISource::Failure(DAWMIDISource::Failure::Kind::lockUnavailable);
         auto receiver = std::make_shared<FLStudioProbeReceiver>(probe / "status.json");
         source = std::make_unique<DAWMIDISource>(
             platform.midiPorts, DAWMIDISource::flStudioName, appFolder / "DAWBridgeLocks/fl-midi-source.lock",
@@ -118,14 +113,14 @@ void CommandLineModes::flMidiProbe(const std::vector<std::string>& arguments,
         start.set("device", source->name());
         start.set("mode", "read-only-feedback");
         start.set("pluginLoading", false);
-        start.set("seconds", *seconds);
+        start.set("seconds", seconds);
         out << json::write(start, json::Style::compact) << '\n' << std::flush;
         auto& clock = platform.clock;
         if (!commands) {
-            if (!clock.sleep(std::chrono::seconds(*seconds)))
+            if (!clock.sleep(std::chrono::seconds(seconds)))
                 throw platform::Cancelled();
         } else {
-            const double deadline = wallSeconds(clock) + *seconds;
+            const double deadline = wallSeconds(clock) + seconds;
             while (wallSeconds(clock) < deadline) {
                 try {
                     forwardRequest(probe, clock, *source);
@@ -141,7 +136,9 @@ void CommandLineModes::flMidiProbe(const std::vector<std::string>& arguments,
         if (source)
             source->stop();
         err << "FL-MIDI-Prüfung: " << failure.what() << '\n' << std::flush;
+        return CommandLine::failureStatus;
     }
+    return 0;
 }
 
 } // namespace qel

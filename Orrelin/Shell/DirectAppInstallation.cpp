@@ -90,7 +90,7 @@ InstallationError InstallationError::damagedDownload(const std::string& appName)
     return {
         Case::damagedDownload,
         "Diese Kopie wurde beim Entpacken oder Kopieren verändert und ist nicht mehr gültig signiert. Lade " +
-            appName + " neu herunter und öffne die heruntergeladene Datei direkt im Finder."};
+            appName + " neu herunter und öffne die heruntergeladene Datei direkt im Dateimanager."};
 }
 
 InstallationError InstallationError::differentDownload() {
@@ -161,12 +161,12 @@ QCoro::Task<bool> DirectAppInstallation::installFromDownloads(std::string appNam
     if (kind == InstallationError::Case::restartFailed) {
         co_await tell(appName + " wurde in «Programme» abgelegt.",
                       "Der automatische Neustart hat nicht geklappt. Öffne " + appName +
-                          " im Finder im Ordner «Programme».");
+                          " im Dateimanager im Ordner «Programme».");
         co_return true;
     }
     co_await tell(appName + " konnte nicht nach «Programme» verschoben werden.",
-                  description.value_or("Prüfe im Finder, ob «Programme» beschreibbar ist. Du kannst " +
-                                       appName + " auch im Finder dorthin ziehen."));
+                  description.value_or("Prüfe im Dateimanager, ob «Programme» beschreibbar ist. Du kannst " +
+                                       appName + " auch im Dateimanager dorthin ziehen."));
     co_return false;
 }
 
@@ -210,7 +210,7 @@ QCoro::Task<bool> DirectAppInstallation::install(std::string appName, fs::path b
             trashed = installation_.moveToTrash(*source);
         if (!trashed)
             co_await tell(appName + " wurde in «Programme» abgelegt.",
-                          "Die Kopie in «Downloads» ist noch vorhanden. Du kannst sie im Finder in den "
+                          "Die Kopie in «Downloads» ist noch vorhanden. Du kannst sie im Dateimanager in den "
                           "Papierkorb legen.");
     }
 

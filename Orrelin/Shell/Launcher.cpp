@@ -3,12 +3,12 @@
 #include "Orrelin/App/OrrelinApp.h"
 #include "Orrelin/Bridges/ProTools/ProToolsProbe.h"
 #include "Orrelin/Insert/InsertLogSetup.h"
+#include "Orrelin/Shell/CommandLine.h"
 #include "Orrelin/Shell/CommandLineModes.h"
 #include "Orrelin/Shell/DirectAppInstallation.h"
 #include "Orrelin/Shell/QAInstanceLifecycle.h"
 #include "Orrelin/Shell/WidgetRelocationPrompt.h"
 #include "Orrelin/Store/StoreLocations.h"
-#include "PluginCore/Web/ProductPage.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -60,24 +60,9 @@ private:
 
 } // namespace
 
-std::optional<std::size_t> Launcher::position(const std::vector<std::string>& arguments,
-                                              std::string_view option) {
-    for (std::size_t i = 1; i < arguments.size(); ++i)
-        if (arguments[i] == option)
-            return i;
-    return std::nullopt;
-}
-
-std::optional<std::size_t> Launcher::withValues(const std::vector<std::string>& arguments,
-                                                std::string_view option, std::size_t count) {
-    auto at = position(arguments, option);
-    if (!at || arguments.size() - *at - 1 < count)
-        return std::nullopt;
-    return at;
-}
-
 std::string Launcher::unavailable(std::string_view option) {
-    return "QELOrrelin: Der Modus „" + std::string(option) + "“ ist in dieser Version nicht verfügbar.\n";
+    return std::string(CommandLine::displayName) + ": Der Modus „" + std::string(option) +
+           "“ ist in dieser Version nicht verfügbar.\n";
 }
 
 int Launcher::main(const std::vector<std::string>& arguments, const platform::Platform& platform,
@@ -87,38 +72,60 @@ int Launcher::main(const std::vector<std::string>& arguments, const platform::Pl
         runCompanion();
         return 0;
     }
-    // The modes in their fixed order; each takes the process when its switch has its values.
-    // Those not built yet say so and end with their own status.
-    const auto notBuilt = [&](std::string_view option) {
-        err << unavailable(option) << std::flush;
+    const CommandLine::Parsed line = CommandLine::parse(arguments);
+    const std::string program = CommandLine::programName(arguments);
+    if (line.error) {
+        err << CommandLine::displayName << ": " << *line.error << '\n'
+            << CommandLine::usage(program) << '\n'
+            << std::flush;
+        return CommandLine::usageStatus;
+    }
+    using Mode = CommandLine::Mode;
+    if (const CommandLine::ModeSpec* mode = CommandLine::spec(line.mode); mode && !mode->built) {
+        err << unavailable(mode->name) << std::flush;
         return unavailableStatus;
-    };
-    if (position(arguments, "--fl-midi-probe")) {
-        CommandLineModes::flMidiProbe(arguments, platform, StoreLocations::dataHome() / "QELOrrelin", out,
-                                      err);
-        return 0;
     }
-    if (auto k = withValues(arguments, "--pt-probe", 1)) {
-        ProToolsProbe::run(arguments[*k + 1], arguments,
-                           {platform.clock, platform.uiScene, platform.workspace, platform.permissions});
+    switch (line.mode) {
+    case Mode::help:
+        out << CommandLine::help(program) << std::flush;
         return 0;
+    case Mode::flMidiProbe:
+        return CommandLineModes::flMidiProbe(std::stoi(line.value("--seconds").value_or("180")),
+                                             line.has("--commands"), platform,
+                                             StoreLocations::dataHome() / "QELOrrelin", out, err);
+    case Mode::ptProbe:
+        switch (ProToolsProbe::run(
+            line.values.at(0), arguments,
+            {platform.clock, platform.uiScene, platform.workspace, platform.permissions})) {
+        case ProToolsProbe::Outcome::written:
+            return 0;
+        case ProToolsProbe::Outcome::noProTools:
+            err << CommandLine::displayName << ": Pro Tools läuft nicht; der Bericht sagt nur das.\n"
+                << std::flush;
+            return CommandLine::failureStatus;
+        case ProToolsProbe::Outcome::notWritten:
+            err << CommandLine::displayName << ": Der Bericht liess sich in „" << line.values.at(0)
+                << "“ nicht schreiben.\n"
+                << std::flush;
+            return CommandLine::failureStatus;
+        }
+        return CommandLine::failureStatus;
+    case Mode::scanJSON:
+        return CommandLineModes::scanJSON(platform, out, err);
+    case Mode::inspectPage:
+        return CommandLineModes::inspectPage(
+            line.values.at(0), line.values.size() > 1 ? std::optional(line.values.at(1)) : std::nullopt, out);
+    case Mode::artworkSourcesJSON:
+    case Mode::research:
+    case Mode::discoverProduct:
+        // Not built yet: said above.
+        return unavailableStatus;
+    case Mode::window:
+        break;
     }
-    if (position(arguments, "--artwork-sources-json"))
-        return notBuilt("--artwork-sources-json");
-    if (position(arguments, "--scan-json")) {
-        CommandLineModes::scanJSON(platform, out, err);
-        return 0;
-    }
-    if (withValues(arguments, "--inspect-page", 1))
-        return notBuilt("--inspect-page");
-    if (withValues(arguments, "--research", 3))
-        return notBuilt("--research");
-    if (auto k = withValues(arguments, "--discover-product", 2);
-        k && ProductPage::publicURL(arguments[*k + 1]))
-        return notBuilt("--discover-product");
     if (!prepareTestInstance(platform, err))
         return 0;
-    if (installFromDownloads("Vellumo", arguments, platform))
+    if (installFromDownloads(CommandLine::displayName, arguments, platform))
         return 0;
     configureInsertLog(platform, *StoreLocations::standardPreferences());
     if (windowed)

@@ -4,9 +4,7 @@
 
 #include "Platform/Platform.h"
 
-#include <cstddef>
 #include <functional>
-#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -16,9 +14,10 @@ namespace qel {
 
 class Launcher {
 public:
-    // Runs the first branch whose condition holds and returns the process's exit status: 0, or
-    // `unavailableStatus` for a mode this version lacks. Element 0 of the arguments is the
-    // executable's path.
+    // Runs the first branch whose condition holds and returns the process's exit status: 0,
+    // CommandLine::failureStatus for a mode that could not do its job, or 2 for a line that
+    // cannot be run and a mode this version lacks. Element 0 of the arguments is the executable's
+    // path; CommandLine checks them all.
     // The windowed application's event loop; by default `OrrelinApp::main`.
     using WindowedApplication =
         std::function<void(const platform::Platform& platform, const std::vector<std::string>& arguments)>;
@@ -30,13 +29,6 @@ public:
     static constexpr int unavailableStatus = 2;
     // The line on standard error for such a mode.
     static std::string unavailable(std::string_view option);
-
-    // The position of the first argument after the executable that is exactly the switch.
-    static std::optional<std::size_t> position(const std::vector<std::string>& arguments,
-                                               std::string_view option);
-    // The switch with at least `count` arguments after it: its position.
-    static std::optional<std::size_t> withValues(const std::vector<std::string>& arguments,
-                                                 std::string_view option, std::size_t count);
 
 private:
     // The companion comes with a later part of the application; until then no process is one.

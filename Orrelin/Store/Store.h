@@ -181,6 +181,19 @@ public:
     // options a metadata scan, a capture batch or nothing; `pluginIDs` absent means all plug-ins.
     void startAutomaticAUBatch(std::optional<std::vector<std::string>> pluginIDs = std::nullopt);
 
+    // --- Single interface capture (StoreCapture.cpp) ---
+    // Captures the plug-in's Audio Unit interface through the session, with `capturingPluginID`
+    // set meanwhile; the picture's bytes when they are usable. Refused while another capture or
+    // a batch runs. Throws AUCaptureError, or CancellationError once `stop` is requested.
+    QCoro::Task<std::string> captureAU(Plugin plugin, AUCaptureSession& session, std::stop_token stop = {});
+    // Adds an accepted capture to the plug-in's gallery, as its cover when asked or when it has
+    // none. Throws AUCaptureError, or the error of storing the picture.
+    void saveCapture(const std::string& data, const Plugin& plugin, bool cover);
+    // Opens the one single-capture window for the plug-in, or brings the open one to the front.
+    void openCaptureWindow(const Plugin& plugin);
+    // A new capture session (one per capture window and batch).
+    std::shared_ptr<AUCaptureSession> makeCaptureSession() const;
+
     // --- Start-up preparation and plug-in change check (StorePreparation.cpp) ---
     // Once per launch, after the first-run introduction was seen: the Pro Tools categories, a scan
     // when the library was never scanned or its inventory is out of date, else the change check,

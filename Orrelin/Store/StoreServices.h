@@ -5,6 +5,7 @@
 // Each comes in through StoreServices; what is left unset falls back to the least the store needs
 // to keep its own state right (nothing is started, nothing is downloaded).
 
+#include "Orrelin/Capture/AUCaptureSession.h"
 #include "Orrelin/Store/AUBatchRequest.h"
 #include "Orrelin/Store/LocalArtworkData.h"
 #include "Orrelin/Store/ScanWalker.h"
@@ -71,6 +72,10 @@ public:
         bool needsReaperSetup = false;
         bool needsPermission = false;
         bool needsScreenRecording = false;
+        // The running work is the REAPER connection, which the user may cancel.
+        bool cancellable = false;
+        // The DAW whose setup guide the message points to ("Einstellungen → DAW & iLok").
+        std::optional<DAWTarget> setupGuide;
         bool operator==(const Progress&) const = default;
     };
 
@@ -143,8 +148,12 @@ public:
     virtual void dismissFeedback() {}
     // Installs REAPER's bridge script; the outcome becomes the message.
     virtual void connectReaper() {}
+    // Ends a running REAPER connection's wait; the feedback then says it was cancelled.
+    virtual void cancelReaperConnection() {}
     // Opens the guide for a missing privacy permission, with System Settings beside it.
     virtual void showPermissionGuide(DAWPermissionGuide guide) { (void)guide; }
+    // Opens the settings' setup guide on the DAW's panel.
+    virtual void openSetupGuide(DAWTarget target) { (void)target; }
 
     // Inserts one plug-in into that DAW, into the given Pro Tools slot when one is given; the
     // outcome is the controller's own message. Without DAW bridges nothing is inserted.
@@ -180,18 +189,12 @@ private:
     UseCallback onUse_;
 };
 
-// The capture helper session of a running batch.
-class AUCaptureSession {
-public:
-    virtual ~AUCaptureSession() = default;
-    // Stops the capture that waits on a running helper; otherwise does nothing.
-    virtual void cancel() = 0;
-};
-
-// The window of a single interface capture; the store only holds it.
+// The window of a single interface capture; the store holds it while it is open.
 class AUCaptureWindow {
 public:
     virtual ~AUCaptureWindow() = default;
+    // Makes the window key and brings it to the front.
+    virtual void bringToFront() {}
 };
 
 // Shared download session of the automatic product overviews; the store only holds it.
@@ -264,6 +267,14 @@ struct StoreServices {
     // or saving is locked; otherwise it sets `auBatchRunning` and `auBatchTask` and clears
     // `auBatchRunning` when the batch ends.
     std::function<void(Store& store, const AUBatchRequest& request)> startAUBatch;
+    // A capture session over the helper programs, one per capture window and batch. Unset, every
+    // capture says that the helper is missing.
+    std::function<std::shared_ptr<AUCaptureSession>()> makeCaptureSession;
+    // The window of a single capture for the plug-in, not yet shown; `didClose` is called once
+    // when it is about to close. Unset, no capture window opens.
+    std::function<std::shared_ptr<AUCaptureWindow>(Store& store, const Plugin& plugin,
+                                                   std::function<void()> didClose)>
+        makeCaptureWindow;
     // The one-line German summaries of the last capture batch and of the last image lookup.
     std::function<std::string(const AUCaptureBatchReport& report)> batchReportSummary;
     std::function<std::string(const ImageLookupReport& report)> lookupReportSummary;

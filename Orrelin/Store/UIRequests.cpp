@@ -39,4 +39,9 @@ void UIRequests::setInsertSelectionRequest(Uuid value) {
     emit insertSelectionRequestChanged();
 }
 
+void UIRequests::setSetupGuideRequest(std::optional<SetupGuideRequest> value) {
+    setupGuideRequest_ = std::move(value);
+    emit setupGuideRequestChanged();
+}
+
 } // namespace qel

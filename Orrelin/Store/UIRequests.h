@@ -4,6 +4,7 @@
 // the current search, insert the selection. A request is a new value; each has its own change
 // signal. Lives on the UI thread.
 
+#include "PluginCore/Model/DAWTarget.h"
 #include "PluginCore/Support/Uuid.h"
 
 #include <QObject>
@@ -20,6 +21,14 @@ struct ProjectFileRequest {
     std::vector<std::filesystem::path> files;
 
     bool operator==(const ProjectFileRequest&) const = default;
+};
+
+// The settings' setup guide opened on a DAW's panel (an insert message's way there).
+struct SetupGuideRequest {
+    Uuid id;
+    DAWTarget target;
+
+    bool operator==(const SetupGuideRequest&) const = default;
 };
 
 // The workspace tool the main window shows in place of the library browser.
@@ -46,6 +55,8 @@ public:
     void setSaveSearchRequest(Uuid value);
     const Uuid& insertSelectionRequest() const { return insertSelectionRequest_; }
     void setInsertSelectionRequest(Uuid value);
+    const std::optional<SetupGuideRequest>& setupGuideRequest() const { return setupGuideRequest_; }
+    void setSetupGuideRequest(std::optional<SetupGuideRequest> value);
 
 signals:
     void scanSetupRequestChanged();
@@ -55,6 +66,7 @@ signals:
     void projectFileRequestChanged();
     void saveSearchRequestChanged();
     void insertSelectionRequestChanged();
+    void setupGuideRequestChanged();
 
 private:
     Uuid scanSetupRequest_ = Uuid::random();
@@ -64,6 +76,7 @@ private:
     std::optional<ProjectFileRequest> projectFileRequest_;
     Uuid saveSearchRequest_ = Uuid::random();
     Uuid insertSelectionRequest_ = Uuid::random();
+    std::optional<SetupGuideRequest> setupGuideRequest_;
 };
 
 } // namespace qel

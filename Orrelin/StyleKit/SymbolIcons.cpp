@@ -636,11 +636,64 @@ const std::vector<std::pair<std::string_view, Drawing>>& drawings() {
              path.addPath(polyline({{0.14, 0.72}, {0.86, 0.72}}));
              d.stroke(path, 0.85);
          }},
+        {"camera.viewfinder",
+         [](const Pen& d) {
+             QPainterPath path;
+             // The four corners of the finder, then the camera inside it.
+             path.addPath(polyline({{0.06, 0.28}, {0.06, 0.06}, {0.28, 0.06}}));
+             path.addPath(polyline({{0.72, 0.06}, {0.94, 0.06}, {0.94, 0.28}}));
+             path.addPath(polyline({{0.94, 0.72}, {0.94, 0.94}, {0.72, 0.94}}));
+             path.addPath(polyline({{0.28, 0.94}, {0.06, 0.94}, {0.06, 0.72}}));
+             path.addRoundedRect(QRectF(0.24, 0.34, 0.52, 0.36), 0.06, 0.06);
+             path.addEllipse(QPointF(0.5, 0.52), 0.1, 0.1);
+             d.stroke(path);
+         }},
         {"checkmark.circle",
          [](const Pen& d) {
              QPainterPath path;
              path.addEllipse(QRectF(0.06, 0.06, 0.88, 0.88));
              path.addPath(polyline({{0.3, 0.52}, {0.45, 0.67}, {0.71, 0.36}}));
+             d.stroke(path);
+         }},
+        {"circle",
+         [](const Pen& d) {
+             QPainterPath path;
+             path.addEllipse(QRectF(0.06, 0.06, 0.88, 0.88));
+             d.stroke(path);
+         }},
+        {"hand.raised.fill",
+         [](const Pen& d) {
+             QPainterPath palm;
+             palm.addRoundedRect(QRectF(0.22, 0.42, 0.56, 0.5), 0.18, 0.18);
+             for (qreal x : {0.24, 0.38, 0.52, 0.66})
+                 palm.addRoundedRect(QRectF(x, 0.1 + (x == 0.24 ? 0.12 : 0.0), 0.11, 0.5), 0.055, 0.055);
+             d.fill(palm.simplified());
+         }},
+        {"rectangle.dashed",
+         [](const Pen& d) {
+             QPainterPath path;
+             path.addRoundedRect(QRectF(0.08, 0.2, 0.84, 0.6), 0.08, 0.08);
+             QPen pen(d.color, d.line, Qt::DashLine, Qt::RoundCap, Qt::RoundJoin);
+             pen.setDashPattern({2.0, 2.0});
+             d.p.strokePath(path, pen);
+         }},
+        {"cursorarrow",
+         [](const Pen& d) {
+             const QPainterPath arrow = polyline({{0.28, 0.08},
+                                                  {0.28, 0.84},
+                                                  {0.46, 0.66},
+                                                  {0.58, 0.92},
+                                                  {0.68, 0.88},
+                                                  {0.56, 0.62},
+                                                  {0.8, 0.62},
+                                                  {0.28, 0.08}});
+             d.fill(arrow);
+         }},
+        {"tag",
+         [](const Pen& d) {
+             QPainterPath path =
+                 polyline({{0.1, 0.1}, {0.48, 0.1}, {0.9, 0.52}, {0.52, 0.9}, {0.1, 0.48}, {0.1, 0.1}});
+             path.addEllipse(QPointF(0.3, 0.3), 0.06, 0.06);
              d.stroke(path);
          }},
         {"ellipsis",

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <atomic>
+#include <cstdio>
 #include <cstring>
 #include <jack/jack.h>
 #include <jack/metadata.h>
@@ -9,6 +10,7 @@
 #include <jack/ringbuffer.h>
 #include <mutex>
 #include <semaphore>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -18,6 +20,9 @@ namespace {
 
 constexpr std::size_t maxPorts = 8;
 constexpr std::size_t queueBytes = 512 * 1024;
+// What a DAW's script sends may come in floods (status frames, catalogue pages); the receive queue
+// holds a few megabytes of them while the receiving thread is held up.
+constexpr std::size_t receiveQueueBytes = 4 * 1024 * 1024;
 using Length = std::uint32_t;
 
 void quiet(const char*) {}
@@ -58,9 +63,18 @@ struct DestinationSlot {
     jack_ringbuffer_t* queue = nullptr;
     std::counting_semaphore<> arrived{0};
     std::atomic<bool> stopping{false};
+    std::atomic<std::uint64_t> dropped{0}; // counted by the process callback, noted by the receiver
+    std::string name;
     MidiPacketHandler onPacket;
     std::thread receiver;
 };
+
+jack_ringbuffer_t* createQueue(std::size_t bytes) {
+    jack_ringbuffer_t* queue = jack_ringbuffer_create(bytes);
+    if (!queue)
+        throw MidiError(midi_status::unknownError);
+    return queue;
+}
 
 // Everything the process callback touches. Slots are published once and live until the client
 // is closed, so the callback never sees a slot go away under it.
@@ -96,7 +110,7 @@ int process(jack_nframes_t frames, void* argument) {
             continue;
         void* buffer = jack_port_get_buffer(slot->port, frames);
         jack_midi_clear_buffer(buffer);
-        std::size_t capacity = jack_midi_max_event_size(buffer);
+        const std::size_t capacity = jack_midi_max_event_size(buffer);
         slot->maxEvent.store(capacity, std::memory_order_relaxed);
         for (;;) {
             Length length = 0;
@@ -105,8 +119,9 @@ int process(jack_nframes_t frames, void* argument) {
             jack_ringbuffer_peek(slot->queue, reinterpret_cast<char*>(&length), sizeof length);
             if (jack_ringbuffer_read_space(slot->queue) < sizeof length + length)
                 break;
+            // Only what exceeds an empty period never fits; what exceeds the rest of this one waits.
             if (length > capacity) {
-                jack_ringbuffer_read_advance(slot->queue, sizeof length + length); // never fits
+                jack_ringbuffer_read_advance(slot->queue, sizeof length + length);
                 continue;
             }
             jack_midi_data_t* event = jack_midi_event_reserve(buffer, 0, length);
@@ -114,7 +129,6 @@ int process(jack_nframes_t frames, void* argument) {
                 break; // the period is full: the rest goes in the next one
             jack_ringbuffer_read_advance(slot->queue, sizeof length);
             jack_ringbuffer_read(slot->queue, reinterpret_cast<char*>(event), length);
-            capacity = jack_midi_max_event_size(buffer);
         }
     }
     for (auto& published : state->destinations) {
@@ -126,9 +140,11 @@ int process(jack_nframes_t frames, void* argument) {
         bool any = false;
         for (std::uint32_t i = 0; i < count; ++i) {
             jack_midi_event_t event;
-            if (jack_midi_event_get(&event, buffer, i) == 0 &&
-                pushMessage(slot->queue, event.buffer, event.size))
-                any = true;
+            if (jack_midi_event_get(&event, buffer, i) != 0)
+                continue;
+            if (!pushMessage(slot->queue, event.buffer, event.size))
+                slot->dropped.fetch_add(1, std::memory_order_relaxed);
+            any = true;
         }
         if (any)
             slot->arrived.release();
@@ -138,12 +154,21 @@ int process(jack_nframes_t frames, void* argument) {
 
 void receive(DestinationSlot* slot) {
     std::vector<std::uint8_t> packet;
+    std::uint64_t noted = 0;
     for (;;) {
         slot->arrived.acquire();
         if (slot->stopping)
             return;
         while (popMessage(slot->queue, packet))
             slot->onPacket(std::span<const std::uint8_t>(packet.data(), packet.size()));
+        // Off the process callback: there the drop is only counted.
+        if (const auto dropped = slot->dropped.load(std::memory_order_relaxed); dropped != noted) {
+            // The same line as the application's diagnostic log; this layer stands without it.
+            std::fprintf(stderr,
+                         "QELOrrelin: MIDI \"%s\": %llu packet(s) dropped, the receive queue was full\n",
+                         slot->name.c_str(), static_cast<unsigned long long>(dropped - noted));
+            noted = dropped;
+        }
     }
 }
 
@@ -200,6 +225,7 @@ class JackDestination final : public MidiDestination {
 public:
     JackDestination(std::shared_ptr<ClientState> state, DestinationSlot* slot)
         : state_(std::move(state)), slot_(slot) {}
+    std::uint64_t droppedPackets() const override { return slot_->dropped.load(std::memory_order_relaxed); }
     ~JackDestination() override {
         // The port stays until the client closes; its packets stop here.
         slot_->stopping = true;
@@ -225,7 +251,12 @@ public:
         auto slot = std::make_unique<SourceSlot>();
         slot->port =
             registerPort(state_->client, JackMidiPorts::sourcePortName, JackPortIsOutput, name, uniqueID);
-        slot->queue = jack_ringbuffer_create(queueBytes);
+        try {
+            slot->queue = createQueue(queueBytes);
+        } catch (...) {
+            jack_port_unregister(state_->client, slot->port);
+            throw;
+        }
         SourceSlot* raw = slot.get();
         state_->ownedSources.push_back(std::move(slot));
         state_->sources[index].store(raw, std::memory_order_release);
@@ -242,7 +273,13 @@ public:
         auto slot = std::make_unique<DestinationSlot>();
         slot->port =
             registerPort(state_->client, JackMidiPorts::destinationPortName, JackPortIsInput, name, uniqueID);
-        slot->queue = jack_ringbuffer_create(queueBytes);
+        try {
+            slot->queue = createQueue(receiveQueueBytes);
+        } catch (...) {
+            jack_port_unregister(state_->client, slot->port);
+            throw;
+        }
+        slot->name = name;
         slot->onPacket = std::move(onPacket);
         DestinationSlot* raw = slot.get();
         raw->receiver = std::thread(receive, raw);

@@ -3,14 +3,18 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdint>
 #include <cstring>
 #include <fcntl.h>
 #include <mutex>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/eventfd.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
+#include <vector>
 
 extern char** environ;
 
@@ -39,6 +43,62 @@ void closeFd(int& fd) {
     fd = -1;
 }
 
+// Children whose handle went while they still ran (a REAPER started to hand over a script, say):
+// one thread of the process waits for their end, so that none stays a zombie of ours. It lives
+// as long as the process.
+class LeftChildren {
+public:
+    static LeftChildren& shared() {
+        static LeftChildren* const one = new LeftChildren;
+        return *one;
+    }
+
+    // Takes over the descriptor.
+    void adopt(int pidfd) {
+        {
+            std::lock_guard lock(mutex_);
+            arriving_.push_back(pidfd);
+        }
+        const std::uint64_t one = 1;
+        [[maybe_unused]] const auto written = ::write(wake_, &one, sizeof one);
+    }
+
+private:
+    LeftChildren() : wake_(::eventfd(0, EFD_CLOEXEC)) {
+        std::thread([this] { run(); }).detach();
+    }
+
+    void run() {
+        std::vector<int> waiting;
+        for (;;) {
+            std::vector<pollfd> fds{{wake_, POLLIN, 0}};
+            for (int fd : waiting)
+                fds.push_back({fd, POLLIN, 0});
+            if (::poll(fds.data(), static_cast<nfds_t>(fds.size()), -1) < 0 && errno != EINTR)
+                return;
+            if (fds[0].revents & POLLIN) {
+                std::uint64_t count = 0;
+                [[maybe_unused]] const auto read = ::read(wake_, &count, sizeof count);
+                std::lock_guard lock(mutex_);
+                waiting.insert(waiting.end(), arriving_.begin(), arriving_.end());
+                arriving_.clear();
+            }
+            std::erase_if(waiting, [](int fd) {
+                siginfo_t info{};
+                if (::waitid(P_PIDFD, static_cast<id_t>(fd), &info, WEXITED | WNOHANG) == 0 &&
+                    info.si_pid == 0)
+                    return false; // still running
+                ::close(fd);
+                return true;
+            });
+        }
+    }
+
+    const int wake_;
+    std::mutex mutex_;
+    std::vector<int> arriving_;
+};
+
 class SystemChild final : public Child {
 public:
     SystemChild(Clock& clock, pid_t pid, int pidfd, int out, int err, int in, std::string input,
@@ -51,8 +111,10 @@ public:
     }
     ~SystemChild() override {
         // A child left running is not ours to end, but it must not stay a zombie of ours.
-        if (!status_)
-            ::waitid(P_PIDFD, static_cast<id_t>(pidfd_), nullptr, WEXITED | WNOHANG);
+        if (!status_ && !reap()) {
+            LeftChildren::shared().adopt(pidfd_);
+            pidfd_ = -1;
+        }
         for (int* fd : {&pidfd_, &out_, &err_, &in_})
             closeFd(*fd);
     }
@@ -60,22 +122,35 @@ public:
     Pid pid() const override { return pid_; }
 
     std::optional<ExitStatus> wait(Clock::MonotonicTime deadline, std::stop_token stop) override {
-        std::lock_guard lock(mutex_);
-        while (!status_) {
-            if (reap())
-                break;
-            if (stop.stop_requested())
-                return std::nullopt;
-            const auto left = deadline - clock_.now();
-            if (left <= Clock::Duration::zero())
-                return std::nullopt;
-            // Short slices so a stop request is seen soon without a wake-up descriptor.
-            const auto slice = std::min<Clock::Duration>(left, std::chrono::milliseconds(50));
-            pollOnce(static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(slice).count()));
+        for (;;) {
+            pollfd fds[4];
+            int count = 0;
+            int timeoutMs = 0;
+            {
+                std::lock_guard lock(mutex_);
+                if (status_ || reap()) {
+                    // The ended child's last output is still in the pipes.
+                    drainToEnd();
+                    return status_;
+                }
+                if (stop.stop_requested())
+                    return std::nullopt;
+                const auto left = deadline - clock_.now();
+                if (left <= Clock::Duration::zero())
+                    return std::nullopt;
+                // Short slices so a stop request is seen soon without a wake-up descriptor.
+                const auto slice = std::min<Clock::Duration>(left, std::chrono::milliseconds(50));
+                timeoutMs = static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(slice).count());
+                count = pollSet(fds);
+            }
+            // The poll itself holds no lock, so `kill` from another thread never waits for the end.
+            if (::poll(fds, static_cast<nfds_t>(count), timeoutMs) <= 0)
+                continue;
+            std::lock_guard lock(mutex_);
+            readAvailable(out_, 0);
+            readAvailable(err_, 1);
+            writeInput();
         }
-        // The ended child's last output is still in the pipes.
-        drainToEnd();
-        return status_;
     }
 
     bool kill(int signal) override {
@@ -113,8 +188,7 @@ private:
         return true;
     }
 
-    void pollOnce(int timeoutMs) {
-        pollfd fds[4];
+    int pollSet(pollfd* fds) const {
         int count = 0;
         fds[count++] = {pidfd_, POLLIN, 0};
         if (out_ >= 0)
@@ -123,11 +197,7 @@ private:
             fds[count++] = {err_, POLLIN, 0};
         if (in_ >= 0)
             fds[count++] = {in_, POLLOUT, 0};
-        if (::poll(fds, static_cast<nfds_t>(count), timeoutMs) <= 0)
-            return;
-        readAvailable(out_, 0);
-        readAvailable(err_, 1);
-        writeInput();
+        return count;
     }
 
     void readAvailable(int& fd, int which) {

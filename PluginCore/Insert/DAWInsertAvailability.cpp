@@ -44,9 +44,13 @@ DAWInsertAvailability::unavailableReason(const Plugin& plugin, const std::vector
     if (DAWInsertion::supportsInsertion(plugin, categories, target)) {
         if (running.count(target))
             return std::nullopt;
-        return "Öffne " + daw::title(target) + ", um dieses Plugin einzusetzen.";
+        return openText(target);
     }
     return DAWInsertError::message(DAWInsertError::Kind::unsupportedKind);
+}
+
+std::string DAWInsertAvailability::openText(DAWTarget target) {
+    return "Öffne " + daw::title(target) + ", um dieses Plugin einzusetzen.";
 }
 
 std::optional<DAWTarget>

@@ -21,6 +21,11 @@ struct DAWInsertAvailability {
     std::optional<std::string> unavailableReason(const Plugin& plugin,
                                                  const std::vector<std::string>& categories,
                                                  DAWTarget target) const;
+    // The reason of a DAW that could take the plug-in and is not open.
+    static std::string openText(DAWTarget target);
+    // The same reason for several DAWs at once, said once.
+    static constexpr const char* openAnyText =
+        "Keine passende DAW ist geöffnet. Öffne eine DAW, um dieses Plugin einzusetzen.";
     // The only candidate, else the preferred one when it is a candidate.
     std::optional<DAWTarget> automaticTarget(const std::vector<DAWTarget>& candidates) const;
 

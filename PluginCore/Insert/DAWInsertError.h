@@ -16,6 +16,9 @@ namespace qel {
 
 class DAWInsertError : public std::runtime_error {
 public:
+    // The words by which a message sends the user to the settings' setup guide.
+    static constexpr const char* setupGuideHint = "Einstellungen \u2192 DAW & iLok";
+
     // In the fixed order of the insert errors.
     enum class Kind {
         unavailable,

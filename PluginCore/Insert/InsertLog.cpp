@@ -157,28 +157,59 @@ bool writeAll(int fd, std::string_view bytes) {
     return true;
 }
 
-// Replaces the file by its last whole lines, through a 0600 temporary file in the same folder.
-void trim(const fs::path& file) {
-    std::string content;
-    try {
-        content = files::readWhole(file);
-    } catch (...) {
-        return;
-    }
-    if (content.size() <= InsertLog::trimThreshold)
-        return;
-    std::string_view tail(content);
-    tail.remove_prefix(tail.size() - InsertLog::keptBytes);
-    if (const auto feed = tail.find('\n'); feed != std::string_view::npos)
-        tail.remove_prefix(feed + 1);
-    std::string pattern = (file.parent_path() / ("." + file.filename().string() + ".XXXXXX")).string();
-    const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+// Opens the log for appending (and the trim's read) without following a link or blocking on a FIFO; only a
+// regular file of ours with one name is taken, and it is made 0600 whatever mode it had. -1 when refused.
+int openOwnLog(const fs::path& file) {
+    const int fd =
+        ::open(file.c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
     if (fd < 0)
-        return;
-    const bool written = writeAll(fd, tail) && ::fchmod(fd, 0600) == 0;
-    ::close(fd);
-    if (!written || ::rename(pattern.c_str(), file.c_str()) != 0)
+        return -1;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid() ||
+        info.st_nlink != 1 || ((info.st_mode & 07777) != 0600 && ::fchmod(fd, 0600) != 0)) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// The whole lines within the last kept bytes of the open log, read with one bounded pread: the
+// byte before the tail tells whether the tail begins a line. Empty when no line feed is in it.
+std::string keptTail(int fd, std::uintmax_t size) {
+    const std::size_t count = InsertLog::keptBytes + 1;
+    std::string tail(count, '\0');
+    const auto offset = static_cast<off_t>(size - count);
+    std::size_t have = 0;
+    while (have < count) {
+        const ssize_t n = ::pread(fd, tail.data() + have, count - have, offset + static_cast<off_t>(have));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        have += static_cast<std::size_t>(n);
+    }
+    tail.resize(have);
+    const auto feed = tail.find('\n');
+    if (feed == std::string::npos)
+        return {};
+    return tail.substr(feed + 1);
+}
+
+// Replaces the log by its kept tail through a 0600 temporary file in the same folder, and returns
+// the temporary's descriptor, which then names the log; -1 (the old file left) when that fails.
+int trimmed(const fs::path& file, int fd, std::uintmax_t size) {
+    const std::string tail = keptTail(fd, size);
+    std::string pattern = (file.parent_path() / ("." + file.filename().string() + ".XXXXXX")).string();
+    const int fresh = ::mkostemp(pattern.data(), O_CLOEXEC | O_APPEND);
+    if (fresh < 0)
+        return -1;
+    if (!writeAll(fresh, tail) || ::fchmod(fresh, 0600) != 0 ||
+        ::rename(pattern.c_str(), file.c_str()) != 0) {
+        ::close(fresh);
         ::unlink(pattern.c_str());
+        return -1;
+    }
+    return fresh;
 }
 
 } // namespace
@@ -186,12 +217,17 @@ void trim(const fs::path& file) {
 namespace InsertLog {
 
 void appendToFile(const fs::path& file, std::string_view bytes) {
-    struct stat info {};
-    if (::stat(file.c_str(), &info) == 0 && static_cast<std::uintmax_t>(info.st_size) > trimThreshold)
-        trim(file);
-    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    int fd = openOwnLog(file);
     if (fd < 0)
         return;
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && static_cast<std::uintmax_t>(info.st_size) > trimThreshold) {
+        const int fresh = trimmed(file, fd, static_cast<std::uintmax_t>(info.st_size));
+        if (fresh >= 0) {
+            ::close(fd);
+            fd = fresh;
+        }
+    }
     writeAll(fd, bytes);
     ::close(fd);
 }

@@ -35,7 +35,7 @@ const std::array<Names, 15>& names() {
         {"Analyse", "Analyse", "ANL"},
         {"Effekt", "Effekt", "FX"},
         {"System", "System", "SYS"},
-        {"Sonstiges", "Sonstiges", "OTHER"},
+        {"Sonstiges", "Sonstiges", "SONST"},
     }};
     return table;
 }

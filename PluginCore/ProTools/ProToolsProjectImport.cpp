@@ -7,6 +7,8 @@
 #include "PluginCore/Support/Files.h"
 #include "PluginCore/Support/Text.h"
 
+#include <chrono>
+#include <cstdlib>
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>
 
@@ -263,6 +265,15 @@ std::vector<std::string> ProToolsProjectImport::curlArguments(const std::string&
 }
 
 ProToolsProjectImport::Transport ProToolsProjectImport::curlTransport(CurlOptions options) {
+    if (!options.deadline) {
+        // curl's own --max-time is no bound of ours: a hung tool is ended all the same.
+        char* end = nullptr;
+        double seconds = std::strtod(options.timeout.c_str(), &end);
+        if (end == options.timeout.c_str() || !(seconds > 0) || seconds > 3600)
+            seconds = 10;
+        options.deadline = process::Deadline{nullptr, std::chrono::duration_cast<platform::Clock::Duration>(
+                                                          std::chrono::duration<double>(seconds + 2))};
+    }
     return [options = std::move(options)](const std::string& frame) {
         try {
             return ProjectInput::output(options.executable, curlArguments(options.timeout, options.endpoint),

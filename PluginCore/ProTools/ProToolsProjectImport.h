@@ -60,7 +60,8 @@ struct ProToolsProjectImport {
         std::string timeout = "8"; // passed to --max-time as it stands
         std::string endpoint = std::string(ProToolsProjectImport::endpoint);
         std::string executable = "/usr/bin/curl";
-        // A backstop on the project's clock in case the tool itself hangs.
+        // A backstop in case the tool itself hangs; none: the time-out and two seconds on the
+        // machine's monotonic clock.
         std::optional<process::Deadline> deadline;
     };
     // The tool's arguments, in their fixed order.

@@ -249,7 +249,7 @@ bool ManufacturerSources::sameSiteHosts(std::string_view hostA, std::string_view
 }
 
 bool ManufacturerSources::sameSite(const URL& a, const URL& b) {
-    return sameSiteHosts(a.host.value_or(""), b.host.value_or(""));
+    return ProductPage::sameSite(a, b);
 }
 
 int ManufacturerSources::score(std::string_view urlPath, std::string_view label,

@@ -53,6 +53,18 @@ struct ManufacturerSources {
     // Relevance of a link for a product: 0, 88, 90, 95 or 100. `urlPath` is the link's path as
     // written in the address (percent-encoded).
     static int score(std::string_view urlPath, std::string_view label, std::string_view productName);
+
+    // Link rules over a page's anchors; every address they return is public and resolved against
+    // `source`.
+
+    // Up to 3 same-site catalogue pages ("/plugins", "/products", ...), exact catalogue names first.
+    static std::vector<URL> catalogueLinks(std::string_view html, const URL& source);
+    // The maker listing links, then the same-site links that name the product, best first.
+    static std::vector<URL> productLinks(std::string_view html, const URL& source,
+                                         std::string_view productName);
+    // Up to 3 same-site pages about the product (gallery, pricing, shop, guide), in page order.
+    static std::vector<URL> relatedProductLinks(std::string_view html, const URL& source,
+                                                std::string_view productName);
 };
 
 } // namespace qel

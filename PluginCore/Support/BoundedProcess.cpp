@@ -136,14 +136,18 @@ Result run(const std::string& executable, const std::vector<std::string>& argume
     inputRead.reset();
     outputWrite.reset();
 
+    const auto now = [&] {
+        return options.deadline && options.deadline->clock ? options.deadline->clock->now()
+                                                           : std::chrono::steady_clock::now();
+    };
     std::optional<platform::Clock::MonotonicTime> deadline;
-    if (options.deadline && options.deadline->clock)
-        deadline = options.deadline->clock->now() + options.deadline->after;
+    if (options.deadline)
+        deadline = now() + options.deadline->after;
 
     Result result;
     std::string chunk(options.chunkSize == 0 ? 1 : options.chunkSize, '\0');
     for (;;) {
-        if (deadline && options.deadline->clock->now() >= *deadline)
+        if (deadline && now() >= *deadline)
             throw ProcessError(ProcessError::Reason::timedOut, executable + ": time-out");
         pollfd descriptor{outputRead.get(), POLLIN, 0};
         const int ready = ::poll(&descriptor, 1, deadline ? pollSliceMilliseconds : -1);
@@ -178,7 +182,7 @@ Result run(const std::string& executable, const std::vector<std::string>& argume
             child.reaped = true;
             break;
         }
-        if (options.deadline->clock->now() >= *deadline)
+        if (now() >= *deadline)
             throw ProcessError(ProcessError::Reason::timedOut, executable + ": time-out");
         ::poll(nullptr, 0, pollSliceMilliseconds);
     }

@@ -29,6 +29,7 @@ private:
 };
 
 struct Deadline {
+    // The project's clock; none: the machine's monotonic clock.
     platform::Clock* clock = nullptr;
     platform::Clock::Duration after{};
 };

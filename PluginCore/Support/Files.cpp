@@ -1,5 +1,7 @@
 #include "PluginCore/Support/Files.h"
 
+#include "PluginCore/Support/DiagnosticLog.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
@@ -84,6 +86,50 @@ void createPrivateDirectories(const fs::path& folder) {
         fail(folder, errno);
     if (!fs::is_directory(folder, ec))
         throw FileError(FileError::Reason::io, folder.string() + ": not a folder");
+}
+
+void ensurePrivateFolder(const fs::path& folder) {
+    struct stat existing {};
+    if (::lstat(folder.c_str(), &existing) != 0)
+        createPrivateDirectories(folder);
+    checkPrivateFolder(folder);
+}
+
+bool acceptPrivateFolder(const fs::path& folder, bool create) {
+    try {
+        if (create)
+            ensurePrivateFolder(folder);
+        else
+            checkPrivateFolder(folder);
+        return true;
+    } catch (const FileError& error) {
+        if (error.reason() != FileError::Reason::notPrivate)
+            throw;
+        diagnostics::note(std::string("folder refused: ") + error.what());
+        return false;
+    }
+}
+
+void checkPrivateFolder(const fs::path& folder) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        const int error = errno;
+        if (error == ELOOP || error == ENOTDIR)
+            throw FileError(FileError::Reason::notPrivate, folder.string() + ": not a folder of this user");
+        fail(folder, error);
+    }
+    struct stat info {};
+    const bool read = ::fstat(fd, &info) == 0;
+    const int error = errno;
+    if (read && info.st_uid == ::geteuid() && (info.st_mode & 077) != 0 && ::fchmod(fd, 0700) != 0) {
+        ::close(fd);
+        throw FileError(FileError::Reason::notPrivate, folder.string() + ": permissions cannot be set");
+    }
+    ::close(fd);
+    if (!read)
+        fail(folder, error);
+    if (!S_ISDIR(info.st_mode) || info.st_uid != ::geteuid())
+        throw FileError(FileError::Reason::notPrivate, folder.string() + ": owned by another user");
 }
 
 namespace {

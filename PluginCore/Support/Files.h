@@ -17,7 +17,7 @@ namespace qel::files {
 
 class FileError : public std::runtime_error {
 public:
-    enum class Reason { notFound, tooLarge, symbolicLink, notRegularFile, io };
+    enum class Reason { notFound, tooLarge, symbolicLink, notRegularFile, io, notPrivate };
     FileError(Reason reason, const std::string& message) : std::runtime_error(message), reason_(reason) {}
     Reason reason() const { return reason_; }
 
@@ -27,6 +27,17 @@ private:
 
 // Creates the folder and any missing parents with permissions 0700 (existing folders keep theirs).
 void createPrivateDirectories(const std::filesystem::path& folder);
+
+// The folder the application puts requests or private files into, checked before each use: created
+// 0700 where missing; an existing one must be a folder (no link) owned by this user, and is put back
+// to 0700 when group or others may write into it. Throws FileError (notPrivate for a link, another
+// owner or what is no folder).
+void ensurePrivateFolder(const std::filesystem::path& folder);
+// The same check for a folder that must exist already: a missing one throws FileError (notFound).
+void checkPrivateFolder(const std::filesystem::path& folder);
+// Either check (`create` picks which); a refusal is noted in the diagnostic log and answered with
+// false, so the caller can give its own text. Other failures throw FileError.
+bool acceptPrivateFolder(const std::filesystem::path& folder, bool create = true);
 
 // Writes the bytes to `target`: a temporary file created 0600 in the same folder, flushed to
 // disk, then renamed over the target, and the folder synced so that the new name survives a

@@ -4,7 +4,10 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <unicode/regex.h>
+#include <unicode/utf16.h>
+#include <unicode/utf8.h>
 
 namespace qel {
 
@@ -37,19 +40,43 @@ std::unique_ptr<icu::RegexPattern> compilePattern(std::string_view pattern, std:
         icu::RegexPattern::compile(fromUTF8(pattern), icuFlags(flags), parseError, status));
 }
 
-// Byte offset in the UTF-8 text of a UTF-16 index of the same text.
+// ICU counts its time limit in units of about ten thousand steps of the match engine.
+constexpr int32_t scanTimeLimit = 1000;
+
+// Byte offsets in the UTF-8 text of UTF-16 indexes of the same text, found by walking on from the
+// last one asked for, so a scan over a long text stays linear.
+class Offsets {
+public:
+    explicit Offsets(const icu::UnicodeString& u) : u_(u) {}
+    std::size_t at(int32_t index) {
+        if (index < index_) {
+            index_ = 0;
+            bytes_ = 0;
+        }
+        while (index_ < index) {
+            UChar32 c = u_.char32At(index_);
+            bytes_ += U8_LENGTH(c);
+            index_ += U16_LENGTH(c);
+        }
+        return bytes_;
+    }
+
+private:
+    const icu::UnicodeString& u_;
+    int32_t index_ = 0;
+    std::size_t bytes_ = 0;
+};
+
 std::size_t utf8Offset(const icu::UnicodeString& u, int32_t index) {
-    std::string prefix;
-    u.tempSubString(0, index).toUTF8String(prefix);
-    return prefix.size();
+    return Offsets(u).at(index);
 }
 
-Regex::Match currentMatch(icu::RegexMatcher& m, const icu::UnicodeString& u) {
+Regex::Match currentMatch(icu::RegexMatcher& m, const icu::UnicodeString& u, Offsets* offsets = nullptr) {
     UErrorCode status = U_ZERO_ERROR;
     Regex::Match match;
     int32_t start = m.start(status);
     int32_t end = m.end(status);
-    match.begin = utf8Offset(u, start);
+    match.begin = offsets ? offsets->at(start) : utf8Offset(u, start);
     match.end = match.begin + toUTF8(u.tempSubStringBetween(start, end)).size();
     int32_t count = m.groupCount();
     for (int32_t g = 0; g <= count; ++g) {
@@ -125,15 +152,38 @@ std::optional<Regex::Match> Regex::firstMatch(std::string_view text) const {
 }
 
 std::vector<Regex::Match> Regex::allMatches(std::string_view text) const {
+    return matchesUpTo(text, std::numeric_limits<std::size_t>::max(), 0);
+}
+
+std::vector<Regex::Match> Regex::scan(std::string_view text, std::size_t limit) const {
+    return matchesUpTo(text, limit, scanTimeLimit);
+}
+
+std::vector<Regex::Match> Regex::matchesUpTo(std::string_view text, std::size_t limit,
+                                             std::int32_t timeLimit) const {
     std::vector<Match> out;
     UErrorCode status = U_ZERO_ERROR;
     icu::UnicodeString u = fromUTF8(text);
     std::unique_ptr<icu::RegexMatcher> m(impl_->pattern->matcher(u, status));
     if (U_FAILURE(status))
         return out;
-    while (m->find())
-        out.push_back(currentMatch(*m, u));
+    if (timeLimit > 0)
+        m->setTimeLimit(timeLimit, status);
+    Offsets offsets(u);
+    while (out.size() < limit) {
+        status = U_ZERO_ERROR;
+        if (!m->find(status) || U_FAILURE(status))
+            break;
+        out.push_back(currentMatch(*m, u, &offsets));
+    }
     return out;
+}
+
+std::optional<Regex::Match> Regex::scanFirst(std::string_view text) const {
+    auto matches = scan(text, 1);
+    if (matches.empty())
+        return std::nullopt;
+    return std::move(matches.front());
 }
 
 std::string Regex::replaceAll(std::string_view text, std::string_view replacementTemplate) const {

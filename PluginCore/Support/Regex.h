@@ -48,6 +48,10 @@ public:
     bool contains(std::string_view text) const;
     std::optional<Match> firstMatch(std::string_view text) const;
     std::vector<Match> allMatches(std::string_view text) const;
+    // For text from outside (web pages): at most `limit` matches, and a search that runs past the
+    // engine's time limit (a few hundred milliseconds of work) ends the scan with what it found.
+    std::vector<Match> scan(std::string_view text, std::size_t limit) const;
+    std::optional<Match> scanFirst(std::string_view text) const;
     // Replaces every match; "$1" in the template names a group, "\$" is a plain dollar sign.
     std::string replaceAll(std::string_view text, std::string_view replacementTemplate) const;
     std::string replaceFirst(std::string_view text, std::string_view replacementTemplate) const;
@@ -60,6 +64,8 @@ public:
 private:
     struct Impl;
     Regex(std::string pattern, std::unique_ptr<Impl> impl);
+    // A time limit of 0 lets every search run to its end.
+    std::vector<Match> matchesUpTo(std::string_view text, std::size_t limit, std::int32_t timeLimit) const;
     std::string pattern_;
     std::unique_ptr<Impl> impl_;
 };

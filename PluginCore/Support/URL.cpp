@@ -191,6 +191,149 @@ std::string URL::lastPathComponent() const {
     return path.substr(start, end + 1 - start);
 }
 
+std::string URL::pathExtension() const {
+    std::string last = lastPathComponent();
+    auto dot = last.rfind('.');
+    if (last == "/" || dot == std::string::npos || dot == 0 || dot + 1 == last.size())
+        return "";
+    return text::asciiLowercased(last.substr(dot + 1));
+}
+
+std::optional<std::string> URL::queryItem(std::string_view name) const {
+    if (!query)
+        return std::nullopt;
+    std::string_view rest = *query;
+    while (true) {
+        auto amp = rest.find('&');
+        std::string_view item = rest.substr(0, amp);
+        auto eq = item.find('=');
+        std::string_view itemName = item.substr(0, eq);
+        if (text::percentDecoded(itemName).value_or(std::string(itemName)) == name) {
+            if (eq == std::string_view::npos)
+                return std::nullopt;
+            return text::percentDecoded(item.substr(eq + 1));
+        }
+        if (amp == std::string_view::npos)
+            return std::nullopt;
+        rest.remove_prefix(amp + 1);
+    }
+}
+
+namespace {
+
+// RFC 3986, 5.2.4.
+std::string withoutDotSegments(std::string_view input) {
+    std::string out;
+    while (!input.empty()) {
+        if (input.starts_with("../"))
+            input.remove_prefix(3);
+        else if (input.starts_with("./"))
+            input.remove_prefix(2);
+        else if (input.starts_with("/./"))
+            input.remove_prefix(2);
+        else if (input == "/.")
+            input = "/";
+        else if (input.starts_with("/../") || input == "/..") {
+            input = input.size() == 3 ? std::string_view("/") : input.substr(3);
+            auto slash = out.rfind('/');
+            out.erase(slash == std::string::npos ? 0 : slash);
+        } else if (input == "." || input == "..")
+            input = {};
+        else {
+            std::size_t next = input.find('/', 1);
+            out.append(input.substr(0, next));
+            input = next == std::string_view::npos ? std::string_view() : input.substr(next);
+        }
+    }
+    return out;
+}
+
+bool hasScheme(std::string_view reference) {
+    auto colon = reference.find(':');
+    if (colon == std::string_view::npos || colon == 0 || !isAlpha(reference[0]))
+        return false;
+    for (std::size_t i = 1; i < colon; ++i) {
+        char c = reference[i];
+        if (!isAlpha(c) && !isDigit(c) && c != '+' && c != '-' && c != '.')
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+std::optional<URL> URL::resolve(std::string_view reference) const {
+    if (hasScheme(reference)) {
+        auto absolute = URL::parse(reference);
+        if (!absolute || absolute->path.empty() || !absolute->path.starts_with("/"))
+            return absolute;
+        std::string clean = withoutDotSegments(absolute->path);
+        if (clean == absolute->path)
+            return absolute;
+        std::string rebuilt(reference);
+        rebuilt.replace(rebuilt.find(absolute->path), absolute->path.size(), clean);
+        return URL::parse(rebuilt);
+    }
+    // The base's "scheme://authority" as written.
+    std::string_view baseText = text;
+    std::string_view prefix = baseText.substr(0, scheme.size() + 1);
+    std::string_view authority;
+    if (baseText.substr(prefix.size()).starts_with("//")) {
+        std::string_view after = baseText.substr(prefix.size() + 2);
+        authority = after.substr(0, after.find_first_of("/?#"));
+    }
+    std::string_view ref = reference;
+    std::optional<std::string_view> refFragment;
+    if (auto hash = ref.find('#'); hash != std::string_view::npos) {
+        refFragment = ref.substr(hash + 1);
+        ref = ref.substr(0, hash);
+    }
+    std::optional<std::string_view> refQuery;
+    if (auto question = ref.find('?'); question != std::string_view::npos) {
+        refQuery = ref.substr(question + 1);
+        ref = ref.substr(0, question);
+    }
+    std::string result(prefix);
+    std::string targetPath;
+    std::optional<std::string> targetQuery;
+    if (ref.starts_with("//")) {
+        std::string_view after = ref.substr(2);
+        std::size_t slash = after.find('/');
+        result += "//" + std::string(after.substr(0, slash));
+        targetPath = slash == std::string_view::npos ? "" : withoutDotSegments(after.substr(slash));
+        if (refQuery)
+            targetQuery = std::string(*refQuery);
+    } else {
+        result += "//" + std::string(authority);
+        if (ref.empty()) {
+            targetPath = path;
+            targetQuery = refQuery ? std::optional<std::string>(std::string(*refQuery)) : query;
+        } else {
+            if (ref.starts_with("/"))
+                targetPath = withoutDotSegments(ref);
+            else {
+                std::string merged;
+                if (host && path.empty())
+                    merged = "/" + std::string(ref);
+                else {
+                    auto slash = path.rfind('/');
+                    merged = (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) +
+                             std::string(ref);
+                }
+                targetPath = withoutDotSegments(merged);
+            }
+            if (refQuery)
+                targetQuery = std::string(*refQuery);
+        }
+    }
+    result += targetPath;
+    if (targetQuery)
+        result += "?" + *targetQuery;
+    if (refFragment)
+        result += "#" + std::string(*refFragment);
+    return URL::parse(result);
+}
+
 std::optional<URL> URL::publicHTTPS(std::string_view input) {
     auto url = URL::parse(text::trimmed(input));
     if (!url || text::asciiLowercased(url->scheme) != "https")

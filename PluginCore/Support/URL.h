@@ -32,6 +32,15 @@ struct URL {
     // The last segment of the path; a trailing slash does not count ("/a/b/" gives "b").
     // "/" for the root, "" for no path.
     std::string lastPathComponent() const;
+    // The part of the last path segment after its last ".", lower-cased; "" when there is none.
+    std::string pathExtension() const;
+    // The decoded value of the first query item with exactly this (decoded) name; absent when
+    // there is none, it has no "=", or its value does not decode.
+    std::optional<std::string> queryItem(std::string_view name) const;
+
+    // A reference as found in a page ("../a.png", "//cdn.example/x", "?page=2") resolved against
+    // this address by RFC 3986, with dot segments removed. Absent when the result does not parse.
+    std::optional<URL> resolve(std::string_view reference) const;
 
     bool operator==(const URL& other) const { return text == other.text; }
 };

@@ -3,10 +3,12 @@
 #include "support/TempDir.h"
 
 #include <csignal>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <string>
 #include <sys/syscall.h>
+#include <thread>
 #include <unistd.h>
 
 namespace qel::platform::linux_impl {
@@ -138,6 +140,50 @@ TEST_F(SystemProcessesTest, AWaitEndsAtItsDeadlineOrStopAndAKillEndsTheWholeGrou
     pollfd ended{grandchildFd, POLLIN, 0};
     EXPECT_EQ(::poll(&ended, 1, 30'000), 1);
     ::close(grandchildFd);
+}
+
+TEST_F(SystemProcessesTest, AKillFromAnotherThreadEndsAWaitWithoutWaitingForIt) {
+    auto child = start({"/bin/sh", "-c", "exec sleep 600"});
+    ASSERT_TRUE(child);
+    std::optional<ExitStatus> status;
+    std::thread waiting([&] { status = child->wait(Clock::MonotonicTime::max()); });
+    // The wait holds no lock while it polls, so the kill goes through at once.
+    EXPECT_TRUE(child->kill(SIGKILL));
+    waiting.join();
+    EXPECT_EQ(status, (ExitStatus{std::nullopt, SIGKILL}));
+}
+
+// Whether a process of ours is a zombie: ended and not waited for. False once it is gone.
+bool isZombie(Pid pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line))
+        return false;
+    const auto close = line.rfind(')');
+    return close != std::string::npos && line.size() > close + 2 && line[close + 2] == 'Z';
+}
+
+bool exists(Pid pid) {
+    return std::filesystem::exists("/proc/" + std::to_string(pid));
+}
+
+TEST_F(SystemProcessesTest, AChildWhoseHandleWentWhileItRanIsWaitedForWhenItEnds) {
+    // The program a connection starts to hand something over and then forgets, as REAPER's
+    // "-nonewinst" start is; each ends after its handle has gone.
+    std::vector<Pid> started;
+    for (int i = 0; i < 3; ++i) {
+        auto child = start({"/bin/sh", "-c", "sleep 0.2"});
+        ASSERT_TRUE(child);
+        started.push_back(child->pid());
+        // The handle goes while the child still runs.
+    }
+    // Each ends and is reaped: none stays a zombie (which would keep its entry in /proc).
+    const auto deadline = clock.now() + 60s;
+    for (const Pid pid : started) {
+        while (exists(pid) && clock.now() < deadline)
+            std::this_thread::sleep_for(5ms);
+        EXPECT_FALSE(exists(pid)) << pid << (isZombie(pid) ? " is a zombie" : " still runs");
+    }
 }
 
 } // namespace

@@ -34,7 +34,8 @@ int main(int argc, char** argv) {
     QSettings settings(QString::fromLocal8Bit(argv[3]), QSettings::IniFormat);
     StoreServices services;
     LibraryWriter& writer = LibraryWriter::shared();
-    Store store(StoreContext{clock, scheduler, writer, services}, std::filesystem::path(argv[1]), settings, false);
+    Store store(StoreContext{clock, scheduler, writer, services}, std::filesystem::path(argv[1]), settings,
+                false);
     std::printf("merging\n");
     std::fflush(stdout);
     if (!store.mergeBackup(backup))

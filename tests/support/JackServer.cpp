@@ -17,6 +17,7 @@
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
+#include <tuple>
 #include <unistd.h>
 
 extern char** environ;
@@ -25,7 +26,8 @@ namespace qel::test {
 
 namespace {
 
-constexpr int readinessTries = 200;
+// A bound for a hung server, not a measure of a quick one: a loaded machine starts jackd slowly.
+constexpr int readinessTries = 2400;
 constexpr auto tryPause = std::chrono::milliseconds(50);
 
 void quiet(const char*) {}
@@ -38,11 +40,39 @@ void pause() {
     never.wait_for(lock, tryPause);
 }
 
-// One name for every test server of this user: a server that died without unregistering leaves
-// its entry in JACK's registry of shared memory, which holds only a few servers; JACK reclaims a
-// dead server's entry only when a server of the same name registers.
-std::string serverName() {
-    return "qel-test-" + std::to_string(::geteuid());
+// JACK keeps its servers in one registry of shared memory for the whole machine, with room for
+// eight, and reclaims the entry of a server that died without unregistering only when a server of
+// the same name registers. So test servers take their names from a small pool: each name is held
+// through a lock file while its server runs, tests run side by side up to the pool's size, and a
+// name is never left behind for good by a test that was killed.
+constexpr int poolSize = 5;
+
+std::string slotName(int slot) {
+    return "qel-jack-" + std::to_string(::geteuid()) + "-" + std::to_string(slot);
+}
+
+int openSlot(int slot) {
+    const std::string path = "/tmp/" + slotName(slot) + ".lock";
+    return ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+}
+
+// A free name of the pool, its lock held on the returned descriptor; waits for one when all are
+// taken (other tests of this machine hold them).
+std::pair<int, std::string> takeSlot() {
+    const int first = static_cast<int>(::getpid() % poolSize);
+    for (int slot = 0; slot < poolSize; ++slot) {
+        const int candidate = (first + slot) % poolSize;
+        const int fd = openSlot(candidate);
+        if (fd < 0)
+            continue;
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            return {fd, slotName(candidate)};
+        ::close(fd);
+    }
+    const int fd = openSlot(first);
+    if (fd >= 0)
+        ::flock(fd, LOCK_EX);
+    return {fd, slotName(first)};
 }
 
 // The argument vector of a process, empty when it cannot be read.
@@ -55,10 +85,9 @@ std::vector<std::string> commandLine(const std::filesystem::path& process) {
     return words;
 }
 
-// Ends the test servers whose tests are gone (a test that crashed or was killed leaves its jackd
-// running). Called with the turn held: every live test server belongs to the holder, so any
-// other one of ours is such a leftover.
-void endLeftoverServers() {
+// Ends a server of this name left running by a test that crashed or was killed. Called with the
+// name's lock held: a live server of the name belongs to no running test.
+void endLeftoverServer(const std::string& name) {
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
         const std::string id = entry.path().filename().string();
@@ -69,7 +98,7 @@ void endLeftoverServers() {
             continue;
         const auto words = commandLine(entry.path());
         if (words.size() < 3 || std::filesystem::path(words[0]).filename() != "jackd" || words[1] != "-n" ||
-            words[2].rfind("qel-test-", 0) != 0)
+            words[2] != name)
             continue;
         const pid_t pid = static_cast<pid_t>(std::stol(id));
         int handle = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
@@ -96,14 +125,16 @@ bool exited(pid_t pid) {
 
 } // namespace
 
-JackServer::JackServer() : name_(serverName()) {
-    // JACK servers of one user share a registry of shared memory, and servers started side by
-    // side disturb each other's clients; tests on one machine take turns.
-    std::string turn = "/tmp/qel-jack-tests-" + std::to_string(::geteuid()) + ".lock";
-    turn_ = ::open(turn.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (turn_ >= 0)
-        ::flock(turn_, LOCK_EX);
-    endLeftoverServers();
+JackServer::JackServer() {
+    // libjack names a client's socket after the client alone, not its server: two tests whose
+    // clients share a name (the application's fixed port names, the relay's) disturb each other
+    // even on servers of their own, so tests with a server still take turns on one machine.
+    const std::string turn = "/tmp/qel-jack-tests-" + std::to_string(::geteuid()) + ".lock";
+    turns_ = ::open(turn.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (turns_ >= 0)
+        ::flock(turns_, LOCK_EX);
+    std::tie(turn_, name_) = takeSlot();
+    endLeftoverServer(name_);
     jack_set_error_function(quiet);
     jack_set_info_function(quiet);
     // A shared ("promiscuous") server folder would mix this server with other users' servers.
@@ -149,6 +180,8 @@ JackServer::~JackServer() {
     stop();
     if (turn_ >= 0)
         ::close(turn_);
+    if (turns_ >= 0)
+        ::close(turns_);
 }
 
 void JackServer::stop() {

@@ -1,8 +1,9 @@
 #pragma once
-// A JACK server of the test's own: "jackd -n qel-test-<uid> -r -d dummy -p 2048", started by the
-// fixture, awaited until clients can connect, and ended with it. No hardware, no real-time rights.
-// Servers on one machine take turns (a lock file), so a test holds at most one at a time; a server
-// left running by a test that died is ended when the next one starts.
+// A JACK server of the test's own: "jackd -n qel-jack-<uid>-<n> --no-realtime -d dummy -p 2048",
+// started by the fixture, awaited until clients can connect, and ended with it. No hardware, no
+// real-time rights. Its name comes from a small pool held through lock files, so a name is never
+// lost for good to a test that was killed: its server is ended when the name is taken next. Tests
+// with a server take turns on one machine (see the constructor for why).
 
 #include "support/TempDir.h"
 
@@ -47,6 +48,7 @@ private:
     void stop();
 
     int turn_ = -1;
+    int turns_ = -1;
     pid_t pid_ = -1;
     bool ready_ = false;
 };

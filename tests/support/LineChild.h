@@ -18,12 +18,16 @@ public:
     LineChild(const LineChild&) = delete;
     LineChild& operator=(const LineChild&) = delete;
 
+    // A bound for a hung program, not a measure of a quick one: on a loaded machine a child that
+    // answers at once on a quiet one may take minutes.
+    static constexpr std::chrono::milliseconds hangLimit = std::chrono::minutes(4);
+
     // The next line without its line break; absent at end of output or when none came in time.
-    std::optional<std::string> readLine(std::chrono::milliseconds limit = std::chrono::seconds(30));
+    std::optional<std::string> readLine(std::chrono::milliseconds limit = hangLimit);
     void writeLine(const std::string& line);
     void closeInput();
     // The exit status once the program ended (-1 when it did not end normally or in time).
-    int wait(std::chrono::milliseconds limit = std::chrono::seconds(30));
+    int wait(std::chrono::milliseconds limit = hangLimit);
 
 private:
     pid_t pid_ = -1;

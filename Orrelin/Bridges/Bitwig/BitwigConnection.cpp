@@ -116,6 +116,8 @@ Uuid BitwigConnection::command(const std::string& verb, const bitwig::Status& se
     const std::int64_t expiry = bitwig::expiry(nowSeconds());
     const std::string text = bitwig::requestText(session.instance, id, expiry, verb, token, cid);
     const fs::path folder = exchangeFolder();
+    if (!files::acceptPrivateFolder(folder))
+        throw setup();
     const fs::path staged = folder / (bitwig::stagedPrefix + id.string());
     files::writeAtomically(staged, text);
     struct Remove {

@@ -23,7 +23,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::uintmax_t maxFeedbackBytes = 65'536;
+// The receiver adds "received_at" to a payload of up to a whole frame.
+constexpr std::uintmax_t maxFeedbackBytes = CubaseFeedbackReceiver::maxFileBytes;
 
 double seconds(platform::Clock::WallTime time) {
     return std::chrono::duration<double>(time.time_since_epoch()).count();
@@ -84,10 +85,8 @@ void CubaseConnection::throwDocumentsError(const fs::filesystem_error& error, DA
         const auto& title = daw::title(target);
         throw DAWInsertError::unavailable(
             "Für das MIDI-Remote-Skript braucht diese App Zugriff auf «Dokumente/Steinberg/" + title +
-            "». Erlaube den Zugriff unter Systemeinstellungen \u2192 Datenschutz & Sicherheit \u2192 Dateien "
-            "& "
-            "Ordner \u2192 Dokumente. Klicke danach auf «" +
-            title + " verbinden».");
+            "». Prüfe, ob der Ordner dir gehört und beschreibbar ist. Klicke danach auf «" + title +
+            " verbinden».");
     }
     throw error;
 }
@@ -179,7 +178,9 @@ CubaseConnection::Opened CubaseConnection::openPorts() {
         throwDocumentsError(error, target);
     }
 
-    files::createPrivateDirectories(directory());
+    // The feedback files and the port lock are ours alone.
+    if (!files::acceptPrivateFolder(directory()))
+        throw DAWInsertError::unavailable(configuration_.setupMessage());
     Opened opened;
     opened.receiver =
         std::make_shared<CubaseFeedbackReceiver>(directory(), configuration_.protocolID(), services_.clock);

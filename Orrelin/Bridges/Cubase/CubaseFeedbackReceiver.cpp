@@ -42,10 +42,12 @@ bool jsonDepthWithin(std::string_view text, int limit) {
 CubaseFeedbackReceiver::CubaseFeedbackReceiver(std::filesystem::path directory, DAWSysExProtocol bridge,
                                                platform::Clock& clock)
     : steinberg_(bridge == DAWSysExProtocol::cubase || bridge == DAWSysExProtocol::nuendo), decoder_(bridge),
-      directory_(std::move(directory)), clock_(clock) {}
+      directory_(directory), clock_(clock),
+      files_(std::move(directory),
+             [this](const std::string& name, const json::Value& object) { written(name, object); }) {}
 
 void CubaseFeedbackReceiver::receive(std::span<const std::uint8_t> bytes) {
-    std::lock_guard guard(lock_);
+    std::lock_guard guard(decoding_);
     std::vector<std::string> payloads;
     try {
         payloads =
@@ -57,25 +59,21 @@ void CubaseFeedbackReceiver::receive(std::span<const std::uint8_t> bytes) {
         try {
             handle(payload);
         } catch (...) {
-            // A payload that cannot be stored is dropped; the next one still counts.
+            // A payload that cannot be read is dropped; the next one still counts.
+            files_.skip();
         }
-        ++frames_;
     }
-    if (!payloads.empty())
-        handled_.notify_all();
 }
 
 void CubaseFeedbackReceiver::handle(const std::string& payload) {
     if (!jsonDepthWithin(payload, maxDepth))
-        return;
+        return files_.skip();
     json::Value object = json::parse(payload);
-    if (!object.isObject())
-        return;
-    if (json::optionalInteger(object.find("version")) != 1)
-        return;
+    if (!object.isObject() || json::optionalInteger(object.find("version")) != 1)
+        return files_.skip();
     const auto* kind = object.find("kind");
     if (!kind || !kind->isString())
-        return;
+        return files_.skip();
     const auto& name = kind->asString();
     std::string file;
     if (name == "status" || name == "prepared" || name == "receipt") {
@@ -83,38 +81,43 @@ void CubaseFeedbackReceiver::handle(const std::string& payload) {
     } else if (name == "catalog") {
         const auto index = json::optionalInteger(object.find("index"));
         if (!index || *index < 0 || *index >= maxPages)
-            return;
+            return files_.skip();
         file = "catalog-" + std::to_string(*index);
     } else {
-        return;
+        return files_.skip();
     }
     object.set("received_at", std::chrono::duration<double>(clock_.wallNow().time_since_epoch()).count());
-    files::writeAtomically(directory_ / (file + ".json"), json::write(object, json::Style::compact));
-    if (steinberg_ && name == "receipt")
-        if (const auto* id = object.find("id"); id && id->isString())
-            for (const auto& [token, observer] : observers_)
-                observer(id->asString());
+    files_.put(file, std::move(object));
+}
+
+void CubaseFeedbackReceiver::written(const std::string& name, const json::Value& object) {
+    if (!steinberg_ || name != "receipt")
+        return;
+    const auto* id = object.find("id");
+    if (!id || !id->isString())
+        return;
+    std::lock_guard guard(observing_);
+    for (const auto& [token, observer] : observers_)
+        observer(id->asString());
 }
 
 std::uint64_t CubaseFeedbackReceiver::observe(Observer observer) {
-    std::lock_guard guard(lock_);
+    std::lock_guard guard(observing_);
     observers_.emplace_back(nextObserver_, std::move(observer));
     return nextObserver_++;
 }
 
 void CubaseFeedbackReceiver::removeObserver(std::uint64_t token) {
-    std::lock_guard guard(lock_);
+    std::lock_guard guard(observing_);
     std::erase_if(observers_, [&](const auto& item) { return item.first == token; });
 }
 
 std::uint64_t CubaseFeedbackReceiver::framesHandled() const {
-    std::lock_guard guard(lock_);
-    return frames_;
+    return files_.framesHandled();
 }
 
 bool CubaseFeedbackReceiver::waitForFrames(std::uint64_t count, std::chrono::milliseconds limit) const {
-    std::unique_lock guard(lock_);
-    return handled_.wait_for(guard, limit, [&] { return frames_ >= count; });
+    return files_.waitForFrames(count, limit);
 }
 
 std::optional<json::Value> CubaseFeedbackReceiver::awaitMoveReceipt(

@@ -155,7 +155,7 @@ DAWInsertPlan DigitalPerformerInsertBridge::insert(const Plugin& plugin,
 
     std::optional<OSC> connection;
     try {
-        connection.emplace(options_.port, options_.timeout);
+        connection.emplace(options_.port, options_.timeout, stop);
     } catch (const OSC::Error&) {
         throw Error::unavailable(unreachable);
     }

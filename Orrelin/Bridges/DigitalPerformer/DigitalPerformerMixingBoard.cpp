@@ -129,10 +129,10 @@ void DigitalPerformerMixingBoard::writeDiagnostics(const std::filesystem::path& 
                                                    const std::vector<dp::Column>& columns,
                                                    const std::vector<std::vector<bool>>& tracks) {
     const auto folder = libraryFolder / "Diagnose";
+    // The picture may show other applications' windows: only this user may open the folder.
     try {
-        files::createPrivateDirectories(folder);
-        // The picture may show other applications' windows: only this user may open the folder.
-        ::chmod(folder.c_str(), 0700);
+        if (!files::acceptPrivateFolder(folder))
+            return;
     } catch (const std::exception&) {
         return;
     }

@@ -1,10 +1,15 @@
 #include "Orrelin/Bridges/DigitalPerformer/DigitalPerformerOSC.h"
 
+#include "Orrelin/Support/CancellationError.h"
+
+#include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <netinet/in.h>
+#include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <sys/time.h>
 #include <unistd.h>
@@ -13,10 +18,19 @@ namespace qel {
 
 using dposc::OSCError;
 
-DigitalPerformerOSC::DigitalPerformerOSC(std::uint16_t port, double timeout) {
-    fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+DigitalPerformerOSC::DigitalPerformerOSC(std::uint16_t port, double timeout, std::stop_token stop)
+    : timeout_(std::chrono::milliseconds(std::llround(std::max(timeout, 0.001) * 1000.0))) {
+    if (stop.stop_requested())
+        throw CancellationError();
+    fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd_ < 0)
         throw OSCError(Failure::connect);
+    wake_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    if (wake_ < 0) {
+        ::close(fd_);
+        fd_ = -1;
+        throw OSCError(Failure::connect);
+    }
     // Linux has no SO_NOSIGPIPE; every send passes MSG_NOSIGNAL instead.
     timeval tv{};
     tv.tv_sec = time_t(std::trunc(timeout));
@@ -29,14 +43,22 @@ DigitalPerformerOSC::DigitalPerformerOSC(std::uint16_t port, double timeout) {
     address.sin_addr.s_addr = ::inet_addr("127.0.0.1");
     if (::connect(fd_, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
         ::close(fd_);
-        fd_ = -1;
+        ::close(wake_);
+        fd_ = wake_ = -1;
         throw OSCError(Failure::connect);
     }
+    onStop_.emplace(std::move(stop), std::function<void()>([wake = wake_] {
+                        const std::uint64_t one = 1;
+                        [[maybe_unused]] const auto written = ::write(wake, &one, sizeof one);
+                    }));
 }
 
 DigitalPerformerOSC::~DigitalPerformerOSC() {
+    onStop_.reset(); // no callback touches the eventfd after this
     if (fd_ >= 0)
         ::close(fd_);
+    if (wake_ >= 0)
+        ::close(wake_);
 }
 
 void DigitalPerformerOSC::send(const std::string& address, const std::vector<Value>& arguments) {
@@ -46,18 +68,32 @@ void DigitalPerformerOSC::send(const std::string& address, const std::vector<Val
         throw OSCError(Failure::closed, address);
 }
 
-std::string DigitalPerformerOSC::read(std::size_t count) {
+std::string DigitalPerformerOSC::read(std::size_t count, Deadline deadline) {
+    using namespace std::chrono;
     std::string out(count, '\0');
     std::size_t filled = 0;
     while (filled < count) {
-        ssize_t got = ::recv(fd_, out.data() + filled, count - filled, 0);
+        const auto left = deadline - steady_clock::now();
+        if (left <= steady_clock::duration::zero())
+            throw OSCError(Failure::timeout);
+        const auto wait = std::min(ceil<milliseconds>(left), timeout_);
+        pollfd ready[2] = {{fd_, POLLIN, 0}, {wake_, POLLIN, 0}};
+        const int polled = ::poll(ready, 2, int(wait.count()));
+        if (polled < 0) {
+            if (errno == EINTR)
+                continue;
+            throw OSCError(Failure::closed);
+        }
+        if (ready[1].revents & POLLIN)
+            throw CancellationError();
+        if (polled == 0)
+            throw OSCError(Failure::timeout); // one read waited its whole time-out
+        ssize_t got = ::recv(fd_, out.data() + filled, count - filled, MSG_DONTWAIT);
         if (got == 0)
             throw OSCError(Failure::closed);
         if (got < 0) {
-            if (errno == EINTR)
+            if (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)
                 continue;
-            if (errno == EAGAIN || errno == EWOULDBLOCK)
-                throw OSCError(Failure::timeout);
             throw OSCError(Failure::closed);
         }
         filled += std::size_t(got);
@@ -66,9 +102,10 @@ std::string DigitalPerformerOSC::read(std::size_t count) {
 }
 
 DigitalPerformerOSC::Message DigitalPerformerOSC::receive(std::uint32_t maximum) {
-    const std::string header = read(4);
+    const Deadline deadline = std::chrono::steady_clock::now() + timeout_;
+    const std::string header = read(4, deadline);
     const auto length = dposc::checkedLength(reinterpret_cast<const unsigned char*>(header.data()), maximum);
-    return decode(read(length));
+    return decode(read(length, deadline));
 }
 
 DigitalPerformerOSC::Message DigitalPerformerOSC::await(const std::string& address) {

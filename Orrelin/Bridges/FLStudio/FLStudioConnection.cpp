@@ -241,8 +241,8 @@ FLStudioConnection::Ports FLStudioConnection::makePorts(platform::MidiPorts& por
         std::rethrow_exception(fileAccessError(std::current_exception(), userData));
     }
     const fs::path lockFolder = probeFolder.parent_path().parent_path() / "DAWBridgeLocks";
-    files::createPrivateDirectories(lockFolder);
-    files::createPrivateDirectories(probeFolder);
+    if (!files::acceptPrivateFolder(lockFolder) || !files::acceptPrivateFolder(probeFolder))
+        throw DAWMIDISource::Failure(DAWMIDISource::Failure::Kind::lockUnavailable);
     auto receiver = std::make_shared<FLStudioProbeReceiver>(probeFolder / "status.json");
     const auto time = clock.wallNow();
     try {
@@ -277,9 +277,8 @@ std::exception_ptr FLStudioConnection::fileAccessError(std::exception_ptr error,
     return std::make_exception_ptr(DAWInsertError::unavailable(
         "Vellumo braucht Lese- und Schreibzugriff auf den FL-Benutzerdatenordner «" +
         userData.folder.string() +
-        "». Prüfe die Ordnerrechte und unter Systemeinstellungen → Datenschutz & Sicherheit → Dateien & "
-        "Ordner die "
-        "Freigabe für dieses Volume oder den Dokumente-Ordner."));
+        "». Prüfe, ob der Ordner dir gehört und beschreibbar ist, und ob sein Laufwerk eingehängt und "
+        "beschreibbar ist."));
 }
 
 FLStudioConnection::Status FLStudioConnection::status(platform::Pid pid) {

@@ -119,7 +119,8 @@ void AbletonConnection::install(std::optional<std::string> liveVersion) {
     if (!locations_.scripts || !fs::is_regular_file(*locations_.scripts / "bridge.py"))
         unavailable(ableton::connectMessage);
     installScripts(*locations_.scripts, locations_.home, liveVersion);
-    files::createPrivateDirectories(locations_.exchange);
+    if (!files::acceptPrivateFolder(locations_.exchange))
+        unavailable(ableton::connectMessage);
 }
 
 void AbletonConnection::installScripts(const fs::path& from, const fs::path& home,
@@ -282,6 +283,8 @@ std::string AbletonConnection::send(const std::string& action, const std::string
     if (!fs::is_directory(locations_.exchange))
         throw fs::filesystem_error("exchange folder missing", locations_.exchange,
                                    std::make_error_code(std::errc::no_such_file_or_directory));
+    if (!files::acceptPrivateFolder(locations_.exchange, false))
+        unavailable(ableton::connectMessage);
     files::writeAtomically(staged.path, bytes);
     fs::permissions(staged.path, fs::perms::owner_read | fs::perms::owner_write);
     if (::link(staged.path.c_str(), (locations_.exchange / "request.json").c_str()) != 0)

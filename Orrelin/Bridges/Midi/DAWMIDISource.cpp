@@ -1,5 +1,6 @@
 #include "Orrelin/Bridges/Midi/DAWMIDISource.h"
 
+#include "Platform/MidiPorts.h"
 #include "PluginCore/Insert/DAWSysExProtocol.h"
 #include "PluginCore/Support/Files.h"
 #include "PluginCore/Support/Text.h"
@@ -19,11 +20,14 @@ std::string failureText(DAWMIDISource::Failure::Kind kind, std::int32_t status) 
     using Kind = DAWMIDISource::Failure::Kind;
     switch (kind) {
     case Kind::midi:
-        return "macOS hat die virtuelle MIDI-Verbindung zur DAW abgelehnt (CoreMIDI " +
-               std::to_string(status) +
-               "). Das passiert, wenn der MIDI-Dienst neu gestartet wurde, z. B. beim Öffnen einer DAW. "
-               "Vellumo "
-               "verbindet sich beim nächsten Klick neu. Hilft das nicht, Vellumo einmal neu starten.";
+        // The virtual ports live in the JACK server; this program never starts one itself.
+        if (status == platform::midi_status::serverStartErr)
+            return "Der JACK-Server läuft nicht, und ohne ihn gibt es keine virtuelle MIDI-Verbindung zur "
+                   "DAW. Starte ihn, zum Beispiel mit QjackCtl oder im Terminal mit «jackd -d alsa», und "
+                   "klicke dann nochmals.";
+        return "JACK hat die virtuelle MIDI-Verbindung zur DAW abgelehnt (Fehler " + std::to_string(status) +
+               "). Das passiert, wenn der JACK-Server neu gestartet wurde, z. B. beim Öffnen einer DAW. "
+               "Vellumo verbindet sich beim nächsten Klick neu. Hilft das nicht, Vellumo einmal neu starten.";
     case Kind::invalidName:
     case Kind::invalidMessage:
         return "Die interne MIDI-Verbindung zur DAW hat eine ungültige Nachricht erhalten. Bitte nochmals "
@@ -55,8 +59,8 @@ bool validName(const std::string& name) {
 // The lock file is ours alone: never a link, a folder or another user's file.
 int openLock(const std::filesystem::path& path) {
     try {
-        if (path.has_parent_path())
-            files::createPrivateDirectories(path.parent_path());
+        if (path.has_parent_path() && !files::acceptPrivateFolder(path.parent_path()))
+            throw DAWMIDISource::Failure(DAWMIDISource::Failure::Kind::lockUnavailable);
     } catch (const std::exception&) {
         throw DAWMIDISource::Failure(DAWMIDISource::Failure::Kind::lockUnavailable);
     }

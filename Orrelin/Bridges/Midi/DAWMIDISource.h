@@ -67,6 +67,11 @@ public:
     void stop();
 
     const std::string& name() const { return name_; }
+    // Feedback packets the MIDI layer dropped because its receive queue was full (each one noted
+    // in the diagnostic log there).
+    std::uint64_t droppedPackets() const {
+        return feedbackEndpoint_ ? feedbackEndpoint_->droppedPackets() : 0;
+    }
     bool isOpen() const { return source_ != nullptr; }
 
 private:

@@ -68,10 +68,9 @@ std::vector<mixbus::Line>
 MixbusInsertBridge::exchange(const std::vector<std::pair<std::string, std::string>>& fields,
                              const std::vector<mixbus::Line>& extra, std::stop_token stop) {
     const fs::path folder = exchangeFolder();
-    files::createPrivateDirectories(folder);
     // Only this user may place requests for the hook or read its answers.
-    std::error_code owner;
-    fs::permissions(folder, fs::perms::owner_all, fs::perm_options::replace, owner);
+    if (!files::acceptPrivateFolder(folder))
+        throw Error::unavailable(mixbus::unreachableMessage());
     const fs::path request = folder / mixbus::requestName;
     const fs::path response = folder / mixbus::responseName;
 

@@ -57,6 +57,7 @@ public:
             return;
         }
         pid_ = found->pid;
+        found_ = true;
         app_ = s_.scene.application(pid_);
         timeout(normalTimeout);
 
@@ -118,6 +119,7 @@ public:
     }
 
     const std::vector<std::string>& lines() const { return lines_; }
+    bool foundProTools() const { return found_; }
 
 private:
     // The readers: each one Accessibility call, nothing on failure.
@@ -426,31 +428,36 @@ private:
     const std::vector<std::string>& arguments_;
     std::vector<std::string> lines_;
     platform::Pid pid_ = 0;
+    bool found_ = false;
     Element app_{};
     std::vector<Element> windows_;
 };
 
 // The one write, on every way out; a folder or file that cannot be made is left alone.
-void write(const std::filesystem::path& output, const std::vector<std::string>& lines) {
+bool write(const std::filesystem::path& output, const std::vector<std::string>& lines) {
     std::error_code ignored;
     std::filesystem::create_directories(output, ignored);
     try {
         files::writeAtomically(output / report::fileName, report::file(lines));
+        return true;
     } catch (const std::exception&) {
+        return false;
     }
 }
 
 } // namespace
 
-void ProToolsProbe::run(const std::filesystem::path& output, const std::vector<std::string>& arguments,
-                        Services services) {
+ProToolsProbe::Outcome ProToolsProbe::run(const std::filesystem::path& output,
+                                          const std::vector<std::string>& arguments, Services services) {
     Probe probe(services, arguments);
     // Whatever stops the run early, the lines so far are the report.
     try {
         probe.survey();
     } catch (const std::exception&) {
     }
-    write(output, probe.lines());
+    if (!write(output, probe.lines()))
+        return Outcome::notWritten;
+    return probe.foundProTools() ? Outcome::written : Outcome::noProTools;
 }
 
 } // namespace qel

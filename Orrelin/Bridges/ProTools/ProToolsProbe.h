@@ -24,10 +24,12 @@ public:
         platform::Permissions& permissions;
     };
 
-    // Never fails: what cannot be read is left out or read as empty, a file that cannot be
-    // written is not written. `arguments` are the process's, the experiment's words among them.
-    static void run(const std::filesystem::path& output, const std::vector<std::string>& arguments,
-                    Services services);
+    // What cannot be read is left out or read as empty, a file that cannot be written is not
+    // written; the outcome says which. `arguments` are the process's, the experiment's words
+    // among them.
+    enum class Outcome { written, noProTools, notWritten };
+    static Outcome run(const std::filesystem::path& output, const std::vector<std::string>& arguments,
+                       Services services);
 
     ProToolsProbe() = delete;
 };

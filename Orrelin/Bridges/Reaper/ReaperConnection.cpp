@@ -83,10 +83,9 @@ void ReaperConnection::connect(const Environment& env, std::stop_token stop) {
         throw DAWInsertError::unavailable("Öffne genau eine REAPER-Instanz und verbinde sie erneut.");
     const std::string executable = *running.front().executable;
 
-    files::createPrivateDirectories(env.directory);
-    if (::chmod(env.directory.c_str(), 0700) != 0)
-        throw fs::filesystem_error("cannot set permissions", env.directory,
-                                   std::error_code(errno, std::generic_category()));
+    // Only this user may answer in REAPER's name.
+    if (!files::acceptPrivateFolder(env.directory))
+        throw DAWInsertError(Kind::reaperSetup);
     auto now = [&] { return std::chrono::duration<double>(env.clock.wallNow().time_since_epoch()).count(); };
 
     switch (statusAnswer(env.directory, now())) {

@@ -135,13 +135,16 @@ Message ReaperInsertBridge::exchange(Message request, int timeoutSeconds, std::s
     if (::lstat(requestPath.c_str(), &info) == 0)
         throw DAWInsertError::unavailable(busyMessage);
 
-    // The folder is the connection's to create; a missing one fails here.
+    // The folder is the connection's to create; a missing one fails here, one that others may
+    // write into (they could answer in REAPER's name) is refused.
     if (::stat(directory_.c_str(), &info) != 0)
         throwErrno("bridge folder missing", directory_);
     if (!S_ISDIR(info.st_mode)) {
         errno = ENOTDIR;
         throwErrno("bridge folder missing", directory_);
     }
+    if (!files::acceptPrivateFolder(directory_, false))
+        fail(Kind::reaperSetup);
     removeLateReplies();
     try {
         files::writeAtomically(staged, ReaperProtocol::encode(request));

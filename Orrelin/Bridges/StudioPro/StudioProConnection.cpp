@@ -133,8 +133,8 @@ void StudioProConnection::start() {
             files::writeAtomically(installed, contents);
     }
     auto bridge = bridgeFolder();
-    files::createPrivateDirectories(bridge);
-    ::chmod(bridge.c_str(), 0700);
+    if (!files::acceptPrivateFolder(bridge))
+        setupFault();
     auto receiver = std::make_unique<StudioProFeedbackReceiver>(bridge, env_.clock);
     double opened = now();
     auto* sink = receiver.get();
@@ -192,7 +192,8 @@ json::Value StudioProConnection::read(const std::string& name) const {
     }
     json::Value report;
     try {
-        report = json::parse(files::readBounded(bridgeFolder() / (name + ".json"), {65536, true, true}),
+        report = json::parse(files::readBounded(bridgeFolder() / (name + ".json"),
+                                                {StudioProFeedbackReceiver::maxFileBytes, true, true}),
                              json::DuplicateKeys::keepLast);
     } catch (const std::exception&) {
         setupFault();

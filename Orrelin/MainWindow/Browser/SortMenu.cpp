@@ -19,9 +19,10 @@ QString SortMenu::accessibilityLabel() const {
 }
 
 QString SortMenu::helpText() {
-    return localized(QStringLiteral(
-        "Zuletzt hinzugefügt: Installationsdatum auf diesem Mac. Zuletzt eingefügt: von Vellumo bestätigt in "
-        "einer DAW. Zuletzt verwendet: eingesetzt, versucht oder in Vellumo geöffnet."));
+    return localized(
+        QStringLiteral("Zuletzt hinzugefügt: Installationsdatum auf diesem Computer. Zuletzt eingefügt: von "
+                       "Vellumo bestätigt in "
+                       "einer DAW. Zuletzt verwendet: eingesetzt, versucht oder in Vellumo geöffnet."));
 }
 
 std::vector<SortMenu::Group> SortMenu::groups() const {

@@ -1,6 +1,7 @@
 #include "Orrelin/MainWindow/Cards/CompactDAWInsertAction.h"
 
 #include "Orrelin/MainWindow/Cards/PluginInsertAction.h"
+#include "Orrelin/Store/InsertUnavailableSummary.h"
 #include "Orrelin/Store/Store.h"
 #include "Orrelin/StyleKit/Studio.h"
 #include "PluginCore/Insert/DAWInsertion.h"
@@ -177,28 +178,7 @@ bool CompactDAWInsertAction::enabled() const {
 }
 
 QString CompactDAWInsertAction::disabledReason() const {
-    const auto& controller = store_.dawInsertion();
-    std::vector<std::string> reasons;
-    for (auto target : allDAWTargets) {
-        auto supporting = std::find_if(plugins_.begin(), plugins_.end(), [&](const Plugin& plugin) {
-            return controller.supports(plugin, target);
-        });
-        if (supporting == plugins_.end())
-            continue;
-        auto reason =
-            controller.unavailableReason(*supporting, store_.queries().categories(*supporting), target);
-        if (reason && std::find(reasons.begin(), reasons.end(), *reason) == reasons.end())
-            reasons.push_back(*reason);
-    }
-    if (reasons.empty())
-        return QStringLiteral("Für dieses Plugin wurde kein kompatibles Format gefunden.");
-    QString joined;
-    for (const auto& reason : reasons) {
-        if (!joined.isEmpty())
-            joined += QStringLiteral(" \u00B7 ");
-        joined += QString::fromStdString(reason);
-    }
-    return joined;
+    return QString::fromStdString(insertUnavailableSummary(store_.dawInsertion(), plugins_, lookup(store_)));
 }
 
 QString CompactDAWInsertAction::help() const {

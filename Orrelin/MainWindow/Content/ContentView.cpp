@@ -53,8 +53,9 @@ ContentView::ContentView(ContentViewContext context, QWidget* parent)
                                    model_->update();
                                }},
                               [this] { model_->backToSearch(); }};
-    preferences_ = new PreferencesView(context.store, std::move(bindings),
-                                       std::move(context.settingsServices), context.updater, {});
+    preferences_ =
+        new PreferencesView(context.store, std::move(bindings), std::move(context.settingsServices),
+                            context.updater, std::move(context.preferencesParts));
     frame_->tool(WorkspaceTool::settings).setContent(preferences_);
     // The session lives with the window's content, so the checks survive leaving the tool.
     projectCheckSession_ = new ProjectCheckSession(context.store, std::move(context.projectCheck), this);
@@ -69,6 +70,17 @@ ContentView::ContentView(ContentViewContext context, QWidget* parent)
         std::make_unique<MainWindowSheets>(*model_, context.scheduler, *this, std::move(context.sheets));
 
     connect(model_, &ContentViewModel::stateChanged, this, &ContentView::refresh);
+    // An insert message's way to the setup guide: that DAW's guide from its first step.
+    connect(&context.store.requests(), &UIRequests::setupGuideRequestChanged, this,
+            [this, &store = context.store] {
+                const auto& request = store.requests().setupGuideRequest();
+                if (!request)
+                    return;
+                const DAWTarget target = request->target;
+                store.requests().setSetupGuideRequest(std::nullopt);
+                actions().showSetupGuide(target);
+                store.requests().setWorkspaceTool(WorkspaceTool::settings);
+            });
     // Only the column the layout shows is kept drawn; the other catches up when it comes back.
     connect(frame_, &MainWindowFrame::layoutChanged, this, [this] {
         if (!refreshing_)
@@ -180,8 +192,7 @@ void ContentView::refresh() {
     }
     refreshing_ = false;
     sheets_->sync();
-    if (preferences_->shownTab() != state.settingsTab)
-        preferences_->syncTab();
+    preferences_->syncTab();
 }
 
 void ContentView::showEvent(QShowEvent* event) {

@@ -11,6 +11,7 @@
 #include "Orrelin/MainWindow/Window/MainWindowSheets.h"
 #include "Orrelin/MainWindow/Workspace/WorkspacePanels.h"
 #include "Orrelin/PreferencesView/GeneralSettings.h"
+#include "Orrelin/PreferencesView/PreferencesView.h"
 #include "Orrelin/ProjectCheckView/ProjectCheckSession.h"
 #include "Platform/WorkspaceEvents.h"
 
@@ -72,6 +73,8 @@ struct ContentViewContext {
     MainWindowSheetServices sheets = {};
     // Unset members: Pro Tools is never found, and the inventory scans the standard folders.
     ProjectCheckServices projectCheck = {};
+    // The settings panel's views of other areas (the setup guide among them).
+    PreferencesParts preferencesParts = {};
 };
 
 class ContentView : public QWidget {

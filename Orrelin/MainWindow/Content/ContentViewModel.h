@@ -117,6 +117,8 @@ public:
     void openFromReport(const std::string& pluginID) { openRequestedPlugin(pluginID, 1); }
     // The problem alert's way to the scan tab of the settings tool.
     void showScanHints();
+    // The problem alert's way to the setup guide: the tab "DAW & iLok", at the DAW shown there.
+    void showSetupTab();
     // Moves the confirmed file and, when it moved, repairs the selection as it stands then. The
     // task does not wait for the alert and may end after the window has moved on.
     QCoro::Task<bool> confirmPlacement(PluginPlacementRequest request);

@@ -26,6 +26,12 @@ void ContentViewModel::showScanHints() {
     update();
 }
 
+void ContentViewModel::showSetupTab() {
+    state.settingsTab = SettingsTab::setup;
+    store_.requests().setWorkspaceTool(WorkspaceTool::settings);
+    update();
+}
+
 QCoro::Task<bool> ContentViewModel::confirmPlacement(PluginPlacementRequest request) {
     return movePlacement(std::move(request), lifetime_.token());
 }

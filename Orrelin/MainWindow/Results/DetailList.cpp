@@ -48,7 +48,9 @@ void DetailList::chooseMaker(const std::string& maker) {
 
 std::vector<DetailList::Chip> DetailList::chips() const {
     std::vector<Chip> chips;
-    for (PluginCategory category : category::studioFilters) {
+    // Every category: a plug-in of "Analyse", "Effekt", "System" or "Sonstiges" can be filtered
+    // here as well as in the wide browser.
+    for (PluginCategory category : category::allCases) {
         const std::string& raw = rawValue(category);
         chips.push_back({raw,
                          QStringLiteral("Nach ") + QString::fromStdString(category::title(category)) +

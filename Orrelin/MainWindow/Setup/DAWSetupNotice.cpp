@@ -1,6 +1,7 @@
 #include "Orrelin/MainWindow/Setup/DAWSetupNotice.h"
 
 #include "Orrelin/Store/Store.h"
+#include "PluginCore/Insert/DAWGuideStep.h"
 #include "PluginCore/Support/CommaList.h"
 #include "PluginCore/Support/Joined.h"
 
@@ -23,12 +24,7 @@ std::set<std::string, std::less<>> pieces(std::string_view list) {
 
 std::vector<DAWTarget> DAWSetupNotice::unseenHosts(const std::set<DAWTarget>& installed,
                                                    std::string_view seenIDs) {
-    const auto seen = pieces(seenIDs);
-    std::vector<DAWTarget> result;
-    for (const auto target : allDAWTargets)
-        if (installed.contains(target) && !seen.contains(rawValue(target)))
-            result.push_back(target);
-    return result;
+    return DAWGuideStep::unseenHosts(installed, seenIDs);
 }
 
 std::string DAWSetupNotice::markedSeen(std::string_view seenIDs, const std::vector<DAWTarget>& targets) {
@@ -39,7 +35,7 @@ std::string DAWSetupNotice::markedSeen(std::string_view seenIDs, const std::vect
 }
 
 std::string DAWSetupNotice::title(std::size_t hostCount) {
-    return hostCount == 1 ? "DAW auf diesem Mac erkannt" : "DAWs auf diesem Mac erkannt";
+    return hostCount == 1 ? "DAW auf diesem Computer erkannt" : "DAWs auf diesem Computer erkannt";
 }
 
 std::string DAWSetupNotice::hostsLine(const std::vector<DAWTarget>& hosts) {

@@ -2,6 +2,7 @@
 
 #include "Orrelin/Store/Store.h"
 #include "Orrelin/StyleKit/Localized.h"
+#include "PluginCore/Insert/DAWInsertError.h"
 
 namespace qel {
 
@@ -31,11 +32,16 @@ ProblemAlert ProblemAlert::of(const Store& store) {
         return alert;
     alert.message = localized(problem->message);
     alert.offersScanHints = problem->message == unreachableFolderMessage;
+    alert.offersSetupGuide = problem->message.find(DAWInsertError::setupGuideHint) != std::string::npos;
     return alert;
 }
 
 QString ProblemAlert::scanHintsTitle() {
     return localized(QStringLiteral("Scan-Hinweise anzeigen"));
+}
+
+QString ProblemAlert::setupGuideTitle() {
+    return localized(QStringLiteral("Einrichtung öffnen"));
 }
 
 QString ProblemAlert::okTitle() {

@@ -36,9 +36,12 @@ struct ProblemAlert {
     QString message;
     // "Scan-Hinweise anzeigen" comes before "OK".
     bool offersScanHints = false;
+    // The message sends the user to "Einstellungen → DAW & iLok"; "Einrichtung öffnen" leads there.
+    bool offersSetupGuide = false;
 
     static ProblemAlert of(const Store& store);
     static QString scanHintsTitle();
+    static QString setupGuideTitle();
     static QString okTitle();
 };
 

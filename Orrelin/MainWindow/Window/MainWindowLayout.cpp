@@ -42,7 +42,7 @@ bool MainWindowLayout::detailsToggleEnabledFor(const MainWindowLayoutInput& inpu
 }
 
 std::string MainWindowLayout::footerText(bool usesTestLibrary) {
-    return usesTestLibrary ? "Separate Testbibliothek" : "Lokal auf deinem Mac";
+    return usesTestLibrary ? "Separate Testbibliothek" : "Lokal auf diesem Computer";
 }
 
 MainWindowLayout::MainWindowLayout(const MainWindowLayoutInput& input) {

@@ -352,11 +352,14 @@ void MainWindowSheets::syncProblemAlert() {
     QPushButton* scanHints = nullptr;
     if (shown.offersScanHints)
         scanHints = box->addButton(ProblemAlert::scanHintsTitle(), QMessageBox::ActionRole);
+    QPushButton* setupGuide = nullptr;
+    if (shown.offersSetupGuide)
+        setupGuide = box->addButton(ProblemAlert::setupGuideTitle(), QMessageBox::ActionRole);
     QPushButton* ok = box->addButton(ProblemAlert::okTitle(), QMessageBox::AcceptRole);
     box->setEscapeButton(ok);
     box->setDefaultButton(ok);
     shownProblem_ = std::make_unique<StoreProblem>(*problem);
-    connect(box, &QDialog::finished, this, [this, box, scanHints] {
+    connect(box, &QDialog::finished, this, [this, box, scanHints, setupGuide] {
         if (problemAlert_ != box)
             return;
         problemAlert_ = nullptr;
@@ -364,6 +367,8 @@ void MainWindowSheets::syncProblemAlert() {
         box->deleteLater();
         if (scanHints && box->clickedButton() == scanHints)
             model_.showScanHints();
+        if (setupGuide && box->clickedButton() == setupGuide)
+            model_.showSetupTab();
         model_.store().notices().setProblem(std::nullopt);
     });
     problemAlert_ = box;

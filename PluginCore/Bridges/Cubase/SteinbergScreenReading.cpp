@@ -20,7 +20,8 @@ const std::string SteinbergScreenReading::readingMessage =
 const std::string SteinbergScreenReading::positionMessage =
     "Die sichtbaren Insert-Namen und die Zeilenabstände ergeben keine eindeutige Position.";
 const std::string SteinbergScreenReading::permissionMessage =
-    "Gib Vellumo in den Systemeinstellungen die Bildschirmaufnahme frei, damit es die Insert-Zeilen in der "
+    "Gib Vellumo in den Einstellungen deines Desktops die Bildschirmaufnahme frei, damit es die "
+    "Insert-Zeilen in der "
     "MixConsole lesen kann.";
 
 Rect SteinbergGrid::rowRect(int k) const {

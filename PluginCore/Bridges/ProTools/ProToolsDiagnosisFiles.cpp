@@ -141,7 +141,8 @@ std::vector<std::string> formatLines(const std::string& track, const ProToolsTra
 void write(const std::filesystem::path& where, std::string_view name,
            const std::vector<std::string>& lines) noexcept {
     try {
-        files::createPrivateDirectories(where);
+        if (!files::acceptPrivateFolder(where))
+            return;
         std::string text = ProToolsInsertMenu::joined(lines, "\n") + "\n";
         files::writeAtomically(where / std::string(name), text);
     } catch (...) {

@@ -155,7 +155,7 @@ TEST_F(AppCommandsTest, TheMenuTreeInOrderWithItsShortcutsAndWhatEachItemDoes) {
                 {menu.title, item.title(), item.shortcut.toString(QKeySequence::PortableText), {}});
     // The insert log item is the last one; it is checked on its own below.
     ASSERT_EQ(declared.size(), rows.size() + 1);
-    EXPECT_EQ(declared.back().title, QStringLiteral("Insert-Protokoll im Finder zeigen"));
+    EXPECT_EQ(declared.back().title, QStringLiteral("Insert-Protokoll im Dateimanager zeigen"));
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const auto& row = rows[i];
         EXPECT_EQ(declared[i].menu, row.menu) << row.title.toStdString();
@@ -271,7 +271,7 @@ TEST_F(AppCommandsTest, TheToggleItemsShowAndThenHideTheirPanelMode) {
 }
 
 TEST_F(AppCommandsTest, TheInsertLogIsSelectedWhenItExistsAndItsFolderOpenedOtherwise) {
-    const QString title = QStringLiteral("Insert-Protokoll im Finder zeigen");
+    const QString title = QStringLiteral("Insert-Protokoll im Dateimanager zeigen");
     find(title)->trigger();
     EXPECT_TRUE(env.simulated.fileViewer.revealed.empty());
     ASSERT_EQ(env.simulated.fileViewer.opened.size(), 1u);

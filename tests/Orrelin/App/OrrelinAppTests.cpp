@@ -26,9 +26,11 @@
 #include <QAction>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
+#include <QScreen>
 #include <QTimer>
 #include <atomic>
 #include <chrono>
@@ -92,7 +94,11 @@ TEST_F(OrrelinAppTest, TheLibraryWindowOpensWithItsTitleSizesAndTheLibraryConten
     LibraryWindow* window = app->libraryWindow();
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Vellumo"));
-    EXPECT_EQ(window->size(), QSize(1320, 840));
+    // 1320 × 840 where the screen has room; inside its free area wherever it has not.
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_EQ(window->size(), QSize(1320, 840).boundedTo(available.size() - QSize(16, 48)));
+    EXPECT_TRUE(available.contains(window->geometry()))
+        << window->geometry().y() << " in " << available.height();
     EXPECT_EQ(window->contentArea()->minimumSize(), QSize(340, 440));
     ASSERT_NE(window->content(), nullptr);
     auto* content = qobject_cast<ContentView*>(window->content());
@@ -558,4 +564,25 @@ TEST_F(OrrelinAppTest, TheAssembledApplicationScansThePlugInsOfTheHomeFolder) {
     const auto& plugins = store.document().library().plugins;
     ASSERT_EQ(plugins.size(), 1u);
     EXPECT_EQ(plugins.front().name, "Alpha");
+}
+
+TEST(LibraryWindowPlacement, TheFirstPlacementFitsTheFreeAreaOfTheScreen) {
+    styleKitApplication();
+    struct Case {
+        QRect available;
+        QSize size;
+    } cases[] = {
+        // The screen of the first contact: 1000 points high, a panel at the top.
+        {{0, 32, 1920, 968}, {1320, 840}},
+        {{0, 0, 1280, 800}, {1264, 752}},
+    };
+    for (const auto& c : cases) {
+        LibraryWindow window(QStringLiteral("Vellumo"));
+        window.placeWithin(c.available);
+        EXPECT_EQ(window.size(), c.size);
+        // The title bar and borders the window manager adds stay inside the free area too.
+        EXPECT_GE(window.geometry().top(), c.available.top());
+        EXPECT_GE(window.geometry().left(), c.available.left());
+        EXPECT_LE(window.geometry().bottom() + 48, c.available.bottom() + 1) << c.available.height();
+    }
 }

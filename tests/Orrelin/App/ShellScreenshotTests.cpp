@@ -49,6 +49,8 @@ protected:
 TEST_P(ShellScreenshots, LibraryWindow) {
     app->openWindow(AppWindows::mainID);
     auto* window = app->libraryWindow();
+    // At its full size, whatever the test screen's (smaller) free area made of it.
+    window->resize(LibraryWindow::defaultWidth, LibraryWindow::defaultHeight);
     QCoreApplication::processEvents();
     EXPECT_EQ(StudioAppearance::scheme(window), GetParam());
     EXPECT_EQ(StudioAppearance::scheme(window->content()), GetParam());

@@ -31,7 +31,9 @@ protected:
         return *view;
     }
 
-    QPushButton* button(const char* name) const { return view->findChild<QPushButton*>(QString::fromUtf8(name)); }
+    QPushButton* button(const char* name) const {
+        return view->findChild<QPushButton*>(QString::fromUtf8(name));
+    }
 
     std::optional<fs::path> destination;
     std::optional<fs::path> chosenFile;
@@ -54,7 +56,8 @@ TEST_F(BackupViewTest, ABackupIsSavedCheckedAndMergedWithoutOverwritingTheUsersE
     button("export-backup")->click();
     EXPECT_TRUE(proposedName.startsWith(QStringLiteral("Orrelin-")) && proposedName.endsWith(".json"));
     ASSERT_TRUE(fs::exists(*destination));
-    EXPECT_EQ(fs::status(*destination).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(fs::status(*destination).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
     EXPECT_EQ(v.notice(), QString::fromUtf8("Sicherung gespeichert (ohne Bilder und Zugangsdaten)."));
 
     // The other computer's backup: their notes for a plug-in the user has notes for, and more.
@@ -71,7 +74,8 @@ TEST_F(BackupViewTest, ABackupIsSavedCheckedAndMergedWithoutOverwritingTheUsersE
     EXPECT_TRUE(v.visibleTexts().contains(QString::fromUtf8("Sicherung geprüft")));
     EXPECT_EQ(st.document().library().details.at(verb.id).notes, "mine"); // reading changes nothing
 
-    const fs::path picture = fs::path(QCoreApplication::applicationDirPath().toStdString()) / "backup-pane.png";
+    const fs::path picture =
+        fs::path(QCoreApplication::applicationDirPath().toStdString()) / "backup-pane.png";
     ASSERT_TRUE(v.grab().toImage().save(QString::fromStdString(picture.string())));
 
     button("merge-backup")->click();

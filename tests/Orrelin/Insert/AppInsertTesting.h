@@ -46,6 +46,7 @@ protected:
     struct PlatformParts {
         platform::MidiPorts* midiPorts = nullptr;
         platform::Workspace* workspace = nullptr;
+        platform::Processes* processes = nullptr;
     };
     void startApp(platform::Clock& clock, PlatformParts parts) {
         const platform::Platform p = env.simulated.platform(clock);
@@ -67,7 +68,7 @@ protected:
                                     p.textRecognizer,
                                     p.permissions,
                                     parts.workspace ? *parts.workspace : p.workspace,
-                                    p.processes,
+                                    parts.processes ? *parts.processes : p.processes,
                                     p.distributedNotifications,
                                     p.hotKeys});
     }

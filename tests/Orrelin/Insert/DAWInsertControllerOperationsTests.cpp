@@ -186,6 +186,24 @@ TEST_F(InsertControllerTest, ConnectingReaperRunsOnceAndKeepsTheSetupFlagOnFailu
     EXPECT_TRUE(bridge->calls.size() == 1u); // the failed plug-in is not inserted again
 }
 
+TEST_F(InsertControllerTest, ACancelledReaperConnectionEndsAtOnceAndOffersItAgain) {
+    controller->connectReaper();
+    EXPECT_TRUE(controller->progress().cancellable);
+    advance(std::chrono::milliseconds(500));
+    controller->cancelReaperConnection();
+    settle();
+    EXPECT_FALSE(controller->busy());
+    EXPECT_FALSE(controller->progress().cancellable);
+    EXPECT_EQ(controller->message(),
+              "REAPER-Verbindung abgebrochen. Klicke auf «REAPER verbinden», um es nochmals zu versuchen.");
+    EXPECT_TRUE(controller->needsReaperSetup());
+    // Nothing to cancel any more; an insert is no connection.
+    controller->cancelReaperConnection();
+    run(DAWTarget::reaper);
+    insert(vst3EQ, DAWTarget::reaper);
+    EXPECT_FALSE(controller->progress().cancellable);
+}
+
 struct CardCase {
     const char* name;
     std::vector<DAWTarget> running;

@@ -34,6 +34,12 @@ protected:
         dp.buildScene(env.simulated.uiScene, pid);
     }
     ~DigitalPerformerInsertTest() override { stopApp(); }
+    void SetUp() override {
+        // The product talks to Digital Performer's own port only; the seam to the fake's port is
+        // built into test-identifier builds alone.
+        if (!std::string_view(QEL_APP_IDENTIFIER).ends_with(".qa"))
+            GTEST_SKIP() << "needs a build with the test identifier (the port of the fake Digital Performer)";
+    }
 
     DAWChildClock clock{std::chrono::system_clock::now()};
     FakeDigitalPerformer dp;

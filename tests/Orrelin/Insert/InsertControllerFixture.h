@@ -3,6 +3,7 @@
 // log, toasts and guides recorded.
 
 #include "Orrelin/Insert/DAWInsertController.h"
+#include "Orrelin/Support/CancellationError.h"
 #include "Orrelin/TestSupport/VirtualScheduler.h"
 #include "support/SimulatedClock.h"
 #include "support/SimulatedWorkspace.h"
@@ -78,9 +79,10 @@ public:
         DAWInsertController::Context context{workspace, clock, scheduler, feedback};
         context.accessibilityTrusted = [this] { return trusted; };
         context.screenCapturePreflight = [this] { return screenRecording; };
-        context.connectReaper = [this]() -> QCoro::Task<> {
+        context.connectReaper = [this](std::stop_token cancel) -> QCoro::Task<> {
             ++reaperConnections;
-            co_await scheduler.sleep(std::chrono::seconds(2));
+            if (!co_await scheduler.sleep(std::chrono::seconds(2), cancel) && cancel.stop_requested())
+                throw CancellationError();
             if (reaperFailure)
                 throw DAWInsertError::unavailable(*reaperFailure);
         };

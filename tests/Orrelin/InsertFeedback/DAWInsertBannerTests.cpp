@@ -213,8 +213,15 @@ TEST(BannerFlags, FollowUpButtonsInOrderAndTheNarrowColumn) {
     EXPECT_FALSE(banner.arrangedInRow());
     auto* message = banner.findChild<QLabel*>(QStringLiteral("insertMessage"));
     reaper = banner.findChild<QPushButton*>(QStringLiteral("connectReaper"));
-    EXPECT_GT(reaper->geometry().y(), message->geometry().y());
-    EXPECT_EQ(reaper->geometry().x(), message->geometry().x());
+    // Below the message, at its leading edge; the close button keeps to the top corner.
+    const QPoint button = reaper->mapTo(&banner, QPoint(0, 0));
+    const QPoint text = message->mapTo(&banner, QPoint(0, 0));
+    EXPECT_GT(button.y(), text.y());
+    EXPECT_EQ(button.x(), text.x());
+    auto* close = banner.findChild<QToolButton*>(QStringLiteral("closeInsertMessage"));
+    ASSERT_NE(close, nullptr);
+    EXPECT_LE(close->mapTo(&banner, QPoint(0, 0)).y(), text.y());
+    EXPECT_GT(close->mapTo(&banner, QPoint(0, 0)).x(), text.x());
 }
 
 TEST(PlacementHint, NamesTheDAWAOneClickInsertWouldUse) {

@@ -4,6 +4,7 @@
 
 #include "Orrelin/MainWindow/Window/MainWindowAlerts.h"
 #include "Orrelin/Store/StoreAwait.h"
+#include "PluginCore/Insert/DAWInsertError.h"
 #include "SheetsFixture.h"
 
 #include <gtest/gtest.h>
@@ -226,6 +227,20 @@ TEST_F(ContentViewSheetsTest, ThePlacementAlertNamesTheRequestAndItsVerb) {
     const auto activate = PlacementAlert::of(request(oldVerb, true));
     EXPECT_EQ(activate.title, "Old Verb · AU aktivieren?");
     EXPECT_EQ(activate.confirmTitle, "Aktivieren");
+}
+
+TEST_F(ContentViewSheetsTest, AProblemThatNamesTheSetupGuideOffersTheWayThere) {
+    auto& m = make();
+    store->notices().setProblem(
+        StoreProblem{"Einsetzen", DAWInsertError(DAWInsertError::Kind::reaperSetup).what()});
+    EXPECT_TRUE(ProblemAlert::of(*store).offersSetupGuide);
+    EXPECT_FALSE(ProblemAlert::of(*store).offersScanHints);
+    store->notices().setProblem(
+        StoreProblem{"Ordnername ungültig", "Gib einen Namen mit höchstens 80 Zeichen ein."});
+    EXPECT_FALSE(ProblemAlert::of(*store).offersSetupGuide);
+    m.showSetupTab();
+    EXPECT_EQ(m.state.settingsTab, SettingsTab::setup);
+    EXPECT_EQ(store->requests().workspaceTool(), WorkspaceTool::settings);
 }
 
 TEST_F(ContentViewSheetsTest, TheScanHintsOpenTheSettingsToolAtItsScanTab) {

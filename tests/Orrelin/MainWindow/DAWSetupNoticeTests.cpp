@@ -37,8 +37,8 @@ TEST(DAWSetupNotice, TheSeenListIsWrittenSortedWithoutDuplicatesOrEmptyPieces) {
 }
 
 TEST(DAWSetupNotice, TitleAndLineNameTheDAWs) {
-    EXPECT_EQ(DAWSetupNotice::title(1), "DAW auf diesem Mac erkannt");
-    EXPECT_EQ(DAWSetupNotice::title(3), "DAWs auf diesem Mac erkannt");
+    EXPECT_EQ(DAWSetupNotice::title(1), "DAW auf diesem Computer erkannt");
+    EXPECT_EQ(DAWSetupNotice::title(3), "DAWs auf diesem Computer erkannt");
     EXPECT_EQ(DAWSetupNotice::hostsLine({DAWTarget::bitwig}), "Bitwig Studio");
     EXPECT_EQ(DAWSetupNotice::hostsLine({DAWTarget::proTools, DAWTarget::logic, DAWTarget::reaper}),
               "Pro Tools, Logic Pro, REAPER");

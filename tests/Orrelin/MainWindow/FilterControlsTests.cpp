@@ -105,7 +105,7 @@ TEST(FilterSummaries, CategoriesShowAsAbbreviationsInCategoryOrder) {
         {{}, ""},
         {{"Dynamik", "EQ"}, "EQ + DYN"},
         {{"Reverb", "EQ", "Delay"}, "EQ + REV + DLY"},
-        {{"Sonstiges", "Restaurierung", "Analyse"}, "REST + ANL + OTHER"},
+        {{"Sonstiges", "Restaurierung", "Analyse"}, "REST + ANL + SONST"},
         {{"Vintage", "reverb", "Monitoring"}, "MON"},
         {{"Vintage"}, ""},
     };

@@ -62,7 +62,7 @@ TEST(FunctionFilterField, ReadsAllOrTheAbbreviationsInCategoryOrder) {
         {{}, "Alle Funktionen"},
         {{"EQ"}, "EQ"},
         {{"Dynamik", "EQ"}, "EQ + DYN"},
-        {{"Sonstiges", "Reverb", "Restaurierung"}, "REV + REST + OTHER"},
+        {{"Sonstiges", "Reverb", "Restaurierung"}, "REV + REST + SONST"},
     };
     for (const auto& [selected, text] : cases) {
         WindowState state;

@@ -220,7 +220,7 @@ TEST_F(MainWindowFrameTest, TheSetupNoticeAnnouncesNewDAWsUntilTheyAreDealtWith)
     auto* notice = wide.setupNotice();
     ASSERT_TRUE(notice);
     EXPECT_TRUE(notice->isVisible());
-    EXPECT_EQ(notice->titleLabel()->text(), "DAWs auf diesem Mac erkannt");
+    EXPECT_EQ(notice->titleLabel()->text(), "DAWs auf diesem Computer erkannt");
     EXPECT_EQ(notice->hostsLabel()->text(), "Logic Pro, REAPER, Bitwig Studio");
     ASSERT_TRUE(notice->setupMenu());
     ASSERT_EQ(notice->setupMenu()->actions().size(), 3);
@@ -248,7 +248,7 @@ TEST_F(MainWindowFrameTest, TheSetupNoticeAnnouncesNewDAWsUntilTheyAreDealtWith)
         {DAWTarget::logic, DAWTarget::reaper, DAWTarget::bitwig, DAWTarget::ableton});
     notice = wide.setupNotice();
     ASSERT_TRUE(notice);
-    EXPECT_EQ(notice->titleLabel()->text(), "DAW auf diesem Mac erkannt");
+    EXPECT_EQ(notice->titleLabel()->text(), "DAW auf diesem Computer erkannt");
     EXPECT_FALSE(notice->setupMenu());
     notice->setupButton()->click();
     EXPECT_EQ(guides.back(), DAWTarget::ableton);
@@ -275,7 +275,7 @@ TEST_F(MainWindowFrameTest, SlotsHoldTheViewsTheyAreGiven) {
 
 TEST_F(MainWindowFrameTest, FooterSaysWhichLibraryIsInUse) {
     auto& wide = frame(1320);
-    EXPECT_EQ(wide.sidebar().footerLabel()->text(), "Lokal auf deinem Mac");
+    EXPECT_EQ(wide.sidebar().footerLabel()->text(), "Lokal auf diesem Computer");
 }
 
 // Screenshots for review: the empty frame with its toolbar, wide and narrow, in both schemes.
@@ -299,7 +299,7 @@ TEST_P(FrameScreenshot, SavesTheEmptyFrame) {
                 .arg(width >= 830 ? QStringLiteral("wide") : QStringLiteral("narrow"),
                      GetParam() == ColorScheme::dark ? QStringLiteral("dark") : QStringLiteral("light"));
         EXPECT_TRUE(test::saveScreenshot(shown, file,
-                                         {QString::fromUtf8("DAWs auf diesem Mac erkannt"),
+                                         {QString::fromUtf8("DAWs auf diesem Computer erkannt"),
                                           QString::fromUtf8("Logic Pro, REAPER"),
                                           QString::fromUtf8("DAW einrichten"), QString::fromUtf8("Später")}))
             << file.toStdString();

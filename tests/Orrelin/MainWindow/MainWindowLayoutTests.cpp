@@ -246,7 +246,7 @@ TEST(MainWindowLayout, AnOpenToolRemovesTheDetailsToggleAndLocksSavingTheSearch)
 }
 
 TEST(MainWindowLayout, FooterNamesTheLibraryInUse) {
-    EXPECT_EQ(MainWindowLayout(window(1320)).footer, "Lokal auf deinem Mac");
+    EXPECT_EQ(MainWindowLayout(window(1320)).footer, "Lokal auf diesem Computer");
     auto input = window(1320);
     input.usesTestLibrary = true;
     EXPECT_EQ(MainWindowLayout(input).footer, "Separate Testbibliothek");

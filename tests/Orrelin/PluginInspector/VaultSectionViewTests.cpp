@@ -178,7 +178,7 @@ TEST_F(VaultSectionViewTest, Screenshots) {
         show(comp);
         showCard(scheme);
         EXPECT_TRUE(QFileInfo::exists(save("vault-locked", scheme,
-                                           {QString::fromUtf8("Zugangsdaten geschützt auf diesem Mac"),
+                                           {QString::fromUtf8("Zugangsdaten geschützt auf diesem Computer"),
                                             QString::fromUtf8("Mit Touch ID entsperren"),
                                             QString::fromUtf8("Andere Anmeldeoptionen")})));
 

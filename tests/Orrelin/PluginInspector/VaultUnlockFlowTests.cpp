@@ -157,7 +157,7 @@ TEST_F(VaultUnlockTest, TheButtonsFollowTheTouchIDCheck) {
         EXPECT_EQ(section().primarySymbol(), c.touchID ? "touchid" : "");
         EXPECT_EQ(section().showsOtherOptions(), c.touchID);
         EXPECT_EQ(section().symbol(), std::string("lock.shield"));
-        EXPECT_EQ(section().shownTitle(), "Zugangsdaten geschützt auf diesem Mac");
+        EXPECT_EQ(section().shownTitle(), "Zugangsdaten geschützt auf diesem Computer");
         // The check's context is not kept.
         EXPECT_EQ(authentication.contextsInvalidated(), authentication.contextsMade());
     }

@@ -197,17 +197,18 @@ TEST_F(GeneralSettingsTest, AdoptingTheDAWsFormatsDetectsAnewAndKeepsTheValueWhe
 
 TEST_F(GeneralSettingsTest, AppearanceSelectShowsAutomaticForEveryUnknownValue) {
     auto general = model();
-    for (auto [value, text] : std::vector<std::pair<QString, QString>>{{"light", "Hell"},
-                                                                       {"dark", "Dunkel"},
-                                                                       {"system", "Automatisch (macOS)"},
-                                                                       {"Dark", "Automatisch (macOS)"},
-                                                                       {"sepia", "Automatisch (macOS)"}}) {
+    for (auto [value, text] :
+         std::vector<std::pair<QString, QString>>{{"light", "Hell"},
+                                                  {"dark", "Dunkel"},
+                                                  {"system", "Automatisch (wie der Desktop)"},
+                                                  {"Dark", "Automatisch (wie der Desktop)"},
+                                                  {"sepia", "Automatisch (wie der Desktop)"}}) {
         settings.setValue(GeneralSettings::appearanceKey, value);
         EXPECT_EQ(general.appearanceSelect()->displayValue(), text) << value.toStdString();
     }
     settings.remove(GeneralSettings::appearanceKey);
     auto select = general.appearanceSelect();
-    EXPECT_EQ(select->displayValue(), "Automatisch (macOS)");
+    EXPECT_EQ(select->displayValue(), "Automatisch (wie der Desktop)");
     const auto items = select->items();
     ASSERT_EQ(items.size(), 3u);
     EXPECT_TRUE(items[0].checked);

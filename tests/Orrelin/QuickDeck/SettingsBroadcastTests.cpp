@@ -2,6 +2,7 @@
 // slot bound in one process is reloaded by the other, in both directions.
 
 #include "Platform/Linux/DBusDistributedNotifications.h"
+#include "PluginCore/Support/DiagnosticLog.h"
 #include "support/LineChild.h"
 #include "tests/Orrelin/QuickDeck/QuickDeckTesting.h"
 
@@ -9,6 +10,8 @@
 #include <QDeadlineTimer>
 #include <QProcess>
 #include <QStandardPaths>
+#include <algorithm>
+#include <fstream>
 
 namespace qel::test {
 namespace {
@@ -48,7 +51,8 @@ protected:
     }
     // Runs this process's events until the condition holds.
     bool until(const std::function<bool()>& condition) {
-        QDeadlineTimer limit(30000);
+        // A bound for a hung peer, not a measure of a quick one.
+        QDeadlineTimer limit(std::chrono::milliseconds(LineChild::hangLimit).count());
         while (!condition() && !limit.hasExpired()) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
             settle();
@@ -79,6 +83,51 @@ TEST_F(SettingsBroadcastTest, AnotherProcessReloadsTheSlotsThisOneChangedAndBack
               (std::map<std::string, std::string>{{"3", "from-application"}, {"5", "from-peer"}}));
     peer.closeInput();
     EXPECT_EQ(peer.wait(), 0);
+}
+
+// Fifty broadcasts over the bus before the window's thread gets its turn: one reload, and a
+// settings file grown far beyond any settings is not read (a line in the log instead).
+TEST_F(SettingsBroadcastTest, BroadcastsWhileAReloadIsPendingShareItAndAHugeFileIsNotRead) {
+    if (!bus)
+        GTEST_SKIP() << "no private session bus (dbus-daemon)";
+    attach();
+    env.settings.sync();
+    std::vector<std::string> notes;
+    auto previous = diagnostics::setListener([&](const std::string& text) { notes.push_back(text); });
+    int delivered = 0;
+    auto counting =
+        bus->observe(QuickDeckMenuBar::settingsChanged, deck().process().hostID, [&] { ++delivered; });
+    const std::size_t pendingBefore = env.scheduler.pending();
+
+    auto broadcastFifty = [&] {
+        delivered = 0;
+        for (int n = 0; n < 50; ++n)
+            bus->post(QuickDeckMenuBar::settingsChanged, deck().process().hostID);
+        // Only the bus's deliveries run here; the reload waits for the scheduler.
+        QDeadlineTimer limit(std::chrono::milliseconds(LineChild::hangLimit).count());
+        while (delivered < 50 && !limit.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        ASSERT_EQ(delivered, 50);
+    };
+
+    broadcastFifty();
+    EXPECT_LE(env.scheduler.pending(), pendingBefore + 2) << "one turn for the deck, one for the shell";
+    settle();
+
+    {
+        std::ofstream grown(env.settings.fileName().toStdString(), std::ios::app);
+        grown << "[padding]\n";
+        const std::string line = "key=" + std::string(1000, 'x') + "\n";
+        for (std::uintmax_t written = 0; written <= QuickDeck::maxSharedSettingsBytes; written += line.size())
+            grown << line;
+    }
+    broadcastFifty();
+    settle();
+    EXPECT_EQ(std::count_if(
+                  notes.begin(), notes.end(),
+                  [](const std::string& note) { return note.starts_with("shared settings not reloaded"); }),
+              1);
+    diagnostics::setListener(std::move(previous));
 }
 
 } // namespace

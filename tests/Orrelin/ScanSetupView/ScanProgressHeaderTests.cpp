@@ -21,7 +21,8 @@ AUCaptureBatchReport batchReport(std::optional<ScanMode> mode, std::int64_t tota
     report.mode = mode;
     report.total = total;
     for (int i = 0; i < saved + other; ++i)
-        report.entries.push_back(json::Object{{"state", i < saved ? "saved" : "failed"}});
+        report.entries.push_back(
+            AUBatchEntry(Plugin{}, i < saved ? AUBatchState::saved : AUBatchState::failed, "", {}, {}));
     return report;
 }
 

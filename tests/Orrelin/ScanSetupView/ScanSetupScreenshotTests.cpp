@@ -66,6 +66,11 @@ TEST_P(ScanSetupScreenshot, SavesTheSheetsAndTheHeader) {
              {QString::fromUtf8("Separate Pro-Tools-Testsession erforderlich"),
               QString::fromUtf8("QEL AAX 3f2a.ptx"), QString::fromUtf8("Aufnahme starten")});
     }
+    for (const ScanMode mode : {ScanMode::inventory, ScanMode::hybrid}) {
+        ScanSetupView sheet(s, {ScanOptions(mode), false, std::nullopt, false}, {}, &desktop);
+        save(sheet, mode == ScanMode::inventory ? "scan-setup-inventory" : "scan-setup-hybrid",
+             {QString::fromUtf8("Scan einrichten")});
+    }
     {
         ScanSetupView web(s, {ScanOptions(ScanMode::web), false, std::nullopt, false}, {}, &desktop);
         save(web, "scan-setup-web",
@@ -77,7 +82,8 @@ TEST_P(ScanSetupScreenshot, SavesTheSheetsAndTheHeader) {
     report.mode = ScanMode::hybrid;
     report.total = 80;
     for (int i = 0; i < 12; ++i)
-        report.entries.push_back(json::Object{{"state", i < 9 ? "saved" : "failed"}});
+        report.entries.push_back(
+            AUBatchEntry(Plugin{}, i < 9 ? AUBatchState::saved : AUBatchState::failed, "", {}, {}));
     s.captures().setAUBatchRunning(true);
     s.captures().setAUBatchCurrent("FabFilter Pro-Q 3");
     s.captures().setAUBatchReport(report);

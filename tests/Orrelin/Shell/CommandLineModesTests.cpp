@@ -1,12 +1,15 @@
 // The program itself, run as a user would run it, on a home folder with plug-ins of every kind.
 
+#include "Orrelin/Shell/CommandLineModes.h"
 #include "PluginCore/Support/Json.h"
 #include "support/ChildProcess.h"
+#include "support/LocalPageServer.h"
 #include "support/MachOBuilder.h"
 #include "support/PluginBundles.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
+#include <sstream>
 #include <unistd.h>
 
 using namespace qel;
@@ -177,5 +180,34 @@ TEST(CommandLineModes, AModeThisVersionLacksSaysSoAndFails) {
     EXPECT_EQ(result.exitStatus, 2);
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(result.err,
-              "QELOrrelin: Der Modus „--artwork-sources-json“ ist in dieser Version nicht verfügbar.\n");
+              "Vellumo: Der Modus „--artwork-sources-json“ ist in dieser Version nicht verfügbar.\n");
+}
+
+TEST(InspectPageMode, PrintsEveryProductOfThePage) {
+    qel::test::LocalPageServer server;
+    std::ostringstream out;
+    EXPECT_EQ(
+        CommandLineModes::inspectPage(server.address("/page"), std::string("Comp 3"), out, server.access()),
+        0);
+    EXPECT_EQ(out.str(),
+              "Produkt: Comp 3 | Preis: $\u00a049.00 | Bild: " + server.address("/images/comp-3-hero.png") +
+                  " | Quelle: " + server.address("/page") + "\n" +
+                  "Produkt: Comp 3 | Preis: nicht gefunden | Bild: nicht gefunden | Quelle: " +
+                  server.address("/page") + "\n");
+
+    std::ostringstream refused;
+    EXPECT_EQ(CommandLineModes::inspectPage("http://shop.qel-test.example/page", std::nullopt, refused,
+                                            server.access()),
+              1);
+    EXPECT_EQ(refused.str(), "Bitte eine öffentliche HTTPS-Produktseite ohne Zugangsdaten eingeben.\n");
+}
+
+TEST(InspectPageMode, WithoutANetworkItSaysWhyAndFails) {
+    // ".invalid" never resolves, network or not.
+    TempDir home;
+    ChildResult result = runChild(program, {"--inspect-page", "https://qel-orrelin.invalid/page", "Comp 3"},
+                                  {.environment = {{"HOME", home.path().string()}}, .user = std::nullopt});
+    EXPECT_EQ(result.exitStatus, 1);
+    EXPECT_EQ(result.out, "Es wurde kein Server mit dem angegebenen Hostnamen gefunden.\n");
+    EXPECT_EQ(result.err, "");
 }

@@ -53,19 +53,19 @@ Alert failure(const std::string& text) {
 
 const Alert downloadsCopyRemains{
     "Vellumo wurde in «Programme» abgelegt.",
-    "Die Kopie in «Downloads» ist noch vorhanden. Du kannst sie im Finder in den "
+    "Die Kopie in «Downloads» ist noch vorhanden. Du kannst sie im Dateimanager in den "
     "Papierkorb legen.",
     {"OK"},
     std::nullopt};
 
 const Alert restartFailed{
     "Vellumo wurde in «Programme» abgelegt.",
-    "Der automatische Neustart hat nicht geklappt. Öffne Vellumo im Finder im Ordner «Programme».",
+    "Der automatische Neustart hat nicht geklappt. Öffne Vellumo im Dateimanager im Ordner «Programme».",
     {"OK"},
     std::nullopt};
 
-const std::string notWritable =
-    "Prüfe im Finder, ob «Programme» beschreibbar ist. Du kannst Vellumo auch im Finder dorthin ziehen.";
+const std::string notWritable = "Prüfe im Dateimanager, ob «Programme» beschreibbar ist. Du kannst Vellumo "
+                                "auch im Dateimanager dorthin ziehen.";
 
 // A Mac's folders in a temporary folder: a fresh download of Vellumo in Downloads, started from there.
 struct Mac : EventLoopApplication {
@@ -193,11 +193,11 @@ TEST(DirectAppInstallation, ACopyThatCannotBeInstalledIsExplainedAndTheLaunchGoe
          [](Mac& m) { std::ofstream(m.download / "Contents/MacOS/QELOrrelin") << "patched"; },
          "Diese Kopie wurde beim Entpacken oder Kopieren verändert und ist nicht mehr gültig signiert. Lade "
          "Vellumo neu "
-         "herunter und öffne die heruntergeladene Datei direkt im Finder."},
+         "herunter und öffne die heruntergeladene Datei direkt im Dateimanager."},
         {"an unsigned download", [](Mac& m) { fs::remove_all(m.download / "Contents/_CodeSignature"); },
          "Diese Kopie wurde beim Entpacken oder Kopieren verändert und ist nicht mehr gültig signiert. Lade "
          "Vellumo neu "
-         "herunter und öffne die heruntergeladene Datei direkt im Finder."},
+         "herunter und öffne die heruntergeladene Datei direkt im Dateimanager."},
         {"an Applications folder that is gone", [](Mac& m) { fs::remove_all(m.applications); }, notWritable},
     };
     for (const auto& c : cases) {

@@ -3,6 +3,7 @@
 
 #include "Orrelin/Bridges/FLStudio/FLStudioWorld.h"
 #include "Orrelin/Bridges/Midi/DAWMIDISource.h"
+#include "Orrelin/Shell/CommandLine.h"
 #include "Orrelin/Shell/CommandLineModes.h"
 #include "Platform/Linux/JackMidiPorts.h"
 #include "support/ChildProcess.h"
@@ -54,8 +55,9 @@ TEST(FLMidiProbe, ABadDurationIsRefusedWithItsMessage) {
           std::vector<std::string>{"--fl-midi-probe", "--seconds", "zwei"},
           std::vector<std::string>{"--fl-midi-probe", "--seconds"}}) {
         const auto result = probe(arguments, data.path(), "qel-absent");
-        EXPECT_EQ(result.exitStatus, 0);
-        EXPECT_EQ(result.err, "--seconds muss zwischen 1 und 3600 liegen.\n");
+        EXPECT_EQ(result.exitStatus, 2);
+        EXPECT_EQ(result.err, "Vellumo: --seconds muss zwischen 1 und 3600 liegen.\n" +
+                                  CommandLine::usage("QELOrrelin") + "\n");
         EXPECT_EQ(result.out, "");
     }
     EXPECT_FALSE(fs::exists(data / "QELOrrelin"));
@@ -79,7 +81,7 @@ TEST(FLMidiProbe, HoldsThePortForItsSecondsAndGivesWayToNoOther) {
     platform::linux_impl::JackMidiPorts ports(server.name());
     DAWMIDISource held(ports, "QEL Orrelin", data / "QELOrrelin/DAWBridgeLocks/fl-midi-source.lock");
     const auto refused = probe({"--fl-midi-probe", "--seconds", "2"}, data.path(), server.name());
-    EXPECT_EQ(refused.exitStatus, 0);
+    EXPECT_EQ(refused.exitStatus, 1);
     EXPECT_EQ(refused.err, std::string("FL-MIDI-Prüfung: ") +
                                DAWMIDISource::Failure(DAWMIDISource::Failure::Kind::alreadyRunning).what() +
                                "\n");
@@ -121,8 +123,8 @@ TEST(FLMidiProbe, ForwardsRequestsThatAreForNowAndWritesTheFeedback) {
         }
     };
     std::ostringstream out, err;
-    CommandLineModes::flMidiProbe({"QELOrrelin", "--commands", "--fl-midi-probe", "--seconds", "1"},
-                                  simulated.platform(clock), data / "QELOrrelin", out, err);
+    EXPECT_EQ(
+        CommandLineModes::flMidiProbe(1, true, simulated.platform(clock), data / "QELOrrelin", out, err), 0);
 
     EXPECT_EQ(out.str(),
               "{\"device\":\"QEL Orrelin\",\"mode\":\"read-only-feedback\",\"pluginLoading\":false,"

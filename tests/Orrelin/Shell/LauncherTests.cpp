@@ -1,5 +1,7 @@
+#include "Orrelin/Shell/CommandLine.h"
 #include "Orrelin/Shell/Launcher.h"
 #include "Orrelin/Shell/QAInstanceLifecycle.h"
+#include "support/ChildProcess.h"
 #include "support/ScopedEnvironment.h"
 #include "support/SimulatedPlatform.h"
 #include "support/TempDir.h"
@@ -44,30 +46,28 @@ TEST(Launcher, TheFirstModeInTheFixedOrderWins) {
         Arguments arguments;
         std::string printed;
         std::string complained;
+        int status = 0;
         bool windowed = false;
     } cases[] = {
         {{"--scan-json"}, scanned, ""},
-        {{"--verbose", "--scan-json", "extra"}, scanned, ""},
-        {{}, "", "", true},
-        {{"--scan-JSON"}, "", "", true},
-        {{"-scan-json"}, "", "", true},
+        {{}, "", "", 0, true},
+        // Files to open go to the window.
+        {{"Song.rpp"}, "", "", 0, true},
+        {{"--qel-relocated-from", "41"}, "", "", 0, true},
         // An earlier mode takes the process: the FL probe, on the simulated port and clock.
         {{"--scan-json", "--fl-midi-probe"},
          "{\"device\":\"QEL "
          "Orrelin\",\"mode\":\"read-only-feedback\",\"pluginLoading\":false,\"seconds\":180}\n",
          ""},
         // Another one that is not built yet.
-        {{"--artwork-sources-json", "--scan-json"}, "", missing("--artwork-sources-json")},
-        // "--pt-probe" without its folder is no mode at all (the probe itself: ProToolsProbeTests).
-        {{"--scan-json", "--pt-probe"}, scanned, ""},
-        // Later modes lose to the scan, whether or not their values are there.
+        {{"--artwork-sources-json", "--scan-json"}, "", missing("--artwork-sources-json"), 2},
+        // Later modes lose to the scan.
         {{"--inspect-page", "https://example.com", "--scan-json"}, scanned, ""},
         {{"--research", "a", "b", "c", "--scan-json"}, scanned, ""},
         {{"--discover-product", "https://example.com", "Name", "--scan-json"}, scanned, ""},
         // Alone, with their values, they take the process.
-        {{"--inspect-page", "https://example.com"}, "", missing("--inspect-page")},
-        {{"--research", "a", "b", "c"}, "", missing("--research")},
-        {{"--discover-product", "https://example.com", "Name"}, "", missing("--discover-product")},
+        {{"--research", "a", "b", "c"}, "", missing("--research"), 2},
+        {{"--discover-product", "https://example.com", "Name"}, "", missing("--discover-product"), 2},
     };
     for (const auto& c : cases) {
         Launch result = launch(c.arguments);
@@ -77,19 +77,129 @@ TEST(Launcher, TheFirstModeInTheFixedOrderWins) {
         EXPECT_EQ(result.out, c.printed) << line;
         EXPECT_EQ(result.err, c.complained) << line;
         EXPECT_EQ(result.windowed, c.windowed) << line;
-        EXPECT_EQ(result.status, c.complained.empty() ? 0 : Launcher::unavailableStatus) << line;
+        EXPECT_EQ(result.status, c.status) << line;
     }
 }
 
-TEST(Launcher, SwitchesAreWholeArgumentsAfterTheExecutable) {
-    const Arguments arguments{"--scan-json", "--research", "a", "b", "--research", "c", "d", "e"};
-    EXPECT_EQ(Launcher::position(arguments, "--scan-json"), std::nullopt); // element 0 is the program
-    EXPECT_EQ(Launcher::position(arguments, "--research"), 1u);
-    // Only the first occurrence counts, and whatever follows it are its values.
-    EXPECT_EQ(Launcher::withValues(arguments, "--research", 3), 1u);
-    EXPECT_EQ(Launcher::withValues(Arguments{"x", "--research", "a", "b"}, "--research", 3), std::nullopt);
-    EXPECT_EQ(Launcher::withValues(Arguments{"x", "--pt-probe"}, "--pt-probe", 1), std::nullopt);
-    EXPECT_EQ(Launcher::withValues(Arguments{"x", "--pt-probe", ""}, "--pt-probe", 1), 1u);
+TEST(Launcher, ALineThatCannotBeRunSaysWhyWithTheUsageAndEndsWithTwo) {
+    const std::string usage = CommandLine::usage("QELOrrelin") + "\n";
+    struct Case {
+        Arguments arguments;
+        std::string why;
+    } cases[] = {
+        {{"--verbose"}, "Unbekannte Option „--verbose“."},
+        {{"--scan-JSON"}, "Unbekannte Option „--scan-JSON“."},
+        {{"-scan-json"}, "Unbekannte Option „-scan-json“."},
+        {{"--scan-json", "extra"}, "Überzähliges Argument „extra“ nach „--scan-json“."},
+        {{"--scan-json", "--scan-json"}, "„--scan-json“ ist mehrfach angegeben."},
+        {{"--pt-probe"}, "„--pt-probe“ braucht ORDNER."},
+        {{"--scan-json", "--pt-probe"}, "„--pt-probe“ braucht ORDNER."},
+        {{"--inspect-page"}, "„--inspect-page“ braucht ADRESSE [PRODUKT]."},
+        {{"--research", "a"}, "„--research“ braucht HERSTELLER PRODUKT WEBSITE."},
+        {{"--research", "a", "b"}, "„--research“ braucht HERSTELLER PRODUKT WEBSITE."},
+        {{"--discover-product", "http://example.com", "Name"},
+         "„--discover-product“ braucht als Startseite eine öffentliche https-Adresse, nicht "
+         "„http://example.com“."},
+        {{"--fl-midi-probe", "--seconds", "0"}, "--seconds muss zwischen 1 und 3600 liegen."},
+        {{"--fl-midi-probe", "--seconds", "3601"}, "--seconds muss zwischen 1 und 3600 liegen."},
+        {{"--fl-midi-probe", "--seconds", "zwei"}, "--seconds muss zwischen 1 und 3600 liegen."},
+        {{"--fl-midi-probe", "--seconds"}, "--seconds muss zwischen 1 und 3600 liegen."},
+        {{"--seconds", "5"}, "„--seconds“ gilt nur mit „--fl-midi-probe“."},
+        {{"--scan-json", "--commands"}, "„--commands“ gilt nur mit „--fl-midi-probe“."},
+        {{"--qel-relocated-from"}, "„--qel-relocated-from“ braucht PID."},
+        {{"--qel-relocated-from", "x"}, "„--qel-relocated-from“ braucht eine Prozessnummer, nicht „x“."},
+        {{"--scan-json", "--qel-relocated-from", "4"}, "„--qel-relocated-from“ gilt nur ohne Modus."},
+    };
+    for (const auto& c : cases) {
+        Launch result = launch(c.arguments);
+        std::string line;
+        for (const auto& a : c.arguments)
+            line += a + " ";
+        EXPECT_EQ(result.status, 2) << line;
+        EXPECT_EQ(result.err, "Vellumo: " + c.why + "\n" + usage) << line;
+        EXPECT_EQ(result.out, "") << line;
+        EXPECT_FALSE(result.windowed) << line;
+    }
+}
+
+TEST(Launcher, HelpListsEveryModeAndEndsWithZero) {
+    for (const Arguments& arguments :
+         {Arguments{"--help"}, Arguments{"-h"}, Arguments{"--verbose", "--help"}}) {
+        Launch result = launch(arguments);
+        EXPECT_EQ(result.status, 0);
+        EXPECT_EQ(result.err, "");
+        EXPECT_FALSE(result.windowed);
+        EXPECT_TRUE(result.out.starts_with("Vellumo – ")) << result.out;
+        EXPECT_NE(result.out.find(CommandLine::usage("QELOrrelin")), std::string::npos);
+        for (const auto& mode : CommandLine::modes()) {
+            const auto at = result.out.find("  " + std::string(mode.name));
+            ASSERT_NE(at, std::string::npos) << mode.name;
+            const std::string entry = result.out.substr(at, result.out.find("\n  --", at + 1) - at);
+            EXPECT_EQ(entry.find("noch nicht verfügbar") != std::string::npos, !mode.built) << entry;
+        }
+        for (const auto& option : CommandLine::options())
+            EXPECT_NE(result.out.find("    " + std::string(option.name)), std::string::npos) << option.name;
+    }
+}
+
+TEST(Launcher, TheParserKeepsValuesAsGivenAndTheOptionsOfItsMode) {
+    const auto parsed =
+        CommandLine::parse({"x", "--fl-midi-probe", "--commands", "--seconds", "12", "--scan-json"});
+    EXPECT_FALSE(parsed.error);
+    EXPECT_EQ(parsed.mode, CommandLine::Mode::flMidiProbe);
+    EXPECT_TRUE(parsed.has("--commands"));
+    EXPECT_EQ(parsed.value("--seconds"), "12");
+    // A required value is taken whatever it looks like; an optional one never is a switch.
+    const auto research = CommandLine::parse({"x", "--research", "--maker", "", "https://m.example"});
+    EXPECT_FALSE(research.error);
+    EXPECT_EQ(research.values, (Arguments{"--maker", "", "https://m.example"}));
+    const auto page = CommandLine::parse({"x", "--inspect-page", "https://p.example", "--scan-json"});
+    EXPECT_EQ(page.mode, CommandLine::Mode::scanJSON);
+    const auto probe = CommandLine::parse({"x", "--pt-probe", "/tmp/p", "--menu", "View", "--actions"});
+    EXPECT_FALSE(probe.error);
+    EXPECT_EQ(probe.values, Arguments{"/tmp/p"});
+    const auto window = CommandLine::parse({"x", "-platform", "offscreen", "a.rpp", "b.als"});
+    EXPECT_FALSE(window.error);
+    EXPECT_EQ(window.files, (Arguments{"a.rpp", "b.als"}));
+    EXPECT_EQ(window.qtOptions, (Arguments{"-platform", "offscreen"}));
+}
+
+// The real program: the statuses a shell sees.
+TEST(Launcher, TheRealProgramEndsWithTheStatusOfItsLine) {
+    TempDir home;
+    ChildOptions options;
+    options.environment["HOME"] = home.path().string();
+    options.environment["XDG_DATA_HOME"] = (home / "data").string();
+    options.environment["XDG_CONFIG_HOME"] = (home / "config").string();
+    options.environment["QT_QPA_PLATFORM"] = "offscreen";
+    options.environment["JACK_NO_START_SERVER"] = "1";
+    options.environment["JACK_DEFAULT_SERVER"] = "qel-absent";
+    const auto help = runChild(QEL_ORRELIN_EXECUTABLE, {"--help"}, options);
+    EXPECT_EQ(help.exitStatus, 0) << help.err;
+    EXPECT_TRUE(help.out.starts_with("Vellumo – ")) << help.out;
+    EXPECT_NE(help.out.find("Aufruf: QELOrrelin [--help | "), std::string::npos) << help.out;
+    struct Case {
+        Arguments arguments;
+        int status;
+    } cases[] = {
+        {{"--verbose"}, 2},
+        {{"--pt-probe"}, 2},
+        {{"--research", "a"}, 2},
+        {{"--fl-midi-probe", "--seconds", "0"}, 2},
+        {{"--artwork-sources-json"}, 2},
+        // No JACK server: the port cannot be opened.
+        {{"--fl-midi-probe", "--seconds", "1"}, 1},
+        // No Pro Tools on Linux: the report says so, and the mode did not do its job.
+        {{"--pt-probe", (home / "probe").string()}, 1},
+    };
+    for (const auto& c : cases) {
+        const auto result = runChild(QEL_ORRELIN_EXECUTABLE, c.arguments, options);
+        EXPECT_EQ(result.exitStatus, c.status) << c.arguments.front() << ": " << result.err;
+        EXPECT_FALSE(result.err.empty()) << c.arguments.front();
+        if (c.status == 2 && c.arguments.front() != "--artwork-sources-json") {
+            EXPECT_TRUE(result.err.ends_with(CommandLine::usage("QELOrrelin") + "\n")) << result.err;
+        }
+    }
 }
 
 namespace {
@@ -145,15 +255,11 @@ TEST(Launcher, ATestInstanceGoesOnToTheRelocationCheckOnceTheOlderOneHasQuit) {
     EXPECT_EQ(build.simulated.applicationInstallation.downloadsQueries(), 1);
 }
 
-TEST(Launcher, SwitchesWithoutTheirValuesPassTheGuardSilently) {
-    for (const Arguments& arguments :
-         {Arguments{"--pt-probe"}, Arguments{"--inspect-page"}, Arguments{"--research", "a", "b"},
-          Arguments{"--discover-product", "http://example.com", "Name"}}) {
-        TestBuildLaunch build(std::chrono::milliseconds(0));
-        build.launch(arguments);
-        EXPECT_EQ(build.simulated.runningApplications.listings(), 1) << arguments.front();
-        EXPECT_EQ(build.out.str(), "") << arguments.front();
-        EXPECT_EQ(build.err.str(), "") << arguments.front();
-        EXPECT_TRUE(build.windowed) << arguments.front();
-    }
+TEST(Launcher, ALineWithoutAModePassesTheGuardWithItsFiles) {
+    TestBuildLaunch build(std::chrono::milliseconds(0));
+    build.launch({"Song.rpp"});
+    EXPECT_EQ(build.simulated.runningApplications.listings(), 1);
+    EXPECT_EQ(build.out.str(), "");
+    EXPECT_EQ(build.err.str(), "");
+    EXPECT_TRUE(build.windowed);
 }

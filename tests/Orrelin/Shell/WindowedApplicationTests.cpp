@@ -64,7 +64,7 @@ TEST(WindowedApplication, WithoutADisplayItSaysSoAndEndsWithStatusOne) {
     EXPECT_EQ(result.exitStatus, 1) << result.err;
     EXPECT_EQ(result.out, "");
     EXPECT_TRUE(result.err.ends_with(
-        "QELOrrelin: Das Programm braucht eine grafische Sitzung; es wurde kein Bildschirm gefunden.\n"))
+        "Vellumo: Das Programm braucht eine grafische Sitzung; es wurde kein Bildschirm gefunden.\n"))
         << result.err;
 }
 

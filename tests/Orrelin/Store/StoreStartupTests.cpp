@@ -131,7 +131,8 @@ TEST_F(StoreStartup, SideFilesFillTheirStateAndDamagedOnesLeaveItEmpty) {
                R"([{"id":"a","name":"A","manufacturer":"M","reason":"Lizenz","attemptedAt":12.5}])");
     home.write("library/automatic-au-artwork.json",
                R"({"attempts":{"a":"1.0"},"paused":true,"fallbackAttempts":{"b":3},"fallbackRevision":2})");
-    home.write("library/last-au-capture.json", R"({"startedAt":5,"mode":"hybrid","total":3,"entries":[]})");
+    home.write("library/last-au-capture.json",
+               R"({"startedAt":5,"cancelled":false,"mode":"hybrid","total":3,"entries":[]})");
     home.write("library/last-image-lookup.json",
                R"({"startedAt":5,"automatic":true,"total":1,"entries":[{}]})");
     Store& s = open();

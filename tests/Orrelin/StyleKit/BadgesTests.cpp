@@ -69,7 +69,7 @@ TEST_F(Badges, EveryFormOfACategoryNameGivesItsBadge) {
     }
     CategoryBadge unknown("Granular");
     EXPECT_EQ(unknown.category(), PluginCategory::other);
-    EXPECT_EQ(unknown.text(), QStringLiteral("OTHER"));
+    EXPECT_EQ(unknown.text(), QStringLiteral("SONST"));
     EXPECT_EQ(unknown.symbol(), std::optional<std::string>("waveform"));
     EXPECT_EQ(CategoryBadge("Restaurierung", true).text(), QStringLiteral("Audio-Restaurierung"));
 }

@@ -5,6 +5,7 @@
 
 #include <fstream>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace qel {
 namespace {
@@ -146,9 +147,9 @@ TEST_F(InsertLogTest, TheFileIsTrimmedToItsLastWholeLinesOnlyWhenLargerThanTheLi
             EXPECT_EQ(after, before + line) << "a file of exactly the limit is left alone";
             continue;
         }
-        std::string kept = before.substr(before.size() - InsertLog::keptBytes);
+        std::string kept = before.substr(before.size() - InsertLog::keptBytes - 1);
         kept.erase(0, kept.find('\n') + 1);
-        EXPECT_EQ(after, kept + line);
+        EXPECT_TRUE(after == kept + line) << "the kept tail and the new line";
         EXPECT_TRUE(after.starts_with("line ")) << "starts at a line";
         EXPECT_EQ(test::permissions(log()), 0600u);
         EXPECT_EQ(InsertLog::decode(after).size(), 1u);
@@ -190,6 +191,67 @@ TEST_F(InsertLogTest, TheTraceIsWrittenOnlyWhenSwitchedOnAndTimesItsSteps) {
                                        "   42 ms  Spur gelesen\n"
                                        "123498 ms  outcome failed\n");
     EXPECT_EQ(test::permissions(trace()), 0600u);
+}
+
+// Files planted in place of the log or the trace: nothing is written through them, nothing of a
+// linked file is copied, and a log that others may read or write is made private.
+TEST_F(InsertLogTest, APlantedLinkFifoOrSharedLogIsNeitherFollowedNorLeftOpen) {
+    const fs::path secret = dir / "secret.txt";
+    std::string big(InsertLog::trimThreshold + 4096, 'p');
+    big += "\nprivate last line\n";
+    { std::ofstream(secret, std::ios::binary) << big; }
+    fs::create_symlink(secret, log());
+    fs::create_symlink(secret, trace());
+    InsertTrace::setEnabled(true);
+    InsertLog::record(InsertOutcome::started, "Insert", "EQ", DAWTarget::logic, "");
+    InsertLog::flush();
+    InsertTrace::setEnabled(false);
+    EXPECT_TRUE(test::readFile(secret) == big) << "the link's target is untouched";
+    for (const fs::path& file : {log(), trace()}) {
+        EXPECT_TRUE(fs::is_symlink(fs::symlink_status(file))) << file;
+        fs::remove(file);
+    }
+
+    ASSERT_EQ(::mkfifo(log().c_str(), 0600), 0);
+    InsertLog::record(InsertOutcome::started, "Insert", "EQ", DAWTarget::logic, "");
+    InsertLog::flush(); // returns: the FIFO does not hold the writer
+    EXPECT_TRUE(fs::is_fifo(log()));
+    fs::remove(log());
+
+    { std::ofstream(log()) << "{}\n"; }
+    fs::permissions(log(), fs::perms(0666));
+    InsertLog::record(InsertOutcome::started, "Insert", "EQ", DAWTarget::logic, "");
+    InsertLog::flush();
+    EXPECT_EQ(test::permissions(log()), 0600u);
+    EXPECT_EQ(entries().size(), 1u);
+}
+
+// The trim reads only the tail it keeps: a sparse log far larger than the memory it may take is
+// cut to its last lines, and a tail without a line feed is dropped whole.
+TEST_F(InsertLogTest, TheTrimReadsOnlyTheKeptTailAndDropsATailWithoutALineFeed) {
+    const std::string lastLines = linesOfSize(4000);
+    {
+        std::ofstream out(log(), std::ios::binary);
+        out.seekp(std::streamoff(300) * 1024 * 1024);
+        out << "\n" << lastLines;
+    }
+    fs::permissions(log(), fs::perms(0600));
+    InsertLog::record(InsertOutcome::failed, "Insert", "EQ", std::nullopt, "");
+    InsertLog::flush();
+    std::string after = test::readFile(log());
+    EXPECT_TRUE(after.starts_with(lastLines)) << "the kept tail begins after a line feed";
+    EXPECT_EQ(after.find('\0'), std::string::npos);
+    EXPECT_EQ(entries().size(), 1u);
+
+    {
+        std::ofstream(log(), std::ios::binary | std::ios::trunc)
+            << std::string(InsertLog::trimThreshold + 10, 'x');
+    }
+    InsertLog::record(InsertOutcome::failed, "Insert", "EQ", std::nullopt, "");
+    InsertLog::flush();
+    after = test::readFile(log());
+    EXPECT_EQ(after.find('x'), std::string::npos) << "no line boundary: nothing of the old tail stays";
+    EXPECT_EQ(entries().size(), 1u);
 }
 
 } // namespace

@@ -22,7 +22,7 @@ TEST(PluginCategory, RawValuesTitlesAndAbbreviationsInDeclarationOrder) {
     EXPECT_EQ(titles[1], "Dynamics");
     EXPECT_EQ(titles[10], "Audio-Restaurierung");
     EXPECT_EQ(abbreviations, (Texts{"EQ", "DYN", "HARM", "DIST", "REV", "DLY", "MOD", "INST", "MIDI", "MON",
-                                    "REST", "ANL", "FX", "SYS", "OTHER"}));
+                                    "REST", "ANL", "FX", "SYS", "SONST"}));
     EXPECT_EQ(category::studioFilters.back(), C::restoration);
     EXPECT_EQ(category::studioFilters.size(), 11u);
 

@@ -539,3 +539,16 @@ TEST(ProToolsOpenSessionOverCurl, SilenceAndAbsenceAreUnavailable) {
     EXPECT_EQ(importError([&] { Import::readOpenSession(std::nullopt, Import::curlTransport(missing)); }),
               Kind::unavailable);
 }
+
+// A tool that hangs past its own --max-time is ended by the runner: the request fails as
+// unavailable instead of waiting for the tool.
+TEST(ProToolsOpenSessionOverCurl, AHungToolIsEndedAfterTheRunnersDeadline) {
+    TempDir dir;
+    const auto tool = dir.write("curl", "#!/bin/sh\nexec sleep 300\n");
+    std::filesystem::permissions(tool, std::filesystem::perms::owner_all);
+    Import::CurlOptions hung;
+    hung.timeout = "0.2";
+    hung.executable = tool.string();
+    EXPECT_EQ(importError([&] { Import::readOpenSession(std::nullopt, Import::curlTransport(hung)); }),
+              Kind::unavailable);
+}

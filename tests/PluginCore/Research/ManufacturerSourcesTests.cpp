@@ -245,3 +245,52 @@ TEST(ManufacturerSources, ScoreOfLinksForAProduct) {
         EXPECT_EQ(ManufacturerSources::score(c.path, c.label, c.product), c.score)
             << c.path << " | " << c.label << " | " << c.product;
 }
+
+TEST(ManufacturerSources, CatalogueLinksOfAPage) {
+    const qel::URL home = *qel::URL::parse("https://www.maker.example/en/");
+    const std::string html = R"(<a href="/en/products/new">New</a><a href="/login?next=/plugins">Login</a>
+        <a href="/cart/plugins">Cart</a><a href="/my-account/plugins">Mine</a><a href="https://other.example/plugins">x</a>
+        <a href="/shop#top">Shop anchor</a><a href="/downloads/plugins">DL</a><a href="https://maker.example/plugins">All</a>
+        <a href="/en/products/new">Again</a><a href="/en/software/more">More</a><a href="/en/effects/">Effects</a>)";
+    std::vector<std::string> links;
+    for (const auto& url : qel::ManufacturerSources::catalogueLinks(html, home))
+        links.push_back(url.text);
+    EXPECT_EQ(links, (std::vector<std::string>{"https://maker.example/plugins",
+                                               "https://www.maker.example/en/effects/",
+                                               "https://www.maker.example/en/products/new"}));
+}
+
+TEST(ManufacturerSources, ProductAndRelatedLinksOfAPage) {
+    const qel::URL page = *qel::URL::parse("https://maker.example/plugins/comp-3");
+    const std::string html = R"(
+        <a href="/p/comp-3-guide">Guide</a>
+        <a href="/p/other"><span>Comp 3</span></a>
+        <a href="/p/comp-3.pdf">Manual</a>
+        <a href="/de/p/comp-3" hreflang="de">Deutsch</a>
+        <a href="/p/comp-3" class="nav language-link">EN</a>
+        <a href="/p/comp-30">Comp 30</a>
+        <a href="/p/comp">Comp</a>)";
+    std::vector<std::string> links;
+    for (const auto& url : qel::ManufacturerSources::productLinks(html, page, "Comp 3"))
+        links.push_back(url.text);
+    EXPECT_EQ(links,
+              (std::vector<std::string>{"https://maker.example/p/comp-3-guide",
+                                        "https://maker.example/p/other", "https://maker.example/p/comp"}));
+
+    const std::string related = R"(
+        <a href="/plugins/comp-3">Itself</a>
+        <a href="/plugins/comp-3/gallery">Gallery</a>
+        <a href="/plugins/comp-3/gallery">Again</a>
+        <a href="/plugins/comp-3/pricing.pdf">Pricing</a>
+        <a href="/plugins/comp-3/buy?cart=1">Buy</a>
+        <a href="/plugins/comp-3-free/screenshots">Free</a>
+        <a href="/plugins/comp/screenshots">Shots</a>
+        <a href="/shop">Shop</a>
+        <a href="/plugins/comp-3/online-guide">Guide</a>)";
+    links.clear();
+    for (const auto& url : qel::ManufacturerSources::relatedProductLinks(related, page, "Comp 3"))
+        links.push_back(url.text);
+    EXPECT_EQ(links, (std::vector<std::string>{"https://maker.example/plugins/comp-3/gallery",
+                                               "https://maker.example/plugins/comp/screenshots",
+                                               "https://maker.example/shop"}));
+}

@@ -213,7 +213,7 @@ TEST(PluginSearchCriteria, SummaryChipsInOrder) {
                               DAWTarget::logic, Formats{F::au}, PluginSearchScope::favorites, true,
                               {{"Acme", {"EQ"}}}, {"Opto", "FET"}, PluginChannels::Filter::stereo, "dsp");
     EXPECT_EQ(full.summary(),
-              "«comp» · DYN + EQ + OTHER · FET / Opto · FabFilter · Stereo · AAX mit DSP · "
+              "«comp» · DYN + EQ + SONST · FET / Opto · FabFilter · Stereo · AAX mit DSP · "
               "AU + VST3 · Logic Pro · Favoriten · inkl. Systemkomponenten · Hersteller-Unterfilter");
     EXPECT_EQ(full.summary().substr(8, 4), " \xC2\xB7 "); // U+00B7 between blanks
 

@@ -98,7 +98,7 @@ TEST(PluginSearchIndex, ConstantTables) {
         {"hall", "Reverb"},
         {"filter", "EQ"},
         {"sattigung", "Harmonics"},
-        {"other", "Sonstiges"},
+        {"sonst", "Sonstiges"},
         {"midi", "MIDI"},
         {"eq", "EQ"},
         {"anl", "Analyse"},

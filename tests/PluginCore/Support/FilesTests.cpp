@@ -1,8 +1,10 @@
+#include "PluginCore/Support/DiagnosticLog.h"
 #include "PluginCore/Support/Files.h"
 #include "support/ChildProcess.h"
 #include "support/ScopedEnvironment.h"
 #include "support/TempDir.h"
 
+#include <fstream>
 #include <gtest/gtest.h>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -216,4 +218,44 @@ TEST(Files, OnlyTheTemporariesOfAKilledWriteOfThatFileAreRemoved) {
     EXPECT_TRUE(fs::is_directory(dir / ".library.json.folder000000.tmp"));
     EXPECT_TRUE(fs::is_symlink(dir / ".library.json.link00000000.tmp"));
     EXPECT_EQ(test::readFile(outside), "elsewhere");
+}
+
+// Folders the application puts requests into: a shared one of ours is made private again, and a
+// link, a file or another user's folder is refused (noted in the diagnostic log), never used.
+TEST(Files, APrivateFolderIsCreatedPutRightOrRefused) {
+    TempDir dir;
+    std::vector<std::string> notes;
+    auto previous = diagnostics::setListener([&](const std::string& text) { notes.push_back(text); });
+
+    files::ensurePrivateFolder(dir / "new/exchange");
+    EXPECT_EQ(test::permissions(dir / "new/exchange"), 0700u);
+
+    fs::create_directory(dir / "shared");
+    fs::permissions(dir / "shared", fs::perms(0777));
+    EXPECT_TRUE(files::acceptPrivateFolder(dir / "shared", false));
+    EXPECT_EQ(test::permissions(dir / "shared"), 0700u);
+
+    fs::create_symlink(dir / "shared", dir / "link");
+    { std::ofstream(dir / "file") << "x"; }
+    for (const char* name : {"link", "file"}) {
+        EXPECT_FALSE(files::acceptPrivateFolder(dir / name)) << name;
+        EXPECT_FALSE(files::acceptPrivateFolder(dir / name, false)) << name;
+    }
+    EXPECT_THROW(files::checkPrivateFolder(dir / "missing"), files::FileError);
+    EXPECT_FALSE(fs::exists(dir / "missing"));
+
+    if (::geteuid() == 0) {
+        // Only root can hand a folder to another user; elsewhere that case cannot be staged.
+        const passwd* nobody = ::getpwnam("nobody");
+        ASSERT_NE(nobody, nullptr);
+        fs::create_directory(dir / "foreign");
+        fs::permissions(dir / "foreign", fs::perms(0777));
+        ASSERT_EQ(::chown((dir / "foreign").c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+        EXPECT_FALSE(files::acceptPrivateFolder(dir / "foreign"));
+        EXPECT_EQ(test::permissions(dir / "foreign"), 0777u) << "another user's folder is left as it is";
+    }
+    EXPECT_GE(notes.size(), 4u);
+    for (const auto& note : notes)
+        EXPECT_NE(note.find("folder refused"), std::string::npos) << note;
+    diagnostics::setListener(std::move(previous));
 }

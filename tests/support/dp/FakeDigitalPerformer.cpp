@@ -106,7 +106,9 @@ void FakeDigitalPerformer::serve() {
 
 void FakeDigitalPerformer::waitIdle() {
     std::unique_lock lock(mutex_);
-    for (int k = 0; k < 1000; ++k) {
+    // A bound for a hung client, not a measure of a quick one: on a loaded machine the last
+    // connection may take a while to end.
+    for (int k = 0; k < 24000; ++k) {
         pollfd pending{listener_, POLLIN, 0};
         if (finished_ == connections_ && ::poll(&pending, 1, 0) == 0)
             return;

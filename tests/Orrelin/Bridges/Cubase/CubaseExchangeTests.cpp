@@ -96,6 +96,7 @@ TEST(CubaseFeedbackReceiver, StoresTheLatestObjectOfEachKnownKind) {
                            world.frame(R"({"version":1,"kind":"Status"})") +
                            world.frame(R"({"version":1,"kind":"catalog","index":820})") +
                            world.frame(R"({"version":1,"kind":"catalog","index":819,"received_at":5})")));
+    receiver.drain();
     EXPECT_FALSE(fs::exists(dir / "status.json"));
     EXPECT_FALSE(fs::exists(dir / "catalog-820.json"));
     const auto page = json::parse(files::readWhole(dir / "catalog-819.json"));
@@ -105,11 +106,14 @@ TEST(CubaseFeedbackReceiver, StoresTheLatestObjectOfEachKnownKind) {
     const auto two = world.frame(R"({"version":1,"kind":"receipt","id":"A"})") +
                      world.frame(R"({"version":1,"kind":"receipt","id":"B"})");
     receiver.receive(bytes(two.substr(0, 20)));
+    receiver.drain();
     EXPECT_TRUE(receipts.empty());
     receiver.receive(bytes(two.substr(20)));
+    receiver.drain();
     EXPECT_EQ(receipts, (std::vector<std::string>{"A", "B"}));
     EXPECT_EQ(json::parse(files::readWhole(dir / "receipt.json")).at("id").asString(), "B");
     receiver.receive(bytes(world.frame(R"({"version":1,"kind":"receipt","id":7})")));
+    receiver.drain();
     EXPECT_EQ(receipts.size(), 2u);
 
     CubaseFeedbackReceiver studio(dir, DAWSysExProtocol::studioPro, world.clock);
@@ -117,6 +121,7 @@ TEST(CubaseFeedbackReceiver, StoresTheLatestObjectOfEachKnownKind) {
     studio.observe([&](const std::string&) { announced = true; });
     studio.receive(
         bytes(world.frame(R"({"version":1,"kind":"receipt","id":"C"})", DAWSysExProtocol::studioPro)));
+    studio.drain();
     EXPECT_FALSE(announced);
     EXPECT_EQ(json::parse(files::readWhole(dir / "receipt.json")).at("id").asString(), "C");
 }
@@ -180,11 +185,12 @@ TEST(CubaseFeedbackReaders, RandomMalformedTruncatedAndOversizedInputIsRefused) 
             receiver.receive(bytes(frame.substr(at, piece)));
             at += piece;
         }
+        receiver.drain();
         for (const char* name : {"status", "prepared", "catalog-0", "receipt"}) {
             std::error_code error;
             const auto size = fs::file_size(dir / (std::string(name) + ".json"), error);
             if (!error) {
-                EXPECT_LE(size, 65'536u + 64u);
+                EXPECT_LE(size, CubaseFeedbackReceiver::maxFileBytes);
             }
             try {
                 const auto object = world.connection->read(name);
@@ -208,13 +214,29 @@ TEST(CubaseFeedbackReaders, ReadChecksSizeLinksAgeRevisionAndHost) {
     auto padded = world.status();
     world.store("status", padded);
     const auto base = files::readWhole(dir / "status.json").size();
-    padded.set("pad", std::string(65'536 - base - 9, 'p'));
+    const std::size_t limit = CubaseFeedbackReceiver::maxFileBytes;
+    padded.set("pad", std::string(limit - base - 9, 'p'));
     world.store("status", padded);
-    ASSERT_EQ(files::readWhole(dir / "status.json").size(), 65'536u);
+    ASSERT_EQ(files::readWhole(dir / "status.json").size(), limit);
     EXPECT_FALSE(refused("status"));
-    padded.set("pad", std::string(65'536 - base - 8, 'p'));
+    padded.set("pad", std::string(limit - base - 8, 'p'));
     world.store("status", padded);
     EXPECT_TRUE(refused("status"));
+
+    // A frame at the decoder's limit, its text all "/" (written back as "\/"), is stored with
+    // "received_at" and still read.
+    {
+        CubaseFeedbackReceiver receiver(dir, DAWSysExProtocol::cubase, world.clock);
+        auto full = world.status();
+        const std::string bare = json::write(full, json::Style::compact);
+        const std::size_t room = sysex::maxFrameBytes - 7 - bare.size() - std::string(",\"pad\":\"\"").size();
+        const std::string body =
+            bare.substr(0, bare.size() - 1) + ",\"pad\":\"" + std::string(room - 1, '/') + "\"}";
+        receiver.receive(bytes(world.frame(body)));
+        receiver.drain();
+        EXPECT_GT(files::readWhole(dir / "status.json").size(), sysex::maxFrameBytes);
+        EXPECT_FALSE(refused("status"));
+    }
 
     world.store("receipt", world.status());
     fs::create_symlink(dir / "receipt.json", dir / "prepared.json");
@@ -325,9 +347,8 @@ TEST(CubaseConnection, InstallsTheScriptOnceAndRefusesADocumentsFolderItCannotWr
     if (::geteuid() != 0) {
         EXPECT_EQ(
             thrownText([&] { nuendo.connection->start(); }),
-            "Für das MIDI-Remote-Skript braucht diese App Zugriff auf «Dokumente/Steinberg/Nuendo». Erlaube "
-            "den Zugriff unter Systemeinstellungen \u2192 Datenschutz & Sicherheit \u2192 Dateien & Ordner "
-            "\u2192 Dokumente. Klicke danach auf «Nuendo verbinden».");
+            "Für das MIDI-Remote-Skript braucht diese App Zugriff auf «Dokumente/Steinberg/Nuendo». Prüfe, "
+            "ob der Ordner dir gehört und beschreibbar ist. Klicke danach auf «Nuendo verbinden».");
     }
     EXPECT_FALSE(nuendo.connection->isConnected());
     fs::permissions(nuendo.dir.path() / "Documents/Steinberg/Nuendo", fs::perms::owner_all);

@@ -23,7 +23,7 @@ void catchUp(LineChild& harness, CubaseConnection* connection, double wallSecond
     const auto frames = std::stoull(answer->substr(3));
     if (connection)
         if (auto receiver = connection->receiver())
-            if (!receiver->waitForFrames(frames, std::chrono::seconds(30)))
+            if (!receiver->waitForFrames(frames, LineChild::hangLimit))
                 throw std::runtime_error("the script's feedback did not arrive");
 }
 

@@ -2,11 +2,15 @@
 // liblo, an independent OSC implementation, over TCP in both directions.
 
 #include "Orrelin/Bridges/DigitalPerformer/DigitalPerformerOSC.h"
+#include "Orrelin/Support/CancellationError.h"
 #include "support/LineChild.h"
 #include "support/dp/FakeDigitalPerformer.h"
 
 #include <arpa/inet.h>
+#include <condition_variable>
+#include <future>
 #include <gtest/gtest.h>
+#include <mutex>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <thread>
@@ -39,6 +43,78 @@ bool eventually(const std::function<bool()>& ready) {
     }
     return ready();
 }
+
+// A peer of its own on a free local port: takes one connection, reads one request and then does
+// what the test asks (trickle a reply a byte at a time, or stay silent) until the test ends it.
+class HostilePeer {
+public:
+    explicit HostilePeer(bool trickle) : trickle_(trickle) {
+        listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        socklen_t length = sizeof address;
+        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
+        port_ = ntohs(address.sin_port);
+        ::listen(listener_, 1);
+        thread_ = std::thread([this] { serve(); });
+    }
+    ~HostilePeer() {
+        {
+            std::lock_guard lock(mutex_);
+            ending_ = true;
+        }
+        changed_.notify_all();
+        ::shutdown(listener_, SHUT_RDWR);
+        thread_.join();
+        ::close(listener_);
+    }
+    std::uint16_t port() const { return port_; }
+    void waitForRequest() {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [this] { return requested_; });
+    }
+
+private:
+    void serve() {
+        const int fd = ::accept(listener_, nullptr, nullptr);
+        if (fd < 0)
+            return;
+        unsigned char header[4];
+        if (::recv(fd, header, 4, MSG_WAITALL) == 4) {
+            std::string body((std::size_t(header[2]) << 8) | header[3], '\0');
+            ::recv(fd, body.data(), body.size(), MSG_WAITALL);
+        }
+        {
+            std::lock_guard lock(mutex_);
+            requested_ = true;
+        }
+        changed_.notify_all();
+        // A valid length prefix, then one byte of the message every 0.3 s: each read gets a byte
+        // well within its time-out, the whole message never comes in time.
+        const std::string reply = dposc::encode("/TrackList/Get", {Value::int32(1)});
+        std::size_t sent = 0;
+        std::unique_lock lock(mutex_);
+        while (!ending_) {
+            if (trickle_ && sent < reply.size()) {
+                ::send(fd, reply.data() + sent, sent < 4 ? 4 : 1, MSG_NOSIGNAL);
+                sent += sent < 4 ? 4 : 1;
+            }
+            changed_.wait_for(lock, std::chrono::milliseconds(300), [this] { return ending_; });
+        }
+        ::close(fd);
+    }
+
+    bool trickle_;
+    int listener_ = -1;
+    std::uint16_t port_ = 0;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool requested_ = false;
+    bool ending_ = false;
+    std::thread thread_;
+};
 
 class DigitalPerformerOSCTest : public ::testing::Test {
 protected:
@@ -142,6 +218,30 @@ TEST_F(DigitalPerformerOSCTest, ReportsBrokenStreamsSilencesAndRefusals) {
     const auto unused = ntohs(address.sin_port);
     ::close(probe);
     EXPECT_EQ(failureOf([&] { OSC(unused, 0.25); }), Failure::connect);
+}
+
+// A peer that trickles a reply cannot hold a request beyond its time-out, and stopping the insert
+// ends a wait on a silent one at once.
+TEST(DigitalPerformerOSCPeer, OneDeadlineHoldsForTheWholeMessageAndTheStopTokenEndsTheWait) {
+    {
+        HostilePeer peer(true);
+        OSC osc(peer.port(), 1.0);
+        // The message is 24 bytes: trickled, it would take over six seconds.
+        EXPECT_EQ(failureOf([&] { osc.get("/TrackList/Get"); }), Failure::timeout);
+    }
+    {
+        HostilePeer peer(false);
+        std::stop_source stop;
+        OSC osc(peer.port(), 600.0, stop.get_token());
+        auto request = std::async(std::launch::async, [&] { osc.get("/TrackList/Get"); });
+        peer.waitForRequest();
+        stop.request_stop();
+        EXPECT_THROW(request.get(), CancellationError);
+    }
+    std::stop_source stopped;
+    stopped.request_stop();
+    HostilePeer peer(false);
+    EXPECT_THROW(OSC(peer.port(), 1.0, stopped.get_token()), CancellationError);
 }
 
 TEST_F(DigitalPerformerOSCTest, LibloReadsWhatWeWriteAndWeReadWhatLibloWrites) {

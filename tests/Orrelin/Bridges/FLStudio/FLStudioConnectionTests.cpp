@@ -131,9 +131,8 @@ TEST(FLStudioConnection, PermissionRefusalsNameTheUserDataFolder) {
     };
     const std::string permission =
         "Vellumo braucht Lese- und Schreibzugriff auf den FL-Benutzerdatenordner "
-        "«/Volumes/Music/Image-Line/FL Studio». Prüfe die Ordnerrechte und unter "
-        "Systemeinstellungen → Datenschutz & Sicherheit → Dateien & Ordner die Freigabe "
-        "für dieses Volume oder den Dokumente-Ordner.";
+        "«/Volumes/Music/Image-Line/FL Studio». Prüfe, ob der Ordner dir gehört und beschreibbar ist, "
+        "und ob sein Laufwerk eingehängt und beschreibbar ist.";
     EXPECT_EQ(mapped(std::make_exception_ptr(std::system_error(EACCES, std::generic_category(), "x"))),
               permission);
     EXPECT_EQ(mapped(std::make_exception_ptr(std::system_error(EPERM, std::generic_category(), "x"))),

@@ -54,7 +54,7 @@ std::unique_ptr<platform::MidiClient> CountingMidiPorts::createClient(const std:
 
 bool CountingMidiPorts::waitHandled(int count) {
     std::unique_lock lock(mutex_);
-    return changed_.wait_for(lock, std::chrono::seconds(30), [&] { return handled_ >= count; });
+    return changed_.wait_for(lock, LineChild::hangLimit, [&] { return handled_ >= count; });
 }
 
 bool FLClock::sleep(Duration duration, std::stop_token stop) {

@@ -43,7 +43,7 @@ struct Inbox {
     }
     std::string waitFor(std::size_t count) {
         std::unique_lock lock(mutex);
-        changed.wait_for(lock, std::chrono::seconds(30), [&] { return bytes.size() >= count; });
+        changed.wait_for(lock, test::LineChild::hangLimit, [&] { return bytes.size() >= count; });
         return bytes;
     }
 };
@@ -113,7 +113,7 @@ TEST(DAWMIDISourceJack, WithoutAServerOpeningFailsAndReleasesTheLock) {
         ADD_FAILURE() << "opened without a JACK server";
     } catch (const DAWMIDISource::Failure& failure) {
         EXPECT_EQ(failure, DAWMIDISource::Failure::midi(-10839));
-        EXPECT_NE(std::string(failure.what()).find("(CoreMIDI -10839)"), std::string::npos);
+        EXPECT_TRUE(std::string(failure.what()).starts_with("Der JACK-Server läuft nicht")) << failure.what();
     }
     test::JackServer none; // a later server is not the absent one
     ASSERT_TRUE(none.started());

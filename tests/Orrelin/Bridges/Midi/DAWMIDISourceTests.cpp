@@ -114,11 +114,16 @@ TEST_F(DAWMIDISourceTest, MidiFailuresReleaseEverything) {
     network.setServiceRunning(false);
     Failure down = openFailure("QEL Orrelin", lock);
     EXPECT_EQ(down, Failure::midi(-10839));
+    // No server: what is missing and how to start it.
     EXPECT_STREQ(down.what(),
-                 "macOS hat die virtuelle MIDI-Verbindung zur DAW abgelehnt (CoreMIDI -10839). Das "
-                 "passiert, wenn der MIDI-Dienst neu gestartet wurde, z. B. beim Öffnen einer DAW. "
-                 "Vellumo verbindet sich beim nächsten Klick neu. Hilft das nicht, Vellumo einmal neu "
-                 "starten.");
+                 "Der JACK-Server läuft nicht, und ohne ihn gibt es keine virtuelle MIDI-Verbindung zur DAW. "
+                 "Starte ihn, zum Beispiel mit QjackCtl oder im Terminal mit «jackd -d alsa», und klicke "
+                 "dann nochmals.");
+    EXPECT_STREQ(
+        Failure::midi(-10843).what(),
+        "JACK hat die virtuelle MIDI-Verbindung zur DAW abgelehnt (Fehler -10843). Das passiert, wenn "
+        "der JACK-Server neu gestartet wurde, z. B. beim Öffnen einer DAW. Vellumo verbindet sich "
+        "beim nächsten Klick neu. Hilft das nicht, Vellumo einmal neu starten.");
     network.setServiceRunning(true);
 
     network.failNext(SimulatedMidiNetwork::Call::createDestination, -10843);

@@ -110,12 +110,12 @@ TEST_F(ProToolsProbeTest, WithoutProToolsTheReportHoldsTwoLinesInAFolderMadeWith
     const fs::path nested = dir / "a/b/c";
     Arguments arguments{"QELOrrelin", "--scan-json", "--pt-probe", nested.string(), "--actions"};
     std::ostringstream out, err;
-    // The probe comes before the scan and takes the process.
+    // The probe comes before the scan and takes the process; without Pro Tools it did not probe.
     EXPECT_EQ(Launcher::main(arguments, sim.platform(sim.time), out, err,
                              [&](const platform::Platform&, const Arguments&) { windowed = true; }),
-              0);
+              1);
     EXPECT_EQ(read(nested / "pt-probe.txt"), "AX trusted: true\nPro Tools läuft nicht\n");
-    EXPECT_EQ(out.str() + err.str(), "");
+    EXPECT_EQ(out.str() + err.str(), "Vellumo: Pro Tools läuft nicht; der Bericht sagt nur das.\n");
     EXPECT_FALSE(windowed);
     EXPECT_TRUE(sim.workspace.activations.empty());
 
@@ -125,7 +125,7 @@ TEST_F(ProToolsProbeTest, WithoutProToolsTheReportHoldsTwoLinesInAFolderMadeWith
     sim.permissions.setAccessibility(false);
     EXPECT_EQ(probe(), (Lines{"AX trusted: false", "Pro Tools läuft nicht"}));
     EXPECT_EQ(read(folder() / "other.txt"), "bleibt");
-    EXPECT_EQ(status, 0);
+    EXPECT_EQ(status, 1);
 }
 
 TEST_F(ProToolsProbeTest, AFolderThatCannotBeMadeLeavesNoReportAndTheRunStillEnds) {
@@ -133,7 +133,8 @@ TEST_F(ProToolsProbeTest, AFolderThatCannotBeMadeLeavesNoReportAndTheRunStillEnd
     sim.workspace.quit(proTools.pid());
     EXPECT_EQ(probe(), Lines{});
     EXPECT_EQ(read(folder()), "a file where the folder should be");
-    EXPECT_EQ(status, 0);
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(printed, "Vellumo: Der Bericht liess sich in „" + folder().string() + "“ nicht schreiben.\n");
     EXPECT_FALSE(windowed);
 }
 
@@ -144,9 +145,9 @@ TEST_F(ProToolsProbeTest, TheRealProgramOnLinuxFindsNoProTools) {
     options.environment["XDG_DATA_HOME"] = (dir / "data").string();
     const auto result =
         runChild(QEL_ORRELIN_EXECUTABLE, {"--pt-probe", output.string(), "--menu", "View"}, options);
-    EXPECT_EQ(result.exitStatus, 0);
+    EXPECT_EQ(result.exitStatus, 1);
     EXPECT_EQ(result.out, "");
-    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.err, "Vellumo: Pro Tools läuft nicht; der Bericht sagt nur das.\n");
     EXPECT_EQ(read(output / "pt-probe.txt"), "AX trusted: false\nPro Tools läuft nicht\n");
 }
 

@@ -114,12 +114,12 @@ TEST(StudioProConnection, FeedbackFilesAreCheckedWhole) {
         bool accepted;
     };
     std::string padded = valid.substr(0, valid.size() - 1) + ",\"pad\":\"\"}";
-    std::string exact =
-        valid.substr(0, valid.size() - 1) + ",\"pad\":\"" + std::string(65536 - padded.size(), 'x') + "\"}";
+    std::string exact = valid.substr(0, valid.size() - 1) + ",\"pad\":\"" +
+                        std::string(StudioProFeedbackReceiver::maxFileBytes - padded.size(), 'x') + "\"}";
     for (const auto& c : std::vector<Case>{
              {"valid", valid, true},
-             {"65,536 bytes", exact, true},
-             {"65,537 bytes", exact.substr(0, exact.size() - 2) + "x\"}", false},
+             {"at the limit", exact, true},
+             {"one byte above it", exact.substr(0, exact.size() - 2) + "x\"}", false},
              {"bridge revision 1",
               "{\"version\":1,\"bridge_revision\":1,\"host\":\"fender-studio-pro\",\"received_at\":" +
                   json::numberText(b.now()) + "}",
@@ -251,6 +251,7 @@ TEST(StudioProConnection, TheReceiverWritesEachKindStamped) {
     feed("G", R"({"version":2,"kind":"receipt"})");
     feed("G", R"({"version":1,"kind":"other"})");
     feed("F", R"({"version":1,"kind":"prepared"})");
+    receiver.drain();
     auto status = json::parse(dir.read("status.json"));
     EXPECT_DOUBLE_EQ(status.at("received_at").asDouble(), 1.8e9);
     EXPECT_EQ(status.at("instance").asString(), "p");

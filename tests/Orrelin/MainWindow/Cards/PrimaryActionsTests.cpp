@@ -6,6 +6,7 @@
 #include "Orrelin/MainWindow/Cards/InsertConfirmations.h"
 #include "Orrelin/MainWindow/Cards/PluginPrimaryActions.h"
 #include "Orrelin/StyleKit/Studio.h"
+#include "PluginCore/Insert/DAWInsertAvailability.h"
 
 #include <chrono>
 #include <gtest/gtest.h>
@@ -147,11 +148,11 @@ TEST_F(PrimaryActionsTest, InsertControlIsDisabledWithTheReasonWhenNoDAWCanTakeT
     const CompactDAWInsertAction none(localStore, {unusable}, "Unusable", false);
     EXPECT_EQ(none.help(), QStringLiteral("Für dieses Plugin wurde kein kompatibles Format gefunden."));
 
-    // One reason per DAW that could load it, in table order.
+    // Several closed DAWs that could load it are named as one situation, with the reasons of the
+    // others after it.
     const QString both = CompactDAWInsertAction(localStore, {auAndVST3}, "Both", false).help();
-    EXPECT_TRUE(
-        both.startsWith(QStringLiteral("Öffne Logic Pro, um dieses Plugin einzusetzen. · Öffne REAPER, ")))
-        << both.toStdString();
+    EXPECT_TRUE(both.startsWith(QString::fromUtf8(DAWInsertAvailability::openAnyText))) << both.toStdString();
+    EXPECT_EQ(both.count(QStringLiteral("Öffne")), 1) << both.toStdString();
     EXPECT_FALSE(both.contains(QStringLiteral("Pro Tools")));
 
     // A reason repeated word for word is listed once.

@@ -99,9 +99,9 @@ TEST_F(DetailListTest, MakerOptionsAndChips) {
     EXPECT_TRUE(state.selectedCategories.empty()) << "a maker choice empties the categories";
 
     const auto chips = list().chips();
-    ASSERT_EQ(chips.size(), 11u);
+    ASSERT_EQ(chips.size(), 15u);
     EXPECT_EQ(chips.front().category, "EQ");
-    EXPECT_EQ(chips.back().category, "Restaurierung");
+    EXPECT_EQ(chips.back().category, "Sonstiges");
     EXPECT_EQ(chips[1].accessibleName, QStringLiteral("Nach Dynamics filtern"));
 }
 
