@@ -423,8 +423,14 @@ std::string StudioDiagnostics::report(const std::optional<fs::path>& libraryDire
     json::Array captureEntries, lookupEntries;
     if (const auto bytes = boundedData(folder / "last-au-capture.json", 10'000'000)) {
         try {
-            captureEntries = entriesOf(AUCaptureBatchReport::fromJson(json::parse(*bytes)).entries,
-                                       {"id", "imageFile", "manufacturer", "message", "name", "state"});
+            // The worker's warning stays out of the report.
+            for (const AUBatchEntry& entry : AUCaptureBatchReport::fromJson(json::parse(*bytes)).entries)
+                captureEntries.push_back(json::Object{{"id", entry.id},
+                                                      {"imageFile", orEmpty(entry.imageFile)},
+                                                      {"manufacturer", entry.manufacturer},
+                                                      {"message", entry.message},
+                                                      {"name", entry.name},
+                                                      {"state", rawValue(entry.state)}});
         } catch (const std::exception&) {
         }
     }
