@@ -8,6 +8,7 @@
 #include "Orrelin/App/TerminationSignals.h"
 #include "Orrelin/AppIdentity/AboutPluginApp.h"
 #include "Orrelin/AppIdentity/AppIdentity.h"
+#include "Orrelin/BackupView/BackupView.h"
 #include "Orrelin/Bridges/Cubase/CubaseConnection.h"
 #include "Orrelin/Bridges/FLStudio/FLStudioConnection.h"
 #include "Orrelin/Capture/HelperCaptureSession.h"
@@ -31,6 +32,7 @@
 #include "Orrelin/StyleKit/StudioControlStyle.h"
 #include "Orrelin/Updates/DirectUpdater.h"
 #include "Orrelin/Vault/VaultLifetime.h"
+#include "PluginCore/Diagnostics/StudioDiagnostics.h"
 #include "PluginCore/Insert/InsertLog.h"
 #include "PluginCore/Insert/InstalledDAWs.h"
 #include "PluginCore/Model/DAWTarget.h"
@@ -403,6 +405,15 @@ void OrrelinApp::createLibraryWindow() {
     };
     auto* content = new ContentView(std::move(context));
     library_->setContent(content);
+    WorkspacePanelFactories panels;
+    panels.backup = [this]() -> QWidget* {
+        BackupView::Services backupServices;
+        backupServices.openFolder = [this](const fs::path& folder) {
+            platform_.fileViewer.openFolder(folder);
+        };
+        return new BackupView(*store_, std::move(backupServices));
+    };
+    content->setWorkspacePanels(std::move(panels));
     // While the project check shows a result, Ctrl+F searches the result instead of the library.
     QPointer<ProjectCheckView> page(&content->projectCheck());
     const auto publishSearch = [this, page] {
