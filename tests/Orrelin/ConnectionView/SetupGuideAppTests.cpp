@@ -308,7 +308,7 @@ TEST_F(SetupGuideAppTest, TheNewDAWNoticeAppearsOnceForANewlyInstalledDAW) {
     QCoreApplication::processEvents();
     auto* notice = content.frame().setupNotice();
     ASSERT_NE(notice, nullptr);
-    EXPECT_EQ(notice->titleLabel()->text(), QStringLiteral("DAW auf diesem Mac erkannt"));
+    EXPECT_EQ(notice->titleLabel()->text(), QStringLiteral("DAW auf diesem Computer erkannt"));
     EXPECT_EQ(notice->hostsLabel()->text(), QStringLiteral("Bitwig Studio"));
     // "DAW einrichten" opens its guide on the setup tab and marks it seen.
     notice->setupButton()->click();
