@@ -52,7 +52,7 @@ TEST(ProductPageParse, StructuredOffers) {
          ld(R"({"@type":"Product","name":"Comp 3","offers":{"price":19.5,"priceCurrency":"CHF"}})"),
          std::nullopt,
          {"Comp 3 | 19.5 CHF | - | - | paid"}},
-        {"the price specification stands in",
+        {"an offer's priceSpecification block stands in",
          ld(R"({"@type":"Product","name":"Comp 3","offers":{"priceSpecification":{"price":"29.90","priceCurrency":"GBP"}}})"),
          std::nullopt,
          {"Comp 3 | 29.90 GBP | - | - | paid"}},
