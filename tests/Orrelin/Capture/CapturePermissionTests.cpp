@@ -16,6 +16,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QThreadPool>
 #include <QVBoxLayout>
 #include <thread>
 
@@ -27,6 +28,9 @@ namespace fs = std::filesystem;
 class CapturePermissionTest : public SingleCaptureTest {
 protected:
     CapturePermissionTest() { styleKitApplication(); }
+    // A check the panel started on its own may still run on the pool; it uses this fixture's
+    // processes and clock, which the application keeps for its whole life.
+    ~CapturePermissionTest() override { QThreadPool::globalInstance()->waitForDone(); }
 
     // The answer the helper of that name gives.
     void answer(const char* helper, json::Object scenario) const {
