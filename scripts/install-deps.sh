@@ -13,7 +13,7 @@ packages=(
   libx11-dev libxrandr-dev libxcomposite-dev xvfb libxtst-dev openbox
   libtesseract-dev tesseract-ocr-eng tesseract-ocr-deu
   zip unzip python3-openpyxl libreoffice-calc-nogui poppler-utils
-  curl protobuf-compiler python3 python3-grpcio python3-liblo lua5.4 default-jdk-headless nodejs
+  curl protobuf-compiler python3 python3-grpcio python3-liblo lua5.4 default-jdk-headless nodejs socat
 )
 
 sudo_cmd=()

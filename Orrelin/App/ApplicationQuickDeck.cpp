@@ -24,7 +24,27 @@ QuickDeck::Context deckContext(const platform::Platform& platform, Scheduler& sc
 ApplicationQuickDeck::ApplicationQuickDeck(const platform::Platform& platform, Scheduler& scheduler,
                                            QSettings& defaults)
     : platform_(platform), scheduler_(scheduler), defaults_(defaults),
-      deck_(deckContext(platform, scheduler, defaults)) {}
+      deck_(deckContext(platform, scheduler, defaults)) {
+    StreamDeckBridge::Handlers handlers;
+    QuickDeck* deck = &deck_;
+    handlers.streamDeck = [deck](int slot, bool insert, std::optional<std::string> expected,
+                                 std::optional<bool> started, StreamDeckBridge::Reply reply) {
+        deck->streamDeck(slot, insert, expected, started, std::move(reply));
+    };
+    handlers.soundFlow = [deck](int slot, bool launcher, std::optional<ProToolsInsertSlot> proToolsSlot,
+                                std::optional<std::string> expected, std::optional<bool> started,
+                                StreamDeckBridge::Reply reply) {
+        deck->soundFlow(slot, launcher, proToolsSlot, expected, started, std::move(reply));
+    };
+    handlers.soundFlowKeys = [deck] { return deck->soundFlowKeys(); };
+    bridge_ = std::make_unique<StreamDeckBridge>(defaults, scheduler, std::move(handlers));
+    deck_.setStreamDeckPreferences([bridge = bridge_.get()] { bridge->applyPreferences(); });
+}
+
+ApplicationQuickDeck::~ApplicationQuickDeck() {
+    // The server's replies reach into the Quick Deck: it goes first.
+    bridge_.reset();
+}
 
 void ApplicationQuickDeck::attach(Store& store, std::function<void()> reopenLibrary) {
     deck_.attach(store, std::move(reopenLibrary));

@@ -1,11 +1,12 @@
 #pragma once
 // The shell's Quick Deck in the application: the one quick launcher of the process, over the
 // platform's broadcast and hot keys and the application's standard user defaults (the domain the
-// companion shares). The panel window, the menu-bar item and the Stream Deck server come later;
-// until then their parts of the shell's commands do nothing.
+// companion shares), with the Stream Deck and SoundFlow server. The panel window and the menu-bar
+// item come later; until then their parts of the shell's commands do nothing.
 
 #include "Orrelin/App/QuickDeckCommands.h"
 #include "Orrelin/QuickDeck/QuickDeck.h"
+#include "Orrelin/StreamDeckBridge/StreamDeckBridge.h"
 
 #include <memory>
 
@@ -14,8 +15,10 @@ namespace qel {
 class ApplicationQuickDeck final : public QuickDeckCommands {
 public:
     ApplicationQuickDeck(const platform::Platform& platform, Scheduler& scheduler, QSettings& defaults);
+    ~ApplicationQuickDeck() override;
 
     QuickDeck& deck() { return deck_; }
+    StreamDeckBridge& streamDeckBridge() { return *bridge_; }
 
     void attach(Store& store, std::function<void()> reopenLibrary) override;
     void updateStatusItem() override {}
@@ -34,7 +37,7 @@ public:
     void sendFindKeys() override {}
     bool menuBarEnabled() const override;
     bool hasCompanion() const override { return false; }
-    void stopStreamDeck() override {}
+    void stopStreamDeck() override { bridge_->stop(); }
     void onSettingsChanged(std::function<void()> handler) override;
 
 private:
@@ -42,6 +45,7 @@ private:
     Scheduler& scheduler_;
     QSettings& defaults_;
     QuickDeck deck_;
+    std::unique_ptr<StreamDeckBridge> bridge_;
     platform::DistributedNotifications::Subscription shellObserver_;
 };
 

@@ -1,5 +1,6 @@
 #include "Orrelin/QuickDeck/QuickDeck.h"
 
+#include "Orrelin/QuickDeck/ChainReceiptPanel.h"
 #include "Orrelin/Store/Store.h"
 #include "PluginCore/Classification/ChannelVariants.h"
 #include "PluginCore/QuickDeck/QuickDeckSlots.h"
@@ -409,17 +410,6 @@ void QuickDeck::openMainWindow() {
         context_.activateApplication();
     if (reopenLibrary_)
         reopenLibrary_();
-}
-
-void QuickDeck::handle(int action) {
-    // The choice keys pick an option; the other actions arrive with the hot-key settings.
-    if (action >= quick_deck::placementHotKeyBase && action < quick_deck::placementHotKeyBase + 6)
-        chooseProToolsVariant(action - quick_deck::placementHotKeyBase);
-}
-
-void QuickDeck::registerHotKeys() {
-    // The global keys of the slots, the search and the launcher are registered by the hot-key
-    // settings, which are not part of this version; until then only the choice keys exist.
 }
 
 // --- The panel ---

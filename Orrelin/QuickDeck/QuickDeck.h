@@ -14,6 +14,7 @@
 #include "PluginCore/QuickDeck/ProToolsDeckChoice.h"
 #include "PluginCore/QuickDeck/QuickDeckChain.h"
 #include "PluginCore/QuickDeck/QuickDeckHotKey.h"
+#include "PluginCore/QuickDeck/StreamDeckProtocol.h"
 
 #include <QPointer>
 #include <QSettings>
@@ -29,17 +30,12 @@
 namespace qel {
 
 class Store;
+class ChainReceiptPanel;
 
 // The search scope of the quick search; the raw values are the labels.
 enum class QuickDeckScope { all, favorites, recent };
 std::string_view rawValue(QuickDeckScope scope);
 
-// The answer to an outside caller (Stream Deck, SoundFlow, chain activation): a state and a message.
-struct StreamDeckResponse {
-    std::string state;
-    std::string message;
-    bool operator==(const StreamDeckResponse&) const = default;
-};
 using QuickDeckReply = std::function<void(const StreamDeckResponse&)>;
 
 // A modal question run above the DAW: the first button answers 1000, the second 1001, ...
@@ -156,12 +152,50 @@ public:
     // --- Completion ---
     void finishInsert();
 
+    // --- Effect chains ---
+    // Inserts the chain of a slot; `reply` only for outside callers, who get exactly one answer.
+    void activateChain(int slot, std::optional<DAWTarget> target, std::optional<ProToolsInsertSlot> fixedSlot,
+                       const std::optional<std::string>& expectedBinding, bool supportsStarted,
+                       QuickDeckReply reply);
+    // One entry per id: the usable library plug-in, or none.
+    std::vector<std::optional<Plugin>> chainPlugins(const QuickDeckChain& chain) const;
+    void showChainReceipt(const std::string& text);
+    // The text of the receipt panel on screen, if any.
+    const std::optional<std::string>& chainReceipt() const { return chainReceiptText_; }
+    bool chainRunning() const { return chainTask_; }
+
+    // --- Stream Deck and SoundFlow ---
+    // Each answers through `reply` exactly once, here or from the insert that takes the request.
+    void streamDeck(int slot, bool insert, const std::optional<std::string>& expectedPluginID,
+                    std::optional<bool> supportsStarted, QuickDeckReply reply);
+    void soundFlow(int slot, bool showLauncher, std::optional<ProToolsInsertSlot> proToolsSlot,
+                   const std::optional<std::string>& expectedPluginID, std::optional<bool> supportsStarted,
+                   QuickDeckReply reply);
+    StreamDeckResponse soundFlowKeys() const;
+
     // --- Attachment ---
     void attach(Store& store, std::function<void()> reopenLibrary);
     void openMainWindow();
-    // The hot-key handler's action (the global keys of the slots come with the hot-key settings).
+    // The action of a pressed hot key.
     void handle(int action);
+
+    // --- Global hot keys ---
+    // Removes and makes again every hot key of the actions.
     void registerHotKeys();
+    std::vector<int> activeActions() const;
+    QuickDeckHotKey hotKey(int action, std::optional<QuickDeckShortcut> profile = std::nullopt) const;
+    void changeShortcut(QuickDeckShortcut profile);
+    // Starts recording a key for the action, or stops when that action is being recorded.
+    void recordShortcut(int action);
+    // A key press while recording (the local key monitor); true when it was taken.
+    bool handleRecordingKey(std::uint32_t code, std::uint64_t flags, std::string_view characters,
+                            bool isRepeat);
+    void acceptShortcut(const std::optional<QuickDeckHotKey>& key, int action);
+    void finishRecording();
+    void resetShortcuts();
+    std::optional<QuickDeckHotKey> mainWindowMenuShortcut() const;
+    const std::set<int>& registered() const { return registered_; }
+    const std::string& shortcutError() const { return shortcutError_; }
 
     // --- The panel (its state; the window comes later) ---
     void show(const std::string& message, bool docked, bool launcher,
@@ -197,6 +231,10 @@ public:
     // Who answers the questions above the DAW (the user, in a test).
     void setAlertRunner(std::function<QuickDeckAlertAnswer(const QuickDeckAlert&)> runner) {
         context_.runAboveDAW = std::move(runner);
+    }
+    // The application's start of the Stream Deck and SoundFlow server by its switches.
+    void setStreamDeckPreferences(std::function<void()> apply) {
+        context_.applyStreamDeckPreferences = std::move(apply);
     }
     // Called after each change of the published state.
     void onChange(std::function<void()> observer) { onChange_ = std::move(observer); }
@@ -237,6 +275,12 @@ private:
     void stopMonitoringPlacementKeys();
     bool frontIs(DAWTarget target) const;
     bool applicationActive() const;
+
+    // The plug-in whose picture a slot shows: the chain's first member, else the slot's binding.
+    std::optional<Plugin> picturedPlugin(int slot, const QuickDeckChain* chain) const;
+    class ChainReply;
+    struct ChainRun;
+    QCoro::Task<> runChain(std::shared_ptr<ChainRun> run);
 
     void finishOutcome(const Pending& request, DAWInsertController& insertion);
     void confirmWidening(Pending request, const DAWTrackSnapshot& snapshot);
@@ -288,6 +332,12 @@ private:
     std::optional<Pending> pending_;
     std::optional<Probe> probe_;
     bool chainTask_ = false;
+    std::vector<platform::HotKeys::Registration> hotKeys_;
+    std::set<int> registered_;
+    std::string shortcutError_;
+    std::optional<std::string> chainReceiptText_;
+    std::unique_ptr<ChainReceiptPanel> chainReceiptPanel_;
+    std::uint64_t chainReceiptTurn_ = 0;
     std::function<void()> onChange_;
 };
 

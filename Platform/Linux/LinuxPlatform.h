@@ -27,7 +27,7 @@
 #include "Platform/Platform.h"
 // Quick Deck: the settings broadcast between processes and the global hot keys.
 #include "Platform/Linux/DBusDistributedNotifications.h"
-#include "Platform/Linux/NoGlobalHotKeys.h"
+#include "Platform/Linux/X11GlobalHotKeys.h"
 
 #include <memory>
 #include <string>
@@ -83,7 +83,7 @@ private:
     SystemProcesses processes_{clock_};
     // Quick Deck: the settings broadcast between processes and the global hot keys.
     DBusDistributedNotifications distributedNotifications_;
-    NoGlobalHotKeys hotKeys_;
+    X11GlobalHotKeys hotKeys_;
 };
 
 } // namespace qel::platform::linux_impl

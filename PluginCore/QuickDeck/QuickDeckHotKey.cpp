@@ -1,8 +1,12 @@
 #include "PluginCore/QuickDeck/QuickDeckHotKey.h"
 
+#include "PluginCore/QuickDeck/QuickDeckSlots.h"
 #include "PluginCore/Support/Json.h"
 
 #include <charconv>
+#include <unicode/uchar.h>
+#include <unicode/unistr.h>
+#include <unicode/utf8.h>
 
 namespace qel {
 
@@ -70,3 +74,78 @@ std::optional<std::map<int, QuickDeckHotKey>> decodeQuickDeckCustomKeys(std::str
 }
 
 } // namespace qel
+
+namespace qel::quick_deck_hot_key {
+
+std::vector<int> hotKeyActions() {
+    std::vector<int> actions;
+    for (int id = 0; id <= 13; ++id)
+        actions.push_back(id);
+    return actions;
+}
+
+std::optional<int> slotOf(int action) {
+    if (action >= 1 && action <= 6)
+        return action;
+    if (action >= 8 && action <= 13)
+        return action - 1;
+    return std::nullopt;
+}
+
+QuickDeckHotKey defaultKey(int action, QuickDeckShortcut profile) {
+    const std::uint32_t base =
+        profile == QuickDeckShortcut::alternate ? controlKey + optionKey + cmdKey : controlKey + cmdKey;
+    if (const auto slot = slotOf(action)) {
+        const int n = (*slot - 1) % 6;
+        return {quick_deck::slotKeyCodes[static_cast<std::size_t>(n)], base + (*slot > 6 ? shiftKey : 0),
+                std::to_string(n + 1)};
+    }
+    if (action == libraryAction)
+        return {35, base, "P"};
+    if (action == searchAction)
+        return {40, base, "K"};
+    return {38, base, "J"};
+}
+
+std::string title(const QuickDeckHotKey& key) {
+    std::string text;
+    if (key.modifiers & controlKey)
+        text += "⌃";
+    if (key.modifiers & optionKey)
+        text += "⌥";
+    if (key.modifiers & shiftKey)
+        text += "⇧";
+    if (key.modifiers & cmdKey)
+        text += "⌘";
+    return text + key.key;
+}
+
+std::optional<QuickDeckHotKey> fromEvent(std::uint32_t code, std::uint64_t flags,
+                                         std::string_view characters) {
+    std::uint32_t mask = 0;
+    int count = 0;
+    for (const auto& [flag, carbon] : {std::pair{controlFlag, controlKey}, std::pair{optionFlag, optionKey},
+                                       std::pair{shiftFlag, shiftKey}, std::pair{commandFlag, cmdKey}})
+        if ((flags & flag) == flag) {
+            mask |= carbon;
+            ++count;
+        }
+    if (count < 2 || !(flags & (controlFlag | commandFlag)))
+        return std::nullopt;
+    if (characters.empty())
+        return std::nullopt;
+    std::int32_t offset = 0;
+    UChar32 first = 0;
+    U8_NEXT(characters.data(), offset, static_cast<std::int32_t>(characters.size()), first);
+    if (first < 0)
+        return std::nullopt;
+    const auto category = U_GET_GC_MASK(first);
+    if (!(category & (U_GC_L_MASK | U_GC_N_MASK | U_GC_P_MASK | U_GC_S_MASK)))
+        return std::nullopt;
+    const icu::UnicodeString upper = icu::UnicodeString(first).toUpper();
+    std::string key;
+    upper.toUTF8String(key);
+    return QuickDeckHotKey{code, mask, key};
+}
+
+} // namespace qel::quick_deck_hot_key

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace qel {
 
@@ -26,6 +27,28 @@ struct QuickDeckHotKey {
 
     bool operator==(const QuickDeckHotKey&) const = default;
 };
+
+namespace quick_deck_hot_key {
+
+// Carbon modifier masks and the key-event flags they come from.
+constexpr std::uint32_t controlKey = 4096, optionKey = 2048, shiftKey = 512, cmdKey = 256;
+constexpr std::uint64_t controlFlag = 0x40000, optionFlag = 0x80000, shiftFlag = 0x20000,
+                        commandFlag = 0x100000;
+// Ids: 0 quick search, 1-6 slots 1-6, 7 launcher, 8-13 slots 7-12, 14 library window.
+constexpr int searchAction = 0, launcherAction = 7, libraryAction = 14;
+std::vector<int> hotKeyActions();
+// The slot of a slot action, none for the others.
+std::optional<int> slotOf(int action);
+// The key of an action in a profile, without custom keys; disabled counts as standard.
+QuickDeckHotKey defaultKey(int action, QuickDeckShortcut profile);
+// "⌃⌥⇧⌘" as far as held, then the key text.
+std::string title(const QuickDeckHotKey& key);
+// A key from a key event: at least two modifiers with control or command among them, and a key
+// text whose first character is a letter, number, punctuation mark or symbol.
+std::optional<QuickDeckHotKey> fromEvent(std::uint32_t code, std::uint64_t flags,
+                                         std::string_view characters);
+
+} // namespace quick_deck_hot_key
 
 // Action id -> hot key, stored under "quickDeckCustomKeys" as compact JSON with decimal member names.
 std::string encodeQuickDeckCustomKeys(const std::map<int, QuickDeckHotKey>& keys);

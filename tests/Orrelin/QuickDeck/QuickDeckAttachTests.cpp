@@ -71,7 +71,7 @@ TEST_F(AttachTest, AnOpenProToolsChoiceStaysOnlyWhileProToolsIsActive) {
     settle();
     EXPECT_FALSE(deck().proToolsVariantChoice());
     EXPECT_FALSE(deck().panelVisible());
-    EXPECT_TRUE(env.simulated.hotKeys.registered.empty());
+    EXPECT_EQ(choiceKeys(), 0u);
 }
 
 } // namespace

@@ -65,6 +65,13 @@ protected:
         settle();
     }
     void settle() { env.scheduler.advance(Scheduler::Duration::zero()); }
+    // The registered hot keys of the Pro Tools choice (ids from 100 on).
+    std::size_t choiceKeys() const {
+        std::size_t n = 0;
+        for (const auto& [registration, key] : env.simulated.hotKeys.registered)
+            n += key.id >= 100;
+        return n;
+    }
 
     Plugin add(std::vector<PluginFormat> formats, std::string name) {
         Plugin plugin = testPlugin(std::move(formats), std::move(name));

@@ -171,7 +171,7 @@ TEST_F(QuickInsertTest, AProToolsChoiceWaitsForTheUsersPickByKeyOrHotKey) {
     EXPECT_EQ(replies.answers.front(),
               (StreamDeckResponse{"choice", "Wähle in Vellumo die Einfügeposition oder brich mit Esc ab."}));
     // Command+1 and Command+2 are registered system-wide while the choice waits.
-    EXPECT_EQ(env.simulated.hotKeys.registered.size(), 2u);
+    EXPECT_EQ(choiceKeys(), 2u);
 
     // Another Stream Deck key meanwhile is told the choice is open; nothing is inserted.
     quick(comp, DAWTarget::proTools, 1, replies.callback());
@@ -210,7 +210,7 @@ TEST_F(QuickInsertTest, CommandDigitPicksTheOptionAndTheInsertCarriesIt) {
     ASSERT_TRUE(env.simulated.hotKeys.press(19, 256));
     settle();
     EXPECT_FALSE(deck().proToolsVariantChoice());
-    EXPECT_TRUE(env.simulated.hotKeys.registered.empty());
+    EXPECT_EQ(choiceKeys(), 0u);
     ASSERT_EQ(operations().back(), "choice");
     EXPECT_EQ(bridge->calls.back().variant, DAWInsertVariant::monoToStereo);
     EXPECT_FALSE(bridge->calls.back().placement);

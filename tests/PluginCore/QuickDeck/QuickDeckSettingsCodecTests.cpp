@@ -49,6 +49,40 @@ TEST(QuickDeckChainTest, ChainsRoundTripAndAnyBadMemberEmptiesThemAll) {
         EXPECT_FALSE(decodeQuickDeckChains(bad)) << bad;
 }
 
+TEST(QuickDeckHotKeyTest, DefaultKeysTitlesAndKeysFromEvents) {
+    namespace hk = quick_deck_hot_key;
+    const QuickDeckHotKey nine = hk::defaultKey(9, QuickDeckShortcut::alternate);
+    EXPECT_EQ(nine, (QuickDeckHotKey{19, 6912, "2"}));
+    EXPECT_EQ(hk::title(nine), "⌃⌥⇧⌘2");
+    EXPECT_EQ(hk::defaultKey(5, QuickDeckShortcut::disabled), (QuickDeckHotKey{23, 4352, "5"}));
+    EXPECT_EQ(hk::defaultKey(0, QuickDeckShortcut::standard), (QuickDeckHotKey{40, 4352, "K"}));
+    EXPECT_EQ(hk::defaultKey(7, QuickDeckShortcut::standard), (QuickDeckHotKey{38, 4352, "J"}));
+    EXPECT_EQ(hk::defaultKey(14, QuickDeckShortcut::alternate), (QuickDeckHotKey{35, 6400, "P"}));
+    EXPECT_EQ(hk::defaultKey(13, QuickDeckShortcut::standard), (QuickDeckHotKey{22, 4864, "6"}));
+    EXPECT_EQ(hk::slotOf(8), 7);
+    EXPECT_EQ(hk::slotOf(7), std::nullopt);
+
+    struct Case {
+        std::uint64_t flags;
+        std::string characters;
+        std::optional<QuickDeckHotKey> key;
+    };
+    const std::vector<Case> cases{
+        {hk::controlFlag | hk::commandFlag, "a", QuickDeckHotKey{0, 4352, "A"}},
+        {hk::controlFlag | hk::optionFlag | hk::shiftFlag | hk::commandFlag, "ä",
+         QuickDeckHotKey{0, 6912, "Ä"}},
+        {hk::optionFlag | hk::commandFlag, "+", QuickDeckHotKey{0, 2304, "+"}},
+        {hk::commandFlag, "a", std::nullopt},                   // one modifier
+        {hk::optionFlag | hk::shiftFlag, "a", std::nullopt},    // no control or command
+        {hk::controlFlag | hk::commandFlag, "", std::nullopt},  // no text
+        {hk::controlFlag | hk::commandFlag, " ", std::nullopt}, // a blank is no sign
+        {hk::controlFlag | hk::commandFlag, "\t", std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(hk::fromEvent(0, c.flags, c.characters), c.key) << c.characters;
+    EXPECT_EQ(hk::title(QuickDeckHotKey{0, 6912, "A"}), "⌃⌥⇧⌘A");
+}
+
 TEST(QuickDeckHotKeyTest, CustomKeysDecodeWholeOrNotAtAll) {
     const std::map<int, QuickDeckHotKey> keys{{0, {40, 4352, "K"}}, {13, {22, 4864, "6"}}};
     EXPECT_EQ(decodeQuickDeckCustomKeys(encodeQuickDeckCustomKeys(keys)), keys);
