@@ -9,6 +9,7 @@
 #include "Orrelin/MainWindow/Cards/ItemViewClickRegions.h"
 #include "Orrelin/MainWindow/Cards/PluginClickEvents.h"
 #include "Orrelin/MainWindow/DragDrop/DropNoticeToast.h"
+#include "Orrelin/MainWindow/Makers/ManufacturerEditorView.h"
 #include "Orrelin/MainWindow/Sidebar/SidebarView.h"
 #include "Orrelin/MainWindow/Window/MainWindowFrame.h"
 #include "Orrelin/MainWindow/Window/MainWindowSlot.h"
@@ -66,6 +67,9 @@ ContentView::ContentView(ContentViewContext context, QWidget* parent)
     buildWorkspace(context.scheduler);
     // Over everything else, at the bottom of the whole window's content.
     dropNoticeToast_ = new DropNoticeToast(context.store, context.scheduler, this);
+    if (!context.sheets.factories.manufacturerEditor)
+        context.sheets.factories.manufacturerEditor =
+            ManufacturerEditorView::factory(context.store, context.scheduler, context.sheets.appearance);
     sheets_ =
         std::make_unique<MainWindowSheets>(*model_, context.scheduler, *this, std::move(context.sheets));
 
