@@ -34,10 +34,10 @@ ManufacturerEditorView::ManufacturerEditorView(Store& store, Scheduler& schedule
                                                platform::SystemAppearance* appearance, QWidget* parent)
     : StudioSheet(parent), title_(new QLabel(this)), intro_(nullptr), name_(new StudioTextField(false, this)),
       cancel_(new QPushButton(this)), combine_(new StudioPrimaryButton(QString(), this)) {
-    editor_ = std::make_unique<ManufacturerEditor>(store, std::move(manufacturer),
-                                                   [this](bool combined) { done(combined ? Accepted : Rejected); });
-    auto* column = nameColumn({sheetWidth, padding, spacing}, title_, localized(ManufacturerEditor::title), name_,
-                              localized(ManufacturerEditor::namePlaceholder), qt(editor_->name()),
+    editor_ = std::make_unique<ManufacturerEditor>(
+        store, std::move(manufacturer), [this](bool combined) { done(combined ? Accepted : Rejected); });
+    auto* column = nameColumn({sheetWidth, padding, spacing}, title_, localized(ManufacturerEditor::title),
+                              name_, localized(ManufacturerEditor::namePlaceholder), qt(editor_->name()),
                               [this](const QString& text) {
                                   editor_->setName(text.toStdString());
                                   refresh();
@@ -59,7 +59,8 @@ ManufacturerEditorView::ManufacturerEditorView(Store& store, Scheduler& schedule
     input.fontSize = 13;
     input.fontWeight = QFont::Normal;
     filter_ = new PluginSearchInputField(input, scheduler);
-    auto* search = new StudioSearchFieldWidget(filter_, true, localized(ManufacturerEditor::filterClearLabel), this);
+    auto* search =
+        new StudioSearchFieldWidget(filter_, true, localized(ManufacturerEditor::filterClearLabel), this);
     search->setFixedWidth(sheetWidth - 2 * padding);
     // The clear button sets the text without an edit; the list follows it too.
     connect(filter_, &QLineEdit::textChanged, this, [this](const QString& text) {
@@ -195,8 +196,9 @@ void ManufacturerEditorView::restyle() {
     setTextColor(note_, Studio::muted.resolve(scheme));
     if (rows_)
         for (auto* label : rows_->findChildren<QLabel*>())
-            setTextColor(label, (label->property(mutedProperty).toBool() ? Studio::muted : Studio::primaryText)
-                                    .resolve(scheme));
+            setTextColor(label,
+                         (label->property(mutedProperty).toBool() ? Studio::muted : Studio::primaryText)
+                             .resolve(scheme));
 }
 
 } // namespace qel

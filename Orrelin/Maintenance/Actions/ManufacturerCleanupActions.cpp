@@ -16,8 +16,8 @@ bool ManufacturerCleanupActions::hasOwnMerge(const Library& library, const std::
     return false;
 }
 
-std::vector<ManufacturerCleanupActions::Item> ManufacturerCleanupActions::items(Store& store,
-                                                                               const std::string& manufacturer) {
+std::vector<ManufacturerCleanupActions::Item>
+ManufacturerCleanupActions::items(Store& store, const std::string& manufacturer) {
     Store* target = &store;
     std::vector<Item> result;
     result.push_back({mergeTitle, false, [target, manufacturer] {

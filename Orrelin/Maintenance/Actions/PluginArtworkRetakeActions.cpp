@@ -30,7 +30,8 @@ std::vector<std::string> PluginArtworkRetakeActions::pluginsSet(const std::vecto
     return ids;
 }
 
-std::vector<std::string> PluginArtworkRetakeActions::proToolsSet(Store& store, const std::vector<Plugin>& plugins) {
+std::vector<std::string> PluginArtworkRetakeActions::proToolsSet(Store& store,
+                                                                 const std::vector<Plugin>& plugins) {
     std::vector<std::string> ids;
     for (const auto& plugin : plugins)
         if (capturable(plugin) && has(plugin, PluginFormat::aax) &&

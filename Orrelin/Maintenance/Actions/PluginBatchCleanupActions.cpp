@@ -18,8 +18,9 @@ std::string PluginBatchCleanupActions::archiveTitle(std::size_t count) {
 void PluginBatchCleanupActions::fill(QMenu& menu, Store& store, const std::vector<Plugin>& plugins) {
     Store* target = &store;
     const auto add = [&](const std::string& title, LibraryVisibility visibility) {
-        QObject::connect(menu.addAction(menuText(QString::fromStdString(title))), &QAction::triggered, &menu,
-                         [target, plugins, visibility] { target->organisation().setVisibility(visibility, plugins); });
+        QObject::connect(
+            menu.addAction(menuText(QString::fromStdString(title))), &QAction::triggered, &menu,
+            [target, plugins, visibility] { target->organisation().setVisibility(visibility, plugins); });
     };
     add(hideTitle(plugins.size()), LibraryVisibility::hidden);
     add(archiveTitle(plugins.size()), LibraryVisibility::archived);

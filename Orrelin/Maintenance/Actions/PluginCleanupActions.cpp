@@ -58,7 +58,8 @@ void PluginCleanupActions::fill(QMenu& menu, Store& store, const Plugin& plugin,
         add(menu, groupingTitle, [target, plugin] { target->organisation().setGroupingPlugin(plugin); });
     menu.addSeparator();
     add(menu, hideTitle, [target, plugin] { setVisibility(*target, plugin, LibraryVisibility::hidden); });
-    add(menu, archiveTitle, [target, plugin] { setVisibility(*target, plugin, LibraryVisibility::archived); });
+    add(menu, archiveTitle,
+        [target, plugin] { setVisibility(*target, plugin, LibraryVisibility::archived); });
 }
 
 } // namespace qel

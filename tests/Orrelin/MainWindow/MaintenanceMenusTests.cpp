@@ -128,8 +128,8 @@ protected:
 TEST_F(MaintenanceMenusTest, ACardsMenuCarriesTheCleanupAndResearchGroupsOfOnePlugin) {
     QMenu* menu = rightClick(compressor);
     ASSERT_NE(menu, nullptr);
-    EXPECT_EQ(texts(*menu), (Texts{"Details öffnen", "Name kopieren", "Plugins dieses Herstellers anzeigen", "---",
-                                   "In Ordner legen", "Bilder & Recherche", "Funktionen zuordnen",
+    EXPECT_EQ(texts(*menu), (Texts{"Details öffnen", "Name kopieren", "Plugins dieses Herstellers anzeigen",
+                                   "---", "In Ordner legen", "Bilder & Recherche", "Funktionen zuordnen",
                                    "Plugin-Gruppe bearbeiten …", "---", "In Vellumo ausblenden",
                                    "In Vellumo archivieren"}));
     QAction* research = item(*menu, "Bilder & Recherche");
@@ -207,8 +207,8 @@ TEST_F(MaintenanceMenusTest, TheSidebarMergesAMakerThroughTheEditorAndUndoesIt) 
     EXPECT_TRUE(saveScreenshot(*sheet, file,
                                {QStringLiteral("Hersteller zusammenfassen"),
                                 QStringLiteral("Wähle die Einträge, die zum selben Hersteller gehören."),
-                                QStringLiteral("Acme"), QStringLiteral("Beta Audio"), QStringLiteral("Abbrechen"),
-                                QStringLiteral("Zusammenfassen")}))
+                                QStringLiteral("Acme"), QStringLiteral("Beta Audio"),
+                                QStringLiteral("Abbrechen"), QStringLiteral("Zusammenfassen")}))
         << file.toStdString();
     sheet->combineButton()->click();
     settleWindow();

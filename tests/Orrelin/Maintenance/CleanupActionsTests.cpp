@@ -59,8 +59,9 @@ Plugin withCategories(Plugin plugin, std::vector<std::string> categories) {
 }
 
 Plugin withFormat(Plugin plugin, PluginFormat format) {
-    plugin.installations.front() = Installation("/Library/Audio/Plug-Ins/" + rawValue(format) + "/" + plugin.name,
-                                                format, "1.0", "com.acme.x", {"arm64"});
+    plugin.installations.front() =
+        Installation("/Library/Audio/Plug-Ins/" + rawValue(format) + "/" + plugin.name, format, "1.0",
+                     "com.acme.x", {"arm64"});
     return plugin;
 }
 
@@ -137,8 +138,8 @@ TEST_F(CleanupActionsTest, CategoryItemsStoreTheManualListTheyMake) {
     } cases[] = {
         {"a specific category joins the found ones", std::nullopt, "EQ · EQ",
          std::vector<std::string>{"EQ", "Dynamik"}},
-        {"the only marked category off leaves Sonstiges", std::vector<std::string>{"Dynamik"}, "DYN · Dynamics",
-         std::vector<std::string>{"Sonstiges"}},
+        {"the only marked category off leaves Sonstiges", std::vector<std::string>{"Dynamik"},
+         "DYN · Dynamics", std::vector<std::string>{"Sonstiges"}},
         {"a specific category replaces Sonstiges", std::vector<std::string>{"Sonstiges"}, "DYN · Dynamics",
          std::vector<std::string>{"Dynamik"}},
         {"Effekt keeps the others", std::vector<std::string>{"Dynamik"}, "FX · Effekt",
@@ -239,7 +240,8 @@ TEST_F(CleanupActionsTest, TheMakerGroupOffersTheResetOnlyForTheUsersOwnMerges) 
             out.push_back(i.separator ? "---" : i.title);
         return out;
     };
-    const Texts plain{"Hersteller zusammenfassen …", "---", "Hersteller ausblenden", "Hersteller archivieren"};
+    const Texts plain{"Hersteller zusammenfassen …", "---", "Hersteller ausblenden",
+                      "Hersteller archivieren"};
     const Texts merged{"Hersteller zusammenfassen …", "Eigene Zusammenfassung aufheben", "---",
                        "Hersteller ausblenden", "Hersteller archivieren"};
 
@@ -292,14 +294,15 @@ TEST_F(CleanupActionsTest, RetakeItemsFollowFormatsKindsAndTheInsert) {
     Plugin shell = withFormat(makePlugin("WaveShell"), PluginFormat::vst3);
     shell.installations.front().warning = "Shell-Bundle: 12 Plugins";
     const Plugin auSynth = withCategories(makePlugin("Synth AU"), {"Instrument"});
-    const Plugin aaxSynth = withCategories(withFormat(makePlugin("Synth AAX"), PluginFormat::aax), {"Instrument"});
-    const Plugin aaxEffect = withCategories(withFormat(makePlugin("Verb AAX"), PluginFormat::aax), {"Reverb"});
+    const Plugin aaxSynth =
+        withCategories(withFormat(makePlugin("Synth AAX"), PluginFormat::aax), {"Instrument"});
+    const Plugin aaxEffect =
+        withCategories(withFormat(makePlugin("Verb AAX"), PluginFormat::aax), {"Reverb"});
     Store& s = openWith(libraryWith({system, shell, auSynth, aaxSynth, aaxEffect}));
 
     std::vector<std::pair<ScanMode, std::vector<std::string>>> retakes;
-    const PluginArtworkRetakeActions::Retake retake = [&](ScanMode mode, const std::vector<std::string>& ids) {
-        retakes.emplace_back(mode, ids);
-    };
+    const PluginArtworkRetakeActions::Retake retake =
+        [&](ScanMode mode, const std::vector<std::string>& ids) { retakes.emplace_back(mode, ids); };
     struct Case {
         const char* what;
         std::vector<Plugin> plugins;
@@ -308,7 +311,8 @@ TEST_F(CleanupActionsTest, RetakeItemsFollowFormatsKindsAndTheInsert) {
         {"system units and shells", {system, shell}, {}},
         {"an AU and an AAX instrument", {auSynth, aaxSynth}, {"Bild neu aufnehmen (AU/VST3) …"}},
         {"an AAX-only effect", {aaxEffect}, {"Bild neu aufnehmen (Pro Tools) …"}},
-        {"both kinds", {aaxEffect, auSynth},
+        {"both kinds",
+         {aaxEffect, auSynth},
          {"Bild neu aufnehmen (AU/VST3) …", "Bild neu aufnehmen (Pro Tools) …"}},
     };
     for (const auto& c : cases) {
@@ -366,8 +370,14 @@ TEST_F(CleanupActionsTest, TheResearchSubmenuOffersScansWithoutTheInventoryAndIs
         std::function<void()> set, reset;
         std::vector<Plugin> plugins;
     } cases[] = {
-        {"a file move", [&] { s.busy().setPlacementBusy(true); }, [&] { s.busy().setPlacementBusy(false); }, {a}},
-        {"a web look-up", [&] { s.research().setLookingUp(true); }, [&] { s.research().setLookingUp(false); }, {a}},
+        {"a file move",
+         [&] { s.busy().setPlacementBusy(true); },
+         [&] { s.busy().setPlacementBusy(false); },
+         {a}},
+        {"a web look-up",
+         [&] { s.research().setLookingUp(true); },
+         [&] { s.research().setLookingUp(false); },
+         {a}},
         {"no plug-ins", [] {}, [] {}, {}},
     };
     for (const auto& c : cases) {
