@@ -91,7 +91,8 @@ MacInventory::Snapshot MacInventory::decode(std::string_view bytes) {
     if (!std::isfinite(seconds))
         throw json::JsonError("\"scannedAt\": not a finite number");
     snapshot.scannedAt = Date::fromSecondsSinceReference(seconds);
-    const auto& entries = json::withKey("entries", [&]() -> const json::Array& { return root.at("entries").asArray(); });
+    const auto& entries =
+        json::withKey("entries", [&]() -> const json::Array& { return root.at("entries").asArray(); });
     snapshot.entries.reserve(entries.size());
     json::withKey("entries", [&] {
         for (const auto& object : entries)

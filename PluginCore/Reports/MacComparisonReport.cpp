@@ -18,8 +18,8 @@ using Row = MacInventory::Difference::Row;
 
 std::string sideLine(const char* side, const MacInventory::Snapshot& snapshot) {
     return std::string(side) + " \u00B7 " + snapshot.computer + " \u00B7 " +
-           ComparisonReport::scanTime(snapshot.scannedAt) + " \u00B7 " + std::to_string(snapshot.entries.size()) +
-           " Plugin-Formate";
+           ComparisonReport::scanTime(snapshot.scannedAt) + " \u00B7 " +
+           std::to_string(snapshot.entries.size()) + " Plugin-Formate";
 }
 
 std::vector<std::string> cells(const Row& row) {
@@ -66,15 +66,17 @@ std::string ComparisonReport::scanTime(Date date, const std::optional<std::strin
 }
 
 ComparisonReport ComparisonReport::mac(const MacInventory::Snapshot& a, const MacInventory::Snapshot& b,
-                                       const std::vector<Row>& rows, const std::optional<std::string>& filter) {
+                                       const std::vector<Row>& rows,
+                                       const std::optional<std::string>& filter) {
     ComparisonReport out;
     out.title = "Mac-Inventarvergleich";
     out.filename = "Vellumo \u2013 Mac-Inventarvergleich";
     out.details = {sideLine("Mac A", a), sideLine("Mac B", b)};
     if (filter)
         out.details.push_back(*filter);
-    out.columns = {"Plugin",    "Format",        "Hersteller",    "Alternativer Name Mac B", "Version A",
-                   "Architektur A", "Version B", "Architektur B", "Hinweis"};
+    out.columns = {"Plugin",    "Format",        "Hersteller", "Alternativer Name Mac B",
+                   "Version A", "Architektur A", "Version B",  "Architektur B",
+                   "Hinweis"};
     std::string tally;
     for (const auto status : macStatusOrder()) {
         Group group{MacInventory::rawValue(status), {}};

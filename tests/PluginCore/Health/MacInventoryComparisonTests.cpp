@@ -4,7 +4,6 @@
 #include "PluginCore/Health/MacInventory.h"
 
 #include <gtest/gtest.h>
-
 #include <set>
 
 using namespace qel;
@@ -13,8 +12,9 @@ using Status = MacInventory::Status;
 
 namespace {
 
-Entry entry(std::string name, std::optional<std::string> identifier, std::vector<std::string> versions = {"1.0"},
-            std::vector<std::string> architectures = {"arm64"}, PluginFormat format = PluginFormat::vst3) {
+Entry entry(std::string name, std::optional<std::string> identifier,
+            std::vector<std::string> versions = {"1.0"}, std::vector<std::string> architectures = {"arm64"},
+            PluginFormat format = PluginFormat::vst3) {
     Entry e;
     e.name = std::move(name);
     e.manufacturer = "FabFilter";
@@ -79,7 +79,7 @@ TEST(MacInventoryComparison, EveryStatusAndEveryWayOfPairing) {
     expectRows(difference, {
                                {"a|VST3|cid|M1", Status::onlyA, false, true, false}, // same kind, other id
                                {"a|VST3|bundle|x|onlyhere", Status::onlyA, false, true, false},
-                               {"a|VST3|cid|C1", Status::common, true, true, true},  // cid against bundle
+                               {"a|VST3|cid|C1", Status::common, true, true, true}, // cid against bundle
                                {"a|VST3|cid|AAAA", Status::common, false, true, true},
                                {"a|VST3|cid|S1", Status::unverified, false, true, true},
                                {"a|VST3|fabfilter|timeless", Status::different, true, true, true},
@@ -124,8 +124,9 @@ TEST(MacInventoryComparison, VersionsAndArchitecturesDecideTheStatus) {
         {{}, {}, {}, {}, Status::unverified},
     };
     for (const auto& c : cases) {
-        const auto difference = MacInventory::compare(side({entry("P", "cid|P", c.versionsA, c.architecturesA)}),
-                                                      side({entry("P", "cid|P", c.versionsB, c.architecturesB)}));
+        const auto difference =
+            MacInventory::compare(side({entry("P", "cid|P", c.versionsA, c.architecturesA)}),
+                                  side({entry("P", "cid|P", c.versionsB, c.architecturesB)}));
         ASSERT_EQ(difference.rows.size(), 1u);
         EXPECT_EQ(difference.rows[0].status, c.status);
     }
@@ -134,20 +135,22 @@ TEST(MacInventoryComparison, VersionsAndArchitecturesDecideTheStatus) {
 TEST(MacInventoryComparison, EmptySidesAndItself) {
     const auto some = side({entry("B", "cid|B"), entry("A", std::nullopt, {}), entry("C", "cid|C")});
     EXPECT_TRUE(MacInventory::compare(side({}), side({})).rows.empty());
-    expectRows(MacInventory::compare(side({}), some), {
-                                                          {"b|VST3|fabfilter|a", Status::onlyB, false, false, true},
-                                                          {"b|VST3|cid|B", Status::onlyB, false, false, true},
-                                                          {"b|VST3|cid|C", Status::onlyB, false, false, true},
-                                                      });
+    expectRows(MacInventory::compare(side({}), some),
+               {
+                   {"b|VST3|fabfilter|a", Status::onlyB, false, false, true},
+                   {"b|VST3|cid|B", Status::onlyB, false, false, true},
+                   {"b|VST3|cid|C", Status::onlyB, false, false, true},
+               });
     const auto alone = MacInventory::compare(some, side({}));
     ASSERT_EQ(alone.rows.size(), 3u);
     for (const auto& row : alone.rows)
         EXPECT_EQ(row.status, Status::onlyA);
-    expectRows(MacInventory::compare(some, some), {
-                                                      {"a|VST3|fabfilter|a", Status::unverified, true, true, true},
-                                                      {"a|VST3|cid|B", Status::common, false, true, true},
-                                                      {"a|VST3|cid|C", Status::common, false, true, true},
-                                                  });
+    expectRows(MacInventory::compare(some, some),
+               {
+                   {"a|VST3|fabfilter|a", Status::unverified, true, true, true},
+                   {"a|VST3|cid|B", Status::common, false, true, true},
+                   {"a|VST3|cid|C", Status::common, false, true, true},
+               });
 }
 
 TEST(MacInventoryComparison, StatusesHaveTheirDisplayTexts) {

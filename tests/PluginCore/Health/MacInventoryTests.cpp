@@ -85,7 +85,7 @@ TEST(MacInventory, SnapshotLeavesOutShellsReferencesAndAppleInternalsAndMergesBy
                        "", {"arm64"});
     reaEQ.setFormat(PluginFormat::reaper);
     reaEQ.reaperVSTID = 1919247729;
-    const auto au = [](const char (&subType)[5], std::string version, std::vector<std::string> architectures) {
+    const auto au = [](const char(&subType)[5], std::string version, std::vector<std::string> architectures) {
         Installation i("/a/Echo.component", PluginFormat::au, std::move(version), "com.acme.echo",
                        std::move(architectures));
         i.componentType = fourCharCode("aufx");
@@ -94,7 +94,8 @@ TEST(MacInventory, SnapshotLeavesOutShellsReferencesAndAppleInternalsAndMergesBy
         return i;
     };
     const std::vector<Plugin> library{
-        plugin("Zeta", "Acme", {vst3("/a/Zeta.vst3", "2.0", cid), vst3("/b/Zeta.vst3", "2.1", cid, {"x86_64"})}),
+        plugin("Zeta", "Acme",
+               {vst3("/a/Zeta.vst3", "2.0", cid), vst3("/b/Zeta.vst3", "2.1", cid, {"x86_64"})}),
         plugin("Only References", "Acme", {reference, reference}),
         plugin("Partly Referenced", "", {reference, vst3("/a/Part.vst3", "UnKnown", "")}),
         plugin("Shelled", "Acme", {vst3("/a/Ok.vst3", "1", ""), shell}),
@@ -114,7 +115,7 @@ TEST(MacInventory, SnapshotLeavesOutShellsReferencesAndAppleInternalsAndMergesBy
     EXPECT_EQ(snapshot.computer, "Studio/Mac");
     EXPECT_EQ(snapshot.scannedAt, Date{77.25});
 
-    const auto code = [](const char (&c)[5]) { return std::to_string(fourCharCode(c)); };
+    const auto code = [](const char(&c)[5]) { return std::to_string(fourCharCode(c)); };
     const std::string auKey = "AU|au|" + code("aufx") + "|";
     std::vector<std::string> keys;
     for (const auto& e : snapshot.entries)
@@ -160,16 +161,19 @@ TEST(MacInventory, MergingKeepsTheFirstNameAndDropsPlaceholdersAndForeignHosts) 
     EXPECT_EQ(merged[0].versions, (std::vector<std::string>{"1", "2"}));
     EXPECT_EQ(merged[0].architectures, (std::vector<std::string>{"arm64"}));
     // File-manager order: digits by value, letter case ignored, then the key.
-    EXPECT_TRUE(MacInventory::ordered(entry("Comp 2", PluginFormat::au, "b"), entry("comp 10", PluginFormat::au, "a")));
-    EXPECT_TRUE(MacInventory::ordered(entry("Comp", PluginFormat::au, "a"), entry("Comp", PluginFormat::au, "b")));
+    EXPECT_TRUE(MacInventory::ordered(entry("Comp 2", PluginFormat::au, "b"),
+                                      entry("comp 10", PluginFormat::au, "a")));
+    EXPECT_TRUE(
+        MacInventory::ordered(entry("Comp", PluginFormat::au, "a"), entry("Comp", PluginFormat::au, "b")));
 }
 
 TEST(MacInventory, TheFileReadsBackAsWritten) {
     Entry reaper = entry("ReaEQ", PluginFormat::vst, "reaper|reaeq|1");
     reaper.hostFormat = "REAPER";
-    const MacInventory::Snapshot snapshot{
-        1, "Studio \"A\"", Date{788'918'400.123456789},
-        {entry("Echo", PluginFormat::au, std::nullopt, {}, {}), reaper}};
+    const MacInventory::Snapshot snapshot{1,
+                                          "Studio \"A\"",
+                                          Date{788'918'400.123456789},
+                                          {entry("Echo", PluginFormat::au, std::nullopt, {}, {}), reaper}};
     const std::string bytes = MacInventory::encode(snapshot);
     const auto parsed = json::parse(bytes);
     std::vector<std::string> keys;
@@ -196,8 +200,9 @@ TEST(MacInventory, TheFileReadsBackAsWritten) {
     ASSERT_EQ(other.entries.size(), 1u);
     EXPECT_FALSE(other.entries[0].identifier);
     EXPECT_EQ(other.scannedAt, Date{-3});
-    EXPECT_TRUE(MacInventory::decode("{\"schemaVersion\":1,\"computer\":\"S\",\"scannedAt\":0,\"entries\":[]}")
-                    .entries.empty());
+    EXPECT_TRUE(
+        MacInventory::decode("{\"schemaVersion\":1,\"computer\":\"S\",\"scannedAt\":0,\"entries\":[]}")
+            .entries.empty());
 }
 
 TEST(MacInventory, RepeatedKeysInAFileBecomeOneEntry) {
@@ -224,9 +229,9 @@ TEST(MacInventory, DamagedOversizedAndWrongFilesAreRefused) {
     for (std::size_t i = 0; i < MacInventory::entryLimit; ++i)
         manyEntries += (i ? ",{" : "{") + std::string("\"name\":\"P") + std::to_string(i) +
                        "\",\"manufacturer\":\"M\",\"format\":\"AU\",\"versions\":[],\"architectures\":[]}";
-    const std::string oneMore =
-        manyEntries + ",{\"name\":\"X\",\"manufacturer\":\"M\",\"format\":\"AU\",\"versions\":[],"
-                      "\"architectures\":[]}]}";
+    const std::string oneMore = manyEntries +
+                                ",{\"name\":\"X\",\"manufacturer\":\"M\",\"format\":\"AU\",\"versions\":[],"
+                                "\"architectures\":[]}]}";
     manyEntries += "]}";
     struct Case {
         const char* what;
@@ -264,7 +269,8 @@ TEST(MacInventory, DamagedOversizedAndWrongFilesAreRefused) {
     // What is no inventory fails in the parser, not as a corrupt file.
     for (const std::string& bytes :
          {file("\"S\"", ",\"format\":\"CLAP\""), std::string("{\"schemaVersion\":1"), file("3"),
-          file("\"S\"").replace(0, 1, "["), std::string("{\"computer\":\"S\",\"scannedAt\":0,\"entries\":[]}"),
+          file("\"S\"").replace(0, 1, "["),
+          std::string("{\"computer\":\"S\",\"scannedAt\":0,\"entries\":[]}"),
           std::string("{\"schemaVersion\":1,\"computer\":\"S\",\"scannedAt\":\"2026-01-01T00:00:00Z\","
                       "\"entries\":[]}")})
         EXPECT_THROW(MacInventory::decode(bytes), json::JsonError) << bytes;

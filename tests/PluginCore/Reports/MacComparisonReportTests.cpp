@@ -29,10 +29,10 @@ TEST(MacComparisonReport, GroupsCellsAndTallyFollowTheRowsPassedIn) {
     auto reaper = entry("ReaEQ", "reaper|reaeq|1", {"7"}, {"arm64"});
     reaper.fileFormat = PluginFormat::vst;
     reaper.hostFormat = "REAPER";
-    const MacInventory::Snapshot a{1, "Studio", Date{0},
-                                   MacInventory::merged({entry("echo", "cid|E", {"1.0"}, {"arm64"}),
-                                                         entry("Tape", std::nullopt, {"2"}, {"x86_64"}),
-                                                         reaper})};
+    const MacInventory::Snapshot a{
+        1, "Studio", Date{0},
+        MacInventory::merged({entry("echo", "cid|E", {"1.0"}, {"arm64"}),
+                              entry("Tape", std::nullopt, {"2"}, {"x86_64"}), reaper})};
     const MacInventory::Snapshot b{1, "Laptop", Date{86400},
                                    MacInventory::merged({entry("Echo", "bundle|e|echo", {"1.0"}, {}),
                                                          entry("Tape", std::nullopt, {"2"}, {"x86_64"}),
