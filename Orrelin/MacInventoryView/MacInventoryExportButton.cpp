@@ -15,7 +15,8 @@ namespace qel {
 MacInventoryExportButton::MacInventoryExportButton(Store& store, QWidget* parent)
     : QPushButton(localized("Inventar exportieren …"), parent), store_(store) {
     setObjectName(QStringLiteral("macInventoryExport"));
-    setToolTip(localized("Exportiert die installierten Plugin-Formate für den Vergleich mit einem anderen Mac."));
+    setToolTip(
+        localized("Exportiert die installierten Plugin-Formate für den Vergleich mit einem anderen Mac."));
     chooser_ = [this](const QString& proposed) -> std::optional<QString> {
         const QString file =
             QFileDialog::getSaveFileName(window(), QString(), proposed, QStringLiteral("JSON (*.json)"));
@@ -24,8 +25,10 @@ MacInventoryExportButton::MacInventoryExportButton(Store& store, QWidget* parent
         return file;
     };
     connect(this, &QPushButton::clicked, this, &MacInventoryExportButton::exportInventory);
-    connect(&store_.document(), &LibraryDocument::libraryChanged, this, &MacInventoryExportButton::updateEnabled);
-    connect(&store_.scans(), &ScanCoordination::scanningChanged, this, &MacInventoryExportButton::updateEnabled);
+    connect(&store_.document(), &LibraryDocument::libraryChanged, this,
+            &MacInventoryExportButton::updateEnabled);
+    connect(&store_.scans(), &ScanCoordination::scanningChanged, this,
+            &MacInventoryExportButton::updateEnabled);
     updateEnabled();
 }
 

@@ -7,6 +7,7 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <algorithm>
 
 namespace qel {
 
@@ -57,8 +58,9 @@ void MacInventoryResultModel::setRows(const std::vector<Row>& rows, const std::v
                 group.push_back(&row);
         if (group.empty())
             continue;
-        items_.push_back({localized(MacInventory::rawValue(status)) + QStringLiteral(" \u00B7 %1").arg(group.size()),
-                          std::nullopt});
+        items_.push_back(
+            {localized(MacInventory::rawValue(status)) + QStringLiteral(" \u00B7 %1").arg(group.size()),
+             std::nullopt});
         for (const auto* row : group)
             items_.push_back({QString(), *row});
     }
@@ -87,8 +89,10 @@ QVariant MacInventoryResultModel::data(const QModelIndex& index, int role) const
     }
 }
 
-QSize MacInventoryResultDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
-    const int width = option.rect.width() > 0 ? option.rect.width() : 300;
+QSize MacInventoryResultDelegate::sizeHint(const QStyleOptionViewItem& option,
+                                           const QModelIndex& index) const {
+    // The list gives every item its whole width; the height is what counts.
+    const int width = std::max(1, option.rect.width() / 2);
     if (index.data(MacInventoryResultModel::kindRole).toInt() == 0)
         return {width, headingHeight};
     const auto lines = index.data(MacInventoryResultModel::linesRole).toStringList();
@@ -129,10 +133,13 @@ void MacInventoryResultDelegate::paint(QPainter* painter, const QStyleOptionView
     QFont name = Studio::font(13, QFont::Medium);
     painter->setFont(name);
     painter->setPen(Studio::primaryText.resolve(scheme));
-    const QRectF nameRect(card.left() + padding, y, right - badge.width() - 8 - card.left() - padding, nameHeight);
-    painter->drawText(nameRect, Qt::AlignLeft | Qt::AlignVCenter,
-                      QFontMetrics(name).elidedText(lines.value(0), Qt::ElideRight, static_cast<int>(nameRect.width())));
-    FormatLabel::paint(*painter, QPointF(right - badge.width(), y + (nameHeight - badge.height()) / 2), format, scheme);
+    const QRectF nameRect(card.left() + padding, y, right - badge.width() - 8 - card.left() - padding,
+                          nameHeight);
+    painter->drawText(
+        nameRect, Qt::AlignLeft | Qt::AlignVCenter,
+        QFontMetrics(name).elidedText(lines.value(0), Qt::ElideRight, static_cast<int>(nameRect.width())));
+    FormatLabel::paint(*painter, QPointF(right - badge.width(), y + (nameHeight - badge.height()) / 2),
+                       format, scheme);
     y += nameHeight + spacing;
 
     const QFont caption = Studio::caption();
@@ -140,12 +147,14 @@ void MacInventoryResultDelegate::paint(QPainter* painter, const QStyleOptionView
     const int textWidth = static_cast<int>(right - card.left() - padding);
     painter->setFont(caption);
     painter->setPen(Studio::muted.resolve(scheme));
-    painter->drawText(QRectF(card.left() + padding, y, textWidth, lineHeight), Qt::AlignLeft | Qt::AlignVCenter,
+    painter->drawText(QRectF(card.left() + padding, y, textWidth, lineHeight),
+                      Qt::AlignLeft | Qt::AlignVCenter,
                       metrics.elidedText(lines.value(2), Qt::ElideRight, textWidth));
     painter->setPen(Studio::primaryText.resolve(scheme));
     for (qsizetype i = 3; i < lines.size(); ++i) {
         y += lineHeight + spacing;
-        painter->drawText(QRectF(card.left() + padding, y, textWidth, lineHeight), Qt::AlignLeft | Qt::AlignVCenter,
+        painter->drawText(QRectF(card.left() + padding, y, textWidth, lineHeight),
+                          Qt::AlignLeft | Qt::AlignVCenter,
                           metrics.elidedText(lines[i], Qt::ElideRight, textWidth));
     }
     painter->restore();

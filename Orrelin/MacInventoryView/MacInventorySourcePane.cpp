@@ -33,8 +33,8 @@ QLabel* label(QWidget* parent, const QFont& font, const char* role = nullptr) {
 
 } // namespace
 
-MacInventorySourcePane::MacInventorySourcePane(MacInventoryViewModel& model, MacInventorySide side, bool compact,
-                                               QWidget* parent)
+MacInventorySourcePane::MacInventorySourcePane(MacInventoryViewModel& model, MacInventorySide side,
+                                               bool compact, QWidget* parent)
     : QWidget(parent), model_(model), side_(side), compact_(compact) {
     setObjectName(compact ? QStringLiteral("macInventoryCard") : QStringLiteral("macInventoryPane"));
     auto* column = new QVBoxLayout(this);
@@ -126,16 +126,17 @@ void MacInventorySourcePane::refresh() {
         caption_->setVisible(snapshot.has_value());
         if (snapshot) {
             computer_->setText(q(snapshot->computer));
-            caption_->setText(q(ComparisonReport::scanTime(snapshot->scannedAt)) + QStringLiteral(" \u00B7 ") +
-                              QString::number(snapshot->entries.size()) + localized(" Plugin-Formate"));
+            caption_->setText(q(ComparisonReport::scanTime(snapshot->scannedAt)) +
+                              QStringLiteral(" \u00B7 ") + QString::number(snapshot->entries.size()) +
+                              localized(" Plugin-Formate"));
         }
         hint_->setVisible(!snapshot && local);
         scan_->setVisible(!snapshot && local);
         scan_->setEnabled(!model_.store().scanBusy());
         const auto scheme = StudioAppearance::scheme(this);
-        dropSymbol_->setPixmap(QPixmap::fromImage(SymbolIcons::image("arrow.down.document", 16,
-                                                                     Studio::accent.resolve(scheme),
-                                                                     QFont::DemiBold, devicePixelRatioF())));
+        dropSymbol_->setPixmap(
+            QPixmap::fromImage(SymbolIcons::image("arrow.down.document", 16, Studio::accent.resolve(scheme),
+                                                  QFont::DemiBold, devicePixelRatioF())));
         QPalette accent = dropLabel_->palette();
         accent.setColor(QPalette::WindowText, Studio::accent.resolve(scheme));
         dropLabel_->setPalette(accent);

@@ -54,8 +54,9 @@ MacInventoryView::MacInventoryView(Store& store, MacInventorySession& session, Q
     page_->setSpacing(14);
 
     header_ = new QBoxLayout(QBoxLayout::LeftToRight);
-    hint_ = textLabel(localized("Exportiere das Inventar auf dem zweiten Mac und öffne die Datei hier unter „Mac B“."),
-                      this, Studio::font(12), true);
+    hint_ = textLabel(
+        localized("Exportiere das Inventar auf dem zweiten Mac und öffne die Datei hier unter „Mac B“."),
+        this, Studio::font(12), true);
     header_->addWidget(hint_, 1);
     headerSpace_ = new QWidget(this);
     headerSpace_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Minimum);
@@ -114,9 +115,10 @@ MacInventoryView::MacInventoryView(Store& store, MacInventorySession& session, Q
     filterMenu_ = new QComboBox(filterRow_);
     filterMenu_->setAccessibleName(localized("Ergebnis filtern"));
     connect(filterMenu_, &QComboBox::activated, this, [this](int index) {
-        model_->session().setFilter(index <= 0 ? std::nullopt
-                                               : std::optional<Status>(MacInventoryViewModel::statusOrder().at(
-                                                     static_cast<std::size_t>(index - 1))));
+        model_->session().setFilter(index <= 0
+                                        ? std::nullopt
+                                        : std::optional<Status>(MacInventoryViewModel::statusOrder().at(
+                                              static_cast<std::size_t>(index - 1))));
     });
     filterLayout->addWidget(filterMenu_);
     filterLayout->addStretch();
@@ -127,6 +129,7 @@ MacInventoryView::MacInventoryView(Store& store, MacInventorySession& session, Q
     list_->setFrameShape(QFrame::NoFrame);
     list_->setSelectionMode(QAbstractItemView::NoSelection);
     list_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     list_->setUniformItemSizes(false);
     list_->viewport()->setAutoFillBackground(false);
     list_->setAttribute(Qt::WA_TranslucentBackground);
@@ -150,8 +153,9 @@ MacInventoryView::MacInventoryView(Store& store, MacInventorySession& session, Q
     resultsLayout->addWidget(resultStack_, 1);
     page_->addWidget(resultsBox_, 1);
 
-    note_ = textLabel(localized("Die JSON-Datei enthält installierte Plugin-Formate, keine Lizenzen, Pfade oder Projekte."),
-                      this, Studio::caption(), true);
+    note_ = textLabel(
+        localized("Die JSON-Datei enthält installierte Plugin-Formate, keine Lizenzen, Pfade oder Projekte."),
+        this, Studio::caption(), true);
     page_->addWidget(note_);
     // Without results the note follows the sources; the space goes below it.
     page_->addStretch(0);
@@ -264,15 +268,15 @@ void MacInventoryView::refreshFilter(const std::map<Status, std::size_t>& counts
             filterSegments_->update();
         return;
     }
-    std::vector<StudioSegmentedPicker<std::optional<Status>>::Option> options{{std::nullopt, titles[0], std::nullopt}};
+    std::vector<StudioSegmentedPicker<std::optional<Status>>::Option> options{
+        {std::nullopt, titles[0], std::nullopt}};
     for (std::size_t i = 0; i < order.size(); ++i)
         options.push_back({order[i], titles[static_cast<qsizetype>(i) + 1], std::nullopt});
-    Binding<std::optional<Status>> binding{[this] { return model_->session().filter(); },
-                                           [this](const std::optional<Status>& value) {
-                                               model_->session().setFilter(value);
-                                           }};
-    auto picker = std::make_shared<StudioSegmentedPicker<std::optional<Status>>>(localized("Ergebnis filtern"),
-                                                                                  binding, std::move(options));
+    Binding<std::optional<Status>> binding{
+        [this] { return model_->session().filter(); },
+        [this](const std::optional<Status>& value) { model_->session().setFilter(value); }};
+    auto picker = std::make_shared<StudioSegmentedPicker<std::optional<Status>>>(
+        localized("Ergebnis filtern"), binding, std::move(options));
     filterSegments_ = new StudioSegmentedPickerWidget(picker, filterRow_);
     filterSegments_->setObjectName(QStringLiteral("filterSegments"));
     connect(filterSegments_, &StudioSegmentedPickerWidget::chosen, this,
@@ -323,8 +327,9 @@ void MacInventoryView::refresh() {
         results_->setRows(visible, MacInventoryViewModel::statusOrder());
         resultStack_->setCurrentWidget(visible.empty() ? empty_ : static_cast<QWidget*>(list_));
         const char* symbol = searching ? "magnifyingglass" : "checkmark.circle";
-        emptySymbol_->setPixmap(QPixmap::fromImage(SymbolIcons::image(
-            symbol, 38, Studio::muted.resolve(StudioAppearance::scheme(this)), QFont::Light, devicePixelRatioF())));
+        emptySymbol_->setPixmap(QPixmap::fromImage(
+            SymbolIcons::image(symbol, 38, Studio::muted.resolve(StudioAppearance::scheme(this)),
+                               QFont::Light, devicePixelRatioF())));
         emptySymbol_->setProperty("symbol", QString::fromUtf8(symbol));
         emptyTitle_->setText(searching ? localized("Keine Plugins gefunden") : localized("Keine Einträge"));
     }

@@ -99,7 +99,8 @@ bool MacInventoryViewModel::importFiles(const std::vector<std::filesystem::path>
         read = MacInventory::read(file);
     } catch (const std::exception&) {
         // Whatever the reader found, the message names the side and the file only.
-        setError(q(rawValue(side)) + QStringLiteral(": «") + QString::fromStdString(file.filename().string()) +
+        setError(q(rawValue(side)) + QStringLiteral(": «") +
+                 QString::fromStdString(file.filename().string()) +
                  localized("» ist kein lesbares Vellumo-Inventar. Wähle einen Vellumo-Export als JSON."));
         return true;
     }

@@ -26,7 +26,8 @@ std::optional<std::string> prettyHostName(std::string_view machineInfo) {
             continue;
         std::string_view value = line.substr(key.size());
         // The file uses shell quoting; a quoted value keeps its inner blanks.
-        if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
+        if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+            value.back() == value.front())
             value = value.substr(1, value.size() - 2);
         std::string name;
         for (std::size_t i = 0; i < value.size(); ++i) {

@@ -34,11 +34,12 @@ using Status = MacInventory::Status;
 
 namespace {
 
-Plugin vst3(const std::string& name, const std::string& maker, const std::string& version, const std::string& cid,
-            std::vector<std::string> architectures) {
+Plugin vst3(const std::string& name, const std::string& maker, const std::string& version,
+            const std::string& cid, std::vector<std::string> architectures) {
     Plugin p = makePlugin(name, maker);
-    p.installations[0] = Installation("/Library/Audio/Plug-Ins/VST3/" + name + ".vst3", PluginFormat::vst3, version,
-                                      "com.maker." + Plugin::normalized(name), std::move(architectures));
+    p.installations[0] =
+        Installation("/Library/Audio/Plug-Ins/VST3/" + name + ".vst3", PluginFormat::vst3, version,
+                     "com.maker." + Plugin::normalized(name), std::move(architectures));
     p.installations[0].processorCID = cid;
     return p;
 }
@@ -56,7 +57,8 @@ std::vector<Plugin> localPlugins() {
 std::string otherInventory(const std::string& computer = "Laptop") {
     return MacInventory::encode(MacInventory::snapshot(
         computer, Date{5000},
-        {vst3("Pro-Q 3", "FabFilter", "3.1", proQ, {"arm64"}), vst3("Timeless 3", "FabFilter", "3.0", timeless, {"x86_64"}),
+        {vst3("Pro-Q 3", "FabFilter", "3.1", proQ, {"arm64"}),
+         vst3("Timeless 3", "FabFilter", "3.0", timeless, {"x86_64"}),
          vst3("Valhalla Room", "Valhalla", "2", "33333333333333333333333333333333", {"arm64"})}));
 }
 
@@ -131,8 +133,8 @@ TEST_F(MacInventoryViewTest, ThisMacNeedsAScanAndTheComparisonNeedsBothSides) {
     const auto texts = v->visibleTexts();
     EXPECT_TRUE(texts.contains(QStringLiteral("Scanne zuerst die Plugins auf diesem Mac.")));
     EXPECT_TRUE(texts.contains(QStringLiteral("Plugins scannen …")));
-    EXPECT_TRUE(texts.contains(
-        QStringLiteral("Exportiere das Inventar auf dem zweiten Mac und öffne die Datei hier unter „Mac B“.")));
+    EXPECT_TRUE(texts.contains(QStringLiteral(
+        "Exportiere das Inventar auf dem zweiten Mac und öffne die Datei hier unter „Mac B“.")));
     EXPECT_FALSE(v->exportMenu());
     EXPECT_FALSE(v->exportButton()->isEnabled());
     EXPECT_TRUE(v->pane(Side::b).importButton()->isVisibleTo(v.get()));
@@ -182,9 +184,11 @@ TEST_F(MacInventoryViewTest, ImportsAreRefusedWithTheirMessagesAndChangeNothing)
         std::vector<std::filesystem::path> files;
         QString message;
     };
-    const QString unreadable = QStringLiteral("» ist kein lesbares Vellumo-Inventar. Wähle einen Vellumo-Export als JSON.");
+    const QString unreadable =
+        QStringLiteral("» ist kein lesbares Vellumo-Inventar. Wähle einen Vellumo-Export als JSON.");
     const std::vector<Case> cases{
-        {{}, QStringLiteral("Die abgelegte Datei konnte nicht gelesen werden. Wähle den JSON-Export erneut.")},
+        {{},
+         QStringLiteral("Die abgelegte Datei konnte nicht gelesen werden. Wähle den JSON-Export erneut.")},
         {{good, good}, QStringLiteral("Lege pro Mac genau einen JSON-Export ab.")},
         {{home.write("notes.json", "no json")}, QStringLiteral("Mac B: «notes.json") + unreadable},
         {{home.write("big.json", std::string(MacInventory::byteLimit + 1, ' '))},
@@ -224,8 +228,9 @@ TEST_F(MacInventoryViewTest, ImportsAreRefusedWithTheirMessagesAndChangeNothing)
     answer.reset();
     v->card(Side::b).importButton()->click();
     EXPECT_EQ(session.snapshots().at(Side::b).computer, "Other");
-    EXPECT_EQ(model.error(),
-              QStringLiteral("Die abgelegte Datei konnte nicht gelesen werden. Wähle den JSON-Export erneut."));
+    EXPECT_EQ(
+        model.error(),
+        QStringLiteral("Die abgelegte Datei konnte nicht gelesen werden. Wähle den JSON-Export erneut."));
 }
 
 TEST_F(MacInventoryViewTest, SidesSwitchBetweenThisMacAndTheirImports) {
@@ -357,17 +362,21 @@ TEST_F(MacInventoryViewTest, SearchFilterAndSectionsShowTheRows) {
     // Sections in status order, each with its count; the different row shows both sides.
     QStringList shown;
     for (const auto& item : v->results().items())
-        shown << (item.row ? MacInventoryResultModel::texts(*item.row).join(QStringLiteral(" | ")) : item.heading);
-    EXPECT_EQ(shown, (QStringList{
-                         QStringLiteral("Fehlt auf Mac A · 1"),
-                         QStringLiteral("Valhalla Room | VST3 | Valhalla"),
-                         QStringLiteral("Fehlt auf Mac B · 1"),
-                         QStringLiteral("Echo | VST3 | Acme"),
-                         QStringLiteral("Unterschiedliche Version oder Architektur · 1"),
-                         QStringLiteral("Pro-Q 3 | VST3 | FabFilter | Mac A · 3.2 · Apple Silicon | Mac B · 3.1 · Apple Silicon"),
-                         QStringLiteral("Gleiche Version und Architektur · 1"),
-                         QStringLiteral("Timeless 3 | VST3 | FabFilter"),
-                     }));
+        shown << (item.row ? MacInventoryResultModel::texts(*item.row).join(QStringLiteral(" | "))
+                           : item.heading);
+    EXPECT_EQ(
+        shown,
+        (QStringList{
+            QStringLiteral("Fehlt auf Mac A · 1"),
+            QStringLiteral("Valhalla Room | VST3 | Valhalla"),
+            QStringLiteral("Fehlt auf Mac B · 1"),
+            QStringLiteral("Echo | VST3 | Acme"),
+            QStringLiteral("Unterschiedliche Version oder Architektur · 1"),
+            QStringLiteral(
+                "Pro-Q 3 | VST3 | FabFilter | Mac A · 3.2 · Apple Silicon | Mac B · 3.1 · Apple Silicon"),
+            QStringLiteral("Gleiche Version und Architektur · 1"),
+            QStringLiteral("Timeless 3 | VST3 | FabFilter"),
+        }));
     ASSERT_TRUE(v->filterSegments()); // 1000 wide: segmented
     EXPECT_FALSE(v->filterMenu()->isVisibleTo(v.get()));
 
@@ -420,7 +429,8 @@ TEST_F(MacInventoryViewTest, TheInventoryExportWritesWhatReadsBackAndReportsAFai
     MacInventoryExportButton button(*store);
     EXPECT_EQ(button.text(), QStringLiteral("Inventar exportieren …"));
     EXPECT_EQ(button.toolTip(),
-              QStringLiteral("Exportiert die installierten Plugin-Formate für den Vergleich mit einem anderen Mac."));
+              QStringLiteral(
+                  "Exportiert die installierten Plugin-Formate für den Vergleich mit einem anderen Mac."));
     ASSERT_TRUE(button.isEnabled());
     QString proposed;
     std::optional<QString> target = QString::fromStdString((home / "out" / "inventory.json").string());
@@ -493,7 +503,8 @@ TEST_F(MacInventoryViewTest, TheComparisonReportIsExportedInEveryFormat) {
     EXPECT_EQ(text.find("Echo"), std::string::npos); // the selection only
 
     const auto full = readFile(save(0, 2));
-    EXPECT_NE(full.find("Fehlt auf Mac B\tEcho\tVST3\tAcme\t\t1.0\tApple Silicon\t\t\t\n"), std::string::npos);
+    EXPECT_NE(full.find("Fehlt auf Mac B\tEcho\tVST3\tAcme\t\t1.0\tApple Silicon\t\t\t\n"),
+              std::string::npos);
 
     const auto workbook = save(0, 1);
     if (std::filesystem::exists("/usr/lib/python3/dist-packages/openpyxl")) {
