@@ -25,6 +25,8 @@ QString q(const std::string& s) {
 
 QLabel* label(QWidget* parent, const QFont& font, const char* role = nullptr) {
     auto* l = new QLabel(parent);
+    // Names come from files of other computers: shown as they are, never as markup.
+    l->setTextFormat(Qt::PlainText);
     l->setFont(font);
     if (role)
         l->setProperty("studioRole", QString::fromUtf8(role));
@@ -118,7 +120,7 @@ void MacInventorySourcePane::refresh() {
     if (compact_) {
         const QString computer = snapshot ? q(snapshot->computer) : QString();
         title_->setText(name + QStringLiteral(" \u00B7 ") + computer);
-        title_->setToolTip(computer);
+        title_->setToolTip(QStringLiteral("<qt>") + computer.toHtmlEscaped() + QStringLiteral("</qt>"));
     } else {
         title_->setText(name);
         const bool local = model_.session().localSide() == side_;

@@ -31,6 +31,8 @@ using Status = MacInventory::Status;
 
 QLabel* textLabel(const QString& text, QWidget* parent, const QFont& font, bool muted) {
     auto* label = new QLabel(text, parent);
+    // The import message names a file from elsewhere: never read as markup.
+    label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
     label->setFont(font);
     if (muted)

@@ -336,6 +336,10 @@ TEST_F(MacInventoryViewTest, ADropOnASideImportsThereAndHighlightsOnlyThatSide) 
     EXPECT_TRUE(model.error().isEmpty());
     EXPECT_EQ(session.snapshots().at(Side::b).computer, "Laptop");
 
+    // Names from the file are shown as text, never as markup.
+    EXPECT_EQ(v->card(Side::b).title()->textFormat(), Qt::PlainText);
+    EXPECT_EQ(v->card(Side::b).title()->toolTip(), QStringLiteral("<qt>Laptop</qt>"));
+
     // The compact card takes drops too.
     const auto other = filesData({home.write("Other.json", otherInventory("Other"))});
     auto& cardB = v->card(Side::b);

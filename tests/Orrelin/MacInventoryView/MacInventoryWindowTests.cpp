@@ -24,8 +24,8 @@ using Side = MacInventorySide;
 
 namespace {
 
-Plugin plugin(const std::string& name, const std::string& maker, PluginFormat format, const std::string& version,
-              std::vector<std::string> architectures) {
+Plugin plugin(const std::string& name, const std::string& maker, PluginFormat format,
+              const std::string& version, std::vector<std::string> architectures) {
     Plugin p;
     p.name = name;
     p.manufacturer = maker;
@@ -58,8 +58,8 @@ protected:
         library.plugins = studio();
         library.lastScan = Date::fromSecondsSince1970(1798466700);
         LibraryFile::save(env.library(), library);
-        app = std::make_unique<OrrelinApp>(OrrelinApp::assemble(env.simulated.platform(), env.scheduler,
-                                                                LibraryWriter::shared(), env.settings, env.library()));
+        app = std::make_unique<OrrelinApp>(OrrelinApp::assemble(
+            env.simulated.platform(), env.scheduler, LibraryWriter::shared(), env.settings, env.library()));
         app->openWindow(AppWindows::mainID);
         window = app->libraryWindow();
         content = qobject_cast<ContentView*>(window->content());
@@ -80,9 +80,9 @@ protected:
     }
 
     void importLaptop(MacInventoryView& view) {
-        const auto file =
-            env.home.write("Vellumo – Inventar – Laptop.json",
-                           MacInventory::encode(MacInventory::snapshot("Laptop", Date{800'000'000}, laptop())));
+        const auto file = env.home.write(
+            "Vellumo – Inventar – Laptop.json",
+            MacInventory::encode(MacInventory::snapshot("Laptop", Date{800'000'000}, laptop())));
         view.model().importFiles({file}, Side::b);
         QCoreApplication::processEvents();
     }
@@ -104,11 +104,12 @@ TEST_F(MacInventoryWindow, WideTheSidesStandSideBySideAndTheFilterIsSegmented) {
     ASSERT_GE(view.width(), MacInventoryViewModel::segmentedWidth);
     EXPECT_EQ(view.pane(Side::a).y(), view.pane(Side::b).y());
     EXPECT_GT(view.pane(Side::b).x(), view.pane(Side::a).x());
-    EXPECT_TRUE(saveScreenshot(window, file("wide-before"),
-                               {QStringLiteral("Mac A"), QStringLiteral("Mac B"),
-                                QStringLiteral("Inventar exportieren …"), QStringLiteral("Inventardatei hier ablegen"),
-                                QStringLiteral("Die JSON-Datei enthält installierte Plugin-Formate, keine Lizenzen, "
-                                               "Pfade oder Projekte.")}));
+    EXPECT_TRUE(saveScreenshot(
+        window, file("wide-before"),
+        {QStringLiteral("Mac A"), QStringLiteral("Mac B"), QStringLiteral("Inventar exportieren …"),
+         QStringLiteral("Inventardatei hier ablegen"),
+         QStringLiteral("Die JSON-Datei enthält installierte Plugin-Formate, keine Lizenzen, "
+                        "Pfade oder Projekte.")}));
     EXPECT_FALSE(app->commands().hasComparisonSearchAction());
 
     importLaptop(view);
@@ -143,9 +144,9 @@ TEST_F(MacInventoryWindow, NarrowTheSidesStackAndTheFilterIsAMenu) {
     EXPECT_EQ(view.pane(Side::a).x(), view.pane(Side::b).x());
     EXPECT_GT(view.pane(Side::b).y(), view.pane(Side::a).y());
     EXPECT_EQ(view.layout()->contentsMargins().left(), 12);
-    EXPECT_TRUE(saveScreenshot(window, file("narrow-before"),
-                               {QStringLiteral("Mac A"), QStringLiteral("Mac B"),
-                                QStringLiteral("Inventar exportieren …")}));
+    EXPECT_TRUE(saveScreenshot(
+        window, file("narrow-before"),
+        {QStringLiteral("Mac A"), QStringLiteral("Mac B"), QStringLiteral("Inventar exportieren …")}));
 
     importLaptop(view);
     view.searchField()->field()->setText(QStringLiteral("fab"));
