@@ -449,6 +449,14 @@ TEST_F(MacInventoryViewTest, TheInventoryExportWritesWhatReadsBackAndReportsAFai
     EXPECT_EQ(read, *macInventorySnapshot(*store));
     EXPECT_EQ(read.scannedAt, Date{788'918'400.123456});
     EXPECT_EQ(read.entries.size(), 3u);
+    // The file opens in the comparison: against this Mac itself nothing is missing on either side.
+    MacInventoryViewModel model(*store, session);
+    model.refreshLocal();
+    model.importFiles({home / "out" / "inventory.json"}, Side::b);
+    ASSERT_TRUE(session.comparison());
+    ASSERT_EQ(session.comparison()->rows.size(), 3u);
+    for (const auto& row : session.comparison()->rows)
+        EXPECT_EQ(row.status, Status::common) << row.id;
 
     // Cancelled: nothing happens.
     target.reset();
