@@ -44,7 +44,8 @@ BENCHMARK(BM_SnapshotOf32000Installations)->Unit(benchmark::kMillisecond);
 
 // Pretty-printed, 24,000 entries come close to the byte limit; 32,000 would pass it.
 void BM_DecodeAFileOf24000Entries(benchmark::State& state) {
-    const std::string bytes = MacInventory::encode(MacInventory::snapshot("Studio", Date{0}, library(8'000, 0)));
+    const std::string bytes =
+        MacInventory::encode(MacInventory::snapshot("Studio", Date{0}, library(8'000, 0)));
     state.counters["bytes"] = static_cast<double>(bytes.size());
     for (auto _ : state)
         benchmark::DoNotOptimize(MacInventory::decode(bytes));

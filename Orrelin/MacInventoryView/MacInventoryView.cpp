@@ -162,6 +162,8 @@ MacInventoryView::MacInventoryView(Store& store, MacInventorySession& session, Q
     // Without results the note follows the sources; the space goes below it.
     page_->addStretch(0);
 
+    // Until it is first shown the view does no work for the library's changes.
+    model_->setActive(false);
     connect(model_.get(), &MacInventoryViewModel::changed, this, &MacInventoryView::refresh);
     refresh();
 }
@@ -185,13 +187,16 @@ void MacInventoryView::showEvent(QShowEvent* event) {
     // Shown anew: the view state starts again, this computer's inventory is taken again.
     showing_ = true;
     model_->resetViewState();
+    model_->setActive(true);
     model_->refreshLocal();
 }
 
 void MacInventoryView::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
-    if (!event->spontaneous())
+    if (!event->spontaneous()) {
         showing_ = false;
+        model_->setActive(false);
+    }
 }
 
 void MacInventoryView::resizeEvent(QResizeEvent* event) {

@@ -7,6 +7,8 @@
 #include "Orrelin/StyleKit/Localized.h"
 #include "PluginCore/Reports/ComparisonSearch.h"
 
+#include <utility>
+
 namespace qel {
 
 namespace {
@@ -35,14 +37,27 @@ MacInventoryViewModel::MacInventoryViewModel(Store& store, MacInventorySession& 
         const bool scanned = now != lastScan_;
         lastScan_ = now;
         if (scanned || !store_.scans().scanning())
-            refreshLocal();
+            refreshWhenActive();
     });
     connect(&store_.scans(), &ScanCoordination::scanningChanged, this, [this] {
         if (!store_.scans().scanning())
-            refreshLocal();
-        else
+            refreshWhenActive();
+        else if (active_)
             emit changed();
     });
+}
+
+void MacInventoryViewModel::refreshWhenActive() {
+    if (active_)
+        refreshLocal();
+    else
+        stale_ = true;
+}
+
+void MacInventoryViewModel::setActive(bool active) {
+    active_ = active;
+    if (active && std::exchange(stale_, false))
+        refreshLocal();
 }
 
 void MacInventoryViewModel::resetViewState() {
@@ -79,6 +94,7 @@ void MacInventoryViewModel::refreshComparison() {
 }
 
 void MacInventoryViewModel::refreshLocal() {
+    stale_ = false;
     session_.setLocalSnapshot(macInventorySnapshot(store_));
     refreshComparison();
     emit changed();

@@ -51,6 +51,11 @@ public:
     void refreshComparison();
     // This computer's inventory taken anew from the store, then the comparison.
     void refreshLocal();
+    // While the view is not on screen the library's changes only mark this computer's inventory
+    // as stale: building it for a large library costs too much to do on every edit. Becoming
+    // active takes it anew.
+    void setActive(bool active);
+    bool active() const { return active_; }
     // One inventory file into the side, or the message why not; always true.
     bool importFiles(const std::vector<std::filesystem::path>& files, Side side);
     // "Inventar importieren …": the open panel for the side.
@@ -84,6 +89,7 @@ signals:
 
 private:
     void setError(QString text);
+    void refreshWhenActive();
 
     Store& store_;
     MacInventorySession& session_;
@@ -93,6 +99,8 @@ private:
     QString error_;
     std::optional<Side> dropSide_;
     std::optional<Date> lastScan_;
+    bool active_ = true;
+    bool stale_ = false;
 };
 
 } // namespace qel

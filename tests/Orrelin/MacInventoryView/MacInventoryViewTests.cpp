@@ -290,6 +290,16 @@ TEST_F(MacInventoryViewTest, ThisMacFollowsTheEndOfAScanAndTheLastScanDate) {
     EXPECT_FALSE(v->exportButton()->isEnabled());
     store->scans().setScanning(false);
     EXPECT_TRUE(v->exportButton()->isEnabled());
+
+    // Off screen the library's edits cost nothing; shown again, the view takes them.
+    v->hide();
+    library.plugins.pop_back();
+    store->document().setLibrary(library);
+    EXPECT_EQ(session.localSnapshot()->entries.size(), 2u);
+    v->show();
+    EXPECT_EQ(session.localSnapshot()->entries.size(), 1u);
+    ASSERT_TRUE(session.comparison());
+    EXPECT_EQ(session.comparison()->rows.front().a->name, library.plugins.front().name);
 }
 
 TEST_F(MacInventoryViewTest, ADropOnASideImportsThereAndHighlightsOnlyThatSide) {
