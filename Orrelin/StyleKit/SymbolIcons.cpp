@@ -606,6 +606,21 @@ const std::vector<std::pair<std::string_view, Drawing>>& drawings() {
              path.addPath(polyline({{0.14, 0.92}, {0.86, 0.92}}));
              d.stroke(path);
          }},
+        {"arrow.down.document",
+         [](const Pen& d) {
+             QPainterPath page = polyline({{0.5, 0.94},
+                                           {0.14, 0.94},
+                                           {0.14, 0.06},
+                                           {0.56, 0.06},
+                                           {0.86, 0.36},
+                                           {0.86, 0.94},
+                                           {0.5, 0.94}});
+             page.addPath(polyline({{0.56, 0.06}, {0.56, 0.36}, {0.86, 0.36}}));
+             d.stroke(page);
+             QPainterPath arrow = polyline({{0.5, 0.44}, {0.5, 0.82}});
+             arrow.addPath(polyline({{0.36, 0.68}, {0.5, 0.82}, {0.64, 0.68}}));
+             d.stroke(arrow);
+         }},
         {"chart.bar",
          [](const Pen& d) {
              QPainterPath bars;

@@ -1,5 +1,7 @@
 #include "Orrelin/MainWindow/Content/ContentView.h"
 
+#include "Orrelin/MacInventoryView/MacInventorySession.h"
+#include "Orrelin/MacInventoryView/MacInventoryView.h"
 #include "Orrelin/MainWindow/Browser/FilterMenu.h"
 #include "Orrelin/MainWindow/Browser/LibrarySearchBar.h"
 #include "Orrelin/MainWindow/Browser/ScanMenu.h"
@@ -62,6 +64,10 @@ ContentView::ContentView(ContentViewContext context, QWidget* parent)
     projectCheckSession_ = new ProjectCheckSession(context.store, std::move(context.projectCheck), this);
     projectCheck_ = new ProjectCheckView(context.store, *projectCheckSession_);
     frame_->tool(WorkspaceTool::project).setContent(projectCheck_);
+    // Imported inventories, the filter and the search survive leaving the tool.
+    macInventorySession_ = new MacInventorySession(this);
+    macInventory_ = new MacInventoryView(context.store, *macInventorySession_);
+    frame_->tool(WorkspaceTool::compare).setContent(macInventory_);
     buildSidebar(context.scheduler);
     buildBrowser(context.scheduler, model_->pasteboard());
     buildWorkspace(context.scheduler);
