@@ -39,7 +39,9 @@ const std::vector<KindText>& kindTexts() {
     return table;
 }
 
-const KindText& texts(Kind kind) { return kindTexts()[static_cast<std::size_t>(kind)]; }
+const KindText& texts(Kind kind) {
+    return kindTexts()[static_cast<std::size_t>(kind)];
+}
 
 // Installations that are the system's or a host's own and never the user's problem.
 bool isSkipped(const Installation& installation) {
@@ -89,7 +91,8 @@ void inspectPlugin(const Plugin& plugin, const LibraryHealth::QuarantineTest& qu
         if (isIntelOnly(installation.architectures))
             out.push_back(finding("intel|" + key, Kind::intelOnly, label, format, {installation.path}));
         if (!installation.path.empty() && quarantined && quarantined(installation.path))
-            out.push_back(finding("quarantine|" + key, Kind::quarantined, label, format, {installation.path}));
+            out.push_back(
+                finding("quarantine|" + key, Kind::quarantined, label, format, {installation.path}));
         if (installation.warning)
             out.push_back(finding("warning|" + key, Kind::warning, label, format, {installation.path},
                                   installation.warning));
@@ -101,10 +104,12 @@ void inspectPlugin(const Plugin& plugin, const LibraryHealth::QuarantineTest& qu
     if (formats.contains(PluginFormat::vst) && formats.contains(PluginFormat::vst3)) {
         std::vector<std::string> paths;
         for (const auto& installation : installations)
-            if (installation.storedFormat() == PluginFormat::vst && installation.format() == PluginFormat::vst)
+            if (installation.storedFormat() == PluginFormat::vst &&
+                installation.format() == PluginFormat::vst)
                 paths.push_back(installation.path);
         std::ranges::sort(paths);
-        out.push_back(finding("vst2|" + plugin.id, Kind::legacyVST2, label, PluginFormat::vst, std::move(paths)));
+        out.push_back(
+            finding("vst2|" + plugin.id, Kind::legacyVST2, label, PluginFormat::vst, std::move(paths)));
     }
 
     for (const auto& [identity, members] : groups) {
@@ -129,9 +134,15 @@ const std::vector<Kind>& LibraryHealth::Finding::allCases() {
     return all;
 }
 
-const std::string& LibraryHealth::Finding::rawValue(Kind kind) { return texts(kind).title; }
-const std::string& LibraryHealth::Finding::symbol(Kind kind) { return texts(kind).symbol; }
-const std::string& LibraryHealth::Finding::advice(Kind kind) { return texts(kind).advice; }
+const std::string& LibraryHealth::Finding::rawValue(Kind kind) {
+    return texts(kind).title;
+}
+const std::string& LibraryHealth::Finding::symbol(Kind kind) {
+    return texts(kind).symbol;
+}
+const std::string& LibraryHealth::Finding::advice(Kind kind) {
+    return texts(kind).advice;
+}
 
 std::optional<Kind> LibraryHealth::Finding::fromRaw(std::string_view raw) {
     for (const auto& t : kindTexts())

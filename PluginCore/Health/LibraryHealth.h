@@ -125,9 +125,11 @@ struct LibraryHealth {
     // set's stamp is unchanged, and inspects them against the plug-in lists. Throws CocoaFileError
     // (no such file, no permission) for the folder, the walk's std::filesystem::filesystem_error,
     // and platform::Cancelled once `stop` is requested.
-    static AbletonRun scanAbletonFolder(const std::filesystem::path& folder, const std::vector<Plugin>& installed,
+    static AbletonRun scanAbletonFolder(const std::filesystem::path& folder,
+                                        const std::vector<Plugin>& installed,
                                         const std::vector<Plugin>& disabled,
-                                        const std::optional<AbletonCache>& previous, std::stop_token stop = {});
+                                        const std::optional<AbletonCache>& previous,
+                                        std::stop_token stop = {});
     static AbletonUsage scanAbletonFolder(const std::filesystem::path& folder,
                                           const std::vector<Plugin>& installed,
                                           const std::vector<Plugin>& disabled);

@@ -35,7 +35,8 @@ Cache::Stamp decodeStamp(const json::Value& value) {
     Cache::Stamp stamp;
     stamp.identity = json::withKey("identity", [&] { return value.at("identity").asUInt64(); });
     const std::int64_t device = json::withKey("device", [&] { return value.at("device").asInt64(); });
-    if (device < std::numeric_limits<std::int32_t>::min() || device > std::numeric_limits<std::int32_t>::max())
+    if (device < std::numeric_limits<std::int32_t>::min() ||
+        device > std::numeric_limits<std::int32_t>::max())
         throw json::JsonError("\"device\": Zahl ausserhalb des Bereichs");
     stamp.device = static_cast<std::int32_t>(device);
     stamp.bytes = json::withKey("bytes", [&] { return value.at("bytes").asInt64(); });

@@ -32,13 +32,37 @@ struct Counted {
     int sets = 0;
 };
 
+// The same plug-ins recur from set to set; their ids (which fold the name) are worked out once.
+class ReferenceIDs {
+public:
+    const std::string& operator()(const PPI::Reference& reference) {
+        std::string key = PPI::rawValue(reference.format);
+        key += '\0';
+        key += reference.name;
+        key += '\0';
+        key += reference.classID.value_or("-");
+        if (reference.audioUnit)
+            key += '\0' + std::to_string(reference.audioUnit->type) + "|" +
+                   std::to_string(reference.audioUnit->subtype) + "|" +
+                   std::to_string(reference.audioUnit->manufacturer);
+        auto [it, added] = ids_.try_emplace(std::move(key));
+        if (added)
+            it->second = reference.id();
+        return it->second;
+    }
+
+private:
+    std::unordered_map<std::string, std::string> ids_;
+};
+
 } // namespace
 
 bool LibraryHealth::isPackage(std::string_view name) {
     static const std::array<std::string_view, 24> extensions{
-        "app",   "appex",  "bundle", "component", "vst",  "vst3",  "aaxplugin", "clap",
-        "plugin", "framework", "kext", "xpc",  "prefpane", "saver", "mdimporter", "qlgenerator",
-        "logicx", "band",  "rtfd",   "pkg",   "mpkg", "photoslibrary", "musiclibrary", "dpbundle"};
+        "app",       "appex", "bundle",     "component",     "vst",          "vst3",
+        "aaxplugin", "clap",  "plugin",     "framework",     "kext",         "xpc",
+        "prefpane",  "saver", "mdimporter", "qlgenerator",   "logicx",       "band",
+        "rtfd",      "pkg",   "mpkg",       "photoslibrary", "musiclibrary", "dpbundle"};
     const auto dot = name.rfind('.');
     if (dot == std::string_view::npos || dot == 0)
         return false;
@@ -49,7 +73,8 @@ bool LibraryHealth::isPackage(std::string_view name) {
     return false;
 }
 
-std::optional<LibraryHealth::AbletonCache::Stamp> LibraryHealth::AbletonCache::Stamp::of(const fs::path& file) {
+std::optional<LibraryHealth::AbletonCache::Stamp>
+LibraryHealth::AbletonCache::Stamp::of(const fs::path& file) {
     struct stat status {};
     if (::lstat(file.c_str(), &status) != 0 || !S_ISREG(status.st_mode))
         return std::nullopt;
@@ -86,6 +111,7 @@ LibraryHealth::AbletonRun LibraryHealth::scanAbletonFolder(const fs::path& folde
     const auto& old = previous && previous->version == 1 ? previous->files : none;
 
     std::unordered_map<std::string, Counted> table;
+    ReferenceIDs ids;
     AbletonCache cache;
     AbletonUsage usage;
     long long total = 0;
@@ -150,10 +176,11 @@ LibraryHealth::AbletonRun LibraryHealth::scanAbletonFolder(const fs::path& folde
         if (unreadable > 0)
             ++usage.partial;
         for (const auto& reference : references) {
-            auto [it, added] = table.try_emplace(reference.id(), Counted{reference, 0});
+            auto [it, added] = table.try_emplace(ids(reference), Counted{reference, 0});
             ++it->second.sets;
         }
-        cache.files.insert_or_assign(path, AbletonCache::CachedSet{*stamp, std::move(references), unreadable});
+        cache.files.insert_or_assign(path,
+                                     AbletonCache::CachedSet{*stamp, std::move(references), unreadable});
         if (table.size() > distinctLimit) {
             usage.reachedLimit = true;
             break;
@@ -169,6 +196,7 @@ LibraryHealth::AbletonRun LibraryHealth::scanAbletonFolder(const fs::path& folde
         representatives.push_back(counted.representative);
     const PPI::Project project("Ableton Live", "Projektordner", std::move(representatives), 0, std::nullopt);
     const auto report = PPI::inspect(project, installed, disabled);
+    usage.entries.reserve(report.entries.size());
     for (const auto& entry : report.entries)
         if (const auto it = table.find(entry.reference.id()); it != table.end())
             usage.entries.push_back(AbletonUsage::Entry{entry, it->second.sets});

@@ -31,8 +31,8 @@ Installation installation(std::string path, PluginFormat format, std::string bun
 
 Installation audioUnit(std::string path, std::string bundleID, std::optional<std::uint32_t> type,
                        std::optional<std::uint32_t> subtype, std::optional<std::uint32_t> maker) {
-    return Installation(std::move(path), PluginFormat::au, "1.0", std::move(bundleID), {"arm64"}, std::nullopt,
-                        std::nullopt, type, subtype, maker);
+    return Installation(std::move(path), PluginFormat::au, "1.0", std::move(bundleID), {"arm64"},
+                        std::nullopt, std::nullopt, type, subtype, maker);
 }
 
 Plugin plugin(std::string maker, std::string name, std::vector<Installation> installations) {
@@ -51,7 +51,9 @@ std::vector<std::string> ids(const std::vector<LibraryHealth::Finding>& findings
     return out;
 }
 
-bool never(const std::string&) { return false; }
+bool never(const std::string&) {
+    return false;
+}
 
 } // namespace
 
@@ -60,10 +62,8 @@ TEST(LibraryHealthKinds, TitlesSymbolsAndRawValues) {
                                   Kind::warning};
     EXPECT_EQ(LibraryHealth::Finding::allCases(), order);
     const std::vector<std::pair<std::string, std::string>> expected{
-        {"Mehrfach installiert", "square.on.square"},
-        {"Nur Intel \u00B7 braucht Rosetta", "cpu"},
-        {"Von macOS blockiert (Quarantäne)", "hand.raised"},
-        {"VST2 neben VST3", "rectangle.stack"},
+        {"Mehrfach installiert", "square.on.square"},          {"Nur Intel \u00B7 braucht Rosetta", "cpu"},
+        {"Von macOS blockiert (Quarantäne)", "hand.raised"},   {"VST2 neben VST3", "rectangle.stack"},
         {"Installationshinweise", "exclamationmark.triangle"},
     };
     for (std::size_t i = 0; i < order.size(); ++i) {
@@ -136,10 +136,17 @@ TEST(LibraryHealthFindings, OverAScannedTreeOfBundles) {
     };
     const std::vector<Expected> expected{
         {Kind::legacyVST2, "Acme \u00B7 Echo", PluginFormat::vst, {echo2.string()}, std::nullopt},
-        {Kind::duplicate, "Acme \u00B7 Echo", PluginFormat::vst3, {echoCopy.string(), echo.string()}, std::nullopt},
+        {Kind::duplicate,
+         "Acme \u00B7 Echo",
+         PluginFormat::vst3,
+         {echoCopy.string(), echo.string()},
+         std::nullopt},
         {Kind::intelOnly, "Bolt \u00B7 Old Synth 9", PluginFormat::vst3, {old.string()}, std::nullopt},
         {Kind::quarantined, "Bolt \u00B7 Old Synth 10", PluginFormat::vst3, {arm.string()}, std::nullopt},
-        {Kind::warning, "Unbekannter Hersteller \u00B7 Bare", PluginFormat::vst3, {bare.string()},
+        {Kind::warning,
+         "Unbekannter Hersteller \u00B7 Bare",
+         PluginFormat::vst3,
+         {bare.string()},
          "Metadaten fehlen oder sind nicht lesbar"},
     };
     ASSERT_EQ(findings.size(), expected.size()) << ::testing::PrintToString(ids(findings));
@@ -150,7 +157,8 @@ TEST(LibraryHealthFindings, OverAScannedTreeOfBundles) {
         EXPECT_EQ(findings[i].paths, expected[i].paths) << i;
         EXPECT_EQ(findings[i].detail, expected[i].detail) << i;
     }
-    EXPECT_EQ(findings[1].id, "copies|" + Plugin::identity("Echo", "Acme") + "|VST3|0123456789ABCDEF0123456789ABCDEF");
+    EXPECT_EQ(findings[1].id,
+              "copies|" + Plugin::identity("Echo", "Acme") + "|VST3|0123456789ABCDEF0123456789ABCDEF");
 }
 
 TEST(LibraryHealthFindings, WhichPluginsAndInstallationsAreLeftOut) {
@@ -176,29 +184,37 @@ TEST(LibraryHealthFindings, WhichPluginsAndInstallationsAreLeftOut) {
     } cases[] = {
         {"no installations", plugin("Acme", "Empty", {}), {}},
         {"only bundle references", plugin("Acme", "Ref", {reference}), {}},
-        {"one real installation beside a reference", plugin("Acme", "Half", {reference, notReference}),
+        {"one real installation beside a reference",
+         plugin("Acme", "Half", {reference, notReference}),
          {"intel Acme · Half", "intel Acme · Half"}},
         {"a shell bundle hides even the other installations' findings",
-         plugin("Waves", "Shell",
-                {intel("/a.vst3"), installation("/b.vst3", PluginFormat::vst3, "", {}, "Shell-Bundle: mehr")}),
+         plugin(
+             "Waves", "Shell",
+             {intel("/a.vst3"), installation("/b.vst3", PluginFormat::vst3, "", {}, "Shell-Bundle: mehr")}),
          {}},
         {"Apple's decoders", plugin("Apple", "AAC Audio Decoder", {intel("/c.component")}), {}},
         {"Apple's spatial units", plugin("Apple", "ASAF Renderer", {intel("/d.component")}), {}},
-        {"another maker's decoder", plugin("Acme", "ASAF Renderer", {intel("/e.vst3")}), {"intel Acme · ASAF Renderer"}},
+        {"another maker's decoder",
+         plugin("Acme", "ASAF Renderer", {intel("/e.vst3")}),
+         {"intel Acme · ASAF Renderer"}},
         {"the SpectraLayers bridge",
-         plugin("Steinberg", "Bridge", {intel("/f.aaxplugin", "Com.SpectraLayers-Bridge.AAX.Bridge")}), {}},
+         plugin("Steinberg", "Bridge", {intel("/f.aaxplugin", "Com.SpectraLayers-Bridge.AAX.Bridge")}),
+         {}},
         {"the system's Audio Units, copies included",
          plugin("Apple", "AUDelay",
                 {systemAU("/System/Library/Components/CoreAudio.component"),
                  systemAU("/System/Library/Components/Other.component")}),
          {}},
-        {"the same bundle id elsewhere", plugin("Apple", "AUDelay", {systemAU("/Library/Audio/Plug-Ins/Components/X.component")}),
+        {"the same bundle id elsewhere",
+         plugin("Apple", "AUDelay", {systemAU("/Library/Audio/Plug-Ins/Components/X.component")}),
          {"intel Apple · AUDelay"}},
         {"REAPER's stock effects, also beside a VST3",
-         plugin("Cockos", "ReaEQ", {reaperStock, installation("/g.vst3", PluginFormat::vst3)}), {}},
+         plugin("Cockos", "ReaEQ", {reaperStock, installation("/g.vst3", PluginFormat::vst3)}),
+         {}},
         {"Logic and REAPER installations",
-         plugin("Acme", "Host", {installation("/h", PluginFormat::logic, "", {"x86_64"}, "note"),
-                                 installation("/i", PluginFormat::reaper, "", {"x86_64"}, "note")}),
+         plugin("Acme", "Host",
+                {installation("/h", PluginFormat::logic, "", {"x86_64"}, "note"),
+                 installation("/i", PluginFormat::reaper, "", {"x86_64"}, "note")}),
          {}},
     };
     for (const auto& c : cases)
@@ -207,12 +223,13 @@ TEST(LibraryHealthFindings, WhichPluginsAndInstallationsAreLeftOut) {
 
 TEST(LibraryHealthFindings, IntelOnlyArchitectures) {
     const std::vector<std::pair<std::vector<std::string>, bool>> cases{
-        {{"x86_64"}, true},          {{"x86_64", "i386"}, true},   {{"i386"}, false},
+        {{"x86_64"}, true},           {{"x86_64", "i386"}, true},    {{"i386"}, false},
         {{"x86_64", "arm64"}, false}, {{"arm64e", "x86_64"}, false}, {{}, false},
     };
     for (const auto& [architectures, intel] : cases) {
         const auto findings = LibraryHealth::inspect(
-            {plugin("Acme", "Tool", {installation("/t.vst3", PluginFormat::vst3, "", architectures)})}, never);
+            {plugin("Acme", "Tool", {installation("/t.vst3", PluginFormat::vst3, "", architectures)})},
+            never);
         EXPECT_EQ(findings.size(), intel ? 1u : 0u) << ::testing::PrintToString(architectures);
     }
 }
@@ -225,7 +242,8 @@ TEST(LibraryHealthFindings, CopiesByIdentityAndRealPath) {
     const std::string link = (dir / "Link.vst3").string();
     const std::string cid = "{01234567-89AB-CDEF-0123-456789ABCDEF}";
     const auto vst3 = [&](const std::string& path, std::string bundleID, std::optional<std::string> id) {
-        return installation(path, PluginFormat::vst3, std::move(bundleID), {"arm64"}, std::nullopt, std::move(id));
+        return installation(path, PluginFormat::vst3, std::move(bundleID), {"arm64"}, std::nullopt,
+                            std::move(id));
     };
     const auto copies = [](const std::vector<Installation>& installations) {
         std::vector<std::vector<std::string>> out;
@@ -241,25 +259,29 @@ TEST(LibraryHealthFindings, CopiesByIdentityAndRealPath) {
     EXPECT_EQ(copies({vst3(a, "", cid), vst3(link, "", cid)}), Groups{});
     EXPECT_EQ(copies({vst3(a, "", cid), vst3(a, "", cid)}), Groups{});
     // Without a usable class id the lower-cased bundle id, and without that nothing.
-    EXPECT_EQ(copies({vst3(a, "com.Acme.Tool", "0123"), vst3(b, "COM.ACME.TOOL", std::nullopt)}), (Groups{{a, b}}));
+    EXPECT_EQ(copies({vst3(a, "com.Acme.Tool", "0123"), vst3(b, "COM.ACME.TOOL", std::nullopt)}),
+              (Groups{{a, b}}));
     EXPECT_EQ(copies({vst3(a, "", "0123"), vst3(b, "", std::nullopt)}), Groups{});
     // Formats are never copies of each other.
-    EXPECT_EQ(copies({vst3(a, "com.acme.tool", std::nullopt),
-                      installation(b, PluginFormat::aax, "com.acme.tool")}),
-              Groups{});
+    EXPECT_EQ(
+        copies({vst3(a, "com.acme.tool", std::nullopt), installation(b, PluginFormat::aax, "com.acme.tool")}),
+        Groups{});
 
     // Audio Units by their three codes; one code missing falls back to the bundle id.
     EXPECT_EQ(copies({audioUnit(a, "com.acme.one", 1, 2, 3), audioUnit(b, "com.acme.two", 1, 2, 3)}),
               (Groups{{a, b}}));
-    EXPECT_EQ(copies({audioUnit(a, "com.acme.one", 1, 2, std::nullopt), audioUnit(b, "com.acme.two", 1, 2, 3)}),
-              Groups{});
-    EXPECT_EQ(copies({audioUnit(a, "com.acme.one", 1, 2, std::nullopt), audioUnit(b, "com.acme.one", 1, 2, 4)}),
-              Groups{});
-    EXPECT_EQ(copies({audioUnit(a, "com.acme.one", 1, 2, std::nullopt), audioUnit(b, "com.acme.one", std::nullopt, 2, 3)}),
+    EXPECT_EQ(
+        copies({audioUnit(a, "com.acme.one", 1, 2, std::nullopt), audioUnit(b, "com.acme.two", 1, 2, 3)}),
+        Groups{});
+    EXPECT_EQ(
+        copies({audioUnit(a, "com.acme.one", 1, 2, std::nullopt), audioUnit(b, "com.acme.one", 1, 2, 4)}),
+        Groups{});
+    EXPECT_EQ(copies({audioUnit(a, "com.acme.one", 1, 2, std::nullopt),
+                      audioUnit(b, "com.acme.one", std::nullopt, 2, 3)}),
               (Groups{{a, b}}));
 
-    const auto findings =
-        LibraryHealth::inspect({plugin("Acme", "Tool", {audioUnit(a, "x", 1, 2, 3), audioUnit(b, "y", 1, 2, 3)})}, never);
+    const auto findings = LibraryHealth::inspect(
+        {plugin("Acme", "Tool", {audioUnit(a, "x", 1, 2, 3), audioUnit(b, "y", 1, 2, 3)})}, never);
     ASSERT_EQ(findings.size(), 1u);
     EXPECT_EQ(findings[0].id, "copies|" + Plugin::identity("Tool", "Acme") + "|AU|1|2|3");
     EXPECT_EQ(findings[0].format, PluginFormat::au);
@@ -268,22 +290,22 @@ TEST(LibraryHealthFindings, CopiesByIdentityAndRealPath) {
 }
 
 TEST(LibraryHealthFindings, OrderWithinAPluginAndAcrossPlugins) {
-    const auto ten = plugin("Bolt", "Synth 10", {installation("/10.vst3", PluginFormat::vst3, "", {"x86_64"})});
-    const auto nine = plugin(
-        "Bolt", "Synth 9",
-        {installation("/9.vst", PluginFormat::vst, "", {"x86_64"}, "Metadaten fehlen"),
-         installation("/9.vst3", PluginFormat::vst3, "", {"arm64"}, ""),
-         installation("/9 b.vst", PluginFormat::vst),
-         // The same installation twice gives each of its findings once.
-         installation("/9.vst", PluginFormat::vst, "", {"x86_64"}, "Metadaten fehlen")});
+    const auto ten =
+        plugin("Bolt", "Synth 10", {installation("/10.vst3", PluginFormat::vst3, "", {"x86_64"})});
+    const auto nine = plugin("Bolt", "Synth 9",
+                             {installation("/9.vst", PluginFormat::vst, "", {"x86_64"}, "Metadaten fehlen"),
+                              installation("/9.vst3", PluginFormat::vst3, "", {"arm64"}, ""),
+                              installation("/9 b.vst", PluginFormat::vst),
+                              // The same installation twice gives each of its findings once.
+                              installation("/9.vst", PluginFormat::vst, "", {"x86_64"}, "Metadaten fehlen")});
     const auto lower = plugin("acme", "zeta", {installation("/z.vst3", PluginFormat::vst3, "", {"x86_64"})});
     const std::set<std::string> marked{"/9.vst3", "/10.vst3"};
     const auto findings = LibraryHealth::inspect(
         {ten, nine, lower}, [&](const std::string& path) { return marked.contains(path); });
-    EXPECT_EQ(ids(findings), (std::vector<std::string>{"intel acme · zeta", "intel Bolt · Synth 9",
-                                                       "warning Bolt · Synth 9", "quarantine Bolt · Synth 9",
-                                                       "warning Bolt · Synth 9", "vst2 Bolt · Synth 9",
-                                                       "intel Bolt · Synth 10", "quarantine Bolt · Synth 10"}));
+    EXPECT_EQ(ids(findings), (std::vector<std::string>{
+                                 "intel acme · zeta", "intel Bolt · Synth 9", "warning Bolt · Synth 9",
+                                 "quarantine Bolt · Synth 9", "warning Bolt · Synth 9", "vst2 Bolt · Synth 9",
+                                 "intel Bolt · Synth 10", "quarantine Bolt · Synth 10"}));
     ASSERT_EQ(findings.size(), 8u);
     EXPECT_EQ(findings[1].id, "intel|" + nine.id + "|VST|/9.vst");
     EXPECT_EQ(findings[2].detail, "Metadaten fehlen");
