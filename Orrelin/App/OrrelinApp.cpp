@@ -17,6 +17,7 @@
 #include "Orrelin/ConnectionView/ConnectionView.h"
 #include "Orrelin/Insert/DAWHostInsertBridge.h"
 #include "Orrelin/Insert/DAWInsertController.h"
+#include "Orrelin/LibraryHealthView/LibraryHealthView.h"
 #include "Orrelin/MainWindow/Content/ContentView.h"
 #include "Orrelin/MainWindow/Results/DetailBrowserInspector.h"
 #include "Orrelin/Maintenance/PluginPlacementMove.h"
@@ -26,7 +27,6 @@
 #include "Orrelin/Store/StoreLocations.h"
 #include "Orrelin/Store/UIRequests.h"
 #include "Orrelin/StyleKit/Localized.h"
-#include "Orrelin/StyleKit/PendingFeatureNote.h"
 #include "Orrelin/StyleKit/Studio.h"
 #include "Orrelin/StyleKit/StudioAppearance.h"
 #include "Orrelin/StyleKit/StudioControlStyle.h"
@@ -452,9 +452,12 @@ void OrrelinApp::openWindow(std::string_view id) {
     } else if (id == libraryHealthID) {
         if (!health_) {
             health_ = new SceneWindow(localized("Kompatibilität & Aufräumen"));
-            // Until the library health view is built, the window says what it will hold.
-            health_->setContent(new PendingFeatureNote(PendingFeatureNote::libraryHealth()));
             health_->resize(840, 640);
+            // Closing the window ends its state and a running set check; the next opening starts anew.
+            connect(health_, &SceneWindow::closed, this, [this] { health_->setContent(nullptr); });
+        }
+        if (!health_->content()) {
+            health_->setContent(new LibraryHealthView(*store_, preferences_, platform_.fileViewer));
             StudioAppearance::apply(health_, platform_.systemAppearance);
         }
         bringForward(health_);

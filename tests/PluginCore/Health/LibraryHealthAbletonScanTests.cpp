@@ -31,8 +31,9 @@ const std::string lost = device("VstPluginInfo", "<PlugName Value=\"Lost Synth\"
 const std::string broken = device("AuPluginInfo", "<Deeper><Name Value=\"nested\" /></Deeper>");
 
 std::string liveSet(const std::string& devices) {
-    return gzipped("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Ableton MajorVersion=\"5\"><LiveSet><Tracks>" +
-                   devices + "</Tracks></LiveSet></Ableton>\n");
+    return gzipped(
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Ableton MajorVersion=\"5\"><LiveSet><Tracks>" +
+        devices + "</Tracks></LiveSet></Ableton>\n");
 }
 
 Plugin plugin(std::string maker, std::string name, Installation installation) {
@@ -111,11 +112,12 @@ struct SetFolder {
 TEST(LibraryHealthAbletonScan, CountsSetsPerPluginOverAFolderTree) {
     SetFolder folder;
     const Library library;
-    const auto run = LibraryHealth::scanAbletonFolder(folder.root, library.installed, library.disabled, std::nullopt);
+    const auto run =
+        LibraryHealth::scanAbletonFolder(folder.root, library.installed, library.disabled, std::nullopt);
     EXPECT_EQ(counters(run.usage), (std::vector<int>{4, 0, 1, 1, 0}));
     // In the order of the inspection report: by name in Finder order.
-    EXPECT_EQ(rows(run.usage),
-              (std::vector<std::string>{"Lost Synth missing 1", "Pro-Q 3 installed 3", "Tape Delay disabled 2"}));
+    EXPECT_EQ(rows(run.usage), (std::vector<std::string>{"Lost Synth missing 1", "Pro-Q 3 installed 3",
+                                                         "Tape Delay disabled 2"}));
     EXPECT_EQ(run.usage.entries[1].id(), run.usage.entries[1].requirement.reference.id());
     EXPECT_EQ(run.usage.entries[1].requirement.reference.classID, "00000001000000020000000300000004");
 
@@ -150,8 +152,9 @@ TEST(LibraryHealthAbletonScan, ReusesUnchangedSetsAndReadsChangedOnesAgain) {
     // A cached record is taken as it stands: that shows it was not read again.
     Cache planted = stored;
     planted.files.at(folder.b.string()).references.clear();
-    EXPECT_EQ(rows(scan(planted).usage),
-              (std::vector<std::string>{"Lost Synth missing 1", "Pro-Q 3 installed 2", "Tape Delay disabled 2"}));
+    EXPECT_EQ(
+        rows(scan(planted).usage),
+        (std::vector<std::string>{"Lost Synth missing 1", "Pro-Q 3 installed 2", "Tape Delay disabled 2"}));
 
     // A new modification time, and a new file with equal size and times, are read again.
     touch(folder.b, 1'700'000'000);
@@ -205,7 +208,8 @@ TEST(LibraryHealthAbletonScan, TheCacheFileNeedsEveryKey) {
         {"unreadable as text", inRecord([](json::Object& r) { r.at("unreadable") = json::Value("0"); })},
         {"no identity", inStamp([](json::Object& s) { s.erase("identity"); })},
         {"negative identity", inStamp([](json::Object& s) { s.at("identity") = json::Value(-1); })},
-        {"device beyond 32 bits", inStamp([](json::Object& s) { s.at("device") = json::Value(std::int64_t(1) << 40); })},
+        {"device beyond 32 bits",
+         inStamp([](json::Object& s) { s.at("device") = json::Value(std::int64_t(1) << 40); })},
         {"one time value", inStamp([](json::Object& s) {
              json::Value one = json::Value::array();
              one.push(1);
@@ -283,8 +287,8 @@ TEST(LibraryHealthAbletonScan, StopsAtTheReferenceAndPluginLimits) {
     const auto references = [](int count) {
         std::vector<PPI::Reference> out;
         for (int i = 0; i < count; ++i)
-            out.push_back(PPI::Reference{"A" + std::to_string(i), PPI::Format::vst, std::nullopt, std::nullopt,
-                                         std::nullopt, false});
+            out.push_back(PPI::Reference{"A" + std::to_string(i), PPI::Format::vst, std::nullopt,
+                                         std::nullopt, std::nullopt, false});
         return out;
     };
     const auto cache = [&](std::vector<int> counts) {
@@ -322,7 +326,8 @@ TEST(LibraryHealthAbletonScan, StopsAtTheReferenceAndPluginLimits) {
 }
 
 TEST(LibraryHealthAbletonScan, PackagesAreBundleFolders) {
-    for (const char* name : {"Song.logicx", "Tool.VST3", "X.component", "App.app", "Lib.framework", "Samples.bundle"})
+    for (const char* name :
+         {"Song.logicx", "Tool.VST3", "X.component", "App.app", "Lib.framework", "Samples.bundle"})
         EXPECT_TRUE(LibraryHealth::isPackage(name)) << name;
     for (const char* name : {"Project", "Live Set Project", "Set.als", ".app", "bundle", "Song.logic"})
         EXPECT_FALSE(LibraryHealth::isPackage(name)) << name;
