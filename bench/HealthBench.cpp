@@ -27,7 +27,8 @@ const std::vector<Plugin>& plugins() {
                 installations[0].architectures = {"x86_64"};
             if (i % 10 == 0) {
                 Installation copy = installations[0];
-                copy.path = "/Users/Shared/Old Plug-Ins/" + std::to_string(i) + "/" + fs::path(copy.path).filename().string();
+                copy.path = "/Users/Shared/Old Plug-Ins/" + std::to_string(i) + "/" +
+                            fs::path(copy.path).filename().string();
                 installations.push_back(copy);
             }
         }
@@ -55,13 +56,16 @@ fs::path setFolder() {
         return folder;
     fs::remove_all(folder);
     for (int s = 0; s < 500; ++s) {
-        const fs::path file = folder / ("Project " + std::to_string(s / 10)) / ("Set " + std::to_string(s) + ".als");
+        const fs::path file =
+            folder / ("Project " + std::to_string(s / 10)) / ("Set " + std::to_string(s) + ".als");
         fs::create_directories(file.parent_path());
         std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Ableton><LiveSet><Tracks>";
         for (int d = 0; d < 40; ++d) {
             const int p = (s * 37 + d * 53) % 2000;
-            xml += "<AudioTrack><DeviceChain><PluginDevice><PluginDesc><VstPluginInfo><PlugName Value=\"Plugin " +
-                   std::to_string(p) + "\"/></VstPluginInfo></PluginDesc></PluginDevice></DeviceChain></AudioTrack>";
+            xml += "<AudioTrack><DeviceChain><PluginDevice><PluginDesc><VstPluginInfo><PlugName "
+                   "Value=\"Plugin " +
+                   std::to_string(p) +
+                   "\"/></VstPluginInfo></PluginDesc></PluginDevice></DeviceChain></AudioTrack>";
         }
         xml += "</Tracks></LiveSet></Ableton>\n";
         gzFile out = gzopen(file.c_str(), "wb6");

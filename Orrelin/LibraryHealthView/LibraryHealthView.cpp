@@ -20,6 +20,7 @@
 #include <QScrollBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QtMath>
 
 namespace qel {
 
@@ -49,7 +50,8 @@ QLabel* label(const QString& text, const QFont& font, QWidget* parent, const Ada
 
 QLabel* symbol(std::string_view name, const QColor& tint, qreal size, QWidget* parent) {
     auto* l = new QLabel(parent);
-    l->setPixmap(QPixmap::fromImage(SymbolIcons::image(name, size, tint, QFont::DemiBold, parent->devicePixelRatioF())));
+    l->setPixmap(QPixmap::fromImage(
+        SymbolIcons::image(name, size, tint, QFont::DemiBold, parent->devicePixelRatioF())));
     return l;
 }
 
@@ -81,9 +83,15 @@ QWidget* section(QWidget* parent, QWidget* heading, QVBoxLayout*& rows) {
     return box;
 }
 
-QFont titleFont() { return Studio::font(17, QFont::DemiBold); }
-QFont calloutFont() { return Studio::font(12); }
-QFont captionTwoFont() { return Studio::font(10); }
+QFont titleFont() {
+    return Studio::font(17, QFont::DemiBold);
+}
+QFont calloutFont() {
+    return Studio::font(12);
+}
+QFont captionTwoFont() {
+    return Studio::font(10);
+}
 
 } // namespace
 
@@ -104,8 +112,19 @@ void HealthKindTile::setState(int count, const QString& number, bool focused) {
     update();
 }
 
-QSize HealthKindTile::sizeHint() const { return {120, 82}; }
-QSize HealthKindTile::minimumSizeHint() const { return {60, 82}; }
+// Symbol, number and two lines of title, and never less than 82 points.
+int HealthKindTile::contentHeight() {
+    const QFontMetricsF number(Studio::font(22, QFont::DemiBold, true));
+    const QFontMetricsF title(captionTwoFont());
+    return qMax(82, qCeil(10 + 16 + 6 + number.height() + 2 + 2 * title.lineSpacing() + 10));
+}
+
+QSize HealthKindTile::sizeHint() const {
+    return {120, contentHeight()};
+}
+QSize HealthKindTile::minimumSizeHint() const {
+    return {60, contentHeight()};
+}
 
 void HealthKindTile::paintEvent(QPaintEvent*) {
     QPainter painter(this);
@@ -123,15 +142,15 @@ void HealthKindTile::paintEvent(QPaintEvent*) {
     const QColor tint = any ? color(Studio::accent, this) : muted;
     const qreal padding = 10;
     qreal y = padding;
-    SymbolIcons::paint(painter, QRectF(padding, y, 16, 16), any ? Finding::symbol(kind_) : "checkmark.circle", tint,
-                       QFont::DemiBold);
+    SymbolIcons::paint(painter, QRectF(padding, y, 16, 16), any ? Finding::symbol(kind_) : "checkmark.circle",
+                       tint, QFont::DemiBold);
     y += 16 + 6;
     const QFont numberFont = Studio::font(22, QFont::DemiBold, true);
     painter.setFont(numberFont);
     painter.setPen(any ? palette().color(QPalette::WindowText) : muted);
     const QFontMetricsF numberMetrics(numberFont);
-    painter.drawText(QRectF(padding, y, width() - 2 * padding, numberMetrics.height()), Qt::AlignLeft | Qt::AlignTop,
-                     number_);
+    painter.drawText(QRectF(padding, y, width() - 2 * padding, numberMetrics.height()),
+                     Qt::AlignLeft | Qt::AlignTop, number_);
     y += numberMetrics.height() + 2;
     const QFont titleFont = captionTwoFont();
     painter.setFont(titleFont);
@@ -167,7 +186,9 @@ LibraryHealthView::LibraryHealthView(Store& store, QSettings& preferences, platf
 
     QHBoxLayout* header = nullptr;
     layout->addWidget(row(this, header));
-    header->addWidget(label(localized("Kompatibilität & Aufräumen"), titleFont(), this));
+    QLabel* title = label(localized("Kompatibilität & Aufräumen"), titleFont(), this);
+    title->setWordWrap(false);
+    header->addWidget(title);
     header->addStretch(1);
     auto* controls = new QWidget(this);
     controls_ = new QHBoxLayout(controls);
@@ -198,9 +219,10 @@ LibraryHealthView::LibraryHealthView(Store& store, QSettings& preferences, platf
     scroll_->viewport()->setAutoFillBackground(false);
     layout->addWidget(scroll_, 1);
 
-    layout->addWidget(label(localized("Architektur und Installationspfade stammen aus dem lokalen Inventar. Die "
-                                      "Ladbarkeit prüfst du in der DAW."),
-                            Studio::caption(), this, &Studio::muted));
+    layout->addWidget(
+        label(localized("Architektur und Installationspfade stammen aus dem lokalen Inventar. Die "
+                        "Ladbarkeit prüfst du in der DAW."),
+              Studio::caption(), this, &Studio::muted));
 
     connect(model_, &LibraryHealthViewModel::changed, this, &LibraryHealthView::refresh);
     refresh();
@@ -229,7 +251,8 @@ void LibraryHealthView::chooseFolder() {
 void LibraryHealthView::refresh() {
     rebuildControls();
     const bool showLast = !model_->usage() && !model_->lastFolderName().isEmpty();
-    lastFolder_->setText(showLast ? localized("Letzter Ableton-Ordner") + QStringLiteral(" · ") + model_->lastFolderName()
+    lastFolder_->setText(showLast ? localized("Letzter Ableton-Ordner") + QStringLiteral(" · ") +
+                                        model_->lastFolderName()
                                   : QString());
     lastFolder_->setVisible(showLast);
     for (auto* t : tiles_) {
@@ -243,8 +266,10 @@ void LibraryHealthView::refresh() {
 
 void LibraryHealthView::rebuildControls() {
     while (QLayoutItem* item = controls_->takeAt(0)) {
-        if (QWidget* w = item->widget())
+        if (QWidget* w = item->widget()) {
+            w->hide();
             w->deleteLater();
+        }
         delete item;
     }
     QWidget* parent = controls_->parentWidget();
@@ -288,6 +313,12 @@ void LibraryHealthView::rebuildControls() {
         break;
     }
     }
+    // Shown now, not with the next turn of the event loop, so a picture taken at once has them.
+    for (int i = 0; i < controls_->count(); ++i)
+        if (QWidget* w = controls_->itemAt(i)->widget())
+            w->setVisible(true);
+    if (layout())
+        layout()->activate();
 }
 
 void LibraryHealthView::rebuildList() {
@@ -308,11 +339,12 @@ void LibraryHealthView::rebuildList() {
         QHBoxLayout* line = nullptr;
         body->addWidget(row(box, line));
         line->addWidget(symbol(empty ? "tray" : "checkmark.seal", color(tint, this), 14, box));
-        line->addWidget(label(empty ? localized("Erfasse zuerst das Plugin-Inventar.")
-                                    : localized("Alles in Ordnung: keine Mehrfachinstallationen, Rosetta-Plugins, "
-                                                "Quarantäne-Markierungen oder Scannerwarnungen."),
-                              calloutFont(), box, &tint),
-                          1);
+        line->addWidget(
+            label(empty ? localized("Erfasse zuerst das Plugin-Inventar.")
+                        : localized("Alles in Ordnung: keine Mehrfachinstallationen, Rosetta-Plugins, "
+                                    "Quarantäne-Markierungen oder Scannerwarnungen."),
+                  calloutFont(), box, &tint),
+            1);
         rows->addWidget(box);
     }
     for (Kind kind : model_->shownKinds())
@@ -324,15 +356,17 @@ void LibraryHealthView::rebuildList() {
 
 QWidget* LibraryHealthView::usageSection(const LibraryHealth::AbletonUsage& usage) {
     QVBoxLayout* body = nullptr;
-    QWidget* box = section(list_, label(localized("Ableton Live · ") + model_->directoryName(), Studio::headline(), this),
-                           body);
+    QWidget* box = section(
+        list_, label(localized("Ableton Live · ") + model_->directoryName(), Studio::headline(), this), body);
     body->addWidget(label(LibraryHealthViewModel::countersLine(usage), calloutFont(), box));
     if (usage.partial >= 1)
-        body->addWidget(label(QString::number(usage.partial) + localized(" Sets mit unvollständigen Einträgen"),
-                              calloutFont(), box));
+        body->addWidget(
+            label(QString::number(usage.partial) + localized(" Sets mit unvollständigen Einträgen"),
+                  calloutFont(), box));
     if (usage.reachedLimit)
-        body->addWidget(label(localized("Das Leselimit wurde erreicht. Der Bericht erfasst einen Teil des Ordners."),
-                              calloutFont(), box));
+        body->addWidget(
+            label(localized("Das Leselimit wurde erreicht. Der Bericht erfasst einen Teil des Ordners."),
+                  calloutFont(), box));
     if (usage.entries.empty())
         body->addWidget(label(localized("Keine lesbaren Plugin-Referenzen gefunden."), calloutFont(), box));
     for (PPI::Status status : PPI::allStatuses()) {
@@ -342,15 +376,18 @@ QWidget* LibraryHealthView::usageSection(const LibraryHealth::AbletonUsage& usag
                 entries.push_back(&e);
         if (entries.empty())
             continue;
-        body->addWidget(label(localized(PPI::title(status)) + QStringLiteral(" · ") + QString::number(entries.size()),
-                              Studio::headline(), box));
+        body->addWidget(
+            label(localized(PPI::title(status)) + QStringLiteral(" · ") + QString::number(entries.size()),
+                  Studio::headline(), box));
         for (const auto* e : entries) {
             QHBoxLayout* line = nullptr;
             body->addWidget(row(box, line));
             line->addWidget(label(QString::fromStdString(e->requirement.reference.name), calloutFont(), box));
-            line->addWidget(new FormatLabel(QString::fromStdString(PPI::rawValue(e->requirement.reference.format)), box));
+            line->addWidget(
+                new FormatLabel(QString::fromStdString(PPI::rawValue(e->requirement.reference.format)), box));
             line->addStretch(1);
-            line->addWidget(label(QString::number(e->sets) + localized(" Sets"), calloutFont(), box, &Studio::muted));
+            line->addWidget(
+                label(QString::number(e->sets) + localized(" Sets"), calloutFont(), box, &Studio::muted));
         }
     }
     return box;
@@ -361,9 +398,10 @@ QWidget* LibraryHealthView::kindSection(Kind kind) {
     QHBoxLayout* heading = nullptr;
     QWidget* head = row(list_, heading, 6);
     heading->addWidget(symbol(Finding::symbol(kind), palette().color(QPalette::WindowText), 14, head));
-    heading->addWidget(label(localized(Finding::rawValue(kind)) + QStringLiteral(" · ") + QString::number(findings.size()),
-                             Studio::headline(), head),
-                       1);
+    heading->addWidget(
+        label(localized(Finding::rawValue(kind)) + QStringLiteral(" · ") + QString::number(findings.size()),
+              Studio::headline(), head),
+        1);
     QVBoxLayout* body = nullptr;
     QWidget* box = section(list_, head, body);
     body->addWidget(label(localized(Finding::advice(kind)), calloutFont(), box, &Studio::muted));
@@ -407,6 +445,7 @@ QWidget* LibraryHealthView::pathLine(const std::string& path) {
     reveal->setCursor(Qt::PointingHandCursor);
     QPalette palette = reveal->palette();
     palette.setColor(QPalette::ButtonText, color(Studio::accent, this));
+    palette.setColor(QPalette::Disabled, QPalette::ButtonText, color(Studio::muted, this, 0.6));
     reveal->setPalette(palette);
     std::error_code error;
     reveal->setEnabled(fs::exists(fs::path(path), error));

@@ -37,6 +37,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    static int contentHeight();
     LibraryHealthViewModel::Kind kind_;
     int count_ = 0;
     QString number_;

@@ -18,16 +18,18 @@ using Health = LibraryHealth;
 
 namespace {
 
-const char* const unreachableFolder =
-    "Der gespeicherte Ordner ist gerade nicht erreichbar. Verbinde das Laufwerk oder wähle den Ordner erneut.";
+const char* const unreachableFolder = "Der gespeicherte Ordner ist gerade nicht erreichbar. Verbinde das "
+                                      "Laufwerk oder wähle den Ordner erneut.";
 const char* const unreadableFolder = "Der Ableton-Ordner konnte nicht gelesen werden.";
 
-QCoro::Task<> inspectInBackground(QPointer<LibraryHealthViewModel> model, std::uint64_t generation,
-                                  std::vector<Plugin> plugins,
-                                  std::function<std::vector<Health::Finding>(const std::vector<Plugin>&)> inspect,
-                                  std::function<void(std::uint64_t, std::vector<Health::Finding>)> apply) {
+QCoro::Task<>
+inspectInBackground(QPointer<LibraryHealthViewModel> model, std::uint64_t generation,
+                    std::vector<Plugin> plugins,
+                    std::function<std::vector<Health::Finding>(const std::vector<Plugin>&)> inspect,
+                    std::function<void(std::uint64_t, std::vector<Health::Finding>)> apply) {
     // The future first, then the wait: temporaries inside a co_await expression are not safe here.
-    auto future = inBackground([plugins = std::move(plugins), inspect = std::move(inspect)] { return inspect(plugins); });
+    auto future = inBackground(
+        [plugins = std::move(plugins), inspect = std::move(inspect)] { return inspect(plugins); });
     auto findings = co_await future;
     if (model)
         apply(generation, std::move(findings));
@@ -67,7 +69,8 @@ LibraryHealthViewModel::LibraryHealthViewModel(Store& store, QSettings& preferen
     if (!services_.scanAbletonFolder)
         services_.scanAbletonFolder = [](const fs::path& folder, const std::vector<Plugin>& installed,
                                          const std::vector<Plugin>& disabled,
-                                         const std::optional<Health::AbletonCache>& previous, std::stop_token stop) {
+                                         const std::optional<Health::AbletonCache>& previous,
+                                         std::stop_token stop) {
             return Health::scanAbletonFolder(folder, installed, disabled, previous, stop);
         };
 }
@@ -128,7 +131,9 @@ std::vector<LibraryHealthViewModel::Kind> LibraryHealthViewModel::shownKinds() c
     return out;
 }
 
-bool LibraryHealthViewModel::libraryIsEmpty() const { return store_.document().library().plugins.empty(); }
+bool LibraryHealthViewModel::libraryIsEmpty() const {
+    return store_.document().library().plugins.empty();
+}
 
 void LibraryHealthViewModel::pressTile(Kind kind) {
     if (!tileEnabled(kind))
@@ -145,7 +150,9 @@ void LibraryHealthViewModel::pressTile(Kind kind) {
     emit changed();
 }
 
-bool LibraryHealthViewModel::tileEnabled(Kind kind) const { return count(kind) > 0 || focus_ == kind; }
+bool LibraryHealthViewModel::tileEnabled(Kind kind) const {
+    return count(kind) > 0 || focus_ == kind;
+}
 
 QString LibraryHealthViewModel::tileNumber(Kind kind) const {
     return checking_ ? QStringLiteral("…") : QString::number(count(kind));
@@ -165,7 +172,9 @@ QString LibraryHealthViewModel::lastFolderName() const {
     return preferences_.value(QLatin1String(folderNameKey)).toString();
 }
 
-fs::path LibraryHealthViewModel::cacheFile() const { return store_.document().directory() / cacheFileName; }
+fs::path LibraryHealthViewModel::cacheFile() const {
+    return store_.document().directory() / cacheFileName;
+}
 
 void LibraryHealthViewModel::start(const fs::path& folder, bool full) {
     if (stop_)
@@ -177,7 +186,8 @@ void LibraryHealthViewModel::start(const fs::path& folder, bool full) {
     // This desktop has no bookmarks: the folder's own path stands for one.
     if (!folder.empty()) {
         preferences_.setValue(QLatin1String(bookmarkKey), QByteArray::fromStdString(folder.string()));
-        preferences_.setValue(QLatin1String(folderNameKey), QString::fromStdString(folder.filename().string()));
+        preferences_.setValue(QLatin1String(folderNameKey),
+                              QString::fromStdString(folder.filename().string()));
     }
     runFolderName_ = QString::fromStdString(folder.filename().string());
     error_.clear();
@@ -212,8 +222,9 @@ void LibraryHealthViewModel::start(const fs::path& folder, bool full) {
         }
     };
     auto future = inBackground(std::move(work));
-    awaitScan(this, std::move(future),
-              [this, run](ScanOutcome outcome) { finishScan(run, std::move(outcome.run), outcome.cancelled); });
+    awaitScan(this, std::move(future), [this, run](ScanOutcome outcome) {
+        finishScan(run, std::move(outcome.run), outcome.cancelled);
+    });
 }
 
 void LibraryHealthViewModel::finishScan(std::uint64_t run, std::optional<Health::AbletonRun> result,

@@ -32,13 +32,14 @@ public:
     // The inspection and the set scan; tests may hand in slower or failing ones.
     struct Services {
         std::function<std::vector<LibraryHealth::Finding>(const std::vector<Plugin>&)> inspect;
-        std::function<LibraryHealth::AbletonRun(const std::filesystem::path&, const std::vector<Plugin>&,
-                                                const std::vector<Plugin>&,
-                                                const std::optional<LibraryHealth::AbletonCache>&, std::stop_token)>
+        std::function<LibraryHealth::AbletonRun(
+            const std::filesystem::path&, const std::vector<Plugin>&, const std::vector<Plugin>&,
+            const std::optional<LibraryHealth::AbletonCache>&, std::stop_token)>
             scanAbletonFolder;
     };
 
-    LibraryHealthViewModel(Store& store, QSettings& preferences, Services services = {}, QObject* parent = nullptr);
+    LibraryHealthViewModel(Store& store, QSettings& preferences, Services services = {},
+                           QObject* parent = nullptr);
     // A running set check ends with the window's content.
     ~LibraryHealthViewModel() override;
 

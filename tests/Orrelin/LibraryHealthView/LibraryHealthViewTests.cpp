@@ -95,7 +95,9 @@ protected:
     Library troubledLibrary() {
         const fs::path root = env.home / "Plug-Ins";
         const auto bundle = [&](const std::string& relative) {
-            return bundles::writeFile(root / relative / "Contents/Info.plist", "x").parent_path().parent_path();
+            return bundles::writeFile(root / relative / "Contents/Info.plist", "x")
+                .parent_path()
+                .parent_path();
         };
         Library library;
         library.plugins = {
@@ -104,7 +106,8 @@ protected:
                     at(bundle("Old/VST3/Echo.vst3"), PluginFormat::vst3, {"arm64"}, "com.acme.echo"),
                     at(bundle("VST/Echo.vst"), PluginFormat::vst)}),
             plugin("Bolt", "Synth 9", {at(bundle("VST3/Synth 9.vst3"), PluginFormat::vst3, {"x86_64"})}),
-            plugin("Bolt", "Synth 10", {at(bundle("VST3/Synth 10.vst3"), PluginFormat::vst3, {"x86_64", "i386"})}),
+            plugin("Bolt", "Synth 10",
+                   {at(bundle("VST3/Synth 10.vst3"), PluginFormat::vst3, {"x86_64", "i386"})}),
             plugin("Cyan", "Gone", {at(root / "Components/Gone.component", PluginFormat::au, {"x86_64"})}),
             plugin("Dune", "Fresh", {at(bundle("Components/Fresh.component"), PluginFormat::au)}),
             plugin("Eden", "Bare", {at(bundle("VST3/Bare.vst3"), PluginFormat::vst3)}),
@@ -112,14 +115,15 @@ protected:
         library.plugins.back().installations[0].warning = "Metadaten fehlen oder sind nicht lesbar";
         const std::string mark = "0081;65f1a2b3;Safari;";
         const fs::path fresh = root / "Components/Fresh.component";
-        EXPECT_EQ(::setxattr(fresh.c_str(), LibraryHealth::quarantineAttribute, mark.data(), mark.size(), 0), 0);
+        EXPECT_EQ(::setxattr(fresh.c_str(), LibraryHealth::quarantineAttribute, mark.data(), mark.size(), 0),
+                  0);
         return library;
     }
 
     void save(QWidget& window, const QString& name, const QStringList& texts) {
-        EXPECT_TRUE(saveScreenshot(window, screenshotFolder() + QStringLiteral("/library-health-") + name +
-                                               QStringLiteral(".png"),
-                                   texts));
+        EXPECT_TRUE(saveScreenshot(
+            window, screenshotFolder() + QStringLiteral("/library-health-") + name + QStringLiteral(".png"),
+            texts));
     }
 
     AppHome env;
@@ -132,8 +136,11 @@ TEST_F(LibraryHealthWindowTest, CountsTheFindingsPerKindAndNarrowsTheListToOne) 
     start(troubledLibrary());
     LibraryHealthView& view = open();
     Model& model = view.model();
-    const std::vector<std::pair<Kind, int>> counts{
-        {Kind::duplicate, 1}, {Kind::intelOnly, 3}, {Kind::quarantined, 1}, {Kind::legacyVST2, 1}, {Kind::warning, 1}};
+    const std::vector<std::pair<Kind, int>> counts{{Kind::duplicate, 1},
+                                                   {Kind::intelOnly, 3},
+                                                   {Kind::quarantined, 1},
+                                                   {Kind::legacyVST2, 1},
+                                                   {Kind::warning, 1}};
     for (const auto& [kind, n] : counts) {
         EXPECT_EQ(view.tile(kind)->number(), QString::number(n));
         EXPECT_TRUE(view.tile(kind)->isEnabled());
@@ -207,12 +214,14 @@ TEST_F(LibraryHealthWindowTest, AnEmptyLibraryAndALibraryWithoutFindings) {
     save(*app->libraryHealthWindow(), "empty", {QString::fromUtf8("Erfasse zuerst das Plugin-Inventar.")});
 
     Library fine;
-    fine.plugins = {plugin("Acme", "Fine", {at("/Library/Audio/Plug-Ins/VST3/Fine.vst3", PluginFormat::vst3)})};
+    fine.plugins = {
+        plugin("Acme", "Fine", {at("/Library/Audio/Plug-Ins/VST3/Fine.vst3", PluginFormat::vst3)})};
     app->store().document().setLibrary(fine);
     ASSERT_TRUE(waitUntil([&] { return !view.model().checking(); }));
     const QStringList texts = shownTexts(view);
-    EXPECT_TRUE(texts.contains(QString::fromUtf8("Alles in Ordnung: keine Mehrfachinstallationen, Rosetta-Plugins, "
-                                                 "Quarantäne-Markierungen oder Scannerwarnungen.")));
+    EXPECT_TRUE(
+        texts.contains(QString::fromUtf8("Alles in Ordnung: keine Mehrfachinstallationen, Rosetta-Plugins, "
+                                         "Quarantäne-Markierungen oder Scannerwarnungen.")));
     EXPECT_TRUE(texts.contains(QStringLiteral("Installationen")));
 }
 
@@ -279,7 +288,8 @@ std::string vst(const std::string& name) {
 
 TEST_F(LibraryHealthWindowTest, ChecksAFolderOfLiveSetsAndKeepsItsCache) {
     Library library;
-    library.plugins = {plugin("Acme", "Echo", {at("/Library/Audio/Plug-Ins/VST/Echo.vst", PluginFormat::vst)})};
+    library.plugins = {
+        plugin("Acme", "Echo", {at("/Library/Audio/Plug-Ins/VST/Echo.vst", PluginFormat::vst)})};
     start(library);
     const fs::path sets = env.home / "Live Sets";
     const std::string echo = liveSet(vst("Echo") + vst("Lost Synth"));
@@ -314,7 +324,8 @@ TEST_F(LibraryHealthWindowTest, ChecksAFolderOfLiveSetsAndKeepsItsCache) {
     model.recheck(false);
     ASSERT_TRUE(waitUntil([&] { return !model.scanning(); }));
     EXPECT_EQ(model.usage()->reused, 2);
-    EXPECT_TRUE(shownTexts(view).contains(QString::fromUtf8("2 Sets geprüft · 2 unverändert · 1 nicht lesbar")));
+    EXPECT_TRUE(
+        shownTexts(view).contains(QString::fromUtf8("2 Sets geprüft · 2 unverändert · 1 nicht lesbar")));
     auto* options = view.findChild<QToolButton*>(QStringLiteral("health-folder-options"));
     ASSERT_NE(options, nullptr);
     EXPECT_EQ(options->accessibleName(), QString::fromUtf8("Optionen für den Ableton-Ordner"));
@@ -336,8 +347,9 @@ TEST_F(LibraryHealthWindowTest, ChecksAFolderOfLiveSetsAndKeepsItsCache) {
     fs::rename(sets, env.home / "Moved");
     model.recheck(false);
     EXPECT_FALSE(model.scanning());
-    EXPECT_EQ(model.error(), QString::fromUtf8("Der gespeicherte Ordner ist gerade nicht erreichbar. Verbinde das "
-                                               "Laufwerk oder wähle den Ordner erneut."));
+    EXPECT_EQ(model.error(),
+              QString::fromUtf8("Der gespeicherte Ordner ist gerade nicht erreichbar. Verbinde das "
+                                "Laufwerk oder wähle den Ordner erneut."));
     EXPECT_TRUE(shownTexts(view).contains(model.error()));
     model.start(env.home / "Nowhere", false);
     ASSERT_TRUE(waitUntil([&] { return !model.scanning(); }));
@@ -352,20 +364,19 @@ TEST_F(LibraryHealthWindowTest, ACancelledCheckWritesNoCacheAndKeepsTheLastResul
     bundles::writeFile(sets / "One.als", liveSet(vst("Echo")));
     std::atomic<bool> entered{false};
     LibraryHealthView::Services services;
-    services.model.scanAbletonFolder = [&](const fs::path& folder, const std::vector<Plugin>& installed,
-                                           const std::vector<Plugin>& disabled,
-                                           const std::optional<LibraryHealth::AbletonCache>& previous,
-                                           std::stop_token stop) {
-        auto run = LibraryHealth::scanAbletonFolder(folder, installed, disabled, previous, stop);
-        if (folder.filename() == "Slow") {
-            entered = true;
-            // Stands for a set that takes long to read: the scan looks at its stop token next.
-            while (!stop.stop_requested())
-                std::this_thread::yield();
-            throw platform::Cancelled();
-        }
-        return run;
-    };
+    services.model.scanAbletonFolder =
+        [&](const fs::path& folder, const std::vector<Plugin>& installed, const std::vector<Plugin>& disabled,
+            const std::optional<LibraryHealth::AbletonCache>& previous, std::stop_token stop) {
+            auto run = LibraryHealth::scanAbletonFolder(folder, installed, disabled, previous, stop);
+            if (folder.filename() == "Slow") {
+                entered = true;
+                // Stands for a set that takes long to read: the scan looks at its stop token next.
+                while (!stop.stop_requested())
+                    std::this_thread::yield();
+                throw platform::Cancelled();
+            }
+            return run;
+        };
     LibraryHealthView view(app->store(), env.settings, env.simulated.fileViewer, std::move(services));
     view.show();
     Model& model = view.model();
