@@ -17,6 +17,7 @@
 #include "Orrelin/ConnectionView/ConnectionView.h"
 #include "Orrelin/Insert/DAWHostInsertBridge.h"
 #include "Orrelin/Insert/DAWInsertController.h"
+#include "Orrelin/LibraryHealthView/LibraryHealthView.h"
 #include "Orrelin/MacInventoryView/MacInventoryExportButton.h"
 #include "Orrelin/MacInventoryView/MacInventorySession.h"
 #include "Orrelin/MacInventoryView/MacInventoryView.h"
@@ -29,7 +30,6 @@
 #include "Orrelin/Store/StoreLocations.h"
 #include "Orrelin/Store/UIRequests.h"
 #include "Orrelin/StyleKit/Localized.h"
-#include "Orrelin/StyleKit/PendingFeatureNote.h"
 #include "Orrelin/StyleKit/Studio.h"
 #include "Orrelin/StyleKit/StudioAppearance.h"
 #include "Orrelin/StyleKit/StudioControlStyle.h"
@@ -467,9 +467,12 @@ void OrrelinApp::openWindow(std::string_view id) {
     } else if (id == libraryHealthID) {
         if (!health_) {
             health_ = new SceneWindow(localized("Kompatibilität & Aufräumen"));
-            // Until the library health view is built, the window says what it will hold.
-            health_->setContent(new PendingFeatureNote(PendingFeatureNote::libraryHealth()));
             health_->resize(840, 640);
+            // Closing the window ends its state and a running set check; the next opening starts anew.
+            connect(health_, &SceneWindow::closed, this, [this] { health_->setContent(nullptr); });
+        }
+        if (!health_->content()) {
+            health_->setContent(new LibraryHealthView(*store_, preferences_, platform_.fileViewer));
             StudioAppearance::apply(health_, platform_.systemAppearance);
         }
         bringForward(health_);
