@@ -41,7 +41,8 @@ class Run {
 public:
     Run(const Plugin& plugin, std::string_view website, bool imagesOnly, ResearchSession* session,
         const WebAccess& access, std::stop_token stop)
-        : plugin_(plugin), imagesOnly_(imagesOnly), session_(session), access_(access), stop_(std::move(stop)) {
+        : plugin_(plugin), imagesOnly_(imagesOnly), session_(session), access_(access),
+          stop_(std::move(stop)) {
         researchName_ = ArtworkLookup::researchName(plugin);
         namedPlugin_ = plugin;
         namedPlugin_.name = researchName_;
@@ -136,8 +137,8 @@ private:
     bool discoverCatalogue() {
         if (homepage_) {
             try {
-                for (URL& url : ProductPageDiscovery::discoverProductPages(*homepage_, researchName_, session_,
-                                                                           access_, stop_))
+                for (URL& url : ProductPageDiscovery::discoverProductPages(*homepage_, researchName_,
+                                                                           session_, access_, stop_))
                     queue_.push_back(std::move(url));
             } catch (const platform::Cancelled&) {
                 throw;
@@ -150,8 +151,8 @@ private:
         discoveryTried_ = true;
         if (!queue_.empty())
             return true;
-        if (homepage_ && std::find(checkedPages_.begin(), checkedPages_.end(), homepage_->text) ==
-                             checkedPages_.end())
+        if (homepage_ &&
+            std::find(checkedPages_.begin(), checkedPages_.end(), homepage_->text) == checkedPages_.end())
             checkedPages_.push_back(homepage_->text);
         return false;
     }
@@ -194,8 +195,8 @@ private:
     bool complete() const {
         if (imagesOnly_)
             return hasUsablePicture();
-        const PluginDetails details =
-            PublicMetadata::applying(products_, PluginDetails(), plugin_, currentDate(), PublicMetadataScope::all);
+        const PluginDetails details = PublicMetadata::applying(products_, PluginDetails(), plugin_,
+                                                               currentDate(), PublicMetadataScope::all);
         const bool priced =
             details.publicPriceLabel() || details.manufacturerCollection() || plugin_.includedIn.has_value();
         const bool described = details.productSummary && !details.productSummary->empty();
@@ -210,8 +211,8 @@ private:
             pages = previousPages_;
         } else if (previousProducts_.empty()) {
             try {
-                pages = ProductPageDiscovery::discoverProductPages(*homepage_, *previousName_, session_, access_,
-                                                                   stop_);
+                pages = ProductPageDiscovery::discoverProductPages(*homepage_, *previousName_, session_,
+                                                                   access_, stop_);
             } catch (const platform::Cancelled&) {
                 throw;
             } catch (const std::exception&) {

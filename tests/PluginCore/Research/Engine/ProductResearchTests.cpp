@@ -84,7 +84,8 @@ TEST_F(Research, FindsTheProductPageThroughTheCatalogueAndFoldsItFillOnly) {
     const Date now = Date::fromSecondsSinceReference(800'000'000);
     PluginDetails held;
     held.website = "https://mine.example/comp";
-    const PluginDetails folded = PublicMetadata::applying(result.products, held, p, now, PublicMetadataScope::all);
+    const PluginDetails folded =
+        PublicMetadata::applying(result.products, held, p, now, PublicMetadataScope::all);
     ASSERT_TRUE(folded.quote.has_value());
     EXPECT_EQ(folded.quote->money, *Money::parse("49", "USD"));
     EXPECT_EQ(folded.productSummary, description);
@@ -103,7 +104,7 @@ TEST_F(Research, TheBudgetCountsForeignAndFailedAddresses) {
     // The start page names the product on more pages than the budget allows: one is redirected to
     // another host, two are missing, none has what the run needs.
     const std::vector<std::string> paths{"/p/comp-a", "/p/comp-missing", "/p/comp-moved", "/p/comp-gone",
-                                         "/p/comp-b", "/p/comp-c", "/p/comp-d", "/p/comp-e"};
+                                         "/p/comp-b", "/p/comp-c",       "/p/comp-d",     "/p/comp-e"};
     std::string links;
     for (const std::string& path : paths)
         links += "<a href=\"" + path + "\">Comp</a>";
@@ -148,11 +149,12 @@ TEST_F(Research, WithoutAPictureThePredecessorsPageGivesOne) {
     EXPECT_TRUE(last.isPreviousVersionArtwork);
     EXPECT_EQ(last.imageURL, server.address("/images/comp-2-screenshot.png"));
     EXPECT_FALSE(last.price.has_value());
-    EXPECT_NE(std::find(result.checkedPages.begin(), result.checkedPages.end(), server.address("/plugins/comp-2")),
-              result.checkedPages.end());
+    EXPECT_NE(
+        std::find(result.checkedPages.begin(), result.checkedPages.end(), server.address("/plugins/comp-2")),
+        result.checkedPages.end());
     // The predecessor's price is never the product's.
-    const PluginDetails folded = PublicMetadata::applying(result.products, PluginDetails(), p,
-                                                          Date::fromSecondsSinceReference(0), PublicMetadataScope::all);
+    const PluginDetails folded = PublicMetadata::applying(
+        result.products, PluginDetails(), p, Date::fromSecondsSinceReference(0), PublicMetadataScope::all);
     ASSERT_TRUE(folded.quote.has_value());
     EXPECT_EQ(folded.quote->money, *Money::parse("49.00", "USD"));
 }
