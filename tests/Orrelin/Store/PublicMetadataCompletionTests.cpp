@@ -90,7 +90,8 @@ protected:
         services.research = [this](const Plugin& plugin, const std::string& website, bool imagesOnly,
                                    ResearchSession* session, std::stop_token stop) {
             ++researched;
-            return ProductResearch::lookup(plugin, website, imagesOnly, session, server.access(), std::move(stop));
+            return ProductResearch::lookup(plugin, website, imagesOnly, session, server.access(),
+                                           std::move(stop));
         };
         services.makeOverviewArtworkSession = [this] {
             return std::make_shared<ArtworkFallbackSession>(server.access());
@@ -158,12 +159,13 @@ TEST_F(ProductOverview, ItsConditionsKeepItFromRunning) {
         {"everything allows it", [](QSettings&, Library&, Plugin&) {}, true},
         {"a text in the setting leaves it on",
          [](QSettings& q, Library&, Plugin&) { q.setValue("automaticProductOverview", "yes"); }, true},
-        {"switched off", [](QSettings& q, Library&, Plugin&) { q.setValue("automaticProductOverview", false); },
-         false},
+        {"switched off",
+         [](QSettings& q, Library&, Plugin&) { q.setValue("automaticProductOverview", false); }, false},
         {"a default scan that stays offline",
          [](QSettings& q, Library&, Plugin&) {
-             q.setValue("defaultScanOptions", QString::fromStdString(json::write(
-                                                  ScanOptions(ScanMode::plugins).toJson(), json::Style::compact)));
+             q.setValue("defaultScanOptions",
+                        QString::fromStdString(
+                            json::write(ScanOptions(ScanMode::plugins).toJson(), json::Style::compact)));
          },
          false},
         {"hidden",
@@ -224,8 +226,8 @@ TEST_F(ProductOverview, ACancelledOrFailedRunAndOneHiddenMeanwhile) {
         changed.wait(lock, [&] { return release || stop.stop_requested(); });
         if (stop.stop_requested())
             throw platform::Cancelled();
-        WebProduct product("Comp 3", Money::parse("49", "USD"), std::nullopt, "https://shop.qel-test.example/comp",
-                           description, false);
+        WebProduct product("Comp 3", Money::parse("49", "USD"), std::nullopt,
+                           "https://shop.qel-test.example/comp", description, false);
         return ProductResearchResult{{product}, {}, {}, 0};
     };
     auto wake = [&] {
@@ -284,8 +286,8 @@ TEST_F(ProductOverview, TheLookupRunFoldsAndKeepsItsReport) {
     // The value and price section: pictures and prices, so texts and prices are folded in.
     s.startLookup({comp}, true, true, false);
     ASSERT_TRUE(runUntil([&] { return !s.research().lookingUp(); }));
-    EXPECT_EQ(s.notices().status(),
-              "Fertig · 0 Bilder gespeichert · 1 zur Prüfung · 0 ohne Herstellerquelle · 0 ohne Treffer · 0 Fehler");
+    EXPECT_EQ(s.notices().status(), "Fertig · 0 Bilder gespeichert · 1 zur Prüfung · 0 ohne Herstellerquelle "
+                                    "· 0 ohne Treffer · 0 Fehler");
     EXPECT_EQ(s.document().details(comp.id).productSummary, description);
     ASSERT_TRUE(s.research().imageLookupReport().has_value());
     const fs::path file = folder / "last-image-lookup.json";
@@ -310,16 +312,15 @@ TEST_F(ProductOverview, TheCompletionSelectsTheIncompleteAndRecordsTheirDates) {
     library.details[complete.id] = described;
     writeLibrary(library);
 
-    const double now = Date::fromSecondsSince1970(std::chrono::duration<double>(
-                                                      clock.wallNow().time_since_epoch())
-                                                      .count())
-                           .secondsSinceReference;
+    const double now =
+        Date::fromSecondsSince1970(std::chrono::duration<double>(clock.wallNow().time_since_epoch()).count())
+            .secondsSinceReference;
     fs::create_directories(folder);
-    files::writeAtomically(folder / Store::researchDatesFileName,
-                           json::write(json::Value(json::Object{{recent.id, now - 604'800},
-                                                                {due.id, now - 604'801},
-                                                                {"gone", 1.0}}),
-                                       json::Style::compact));
+    files::writeAtomically(
+        folder / Store::researchDatesFileName,
+        json::write(
+            json::Value(json::Object{{recent.id, now - 604'800}, {due.id, now - 604'801}, {"gone", 1.0}}),
+            json::Style::compact));
     std::vector<LookupRequest> requests;
     services.performLookup = [&](Store& target, LookupRequest request, std::stop_token) -> QCoro::Task<> {
         requests.push_back(request);

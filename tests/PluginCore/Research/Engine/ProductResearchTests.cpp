@@ -175,3 +175,26 @@ TEST_F(Research, ACancelledRunThrowsAndAnEmptyPlanRequestsNothing) {
     EXPECT_EQ(result.failureCount, 0);
     EXPECT_EQ(result.notes.size(), 1U); // the installed version
 }
+
+TEST_F(Research, PicturesAloneEndTheRunOnlyWhenOnlyPicturesAreAsked) {
+    // A page with price and picture but no description, linking to more pages of the product.
+    const std::string page =
+        "<html><head><title>Comp 3 | Acme</title><meta property=\"og:title\" "
+        "content=\"Comp 3\"><meta property=\"og:image\" content=\"/images/comp-3-screenshot.png\">"
+        "<script type=\"application/ld+json\">{\"@type\":\"Product\",\"name\":\"Comp 3\","
+        "\"offers\":{\"@type\":\"Offer\",\"price\":\"49.00\",\"priceCurrency\":\"USD\"}}"
+        "</script></head><body><h1>Comp 3</h1><a href=\"/p/comp-3-more\">Comp 3</a></body></html>";
+    server.put(shop, "/p/comp-3/index.html", page);
+    server.put(shop, "/p/comp-3-more/index.html", "<html><body><p>Nothing.</p></body></html>");
+    Plugin p = plugin();
+    p.name = "Comp";
+
+    const ProductResearchResult pictures = run(p, server.address("/p/comp-3"), true);
+    EXPECT_EQ(pictures.checkedPages, std::vector<std::string>{server.address("/p/comp-3")});
+
+    const ProductResearchResult everything = run(p, server.address("/p/comp-3"), false);
+    EXPECT_GT(everything.checkedPages.size(), 1U);
+    EXPECT_NE(std::find(everything.checkedPages.begin(), everything.checkedPages.end(),
+                        server.address("/p/comp-3-more")),
+              everything.checkedPages.end());
+}
