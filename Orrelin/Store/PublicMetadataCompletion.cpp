@@ -110,12 +110,14 @@ bool Store::publicDataComplete(const Plugin& plugin, const PluginDetails& detail
 }
 
 bool Store::sameCover(const PluginDetails& a, const PluginDetails& b) {
-    return a.imageFile == b.imageFile && a.imageSource == b.imageSource && a.imagePageSource == b.imagePageSource;
+    return a.imageFile == b.imageFile && a.imageSource == b.imageSource &&
+           a.imagePageSource == b.imagePageSource;
 }
 
 // --- The completion after a capture batch ---
 
-QCoro::Task<> Store::completePublicMetadata(std::optional<std::set<std::string>> pluginIDs, std::stop_token stop) {
+QCoro::Task<> Store::completePublicMetadata(std::optional<std::set<std::string>> pluginIDs,
+                                            std::stop_token stop) {
     if (stop.stop_requested() || scans_->scanning())
         co_return;
     const fs::path file = document_->directory() / researchDatesFileName;
@@ -179,11 +181,11 @@ QCoro::Task<> Store::ensureProductOverview(Plugin plugin, std::stop_token stop) 
     co_await std::move(overview);
 }
 
-QCoro::Task<> Store::ensureProductOverview(Plugin plugin, ResearchOperation research, DownloadOperation download,
-                                           std::stop_token stop) {
+QCoro::Task<> Store::ensureProductOverview(Plugin plugin, ResearchOperation research,
+                                           DownloadOperation download, std::stop_token stop) {
     if (overviewSwitchedOff(preferences_) || !usesWeb(settings_->defaultScanOptions().mode) ||
-        scans_->scanning() || research_->overviewPluginIDs().contains(plugin.id) || plugin.isSystemComponent() ||
-        document_->library().visibility(plugin) != LibraryVisibility::active)
+        scans_->scanning() || research_->overviewPluginIDs().contains(plugin.id) ||
+        plugin.isSystemComponent() || document_->library().visibility(plugin) != LibraryVisibility::active)
         co_return;
     const PluginDetails initial = document_->details(plugin.id);
     if (!needsPicture(initial) && publicDataComplete(plugin, initial))
@@ -198,7 +200,8 @@ QCoro::Task<> Store::ensureProductOverview(Plugin plugin, ResearchOperation rese
             return ProductResearch::lookup(p, website, imagesOnly, session, {}, std::move(token));
         };
     }
-    auto run = runProductOverview(std::move(plugin), std::move(research), std::move(download), std::move(stop));
+    auto run =
+        runProductOverview(std::move(plugin), std::move(research), std::move(download), std::move(stop));
     co_await std::move(run);
 }
 
@@ -273,7 +276,8 @@ QCoro::Task<> Store::runProductOverview(Plugin plugin, ResearchOperation researc
             std::optional<PluginImage> image;
             try {
                 if (download) {
-                    auto downloading = inBackgroundCatching([download, url = *url, stop] { return download(url, stop); });
+                    auto downloading =
+                        inBackgroundCatching([download, url = *url, stop] { return download(url, stop); });
                     BackgroundOutcome<std::string> bytes = co_await std::move(downloading);
                     if (!self)
                         co_return;

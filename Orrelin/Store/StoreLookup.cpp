@@ -68,7 +68,8 @@ QCoro::Task<> Store::performLookup(LookupRequest request, std::stop_token stop) 
     QPointer<Store> self(this);
     std::vector<Plugin> work;
     for (const Plugin& plugin : request.plugins)
-        if (document_->library().visibility(plugin) == LibraryVisibility::active && !plugin.isSystemComponent())
+        if (document_->library().visibility(plugin) == LibraryVisibility::active &&
+            !plugin.isSystemComponent())
             work.push_back(plugin);
     research_->setLookupProgress("Herstellerquellen prüfen …");
     ImageLookupReport started =
@@ -87,11 +88,12 @@ QCoro::Task<> Store::performLookup(LookupRequest request, std::stop_token stop) 
     auto submit = [&] {
         const Plugin& plugin = work[next++];
         // An automatic images-only run leaves a plug-in that shows a picture alone.
-        const bool skip = request.automatic && !needsImage(document_->details(plugin.id), request.refreshImages) &&
+        const bool skip = request.automatic &&
+                          !needsImage(document_->details(plugin.id), request.refreshImages) &&
                           request.imagesOnly.value_or(true);
         running.push_back(inBackgroundCatching(
-            [research, plugin, website = website(plugin), imagesOnly, session, stop, skip]()
-                -> std::optional<ProductResearchResult> {
+            [research, plugin, website = website(plugin), imagesOnly, session, stop,
+             skip]() -> std::optional<ProductResearchResult> {
                 if (skip)
                     return ProductResearchResult{};
                 if (!research)
@@ -145,7 +147,8 @@ QCoro::Task<> Store::performLookup(LookupRequest request, std::stop_token stop) 
                 state = ImageLookupReport::review;
                 message = std::to_string(result.products.size()) + " Vorschläge unter Wert & Bilder.";
             } else {
-                state = result.checkedPages.empty() ? ImageLookupReport::noSource : ImageLookupReport::noMatch;
+                state =
+                    result.checkedPages.empty() ? ImageLookupReport::noSource : ImageLookupReport::noMatch;
                 message = "Keine passenden Produktdaten gefunden.";
             }
         }
