@@ -40,6 +40,7 @@
 #include "PluginCore/Insert/InstalledDAWs.h"
 #include "PluginCore/Model/DAWTarget.h"
 #include "PluginCore/ProjectCheck/ProjectPluginReader.h"
+#include "PluginCore/Research/Engine/ProductResearch.h"
 
 #include <QApplication>
 #include <QLayout>
@@ -255,9 +256,19 @@ void OrrelinApp::main(const platform::Platform& platform, const std::vector<std:
 
 OrrelinApp::Context OrrelinApp::assemble(const platform::Platform& platform, Scheduler& scheduler,
                                          LibraryWriter& writer, QSettings& preferences,
-                                         std::optional<fs::path> directory) {
+                                         std::optional<fs::path> directory, const WebAccess& web) {
     StoreServices services;
     services.scanWalker = std::make_shared<PluginScanWalker>(platform);
+    services.research = [web](const Plugin& plugin, const std::string& website, bool imagesOnly,
+                              ResearchSession* session, std::stop_token stop) {
+        return ProductResearch::lookup(plugin, website, imagesOnly, session, web, std::move(stop));
+    };
+    services.makeResearchSession = [web] { return std::make_shared<ResearchSession>(web); };
+    services.makeOverviewArtworkSession = [web] { return std::make_shared<ArtworkFallbackSession>(web); };
+    // The store's own lookup run over that research; installed, so the research actions offer it.
+    services.performLookup = [](Store& store, LookupRequest request, std::stop_token stop) {
+        return store.performLookup(std::move(request), std::move(stop));
+    };
     services.movePlacementFiles = [move = std::make_shared<PluginPlacementMove>(platform.processes)](
                                       const PluginFilePlacement& placement) { move->run(placement); };
     // Interface captures run the helpers inside the application bundle, one session per window.
