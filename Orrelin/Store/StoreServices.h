@@ -234,7 +234,7 @@ struct StoreServices {
     // The overview's download session, with a fresh research session.
     std::function<std::shared_ptr<ArtworkFallbackSession>()> makeOverviewArtworkSession;
     // Usage records rebuilt from "insert-log.jsonl" in the folder, for a store whose usage file
-    // cannot be read.
+    // cannot be read. Unset, the insert log of the folder is read.
     std::function<std::map<std::string, PluginUsage>(const std::filesystem::path& folder,
                                                      const std::vector<Plugin>& plugins)>
         seedUsage;

@@ -8,8 +8,9 @@ namespace qel::InstallDates {
 std::optional<Date> creationDate(const std::filesystem::path& item) {
     if (item.empty())
         return std::nullopt;
-    struct statx facts{};
-    if (::statx(AT_FDCWD, item.c_str(), AT_SYMLINK_NOFOLLOW | AT_STATX_SYNC_AS_STAT, STATX_BTIME, &facts) != 0)
+    struct statx facts {};
+    if (::statx(AT_FDCWD, item.c_str(), AT_SYMLINK_NOFOLLOW | AT_STATX_SYNC_AS_STAT, STATX_BTIME, &facts) !=
+        0)
         return std::nullopt;
     if (!(facts.stx_mask & STATX_BTIME))
         return std::nullopt;
@@ -21,7 +22,8 @@ std::optional<Date> creationDate(const std::filesystem::path& item) {
 std::optional<Date> earliest(const std::vector<std::string>& paths) {
     std::optional<Date> first;
     for (const auto& path : paths)
-        if (auto date = creationDate(path); date && (!first || date->secondsSinceReference < first->secondsSinceReference))
+        if (auto date = creationDate(path);
+            date && (!first || date->secondsSinceReference < first->secondsSinceReference))
             first = date;
     return first;
 }

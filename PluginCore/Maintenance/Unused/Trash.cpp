@@ -43,7 +43,7 @@ std::string systemReason(int error) {
 void ensureFolder(const fs::path& folder) {
     if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
         throw TrashError("Der Papierkorb konnte nicht angelegt werden. " + systemReason(errno));
-    struct stat facts{};
+    struct stat facts {};
     if (::lstat(folder.c_str(), &facts) != 0 || !S_ISDIR(facts.st_mode))
         throw TrashError("Der Papierkorb ist kein gewöhnlicher Ordner.");
 }
@@ -88,7 +88,7 @@ std::string Trash::info(const fs::path& item, std::chrono::system_clock::time_po
 fs::path Trash::moveToTrash(const fs::path& item, std::chrono::system_clock::time_point now) const {
     if (!item.is_absolute())
         throw TrashError("Der Pfad ist nicht vollständig.");
-    struct stat facts{};
+    struct stat facts {};
     if (::lstat(item.c_str(), &facts) != 0)
         throw TrashError(errno == ENOENT ? "Die Datei ist nicht mehr vorhanden." : systemReason(errno));
     if (S_ISLNK(facts.st_mode))
@@ -102,7 +102,7 @@ fs::path Trash::moveToTrash(const fs::path& item, std::chrono::system_clock::tim
     ensureFolder(filesFolder);
     ensureFolder(infoFolder);
 
-    struct stat trashFacts{};
+    struct stat trashFacts {};
     if (::stat(filesFolder.c_str(), &trashFacts) != 0)
         throw TrashError("Der Papierkorb ist nicht erreichbar. " + systemReason(errno));
     // Only a rename keeps the bundle whole and undoable; across devices it would be a copy.
@@ -119,9 +119,9 @@ fs::path Trash::moveToTrash(const fs::path& item, std::chrono::system_clock::tim
                 continue;
             throw TrashError("Der Papierkorb ist nicht beschreibbar. " + systemReason(errno));
         }
-        const bool written = ::write(fd, description.data(), description.size()) ==
-                                 static_cast<ssize_t>(description.size()) &&
-                             ::fsync(fd) == 0;
+        const bool written =
+            ::write(fd, description.data(), description.size()) == static_cast<ssize_t>(description.size()) &&
+            ::fsync(fd) == 0;
         ::close(fd);
         if (!written) {
             ::unlink(infoFile.c_str());

@@ -18,7 +18,8 @@ namespace fs = std::filesystem;
 namespace {
 
 bool isBundleFolderName(const std::string& lowerExtension) {
-    static const std::set<std::string> extensions{".component", ".vst", ".vst3", ".aaxplugin", ".bundle", ".app"};
+    static const std::set<std::string> extensions{".component", ".vst",    ".vst3",
+                                                  ".aaxplugin", ".bundle", ".app"};
     return extensions.contains(lowerExtension);
 }
 
@@ -32,7 +33,8 @@ std::string identifierName(const std::string& identifier) {
     std::size_t start = 0;
     while (start <= identifier.size()) {
         const auto dot = identifier.find('.', start);
-        const auto piece = identifier.substr(start, dot == std::string::npos ? std::string::npos : dot - start);
+        const auto piece =
+            identifier.substr(start, dot == std::string::npos ? std::string::npos : dot - start);
         if (!piece.empty())
             pieces.push_back(piece);
         if (dot == std::string::npos)
@@ -148,7 +150,7 @@ bool validated(const fs::path& bundle, PluginFormat format, const std::vector<fs
     if (error || resolved != standardised)
         return false;
 
-    struct stat facts{};
+    struct stat facts {};
     if (::lstat(bundle.c_str(), &facts) != 0)
         return false;
     return S_ISDIR(facts.st_mode) && !S_ISLNK(facts.st_mode);
@@ -180,8 +182,8 @@ std::vector<UnusedPluginFile> candidates(const std::vector<Plugin>& plugins, con
             continue;
         const bool plain = std::all_of(group.begin(), group.end(), [format](const auto& pair) {
             const auto& [plugin, installation] = pair;
-            return installation->format() == format && !installation->warning && !plugin->isSystemComponent() &&
-                   !plugin->includedIn;
+            return installation->format() == format && !installation->warning &&
+                   !plugin->isSystemComponent() && !plugin->includedIn;
         });
         if (!plain)
             continue;
@@ -242,9 +244,9 @@ std::vector<std::string> detectWrappers(const std::set<std::string>& names) {
     return found;
 }
 
-Review review(const std::vector<Plugin>& plugins, const std::set<DAWTarget>& daws, const std::vector<fs::path>& roots,
-              const std::vector<fs::path>& applications, const fs::path& wavesDirectory,
-              const Scan& scan) {
+Review review(const std::vector<Plugin>& plugins, const std::set<DAWTarget>& daws,
+              const std::vector<fs::path>& roots, const std::vector<fs::path>& applications,
+              const fs::path& wavesDirectory, const Scan& scan) {
     const WrapperNames names = collectNames(scan, roots, applications, wavesDirectory);
     Review result;
     result.wrappers = detectWrappers(names.names);

@@ -68,8 +68,8 @@ std::vector<std::string> detectWrappers(const std::set<std::string>& names);
 // The scanner walks the roots afresh: what is on disk now counts, not what the library knows.
 Review review(const std::vector<Plugin>& plugins, const std::set<DAWTarget>& daws,
               const std::vector<std::filesystem::path>& roots,
-              const std::vector<std::filesystem::path>& applications, const std::filesystem::path& wavesDirectory,
-              const Scan& scan);
+              const std::vector<std::filesystem::path>& applications,
+              const std::filesystem::path& wavesDirectory, const Scan& scan);
 
 } // namespace UnusedPluginFiles
 

@@ -16,7 +16,7 @@ std::chrono::system_clock::time_point someTime() {
 }
 
 dev_t deviceOf(const fs::path& path) {
-    struct stat facts{};
+    struct stat facts {};
     return ::stat(path.c_str(), &facts) == 0 ? facts.st_dev : 0;
 }
 

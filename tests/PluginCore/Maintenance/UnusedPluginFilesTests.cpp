@@ -35,7 +35,8 @@ Plugin plugin(const std::string& name, std::vector<std::pair<fs::path, PluginFor
     p.manufacturer = "Acme";
     p.id = Plugin::identity(name, "Acme");
     for (const auto& [path, format] : bundles)
-        p.installations.emplace_back(path.string(), format, "1", "com.acme." + name, std::vector<std::string>{});
+        p.installations.emplace_back(path.string(), format, "1", "com.acme." + name,
+                                     std::vector<std::string>{});
     return p;
 }
 
@@ -102,16 +103,22 @@ TEST(UnusedPluginFiles, CandidatesFollowTheDetectedDAWs) {
     const auto comp9 = t.bundle(t.vst3 / "Comp 9.vst3");
     const auto twin = t.bundle(t.vst3 / "Sub/Comp 9.vst3");
     const std::vector<Plugin> plugins{
-        plugin("Echo", {{au, PluginFormat::au}, {vst3, PluginFormat::vst3}, {vst, PluginFormat::vst}, {aax, PluginFormat::aax}}),
-        plugin("Comp", {{comp10, PluginFormat::vst3}, {comp9, PluginFormat::vst3}, {twin, PluginFormat::vst3}}),
+        plugin("Echo", {{au, PluginFormat::au},
+                        {vst3, PluginFormat::vst3},
+                        {vst, PluginFormat::vst},
+                        {aax, PluginFormat::aax}}),
+        plugin("Comp",
+               {{comp10, PluginFormat::vst3}, {comp9, PluginFormat::vst3}, {twin, PluginFormat::vst3}}),
     };
     struct Case {
         std::set<DAWTarget> daws;
         std::vector<std::string> offered;
     } cases[] = {
         {{}, {}},
-        {{DAWTarget::proTools}, {"Comp 9.vst3", "Comp 9.vst3", "Comp 10.vst3", "Echo.component", "Echo.vst", "Echo.vst3"}},
-        {{DAWTarget::logic}, {"Comp 9.vst3", "Comp 9.vst3", "Comp 10.vst3", "Echo.aaxplugin", "Echo.vst", "Echo.vst3"}},
+        {{DAWTarget::proTools},
+         {"Comp 9.vst3", "Comp 9.vst3", "Comp 10.vst3", "Echo.component", "Echo.vst", "Echo.vst3"}},
+        {{DAWTarget::logic},
+         {"Comp 9.vst3", "Comp 9.vst3", "Comp 10.vst3", "Echo.aaxplugin", "Echo.vst", "Echo.vst3"}},
         {{DAWTarget::proTools, DAWTarget::logic, DAWTarget::cubase}, {}},
     };
     for (const auto& c : cases) {
@@ -172,7 +179,8 @@ TEST(UnusedPluginFiles, WrappersAndUnreadableFoldersProtectVST) {
               "<string>com.plogue.bidule</string></dict></plist>");
     fs::create_directories(dir / "Waves/Plug-Ins V15/StudioRack.bundle");
     dir.write("Waves/Plug-Ins V14/Superplugin.bundle", "a plain file is no bundle");
-    const auto collected = UnusedPluginFiles::collectNames(noScan, {}, {dir / "Applications/Host.app"}, dir / "Waves");
+    const auto collected =
+        UnusedPluginFiles::collectNames(noScan, {}, {dir / "Applications/Host.app"}, dir / "Waves");
     EXPECT_TRUE(collected.names.contains("ploguebidule"));
     EXPECT_TRUE(collected.names.contains("host"));
     EXPECT_TRUE(collected.names.contains("studiorack"));
@@ -191,11 +199,12 @@ TEST(UnusedPluginFiles, WrappersAndUnreadableFoldersProtectVST) {
         UnusedPluginFiles::review(plugins, {DAWTarget::proTools}, t.roots, {}, t.dir / "Waves", unreadable);
     EXPECT_TRUE(incomplete.incomplete);
     EXPECT_EQ(names(incomplete.files), std::vector<std::string>{"Echo.component"});
-    const auto withWrapper = UnusedPluginFiles::review(plugins, {DAWTarget::proTools}, t.roots,
-                                                       {dir / "Applications/Host.app"}, t.dir / "Waves", noScan);
+    const auto withWrapper = UnusedPluginFiles::review(
+        plugins, {DAWTarget::proTools}, t.roots, {dir / "Applications/Host.app"}, t.dir / "Waves", noScan);
     EXPECT_EQ(withWrapper.wrappers, std::vector<std::string>{"Plogue Bidule"});
     EXPECT_EQ(names(withWrapper.files), std::vector<std::string>{"Echo.component"});
-    const auto open = UnusedPluginFiles::review(plugins, {DAWTarget::proTools}, t.roots, {}, t.dir / "Waves", noScan);
+    const auto open =
+        UnusedPluginFiles::review(plugins, {DAWTarget::proTools}, t.roots, {}, t.dir / "Waves", noScan);
     EXPECT_FALSE(open.incomplete);
     EXPECT_EQ(names(open.files), (std::vector<std::string>{"Echo.component", "Echo.vst3"}));
 }

@@ -34,17 +34,16 @@ TEST(UsageSeed, CountsOnlyPlainInsertsOfOneKnownPlugin) {
     const Plugin compTwin = plugin("COMP", "Other"); // the same name, case aside
     const Plugin quick = plugin("Quick Verb", "Acme");
     TempDir dir;
-    const auto log = dir.write("insert-log.jsonl",
-                               line("2026-03-01T10:00:00Z", "Insert", "started", "Echo") +
-                                   line("2026-03-01T10:00:02Z", "Insert", "inserted", "echo") + "\n" +
-                                   line("2026-03-02T08:00:00Z", "Insert", "failed", "Echo") +
-                                   line("2026-03-03T08:00:00Z", "Insert", "cancelled", "Echo") +
-                                   line("2026-03-04T08:00:00Z", "Kette", "inserted", "Echo") +
-                                   line("2026-03-04T09:00:00Z", "Insert", "inserted", "Comp") +
-                                   line("2026-03-05T09:00:00Z", "Schnellstarter", "choice", "Quick Verb") +
-                                   line("2026-03-05T10:00:00Z", "Schnellsuche", "ignored", "Quick Verb") +
-                                   line("2026-03-06T10:00:00Z", "Insert", "inserted", "Unknown") +
-                                   "not json\n");
+    const auto log = dir.write(
+        "insert-log.jsonl", line("2026-03-01T10:00:00Z", "Insert", "started", "Echo") +
+                                line("2026-03-01T10:00:02Z", "Insert", "inserted", "echo") + "\n" +
+                                line("2026-03-02T08:00:00Z", "Insert", "failed", "Echo") +
+                                line("2026-03-03T08:00:00Z", "Insert", "cancelled", "Echo") +
+                                line("2026-03-04T08:00:00Z", "Kette", "inserted", "Echo") +
+                                line("2026-03-04T09:00:00Z", "Insert", "inserted", "Comp") +
+                                line("2026-03-05T09:00:00Z", "Schnellstarter", "choice", "Quick Verb") +
+                                line("2026-03-05T10:00:00Z", "Schnellsuche", "ignored", "Quick Verb") +
+                                line("2026-03-06T10:00:00Z", "Insert", "inserted", "Unknown") + "not json\n");
 
     const auto table = UsageSeed::fromInsertLog(log, {echo, comp, compTwin, quick});
     ASSERT_EQ(table.size(), 2u);
@@ -58,8 +57,10 @@ TEST(UsageSeed, CountsOnlyPlainInsertsOfOneKnownPlugin) {
     EXPECT_EQ(q.lastUsed, at("2026-03-05T09:00:00Z"));
 
     EXPECT_TRUE(UsageSeed::fromInsertLog(dir / "missing.jsonl", {echo}).empty());
-    const auto broken = dir.write("broken.jsonl", "\xff\xfe" + line("2026-03-01T10:00:00Z", "Insert", "inserted", "Echo"));
-    EXPECT_TRUE(UsageSeed::fromInsertLog(broken, {echo}).empty()) << "a log that is no UTF-8 text seeds nothing";
+    const auto broken =
+        dir.write("broken.jsonl", "\xff\xfe" + line("2026-03-01T10:00:00Z", "Insert", "inserted", "Echo"));
+    EXPECT_TRUE(UsageSeed::fromInsertLog(broken, {echo}).empty())
+        << "a log that is no UTF-8 text seeds nothing";
 }
 
 TEST(InstallDates, EarliestBirthOfTheBundlesAndNoneWithoutThem) {
@@ -74,8 +75,10 @@ TEST(InstallDates, EarliestBirthOfTheBundlesAndNoneWithoutThem) {
 
     Plugin p;
     p.id = "echo";
-    p.installations.emplace_back((dir / "Echo.vst3").string(), PluginFormat::vst3, "1", "", std::vector<std::string>{});
-    p.installations.emplace_back((dir / "Gone.component").string(), PluginFormat::au, "1", "", std::vector<std::string>{});
+    p.installations.emplace_back((dir / "Echo.vst3").string(), PluginFormat::vst3, "1", "",
+                                 std::vector<std::string>{});
+    p.installations.emplace_back((dir / "Gone.component").string(), PluginFormat::au, "1", "",
+                                 std::vector<std::string>{});
     EXPECT_EQ(InstallDates::of(p), born);
 
     Plugin none;
