@@ -47,7 +47,8 @@ QPushButton* borderless(const QString& title, QWidget* parent) {
 // A row of one archived plug-in; its star shows while the pointer is over it.
 class HoverRow : public QWidget {
 public:
-    HoverRow(Store& store, const Plugin& plugin, QWidget* parent) : QWidget(parent), store_(store), plugin_(plugin) {
+    HoverRow(Store& store, const Plugin& plugin, QWidget* parent)
+        : QWidget(parent), store_(store), plugin_(plugin) {
         setAttribute(Qt::WA_Hover);
         star_ = new QToolButton(this);
         star_->setAutoRaise(true);
@@ -209,8 +210,10 @@ void CleanupView::rebuildRows() {
             line->setContentsMargins(0, 6, 0, 6);
             auto* texts = new QVBoxLayout;
             texts->setSpacing(4);
-            texts->addWidget(makeLabel(QString::fromStdString(plugin.name), Studio::headline(), primary, row));
-            texts->addWidget(makeLabel(CleanupViewModel::productLine(plugin), Studio::caption(), secondary, row));
+            texts->addWidget(
+                makeLabel(QString::fromStdString(plugin.name), Studio::headline(), primary, row));
+            texts->addWidget(
+                makeLabel(CleanupViewModel::productLine(plugin), Studio::caption(), secondary, row));
             if (model_.makerHint(plugin))
                 texts->addWidget(makeLabel(CleanupViewModel::hintText(), Studio::caption(), secondary, row));
             line->addLayout(texts, 1);
@@ -231,8 +234,8 @@ void CleanupView::changeEvent(QEvent* event) {
         const auto scheme = StudioAppearance::scheme(this);
         for (QLabel* label : {title_, explanation_}) {
             QPalette palette = label->palette();
-            palette.setColor(QPalette::WindowText,
-                             label == title_ ? Studio::primaryText.resolve(scheme) : Studio::muted.resolve(scheme));
+            palette.setColor(QPalette::WindowText, label == title_ ? Studio::primaryText.resolve(scheme)
+                                                                   : Studio::muted.resolve(scheme));
             label->setPalette(palette);
         }
     }

@@ -1,22 +1,25 @@
 #include "Orrelin/CleanupView/UnusedPluginFilesView.h"
 
-#include "Orrelin/StyleKit/Studio.h"
-#include "Orrelin/StyleKit/StudioAppearance.h"
-#include "Orrelin/StyleKit/StudioEmptyState.h"
-#include "Orrelin/StyleKit/StudioPrimaryButtonStyle.h"
 #include "Orrelin/Store/BusyStates.h"
 #include "Orrelin/Store/Captures.h"
 #include "Orrelin/Store/Research.h"
 #include "Orrelin/Store/ScanCoordination.h"
 #include "Orrelin/Store/Store.h"
+#include "Orrelin/StyleKit/Studio.h"
+#include "Orrelin/StyleKit/StudioAppearance.h"
+#include "Orrelin/StyleKit/StudioEmptyState.h"
+#include "Orrelin/StyleKit/StudioPrimaryButtonStyle.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QPainter>
+#include <QPainterPath>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
 namespace qel {
@@ -24,6 +27,46 @@ namespace qel {
 namespace {
 
 constexpr int urlRole = Qt::UserRole + 1;
+constexpr int folderRole = Qt::UserRole + 2;
+
+// The bundle's name in the headline font over the folder that holds it, in the caption font.
+class FileRowDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const override {
+        return {option.rect.width(), QFontMetrics(Studio::headline()).height() +
+                                         QFontMetrics(Studio::caption()).height() + 3 + 12};
+    }
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        const auto scheme = StudioAppearance::scheme(option.widget);
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        const QRectF row = QRectF(option.rect).adjusted(0, 1, 0, -1);
+        if (option.state & QStyle::State_Selected) {
+            QPainterPath shape;
+            shape.addRoundedRect(row, 6, 6);
+            painter->fillPath(shape, Studio::accent.resolve(scheme, 0.2));
+        }
+        const QRectF texts = row.adjusted(8, 5, -8, -5);
+        const QFontMetricsF name(Studio::headline());
+        painter->setFont(Studio::headline());
+        painter->setPen(Studio::primaryText.resolve(scheme));
+        painter->drawText(QRectF(texts.left(), texts.top(), texts.width(), name.height()),
+                          Qt::AlignLeft | Qt::AlignVCenter,
+                          name.elidedText(index.data().toString(), Qt::ElideMiddle, texts.width()));
+        const QFontMetricsF folder(Studio::caption());
+        painter->setFont(Studio::caption());
+        painter->setPen(Studio::muted.resolve(scheme));
+        painter->drawText(
+            QRectF(texts.left(), texts.top() + name.height() + 3, texts.width(), folder.height()),
+            Qt::AlignLeft | Qt::AlignVCenter,
+            folder.elidedText(index.data(folderRole).toString(), Qt::ElideMiddle, texts.width()));
+        painter->restore();
+    }
+};
 
 QLabel* line(const QFont& font, QWidget* parent) {
     auto* label = StudioSheet::wrappedLabel(QString(), font, parent);
@@ -39,13 +82,13 @@ UnusedPluginFilesView::UnusedPluginFilesView(Store& store, QSettings& preference
     : StudioSheet(parent),
       model_(std::make_unique<UnusedPluginFilesViewModel>(store, preferences, std::move(services))),
       title_(new QLabel(QString::fromUtf8("Nicht benötigte Plugin-Dateien"), this)),
-      daws_(line(Studio::font(13), this)),
-      hint_(line(Studio::font(12), this)), wrappers_(line(Studio::font(12), this)),
-      incomplete_(line(Studio::font(12), this)),
+      daws_(line(Studio::font(13), this)), hint_(line(Studio::font(12), this)),
+      wrappers_(line(Studio::font(12), this)), incomplete_(line(Studio::font(12), this)),
       keep_(new QCheckBox(QString::fromUtf8("VST und VST3 auch ohne erkannten Wrapper behalten"), this)),
       main_(new QStackedWidget(this)),
       progress_(new QLabel(QString::fromUtf8("Installierte Plugin-Wrapper prüfen …"), main_)),
-      empty_(new StudioEmptyState(QString::fromUtf8("Keine Dateien zur Auswahl"), "externaldrive", QString(), main_)),
+      empty_(new StudioEmptyState(QString::fromUtf8("Keine Dateien zur Auswahl"), "externaldrive", QString(),
+                                  main_)),
       list_(new QListWidget(main_)), message_(line(Studio::font(12), this)),
       close_(new QPushButton(QString::fromUtf8("Schliessen"), this)),
       trash_(new StudioPrimaryButton(QString::fromUtf8("In den Papierkorb …"), this)) {
@@ -70,6 +113,8 @@ UnusedPluginFilesView::UnusedPluginFilesView(Store& store, QSettings& preference
     list_->setSelectionMode(QAbstractItemView::ExtendedSelection);
     list_->setFrameShape(QFrame::NoFrame);
     list_->setAlternatingRowColors(false);
+    list_->setItemDelegate(new FileRowDelegate(list_));
+    list_->viewport()->setAutoFillBackground(false);
     main_->addWidget(progress_);
     main_->addWidget(empty_);
     main_->addWidget(list_);
@@ -147,8 +192,8 @@ void UnusedPluginFilesView::refresh() {
     list_->clear();
     for (const auto& file : files) {
         const QString url = QString::fromStdString(file.url.string());
-        auto* item = new QListWidgetItem(QString::fromStdString(file.url.filename().string()) + QLatin1Char('\n') +
-                                         QString::fromStdString(file.url.parent_path().string()));
+        auto* item = new QListWidgetItem(QString::fromStdString(file.url.filename().string()));
+        item->setData(folderRole, QString::fromStdString(file.url.parent_path().string()));
         item->setData(urlRole, url);
         item->setToolTip(url);
         list_->addItem(item);
@@ -170,8 +215,8 @@ void UnusedPluginFilesView::confirm() {
     alert_->setObjectName(QStringLiteral("unused-files-confirmation"));
     alert_->setIcon(QMessageBox::Warning);
     alert_->setText(QString::fromUtf8("Ausgewählte Plugin-Dateien verschieben?"));
-    alert_->setInformativeText(QString::fromUtf8(
-        "Das System verschiebt die ausgewählten Bundles in den Papierkorb. Dort kannst du sie wiederherstellen."));
+    alert_->setInformativeText(QString::fromUtf8("Das System verschiebt die ausgewählten Bundles in den "
+                                                 "Papierkorb. Dort kannst du sie wiederherstellen."));
     auto* cancel = alert_->addButton(QString::fromUtf8("Abbrechen"), QMessageBox::RejectRole);
     auto* move = alert_->addButton(model_->confirmTitle(), QMessageBox::DestructiveRole);
     alert_->setDefaultButton(cancel);

@@ -15,7 +15,6 @@ class QMessageBox;
 class QPushButton;
 class QStackedWidget;
 
-
 namespace qel {
 
 namespace platform {

@@ -8,8 +8,8 @@
 #include <QSettings>
 #include <QStringList>
 #include <algorithm>
-#include <stdexcept>
 #include <qcoro/qcorofuture.h>
+#include <stdexcept>
 
 namespace qel {
 
@@ -79,7 +79,8 @@ QString UnusedPluginFilesViewModel::wrapperLine() const {
     QStringList names;
     for (const auto& name : review_->wrappers)
         names << QString::fromStdString(name);
-    return QString::fromUtf8("VST und VST3 werden geschützt. Erkannte Wrapper · ") + names.join(QStringLiteral(", "));
+    return QString::fromUtf8("VST und VST3 werden geschützt. Erkannte Wrapper · ") +
+           names.join(QStringLiteral(", "));
 }
 
 QString UnusedPluginFilesViewModel::incompleteLine() const {
@@ -104,7 +105,8 @@ QCoro::Task<> UnusedPluginFilesViewModel::reload() {
     auto work = [plugins = std::move(plugins), hosts = hosts_, roots = services_.roots(),
                  applications = services_.applications ? services_.applications() : std::vector<fs::path>{},
                  waves = services_.wavesDirectory, scan = services_.scan] {
-        const UnusedPluginFiles::Scan walk = scan ? scan : [](const std::vector<fs::path>&) { return ScanReport{}; };
+        const UnusedPluginFiles::Scan walk =
+            scan ? scan : [](const std::vector<fs::path>&) { return ScanReport{}; };
         return UnusedPluginFiles::review(plugins, hosts, roots, applications, waves, walk);
     };
     auto reviewing = inBackground(std::move(work), background::userInitiated);

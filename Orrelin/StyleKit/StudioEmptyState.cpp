@@ -58,7 +58,8 @@ void StudioEmptyState::changeEvent(QEvent* event) {
 void StudioEmptyState::restyle() {
     const auto scheme = StudioAppearance::scheme(this);
     const QColor muted = Studio::muted.resolve(scheme);
-    icon_->setPixmap(QPixmap::fromImage(SymbolIcons::image(symbol_, 40, muted, QFont::Normal, devicePixelRatioF())));
+    icon_->setPixmap(
+        QPixmap::fromImage(SymbolIcons::image(symbol_, 40, muted, QFont::Normal, devicePixelRatioF())));
     for (QLabel* label : {title_, description_}) {
         QPalette palette = label->palette();
         palette.setColor(QPalette::WindowText, label == title_ ? Studio::primaryText.resolve(scheme) : muted);

@@ -185,6 +185,9 @@ ManagedPluginListView::ManagedPluginListView(Store& store, ManagedPluginKind kin
     query_->setFrame(false);
     query_->setFont(Studio::font(13));
     query_->setFixedHeight(18);
+    // The rounded row behind it is the field.
+    query_->setAttribute(Qt::WA_TranslucentBackground);
+    query_->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; }"));
     search->addWidget(query_, 1);
     column->addWidget(searchRow_);
     connect(query_, &QLineEdit::textChanged, this, [this](const QString& text) {

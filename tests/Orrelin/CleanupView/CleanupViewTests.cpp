@@ -36,7 +36,8 @@ using namespace std::chrono_literals;
 
 namespace {
 
-Plugin bundlePlugin(const std::string& name, const std::string& maker, const fs::path& bundle, PluginFormat format) {
+Plugin bundlePlugin(const std::string& name, const std::string& maker, const fs::path& bundle,
+                    PluginFormat format) {
     Plugin p;
     p.name = name;
     p.manufacturer = maker;
@@ -61,8 +62,8 @@ protected:
 
     void start(const Library& library) {
         LibraryFile::save(env.library(), library);
-        app = std::make_unique<OrrelinApp>(OrrelinApp::assemble(env.simulated.platform(), env.scheduler,
-                                                                LibraryWriter::shared(), env.settings, env.library()));
+        app = std::make_unique<OrrelinApp>(OrrelinApp::assemble(
+            env.simulated.platform(), env.scheduler, LibraryWriter::shared(), env.settings, env.library()));
         app->openWindow(AppWindows::mainID);
         window = app->libraryWindow();
         window->resize(LibraryWindow::defaultWidth, LibraryWindow::defaultHeight);
@@ -91,7 +92,9 @@ protected:
         return condition();
     }
 
-    QString file(const char* name) const { return screenshotFolder() + QStringLiteral("/cleanup-%1.png").arg(name); }
+    QString file(const char* name) const {
+        return screenshotFolder() + QStringLiteral("/cleanup-%1.png").arg(name);
+    }
 
     AppHome env;
     fs::path plugIns;
@@ -112,9 +115,10 @@ TEST_F(CleanupWindow, TheArchiveListsArchivedMakersAndPluginsAndShowsThemAgain) 
     library.details[tape.id].visibility = LibraryVisibility::archived;
     library.details[tape2.id].visibility = LibraryVisibility::archived;
     library.details[hidden.id].visibility = LibraryVisibility::hidden;
-    library.manufacturerVisibility = std::map<std::string, LibraryVisibility>{
-        {"maker:zeta", LibraryVisibility::archived}, {"Old Maker", LibraryVisibility::archived},
-        {"maker:acme", LibraryVisibility::hidden}};
+    library.manufacturerVisibility =
+        std::map<std::string, LibraryVisibility>{{"maker:zeta", LibraryVisibility::archived},
+                                                 {"Old Maker", LibraryVisibility::archived},
+                                                 {"maker:acme", LibraryVisibility::hidden}};
     start(library);
     auto* panel = qobject_cast<CleanupView*>(show("cleanup"));
     ASSERT_NE(panel, nullptr);
@@ -126,11 +130,12 @@ TEST_F(CleanupWindow, TheArchiveListsArchivedMakersAndPluginsAndShowsThemAgain) 
     EXPECT_TRUE(panel->model().makerHint(products[0])) << "Acme is hidden";
     EXPECT_TRUE(panel->model().makerHint(products[1])) << "Zeta is archived";
     QCoreApplication::processEvents();
-    EXPECT_TRUE(saveScreenshot(window, file("archive"),
-                               {"Archiv", "Nicht benötigte Plugin-Dateien prüfen …",
-                                "Hersteller · gilt auch für neu gescannte Plugins dieses Herstellers",
-                                "Einzelne Plugins", "Tape 2", "Tape 10", "Acme · Archiviert",
-                                "Auch den Hersteller wieder einblenden, damit dieses Plugin sichtbar wird."}));
+    EXPECT_TRUE(
+        saveScreenshot(window, file("archive"),
+                       {"Archiv", "Nicht benötigte Plugin-Dateien prüfen …",
+                        "Hersteller · gilt auch für neu gescannte Plugins dieses Herstellers",
+                        "Einzelne Plugins", "Tape 2", "Tape 10", "Acme · Archiviert",
+                        "Auch den Hersteller wieder einblenden, damit dieses Plugin sichtbar wird."}));
 
     // A plug-in shown again leaves the list at once; its maker row stays.
     const auto button = [&](const QString& row, const QString& title) -> QPushButton* {
@@ -144,7 +149,8 @@ TEST_F(CleanupWindow, TheArchiveListsArchivedMakersAndPluginsAndShowsThemAgain) 
     QCoreApplication::processEvents();
     EXPECT_EQ(store().document().details(tape.id).visibility, LibraryVisibility::active);
     EXPECT_EQ(panel->model().products().size(), 1u);
-    EXPECT_EQ(store().document().library().visibility(tape), LibraryVisibility::archived) << "its maker still is";
+    EXPECT_EQ(store().document().library().visibility(tape), LibraryVisibility::archived)
+        << "its maker still is";
 
     // A raw-name row and a "maker:" row go the same way; the last one brings the empty state.
     button("maker:Old Maker", "Hersteller wieder einblenden")->click();
@@ -187,8 +193,8 @@ TEST_F(CleanupWindow, TheReviewMovesTheChosenBundlesToTheTrash) {
     ASSERT_TRUE(runUntil([&] { return sheet->model().review().has_value(); }));
     EXPECT_EQ(sheet->model().dawLine(), "Erkannte DAWs: Pro Tools");
     ASSERT_EQ(sheet->list()->count(), 2) << "the AAX bundle is loaded, the link is never offered";
-    EXPECT_TRUE(sheet->list()->item(0)->text().startsWith("Echo.vst3\n"));
-    EXPECT_TRUE(sheet->list()->item(1)->text().startsWith("Old Echo.component\n"));
+    EXPECT_EQ(sheet->list()->item(0)->text(), "Echo.vst3");
+    EXPECT_EQ(sheet->list()->item(1)->text(), "Old Echo.component");
     EXPECT_FALSE(sheet->trashButton()->isEnabled()) << "nothing selected";
 
     // Keeping VST files hides the VST3 bundle and takes it out of the selection.
@@ -226,7 +232,8 @@ TEST_F(CleanupWindow, TheReviewMovesTheChosenBundlesToTheTrash) {
     EXPECT_TRUE(fs::is_directory(trash / "files/Old Echo 2.component/Contents"));
     EXPECT_EQ(readFile(trash / "files/Old Echo.component/keep"), "earlier");
     const std::string info = readFile(trash / "info/Old Echo 2.component.trashinfo");
-    EXPECT_NE(info.find("Path=" + (plugIns / "Components").string() + "/Old%20Echo.component\n"), std::string::npos)
+    EXPECT_NE(info.find("Path=" + (plugIns / "Components").string() + "/Old%20Echo.component\n"),
+              std::string::npos)
         << info;
     EXPECT_TRUE(fs::is_directory(aax));
     EXPECT_TRUE(fs::is_symlink(plugIns / "VST3/Linked.vst3"));
@@ -242,7 +249,8 @@ TEST_F(CleanupWindow, TheReviewMovesTheChosenBundlesToTheTrash) {
 TEST_F(CleanupWindow, ABundleGoneBeforeTheMoveIsCountedAsNoLongerAvailable) {
     const fs::path bundle = plugIns / "VST3/Echo.vst3";
     fs::create_directories(bundle);
-    env.simulated.applicationLocator.add(daw::bundleID(DAWTarget::logic), env.home / "Applications/Logic Pro.app");
+    env.simulated.applicationLocator.add(daw::bundleID(DAWTarget::logic),
+                                         env.home / "Applications/Logic Pro.app");
     Library library;
     library.plugins = {bundlePlugin("Echo", "Acme", bundle, PluginFormat::vst3)};
     start(library);
@@ -260,15 +268,19 @@ TEST_F(CleanupWindow, ABundleGoneBeforeTheMoveIsCountedAsNoLongerAvailable) {
         if (b->text() == "1 in den Papierkorb")
             b->click();
     ASSERT_TRUE(runUntil([&] { return !sheet->model().busy(); }));
-    EXPECT_EQ(sheet->model().message(),
-              "0 in den Papierkorb verschoben. 1 Dateien waren bei der erneuten Prüfung nicht mehr verfügbar.");
+    EXPECT_EQ(
+        sheet->model().message(),
+        "0 in den Papierkorb verschoben. 1 Dateien waren bei der erneuten Prüfung nicht mehr verfügbar.");
     EXPECT_FALSE(fs::exists(env.home / ".local/share/Trash/files/Echo.vst3"));
 }
 
 TEST_F(CleanupWindow, TheManagedListsShowTheirReasonsAndEmptyStates) {
-    Plugin manual = bundlePlugin("Comp 10", "Acme", plugIns / "Components/Comp 10.component", PluginFormat::au);
-    Plugin byMaker = bundlePlugin("eq", "Hidden Maker", plugIns / "Components/eq.component", PluginFormat::au);
-    Plugin system = bundlePlugin("ASAF Renderer", "Apple", plugIns / "Components/ASAF.component", PluginFormat::au);
+    Plugin manual =
+        bundlePlugin("Comp 10", "Acme", plugIns / "Components/Comp 10.component", PluginFormat::au);
+    Plugin byMaker =
+        bundlePlugin("eq", "Hidden Maker", plugIns / "Components/eq.component", PluginFormat::au);
+    Plugin system =
+        bundlePlugin("ASAF Renderer", "Apple", plugIns / "Components/ASAF.component", PluginFormat::au);
     Plugin nine = bundlePlugin("Comp 9", "Acme", plugIns / "Components/Comp 9.component", PluginFormat::au);
     Library library;
     library.plugins = {system, manual, byMaker, nine};
@@ -280,11 +292,12 @@ TEST_F(CleanupWindow, TheManagedListsShowTheirReasonsAndEmptyStates) {
     auto* disabled = qobject_cast<ManagedLibraryView*>(show("disabledPlugins"));
     ASSERT_NE(disabled, nullptr);
     QCoreApplication::processEvents();
-    EXPECT_TRUE(saveScreenshot(window, file("disabled-empty"),
-                               {"Deaktivierte Plugins",
-                                "Aktiviere ein Format wieder, damit deine DAW es beim nächsten Start findet.",
-                                "Keine deaktivierten Plugins",
-                                "Du kannst ein Format über das Rechtsklick-Menü oder die Plugin-Details deaktivieren."}));
+    EXPECT_TRUE(saveScreenshot(
+        window, file("disabled-empty"),
+        {"Deaktivierte Plugins",
+         "Aktiviere ein Format wieder, damit deine DAW es beim nächsten Start findet.",
+         "Keine deaktivierten Plugins",
+         "Du kannst ein Format über das Rechtsklick-Menü oder die Plugin-Details deaktivieren."}));
     EXPECT_FALSE(disabled->list()->queryField()->isVisibleTo(window));
 
     auto* hidden = qobject_cast<ManagedLibraryView*>(show("hiddenPlugins"));
@@ -300,11 +313,12 @@ TEST_F(CleanupWindow, TheManagedListsShowTheirReasonsAndEmptyStates) {
     EXPECT_EQ(list.revealTitle(*list.rows()[2]), "Hersteller einblenden");
     EXPECT_EQ(list.revealTitle(*list.rows()[0]), "Einblenden");
     QCoreApplication::processEvents();
-    EXPECT_TRUE(saveScreenshot(window, file("hidden"),
-                               {"Ausgeblendete Plugins",
-                                "Diese Plugins sind weiterhin installiert. Hier blendest du sie wieder in deiner "
-                                "Sammlung ein.",
-                                "Comp 9", "Acme · Manuell ausgeblendet", "Hersteller einblenden"}));
+    EXPECT_TRUE(
+        saveScreenshot(window, file("hidden"),
+                       {"Ausgeblendete Plugins",
+                        "Diese Plugins sind weiterhin installiert. Hier blendest du sie wieder in deiner "
+                        "Sammlung ein.",
+                        "Comp 9", "Acme · Manuell ausgeblendet", "Hersteller einblenden"}));
 
     // The reason is not searched; a search without result names its text.
     hidden->list()->queryField()->setText("  Hersteller ");

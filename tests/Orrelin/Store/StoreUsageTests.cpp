@@ -18,8 +18,8 @@ namespace fs = std::filesystem;
 namespace {
 
 std::string logLine(const char* date, const char* source, const char* outcome, const std::string& plugin) {
-    return std::string("{\"date\":\"") + date + "\",\"message\":\"\",\"outcome\":\"" + outcome + "\",\"plugin\":\"" +
-           plugin + "\",\"source\":\"" + source + "\",\"target\":\"Logic Pro\"}\n";
+    return std::string("{\"date\":\"") + date + "\",\"message\":\"\",\"outcome\":\"" + outcome +
+           "\",\"plugin\":\"" + plugin + "\",\"source\":\"" + source + "\",\"target\":\"Logic Pro\"}\n";
 }
 
 class StoreUsage : public StoreTest {
@@ -47,8 +47,9 @@ TEST_F(StoreUsage, SeedsFromTheInsertLogSavesOnceAndReadsItBack) {
     scheduler.advance(400ms);
     ASSERT_TRUE(fs::exists(folder / "plugin-usage.json"));
     EXPECT_EQ(readFile(folder / "plugin-usage.json"),
-              "{\"" + echo.id + "\":{\"insertCount\":1,\"lastInserted\":\"2026-03-01T10:00:03Z\",\"lastUsed\":"
-                                "\"2026-03-02T09:00:00Z\"}}");
+              "{\"" + echo.id +
+                  "\":{\"insertCount\":1,\"lastInserted\":\"2026-03-01T10:00:03Z\",\"lastUsed\":"
+                  "\"2026-03-02T09:00:00Z\"}}");
 
     // Five uses in a row end in one write of all five, 0.4 seconds after the last.
     clock.setWallNow(std::chrono::system_clock::from_time_t(1'780'000'000));
@@ -70,11 +71,13 @@ TEST_F(StoreUsage, SeedsFromTheInsertLogSavesOnceAndReadsItBack) {
     EXPECT_EQ(second.usageRecords().usage(), written);
 
     // Fractional seconds make the whole file unreadable: the table starts empty, nothing is seeded.
-    home.write("library/plugin-usage.json", "{\"" + echo.id + "\":{\"insertCount\":1,\"lastUsed\":\"2026-03-01T10:00:00.5Z\"}}");
+    home.write("library/plugin-usage.json",
+               "{\"" + echo.id + "\":{\"insertCount\":1,\"lastUsed\":\"2026-03-01T10:00:00.5Z\"}}");
     Store& damaged = open();
     EXPECT_TRUE(damaged.usageRecords().usage().empty());
     scheduler.advance(1s);
-    EXPECT_NE(readFile(folder / "plugin-usage.json").find(".5Z"), std::string::npos) << "stays until the next use";
+    EXPECT_NE(readFile(folder / "plugin-usage.json").find(".5Z"), std::string::npos)
+        << "stays until the next use";
     damaged.usageRecords().noteUse({comp.id}, false);
     scheduler.advance(400ms);
     EXPECT_EQ(json::parse(readFile(folder / "plugin-usage.json")).asObject().size(), 1u);
@@ -115,7 +118,8 @@ TEST_F(StoreUsage, InstallDatesAreLookedUpOnceAndPreparedInTheBackground) {
     ASSERT_TRUE(records.installDatesTask());
     ASSERT_TRUE(settleUntil([&] { return !records.installDatesTask(); }));
     EXPECT_EQ(records.installDateCache().at(echo.id), echoDate);
-    EXPECT_EQ(records.installDateCache().at(comp.id), InstallDates::creationDate(home / "Plug-Ins/Comp.vst3"));
+    EXPECT_EQ(records.installDateCache().at(comp.id),
+              InstallDates::creationDate(home / "Plug-Ins/Comp.vst3"));
     records.prewarmInstallDates();
     EXPECT_FALSE(records.installDatesTask()) << "nothing left to look up";
 }
