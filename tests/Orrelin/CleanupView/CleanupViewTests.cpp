@@ -12,6 +12,7 @@
 #include "Orrelin/MainWindow/Panels/ManagedPluginList.h"
 #include "Orrelin/MainWindow/Window/MainWindowFrame.h"
 #include "Orrelin/MainWindow/Window/MainWindowSlot.h"
+#include "Orrelin/Store/BusyStates.h"
 #include "Orrelin/Store/LibraryDocument.h"
 #include "Orrelin/Store/Organisation.h"
 #include "Orrelin/Store/Store.h"
@@ -286,8 +287,30 @@ TEST_F(CleanupWindow, TheManagedListsShowTheirReasonsAndEmptyStates) {
     library.plugins = {system, manual, byMaker, nine};
     library.details[manual.id].visibility = LibraryVisibility::hidden;
     library.details[nine.id].visibility = LibraryVisibility::hidden;
+    const fs::path aside = env.home / "Library/Audio/Plug-Ins/VST3 (Unused)/Echo.vst3";
+    fs::create_directories(aside);
+    library.disabledPlugins = std::vector<Plugin>{bundlePlugin("Echo", "Acme", aside, PluginFormat::vst3)};
     start(library);
     store().organisation().setVisibility(LibraryVisibility::hidden, std::string("Hidden Maker"));
+
+    // A deactivated format file goes back only after the confirmation the window asks for.
+    auto* deactivated = qobject_cast<ManagedLibraryView*>(show("disabledPlugins"));
+    ASSERT_NE(deactivated, nullptr);
+    auto* echoRow = deactivated->list()->row(library.disabledPlugins->front().id);
+    ASSERT_NE(echoRow, nullptr);
+    auto* activate = echoRow->findChild<QPushButton*>(QStringLiteral("activate"));
+    ASSERT_NE(activate, nullptr);
+    EXPECT_EQ(activate->text(), "Aktivieren …");
+    EXPECT_EQ(deactivated->list()->model().description(library.disabledPlugins->front()), "Acme");
+    activate->click();
+    ASSERT_TRUE(store().busy().placementConfirmation());
+    EXPECT_EQ(store().busy().placementConfirmation()->placement.source(), aside);
+    EXPECT_TRUE(fs::is_directory(aside)) << "nothing moves before the confirmation";
+    store().busy().setPlacementConfirmation(std::nullopt);
+    Library cleared = store().document().library();
+    cleared.disabledPlugins.reset();
+    store().document().setLibrary(cleared);
+    QCoreApplication::processEvents();
 
     auto* disabled = qobject_cast<ManagedLibraryView*>(show("disabledPlugins"));
     ASSERT_NE(disabled, nullptr);
