@@ -358,6 +358,17 @@ TEST_F(CleanupWindow, TheManagedListsShowTheirReasonsAndEmptyStates) {
     for (auto* action : menu.actions())
         titles << action->text();
     EXPECT_EQ(titles, (QStringList{"Details öffnen", "Einblenden"}));
+    PluginDetails withSite = store().document().details(manual.id);
+    withSite.website = "https://acme.example/comp";
+    store().document().update(manual.id, withSite);
+    std::vector<std::string> opened;
+    hidden->list()->openURL = [&](const URL& url) { opened.push_back(url.text); };
+    QMenu siteMenu;
+    hidden->list()->fillMenu(siteMenu, manual);
+    ASSERT_EQ(siteMenu.actions().size(), 3);
+    EXPECT_EQ(siteMenu.actions()[2]->text(), "Beim Hersteller ansehen");
+    siteMenu.actions()[2]->trigger();
+    EXPECT_EQ(opened, std::vector<std::string>{"https://acme.example/comp"});
 
     // "Einblenden" shows the plug-in again: it leaves the list.
     hidden->list()->queryField()->clear();
