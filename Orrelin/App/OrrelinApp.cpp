@@ -14,6 +14,7 @@
 #include "Orrelin/Capture/HelperCaptureSession.h"
 #include "Orrelin/CaptureWindow/SingleCaptureWindow.h"
 #include "Orrelin/CaptureWindow/WindowCapturePermissionView.h"
+#include "Orrelin/CleanupView/CleanupView.h"
 #include "Orrelin/ConnectionView/ConnectionView.h"
 #include "Orrelin/Insert/DAWHostInsertBridge.h"
 #include "Orrelin/Insert/DAWInsertController.h"
@@ -29,6 +30,7 @@
 #include "Orrelin/Store/Store.h"
 #include "Orrelin/Store/StoreLocations.h"
 #include "Orrelin/Store/UIRequests.h"
+#include "Orrelin/Store/UsageRecords.h"
 #include "Orrelin/StyleKit/Localized.h"
 #include "Orrelin/StyleKit/Studio.h"
 #include "Orrelin/StyleKit/StudioAppearance.h"
@@ -38,6 +40,7 @@
 #include "PluginCore/Diagnostics/StudioDiagnostics.h"
 #include "PluginCore/Insert/InsertLog.h"
 #include "PluginCore/Insert/InstalledDAWs.h"
+#include "PluginCore/Maintenance/Unused/Trash.h"
 #include "PluginCore/Model/DAWTarget.h"
 #include "PluginCore/ProjectCheck/ProjectPluginReader.h"
 #include "PluginCore/Research/Engine/ProductResearch.h"
@@ -339,6 +342,7 @@ void OrrelinApp::createLibraryWindow() {
     };
     services.contentHeight = [this]() -> double { return library_ ? library_->contentArea()->height() : 0; };
     services.pasteboard = &pasteboard_;
+    services.prewarmInstallDates = [this] { store_->usageRecords().prewarmInstallDates(); };
     // The insert command without one selected plug-in says so in the toast.
     services.showInsertToast = [this](const std::string& text) {
         insertToast_->show(QString::fromStdString(text), InsertToast::Kind::info);
@@ -429,6 +433,18 @@ void OrrelinApp::createLibraryWindow() {
             platform_.fileViewer.openFolder(folder);
         };
         return new BackupView(*store_, std::move(backupServices));
+    };
+    panels.cleanup = [this]() -> QWidget* {
+        UnusedPluginFilesServices unused;
+        unused.detectDAWs = [this] { return InstalledDAWs::detect(platform_.applicationLocator); };
+        unused.applications = [this] { return InstalledDAWs::applicationURLs(platform_.applicationLocator); };
+        unused.scan = [platform = platform_](const std::vector<fs::path>& roots) {
+            return PluginScanner(platform).scan(roots, 20);
+        };
+        unused.moveToTrash = [&clock = platform_.clock](const fs::path& bundle) {
+            Trash::home().moveToTrash(bundle, clock.wallNow());
+        };
+        return new CleanupView(*store_, preferences_, std::move(unused), &platform_.systemAppearance);
     };
     content->setWorkspacePanels(std::move(panels));
     // While the project check shows a result, Ctrl+F searches the result instead of the library.

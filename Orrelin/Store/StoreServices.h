@@ -239,7 +239,7 @@ struct StoreServices {
     // The page cache of one lookup run. Unset, a cache over the public web.
     std::function<std::shared_ptr<ResearchSession>()> makeResearchSession;
     // Usage records rebuilt from "insert-log.jsonl" in the folder, for a store whose usage file
-    // cannot be read.
+    // cannot be read. Unset, the insert log of the folder is read.
     std::function<std::map<std::string, PluginUsage>(const std::filesystem::path& folder,
                                                      const std::vector<Plugin>& plugins)>
         seedUsage;
