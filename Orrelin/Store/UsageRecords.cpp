@@ -2,13 +2,18 @@
 
 #include "Orrelin/Store/LibraryDocument.h"
 #include "Orrelin/Store/StoreFiles.h"
+#include "Orrelin/Support/InBackground.h"
 #include "Orrelin/Support/Scheduler.h"
 #include "Platform/Clock.h"
+#include "PluginCore/Insert/InsertLog.h"
+#include "PluginCore/Search/InstallDates.h"
+#include "PluginCore/Search/UsageSeed.h"
 #include "PluginCore/Support/Files.h"
 #include "PluginCore/Support/Json.h"
 
 #include <QPointer>
 #include <chrono>
+#include <qcoro/qcorofuture.h>
 #include <utility>
 
 namespace qel {
@@ -22,7 +27,12 @@ constexpr auto usageSaveDelay = std::chrono::milliseconds(400);
 
 UsageRecords::UsageRecords(LibraryDocument& document, platform::Clock& clock, Scheduler& scheduler, Seed seed,
                            QObject* parent)
-    : QObject(parent), document_(document), clock_(clock), scheduler_(scheduler), seed_(std::move(seed)) {}
+    : QObject(parent), document_(document), clock_(clock), scheduler_(scheduler), seed_(std::move(seed)) {
+    if (!seed_)
+        seed_ = [](const std::filesystem::path& folder, const std::vector<Plugin>& plugins) {
+            return UsageSeed::fromInsertLog(folder / InsertLog::fileName, plugins);
+        };
+}
 
 void UsageRecords::setUsage(std::map<std::string, PluginUsage> value) {
     usage_ = std::move(value);
@@ -34,8 +44,7 @@ void UsageRecords::loadUsage() {
     try {
         text = files::readWhole(document_.directory() / usageFileName);
     } catch (const files::FileError&) {
-        auto seeded = seed_ ? seed_(document_.directory(), document_.library().plugins)
-                            : std::map<std::string, PluginUsage>{};
+        auto seeded = seed_(document_.directory(), document_.library().plugins);
         if (seeded.empty())
             return;
         setUsage(std::move(seeded));
@@ -95,6 +104,46 @@ QCoro::Task<> UsageRecords::saveUsageLater(TaskHandle task) {
     }
     if (usageSaveTask_ == task)
         usageSaveTask_.reset();
+}
+
+std::optional<Date> UsageRecords::installDate(const Plugin& plugin) {
+    if (auto cached = installDateCache_.find(plugin.id); cached != installDateCache_.end())
+        return cached->second;
+    auto date = InstallDates::of(plugin);
+    installDateCache_[plugin.id] = date;
+    return date;
+}
+
+void UsageRecords::prewarmInstallDates() {
+    std::vector<InstallDates::Request> requests;
+    for (const Plugin& plugin : document_.library().plugins) {
+        if (installDateCache_.contains(plugin.id))
+            continue;
+        std::vector<std::string> paths;
+        for (const auto& installation : plugin.installations)
+            paths.push_back(installation.path);
+        requests.emplace_back(plugin.id, std::move(paths));
+    }
+    if (requests.empty())
+        return;
+    TaskHandle task;
+    installDatesTask_ = task;
+    prewarm(std::move(requests), task);
+}
+
+QCoro::Task<> UsageRecords::prewarm(std::vector<InstallDates::Request> requests, TaskHandle task) {
+    QPointer<UsageRecords> self(this);
+    // The future first: a temporary inside the co_await would be destroyed twice by this compiler.
+    auto computing =
+        inBackground([requests = std::move(requests)] { return InstallDates::compute(requests); });
+    auto dates = co_await std::move(computing);
+    if (!self)
+        co_return;
+    // A date that installDate found meanwhile wins.
+    for (auto& [id, date] : dates)
+        installDateCache_.try_emplace(id, date);
+    if (installDatesTask_ == task)
+        installDatesTask_.reset();
 }
 
 } // namespace qel

@@ -16,6 +16,7 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace qel {
@@ -47,6 +48,14 @@ public:
     void setInstallDateCache(std::map<std::string, std::optional<Date>> value) {
         installDateCache_ = std::move(value);
     }
+    // The earliest creation date of the plug-in's bundles, looked up once per process; later calls
+    // answer from the cache, also when no date was found.
+    std::optional<Date> installDate(const Plugin& plugin);
+    // Looks up, off the UI thread, the install dates of the active plug-ins not looked up yet; a
+    // date found meanwhile by installDate stays. Returns at once.
+    void prewarmInstallDates();
+    // The pending look-up of prewarmInstallDates, finished once its dates are in the cache.
+    const std::optional<TaskHandle>& installDatesTask() const { return installDatesTask_; }
 
     // Reads "plugin-usage.json"; rebuilds the records from the insert log when it cannot be read.
     void loadUsage();
@@ -60,6 +69,8 @@ signals:
 
 private:
     QCoro::Task<> saveUsageLater(TaskHandle task);
+    QCoro::Task<> prewarm(std::vector<std::pair<std::string, std::vector<std::string>>> requests,
+                          TaskHandle task);
 
     LibraryDocument& document_;
     platform::Clock& clock_;
@@ -68,6 +79,7 @@ private:
     std::map<std::string, PluginUsage> usage_;
     std::optional<TaskHandle> usageSaveTask_;
     std::map<std::string, std::optional<Date>> installDateCache_;
+    std::optional<TaskHandle> installDatesTask_;
 };
 
 } // namespace qel

@@ -28,7 +28,8 @@ std::optional<Date> optionalDate(const json::Value& object, std::string_view key
     auto text = json::optionalString(object, key);
     if (!text)
         return std::nullopt;
-    auto date = Date::fromISO8601(*text);
+    // Whole seconds in UTC only: "2026-03-01T10:00:00Z", nothing finer and no offset.
+    auto date = text->size() == 20 && text->back() == 'Z' ? Date::fromISO8601(*text) : std::nullopt;
     if (!date)
         throw json::JsonError("\"" + std::string(key) + "\": not an ISO 8601 date: \"" + *text + "\"");
     return date;

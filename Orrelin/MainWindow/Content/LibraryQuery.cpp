@@ -192,8 +192,7 @@ PluginRefs LibraryQuery::sortedForView(const PluginRefs& plugins) const {
     accessors.added = [this](const Plugin& plugin) -> std::optional<Date> {
         if (sources_.installDate)
             return sources_.installDate(plugin);
-        auto cached = store_.usageRecords().installDateCache().find(plugin.id);
-        return cached == store_.usageRecords().installDateCache().end() ? std::nullopt : cached->second;
+        return store_.usageRecords().installDate(plugin);
     };
     accessors.usage = [this](const std::string& id) -> std::optional<PluginUsage> {
         auto found = store_.usageRecords().usage().find(id);

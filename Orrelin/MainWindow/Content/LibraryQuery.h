@@ -45,8 +45,8 @@ private:
     std::unordered_map<std::string, std::string> keys_;
 };
 
-// What the queries take from outside the store. Unset members fall back to the install dates
-// the store has already looked up, to a revision computed over the store's usage table, and to
+// What the queries take from outside the store. Unset members fall back to the store's install
+// dates, to a revision computed over the store's usage table, and to
 // sort keys made afresh for each sort.
 struct LibraryQuerySources {
     std::function<std::optional<Date>(const Plugin&)> installDate;

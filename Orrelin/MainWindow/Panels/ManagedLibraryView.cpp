@@ -116,7 +116,7 @@ void ManagedLibraryView::refresh() {
             listedIDs_ = std::move(ids);
             delete list_;
             list_ = new ManagedPluginListView(
-                model_->kind(), items,
+                store_, model_->kind(), items,
                 [this](const Plugin& plugin) {
                     model_->open(plugin.id);
                     // Not inside the list's own signal: the list may go with the refresh.

@@ -271,11 +271,7 @@ void BrowserResultsView::refresh() {
     const BrowserResults results(order, context_.settings,
                                  {context_.store.usageRecords().usage(),
                                   [this](const Plugin& plugin) -> std::optional<Date> {
-                                      auto found =
-                                          context_.store.usageRecords().installDateCache().find(plugin.id);
-                                      return found == context_.store.usageRecords().installDateCache().end()
-                                                 ? std::nullopt
-                                                 : found->second;
+                                      return context_.store.usageRecords().installDate(plugin);
                                   },
                                   context_.now ? context_.now() : Date{}});
     const std::string scope = query.resultsScope();

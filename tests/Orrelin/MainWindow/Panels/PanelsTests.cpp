@@ -199,7 +199,7 @@ TEST_F(ManagedLibraryViewTest, ASelectionThatLeftTheListFallsBackToTheList) {
 
 TEST_F(ManagedLibraryViewTest, TheListSearchesNameAndMakerAndStartsEmpty) {
     ManagedPluginListView list(
-        ManagedPluginKind::hidden,
+        *store, ManagedPluginKind::hidden,
         ManagedLibrary::items(ManagedPluginKind::hidden, store->document().library(), false), {});
     EXPECT_TRUE(list.queryField()->text().isEmpty());
     EXPECT_FALSE(list.model().selection().has_value());
@@ -207,10 +207,10 @@ TEST_F(ManagedLibraryViewTest, TheListSearchesNameAndMakerAndStartsEmpty) {
     list.queryField()->setText("APPLE");
     ASSERT_EQ(list.model().rows().size(), 1u);
     EXPECT_EQ(list.model().rows()[0]->name, "ASAF Renderer");
-    list.queryField()->setText("also-hidden");
+    list.queryField()->setText("  so hid ");
     EXPECT_EQ(list.model().rows().size(), 1u);
 
-    ManagedPluginList empty(ManagedPluginKind::disabled, {}, {});
+    ManagedPluginList empty(*store, ManagedPluginKind::disabled, {}, {});
     EXPECT_TRUE(empty.rows().empty());
     EXPECT_EQ(empty.emptyText(), "Keine deaktivierten Plugins");
 }
