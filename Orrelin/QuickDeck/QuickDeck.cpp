@@ -1,6 +1,7 @@
 #include "Orrelin/QuickDeck/QuickDeck.h"
 
 #include "Orrelin/QuickDeck/ChainReceiptPanel.h"
+#include "Orrelin/QuickDeck/ShortcutRecordingMonitor.h"
 #include "Orrelin/Store/Store.h"
 #include "PluginCore/Classification/ChannelVariants.h"
 #include "PluginCore/QuickDeck/QuickDeckSlots.h"

@@ -31,6 +31,7 @@ namespace qel {
 
 class Store;
 class ChainReceiptPanel;
+class ShortcutRecordingMonitor;
 
 // The search scope of the quick search; the raw values are the labels.
 enum class QuickDeckScope { all, favorites, recent };
@@ -335,6 +336,8 @@ private:
     std::vector<platform::HotKeys::Registration> hotKeys_;
     std::set<int> registered_;
     std::string shortcutError_;
+    std::unique_ptr<ShortcutRecordingMonitor> recordingMonitor_;
+    std::unique_ptr<ShortcutRecordingMonitor> retiredMonitor_;
     std::optional<std::string> chainReceiptText_;
     std::unique_ptr<ChainReceiptPanel> chainReceiptPanel_;
     std::uint64_t chainReceiptTurn_ = 0;

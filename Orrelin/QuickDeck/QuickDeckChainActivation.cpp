@@ -49,7 +49,8 @@ std::string describe(const std::exception_ptr& error) {
 // One outside caller's answer: the final result, or "started" once two seconds passed first.
 class QuickDeck::ChainReply : public std::enable_shared_from_this<ChainReply> {
 public:
-    ChainReply(QuickDeckReply callback, Scheduler& scheduler) : callback_(std::move(callback)), scheduler_(scheduler) {}
+    ChainReply(QuickDeckReply callback, Scheduler& scheduler)
+        : callback_(std::move(callback)), scheduler_(scheduler) {}
     ~ChainReply() {
         if (timer_)
             scheduler_.cancel(*timer_);
@@ -149,9 +150,9 @@ void QuickDeck::activateChain(int slot, std::optional<DAWTarget> target,
     const QuickDeckChain chain = found->second;
     if (reply) {
         if (!expectedBinding || *expectedBinding != chain.bindingID())
-            return reject(
-                "Die Belegung hat sich geändert. Aktualisiere die Tasten oder kopiere den SoundFlow-Befehl neu.",
-                "failed");
+            return reject("Die Belegung hat sich geändert. Aktualisiere die Tasten oder kopiere den "
+                          "SoundFlow-Befehl neu.",
+                          "failed");
         if (!supportsStarted)
             return reject("Aktualisiere die Vellumo-Anbindung für Ketten auf externen Tasten.", "failed");
     }
@@ -173,7 +174,8 @@ void QuickDeck::activateChain(int slot, std::optional<DAWTarget> target,
     if (insertion->busy() || probe_ || chainTask_ || pending_ || proToolsVariantChoice_ || confirmingInsert_)
         return reject(anotherInsert, "failed");
     const auto plugins = chainPlugins(chain);
-    const bool complete = std::all_of(plugins.begin(), plugins.end(), [](const auto& p) { return p.has_value(); });
+    const bool complete =
+        std::all_of(plugins.begin(), plugins.end(), [](const auto& p) { return p.has_value(); });
     if (plugins.size() < 2 || plugins.size() > QuickDeckChain::maximumEffects || !complete)
         return reject("Ein Effekt in «" + chain.name + "» fehlt. Prüfe die Belegung über …", "failed");
     auto run = std::make_shared<ChainRun>();

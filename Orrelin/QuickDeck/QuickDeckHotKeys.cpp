@@ -2,6 +2,7 @@
 // for slots that hold something), the action of a pressed key and the recording of own keys.
 
 #include "Orrelin/QuickDeck/QuickDeck.h"
+#include "Orrelin/QuickDeck/ShortcutRecordingMonitor.h"
 #include "PluginCore/QuickDeck/QuickDeckSlots.h"
 
 #include <QVariant>
@@ -53,9 +54,8 @@ void QuickDeck::registerHotKeys() {
         if (const auto slot = hk::slotOf(action); slot && !hasBinding(*slot))
             continue;
         const QuickDeckHotKey key = hotKey(action);
-        if (const auto registration =
-                hotKeys.registerHotKey(key.code, key.modifiers, quick_deck::hotKeySignature,
-                                       static_cast<std::uint32_t>(action))) {
+        if (const auto registration = hotKeys.registerHotKey(
+                key.code, key.modifiers, quick_deck::hotKeySignature, static_cast<std::uint32_t>(action))) {
             hotKeys_.push_back(*registration);
             registered_.insert(action);
         }
@@ -141,10 +141,19 @@ void QuickDeck::recordShortcut(int action) {
         return;
     }
     finishRecording();
+    retiredMonitor_.reset();
     shortcutError_.clear();
     recordingKey_ = action;
     // No key is held while recording, so its combination reaches us as a plain key press.
     registerHotKeys();
+    const std::stop_token alive = lifetime_.token();
+    recordingMonitor_ = std::make_unique<ShortcutRecordingMonitor>(
+        [this, alive, action](std::uint32_t code, std::uint64_t flags, std::string_view characters,
+                              bool repeat) {
+            if (alive.stop_requested() || recordingKey_ != action)
+                return false;
+            return handleRecordingKey(code, flags, characters, repeat);
+        });
     changed();
 }
 
@@ -166,8 +175,9 @@ bool QuickDeck::handleRecordingKey(std::uint32_t code, std::uint64_t flags, std:
 
 void QuickDeck::acceptShortcut(const std::optional<QuickDeckHotKey>& key, int action) {
     if (!key) {
-        shortcutError_ = "Wähle eine Zeichen- oder Zifferntaste mit mindestens zwei Modifikatortasten, darunter "
-                         "Control oder Command.";
+        shortcutError_ =
+            "Wähle eine Zeichen- oder Zifferntaste mit mindestens zwei Modifikatortasten, darunter "
+            "Control oder Command.";
         changed();
         return;
     }
@@ -205,6 +215,10 @@ void QuickDeck::acceptShortcut(const std::optional<QuickDeckHotKey>& key, int ac
 }
 
 void QuickDeck::finishRecording() {
+    // The monitor may be delivering right now: it is only retired (it takes nothing more) and goes
+    // with the next recording or with the Quick Deck.
+    if (recordingMonitor_)
+        retiredMonitor_ = std::move(recordingMonitor_);
     recordingKey_.reset();
 }
 
@@ -221,8 +235,9 @@ void QuickDeck::resetShortcuts() {
 std::optional<QuickDeckHotKey> QuickDeck::mainWindowMenuShortcut() const {
     if (shortcut_ == QuickDeckShortcut::disabled)
         return std::nullopt;
-    const bool hostRuns = context_.process.isCompanion &&
-                          !context_.platform.workspace.running(std::string_view(context_.process.hostID)).empty();
+    const bool hostRuns =
+        context_.process.isCompanion &&
+        !context_.platform.workspace.running(std::string_view(context_.process.hostID)).empty();
     if (registered_.count(hk::libraryAction) || hostRuns)
         return hotKey(hk::libraryAction);
     return std::nullopt;

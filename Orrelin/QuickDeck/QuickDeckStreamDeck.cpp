@@ -30,7 +30,8 @@ std::optional<Plugin> QuickDeck::picturedPlugin(int slot, const QuickDeckChain* 
     const Library& library = store_->document().library();
     for (const auto& candidate : library.plugins)
         if (candidate.id == bound->second)
-            return library.visibility(candidate) == LibraryVisibility::active && !candidate.isSystemComponent()
+            return library.visibility(candidate) == LibraryVisibility::active &&
+                           !candidate.isSystemComponent()
                        ? std::optional(candidate)
                        : std::nullopt;
     return std::nullopt;
@@ -48,7 +49,8 @@ void QuickDeck::streamDeck(int slot, bool insert, const std::optional<std::strin
             return reply(StreamDeckResponse("empty"));
         StreamDeckResponse response("ready");
         if (pictured) {
-            const QImage artwork = store_->images().displayedArtwork(store_->document().details(pictured->id), 128);
+            const QImage artwork =
+                store_->images().displayedArtwork(store_->document().details(pictured->id), 128);
             response.image = SoundFlowKeyArtwork::pngDataURL(artwork, statusPictureBytes);
         }
         if (chain) {
@@ -78,12 +80,13 @@ void QuickDeck::streamDeck(int slot, bool insert, const std::optional<std::strin
         return reply({"failed", "Öffne eine unterstützte DAW und wähle eine Spur."});
     if (expectedPluginID && *expectedPluginID != bound->id)
         return reply({"failed", "Die Tastenbelegung hat sich geändert. Wähle die aktualisierte Taste."});
-    insertFromQuickAction(*bound, *target, true, true, slot, std::nullopt, std::nullopt, false, std::move(reply));
+    insertFromQuickAction(*bound, *target, true, true, slot, std::nullopt, std::nullopt, false,
+                          std::move(reply));
 }
 
 void QuickDeck::soundFlow(int slot, bool showLauncher, std::optional<ProToolsInsertSlot> proToolsSlot,
-                          const std::optional<std::string>& expectedPluginID, std::optional<bool> supportsStarted,
-                          QuickDeckReply reply) {
+                          const std::optional<std::string>& expectedPluginID,
+                          std::optional<bool> supportsStarted, QuickDeckReply reply) {
     auto& workspace = context_.platform.workspace;
     std::optional<std::string> front;
     if (const auto pid = workspace.frontmost())
@@ -101,7 +104,8 @@ void QuickDeck::soundFlow(int slot, bool showLauncher, std::optional<ProToolsIns
                              supportsStarted.value_or(false), std::move(reply));
     const auto bound = plugin(slot);
     if (!bound)
-        return reply({"empty", "Belege im Vellumo-Schnellstarter zuerst Platz " + std::to_string(slot) + "."});
+        return reply(
+            {"empty", "Belege im Vellumo-Schnellstarter zuerst Platz " + std::to_string(slot) + "."});
     if (expectedPluginID && *expectedPluginID != bound->id)
         return reply({"failed", "Diese Belegung hat sich geändert. Wähle die aktualisierte Taste."});
     insertFromQuickAction(*bound, DAWTarget::proTools, true, true, slot, proToolsSlot, std::nullopt, false,
@@ -129,7 +133,8 @@ StreamDeckResponse QuickDeck::soundFlowKeys() const {
         std::string caption = chain ? chain->name : PluginGrouping::productName(*pictured);
         if (caption.empty())
             caption = pictured->name;
-        const QImage artwork = store_->images().displayedArtwork(store_->document().details(pictured->id), 480);
+        const QImage artwork =
+            store_->images().displayedArtwork(store_->document().details(pictured->id), 480);
         if (const auto picture = SoundFlowKeyArtwork::render(artwork, caption))
             key.image = SoundFlowKeyArtwork::pngDataURL(*picture, keyPictureBytes);
         key.title = caption;

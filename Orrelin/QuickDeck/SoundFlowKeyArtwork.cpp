@@ -31,7 +31,8 @@ std::optional<QImage> SoundFlowKeyArtwork::render(const QImage& image, const std
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     painter.drawImage(QRectF(QPointF((side - drawn.width()) / 2, (side - drawn.height()) / 2), drawn), image);
     // The band is the bottom rows; Qt counts rows from the top.
-    painter.fillRect(QRect(0, side - bandHeight, side, bandHeight), QColor::fromRgbF(0.08f, 0.05f, 0.11f, 0.9f));
+    painter.fillRect(QRect(0, side - bandHeight, side, bandHeight),
+                     QColor::fromRgbF(0.08f, 0.05f, 0.11f, 0.9f));
     QFont font;
     font.setPixelSize(32);
     font.setWeight(QFont::DemiBold);

@@ -28,14 +28,14 @@ constexpr const char* insertSlotRefused = "Wähle einen Insert von A bis J.";
 
 // The runtime folder may hold our socket only when nobody else can look into it.
 bool privateToUs(const fs::path& folder) {
-    struct stat info{};
+    struct stat info {};
     if (folder.empty() || ::lstat(folder.c_str(), &info) != 0)
         return false;
     return S_ISDIR(info.st_mode) && info.st_uid == ::getuid() && (info.st_mode & 077) == 0;
 }
 
 bool peerIsUs(int fd) {
-    struct ucred credentials{};
+    struct ucred credentials {};
     socklen_t size = sizeof credentials;
     if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &size) != 0)
         return false;
@@ -44,7 +44,8 @@ bool peerIsUs(int fd) {
 
 void setMode(const fs::path& path, mode_t mode) {
     if (::chmod(path.c_str(), mode) != 0)
-        throw files::FileError(files::FileError::Reason::io, "Keine Schreibberechtigung für " + path.string());
+        throw files::FileError(files::FileError::Reason::io,
+                               "Keine Schreibberechtigung für " + path.string());
 }
 
 } // namespace
@@ -185,7 +186,8 @@ void StreamDeckBridge::stop() {
         fs::remove(ended.path, ignored);
         // Another run may have published its own endpoint meanwhile: that one stays.
         try {
-            const auto published = stream_deck::decodeEndpoint(files::readBounded(endpointFile(), {64 * 1024}));
+            const auto published =
+                stream_deck::decodeEndpoint(files::readBounded(endpointFile(), {64 * 1024}));
             if (published && published->token == ended.token)
                 fs::remove(endpointFile(), ignored);
         } catch (const std::exception&) {
@@ -256,7 +258,8 @@ void StreamDeckBridge::read(int id) {
     // One request per connection: nothing further is read.
     connection.reading->setEnabled(false);
     const auto request = stream_deck::decodeRequest(std::string_view(connection.buffer).substr(0, lineEnd));
-    if (!request || !stream_deck::sameToken(request->token, connection.token) || !stream_deck::slotFits(*request))
+    if (!request || !stream_deck::sameToken(request->token, connection.token) ||
+        !stream_deck::slotFits(*request))
         return close(id);
     const std::stop_token alive = lifetime_.token();
     dispatch(*request, [this, alive, id](const StreamDeckResponse& response) {

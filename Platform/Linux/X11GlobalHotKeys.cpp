@@ -1,5 +1,7 @@
 #include "Platform/Linux/X11GlobalHotKeys.h"
 
+#include "Platform/KeyCodes.h"
+
 #include <QSocketNotifier>
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
@@ -10,20 +12,6 @@
 namespace qel::platform::linux_impl {
 
 namespace {
-
-// The virtual key codes of a US keyboard and their key symbols.
-constexpr std::array<std::pair<std::uint32_t, unsigned long>, 50> keySymbols{{
-    {0, XK_a},       {1, XK_s},          {2, XK_d},         {3, XK_f},          {4, XK_h},
-    {5, XK_g},       {6, XK_z},          {7, XK_x},         {8, XK_c},          {9, XK_v},
-    {11, XK_b},      {12, XK_q},         {13, XK_w},        {14, XK_e},         {15, XK_r},
-    {16, XK_y},      {17, XK_t},         {18, XK_1},        {19, XK_2},         {20, XK_3},
-    {21, XK_4},      {22, XK_6},         {23, XK_5},        {24, XK_equal},     {25, XK_9},
-    {26, XK_7},      {27, XK_minus},     {28, XK_8},        {29, XK_0},         {30, XK_bracketright},
-    {31, XK_o},      {32, XK_u},         {33, XK_bracketleft}, {34, XK_i},      {35, XK_p},
-    {36, XK_Return}, {37, XK_l},         {38, XK_j},        {39, XK_apostrophe}, {40, XK_k},
-    {41, XK_semicolon}, {42, XK_backslash}, {43, XK_comma}, {44, XK_slash},     {45, XK_n},
-    {46, XK_m},      {47, XK_period},    {48, XK_Tab},      {49, XK_space},     {50, XK_grave},
-}};
 
 constexpr std::uint32_t controlKey = 4096, optionKey = 2048, shiftKey = 512, cmdKey = 256;
 
@@ -76,7 +64,8 @@ struct X11GlobalHotKeys::Impl {
             if (chosen && *chosen)
                 display = XOpenDisplay(chosen);
             if (display) {
-                notifier = std::make_unique<QSocketNotifier>(ConnectionNumber(display), QSocketNotifier::Read);
+                notifier =
+                    std::make_unique<QSocketNotifier>(ConnectionNumber(display), QSocketNotifier::Read);
                 QObject::connect(notifier.get(), &QSocketNotifier::activated, [this] { read(); });
             }
         }
@@ -118,10 +107,15 @@ X11GlobalHotKeys::~X11GlobalHotKeys() {
 }
 
 std::optional<unsigned long> X11GlobalHotKeys::keySymbol(std::uint32_t code) {
-    for (const auto& [virtualCode, symbol] : keySymbols)
-        if (virtualCode == code)
-            return symbol;
-    return std::nullopt;
+    const auto character = characterOfVirtualKey(code);
+    if (!character)
+        return std::nullopt;
+    if (*character == '\r')
+        return XK_Return;
+    if (*character == '\t')
+        return XK_Tab;
+    // Latin-1 characters are their own key symbols.
+    return static_cast<unsigned long>(static_cast<unsigned char>(*character));
 }
 
 HotKeys::Installation X11GlobalHotKeys::installHandler(Handler handler) {
@@ -130,8 +124,10 @@ HotKeys::Installation X11GlobalHotKeys::installHandler(Handler handler) {
     return installed;
 }
 
-std::optional<HotKeys::Registration> X11GlobalHotKeys::registerHotKey(std::uint32_t code, std::uint32_t modifiers,
-                                                                       std::uint32_t signature, std::uint32_t id) {
+std::optional<HotKeys::Registration> X11GlobalHotKeys::registerHotKey(std::uint32_t code,
+                                                                      std::uint32_t modifiers,
+                                                                      std::uint32_t signature,
+                                                                      std::uint32_t id) {
     Display* display = impl_->connection();
     const auto symbol = keySymbol(code);
     if (!display || !symbol)

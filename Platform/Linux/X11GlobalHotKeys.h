@@ -23,8 +23,8 @@ public:
     X11GlobalHotKeys& operator=(const X11GlobalHotKeys&) = delete;
 
     Installation installHandler(Handler handler) override;
-    std::optional<Registration> registerHotKey(std::uint32_t code, std::uint32_t modifiers, std::uint32_t signature,
-                                               std::uint32_t id) override;
+    std::optional<Registration> registerHotKey(std::uint32_t code, std::uint32_t modifiers,
+                                               std::uint32_t signature, std::uint32_t id) override;
     void unregisterHotKey(Registration registration) override;
 
     // The key symbol of a virtual key code; none for a code outside the table.

@@ -19,7 +19,8 @@ constexpr std::array<std::pair<Operation, std::string_view>, 6> operationNames{{
 
 // Absent is fine; present with another type spoils the line.
 template <typename Read>
-bool optionalMember(const json::Value& object, std::string_view key, bool (json::Value::*is)() const, Read read) {
+bool optionalMember(const json::Value& object, std::string_view key, bool (json::Value::*is)() const,
+                    Read read) {
     const json::Value* member = object.find(key);
     if (!member || member->isNull())
         return true;
@@ -39,8 +40,8 @@ std::optional<Request> decodeRequest(std::string_view line) {
         const json::Value* token = value.find("token");
         const json::Value* operation = value.find("operation");
         const json::Value* slot = value.find("slot");
-        if (!token || !operation || !slot || !token->isString() || !operation->isString() || !slot->isNumber() ||
-            !slot->asNumber().isInteger)
+        if (!token || !operation || !slot || !token->isString() || !operation->isString() ||
+            !slot->isNumber() || !slot->asNumber().isInteger)
             return std::nullopt;
         Request request;
         request.token = token->asString();

@@ -73,15 +73,32 @@ TEST_F(ChainActivationTest, RefusalsAnswerTheCallerOnceAndSendNothing) {
     };
     const std::vector<Case> cases{
         {7, DAWTarget::reaper, two.bindingID(), true, {"empty", "Der Platz ist leer."}},
-        {2, DAWTarget::reaper, std::nullopt, true,
-         {"failed", "Die Belegung hat sich geändert. Aktualisiere die Tasten oder kopiere den SoundFlow-Befehl neu."}},
-        {2, DAWTarget::reaper, eleven.bindingID(), true,
-         {"failed", "Die Belegung hat sich geändert. Aktualisiere die Tasten oder kopiere den SoundFlow-Befehl neu."}},
-        {2, DAWTarget::reaper, two.bindingID(), false,
+        {2,
+         DAWTarget::reaper,
+         std::nullopt,
+         true,
+         {"failed",
+          "Die Belegung hat sich geändert. Aktualisiere die Tasten oder kopiere den SoundFlow-Befehl neu."}},
+        {2,
+         DAWTarget::reaper,
+         eleven.bindingID(),
+         true,
+         {"failed",
+          "Die Belegung hat sich geändert. Aktualisiere die Tasten oder kopiere den SoundFlow-Befehl neu."}},
+        {2,
+         DAWTarget::reaper,
+         two.bindingID(),
+         false,
          {"failed", "Aktualisiere die Vellumo-Anbindung für Ketten auf externen Tasten."}},
-        {2, std::nullopt, two.bindingID(), true,
+        {2,
+         std::nullopt,
+         two.bindingID(),
+         true,
          {"failed", "Öffne Pro Tools, Logic Pro, REAPER oder Reason und wähle die Zielspur für die Kette."}},
-        {2, DAWTarget::ableton, two.bindingID(), true,
+        {2,
+         DAWTarget::ableton,
+         two.bindingID(),
+         true,
          {"failed", "Öffne Pro Tools, Logic Pro, REAPER oder Reason und wähle die Zielspur für die Kette."}},
         {4, DAWTarget::reaper, hidden.bindingID(), true, {"failed", missing}},
     };
@@ -128,7 +145,8 @@ TEST_F(ChainActivationTest, AChainGoesInAsOneTaskAndBlocksOtherInsertsMeanwhile)
                                  second.callback());
     ASSERT_EQ(second.answers.size(), 2u);
     for (const auto& refusal : second.answers)
-        EXPECT_EQ(refusal, (StreamDeckResponse{"failed", "Ein anderer Insert läuft noch. Klicke danach erneut."}));
+        EXPECT_EQ(refusal,
+                  (StreamDeckResponse{"failed", "Ein anderer Insert läuft noch. Klicke danach erneut."}));
 
     env.scheduler.advance(1s);
     EXPECT_FALSE(deck().chainRunning());
@@ -148,7 +166,8 @@ TEST_F(ChainActivationTest, OneEffectTakesTheQuickInsertRoad) {
 
     replies.answers.clear();
     activate(6, std::nullopt, chain.bindingID());
-    EXPECT_EQ(replies.answers, (std::vector<StreamDeckResponse>{{"failed", "Öffne eine DAW und wähle die Zielspur."}}));
+    EXPECT_EQ(replies.answers,
+              (std::vector<StreamDeckResponse>{{"failed", "Öffne eine DAW und wähle die Zielspur."}}));
 }
 
 TEST_F(ChainActivationTest, TheCallerHearsTheResultOrStartedAfterTwoSeconds) {
@@ -171,16 +190,28 @@ TEST_F(ChainActivationTest, TheCallerHearsTheResultOrStartedAfterTwoSeconds) {
         bool receipt;
     };
     const std::vector<Case> cases{
-        {"fast", [](ScriptedInsertBridge& b) { b.succeed(std::nullopt, 1500ms); }, 1500ms, {"inserted"}, false},
+        {"fast",
+         [](ScriptedInsertBridge& b) { b.succeed(std::nullopt, 1500ms); },
+         1500ms,
+         {"inserted"},
+         false},
         {"slow", [](ScriptedInsertBridge& b) { b.succeed(std::nullopt, 3s); }, 3s, {"started"}, true},
         {"partial", [&](ScriptedInsertBridge& b) { b.fail(partial(), 1s); }, 1s, {"unconfirmed"}, true},
         {"none", [&](ScriptedInsertBridge& b) { b.fail(none(), 1s); }, 1s, {"failed"}, true},
         {"unconfirmed",
-         [](ScriptedInsertBridge& b) { b.fail(DAWInsertError(DAWInsertError::Kind::unconfirmed), 1s); }, 1s,
-         {"unconfirmed"}, true},
-        {"cancelled early", [](ScriptedInsertBridge& b) { b.fail(CancellationError(), 1s); }, 1s, {"cancelled"},
+         [](ScriptedInsertBridge& b) { b.fail(DAWInsertError(DAWInsertError::Kind::unconfirmed), 1s); },
+         1s,
+         {"unconfirmed"},
+         true},
+        {"cancelled early",
+         [](ScriptedInsertBridge& b) { b.fail(CancellationError(), 1s); },
+         1s,
+         {"cancelled"},
          false},
-        {"cancelled late", [](ScriptedInsertBridge& b) { b.fail(CancellationError(), 3s); }, 3s, {"started"},
+        {"cancelled late",
+         [](ScriptedInsertBridge& b) { b.fail(CancellationError(), 3s); },
+         3s,
+         {"started"},
          true},
     };
     for (const auto& c : cases) {

@@ -5,6 +5,9 @@
 #include "PluginCore/QuickDeck/QuickDeckHotKey.h"
 #include "tests/Orrelin/QuickDeck/QuickDeckTesting.h"
 
+#include <QWidget>
+#include <QtTest/QTest>
+
 namespace qel::test {
 namespace {
 
@@ -158,8 +161,28 @@ TEST_F(HotKeyTest, RecordingChecksTheKeyAndSaysWhyItIsRefused) {
     EXPECT_EQ(deck().shortcutError(), "");
     EXPECT_EQ(deck().hotKey(1), (QuickDeckHotKey{14, 6144, "E"}));
     EXPECT_TRUE(registeredIDs().count(1));
-    EXPECT_EQ(decodeQuickDeckCustomKeys(env.settings.value("quickDeckCustomKeys").toByteArray().toStdString()),
-              (std::map<int, QuickDeckHotKey>{{1, QuickDeckHotKey{14, 6144, "E"}}}));
+    EXPECT_EQ(
+        decodeQuickDeckCustomKeys(env.settings.value("quickDeckCustomKeys").toByteArray().toStdString()),
+        (std::map<int, QuickDeckHotKey>{{1, QuickDeckHotKey{14, 6144, "E"}}}));
+}
+
+TEST_F(HotKeyTest, RecordingTakesTheKeysThatReachTheApplication) {
+    deck().setBinding(add({PluginFormat::vst3}, "Comp").id, 1);
+    attach();
+    QWidget page;
+    deck().recordShortcut(1);
+    // Super is Command; keys with too few modifiers are taken but refused.
+    QTest::keyClick(&page, Qt::Key_A, Qt::MetaModifier);
+    EXPECT_NE(deck().shortcutError(), "");
+    QTest::keyClick(&page, Qt::Key_E, Qt::ControlModifier | Qt::AltModifier);
+    EXPECT_EQ(deck().shortcutError(), "");
+    EXPECT_FALSE(deck().recordingKey());
+    EXPECT_EQ(deck().hotKey(1), (QuickDeckHotKey{14, 6144, "E"}));
+    // Once recorded, keys pass on as before.
+    deck().recordShortcut(1);
+    QTest::keyClick(&page, Qt::Key_Escape);
+    EXPECT_FALSE(deck().recordingKey());
+    EXPECT_EQ(deck().hotKey(1), (QuickDeckHotKey{14, 6144, "E"}));
 }
 
 } // namespace

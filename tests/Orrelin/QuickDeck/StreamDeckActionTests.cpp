@@ -88,8 +88,8 @@ TEST_F(StreamDeckActionTest, InsertChecksTheKeyAndTheTarget) {
     deck().setBinding(comp.id, 2);
     Replies replies;
     deck().streamDeck(2, true, comp.id, std::nullopt, replies.callback());
-    EXPECT_EQ(replies.answers,
-              (std::vector<StreamDeckResponse>{{"failed", "Öffne eine unterstützte DAW und wähle eine Spur."}}));
+    EXPECT_EQ(replies.answers, (std::vector<StreamDeckResponse>{
+                                   {"failed", "Öffne eine unterstützte DAW und wähle eine Spur."}}));
     run(DAWTarget::logic);
     replies.answers.clear();
     deck().streamDeck(2, true, "someone else", std::nullopt, replies.callback());
@@ -134,8 +134,8 @@ TEST_F(StreamDeckActionTest, SoundFlowWorksWithProToolsInFrontOnly) {
 
     replies.answers.clear();
     deck().soundFlow(7, false, std::nullopt, std::nullopt, std::nullopt, replies.callback());
-    EXPECT_EQ(replies.answers,
-              (std::vector<StreamDeckResponse>{{"empty", "Belege im Vellumo-Schnellstarter zuerst Platz 7."}}));
+    EXPECT_EQ(replies.answers, (std::vector<StreamDeckResponse>{
+                                   {"empty", "Belege im Vellumo-Schnellstarter zuerst Platz 7."}}));
     replies.answers.clear();
     deck().soundFlow(2, false, ProToolsInsertSlot::c, "other", std::nullopt, replies.callback());
     EXPECT_EQ(replies.answers,

@@ -38,7 +38,8 @@ struct Call {
 
 class StreamDeckBridgeTest : public ::testing::Test {
 protected:
-    StreamDeckBridgeTest() : settings(QString::fromStdString((home / "defaults.conf").string()), QSettings::IniFormat) {
+    StreamDeckBridgeTest()
+        : settings(QString::fromStdString((home / "defaults.conf").string()), QSettings::IniFormat) {
         fs::create_directory(runtime);
         fs::permissions(runtime, fs::perms::owner_all, fs::perm_options::replace);
         settings.setValue(StreamDeckBridge::streamDeckKey, true);
@@ -63,10 +64,12 @@ protected:
         handlers.soundFlowKeys = [this] {
             calls.push_back({"keys", 0, false, std::nullopt, std::nullopt, std::nullopt});
             StreamDeckResponse keys("ready");
-            keys.keys = std::vector<SoundFlowKey>{{1, "EQ", "id-1", std::nullopt}, {2, "Platz belegen", {}, {}}};
+            keys.keys =
+                std::vector<SoundFlowKey>{{1, "EQ", "id-1", std::nullopt}, {2, "Platz belegen", {}, {}}};
             return keys;
         };
-        bridge = std::make_unique<StreamDeckBridge>(settings, scheduler, std::move(handlers), runtime, limits);
+        bridge =
+            std::make_unique<StreamDeckBridge>(settings, scheduler, std::move(handlers), runtime, limits);
     }
     void answer(StreamDeckBridge::Reply reply, StreamDeckResponse response) {
         if (holdReplies)
@@ -89,15 +92,16 @@ protected:
     fs::path endpointFile() const { return runtime / "Vellumo Stream Deck" / "endpoint.json"; }
     std::string request(const std::string& operation, int slot, const std::string& extra = {},
                         const std::string& token = "@TOKEN@") {
-        return "{\"token\":\"" + token + "\",\"operation\":\"" + operation + "\",\"slot\":" + std::to_string(slot) +
-               extra + "}\n";
+        return "{\"token\":\"" + token + "\",\"operation\":\"" + operation +
+               "\",\"slot\":" + std::to_string(slot) + extra + "}\n";
     }
 
     // The python client: the reply bytes, or none when the server closed without a word.
     std::unique_ptr<QProcess> client(const QStringList& arguments) {
         auto process = std::make_unique<QProcess>();
         process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process->start(QStringLiteral("python3"), QStringList{QStringLiteral(QEL_STREAM_DECK_CLIENT)} + arguments);
+        process->start(QStringLiteral("python3"),
+                       QStringList{QStringLiteral(QEL_STREAM_DECK_CLIENT)} + arguments);
         EXPECT_TRUE(process->waitForStarted());
         return process;
     }
@@ -111,7 +115,8 @@ protected:
         EXPECT_TRUE(waitUntil([&] { return process.state() == QProcess::NotRunning; }));
         return replyOf(process.readAllStandardOutput().toStdString());
     }
-    std::optional<std::string> send(const std::string& payload, bool shut = false, const char* mode = "send") {
+    std::optional<std::string> send(const std::string& payload, bool shut = false,
+                                    const char* mode = "send") {
         const fs::path file = home.write("payload-" + std::to_string(++payloads), payload);
         QStringList arguments{QString::fromLatin1(mode), QString::fromStdString(endpointFile().string()),
                               QString::fromStdString(file.string())};
@@ -133,7 +138,7 @@ protected:
 };
 
 unsigned mode(const fs::path& path) {
-    struct stat info{};
+    struct stat info {};
     EXPECT_EQ(::lstat(path.c_str(), &info), 0) << path;
     return info.st_mode & 07777;
 }
@@ -227,7 +232,9 @@ TEST_F(StreamDeckBridgeTest, AnswersEachOperationWithOneLine) {
         {request("status", 13), std::nullopt},
         {request("status", 1, "", "WRONG"), std::nullopt},
         {request("status", 1, "", bridge->endpoint()->token.substr(1) + "X"), std::nullopt},
-        {R"({"operation":"status","slot":1})" "\n", std::nullopt},
+        {R"({"operation":"status","slot":1})"
+         "\n",
+         std::nullopt},
         {"not json\n", std::nullopt},
         {request("status", 1, R"(,"supportsStarted":"yes")"), std::nullopt},
     };
@@ -258,9 +265,11 @@ TEST_F(StreamDeckBridgeTest, EachSwitchGovernsItsOwnOperations) {
     EXPECT_EQ(send(request("status", 1)), std::string(R"({"state":"locked"})") + "\n");
     settings.setValue(StreamDeckBridge::streamDeckKey, true);
     settings.setValue(StreamDeckBridge::soundFlowKey, false);
-    EXPECT_EQ(send(request("soundFlowKeys", 0)),
-              std::string(R"({"message":"Aktiviere das SoundFlow-Panel in Vellumo unter Einstellungen → Schnellsuche.","state":"failed"})") +
-                  "\n");
+    EXPECT_EQ(
+        send(request("soundFlowKeys", 0)),
+        std::string(
+            R"({"message":"Aktiviere das SoundFlow-Panel in Vellumo unter Einstellungen → Schnellsuche.","state":"failed"})") +
+            "\n");
     EXPECT_TRUE(calls.empty());
 }
 
@@ -279,7 +288,8 @@ TEST_F(StreamDeckBridgeTest, CountsTheLimitOverEverythingReceived) {
     // A line without its line feed, then the end of sending: closed unheard.
     EXPECT_EQ(send(request("status", 2).substr(0, 40), true), std::nullopt);
     // A request whose client ends its sending side after the line is still answered.
-    EXPECT_EQ(send(request("status", 6), true), std::string(R"({"message":"Platz 6","state":"ready"})") + "\n");
+    EXPECT_EQ(send(request("status", 6), true),
+              std::string(R"({"message":"Platz 6","state":"ready"})") + "\n");
     EXPECT_EQ(calls.size(), 2u);
 }
 
@@ -288,14 +298,14 @@ TEST_F(StreamDeckBridgeTest, SocatSpeaksToItLikeAnyClient) {
     const auto endpoint = *bridge->endpoint();
     QProcess socat;
     socat.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    socat.start(QStringLiteral(QEL_SOCAT),
-                {QStringLiteral("-t"), QStringLiteral("60"), QStringLiteral("-"),
-                 QString::fromStdString("UNIX-CONNECT:" + endpoint.path)});
+    socat.start(QStringLiteral(QEL_SOCAT), {QStringLiteral("-t"), QStringLiteral("60"), QStringLiteral("-"),
+                                            QString::fromStdString("UNIX-CONNECT:" + endpoint.path)});
     ASSERT_TRUE(socat.waitForStarted());
     socat.write(QByteArray::fromStdString(request("status", 8, "", endpoint.token)));
     socat.closeWriteChannel();
     ASSERT_TRUE(waitUntil([&] { return socat.state() == QProcess::NotRunning; }));
-    EXPECT_EQ(socat.readAllStandardOutput().toStdString(), std::string(R"({"message":"Platz 8","state":"ready"})") + "\n");
+    EXPECT_EQ(socat.readAllStandardOutput().toStdString(),
+              std::string(R"({"message":"Platz 8","state":"ready"})") + "\n");
 
     QProcess wrong;
     wrong.start(QStringLiteral(QEL_SOCAT), {QStringLiteral("-t"), QStringLiteral("60"), QStringLiteral("-"),
