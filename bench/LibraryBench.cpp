@@ -1,4 +1,5 @@
 #include "PluginCore/Model/LibraryFile.h"
+#include "PluginCore/Support/Files.h"
 #include "bench/SyntheticLibrary.h"
 
 #include <benchmark/benchmark.h>
@@ -101,6 +102,24 @@ void BM_LibraryLoad(benchmark::State& state) {
         benchmark::DoNotOptimize(qel::LibraryFile::load(folder.path));
 }
 BENCHMARK(BM_LibraryLoad)->Unit(benchmark::kMillisecond);
+
+// The baseline of the load: the same file read and parsed by RapidJSON's SAX reader alone, with
+// the library reader's flags. Goal: the load at most one and a half times this.
+void BM_LibraryFileSaxParse(benchmark::State& state) {
+    BenchFolder folder;
+    qel::LibraryFile::save(folder.path, qel::bench::syntheticLibrary());
+    const auto file = folder.path / qel::LibraryFile::fileName;
+    constexpr unsigned flags = rapidjson::kParseIterativeFlag | rapidjson::kParseValidateEncodingFlag |
+                               rapidjson::kParseNumbersAsStringsFlag | rapidjson::kParseStopWhenDoneFlag;
+    for (auto _ : state) {
+        const std::string text = qel::files::readWhole(file);
+        rapidjson::MemoryStream stream(text.data(), text.size());
+        rapidjson::BaseReaderHandler<> handler;
+        rapidjson::Reader reader;
+        benchmark::DoNotOptimize(reader.Parse<flags>(stream, handler).IsError());
+    }
+}
+BENCHMARK(BM_LibraryFileSaxParse)->Unit(benchmark::kMillisecond);
 
 void BM_LibrarySaveAndLoad(benchmark::State& state) {
     auto library = qel::bench::syntheticLibrary();

@@ -10,6 +10,7 @@
 #include "Orrelin/Store/Store.h"
 #include "Orrelin/Support/Scheduler.h"
 #include "Platform/Linux/SystemClock.h"
+#include "PluginCore/Search/PluginSearchMatch.h"
 
 #include <QCoreApplication>
 #include <QSettings>
@@ -233,10 +234,11 @@ void Stage(benchmark::State& run) {
             break;
         }
         case 1:
-            benchmark::DoNotOptimize(criteria.matchingIDs(library, index, {}, {}));
+            benchmark::DoNotOptimize(PluginSearchMatch::matchingIDs(criteria, library, index, {}, {}));
             break;
         case 2:
-            benchmark::DoNotOptimize(PluginSearchCriteria().matchingIDs(library, index, {}, {}));
+            benchmark::DoNotOptimize(
+                PluginSearchMatch::matchingIDs(PluginSearchCriteria(), library, index, {}, {}));
             break;
         default: {
             sortOrder::Accessors accessors;

@@ -1,7 +1,8 @@
 // 1,000 scan-progress updates while a plug-in is open in the inspector of the real main window:
 // the application put together as `main` does over this machine's platform, with a library of
 // 2,000 plug-ins, each update followed by the event processing a queued update from the scan
-// worker gets. Run offscreen (QT_QPA_PLATFORM=offscreen).
+// worker gets. Beside it the same updates of a bare label in a window of the same size: the goal is
+// at most one and a half times that. Run offscreen (QT_QPA_PLATFORM=offscreen).
 
 #include "Orrelin/App/LibraryWindow.h"
 #include "Orrelin/App/OrrelinApp.h"
@@ -16,8 +17,10 @@
 #include "bench/SyntheticLibrary.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QVBoxLayout>
 #include <benchmark/benchmark.h>
 #include <cstdlib>
 #include <filesystem>
@@ -79,6 +82,31 @@ void BM_ScanProgressWithInspectorOpen(benchmark::State& state) {
                            benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_ScanProgressWithInspectorOpen)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The baseline: the same texts set on a label in a shown window, each followed by event processing.
+void BM_BareLabelUpdate(benchmark::State& state) {
+    QWidget window;
+    window.resize(LibraryWindow::defaultWidth, LibraryWindow::defaultHeight);
+    auto* column = new QVBoxLayout(&window);
+    auto* label = new QLabel(&window);
+    column->addWidget(label);
+    column->addStretch(1);
+    window.show();
+    QCoreApplication::processEvents();
+    int step = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < updates; ++i, ++step) {
+            label->setText(QString::fromStdString("Scanne " + std::to_string(step % pluginCount + 1) +
+                                                  " von " + std::to_string(pluginCount)));
+            QCoreApplication::processEvents();
+        }
+    }
+    state.counters["updates"] = updates;
+    state.counters["per update"] =
+        benchmark::Counter(static_cast<double>(updates),
+                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_BareLabelUpdate)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
 

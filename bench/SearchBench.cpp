@@ -1,8 +1,11 @@
 #include "PluginCore/Classification/ProductHints.h"
 #include "PluginCore/Model/Library.h"
-#include "PluginCore/Search/PluginSearchCriteria.h"
+#include "PluginCore/Model/PluginSearchCriteria.h"
+#include "PluginCore/Search/LibraryLookup.h"
 #include "PluginCore/Search/PluginSearchIndex.h"
+#include "PluginCore/Search/PluginSearchMatch.h"
 
+#include <algorithm>
 #include <array>
 #include <benchmark/benchmark.h>
 #include <string>
@@ -116,17 +119,42 @@ void BM_LinearNameScan(benchmark::State& state) {
 }
 BENCHMARK(BM_LinearNameScan)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
 
-// The browser's whole filter pipeline for a typed query with a format filter.
+// The browser's whole filter pipeline for a typed query with a format filter, over the lookup the
+// store keeps per library value: the flags per position the browser reads. Goal: at most three
+// times the linear scan of the same query.
 void BM_CriteriaMatching(benchmark::State& state) {
     const auto& library = syntheticLibrary();
     const auto& index = syntheticIndex();
     qel::PluginSearchCriteria criteria;
     criteria.query = queries[static_cast<std::size_t>(state.range(0))];
     criteria.format = qel::PluginFormat::vst3;
-    for (auto _ : state)
-        benchmark::DoNotOptimize(criteria.matchingIDs(library, index, {}, {}));
+    // Made once per library value, as the store does.
+    static const qel::LibraryLookup lookup(library);
+    std::size_t hits = 0;
+    for (auto _ : state) {
+        const auto flags =
+            qel::PluginSearchMatch::matchingPositions(criteria, library, index, {}, {}, lookup);
+        hits = static_cast<std::size_t>(std::count(flags.begin(), flags.end(), 1));
+        benchmark::DoNotOptimize(flags);
+    }
     state.SetLabel(criteria.query);
+    state.counters["hits"] = static_cast<double>(hits);
 }
 BENCHMARK(BM_CriteriaMatching)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
+
+// The same as a set of ids, as the sub-type chips read it.
+void BM_CriteriaMatchingIDs(benchmark::State& state) {
+    const auto& library = syntheticLibrary();
+    const auto& index = syntheticIndex();
+    qel::PluginSearchCriteria criteria;
+    criteria.query = queries[static_cast<std::size_t>(state.range(0))];
+    criteria.format = qel::PluginFormat::vst3;
+    static const qel::LibraryLookup lookup(library);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(
+            qel::PluginSearchMatch::matchingIDs(criteria, library, index, {}, {}, &lookup));
+    state.SetLabel(criteria.query);
+}
+BENCHMARK(BM_CriteriaMatchingIDs)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
 
 } // namespace

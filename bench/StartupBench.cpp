@@ -1,6 +1,8 @@
 // From nothing to a usable library window over a library of 5,000 plug-ins: the application put
 // together as `main` does over this machine's platform, the window opened and its first frame
-// painted, once per iteration. Goal: under 0.3 s. Run offscreen (QT_QPA_PLATFORM=offscreen).
+// painted, once per iteration. The library is one a user has: scanned before, the first-run
+// introduction seen. Beside it a bare Qt window of the same size, created, shown and drawn once:
+// the goal is at most four times that. Run offscreen (QT_QPA_PLATFORM=offscreen).
 
 #include "Orrelin/App/LibraryWindow.h"
 #include "Orrelin/App/OrrelinApp.h"
@@ -8,9 +10,11 @@
 #include "Orrelin/Support/Scheduler.h"
 #include "Platform/Linux/LinuxPlatform.h"
 #include "PluginCore/Model/LibraryFile.h"
+#include "PluginCore/Scanning/PluginScanner.h"
 #include "bench/SyntheticLibrary.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -29,8 +33,13 @@ void BM_StartToLibraryWindow(benchmark::State& state) {
     QTemporaryDir home;
     const std::filesystem::path folder = home.path().toStdString() + "/library";
     std::filesystem::create_directories(folder);
-    LibraryFile::save(folder, bench::syntheticLibrary(pluginCount));
+    Library library = bench::syntheticLibrary(pluginCount);
+    library.lastScan = Date::fromSecondsSince1970(1.8e9);
+    LibraryFile::save(folder, library);
     QSettings preferences(home.path() + "/preferences.ini", QSettings::IniFormat);
+    preferences.setValue("captureIntroductionSeen", true);
+    preferences.setValue("scanOptionsIntroductionRevision", 1);
+    preferences.setValue("staticInventoryRevision", PluginScanner::inventoryRevision);
     platform::linux_impl::LinuxPlatform machine("ch.qelmedia.orrelin.bench");
     QtScheduler scheduler;
     for (auto _ : state) {
@@ -51,6 +60,24 @@ void BM_StartToLibraryWindow(benchmark::State& state) {
     state.counters["plug-ins"] = pluginCount;
 }
 BENCHMARK(BM_StartToLibraryWindow)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+
+// The baseline: a bare window with one label, created, shown and drawn once.
+void BM_StartToBareWindow(benchmark::State& state) {
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        std::optional<QWidget> window(std::in_place);
+        window->resize(LibraryWindow::defaultWidth, LibraryWindow::defaultHeight);
+        new QLabel(QStringLiteral("Bibliothek"), &*window);
+        window->show();
+        QCoreApplication::processEvents();
+        benchmark::DoNotOptimize(window->grab());
+        state.SetIterationTime(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        window.reset();
+        QCoreApplication::processEvents();
+    }
+}
+BENCHMARK(BM_StartToBareWindow)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
 } // namespace
 

@@ -8,6 +8,7 @@
 #include "Orrelin/App/TerminationSignals.h"
 #include "Orrelin/AppIdentity/AboutPluginApp.h"
 #include "Orrelin/AppIdentity/AppIdentity.h"
+#include "Orrelin/BackupView/BackupView.h"
 #include "Orrelin/Bridges/Cubase/CubaseConnection.h"
 #include "Orrelin/Bridges/FLStudio/FLStudioConnection.h"
 #include "Orrelin/Capture/HelperCaptureSession.h"
@@ -18,6 +19,7 @@
 #include "Orrelin/Insert/DAWInsertController.h"
 #include "Orrelin/MainWindow/Content/ContentView.h"
 #include "Orrelin/MainWindow/Results/DetailBrowserInspector.h"
+#include "Orrelin/Maintenance/PluginPlacementMove.h"
 #include "Orrelin/ProjectCheckView/ProjectCheckView.h"
 #include "Orrelin/Store/ScanWalker.h"
 #include "Orrelin/Store/Store.h"
@@ -30,6 +32,7 @@
 #include "Orrelin/StyleKit/StudioControlStyle.h"
 #include "Orrelin/Updates/DirectUpdater.h"
 #include "Orrelin/Vault/VaultLifetime.h"
+#include "PluginCore/Diagnostics/StudioDiagnostics.h"
 #include "PluginCore/Insert/InsertLog.h"
 #include "PluginCore/Insert/InstalledDAWs.h"
 #include "PluginCore/Model/DAWTarget.h"
@@ -252,6 +255,8 @@ OrrelinApp::Context OrrelinApp::assemble(const platform::Platform& platform, Sch
                                          std::optional<fs::path> directory) {
     StoreServices services;
     services.scanWalker = std::make_shared<PluginScanWalker>(platform);
+    services.movePlacementFiles = [move = std::make_shared<PluginPlacementMove>(platform.processes)](
+                                      const PluginFilePlacement& placement) { move->run(placement); };
     // Interface captures run the helpers inside the application bundle, one session per window.
     services.makeCaptureSession = [platform, &scheduler]() -> std::shared_ptr<AUCaptureSession> {
         fs::path temporary;
@@ -400,6 +405,15 @@ void OrrelinApp::createLibraryWindow() {
     };
     auto* content = new ContentView(std::move(context));
     library_->setContent(content);
+    WorkspacePanelFactories panels;
+    panels.backup = [this]() -> QWidget* {
+        BackupView::Services backupServices;
+        backupServices.openFolder = [this](const fs::path& folder) {
+            platform_.fileViewer.openFolder(folder);
+        };
+        return new BackupView(*store_, std::move(backupServices));
+    };
+    content->setWorkspacePanels(std::move(panels));
     // While the project check shows a result, Ctrl+F searches the result instead of the library.
     QPointer<ProjectCheckView> page(&content->projectCheck());
     const auto publishSearch = [this, page] {

@@ -3,6 +3,7 @@
 #include "Orrelin/Store/Store.h"
 #include "Orrelin/StyleKit/Localized.h"
 #include "Orrelin/Support/Scheduler.h"
+#include "PluginCore/Classification/PluginGroupNames.h"
 #include "PluginCore/Model/PluginFormat.h"
 #include "PluginCore/Model/PluginGroup.h"
 #include "PluginCore/Support/Text.h"
@@ -136,7 +137,7 @@ QString PluginGroupEditor::countLine() const {
 }
 
 bool PluginGroupEditor::showsWarning() const {
-    return !PluginGroup::namesBelongTogether(tickedPresent());
+    return !PluginGroupNames::namesBelongTogether(tickedPresent());
 }
 
 bool PluginGroupEditor::canSaveGroup() const {

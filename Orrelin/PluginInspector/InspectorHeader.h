@@ -6,7 +6,7 @@
 // actions write straight into the store, never into the draft.
 
 #include "PluginCore/Insert/ProToolsInsertSlot.h"
-#include "PluginCore/Search/PluginSubtype.h"
+#include "PluginCore/Model/PluginSubtype.h"
 
 #include <optional>
 #include <string>

@@ -2,6 +2,7 @@
 
 #include "Orrelin/InsertFeedback/DAWInsertBanner.h"
 #include "Orrelin/Maintenance/ManufacturerCollectionLink.h"
+#include "Orrelin/Maintenance/Placement/PluginPlacementActions.h"
 #include "Orrelin/PluginInspector/DetailBlock.h"
 #include "Orrelin/PluginInspector/DetailField.h"
 #include "Orrelin/PluginInspector/InspectorCategoryChips.h"
@@ -730,10 +731,10 @@ void PluginInspectorView::rebuildHeader() {
     // Management.
     auto* management = row(8);
     management->setObjectName(QStringLiteral("management"));
-    auto placementMenu = [](const std::string& title) {
-        // The placement items belong to the maintenance views; the menu keeps their place.
+    auto placementMenu = [store, plugin](const std::string& title) {
         auto* menu = new MenuButton(QString::fromStdString(title));
         menu->setObjectName(QStringLiteral("placement"));
+        PluginPlacementActions::fillEntries(*menu->menu(), *store, {plugin});
         return menu;
     };
     if (header.management == InspectorHeader::Management::activate) {
@@ -768,7 +769,7 @@ void PluginInspectorView::rebuildHeader() {
         QMenu* menu = manage->menu();
         menu->addAction(localized(PluginManageMenu::hideTitle), this,
                         [store, plugin] { PluginManageMenu::hideInLibrary(*store, plugin); });
-        menu->addMenu(localized(PluginManageMenu::placementLabel));
+        PluginPlacementActions::fill(*menu, *store, {plugin}, PluginManageMenu::placementLabel);
         menu->addSeparator();
         QMenu* refreshMenu = menu->addMenu(localized(PluginManageMenu::refreshTitle));
         refreshMenu->setEnabled(header.manageMenu->refreshEnabled);

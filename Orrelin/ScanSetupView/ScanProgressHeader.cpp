@@ -137,7 +137,7 @@ QString ScanProgressHeader::savedLine() const {
 
 ScanProgressHeaderView::ScanProgressHeaderView(Store& store, QWidget* parent)
     : QWidget(parent), model_(store), spinner_(new Spinner(this)), counter_(new QLabel(this)),
-      title_(new QLabel(this)), stop_(new QPushButton(this)), bar_(new QProgressBar(this)),
+      title_(new ScanProgressLine(this)), stop_(new QPushButton(this)), bar_(new QProgressBar(this)),
       detail_(new QLabel(this)), saved_(new QLabel(this)) {
     setObjectName(QStringLiteral("scanProgressHeader"));
     const QFont caption = Studio::caption();
@@ -154,8 +154,6 @@ ScanProgressHeaderView::ScanProgressHeaderView(Store& store, QWidget* parent)
     QFont digits = caption;
     // The desktop fonts draw digits of equal width by default.
     counter_->setFont(digits);
-    title_->setWordWrap(true);
-    title_->setMaximumHeight(QFontMetrics(caption).lineSpacing() * 2 + 2);
     stop_->setAttribute(Qt::WA_MacSmallSize);
     connect(stop_, &QPushButton::clicked, this, [this] {
         model_.stop();
@@ -176,8 +174,17 @@ ScanProgressHeaderView::ScanProgressHeaderView(Store& store, QWidget* parent)
     column->addWidget(saved_);
 
     connect(&store, &Store::changed, this, [this] { refresh(); });
-    connect(&store.scans(), &ScanCoordination::scanProgressChanged, this, [this] { refresh(); });
+    // A progress line names only the title: the rest stays as the last full refresh left it.
+    connect(&store.scans(), &ScanCoordination::scanProgressChanged, this, [this] { refreshTitle(); });
     refresh();
+}
+
+void ScanProgressHeaderView::refreshTitle() {
+    const auto p = model_.progress();
+    title_->setText(p.title);
+    title_->setToolTip(p.title);
+    if (p.total >= 1)
+        bar_->setAccessibleName(p.title);
 }
 
 void ScanProgressHeaderView::refresh() {
@@ -211,7 +218,7 @@ void ScanProgressHeaderView::refresh() {
         palette.setColor(QPalette::WindowText, Studio::muted.resolve(scheme));
         label->setPalette(palette);
     }
-    for (QLabel* label : {title_, counter_}) {
+    for (QWidget* label : std::initializer_list<QWidget*>{title_, counter_}) {
         QPalette palette = label->palette();
         palette.setColor(QPalette::WindowText, Studio::primaryText.resolve(scheme));
         label->setPalette(palette);

@@ -3,6 +3,8 @@
 // spinner, a bar, a detail line and the stop button. The model reads the store on every call; the
 // widget redraws on every change the store publishes.
 
+#include "Orrelin/ScanSetupView/ScanProgressLine.h"
+
 #include <QString>
 #include <QWidget>
 #include <cstdint>
@@ -65,7 +67,7 @@ public:
 
     const ScanProgressHeader& model() const { return model_; }
     QLabel* counterLabel() const { return counter_; }
-    QLabel* titleLabel() const { return title_; }
+    ScanProgressLine* titleLabel() const { return title_; }
     QLabel* detailLabel() const { return detail_; }
     QLabel* savedLabel() const { return saved_; }
     QProgressBar* bar() const { return bar_; }
@@ -78,11 +80,12 @@ protected:
 
 private:
     void refresh();
+    void refreshTitle();
 
     ScanProgressHeader model_;
     QWidget* spinner_;
     QLabel* counter_;
-    QLabel* title_;
+    ScanProgressLine* title_;
     QPushButton* stop_;
     QProgressBar* bar_;
     QLabel* detail_;

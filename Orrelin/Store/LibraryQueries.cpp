@@ -5,6 +5,7 @@
 #include "Orrelin/Store/HostData.h"
 #include "Orrelin/Store/LibraryDocument.h"
 #include "PluginCore/Classification/ProductHints.h"
+#include "PluginCore/Search/PluginSearchMatch.h"
 
 #include <algorithm>
 #include <set>
@@ -96,9 +97,10 @@ LibraryQueries::IDSet LibraryQueries::matchingCriteria(const PluginSearchCriteri
         return memo->second.second;
     IDSet result =
         withHostData(criteria, [&](const HostData::HostLayouts& layouts, const std::set<std::string>& dsp) {
-            return criteria.matchingIDs(document_.library(),
-                                        (criteria.needsIndex() ? currentSearchIndex() : noSearchIndex),
-                                        layouts, dsp);
+            return PluginSearchMatch::matchingIDs(
+                criteria, document_.library(),
+                (PluginSearchMatch::needsIndex(criteria) ? currentSearchIndex() : noSearchIndex), layouts,
+                dsp, &libraryLookup());
         });
     criteriaResults_.insert_or_assign(cacheKey, std::make_pair(criteria, result));
     return result;
@@ -111,8 +113,9 @@ LibraryQueries::PositionFlags LibraryQueries::matchingPositions(const PluginSear
         return memo->second.second;
     auto result =
         withHostData(criteria, [&](const HostData::HostLayouts& layouts, const std::set<std::string>& dsp) {
-            return std::make_shared<const std::vector<char>>(criteria.matchingPositions(
-                document_.library(), (criteria.needsIndex() ? currentSearchIndex() : noSearchIndex), layouts,
+            return std::make_shared<const std::vector<char>>(PluginSearchMatch::matchingPositions(
+                criteria, document_.library(),
+                (PluginSearchMatch::needsIndex(criteria) ? currentSearchIndex() : noSearchIndex), layouts,
                 dsp, libraryLookup()));
         });
     criteriaPositions_.insert_or_assign(cacheKey, std::make_pair(criteria, result));

@@ -7,11 +7,11 @@
 #include "PluginCore/Classification/ManufacturerCatalog.h"
 #include "PluginCore/Classification/PluginFamily.h"
 #include "PluginCore/Model/Library.h"
+#include "PluginCore/Model/PluginSearchCriteria.h"
+#include "PluginCore/Model/PluginSubtype.h"
 #include "PluginCore/Search/LibraryLookup.h"
-#include "PluginCore/Search/PluginSearchCriteria.h"
 #include "PluginCore/Search/PluginSearchIndex.h"
 #include "PluginCore/Search/PluginSortOrder.h"
-#include "PluginCore/Search/PluginSubtype.h"
 
 #include <any>
 #include <map>

@@ -10,7 +10,7 @@
 #include "PluginCore/Classification/PluginFamily.h"
 #include "PluginCore/Model/LibraryVisibility.h"
 #include "PluginCore/Model/Plugin.h"
-#include "PluginCore/Search/PluginSearchCriteria.h"
+#include "PluginCore/Model/PluginSearchCriteria.h"
 
 #include <QObject>
 #include <cstddef>

@@ -51,16 +51,16 @@
 #include "PluginCore/Model/LibraryVisibility.h"
 #include "PluginCore/Model/PluginDetails.h"
 #include "PluginCore/Model/PluginImage.h"
+#include "PluginCore/Model/PluginSearchCriteria.h"
+#include "PluginCore/Model/PluginSubtype.h"
 #include "PluginCore/Model/Purchase.h"
+#include "PluginCore/Model/SavedPluginSearch.h"
 #include "PluginCore/Scanning/DeferredPlugin.h"
 #include "PluginCore/Scanning/ScanOptions.h"
 #include "PluginCore/Search/LibraryLookup.h"
-#include "PluginCore/Search/PluginSearchCriteria.h"
 #include "PluginCore/Search/PluginSearchIndex.h"
 #include "PluginCore/Search/PluginSortOrder.h"
-#include "PluginCore/Search/PluginSubtype.h"
 #include "PluginCore/Search/PluginUsage.h"
-#include "PluginCore/Search/SavedPluginSearch.h"
 #include "PluginCore/Web/WebProduct.h"
 
 #include <QImage>
@@ -215,6 +215,16 @@ public:
     // at it are still `expecting`; true when moved, otherwise the reason is in `problem`.
     QCoro::Task<bool> movePlacement(PluginFilePlacement placement, std::set<std::string> expecting,
                                     std::string name);
+    // StoreManufacturers.cpp: the user's maker merges. The merge is refused with a problem or
+    // reverted when saving is refused; the reset reverts silently.
+    bool combineManufacturers(const std::set<std::string>& makers, const std::string& name);
+    void resetManufacturerGrouping(const std::string& maker);
+    // The display name for a key of the maker visibility table.
+    std::string cleanupManufacturerName(const std::string& key);
+    // The plug-ins with an installation at the placement's current path, in list order.
+    std::vector<Plugin> placementMembers(const PluginFilePlacement& placement) const;
+    // The movable bundles of a plug-in, one per bundle path, in Finder order of their paths.
+    std::vector<PluginFilePlacement> placements(const Plugin& plugin) const;
     // --- Web lookup state ---
     // The research area: the lookup under way, its progress and messages, the products and
     // reports it found, the product overviews and the last image lookup's report.
@@ -323,6 +333,9 @@ public:
 
 private:
     class HostCategoriesAccess;
+    // Moves the installations at the placement between the active and the deactivated list.
+    void applyPlacementMove(const PluginFilePlacement& placement, const std::set<std::string>& expecting,
+                            const std::vector<Plugin>& members);
     QCoro::Task<> runLookup(LookupRequest request, TaskHandle task);
 
 signals:

@@ -284,6 +284,10 @@ struct StoreServices {
     std::function<QCoro::Task<bool>(Store& store, PluginFilePlacement placement,
                                     std::set<std::string> expecting, std::string name)>
         movePlacement;
+    // The file move of a confirmed placement, blocking; throws PlacementMoveFailure (or another
+    // std::exception) with the text the user sees. Called off the UI thread. Unset, and without
+    // `movePlacement`, no file is ever moved.
+    std::function<void(const PluginFilePlacement& placement)> movePlacementFiles;
 };
 
 } // namespace qel

@@ -10,27 +10,6 @@ namespace qel {
 
 namespace {
 
-struct FilterRow {
-    PluginChannels::Filter filter;
-    std::string raw;
-    std::string title;
-    std::string shortTitle;
-};
-
-const std::array<FilterRow, 4>& filterRows() {
-    static const std::array<FilterRow, 4> rows{{
-        {PluginChannels::Filter::all, "all", "Alle Kanäle", "Alle"},
-        {PluginChannels::Filter::mono, "mono", "Mono", "Mono"},
-        {PluginChannels::Filter::stereo, "stereo", "Stereo", "Stereo"},
-        {PluginChannels::Filter::multichannel, "multichannel", "Mehrkanal (5.1 und mehr)", "Mehrkanal"},
-    }};
-    return rows;
-}
-
-const FilterRow& rowOf(PluginChannels::Filter filter) {
-    return filterRows()[static_cast<std::size_t>(filter)];
-}
-
 const std::string multichannelEntry = "Mehrkanal";
 
 // Host layouts narrowed by the variant, then the user's own entries.
@@ -49,20 +28,17 @@ bool contains(const std::vector<std::string>& list, const std::string& value) {
 } // namespace
 
 const std::string& PluginChannels::rawValue(Filter filter) {
-    return rowOf(filter).raw;
+    return channelFilter::rawValue(filter);
 }
 const std::string& PluginChannels::title(Filter filter) {
-    return rowOf(filter).title;
+    return channelFilter::title(filter);
 }
 const std::string& PluginChannels::shortTitle(Filter filter) {
-    return rowOf(filter).shortTitle;
+    return channelFilter::shortTitle(filter);
 }
 
 std::optional<PluginChannels::Filter> PluginChannels::filterFromRaw(std::string_view raw) {
-    for (const auto& row : filterRows())
-        if (row.raw == raw)
-            return row.filter;
-    return std::nullopt;
+    return channelFilter::fromRaw(raw);
 }
 
 const Regex& PluginChannels::surroundName() {

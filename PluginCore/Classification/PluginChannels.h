@@ -4,6 +4,7 @@
 // the channel variant of the product name and surround words in the name.
 
 #include "PluginCore/Model/Plugin.h"
+#include "PluginCore/Model/PluginChannelFilter.h"
 #include "PluginCore/Model/PluginDetails.h"
 #include "PluginCore/Support/Regex.h"
 
@@ -16,7 +17,7 @@
 namespace qel {
 
 struct PluginChannels {
-    enum class Filter { all, mono, stereo, multichannel };
+    using Filter = PluginChannelFilter;
     static constexpr std::array<Filter, 4> allFilters{Filter::all, Filter::mono, Filter::stereo,
                                                       Filter::multichannel};
     static const std::string& rawValue(Filter filter);

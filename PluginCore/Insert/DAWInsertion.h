@@ -1,8 +1,8 @@
 #pragma once
 // The rules every bridge shares before and after an insert: which plug-ins a DAW accepts, effect or
-// instrument, the slot planning, the check that nothing changed between planning and inserting,
-// and the start slot of a chain appended after the last used slot. Pure functions; failures are
-// thrown as DAWInsertError.
+// instrument, the check that nothing changed between planning and inserting, and the start slot of
+// a chain appended after the last used slot (the plan itself: DAWInsertPlanning). Pure functions;
+// failures are thrown as DAWInsertError.
 
 #include "PluginCore/Insert/DAWInsertPlan.h"
 #include "PluginCore/Insert/DAWTrackSnapshot.h"
@@ -41,11 +41,6 @@ struct DAWInsertion {
     static void validate(const DAWInsertPlan& plan, const DAWTrackSnapshot& current);
     // The first slot of a chain of `count` effects after the last used slot, within `limit`.
     static int chainStart(const DAWTrackSnapshot& snapshot, int count, int limit);
-
-    // Whether and where the plug-in goes on the read track, and under which menu name.
-    static DAWInsertPlan plan(const Plugin& plugin, DAWTarget target, const DAWTrackSnapshot& snapshot,
-                              const std::vector<std::string>& categories,
-                              std::optional<ProToolsInsertSlot> proToolsSlot);
 };
 
 } // namespace qel

@@ -22,6 +22,15 @@ std::optional<PluginFormat> PluginFilePlacement::formatFor(const std::filesystem
     return std::nullopt;
 }
 
+std::optional<std::filesystem::path> PluginFilePlacement::disabledRootFor(const std::filesystem::path& root) {
+    if (!formatFor(root))
+        return std::nullopt;
+    std::string path = root.native();
+    while (path.size() > 1 && path.ends_with('/'))
+        path.pop_back();
+    return std::filesystem::path(path + " (Unused)");
+}
+
 } // namespace qel
 
 std::size_t

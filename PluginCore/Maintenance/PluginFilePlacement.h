@@ -2,6 +2,7 @@
 // One movable plug-in bundle: the standard folder it belongs to, that folder's " (Unused)" twin,
 // the bundle's path on each side, its format and the side it lies on now.
 
+#include "PluginCore/Maintenance/PlacementMoveFailure.h"
 #include "PluginCore/Model/PluginFormat.h"
 
 #include <cstddef>
@@ -9,8 +10,11 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace qel {
+
+class Installation;
 
 struct PluginFilePlacement {
     std::filesystem::path activeRoot;
@@ -31,6 +35,17 @@ struct PluginFilePlacement {
     // The format of a plug-in folder (`format(for:)`; the field takes the plain name here), by the
     // folder's own name, with case: "Components" AU, "VST" VST, "VST3" VST3, "Plug-Ins" AAX.
     static std::optional<PluginFormat> formatFor(const std::filesystem::path& folder);
+    // The root's " (Unused)" twin beside it; none for a root without a format.
+    static std::optional<std::filesystem::path> disabledRootFor(const std::filesystem::path& root);
+    // The placement of an installation below one of `roots` (tried in order), or none when the
+    // installation cannot be moved this way. Works on the paths alone.
+    static std::optional<PluginFilePlacement> from(const Installation& installation,
+                                                   const std::vector<std::filesystem::path>& roots);
+
+    // Both block on the file system; they throw PlacementMoveFailure. The move renames without
+    // ever replacing, so a destination that appears after the checks is reported, not overwritten.
+    void validateBeforeMove() const;
+    void move() const;
 };
 
 } // namespace qel

@@ -7,7 +7,7 @@
 #include "PluginCore/Model/PluginFolder.h"
 #include "PluginCore/Model/PluginGroup.h"
 #include "PluginCore/Model/Purchase.h"
-#include "PluginCore/Search/SavedPluginSearch.h"
+#include "PluginCore/Model/SavedPluginSearch.h"
 #include "PluginCore/Support/Date.h"
 #include "PluginCore/Support/Json.h"
 

@@ -20,10 +20,6 @@ struct PluginGroup {
     // Stores id and name as given and the ids once each, in plain ascending order.
     PluginGroup(std::string id, std::string name, std::vector<std::string> pluginIDs);
 
-    // The group editor's warning test: whether the plug-ins' names look like one product (a shared
-    // four-character start or a shared word). True for fewer than two plug-ins.
-    static bool namesBelongTogether(const std::vector<Plugin>& plugins);
-
     // Reading keeps the stored member list as it is, repeats and order included.
     json::Value toJson() const;
     static PluginGroup fromJson(const json::Value& value);

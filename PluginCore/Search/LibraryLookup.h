@@ -1,8 +1,10 @@
 #pragma once
-// Per position in one library value's plug-in list: its details and whether the browser shows
-// it, with and without system components. Made once per library value, so that the passes of
+// Per position in one library value's plug-in list: its details, its formats and whether the
+// browser shows it, with and without system components. Made once per library value, so that the passes of
 // the browser over every plug-in need no lookup by id. Holds pointers into that value: it is
 // valid only while the value stays unchanged in place.
+
+#include "PluginCore/Model/PluginFormat.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -32,6 +34,9 @@ public:
     std::optional<std::size_t> firstWithID(const std::string& id) const;
 
     const PluginDetails* details(std::size_t position) const { return details_[position]; }
+    // The formats of the plug-in's installations, one bit each (formatBit).
+    std::uint32_t formats(std::size_t position) const { return formats_[position]; }
+    static std::uint32_t formatBit(PluginFormat format) { return 1u << static_cast<unsigned>(format); }
     bool showsInBrowser(std::size_t position, bool includeSystemComponents) const {
         return (shown_[position] & (includeSystemComponents ? withSystem : withoutSystem)) != 0;
     }
@@ -44,6 +49,7 @@ private:
     std::vector<std::size_t> byID_; // positions by id, equal ids by position
     std::vector<const PluginDetails*> details_;
     std::vector<std::uint8_t> shown_;
+    std::vector<std::uint32_t> formats_;
 };
 
 } // namespace qel

@@ -5,7 +5,7 @@
 
 #include "PluginCore/Model/Library.h"
 #include "PluginCore/Model/PluginCategory.h"
-#include "PluginCore/Search/PluginSubtype.h"
+#include "PluginCore/Model/PluginSubtype.h"
 
 #include <cstdint>
 #include <functional>

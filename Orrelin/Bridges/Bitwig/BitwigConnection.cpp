@@ -4,6 +4,7 @@
 #include "PluginCore/Insert/DAWInsertError.h"
 #include "PluginCore/Insert/DAWInsertion.h"
 #include "PluginCore/Model/DAWTarget.h"
+#include "PluginCore/ProTools/DAWInsertPlanning.h"
 #include "PluginCore/Support/Files.h"
 #include "PluginCore/Support/Json.h"
 
@@ -183,8 +184,8 @@ DAWInsertPlan BitwigConnection::insert(const Plugin& plugin, const std::vector<s
     const bitwig::Snapshot& before = *prepared.before;
     const std::int64_t index = *prepared.index;
 
-    DAWInsertPlan plan = DAWInsertion::plan(plugin, DAWTarget::bitwig, before.trackSnapshot(session.instance),
-                                            categories, std::nullopt);
+    DAWInsertPlan plan = DAWInsertPlanning::plan(
+        plugin, DAWTarget::bitwig, before.trackSnapshot(session.instance), categories, std::nullopt);
     plan.slotIndex = static_cast<int>(index);
 
     if (status(pid).instance != session.instance)

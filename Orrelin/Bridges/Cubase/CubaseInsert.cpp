@@ -5,6 +5,7 @@
 #include "PluginCore/Bridges/Cubase/SteinbergOffer.h"
 #include "PluginCore/Insert/DAWInsertError.h"
 #include "PluginCore/Insert/DAWInsertion.h"
+#include "PluginCore/ProTools/DAWInsertPlanning.h"
 #include "PluginCore/Support/JsonInteger.h"
 #include "PluginCore/Support/Uuid.h"
 
@@ -168,7 +169,8 @@ DAWInsertPlan CubaseConnection::runInsert(const Plugin& plugin, const std::vecto
     const int slot = static_cast<int>(*slotValue);
     const CubaseSnapshot before = snapshot(prepared->find("snapshot"));
     before.validateFocusedEditor(windowTitle);
-    DAWInsertPlan plan = DAWInsertion::plan(plugin, target, before.track(instance), categories, std::nullopt);
+    DAWInsertPlan plan =
+        DAWInsertPlanning::plan(plugin, target, before.track(instance), categories, std::nullopt);
 
     const bool asksDecision =
         isTrue(*prepared, "end_offer") ||

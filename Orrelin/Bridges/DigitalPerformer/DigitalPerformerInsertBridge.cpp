@@ -4,6 +4,7 @@
 #include "PluginCore/Insert/ChainInsertFailure.h"
 #include "PluginCore/Insert/DAWInsertError.h"
 #include "PluginCore/Insert/DAWInsertion.h"
+#include "PluginCore/ProTools/DAWInsertPlanning.h"
 #include "PluginCore/Support/Text.h"
 
 #include <chrono>
@@ -240,8 +241,8 @@ DAWInsertPlan DigitalPerformerInsertBridge::insert(const Plugin& plugin,
 
     auto makePlan = [&](const Slots& expected, int s, int shifted) {
         auto plan =
-            DAWInsertion::plan(plugin, DAWTarget::digitalPerformer,
-                               snapshotOf(pid, chunk, t, trackName, expected), categories, std::nullopt);
+            DAWInsertPlanning::plan(plugin, DAWTarget::digitalPerformer,
+                                    snapshotOf(pid, chunk, t, trackName, expected), categories, std::nullopt);
         plan.slotIndex = s;
         plan.shiftedEffectCount = shifted;
         return plan;

@@ -6,6 +6,7 @@
 #include "PluginCore/Insert/DAWInsertError.h"
 #include "PluginCore/Insert/DAWInsertion.h"
 #include "PluginCore/Model/DAWTarget.h"
+#include "PluginCore/ProTools/DAWInsertPlanning.h"
 #include "PluginCore/Support/Uuid.h"
 
 namespace qel {
@@ -115,7 +116,7 @@ DAWInsertPlan FLStudioConnection::insert(const Plugin& plugin, const std::vector
     track.channel = DAWChannel::stereo();
     track.slots = current.snapshot.slots;
     const DAWInsertPlan plan =
-        DAWInsertion::plan(plugin, DAWTarget::flStudio, track, categories, std::nullopt);
+        DAWInsertPlanning::plan(plugin, DAWTarget::flStudio, track, categories, std::nullopt);
     FLStudioPreset preset;
     FLStudioPickerPreset picker;
     try {

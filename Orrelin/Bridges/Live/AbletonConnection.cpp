@@ -9,6 +9,7 @@
 #include "PluginCore/Insert/DAWInsertError.h"
 #include "PluginCore/Insert/DAWInsertion.h"
 #include "PluginCore/Model/DAWTarget.h"
+#include "PluginCore/ProTools/DAWInsertPlanning.h"
 #include "PluginCore/Research/ManufacturerSources.h"
 #include "PluginCore/Support/Files.h"
 #include "PluginCore/Support/JsonInteger.h"
@@ -391,7 +392,7 @@ DAWInsertPlan AbletonConnection::runInsert(const Plugin& plugin, const std::vect
     const AbletonSnapshot preparedSnapshot = snapshot(prepared->find("snapshot"));
     if (!(preparedSnapshot == starting))
         fail(DAWInsertError::Kind::changed);
-    DAWInsertPlan plan = DAWInsertion::plan(
+    DAWInsertPlan plan = DAWInsertPlanning::plan(
         plugin, DAWTarget::ableton, preparedSnapshot.trackSnapshot(instance), categories, std::nullopt);
     const auto index = json::optionalInteger(prepared->find("index"));
     if (!index)

@@ -8,6 +8,7 @@
 #include "PluginCore/Insert/DAWInsertion.h"
 #include "PluginCore/Insert/InsertLog.h"
 #include "PluginCore/Insert/InsertedNeedsReview.h"
+#include "PluginCore/ProTools/DAWInsertPlanning.h"
 
 #include <algorithm>
 
@@ -48,7 +49,8 @@ LogicInsertBridge::Appended LogicInsertBridge::appendVerified(
         if (!(s1.window == anchorSession->window && samePicture(s1, *anchorSession)))
             throw changedError();
     }
-    DAWInsertPlan plan = DAWInsertion::plan(plugin, DAWTarget::logic, s1.snapshot, categories, std::nullopt);
+    DAWInsertPlan plan =
+        DAWInsertPlanning::plan(plugin, DAWTarget::logic, s1.snapshot, categories, std::nullopt);
     if (chainSlot && *chainSlot != plan.slotIndex)
         throw changedError();
     auto variants = channelPolicy ? channelPolicy->variants(plan) : insertVariant::preferred(plan, variant);

@@ -6,6 +6,7 @@
 #include "PluginCore/Insert/ChainInsertFailure.h"
 #include "PluginCore/Insert/DAWInsertError.h"
 #include "PluginCore/Insert/DAWInsertion.h"
+#include "PluginCore/ProTools/DAWInsertPlanning.h"
 
 #include <algorithm>
 
@@ -92,8 +93,8 @@ DAWInsertPlan LogicInsertBridge::insertChain(const std::vector<ChainEffect>& eff
                     "“ für den Stapel nicht bestätigen. Schliesse den Editor, um den "
                     "Stapel am Ende einzusetzen.");
         for (const auto& effect : effects) {
-            auto plan = DAWInsertion::plan(effect.plugin, DAWTarget::logic, s0.snapshot, effect.categories,
-                                           std::nullopt);
+            auto plan = DAWInsertPlanning::plan(effect.plugin, DAWTarget::logic, s0.snapshot,
+                                                effect.categories, std::nullopt);
             for (std::size_t i = std::size_t(anchor->slot) + 1; i < anchor->original.slots.size(); ++i) {
                 const auto& slotState = anchor->original.slots[i];
                 if (slotState.isOccupied() &&

@@ -11,6 +11,7 @@
 #include "PluginCore/Insert/DAWInsertError.h"
 #include "PluginCore/Insert/DAWInsertion.h"
 #include "PluginCore/Insert/InsertLog.h"
+#include "PluginCore/ProTools/DAWInsertPlanning.h"
 #include "PluginCore/Support/Text.h"
 
 #include <algorithm>
@@ -174,8 +175,8 @@ DAWInsertPlan LunaInsertBridge::insertEffect(const Plugin& plugin, const std::ve
 
     DAWInsertPlan plan;
     try {
-        plan = DAWInsertion::plan(plugin, DAWTarget::luna, luna::snapshot(pid, strip, actual), categories,
-                                  std::nullopt);
+        plan = DAWInsertPlanning::plan(plugin, DAWTarget::luna, luna::snapshot(pid, strip, actual),
+                                       categories, std::nullopt);
     } catch (...) {
         pressKey(escape, pid);
         throw;

@@ -4,6 +4,7 @@
 #include "PluginCore/Insert/ChainInsertFailure.h"
 #include "PluginCore/Insert/DAWInsertError.h"
 #include "PluginCore/Insert/DAWInsertion.h"
+#include "PluginCore/ProTools/DAWInsertPlanning.h"
 #include "PluginCore/Support/Files.h"
 #include "PluginCore/Support/Text.h"
 #include "PluginCore/Support/Uuid.h"
@@ -175,8 +176,8 @@ MixbusInsertBridge::insert(const Plugin& plugin, const std::vector<std::string>&
     const mixbus::Route before = *target;
     const int position = mixbus::place(before, anchor ? std::optional<int>(anchor->index) : std::nullopt);
 
-    DAWInsertPlan plan = DAWInsertion::plan(plugin, DAWTarget::mixbus, mixbus::snapshot(before, pid, false),
-                                            categories, std::nullopt);
+    DAWInsertPlan plan = DAWInsertPlanning::plan(
+        plugin, DAWTarget::mixbus, mixbus::snapshot(before, pid, false), categories, std::nullopt);
     plan.slotIndex = mixbus::pluginSlot(before, position);
 
     std::vector<mixbus::Line> extra;

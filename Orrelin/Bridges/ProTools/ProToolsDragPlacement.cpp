@@ -8,6 +8,7 @@
 #include "PluginCore/Insert/DAWInsertVariant.h"
 #include "PluginCore/Insert/DAWInsertion.h"
 #include "PluginCore/Insert/InsertLog.h"
+#include "PluginCore/ProTools/DAWInsertPlanning.h"
 #include "PluginCore/Support/ExceptionText.h"
 
 #include <exception>
@@ -77,8 +78,8 @@ DAWInsertPlan ProToolsInsertBridge::placeEffects(const std::vector<ChainEffect>&
     std::exception_ptr probeError;
     for (const auto& effect : effects) {
         try {
-            const DAWInsertPlan plan =
-                DAWInsertion::plan(effect.plugin, DAWTarget::proTools, initial, effect.categories, probe);
+            const DAWInsertPlan plan = DAWInsertPlanning::plan(effect.plugin, DAWTarget::proTools, initial,
+                                                               effect.categories, probe);
             try {
                 entries.push_back(
                     findPath(menu, effect.plugin, plan, shiftPreflightModes(plan, variant), true, stop));

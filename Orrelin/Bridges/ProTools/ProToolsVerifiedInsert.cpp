@@ -2,6 +2,7 @@
 #include "Orrelin/Support/CancellationError.h"
 #include "PluginCore/Insert/DAWInsertion.h"
 #include "PluginCore/Insert/InsertLog.h"
+#include "PluginCore/ProTools/DAWInsertPlanning.h"
 #include "PluginCore/ProTools/ProToolsCaptureStop.h"
 #include "PluginCore/Support/ExceptionText.h"
 
@@ -149,7 +150,7 @@ ProToolsInsertBridge::availableVariants(const Plugin& plugin, const std::vector<
     if (fixedSlot) {
         if (previous && !(previous->snapshot == session.snapshot))
             throw DAWInsertError(DAWInsertError::Kind::changed);
-        DAWInsertion::plan(plugin, DAWTarget::proTools, session.snapshot, categories, fixedSlot);
+        DAWInsertPlanning::plan(plugin, DAWTarget::proTools, session.snapshot, categories, fixedSlot);
         choice.fixedSlot = fixedSlot;
         return choice;
     }
@@ -164,7 +165,7 @@ ProToolsInsertBridge::availableVariants(const Plugin& plugin, const std::vector<
         return choice;
     const ProToolsInsertSlot probe = variantProbeSlot(session.snapshot, choice.placements);
     const DAWInsertPlan plan =
-        DAWInsertion::plan(plugin, DAWTarget::proTools, session.snapshot, categories, probe);
+        DAWInsertPlanning::plan(plugin, DAWTarget::proTools, session.snapshot, categories, probe);
     const auto candidates = insertVariant::preferred(plan, std::nullopt);
     std::vector<DAWInsertVariant> found;
     std::exception_ptr last;
@@ -280,7 +281,7 @@ ProToolsInsertBridge::insertEffectVerified(const Plugin& plugin, const std::vect
     if (request.channelPolicy)
         request.channelPolicy->verify(first.snapshot);
     DAWInsertPlan plan =
-        DAWInsertion::plan(plugin, DAWTarget::proTools, first.snapshot, categories, request.slot);
+        DAWInsertPlanning::plan(plugin, DAWTarget::proTools, first.snapshot, categories, request.slot);
     std::vector<DAWInsertVariant> variants =
         request.channelPolicy
             ? request.channelPolicy->variants(plan)

@@ -3,6 +3,7 @@
 #include "Orrelin/Support/CancellationError.h"
 #include "PluginCore/Insert/ChainInsertFailure.h"
 #include "PluginCore/Insert/DAWInsertion.h"
+#include "PluginCore/ProTools/DAWInsertPlanning.h"
 
 namespace qel {
 
@@ -47,7 +48,7 @@ DAWInsertPlan ReaperInsertBridge::insertChain(const std::vector<ChainEffect>& ch
                 "«" + member.plugin.name +
                 "» ist ein Instrument. Eine Effektkette enthält ausschliesslich "
                 "Audioeffekte.");
-        DAWInsertion::plan(member.plugin, DAWTarget::reaper, snapshot, member.categories, std::nullopt);
+        DAWInsertPlanning::plan(member.plugin, DAWTarget::reaper, snapshot, member.categories, std::nullopt);
     }
     std::optional<std::string> old;
     if (const std::string* g = value(status, "catalog_generation"))
@@ -153,9 +154,9 @@ DAWInsertPlan ReaperInsertBridge::placeMembers(const std::vector<ChainEffect>& c
             checkStop(stop);
             if (anchorLost)
                 fail(Kind::changed);
-            auto plan =
-                DAWInsertion::plan(member.plugin, DAWTarget::reaper, ReaperProtocol::snapshot(current, now()),
-                                   member.categories, std::nullopt);
+            auto plan = DAWInsertPlanning::plan(member.plugin, DAWTarget::reaper,
+                                                ReaperProtocol::snapshot(current, now()), member.categories,
+                                                std::nullopt);
             placed = insertRegistered(effects[static_cast<std::size_t>(e)], member.plugin, current, plan,
                                       start + e, false, std::nullopt, StackStep{token, n, offset}, stop);
         } catch (const CatalogError& stale) {
@@ -243,9 +244,9 @@ DAWInsertPlan ReaperInsertBridge::confirmStack(const Message& reply, const std::
     if (*c == m && *result == "stack_ok") {
         auto heartbeat = ReaperProtocol::decimal(value(before, "heartbeat"));
         check(heartbeat.has_value());
-        auto plan = DAWInsertion::plan(members.back().plugin, DAWTarget::reaper,
-                                       ReaperProtocol::snapshot(before, *heartbeat),
-                                       members.back().categories, std::nullopt);
+        auto plan = DAWInsertPlanning::plan(members.back().plugin, DAWTarget::reaper,
+                                            ReaperProtocol::snapshot(before, *heartbeat),
+                                            members.back().categories, std::nullopt);
         plan.slotIndex = start + m - 1;
         plan.shiftedEffectCount = static_cast<int>(*k) - start;
         return plan;

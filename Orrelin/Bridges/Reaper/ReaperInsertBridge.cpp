@@ -2,6 +2,7 @@
 
 #include "Orrelin/Support/CancellationError.h"
 #include "PluginCore/Insert/DAWInsertion.h"
+#include "PluginCore/ProTools/DAWInsertPlanning.h"
 #include "PluginCore/Support/Files.h"
 #include "PluginCore/Support/Uuid.h"
 
@@ -226,7 +227,7 @@ DAWInsertPlan ReaperInsertBridge::insert(const Plugin& plugin, const std::vector
     if (preset && !validPreset(*preset))
         throw DAWInsertError::unavailable("Gib den vollständigen REAPER-Presetnamen ein.");
     const DAWInsertPlan plan =
-        DAWInsertion::plan(plugin, DAWTarget::reaper, snapshot, categories, std::nullopt);
+        DAWInsertPlanning::plan(plugin, DAWTarget::reaper, snapshot, categories, std::nullopt);
     const std::string* instance = value(status, "instance");
     if (!instance)
         fail(Kind::reaperSetup);

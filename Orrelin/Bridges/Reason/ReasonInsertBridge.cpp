@@ -6,6 +6,7 @@
 #include "PluginCore/Insert/DAWInsertion.h"
 #include "PluginCore/Insert/InsertLog.h"
 #include "PluginCore/Model/Plugin.h"
+#include "PluginCore/ProTools/DAWInsertPlanning.h"
 #include "PluginCore/Support/Files.h"
 #include "PluginCore/Support/PropertyList.h"
 
@@ -248,7 +249,8 @@ DAWInsertPlan ReasonInsertBridge::insert(const Plugin& plugin, const std::vector
     for (const auto& d : before.devices)
         snapshot.slots.push_back(DAWSlotState::occupied(d.name));
     snapshot.slots.push_back(DAWSlotState::empty());
-    DAWInsertPlan plan = DAWInsertion::plan(plugin, DAWTarget::reason, snapshot, categories, std::nullopt);
+    DAWInsertPlan plan =
+        DAWInsertPlanning::plan(plugin, DAWTarget::reason, snapshot, categories, std::nullopt);
 
     // The one action that changes the song.
     std::string chosen;

@@ -7,6 +7,7 @@
 #include "PluginCore/Insert/DAWInsertion.h"
 #include "PluginCore/Insert/DAWSysExProtocol.h"
 #include "PluginCore/Model/DAWTarget.h"
+#include "PluginCore/ProTools/DAWInsertPlanning.h"
 #include "PluginCore/Support/Files.h"
 #include "PluginCore/Support/PropertyList.h"
 #include "PluginCore/Support/Uuid.h"
@@ -378,8 +379,8 @@ DAWInsertPlan StudioProConnection::runInsert(const Plugin& plugin, const std::ve
     if (!isString(prepared.find("token"), prepareID))
         setupFault();
     const auto preparedSnapshot = snapshot(prepared.find("snapshot"));
-    auto plan = DAWInsertion::plan(plugin, DAWTarget::studioPro, preparedSnapshot.track(instance), categories,
-                                   std::nullopt);
+    auto plan = DAWInsertPlanning::plan(plugin, DAWTarget::studioPro, preparedSnapshot.track(instance),
+                                        categories, std::nullopt);
     auto current = status();
     if (!isString(current.find("instance"), instance) ||
         !(snapshot(current.find("snapshot")) == preparedSnapshot))

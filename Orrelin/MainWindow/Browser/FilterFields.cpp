@@ -1,6 +1,7 @@
 #include "Orrelin/MainWindow/Browser/FilterFields.h"
 
 #include "Orrelin/StyleKit/Localized.h"
+#include "PluginCore/Classification/PluginChannels.h"
 #include "PluginCore/Classification/ProductHints.h"
 #include "PluginCore/Model/PluginCategory.h"
 

@@ -3,6 +3,7 @@
 #include "Orrelin/MainWindow/Search/FilterBindings.h"
 #include "Orrelin/MainWindow/Search/FilterSummaries.h"
 #include "Orrelin/StyleKit/Localized.h"
+#include "PluginCore/Classification/PluginChannels.h"
 #include "PluginCore/Classification/ProductHints.h"
 #include "PluginCore/Model/PluginCategory.h"
 

@@ -4,7 +4,7 @@
 #include "Orrelin/StyleKit/Localized.h"
 #include "Orrelin/StyleKit/Studio.h"
 #include "PluginCore/Classification/ProductHints.h"
-#include "PluginCore/Search/PluginSubtype.h"
+#include "PluginCore/Model/PluginSubtype.h"
 
 #include <algorithm>
 #include <set>

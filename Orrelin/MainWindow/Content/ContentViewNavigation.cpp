@@ -1,5 +1,6 @@
 #include "Orrelin/MainWindow/Content/ContentViewModel.h"
 #include "Orrelin/MainWindow/Sidebar/SidebarSelection.h"
+#include "PluginCore/Classification/PluginChannels.h"
 
 #include <algorithm>
 

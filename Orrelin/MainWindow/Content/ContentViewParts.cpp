@@ -32,6 +32,7 @@
 #include "Orrelin/MainWindow/Window/MainWindowSlot.h"
 #include "Orrelin/MainWindow/Window/MainWindowToolbar.h"
 #include "Orrelin/MainWindow/Window/ToolbarSymbolButton.h"
+#include "Orrelin/Maintenance/Placement/PluginPlacementActions.h"
 #include "Orrelin/ScanSetupView/ScanProgressHeader.h"
 #include "Orrelin/Store/Store.h"
 #include "Orrelin/Store/StoreArtworkSource.h"
@@ -46,7 +47,7 @@ namespace qel {
 
 namespace {
 
-void fillSelectionMenu(QMenu& menu, const SelectionMenu& entries) {
+void fillSelectionMenu(QMenu& menu, const SelectionMenu& entries, Store& store) {
     for (const auto& entry : entries) {
         const QString title = QString::fromStdString(entry.title);
         switch (entry.kind) {
@@ -65,10 +66,12 @@ void fillSelectionMenu(QMenu& menu, const SelectionMenu& entries) {
             menu.addSeparator();
             break;
         case SelectionMenuEntry::Kind::submenu:
-            fillSelectionMenu(*menu.addMenu(menuText(title)), entry.children);
+            fillSelectionMenu(*menu.addMenu(menuText(title)), entry.children, store);
             break;
         case SelectionMenuEntry::Kind::group:
-            // The maintenance area's action sets bring their own menus; none is wired here yet.
+            // The maintenance area's action sets bring their own menus; the others are not wired yet.
+            if (entry.title == SelectionMenuEntry::placementActions)
+                PluginPlacementActions::fill(menu, store, entry.plugins, entry.label);
             break;
         }
     }
@@ -185,7 +188,7 @@ void ContentView::buildBrowser(Scheduler& scheduler, Pasteboard* pasteboard) {
             .selectionSummary();
     };
     parts.selectionActions = [this](QMenu& menu) {
-        fillSelectionMenu(menu, model_->selectionActions(model_->state.selectedRows));
+        fillSelectionMenu(menu, model_->selectionActions(model_->state.selectedRows), model_->store());
     };
     controls_ = new BrowserControlsView(std::move(parts));
     controls_->chips()->enableDragAndDrop(store, scheduler, [this] { model_->update(); });
@@ -299,7 +302,7 @@ void ContentView::refreshBrowserParts() {
 void ContentView::showSelectionMenu(const std::set<std::string>& rowIDs, const QPoint& globalPosition) {
     auto* menu = new QMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    fillSelectionMenu(*menu, model_->selectionActions(rowIDs));
+    fillSelectionMenu(*menu, model_->selectionActions(rowIDs), model_->store());
     menu->popup(globalPosition);
 }
 

@@ -1,6 +1,7 @@
 #include "Orrelin/MainWindow/Content/ContentViewModel.h"
 #include "Orrelin/MainWindow/Panels/ArtworkSourcesActions.h"
 #include "Orrelin/MainWindow/Sidebar/SidebarSelection.h"
+#include "PluginCore/Classification/PluginChannels.h"
 #include "PluginCore/Search/PluginSortOrder.h"
 
 #include <algorithm>

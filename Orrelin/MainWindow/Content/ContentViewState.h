@@ -7,9 +7,9 @@
 #include "Orrelin/PreferencesView/SettingsTab.h"
 #include "PluginCore/Classification/PluginChannels.h"
 #include "PluginCore/Model/DAWTarget.h"
+#include "PluginCore/Model/PluginSubtype.h"
+#include "PluginCore/Model/SavedPluginSearch.h"
 #include "PluginCore/ProTools/ProToolsDSP.h"
-#include "PluginCore/Search/PluginSubtype.h"
-#include "PluginCore/Search/SavedPluginSearch.h"
 #include "PluginCore/Support/Uuid.h"
 
 #include <map>

@@ -3,9 +3,10 @@
 #include "Orrelin/MainWindow/Content/DerivedResults.h"
 #include "Orrelin/MainWindow/Sidebar/SidebarSelection.h"
 #include "Orrelin/Store/Store.h"
+#include "PluginCore/Classification/PluginChannels.h"
 #include "PluginCore/Classification/ProductHints.h"
 #include "PluginCore/Model/PluginCategory.h"
-#include "PluginCore/Search/PluginSubtype.h"
+#include "PluginCore/Model/PluginSubtype.h"
 #include "PluginCore/Support/Joined.h"
 #include "PluginCore/Support/Text.h"
 

@@ -9,7 +9,7 @@
 #include "PluginCore/Classification/ManufacturerCatalog.h"
 #include "PluginCore/Model/Plugin.h"
 #include "PluginCore/Model/PluginFormat.h"
-#include "PluginCore/Search/PluginSearchCriteria.h"
+#include "PluginCore/Model/PluginSearchCriteria.h"
 #include "PluginCore/Search/PluginSortOrder.h"
 #include "PluginCore/Search/PluginUsage.h"
 #include "PluginCore/Support/Date.h"

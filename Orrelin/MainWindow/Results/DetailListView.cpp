@@ -17,6 +17,7 @@
 #include "Orrelin/StyleKit/StudioHoverFeedback.h"
 #include "Orrelin/StyleKit/StudioSelect.h"
 #include "Orrelin/StyleKit/SymbolIcons.h"
+#include "PluginCore/Classification/PluginChannels.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

@@ -1,6 +1,7 @@
 #include "Orrelin/MainWindow/Search/FilterBindings.h"
 
 #include "Orrelin/MainWindow/Sidebar/SidebarSelection.h"
+#include "PluginCore/Classification/PluginChannels.h"
 
 namespace qel::filters {
 

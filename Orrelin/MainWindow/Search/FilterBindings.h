@@ -3,6 +3,7 @@
 // categories, which belong to one combination of filters only.
 
 #include "Orrelin/MainWindow/Content/ContentViewState.h"
+#include "PluginCore/Classification/PluginChannels.h"
 
 #include <string>
 

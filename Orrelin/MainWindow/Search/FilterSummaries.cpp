@@ -1,5 +1,6 @@
 #include "Orrelin/MainWindow/Search/FilterSummaries.h"
 
+#include "PluginCore/Classification/PluginChannels.h"
 #include "PluginCore/Classification/ProductHints.h"
 #include "PluginCore/Model/PluginCategory.h"
 #include "PluginCore/Support/Joined.h"

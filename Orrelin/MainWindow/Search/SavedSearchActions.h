@@ -4,7 +4,7 @@
 #include "Orrelin/MainWindow/Content/ContentViewSettings.h"
 #include "Orrelin/MainWindow/Content/ContentViewState.h"
 #include "Orrelin/MainWindow/Content/LibraryQuery.h"
-#include "PluginCore/Search/SavedPluginSearch.h"
+#include "PluginCore/Model/SavedPluginSearch.h"
 
 namespace qel {
 

@@ -2,8 +2,8 @@
 // The sheet that names a search before the store keeps it, or renames a saved one. It keeps the
 // search conditions, never a list of plug-ins; the store trims, validates and saves.
 
-#include "PluginCore/Search/PluginSearchCriteria.h"
-#include "PluginCore/Search/SavedPluginSearch.h"
+#include "PluginCore/Model/PluginSearchCriteria.h"
+#include "PluginCore/Model/SavedPluginSearch.h"
 
 #include <QString>
 #include <functional>

@@ -3,7 +3,7 @@
 // with the sub-types the plug-ins in view have and every selected one.
 
 #include "Orrelin/MainWindow/Content/ContentViewState.h"
-#include "PluginCore/Search/PluginSubtype.h"
+#include "PluginCore/Model/PluginSubtype.h"
 
 #include <vector>
 

@@ -8,8 +8,8 @@
 #include "Orrelin/MainWindow/Sidebar/SidebarContent.h"
 #include "Orrelin/MainWindow/Sidebar/SidebarRow.h"
 #include "Orrelin/StyleKit/Binding.h"
-#include "PluginCore/Search/PluginSearchCriteria.h"
-#include "PluginCore/Search/SavedPluginSearch.h"
+#include "PluginCore/Model/PluginSearchCriteria.h"
+#include "PluginCore/Model/SavedPluginSearch.h"
 
 #include <functional>
 #include <optional>

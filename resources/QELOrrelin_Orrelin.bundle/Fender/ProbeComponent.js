@@ -1,39 +1,61 @@
-// The component of the "Orrelin API Probe" device. It reports the selected Console channel to
-// the application (a status report at least every second and after every change), and carries out
-// the application's two commands: "prepare" (report the channel and its open effect editors as one
-// picture) and "insert" (load an effect at the end of the prepared channel's chain).
+// The component of the "Orrelin API Probe" device. It reports the selected Console channel to the
+// application (a status report twice a second, when the device script asks with "tick") and
+// answers the application's two commands: "prepare" (the channel and its open effect editors as
+// one picture) and "insert".
 //
-// What it needs of the device host is one object handed to onInit:
-//   host.sendMidi(bytes)          sends bytes on the device's output port
-//   host.now()                    seconds since 1970
-//   host.startTimer(ms, fn)       calls fn every ms milliseconds
-//   host.onChange(fn)             calls fn after the Console, the selection or an editor changed
-//   host.epoch                    the song's session number
-//   host.channels()               the Console channels: {label, type, stereo, generation, inserts}
-//                                 with inserts [{label, generation}], in Console order
-//   host.selection()              the indices of the selected channels
-//   host.instruments()            the song's instruments [{label, generation}]
-//   host.editorFocus()            the insert indices whose effect editor is shown
-//   host.loadEffect(index, cid, name)  appends the effect to channel `index`; throws Error(reason)
-// The device host feeds the input port to onMidi(bytes).
+// What it reads of Studio Pro is the surface model of Probe.surface.xml: the bank "channels" of
+// the mapping "mixer", each channel with its bank "inserts", and of every element the parameters
+// "label", "selected", "channelType", "speakerSetup", "@owner/deviceName" and "@owner/edit".
+// Studio Pro's device scripts have no way to load an effect into a channel, so an insert is
+// refused with a reason the application shows; nothing is ever reported as loaded.
 
-var ProbeMidiCodec = typeof ProbeMidi !== "undefined" ? ProbeMidi : require("./ProbeMidi.js");
+var CHANNEL_LIMIT = 64;
+var SLOT_LIMIT = 16;
+var CHANNEL_TYPES = ["AudioTrack", "AudioSynth", "AudioGroup", "AudioEffect", "AudioOutput"];
 
 function ProbeComponent() {
-    this.host = null;
-    this.decoder = new ProbeMidiCodec.Decoder();
+    this.hostComponent = null;
+    this.commandParam = null;
+    this.feedbackParam = null;
     this.instance = "";
+    this.epoch = 0;
     this.prepared = null;
+    this.nextGeneration = 1;
+    this.channelGenerations = {};
+    this.slotGenerations = {};
 }
 
-ProbeComponent.prototype.onInit = function (host) {
-    this.host = host;
-    this.instance = "probe-" + Math.floor(host.now() * 1000).toString(36) + "-" +
-        Math.floor(Math.random() * 0xFFFFFF).toString(36);
-    var self = this;
-    host.onChange(function () { self.sendStatus(); });
-    host.startTimer(1000, function () { self.sendStatus(); });
-    this.sendStatus();
+ProbeComponent.prototype.onInit = function (hostComponent) {
+    this.hostComponent = hostComponent;
+    this.commandParam = hostComponent.paramList.addParam("probeCommand");
+    this.feedbackParam = hostComponent.paramList.addParam("probeFeedback");
+    var now = Date.now();
+    this.epoch = Math.floor(now / 1000);
+    this.instance = "probe-" + now.toString(36) + "-" + Math.floor(Math.random() * 0xFFFFFF).toString(36);
+};
+
+ProbeComponent.prototype.onExit = function () {
+    this.hostComponent = null;
+};
+
+ProbeComponent.prototype.notify = function (subject, msg) {};
+
+ProbeComponent.prototype.paramChanged = function (param) {
+    if (param !== this.commandParam || this.hostComponent === null)
+        return;
+    var text = param.value;
+    if (typeof text !== "string")
+        return;
+    if (text === "tick")
+        return this.sendStatus();
+    var command;
+    try {
+        command = JSON.parse(text);
+    } catch (e) {
+        return;
+    }
+    if (command !== null && typeof command === "object" && !Array.isArray(command))
+        this.handle(command);
 };
 
 ProbeComponent.prototype.send = function (kind, fields) {
@@ -41,47 +63,108 @@ ProbeComponent.prototype.send = function (kind, fields) {
     for (var key in fields)
         if (Object.prototype.hasOwnProperty.call(fields, key))
             message[key] = fields[key];
-    this.host.sendMidi(ProbeMidiCodec.frame(message));
+    this.feedbackParam.setValue(JSON.stringify(message), true);
 };
 
-// The selected channel as the application's snapshot, or null when not exactly one is selected.
-ProbeComponent.prototype.snapshot = function () {
-    var channels = this.host.channels();
-    var selection = this.host.selection();
-    if (selection.length < 1)
-        return null;
-    var index = selection[0];
-    var channel = channels[index];
-    if (!channel)
-        return null;
-    function list(items) {
-        var out = [];
-        for (var i = 0; i < items.length; i++)
-            out.push({ index: i, generation: items[i].generation, label: items[i].label });
+// A generation number that stays while `value` stays under `key` and is new when it changes.
+ProbeComponent.prototype.generation = function (table, key, value) {
+    var known = table[key];
+    if (known === undefined || known.value !== value) {
+        known = { value: value, generation: this.nextGeneration++ };
+        table[key] = known;
+    }
+    return known.generation;
+};
+
+function text(value) {
+    return typeof value === "string" ? value : value === undefined || value === null ? "" : String(value);
+}
+
+// The connected channels in Console order, each with its element.
+ProbeComponent.prototype.channels = function () {
+    var bank = this.hostComponent.model.root.find("mixer").find("channels");
+    var out = [];
+    for (var i = 0; i < CHANNEL_LIMIT; i++) {
+        var element = bank.getElement(i);
+        if (element && element.isConnected())
+            out.push(element);
+    }
+    return out;
+};
+
+// The occupied insert slots of a channel: [{label, edit}], in order.
+function inserts(channel) {
+    var bank = channel.find("inserts");
+    var out = [];
+    if (!bank)
         return out;
+    for (var i = 0; i < SLOT_LIMIT; i++) {
+        var slot = bank.getElement(i);
+        if (!slot || !slot.isConnected())
+            continue;
+        var label = text(slot.getParamValue("@owner/deviceName"));
+        if (label !== "")
+            out.push({ label: label, edit: !!slot.getParamValue("@owner/edit") });
+    }
+    return out;
+}
+
+// A speaker setup of one channel is mono, of two stereo; anything else cannot be told.
+function stereo(value) {
+    if (value === 1)
+        return 0;
+    if (value === 2)
+        return 1;
+    return null;
+}
+
+// The selected channel as the application's snapshot with its open editors, or null when the
+// selection is not one channel the probe can describe.
+ProbeComponent.prototype.picture = function () {
+    var channels = this.channels();
+    var selected = [];
+    for (var i = 0; i < channels.length; i++)
+        if (channels[i].getParamValue("selected"))
+            selected.push(i);
+    if (selected.length < 1)
+        return null;
+    var index = selected[0];
+    var channel = channels[index];
+    var label = text(channel.getParamValue("label"));
+    var type = text(channel.getParamValue("channelType"));
+    var format = stereo(channel.getParamValue("speakerSetup"));
+    if (label === "" || CHANNEL_TYPES.indexOf(type) < 0 || format === null)
+        return null;
+    var slots = [];
+    var focus = [];
+    var found = inserts(channel);
+    for (var j = 0; j < found.length; j++) {
+        slots.push({ index: j, generation: this.generation(this.slotGenerations, index + "/" + j, label + "\n" + found[j].label),
+                     label: found[j].label });
+        if (found[j].edit)
+            focus.push(j);
     }
     return {
-        epoch: this.host.epoch,
-        bank_count: channels.length,
-        index: index,
-        generation: channel.generation,
-        label: channel.label,
-        type: channel.type,
-        stereo: channel.stereo ? 1 : 0,
-        selected_count: selection.length,
-        slots: list(channel.inserts),
-        instruments: list(this.host.instruments())
+        snapshot: {
+            epoch: this.epoch,
+            bank_count: channels.length,
+            index: index,
+            generation: this.generation(this.channelGenerations, String(index), label + "\n" + type),
+            label: label,
+            type: type,
+            stereo: format,
+            selected_count: selected.length,
+            slots: slots,
+            // The surface model offers no list of the song's instruments.
+            instruments: []
+        },
+        focus: focus
     };
 };
 
 ProbeComponent.prototype.sendStatus = function () {
-    this.send("status", { snapshot: this.snapshot(), editor_focus: this.host.editorFocus().slice() });
-};
-
-ProbeComponent.prototype.onMidi = function (bytes) {
-    var commands = this.decoder.receive(bytes);
-    for (var i = 0; i < commands.length; i++)
-        this.handle(commands[i]);
+    var picture = this.picture();
+    this.send("status", { snapshot: picture ? picture.snapshot : null, editor_focus: picture ? picture.focus : [] });
 };
 
 ProbeComponent.prototype.refuse = function (command, reason) {
@@ -91,7 +174,7 @@ ProbeComponent.prototype.refuse = function (command, reason) {
 ProbeComponent.prototype.handle = function (command) {
     if (typeof command.id !== "string" || command.instance !== this.instance)
         return; // meant for another probe, or an older one
-    if (typeof command.expires !== "number" || this.host.now() > command.expires)
+    if (typeof command.expires !== "number" || Date.now() / 1000 > command.expires)
         return this.refuse(command, "request expired");
     if (command.action === "prepare")
         return this.prepare(command);
@@ -101,17 +184,16 @@ ProbeComponent.prototype.handle = function (command) {
 };
 
 ProbeComponent.prototype.prepare = function (command) {
-    var snapshot = this.snapshot();
-    if (snapshot === null)
+    var picture = this.picture();
+    if (picture === null)
         return this.refuse(command, "no target channel");
-    var focus = this.host.editorFocus().slice();
-    this.prepared = { id: command.id, snapshot: JSON.stringify(snapshot), focus: JSON.stringify(focus) };
+    this.prepared = { id: command.id, picture: JSON.stringify(picture) };
     this.send("prepared", {
         id: command.id,
         token: command.id,
-        snapshot: snapshot,
+        snapshot: picture.snapshot,
         editor_focus_revision: 1,
-        editor_focus: focus,
+        editor_focus: picture.focus,
         relative_tabs_revision: 1
     });
 };
@@ -121,27 +203,19 @@ ProbeComponent.prototype.insert = function (command) {
     if (prepared === null || command.token !== prepared.id)
         return this.refuse(command, "unknown preparation");
     this.prepared = null;
-    var before = this.snapshot();
-    if (before === null || JSON.stringify(before) !== prepared.snapshot)
+    var now = this.picture();
+    if (now === null || JSON.stringify(now.snapshot) !== JSON.stringify(JSON.parse(prepared.picture).snapshot))
         return this.refuse(command, "target changed");
-    if (command.verify_editor === 1 && JSON.stringify(this.host.editorFocus()) !== prepared.focus)
+    if (command.verify_editor === 1 && JSON.stringify(now.focus) !== JSON.stringify(JSON.parse(prepared.picture).focus))
         return this.refuse(command, "editor changed");
-    if (before.slots.length >= 16)
+    if (now.snapshot.slots.length >= SLOT_LIMIT)
         return this.refuse(command, "no free slot");
     if (typeof command.cid !== "string" || typeof command.name !== "string")
         return this.refuse(command, "no effect named");
-    this.send("receipt", { id: command.id, state: "sent" });
-    try {
-        this.host.loadEffect(before.index, command.cid, command.name);
-    } catch (e) {
-        return this.refuse(command, "load failed: " + (e && e.message ? e.message : String(e)));
-    }
-    this.send("receipt", { id: command.id, state: "done", cid: command.cid, before: before, after: this.snapshot() });
+    this.refuse(command, "Studio Pro lässt Gerätescripts keine Effekte laden. Ziehe «" + command.name +
+        "» aus dem Browser von Studio Pro auf «" + now.snapshot.label + "».");
 };
 
 function createProbeComponentInstance() {
     return new ProbeComponent();
 }
-
-if (typeof module !== "undefined")
-    module.exports = { ProbeComponent: ProbeComponent, createProbeComponentInstance: createProbeComponentInstance };

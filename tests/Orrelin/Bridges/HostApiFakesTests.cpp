@@ -1,7 +1,8 @@
 // The fakes of the DAWs' scripting APIs offer nothing the APIs lack. Each fake lists the members
 // of every object it hands a script; each list is held against the API's own names, written here
 // from the published definitions (ReaScript, Live's Python API, Bitwig's extension API, Ardour's
-// Lua bindings, Steinberg's midiremote_api_v1.d.ts, FL Studio's MIDI scripting API). A fake that
+// Lua bindings, Steinberg's midiremote_api_v1.d.ts, FL Studio's MIDI scripting API, PreSonus's
+// control-surface SDK files for Studio Pro's device scripts). A fake that
 // grows a member its host does not have fails here, before a script can come to lean on it.
 #include "PluginCore/Support/Files.h"
 #include "PluginCore/Support/Json.h"
@@ -216,6 +217,27 @@ TEST(HostApiFakes, CubaseOffersOnlyTheMidiRemoteApi) {
                              "world.api.makeDeviceDriver('QELMedia', 'Orrelin', 'QEL Media');"
                              "process.stdout.write(JSON.stringify(world.members()));";
     expectWithin(listing(runChild(QEL_NODE, {"-e", code, fake})), api);
+}
+
+TEST(HostApiFakes, StudioProOffersOnlyTheControlSurfaceScriptModel) {
+    // PreSonus's control-surface script model: the host device of controlsurfacedevice.js (its
+    // HostDevice interface), the host component, its parameter list and parameters, the surface
+    // model and its elements as controlsurfacecomponent.js and public device scripts use them.
+    const Names api{
+        {"hostDevice",
+         {"updateValue", "invalidate", "addHandler", "sendMidiEvent", "sendSysexEvent", "sendPitchBendToHost",
+          "sendModulationToHost", "sendExpressionToHost", "sendBreathControlToHost", "sendSustainToHost",
+          "log", "trimText", "invalidateAll"}},
+        {"HandlerAttributes", {"getAttribute"}},
+        {"hostComponent", {"classID", "model", "paramList", "find"}},
+        {"paramList", {"addParam", "addAlias", "addInteger"}},
+        {"Parameter", {"name", "value", "string", "min", "max", "setValue", "getNormalized"}},
+        {"SurfaceModel", {"root"}},
+        {"Element",
+         {"find", "getElement", "getElementCount", "isConnected", "getParamValue", "setParamValue",
+          "invokeMethod", "invokeChildMethod", "isAliasConnected", "connectAliasParam", "component"}},
+    };
+    expectWithin(listing(runChild(QEL_NODE, {QEL_PROBE_HOST, "--members", QEL_FENDER_DEVICE_DIR})), api);
 }
 
 TEST(HostApiFakes, MixbusOffersOnlyArdoursLuaBindings) {

@@ -75,12 +75,13 @@ protected:
     Plugin plugin;
 };
 
-TEST_F(StudioProInsertTest, ACardInsertIsAppendedToTheSelectedChannel) {
+TEST_F(StudioProInsertTest, ACardInsertEndsWithTheProbesRefusalToLoad) {
     ASSERT_TRUE(server.started()) << server.log();
     openStudioPro(fiveInserts);
     insertFromCard(plugin, {"EQ"});
-    EXPECT_TRUE(controller().succeeded()) << controller().message();
-    EXPECT_EQ(probeInserts(), (Names{"EQ", "Comp", "Delay", "Reverb", "Limiter", "Pro-Q 3"}));
+    EXPECT_FALSE(controller().succeeded());
+    EXPECT_EQ(controller().message(), studioProCannotLoad("Pro-Q 3", "Vocals"));
+    EXPECT_EQ(probeInserts(), fiveInserts);
 }
 
 TEST_F(StudioProInsertTest, AnEditorOpenedMeanwhileIsRefusedWithItsText) {

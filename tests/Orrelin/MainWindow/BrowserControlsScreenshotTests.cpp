@@ -11,6 +11,7 @@
 #include "Orrelin/StyleKit/StudioAppearance.h"
 #include "Orrelin/StyleKit/StudioSearchField.h"
 #include "Orrelin/StyleKit/StyleKitTesting.h"
+#include "PluginCore/Classification/PluginChannels.h"
 #include "support/SimulatedSystemAppearance.h"
 
 #include <QHBoxLayout>

@@ -4,6 +4,7 @@
 
 #include "ContentViewFixture.h"
 #include "Orrelin/MainWindow/Sidebar/SidebarSelection.h"
+#include "PluginCore/Classification/PluginChannels.h"
 
 #include <gtest/gtest.h>
 

@@ -4,6 +4,7 @@
 
 #include "ContentViewFixture.h"
 #include "Orrelin/Support/Pasteboard.h"
+#include "PluginCore/Classification/PluginChannels.h"
 
 #include <QThreadPool>
 #include <algorithm>

@@ -7,6 +7,7 @@
 #include "Orrelin/MainWindow/Sidebar/SidebarSelection.h"
 #include "Orrelin/PreferencesView/SettingsTab.h"
 #include "Orrelin/Store/StoreFixture.h"
+#include "PluginCore/Classification/PluginChannels.h"
 
 #include <QSettings>
 #include <gtest/gtest.h>

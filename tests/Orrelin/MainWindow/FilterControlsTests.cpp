@@ -6,6 +6,7 @@
 #include "Orrelin/MainWindow/Search/FilterSummaries.h"
 #include "Orrelin/MainWindow/Search/SearchInputModel.h"
 #include "Orrelin/MainWindow/Search/SubtypeChipRow.h"
+#include "PluginCore/Classification/PluginChannels.h"
 
 #include <functional>
 #include <gtest/gtest.h>

@@ -5,6 +5,7 @@
 #include "Orrelin/MainWindow/Browser/FilterFieldsView.h"
 #include "Orrelin/StyleKit/StudioMenuField.h"
 #include "Orrelin/StyleKit/StyleKitTesting.h"
+#include "PluginCore/Classification/PluginChannels.h"
 
 #include <QAction>
 #include <QMenu>

@@ -5,6 +5,7 @@
 #include "Orrelin/MainWindow/Content/DerivedResults.h"
 #include "Orrelin/MainWindow/Search/SavedSearchActions.h"
 #include "Orrelin/MainWindow/Sidebar/SidebarSelection.h"
+#include "PluginCore/Classification/PluginChannels.h"
 #include "PluginCore/Support/Text.h"
 
 #include <gtest/gtest.h>

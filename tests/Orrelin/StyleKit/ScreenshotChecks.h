@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPixmap>
 #include <QStringList>
+#include <QVariant>
 #include <QWidget>
 #include <concepts>
 #include <gtest/gtest.h>
@@ -25,6 +26,9 @@ inline QString shownText(const QWidget* widget) {
         return button->text();
     if (auto* field = qobject_cast<const QLineEdit*>(widget))
         return field->text().isEmpty() ? field->placeholderText() : field->text();
+    // A line that draws its own text says so through its "text" property.
+    if (const QVariant text = widget->property("text"); text.typeId() == QMetaType::QString)
+        return text.toString();
     return {};
 }
 

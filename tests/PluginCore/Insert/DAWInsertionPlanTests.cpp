@@ -1,6 +1,7 @@
 #include "InsertFixtures.h"
 #include "PluginCore/Insert/DAWInsertError.h"
 #include "PluginCore/Insert/DAWInsertion.h"
+#include "PluginCore/ProTools/DAWInsertPlanning.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -42,7 +43,7 @@ Outcome outcome(const std::function<DAWInsertPlan()>& run) {
 
 Outcome planned(T target, const DAWTrackSnapshot& snapshot, std::optional<S> slot = std::nullopt,
                 const Plugin& p = everywhere(), const std::vector<std::string>& categories = effect) {
-    return outcome([&] { return DAWInsertion::plan(p, target, snapshot, categories, slot); });
+    return outcome([&] { return DAWInsertPlanning::plan(p, target, snapshot, categories, slot); });
 }
 
 Outcome at(int slot, std::string destination) {
@@ -178,7 +179,7 @@ TEST(DAWInsertionPlan, RefusalsInTheirOrder) {
 
 TEST(DAWInsertionPlan, NamesOfThePlan) {
     Plugin p = everywhere("Acme Comp X Mono");
-    const DAWInsertPlan logic = DAWInsertion::plan(p, T::logic, track("x..."), effect, std::nullopt);
+    const DAWInsertPlan logic = DAWInsertPlanning::plan(p, T::logic, track("x..."), effect, std::nullopt);
     EXPECT_EQ(logic.menuName, "Comp X");
     EXPECT_EQ(logic.pluginName, "Acme Comp X Mono");
     EXPECT_EQ(logic.pluginID, p.id);
@@ -187,13 +188,13 @@ TEST(DAWInsertionPlan, NamesOfThePlan) {
     EXPECT_TRUE(logic.proToolsAssignmentNames.empty());
 
     // Without a channel suffix the product name without its maker.
-    EXPECT_EQ(
-        DAWInsertion::plan(everywhere("Acme Comp X"), T::reaper, track("."), effect, std::nullopt).menuName,
-        "Comp X");
+    EXPECT_EQ(DAWInsertPlanning::plan(everywhere("Acme Comp X"), T::reaper, track("."), effect, std::nullopt)
+                  .menuName,
+              "Comp X");
 
     // Pro Tools asks its menu identity: a verified alias replaces the default name.
     Plugin dc2 = plugin({F::aax}, "DC2", "McDSP");
     dc2.installations[0].bundleID = "com.mcdsp.aax.dc2_dualcomp_apb";
-    EXPECT_EQ(DAWInsertion::plan(dc2, T::proTools, track(".........."), effect, std::nullopt).menuName,
+    EXPECT_EQ(DAWInsertPlanning::plan(dc2, T::proTools, track(".........."), effect, std::nullopt).menuName,
               "APB DC-2");
 }

@@ -1,7 +1,9 @@
+#include "PluginCore/Classification/PluginChannels.h"
 #include "PluginCore/Model/Library.h"
+#include "PluginCore/Model/PluginSearchCriteria.h"
 #include "PluginCore/Search/LibraryLookup.h"
-#include "PluginCore/Search/PluginSearchCriteria.h"
 #include "PluginCore/Search/PluginSearchIndex.h"
+#include "PluginCore/Search/PluginSearchMatch.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -317,16 +319,18 @@ struct CriteriaLibrary : ::testing::Test {
     // the plug-ins whose ids match.
     IDs matching(const PluginSearchCriteria& c) const {
         PluginSearchIndex index(library);
-        auto ids = c.matchingIDs(library, index, hostLayouts, hostDSP);
-        const auto flags = c.matchingPositions(library, index, hostLayouts, hostDSP, LibraryLookup(library));
+        auto ids = PluginSearchMatch::matchingIDs(c, library, index, hostLayouts, hostDSP);
+        const auto flags = PluginSearchMatch::matchingPositions(c, library, index, hostLayouts, hostDSP,
+                                                                LibraryLookup(library));
         EXPECT_EQ(flags.size(), library.plugins.size());
         for (std::size_t i = 0; i < flags.size() && i < library.plugins.size(); ++i)
             EXPECT_EQ(flags[i] != 0, ids.contains(library.plugins[i].id)) << "position " << i;
         // Criteria that read no index match the same without one.
-        if (!c.needsIndex()) {
+        if (!PluginSearchMatch::needsIndex(c)) {
             const PluginSearchIndex none;
-            EXPECT_EQ(c.matchingIDs(library, none, hostLayouts, hostDSP), ids);
-            EXPECT_EQ(c.matchingPositions(library, none, hostLayouts, hostDSP, LibraryLookup(library)),
+            EXPECT_EQ(PluginSearchMatch::matchingIDs(c, library, none, hostLayouts, hostDSP), ids);
+            EXPECT_EQ(PluginSearchMatch::matchingPositions(c, library, none, hostLayouts, hostDSP,
+                                                           LibraryLookup(library)),
                       flags);
         }
         return IDs(ids.begin(), ids.end());
@@ -368,7 +372,7 @@ TEST_F(CriteriaLibrary, NeutralCriteriaKeepTheActivePluginsThatAreNoSystemCompon
     // An empty library or a query without hits gives nothing.
     EXPECT_EQ(matching([](auto& c) { c.query = "zzz"; }), IDs{});
     PluginSearchIndex none(Library{});
-    EXPECT_TRUE(PluginSearchCriteria{}.matchingIDs(Library{}, none, {}, {}).empty());
+    EXPECT_TRUE(PluginSearchMatch::matchingIDs(PluginSearchCriteria{}, Library{}, none, {}, {}).empty());
 }
 
 TEST_F(CriteriaLibrary, EveryPluginOfARepeatedIdIsTestedAndAnotherListIsMatchedById) {
@@ -383,7 +387,7 @@ TEST_F(CriteriaLibrary, EveryPluginOfARepeatedIdIsTestedAndAnotherListIsMatchedB
     PluginSearchIndex index(reordered);
     PluginSearchCriteria c;
     c.query = "pro q";
-    auto ids = c.matchingIDs(library, index, {}, {});
+    auto ids = PluginSearchMatch::matchingIDs(c, library, index, {}, {});
     EXPECT_EQ(IDs(ids.begin(), ids.end()), IDs{"same"});
 }
 
@@ -515,7 +519,7 @@ TEST_F(CriteriaLibrary, OnlyQueryWordsCategoriesAndSubtypesNeedTheIndex) {
         {[](auto& c) { c.manufacturerCategories["FabFilter"] = {"EQ"}; }, true},
     };
     for (std::size_t i = 0; i < cases.size(); ++i)
-        EXPECT_EQ(criteria(cases[i].first).needsIndex(), cases[i].second) << "case " << i;
+        EXPECT_EQ(PluginSearchMatch::needsIndex(criteria(cases[i].first)), cases[i].second) << "case " << i;
 }
 
 TEST_F(CriteriaLibrary, WithoutAnIndexAnIDHeldTwiceMatchesAtEveryPositionOnceOneOfItsPluginsPasses) {
@@ -527,9 +531,8 @@ TEST_F(CriteriaLibrary, WithoutAnIndexAnIDHeldTwiceMatchesAtEveryPositionOnceOne
 
     // Only the second "twice" passes the format, and the first is marked with it.
     EXPECT_EQ(matching([](auto& c) { c.format = PluginFormat::vst3; }), IDs{"twice"});
-    const auto flags =
-        criteria([](auto& c) {
-            c.format = PluginFormat::vst3;
-        }).matchingPositions(library, PluginSearchIndex{}, hostLayouts, hostDSP, LibraryLookup(library));
+    const auto flags = PluginSearchMatch::matchingPositions(
+        criteria([](auto& c) { c.format = PluginFormat::vst3; }), library, PluginSearchIndex{}, hostLayouts,
+        hostDSP, LibraryLookup(library));
     EXPECT_EQ(flags, (std::vector<char>{1, 0, 1}));
 }

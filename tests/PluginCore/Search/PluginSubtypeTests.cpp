@@ -1,4 +1,4 @@
-#include "PluginCore/Search/PluginSubtype.h"
+#include "PluginCore/Model/PluginSubtype.h"
 
 #include <gtest/gtest.h>
 #include <unordered_set>

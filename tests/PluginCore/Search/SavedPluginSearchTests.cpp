@@ -1,5 +1,5 @@
-#include "PluginCore/Search/PluginSearchCriteria.h"
-#include "PluginCore/Search/SavedPluginSearch.h"
+#include "PluginCore/Model/PluginSearchCriteria.h"
+#include "PluginCore/Model/SavedPluginSearch.h"
 
 #include <gtest/gtest.h>
 

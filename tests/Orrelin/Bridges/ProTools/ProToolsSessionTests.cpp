@@ -3,6 +3,7 @@
 
 #include "PluginCore/Bridges/ProTools/ProToolsDiagnosisFiles.h"
 #include "PluginCore/Insert/DAWInsertion.h"
+#include "PluginCore/ProTools/DAWInsertPlanning.h"
 #include "PluginCore/ProTools/ProToolsCaptureStop.h"
 #include "ProToolsHarness.h"
 #include "support/TempDir.h"
@@ -211,7 +212,7 @@ TEST_P(ProToolsMenuBoundsTest, AnOversizedMenuFailsAsAmbiguousWithinItsBudget) {
         const auto app = h.bridge.focusedApp(h.proTools.pid(), {});
         const auto session = h.bridge.readSession(app);
         const auto plan =
-            DAWInsertion::plan(plugin, DAWTarget::proTools, session.snapshot, {"EQ"}, std::nullopt);
+            DAWInsertPlanning::plan(plugin, DAWTarget::proTools, session.snapshot, {"EQ"}, std::nullopt);
         const auto menu = h.bridge.openInsertMenu(session, 0, h.proTools.pid(), {});
         try {
             h.bridge.findPath(menu, plugin, plan, {DAWInsertVariant::native}, true);

@@ -1,6 +1,7 @@
 // The Studio Pro bridge end to end: the application's connection on a real JACK server, the real
-// probe device scripts under node behind the project's relay, the effect editor as a rendered
-// scene read by the simulated recogniser.
+// probe device (device script, surface and component) under node behind the project's relay, the
+// effect editor as a rendered scene read by the simulated recogniser. Studio Pro's device scripts
+// cannot load an effect, so every insert that gets that far ends in the probe's refusal.
 
 #include "Orrelin/Bridges/StudioPro/StudioProConnectionView.h"
 #include "PluginCore/Insert/DAWInsertError.h"
@@ -86,7 +87,7 @@ struct World {
 
 } // namespace
 
-TEST(StudioProEndToEnd, ConnectsAndAppendsTheEffect) {
+TEST(StudioProEndToEnd, ConnectsAndSaysThatStudioProCannotLoadTheEffect) {
     World w;
     ASSERT_TRUE(w.server.started()) << w.server.log();
     StudioProConnectionViewModel view;
@@ -107,28 +108,28 @@ TEST(StudioProEndToEnd, ConnectsAndAppendsTheEffect) {
     settle(w.connection, probe, 5);
     view.check(actions);
     EXPECT_EQ(view.message, "Fender Studio Pro ist verbunden.");
+    // The probe describes the channel from the surface model: its name, kind and format.
+    auto reported = w.connection.snapshot(w.connection.status().find("snapshot"));
+    EXPECT_EQ(reported.label, "Vocals");
+    EXPECT_EQ(reported.type, "AudioTrack");
+    EXPECT_EQ(reported.stereo, 1.0);
+    EXPECT_EQ(reported.index, 1);
+    EXPECT_EQ(reported.slots[4].label, "Limiter");
 
+    // Prepared and checked, the insert reaches the probe, which says it cannot load the effect.
     auto first = runInsert(w.connection, w.host, probe, nullptr);
-    ASSERT_TRUE(first.plan) << (first.error ? first.error->what() : first.other);
-    EXPECT_EQ(first.plan->slotIndex, 5);
-    EXPECT_EQ(first.plan->shiftedEffectCount, 0);
-    EXPECT_EQ(first.plan->snapshot.trackName, "Vocals");
-    EXPECT_EQ(first.plan->snapshot.slots[4], DAWSlotState::occupied("Limiter"));
-    // Studio Pro numbers a second instance of the same effect.
-    settle(w.connection, probe, 6);
-    auto second = runInsert(w.connection, w.host, probe, nullptr);
-    ASSERT_TRUE(second.plan) << (second.error ? second.error->what() : second.other);
-    EXPECT_EQ(second.plan->slotIndex, 6);
-    EXPECT_EQ(probeInserts(probe),
-              (std::vector<std::string>{"EQ", "Comp", "Delay", "Reverb", "Limiter", "Pro-Q 3", "Pro-Q 3 2"}));
+    ASSERT_TRUE(first.error) << first.other;
+    EXPECT_EQ(first.error->kind(), Kind::unavailable);
+    EXPECT_EQ(std::string(first.error->what()), studioProCannotLoad("Pro-Q 3", "Vocals"));
+    EXPECT_EQ(probeInserts(probe), fiveInserts);
     EXPECT_FALSE(w.connection.isBusy());
 
-    // The editor of the last insert is open: appending already lands behind it, no tab is read.
-    probe.command("{\"op\":\"focus\",\"slots\":[6]}");
-    settle(w.connection, probe, 7, 1);
+    // The editor of the last insert is open: no tab is read, and the answer is the same.
+    probe.command("{\"op\":\"focus\",\"slots\":[4]}");
+    settle(w.connection, probe, 5, 1);
     auto behindLast = runInsert(w.connection, w.host, probe, nullptr);
-    ASSERT_TRUE(behindLast.plan) << (behindLast.error ? behindLast.error->what() : behindLast.other);
-    EXPECT_EQ(behindLast.plan->slotIndex, 7);
+    ASSERT_TRUE(behindLast.error) << behindLast.other;
+    EXPECT_EQ(std::string(behindLast.error->what()), studioProCannotLoad("Pro-Q 3", "Vocals"));
     EXPECT_EQ(w.host.recognizer.calls(), 0);
 
     view.disconnect(actions);
@@ -136,7 +137,7 @@ TEST(StudioProEndToEnd, ConnectsAndAppendsTheEffect) {
     EXPECT_THROW(w.connection.status(), DAWInsertError);
 }
 
-TEST(StudioProEndToEnd, MovesTheEffectBehindTheOpenEditor) {
+TEST(StudioProEndToEnd, AnOpenEditorIsReadButNothingIsLoadedOrDragged) {
     World w;
     ASSERT_TRUE(w.server.started()) << w.server.log();
     w.connection.start();
@@ -144,35 +145,14 @@ TEST(StudioProEndToEnd, MovesTheEffectBehindTheOpenEditor) {
     probe.command(model(fiveInserts, "[1]"));
     settle(w.connection, probe, 5, 1);
     StudioProEditor editor(w.host, "Vocals", fiveInserts, 1, &probe.child());
-
-    auto outcome = runInsert(w.connection, w.host, probe, &editor);
-    ASSERT_TRUE(outcome.plan) << (outcome.error ? outcome.error->what() : outcome.other);
-    EXPECT_EQ(outcome.plan->slotIndex, 2);
-    EXPECT_EQ(outcome.plan->shiftedEffectCount, 3);
-    const std::vector<std::string> placed{"EQ", "Comp", "Pro-Q 3", "Delay", "Reverb", "Limiter"};
-    EXPECT_EQ(probeInserts(probe), placed);
-    EXPECT_EQ(editor.inserts(), placed);
-    EXPECT_FALSE(w.host.scene.buttonDown(platform::MouseButton::left));
-}
-
-TEST(StudioProEndToEnd, AMoveStudioProDoesNotTakeLeavesTheEffectAtTheEnd) {
-    World w;
-    ASSERT_TRUE(w.server.started()) << w.server.log();
-    w.connection.start();
-    StudioProProbe probe(w.server);
-    probe.command(model(fiveInserts, "[1]"));
-    settle(w.connection, probe, 5, 1);
-    StudioProEditor editor(w.host, "Vocals", fiveInserts, 1, &probe.child());
-    editor.ignoreDrags();
 
     auto outcome = runInsert(w.connection, w.host, probe, &editor);
     ASSERT_TRUE(outcome.error) << outcome.other;
-    EXPECT_STREQ(outcome.error->what(),
-                 "«Pro-Q 3» wurde auf «Vocals» in Insert 6 geladen. Das Verschieben hinter "
-                 "«Comp» wurde nicht bestätigt. Ziehe den vorhandenen Tab an die gewünschte "
-                 "Position.");
-    EXPECT_EQ(probeInserts(probe),
-              (std::vector<std::string>{"EQ", "Comp", "Delay", "Reverb", "Limiter", "Pro-Q 3"}));
+    EXPECT_EQ(std::string(outcome.error->what()), studioProCannotLoad("Pro-Q 3", "Vocals"));
+    // The tabs were read to place the effect; with nothing loaded, nothing is dragged.
+    EXPECT_GT(w.host.recognizer.calls(), 0);
+    EXPECT_EQ(probeInserts(probe), fiveInserts);
+    EXPECT_EQ(editor.inserts(), fiveInserts);
     EXPECT_FALSE(w.host.scene.buttonDown(platform::MouseButton::left));
 }
 
@@ -200,6 +180,25 @@ TEST(StudioProEndToEnd, RefusalsEndTheInsertWithTheirText) {
                  "Die offenen Effekteditoren in Fender haben sich geändert. Prüfe den "
                  "Kanal und klicke erneut auf «Einsetzen».");
     EXPECT_EQ(probeInserts(probe), fiveInserts);
+
+    // A channel whose format the surface does not tell is not described: the selection text.
+    std::string unknownFormat = model(fiveInserts);
+    unknownFormat.replace(unknownFormat.rfind("\"stereo\":1"), 10, "\"stereo\":null");
+    probe.command(unknownFormat);
+    probe.pump(
+        [&] {
+            try {
+                const auto report = w.connection.status();
+                const auto* snapshot = report.find("snapshot");
+                return !snapshot || snapshot->isNull();
+            } catch (const std::exception&) {
+                return false;
+            }
+        },
+        nullptr);
+    auto noFormat = runInsert(w.connection, w.host, probe, nullptr);
+    ASSERT_TRUE(noFormat.error) << noFormat.other;
+    EXPECT_STREQ(noFormat.error->what(), StudioProConnection::selectionMessage);
 
     // A full channel: the plan refuses before any insert command.
     std::vector<std::string> sixteen;

@@ -63,6 +63,12 @@ std::string studioProModel(const std::vector<std::string>& inserts, const std::s
            list + "]}]}";
 }
 
+std::string studioProCannotLoad(const std::string& effect, const std::string& channel) {
+    return "Fender Studio Pro hat den Auftrag abgebrochen: Studio Pro lässt Gerätescripts keine Effekte "
+           "laden. Ziehe «" +
+           effect + "» aus dem Browser von Studio Pro auf «" + channel + "».";
+}
+
 StudioProConnection::Environment StudioProHost::environment(platform::MidiPorts& ports) {
     return {ports,
             clock,

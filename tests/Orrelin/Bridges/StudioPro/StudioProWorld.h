@@ -31,6 +31,10 @@ std::filesystem::path writeStudioProBundle(TempDir& home, const std::string& nam
 // The probe model of a session: "Drums" and the selected "Vocals" with these inserts.
 std::string studioProModel(const std::vector<std::string>& inserts, const std::string& focus = "[]");
 
+// What the application shows when the probe refuses to load `effect` into `channel`: Studio Pro's
+// device scripts have no way to load an effect.
+std::string studioProCannotLoad(const std::string& effect, const std::string& channel);
+
 // The Studio Pro stand-in: bundle, process and catalogue, without the probe.
 struct StudioProHost {
     StudioProHost();

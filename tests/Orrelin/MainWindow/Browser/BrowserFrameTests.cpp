@@ -24,6 +24,7 @@
 #include "Orrelin/StyleKit/StudioAppearance.h"
 #include "Orrelin/StyleKit/StudioSegmentedPicker.h"
 #include "Orrelin/StyleKit/StyleKitTesting.h"
+#include "PluginCore/Classification/PluginChannels.h"
 #include "support/SimulatedSystemAppearance.h"
 
 #include <QAction>

@@ -1,11 +1,12 @@
 #pragma once
 // Every filter of the library browser in one value: text, maker, categories, formats, DAW,
-// scope, system components, per-maker categories, sub-types, channel layout and engine.
+// scope, system components, per-maker categories, sub-types, channel layout and engine. Which
+// plug-ins pass is PluginSearchMatch's rule.
 
-#include "PluginCore/Classification/PluginChannels.h"
 #include "PluginCore/Model/DAWTarget.h"
+#include "PluginCore/Model/PluginChannelFilter.h"
 #include "PluginCore/Model/PluginFormat.h"
-#include "PluginCore/Search/PluginSearchScope.h"
+#include "PluginCore/Model/PluginSearchScope.h"
 #include "PluginCore/Support/Json.h"
 
 #include <cstddef>
@@ -14,15 +15,9 @@
 #include <set>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 #include <vector>
 
 namespace qel {
-
-class LibraryLookup;
-struct Library;
-struct Plugin;
-class PluginSearchIndex;
 
 struct PluginSearchCriteria {
     std::string query;
@@ -52,11 +47,14 @@ struct PluginSearchCriteria {
                          std::optional<std::vector<PluginFormat>> compatibleFormats, PluginSearchScope scope,
                          bool includeSystemComponents,
                          std::map<std::string, std::vector<std::string>> manufacturerCategories,
-                         std::vector<std::string> subtypes, PluginChannels::Filter channels,
+                         std::vector<std::string> subtypes, PluginChannelFilter channels,
                          std::string_view engine);
 
     // The channel filter to apply: `all` when absent or not a filter's raw value.
-    PluginChannels::Filter channelFilter() const;
+    PluginChannelFilter channelFilter() const;
+    // The Pro Tools engine filter to apply: `all` when absent or not a filter's raw value.
+    enum class Engine { all, dsp, native };
+    Engine engineFilter() const;
 
     // Limits of a value the store keeps; lengths in user-perceived characters.
     static constexpr std::size_t maximumQuery = 1000;
@@ -70,23 +68,8 @@ struct PluginSearchCriteria {
     // when nothing is filtered.
     std::string summary() const;
 
-    // Whether matching reads the search index: only a query word, a category or a sub-type does.
-    // Otherwise an empty index gives the same result.
-    bool needsIndex() const;
-
     // Plug-in id -> the channel-layout names the DAW hosts report for it.
     using HostLayouts = std::map<std::string, std::vector<std::string>>;
-
-    // The ids of the library's plug-ins that pass every filter. `index` is built over the same
-    // library; `hostDSP` holds the ids Pro Tools lists as able to run on DSP.
-    std::unordered_set<std::string> matchingIDs(const Library& library, const PluginSearchIndex& index,
-                                                const HostLayouts& hostLayouts,
-                                                const std::set<std::string>& hostDSP) const;
-    // The same as a flag per position of `library.plugins`: set where the plug-in's id is among
-    // those ids. `lookup` made over the same library value spares the lookups by id.
-    std::vector<char> matchingPositions(const Library& library, const PluginSearchIndex& index,
-                                        const HostLayouts& hostLayouts, const std::set<std::string>& hostDSP,
-                                        const LibraryLookup& lookup) const;
 
     // Reading takes the values as stored: it neither sorts nor validates; unknown format,
     // DAW or scope texts fail.
@@ -94,11 +77,6 @@ struct PluginSearchCriteria {
     static PluginSearchCriteria fromJson(const json::Value& value);
 
     bool operator==(const PluginSearchCriteria&) const = default;
-
-private:
-    template <typename Pass>
-    bool forEachMatch(const Library& library, const PluginSearchIndex& index, const HostLayouts& hostLayouts,
-                      const std::set<std::string>& hostDSP, const LibraryLookup* lookup, Pass&& pass) const;
 };
 
 } // namespace qel

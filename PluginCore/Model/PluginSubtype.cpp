@@ -1,4 +1,4 @@
-#include "PluginCore/Search/PluginSubtype.h"
+#include "PluginCore/Model/PluginSubtype.h"
 
 #include "PluginCore/Model/Memo.h"
 #include "PluginCore/Model/Plugin.h"

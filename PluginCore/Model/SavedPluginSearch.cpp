@@ -1,4 +1,4 @@
-#include "PluginCore/Search/SavedPluginSearch.h"
+#include "PluginCore/Model/SavedPluginSearch.h"
 
 #include "PluginCore/Support/Text.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // A named, stored copy of one set of search criteria, kept in the library's "savedSearches".
 
-#include "PluginCore/Search/PluginSearchCriteria.h"
+#include "PluginCore/Model/PluginSearchCriteria.h"
 #include "PluginCore/Support/Json.h"
 
 #include <cstddef>

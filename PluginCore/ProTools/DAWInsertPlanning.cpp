@@ -1,3 +1,5 @@
+#include "PluginCore/ProTools/DAWInsertPlanning.h"
+
 #include "PluginCore/Classification/ChannelVariants.h"
 #include "PluginCore/Classification/PluginGrouping.h"
 #include "PluginCore/Insert/DAWInsertError.h"
@@ -54,14 +56,16 @@ int chooseSlot(DAWTarget target, const std::vector<DAWSlotState>& slots, int lim
 
 } // namespace
 
-DAWInsertPlan DAWInsertion::plan(const Plugin& plugin, DAWTarget target, const DAWTrackSnapshot& snapshot,
-                                 const std::vector<std::string>& categories,
-                                 std::optional<ProToolsInsertSlot> proToolsSlot) {
-    if (!supports(plugin, target))
+DAWInsertPlan DAWInsertPlanning::plan(const Plugin& plugin, DAWTarget target,
+                                      const DAWTrackSnapshot& snapshot,
+                                      const std::vector<std::string>& categories,
+                                      std::optional<ProToolsInsertSlot> proToolsSlot) {
+    if (!DAWInsertion::supports(plugin, target))
         throw Error(Error::Kind::incompatible);
     if (target == DAWTarget::proTools)
         ProToolsMenuIdentity::validateCaptureLayout(plugin, snapshot.channel);
-    if (!supportsAudioEffect(plugin, categories) && !supportsInstrument(plugin, categories, target))
+    if (!DAWInsertion::supportsAudioEffect(plugin, categories) &&
+        !DAWInsertion::supportsInstrument(plugin, categories, target))
         throw Error(Error::Kind::unsupportedKind);
     if (snapshot.selectedTrackCount != 1 || snapshot.trackID.empty() || snapshot.sessionID.empty())
         throw Error(Error::Kind::selection);

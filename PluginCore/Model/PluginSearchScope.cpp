@@ -1,4 +1,4 @@
-#include "PluginCore/Search/PluginSearchScope.h"
+#include "PluginCore/Model/PluginSearchScope.h"
 
 namespace qel {
 

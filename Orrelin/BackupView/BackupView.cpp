@@ -1,0 +1,388 @@
+#include "Orrelin/BackupView/BackupView.h"
+
+#include "Orrelin/Store/Store.h"
+#include "Orrelin/StyleKit/InlineSection.h"
+#include "Orrelin/StyleKit/Localized.h"
+#include "Orrelin/StyleKit/Studio.h"
+#include "Orrelin/StyleKit/StudioAppearance.h"
+#include "Orrelin/StyleKit/StudioPrimaryButtonStyle.h"
+#include "Orrelin/StyleKit/SymbolIcons.h"
+#include "PluginCore/Backup/BackupError.h"
+#include "PluginCore/Backup/LibraryBackup.h"
+#include "PluginCore/Support/Files.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QFileDialog>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTimeZone>
+#include <QVBoxLayout>
+#include <fstream>
+#include <sstream>
+#include <system_error>
+#include <thread>
+
+namespace qel {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+QLabel* text(const QString& content, QWidget* parent, bool muted = false, QFont font = Studio::font(13)) {
+    auto* label = new QLabel(localized(content), parent);
+    label->setWordWrap(true);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(font);
+    if (muted) {
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::WindowText, Studio::muted.resolve(StudioAppearance::scheme(parent)));
+        label->setPalette(palette);
+    }
+    return label;
+}
+
+QPushButton* button(const QString& title, std::string_view symbol, QWidget* parent) {
+    auto* b = new QPushButton(localized(title), parent);
+    b->setIcon(SymbolIcons::icon(symbol, b->palette().color(QPalette::ButtonText)));
+    return b;
+}
+
+QFrame* divider(QWidget* parent) {
+    auto* line = new QFrame(parent);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Plain);
+    return line;
+}
+
+// What the pane says where the image transfer and the report are not built yet.
+const char* const imagesPending = "Die Bildübertragung ist in dieser Version noch nicht verfügbar. Es wurde "
+                                  "nichts exportiert oder ergänzt.";
+const char* const diagnosticsPending =
+    "Der Diagnosebericht ist in dieser Version noch nicht verfügbar. Es wurde keine Datei geschrieben.";
+
+} // namespace
+
+BackupView::BackupView(Store& store, Services services, QWidget* parent)
+    : QWidget(parent), store_(store), services_(std::move(services)) {
+    setObjectName(QStringLiteral("backup-view"));
+    if (!services_.chooseBackupDestination)
+        services_.chooseBackupDestination = [this](const QString& proposed) -> std::optional<fs::path> {
+            const QString file =
+                QFileDialog::getSaveFileName(window(), {}, proposed, QStringLiteral("JSON (*.json)"));
+            if (file.isEmpty())
+                return std::nullopt;
+            return fs::path(file.toStdString());
+        };
+    if (!services_.chooseReportDestination)
+        services_.chooseReportDestination = services_.chooseBackupDestination;
+    if (!services_.chooseBackupFile)
+        services_.chooseBackupFile = [this]() -> std::optional<fs::path> {
+            const QString file =
+                QFileDialog::getOpenFileName(window(), {}, {}, QStringLiteral("JSON (*.json)"));
+            if (file.isEmpty())
+                return std::nullopt;
+            return fs::path(file.toStdString());
+        };
+
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    outer->addWidget(scroll);
+
+    auto* page = new QWidget;
+    auto* pageLayout = new QHBoxLayout(page);
+    pageLayout->setContentsMargins(32, 32, 32, 32);
+    column_ = new QWidget(page);
+    column_->setMaximumWidth(850);
+    pageLayout->addWidget(column_, 1, Qt::AlignTop);
+    pageLayout->addStretch(0);
+    scroll->setWidget(page);
+
+    auto* column = new QVBoxLayout(column_);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(24);
+    column->addWidget(
+        text(QStringLiteral("Datensicherung"), column_, false, Studio::font(28, QFont::DemiBold)));
+    column->addWidget(
+        text(QString::fromUtf8("Sichere deine Bibliothek und deine Bilder getrennt."), column_, true));
+    column->addWidget(divider(column_));
+    column->addWidget(
+        text(QStringLiteral("Bibliothek sichern"), column_, false, Studio::font(15, QFont::DemiBold)));
+    column->addWidget(
+        text(QString::fromUtf8("Die JSON-Datei enthält Kaufbelege, Preisquellen, Tags, Links und "
+                               "gewöhnliche Notizen. Sie ist unverschlüsselt. Bilder und "
+                               "Schlüsselbund-Zugangsdaten sind nicht enthalten."),
+             column_, true));
+
+    auto* backupRow = new QHBoxLayout;
+    auto* exportButton =
+        new StudioPrimaryButton(localized(QString::fromUtf8("Sicherung exportieren …")), column_);
+    exportButton->setObjectName(QStringLiteral("export-backup"));
+    exportButton->setSymbol("square.and.arrow.up");
+    auto* importButton =
+        button(QString::fromUtf8("Sicherung importieren …"), "square.and.arrow.down", column_);
+    importButton->setObjectName(QStringLiteral("import-backup"));
+    backupRow->addWidget(exportButton);
+    backupRow->addWidget(importButton);
+    backupRow->addStretch();
+    column->addLayout(backupRow);
+    connect(exportButton, &QPushButton::clicked, this, &BackupView::exportBackup);
+    connect(importButton, &QPushButton::clicked, this, &BackupView::importFile);
+
+    preview_ = new QFrame(column_);
+    preview_->setObjectName(QStringLiteral("backup-preview"));
+    preview_->setAutoFillBackground(true);
+    {
+        QPalette palette = preview_->palette();
+        palette.setColor(QPalette::Window, Studio::surface.resolve(StudioAppearance::scheme(this)));
+        preview_->setPalette(palette);
+    }
+    auto* box = new QVBoxLayout(preview_);
+    box->setContentsMargins(20, 20, 20, 20);
+    box->setSpacing(12);
+    box->addWidget(text(QString::fromUtf8("Sicherung geprüft"), preview_, false, Studio::headline()));
+    countLine_ = text({}, preview_);
+    box->addWidget(countLine_);
+    box->addWidget(
+        text(QString::fromUtf8("Es werden nur fehlende Einträge ergänzt. Vorhandene Einträge haben "
+                               "Vorrang. Das auf diesem Mac gescannte Plugin-Inventar bleibt "
+                               "massgebend."),
+             preview_, true, Studio::font(12)));
+    auto* previewRow = new QHBoxLayout;
+    auto* merge =
+        new StudioPrimaryButton(localized(QString::fromUtf8("Fehlende Einträge ergänzen")), preview_);
+    merge->setObjectName(QStringLiteral("merge-backup"));
+    auto* cancel = new QPushButton(localized(QStringLiteral("Abbrechen")), preview_);
+    cancel->setObjectName(QStringLiteral("cancel-backup"));
+    previewRow->addWidget(merge);
+    previewRow->addWidget(cancel);
+    previewRow->addStretch();
+    box->addLayout(previewRow);
+    connect(merge, &QPushButton::clicked, this, &BackupView::mergePending);
+    connect(cancel, &QPushButton::clicked, this, &BackupView::cancelPending);
+    column->addWidget(preview_);
+
+    noticeRow_ = new QWidget(column_);
+    auto* noticeLayout = new QHBoxLayout(noticeRow_);
+    noticeLayout->setContentsMargins(0, 0, 0, 0);
+    auto* infoIcon = new QLabel(noticeRow_);
+    infoIcon->setPixmap(
+        SymbolIcons::icon("info.circle", Studio::muted.resolve(StudioAppearance::scheme(this)))
+            .pixmap(14, 14));
+    noticeLayout->addWidget(infoIcon);
+    noticeText_ = text({}, noticeRow_, true);
+    noticeText_->setObjectName(QStringLiteral("backup-notice"));
+    noticeLayout->addWidget(noticeText_, 1);
+    column->addWidget(noticeRow_);
+
+    column->addWidget(divider(column_));
+    column->addWidget(text(QString::fromUtf8("Bilder auf einen anderen Mac übertragen"), column_, false,
+                           Studio::font(15, QFont::DemiBold)));
+    column->addWidget(
+        text(QString::fromUtf8("Exportiere den Bilderordner und kopiere ihn auf den zweiten Mac. "
+                               "Scanne dort die Plugins und wähle «Fehlende Bilder ergänzen». "
+                               "Vorhandene Bilder bleiben erhalten."),
+             column_, true));
+    transferRow_ = new QWidget(column_);
+    auto* transferLayout = new QHBoxLayout(transferRow_);
+    transferLayout->setContentsMargins(0, 0, 0, 0);
+    auto* exportImages =
+        button(QString::fromUtf8("Bilder exportieren …"), "photo.on.rectangle", transferRow_);
+    auto* importImages =
+        button(QString::fromUtf8("Fehlende Bilder ergänzen …"), "square.and.arrow.down", transferRow_);
+    transferLayout->addWidget(exportImages);
+    transferLayout->addWidget(importImages);
+    transferLayout->addStretch();
+    column->addWidget(transferRow_);
+    connect(exportImages, &QPushButton::clicked, this, [this] { transferImages(true); });
+    connect(importImages, &QPushButton::clicked, this, [this] { transferImages(false); });
+
+    auto* folderRow = new QHBoxLayout;
+    auto* openFolder = button(QStringLiteral("Lokalen Datenordner öffnen"), "folder", column_);
+    folderRow->addWidget(openFolder);
+    folderRow->addStretch();
+    column->addLayout(folderRow);
+    connect(openFolder, &QPushButton::clicked, this, &BackupView::openDataFolder);
+
+    column->addWidget(divider(column_));
+    auto* diagnostics = new QWidget;
+    auto* diagnosticsLayout = new QVBoxLayout(diagnostics);
+    diagnosticsLayout->setContentsMargins(0, 0, 0, 0);
+    diagnosticsLayout->setSpacing(10);
+    diagnosticsLayout->addWidget(
+        text(QString::fromUtf8("Prüft Plugin-Dateien, Bildzuordnungen und Aufnahmefehler. "
+                               "Ohne Notizen, Käufe, Zugangsdaten oder Bilddateien. Kein "
+                               "automatischer Versand."),
+             diagnostics, true));
+    auto* diagnosticsRow = new QHBoxLayout;
+    auto* report = button(QString::fromUtf8("Diagnosebericht erstellen …"), "stethoscope", diagnostics);
+    diagnosticsRow->addWidget(report);
+    diagnosticsRow->addStretch();
+    diagnosticsLayout->addLayout(diagnosticsRow);
+    connect(report, &QPushButton::clicked, this, &BackupView::writeDiagnostics);
+    column->addWidget(
+        new InlineSection(localized(QStringLiteral("Technischer Diagnosebericht")), diagnostics, column_));
+    column->addStretch();
+
+    // The busy states behind the transfer row come from several store areas.
+    connect(&store_, &Store::changed, this, [this](Store::Property) { refresh(); });
+    refresh();
+}
+
+QString BackupView::proposedBackupName(qint64 secondsSinceEpoch) {
+    const QDateTime when = QDateTime::fromSecsSinceEpoch(secondsSinceEpoch, QTimeZone::utc());
+    return QStringLiteral("Orrelin-") + when.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(".json");
+}
+
+QString BackupView::countLine(const Library& backup) {
+    return QString::number(backup.details.size()) + QString::fromUtf8(" persönliche Einträge · ") +
+           QString::number(backup.purchases.size()) + QStringLiteral(" Kaufbelege");
+}
+
+void BackupView::exportBackup() {
+    const auto destination =
+        services_.chooseBackupDestination(proposedBackupName(QDateTime::currentSecsSinceEpoch()));
+    if (!destination)
+        return;
+    try {
+        store_.exportBackup(*destination);
+        setNotice(QString::fromUtf8("Sicherung gespeichert (ohne Bilder und Zugangsdaten)."));
+    } catch (const std::exception& error) {
+        setNotice(std::nullopt);
+        store_.notices().setProblem(StoreProblem{"Sicherung konnte nicht gespeichert werden", error.what()});
+    }
+}
+
+void BackupView::importFile() {
+    const auto file = services_.chooseBackupFile();
+    if (!file)
+        return;
+    try {
+        std::error_code error;
+        const auto size = fs::file_size(*file, error);
+        // An unknown size is no refusal: the read below finds out.
+        if (!error && size > LibraryBackup::maxFileBytes)
+            throw BackupError();
+        std::ifstream in(*file, std::ios::binary);
+        if (!in)
+            throw files::FileError(files::FileError::Reason::io,
+                                   file->string() + ": Die Datei ist nicht lesbar.");
+        std::ostringstream bytes;
+        bytes << in.rdbuf();
+        Library decoded = LibraryBackup::decode(bytes.str());
+        pending_ = std::move(decoded);
+        setNotice(std::nullopt);
+    } catch (const std::exception& error) {
+        setNotice(std::nullopt);
+        store_.notices().setProblem(StoreProblem{"Sicherung konnte nicht geöffnet werden", error.what()});
+    }
+}
+
+void BackupView::mergePending() {
+    if (!pending_)
+        return;
+    if (!store_.mergeBackup(*pending_))
+        return; // the store put its library back and shows why; the preview stays for another try
+    pending_.reset();
+    setNotice(QString::fromUtf8("Sicherung erfolgreich ergänzt."));
+}
+
+void BackupView::cancelPending() {
+    pending_.reset();
+    refresh();
+}
+
+void BackupView::transferImages(bool exporting) {
+    (void)exporting;
+    setNotice(QString::fromUtf8(imagesPending));
+}
+
+void BackupView::writeDiagnostics() {
+    if (!services_.diagnosticsReport) {
+        setNotice(QString::fromUtf8(diagnosticsPending));
+        return;
+    }
+    const fs::path folder = store_.document().directory();
+    setNotice(QString::fromUtf8("Diagnose läuft im Hintergrund …"));
+    // The report scans every plug-in folder: off the UI thread, its result handed back to it.
+    QPointer<BackupView> page(this);
+    std::thread([page, folder, build = services_.diagnosticsReport] {
+        std::optional<std::string> bytes;
+        QString failure;
+        try {
+            bytes = build(folder);
+        } catch (const std::exception& error) {
+            failure = QString::fromUtf8(error.what());
+        }
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [page, bytes = std::move(bytes), failure] {
+                if (page)
+                    page->saveReport(bytes, failure);
+            },
+            Qt::QueuedConnection);
+    }).detach();
+}
+
+void BackupView::saveReport(std::optional<std::string> bytes, const QString& failure) {
+    const std::string title = "Diagnosebericht konnte nicht erstellt werden";
+    if (!bytes) {
+        setNotice(std::nullopt);
+        store_.notices().setProblem(StoreProblem{title, failure.toStdString()});
+        return;
+    }
+    const auto destination = services_.chooseReportDestination(QStringLiteral("QEL-Studio-Diagnose.json"));
+    if (!destination) {
+        setNotice(std::nullopt);
+        return;
+    }
+    try {
+        files::writeAtomically(*destination, *bytes);
+        setNotice(QString::fromUtf8("Diagnosebericht gespeichert."));
+    } catch (const std::exception& error) {
+        setNotice(std::nullopt);
+        store_.notices().setProblem(StoreProblem{title, error.what()});
+    }
+}
+
+void BackupView::openDataFolder() {
+    if (services_.openFolder)
+        services_.openFolder(store_.document().directory());
+}
+
+void BackupView::setNotice(std::optional<QString> text) {
+    notice_ = std::move(text);
+    refresh();
+}
+
+void BackupView::refresh() {
+    preview_->setVisible(pending_.has_value());
+    if (pending_)
+        countLine_->setText(countLine(*pending_));
+    noticeRow_->setVisible(notice_.has_value());
+    noticeText_->setText(notice_ ? localized(*notice_) : QString());
+    transferRow_->setEnabled(!store_.busy().artworkTransferBusy() && !store_.scanBusy());
+}
+
+QStringList BackupView::visibleTexts() const {
+    QStringList texts;
+    for (QWidget* widget : column_->findChildren<QWidget*>()) {
+        if (!widget->isVisibleTo(column_))
+            continue;
+        if (auto* label = qobject_cast<QLabel*>(widget); label && !label->text().isEmpty())
+            texts << label->text();
+        else if (auto* b = qobject_cast<QPushButton*>(widget))
+            texts << b->text();
+    }
+    return texts;
+}
+
+} // namespace qel

@@ -1,0 +1,76 @@
+#pragma once
+// The "Datensicherung" page: saving the library as a backup file, checking one and merging what
+// it holds beyond the library, moving pictures to another computer, opening the data folder and
+// the diagnostics report.
+
+#include "PluginCore/Model/Library.h"
+
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+#include <filesystem>
+#include <functional>
+#include <optional>
+
+class QLabel;
+class QPushButton;
+class QVBoxLayout;
+
+namespace qel {
+
+class Store;
+
+class BackupView : public QWidget {
+    Q_OBJECT
+public:
+    // The system panels and the folder opener; tests answer without panels. A chooser answers
+    // none when the user cancels.
+    struct Services {
+        std::function<std::optional<std::filesystem::path>(const QString& proposedName)>
+            chooseBackupDestination;
+        std::function<std::optional<std::filesystem::path>()> chooseBackupFile;
+        std::function<void(const std::filesystem::path& folder)> openFolder;
+        // Builds the diagnostics report of a library folder; runs away from the UI thread and
+        // may throw. Unset: the page says the report is not available.
+        std::function<std::string(const std::filesystem::path& libraryFolder)> diagnosticsReport;
+        std::function<std::optional<std::filesystem::path>(const QString& proposedName)>
+            chooseReportDestination;
+    };
+
+    BackupView(Store& store, Services services, QWidget* parent = nullptr);
+
+    void exportBackup();
+    void importFile();
+    void mergePending();
+    void cancelPending();
+    void transferImages(bool exporting);
+    void writeDiagnostics();
+    void openDataFolder();
+
+    const std::optional<Library>& pending() const { return pending_; }
+    const std::optional<QString>& notice() const { return notice_; }
+    // The proposed backup name for the UTC day of `secondsSinceEpoch`: "Orrelin-YYYY-MM-DD.json".
+    static QString proposedBackupName(qint64 secondsSinceEpoch);
+    // The count line of a checked backup.
+    static QString countLine(const Library& backup);
+    // The texts the page shows now, top to bottom.
+    QStringList visibleTexts() const;
+
+private:
+    void refresh();
+    void saveReport(std::optional<std::string> bytes, const QString& failure);
+    void setNotice(std::optional<QString> text);
+
+    Store& store_;
+    Services services_;
+    std::optional<Library> pending_;
+    std::optional<QString> notice_;
+    QWidget* column_ = nullptr;
+    QWidget* preview_ = nullptr;
+    QLabel* countLine_ = nullptr;
+    QWidget* noticeRow_ = nullptr;
+    QLabel* noticeText_ = nullptr;
+    QWidget* transferRow_ = nullptr;
+};
+
+} // namespace qel
