@@ -11,6 +11,7 @@
 #include "Orrelin/StyleKit/StudioSelect.h"
 #include "Orrelin/StyleKit/SymbolIcons.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -118,7 +119,8 @@ ScanSetupView::ScanSetupView(Store& store, ScanSetup::Input input, ProToolsScanS
 
     items_->setContentsMargins(0, 0, 0, 0);
     items_->setSpacing(ScanSetup::contentSpacing);
-    items_->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+    // Full width: aligned sideways the items would shrink to their hints and wrap their headings.
+    items_->setAlignment(Qt::AlignTop);
     scroll_->setWidget(content_);
     scroll_->setWidgetResizable(true);
     scroll_->setFrameShape(QFrame::NoFrame);
@@ -129,6 +131,7 @@ ScanSetupView::ScanSetupView(Store& store, ScanSetup::Input input, ProToolsScanS
     column->addWidget(scroll_, 1);
 
     auto* footer = new QHBoxLayout;
+    footer_ = footer;
     if (setup_->showsCancel()) {
         cancel_ = new QPushButton(localized(QStringLiteral("Abbrechen")), this);
         cancel_->setShortcut(QKeySequence(Qt::Key_Escape));
@@ -168,7 +171,6 @@ std::optional<int> ScanSetupView::visibleScreenHeight() {
 }
 
 void ScanSetupView::refresh() {
-    setFixedSize(ScanSetup::width, setup_->height(visibleScreenHeight()));
     start_->setText(setup_->startTitle());
     start_->setEnabled(setup_->canStart());
     rebuild();
@@ -181,6 +183,13 @@ void ScanSetupView::refresh() {
 }
 
 void ScanSetupView::rebuild() {
+    // A choice moved with the arrow keys rebuilds the sheet: the focus moves on to its new control.
+    QString focused;
+    for (QWidget* w = QApplication::focusWidget(); w && w != this; w = w->parentWidget())
+        if (!w->objectName().isEmpty() && content_->isAncestorOf(w)) {
+            focused = w->objectName();
+            break;
+        }
     // Controls may be rebuilt from inside their own signal: the old ones go later.
     while (QLayoutItem* old = items_->takeAt(0)) {
         if (QWidget* widget = old->widget()) {
@@ -189,10 +198,34 @@ void ScanSetupView::rebuild() {
         }
         delete old;
     }
-    for (const Item& item : setup_->items())
-        items_->addWidget(build(item));
+    for (const Item& item : setup_->items()) {
+        QWidget* widget = build(item);
+        items_->addWidget(widget);
+        // Shown at once, so the focus can move on to it.
+        if (content_->isVisible())
+            widget->show();
+    }
     items_->addStretch(1);
     restyle();
+    fit();
+    if (!focused.isEmpty())
+        for (QWidget* control : content_->findChildren<QWidget*>(focused))
+            if (control->isVisible() && control->isEnabled())
+                control->setFocus(Qt::OtherFocusReason);
+}
+
+int ScanSetupView::contentHeight() const {
+    const int room = ScanSetup::width - 2 * ScanSetup::padding;
+    QLayout* layout = content_->layout();
+    return layout->hasHeightForWidth() ? layout->totalHeightForWidth(room) : layout->totalSizeHint().height();
+}
+
+void ScanSetupView::fit() {
+    // As tall as the content needs, never taller than the mode's height: beyond it the content scrolls.
+    QLayout* column = layout();
+    const int chrome = 2 * ScanSetup::padding + title_->sizeHint().height() + footer_->sizeHint().height() +
+                       2 * column->spacing();
+    setFixedSize(ScanSetup::width, std::min(setup_->height(visibleScreenHeight()), chrome + contentHeight()));
 }
 
 QWidget* ScanSetupView::build(const Item& item) {
@@ -227,6 +260,7 @@ QWidget* ScanSetupView::build(const Item& item) {
     }
     case Item::Kind::toggle: {
         auto* box = new QCheckBox(item.text, content_);
+        box->setObjectName(QStringLiteral("control-%1").arg(static_cast<int>(item.control)));
         box->setStyle(&StudioControlStyle::shared());
         box->setChecked(item.checked);
         box->setEnabled(item.enabled);
@@ -244,7 +278,9 @@ QWidget* ScanSetupView::build(const Item& item) {
         const auto choices = setup_->licenseChoices();
         for (std::size_t i = 0; i < choices.size(); ++i) {
             auto* radio = new QRadioButton(choices[i].title, group);
+            radio->setObjectName(QStringLiteral("licenseInteraction-%1").arg(i));
             radio->setStyle(&StudioControlStyle::shared());
+            radio->setFont(Studio::font(13));
             radio->setChecked(choices[i].selected);
             buttons->addButton(radio, static_cast<int>(i));
             layout->addWidget(radio);
@@ -295,7 +331,12 @@ QWidget* ScanSetupView::build(const Item& item) {
             widget->setParent(body);
             layout->addWidget(widget);
         }
-        return new InlineSection(item.text, body, content_);
+        auto* section = new InlineSection(item.text, body, content_);
+        // The wrapped heading takes the height of its lines, not its unwrapped hint's.
+        QSizePolicy policy = section->headingLabel()->sizePolicy();
+        policy.setHeightForWidth(true);
+        section->headingLabel()->setSizePolicy(policy);
+        return section;
     }
     }
     return new QWidget(content_);

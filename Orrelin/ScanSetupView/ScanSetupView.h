@@ -9,6 +9,7 @@
 #include <memory>
 
 class QLabel;
+class QLayout;
 class QPushButton;
 class QScrollArea;
 class QVBoxLayout;
@@ -56,6 +57,9 @@ private:
     QWidget* build(const ScanSetupItem& item);
     void act(const ScanSetupItem& item, bool checked);
     void restyle();
+    void fit();
+    // The scrolling content's height at the sheet's width.
+    int contentHeight() const;
 
     std::unique_ptr<ScanSetup> setup_;
     QLabel* title_;
@@ -64,6 +68,7 @@ private:
     QVBoxLayout* items_;
     QPushButton* cancel_;
     QPushButton* start_;
+    QLayout* footer_ = nullptr;
     bool panelOpen_ = false;
 };
 

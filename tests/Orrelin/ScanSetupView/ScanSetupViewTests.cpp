@@ -74,8 +74,11 @@ TEST_F(ScanSetupTest, TheSheetsControlsChangeTheSetupAndFollowItsCouplings) {
     EXPECT_EQ(view.startButton()->text(), "Recherche starten");
     EXPECT_FALSE(find<QRadioButton>(view, "Ich bin dabei · bis zu 10 Minuten warten"));
 
+    // The height follows the mode: as tall as its content, at most the mode's height.
+    const int webHeight = view.height();
     view.setup().setMode(ScanMode::aax);
-    EXPECT_EQ(view.height(), ScanSetup::height(ScanMode::aax, ScanSetupView::visibleScreenHeight()));
+    EXPECT_LE(view.height(), ScanSetup::height(ScanMode::aax, ScanSetupView::visibleScreenHeight()));
+    EXPECT_GT(view.height(), webHeight);
     EXPECT_EQ(view.startButton()->text(), "Aufnahme starten");
     EXPECT_FALSE(view.startButton()->isEnabled());
 
