@@ -17,7 +17,10 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
+#include <map>
 
 namespace qel::test {
 namespace {
@@ -60,32 +63,33 @@ TEST_P(ScanSetupScreenshot, FitsEachModeAndOffersItsChoicesAsRadioButtons) {
     const QString question = QString::fromUtf8("Wie wird der Marktwert berechnet?");
     const QString skip = QString::fromUtf8("Unbeaufsichtigt · Dialoge überspringen");
     const QString wait = QString::fromUtf8("Ich bin dabei · bis zu 10 Minuten warten");
-    struct Case {
-        ScanMode mode;
-        const char* name;
-        QStringList texts;
-    };
-    const std::vector<Case> cases = {
+    // Deferred plug-ins add their toggle: the capture modes at their fullest.
+    s.deferred().setDeferredPlugins({DeferredPlugin::make(alpha, "Lizenzdialog nicht bestätigt", clock),
+                                     DeferredPlugin::make(beta, "Fenster leer", clock)});
+    // Every mode, with the texts that must show whole.
+    const std::map<ScanMode, QStringList> texts = {
         {ScanMode::inventory,
-         "scan-setup-inventory",
          {QString::fromUtf8(
               "Nur Dateien, Logic-Inhalte und registrierte Apple-AUs erfassen. Öffnet keine Plugins."),
           QString::fromUtf8("Inventar aktualisieren")}},
-        {ScanMode::hybrid, "scan-setup-hybrid", {skip, wait, QString::fromUtf8("Vorhandene Bilder")}},
-        {ScanMode::plugins,
-         "scan-setup-plugins-only",
-         {skip, wait, QString::fromUtf8("Lizenz- und Anmeldedialoge")}},
-        {ScanMode::prices, "scan-setup-prices", {question, QString::fromUtf8("Recherche starten")}},
-        {ScanMode::texts, "scan-setup-texts", {QString::fromUtf8("Ohne Plugin-Fenster und Lizenzabfragen")}},
+        {ScanMode::hybrid, {skip, wait, QString::fromUtf8("Vorhandene Bilder")}},
+        {ScanMode::plugins, {skip, wait, QString::fromUtf8("Lizenz- und Anmeldedialoge")}},
+        {ScanMode::prices, {question, QString::fromUtf8("Recherche starten")}},
+        {ScanMode::texts, {QString::fromUtf8("Ohne Plugin-Fenster und Lizenzabfragen")}},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        ScanSetupView sheet(s, {ScanOptions(c.mode), false, std::nullopt, false}, {}, &desktop);
-        save(sheet, QString::fromLatin1(c.name), c.texts);
+    for (ScanMode mode : allScanModes) {
+        const QString name = QStringLiteral("scan-setup-fit-") + QString::fromStdString(rawValue(mode));
+        SCOPED_TRACE(name.toStdString());
+        ScanSetupView sheet(s, {ScanOptions(mode), false, std::nullopt, false}, {}, &desktop);
+        save(sheet, name, texts.contains(mode) ? texts.at(mode) : QStringList());
         const auto* start = sheet.startButton();
         const int gap = start->mapTo(&sheet, QPoint(0, 0)).y() - contentBottom(sheet);
         EXPECT_LE(gap, ScanSetup::spacing + 1) << "empty room above the button";
-        EXPECT_LE(sheet.height(), ScanSetup::height(c.mode, ScanSetupView::visibleScreenHeight()));
+        EXPECT_LE(sheet.height(),
+                  ScanSetup::maximumHeight(ScanSetupView::visibleScreenHeight()).value_or(QWIDGETSIZE_MAX));
+        auto* scroll = qobject_cast<QScrollArea*>(sheet.content()->parentWidget()->parentWidget());
+        ASSERT_NE(scroll, nullptr);
+        EXPECT_FALSE(scroll->verticalScrollBar()->isVisible()) << "a scroll bar for content that fits";
 
         if (QLabel* heading = labelWith(sheet, question)) {
             QLabel* answer =
@@ -104,7 +108,7 @@ TEST_P(ScanSetupScreenshot, FitsEachModeAndOffersItsChoicesAsRadioButtons) {
         const auto radios = sheet.content()->findChildren<QRadioButton*>();
         for (QCheckBox* box : sheet.content()->findChildren<QCheckBox*>())
             EXPECT_TRUE(box->text() != skip && box->text() != wait) << "an exclusive choice as a check box";
-        if (c.mode != ScanMode::hybrid && c.mode != ScanMode::plugins) {
+        if (mode != ScanMode::hybrid && mode != ScanMode::plugins) {
             EXPECT_TRUE(radios.isEmpty());
             continue;
         }
