@@ -20,6 +20,7 @@
 #include "Orrelin/Support/Pasteboard.h"
 #include "Orrelin/Support/Scheduler.h"
 #include "Platform/Platform.h"
+#include "PluginCore/Web/WebAccess.h"
 
 #include <QList>
 #include <QObject>
@@ -58,10 +59,12 @@ public:
 
     // The application's parts as `main` puts them together over a platform: the store's services
     // and the Quick Deck. Tests assemble it the same way over the simulated platform, so
-    // that a part `main` leaves out is missing in the tests too.
+    // that a part `main` leaves out is missing in the tests too. `web` is how the research reaches
+    // the web: the public web for `main`, a local server for the tests.
     static Context assemble(const platform::Platform& platform, Scheduler& scheduler, LibraryWriter& writer,
                             QSettings& preferences,
-                            std::optional<std::filesystem::path> directory = std::nullopt);
+                            std::optional<std::filesystem::path> directory = std::nullopt,
+                            const WebAccess& web = {});
 
     explicit OrrelinApp(Context context, QObject* parent = nullptr);
     ~OrrelinApp() override;

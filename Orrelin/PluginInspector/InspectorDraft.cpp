@@ -1,6 +1,6 @@
 #include "Orrelin/PluginInspector/InspectorDraft.h"
 
-#include "PluginCore/Research/PublicMetadata.h"
+#include "PluginCore/Research/Engine/PublicMetadata.h"
 
 namespace qel {
 

@@ -190,7 +190,7 @@ QCoro::Task<> PluginInspector::overviewLater(TaskHandle task) {
     const bool elapsed = co_await scheduler_.sleep(overviewDelay, task.token());
     if (!elapsed || task.isCancelled() || inputs_.disabledInstallation)
         co_return;
-    co_await store_.ensureProductOverview(inputs_.plugin);
+    co_await store_.ensureProductOverview(inputs_.plugin, task.token());
 }
 
 } // namespace qel

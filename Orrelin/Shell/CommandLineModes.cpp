@@ -4,6 +4,8 @@
 #include "Orrelin/Bridges/Midi/DAWMIDISource.h"
 #include "Orrelin/Shell/CommandLine.h"
 #include "Platform/Cancelled.h"
+#include "PluginCore/Research/Engine/ProductResearch.h"
+#include "PluginCore/Research/ProductPageDiscovery.h"
 #include "PluginCore/Scanning/PluginScanner.h"
 #include "PluginCore/Support/Files.h"
 #include "PluginCore/Support/Json.h"
@@ -53,6 +55,59 @@ int CommandLineModes::inspectPage(const std::string& address, const std::optiona
             << " | Preis: " << (product.price ? product.price->formatted() : "nicht gefunden")
             << " | Bild: " << product.imageURL.value_or("nicht gefunden") << " | Quelle: " << product.source
             << '\n';
+    out << std::flush;
+    return 0;
+}
+
+int CommandLineModes::research(const std::string& manufacturer, const std::string& name,
+                               const std::string& website, std::ostream& out, const WebAccess& access) {
+    Plugin plugin;
+    plugin.id = "research";
+    plugin.name = name;
+    plugin.manufacturer = manufacturer;
+    ProductResearchResult result;
+    try {
+        result = ProductResearch::lookup(plugin, website, false, nullptr, access);
+    } catch (const std::exception& e) {
+        out << e.what() << '\n' << std::flush;
+        return CommandLine::failureStatus;
+    }
+    for (const std::string& page : result.checkedPages)
+        out << "Geprüft: " << page << '\n';
+    for (const WebProduct& product : result.products) {
+        const std::string price = product.price    ? product.price->formatted()
+                                  : product.isFree ? "kostenlos laut Hersteller"
+                                                   : "Preis unbekannt";
+        out << product.name << " | " << price << " | "
+            << (product.imageURL ? *product.imageURL : product.summary.value_or("")) << " | "
+            << product.source << '\n';
+    }
+    for (const std::string& note : result.notes)
+        out << note << '\n';
+    out << std::flush;
+    // Nothing found because the pages could not be read is a failure, not an empty answer.
+    return result.products.empty() && result.failureCount > 0 ? CommandLine::failureStatus : 0;
+}
+
+int CommandLineModes::discoverProduct(const std::string& homepage, const std::string& name, std::ostream& out,
+                                      const WebAccess& access) {
+    const auto start = ProductPage::publicURL(homepage);
+    if (!start) {
+        // The command line lets no such address through; said all the same.
+        out << "Bitte eine öffentliche HTTPS-Startseite eingeben.\n" << std::flush;
+        return CommandLine::failureStatus;
+    }
+    std::vector<URL> pages;
+    try {
+        pages = ProductPageDiscovery::discoverProductPages(*start, name, nullptr, access);
+    } catch (const std::exception& e) {
+        out << e.what() << '\n' << std::flush;
+        return CommandLine::failureStatus;
+    }
+    for (const URL& page : pages)
+        out << page.text << '\n';
+    if (pages.empty())
+        out << "Keine eindeutig passende Produktseite gefunden.\n";
     out << std::flush;
     return 0;
 }

@@ -28,6 +28,15 @@ struct CommandLineModes {
     // gives status 1, so a failed look-up never passes for a success.
     static int inspectPage(const std::string& address, const std::optional<std::string>& expectedName,
                            std::ostream& out, const WebAccess& access = {});
+    // Researches one product on its maker's site ("website" first) and prints the pages checked
+    // ("Geprüft: …"), a line per product (name | price | picture or summary | page) and the notes.
+    // A run that found nothing because its pages failed gives status 1.
+    static int research(const std::string& manufacturer, const std::string& name, const std::string& website,
+                        std::ostream& out, const WebAccess& access = {});
+    // Prints the product's pages found from the maker's home page, one a line, or that none fits;
+    // an unreadable home page prints why and gives status 1.
+    static int discoverProduct(const std::string& homepage, const std::string& name, std::ostream& out,
+                               const WebAccess& access = {});
 };
 
 } // namespace qel

@@ -115,9 +115,11 @@ int Launcher::main(const std::vector<std::string>& arguments, const platform::Pl
     case Mode::inspectPage:
         return CommandLineModes::inspectPage(
             line.values.at(0), line.values.size() > 1 ? std::optional(line.values.at(1)) : std::nullopt, out);
-    case Mode::artworkSourcesJSON:
     case Mode::research:
+        return CommandLineModes::research(line.values.at(0), line.values.at(1), line.values.at(2), out);
     case Mode::discoverProduct:
+        return CommandLineModes::discoverProduct(line.values.at(0), line.values.at(1), out);
+    case Mode::artworkSourcesJSON:
         // Not built yet: said above.
         return unavailableStatus;
     case Mode::window:

@@ -8,6 +8,7 @@
 
 #include "Orrelin/Support/TaskHandle.h"
 #include "PluginCore/Artwork/ImageLookupReport.h"
+#include "PluginCore/Research/ProductResearchResult.h"
 #include "PluginCore/Support/Date.h"
 #include "PluginCore/Web/WebProduct.h"
 
@@ -23,7 +24,6 @@
 namespace qel {
 
 class ArtworkFallbackSession;
-class ProductResearchResult;
 
 class Research final : public QObject {
     Q_OBJECT

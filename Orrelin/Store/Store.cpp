@@ -110,8 +110,9 @@ Store::Store(StoreContext context, std::optional<fs::path> directory, QSettings&
         dawInsertion_ = std::make_unique<PassiveInsertController>();
 
     // 2. Initial values (the member initialisers); the caches and the save gate come with the folder.
-    if (services_.makeOverviewArtworkSession)
-        research_->setOverviewArtworkSession(services_.makeOverviewArtworkSession());
+    research_->setOverviewArtworkSession(services_.makeOverviewArtworkSession
+                                             ? services_.makeOverviewArtworkSession()
+                                             : std::make_shared<ArtworkFallbackSession>());
 
     // 3. The mirrored settings; reading them writes nothing back.
     settings_ = std::make_unique<MirroredSettings>(preferences_);

@@ -229,9 +229,31 @@ public:
     // The research area: the lookup under way, its progress and messages, the products and
     // reports it found, the product overviews and the last image lookup's report.
     Research& research() const { return *research_; }
-    // Prepares the automatic product overview of the plug-in when its conditions hold; reports
-    // nothing back: what it finds arrives as a change of the plug-in's details.
-    QCoro::Task<> ensureProductOverview(Plugin plugin);
+    // PublicMetadataCompletion.cpp: prepares the automatic product overview of the plug-in when
+    // its conditions hold; reports nothing back: what it finds arrives as a change of the
+    // plug-in's details. Without `download` pictures come through the overview's session.
+    QCoro::Task<> ensureProductOverview(Plugin plugin, std::stop_token stop = {});
+    QCoro::Task<> ensureProductOverview(Plugin plugin, ResearchOperation research, DownloadOperation download,
+                                        std::stop_token stop = {});
+    // Researches the plug-ins (all, or those listed) whose price statement or description is
+    // missing and that were not researched automatically in the last seven days, as one
+    // automatic lookup, and records when in the research-date file.
+    QCoro::Task<> completePublicMetadata(std::optional<std::set<std::string>> pluginIDs,
+                                         std::stop_token stop = {});
+    static constexpr const char* researchDatesFileName = "public-metadata-research-v3.json";
+    // The public data is complete: a price statement (or part of another product) and a summary.
+    static bool publicDataComplete(const Plugin& plugin, const PluginDetails& details);
+    static bool sameCover(const PluginDetails& a, const PluginDetails& b);
+    // A web picture through the session, stored in the "Images" folder when it is usable; absent
+    // when it is not. Throws the download's or the storing's error, or CancellationError.
+    QCoro::Task<std::optional<PluginImage>> fallbackPhoto(URL url, std::optional<std::string> page,
+                                                          Plugin plugin,
+                                                          std::shared_ptr<ArtworkFallbackSession> session,
+                                                          std::stop_token stop = {});
+    // StoreLookup.cpp: researches the plug-ins, at most three at a time, records what each gave,
+    // folds texts and prices in within the request's scope when the run is automatic, and keeps
+    // the report in "last-image-lookup.json". Never fails; stops early once `stop` is requested.
+    QCoro::Task<> performLookup(LookupRequest request, std::stop_token stop = {});
 
     // --- Usage ---
     // The store's clock; the window reads "now" from it too, so the activity lines follow it.
@@ -329,6 +351,8 @@ public:
     // Starts one research run unless a run or a capture batch is under way.
     void startLookup(const std::vector<Plugin>& plugins, bool automaticallySaveImages, bool includePrices,
                      bool refreshImages);
+    // Whether a research engine is installed to run a look-up at all.
+    bool lookupAvailable() const { return static_cast<bool>(services_.performLookup); }
     void openILok();
 
 private:
@@ -337,6 +361,11 @@ private:
     void applyPlacementMove(const PluginFilePlacement& placement, const std::set<std::string>& expecting,
                             const std::vector<Plugin>& members);
     QCoro::Task<> runLookup(LookupRequest request, TaskHandle task);
+    // The lookup of the services when they replace it, else the store's own when it can research.
+    QCoro::Task<> lookUp(LookupRequest request, std::stop_token stop);
+    void persistLookupReport();
+    QCoro::Task<> runProductOverview(Plugin plugin, ResearchOperation research, DownloadOperation download,
+                                     std::stop_token stop);
 
 signals:
     void changed(qel::Store::Property property);

@@ -32,12 +32,11 @@ void Store::startLookup(const std::vector<Plugin>& plugins, bool automaticallySa
 
 QCoro::Task<> Store::runLookup(LookupRequest request, TaskHandle task) {
     QPointer<Store> self(this);
-    if (services_.performLookup) {
-        try {
-            co_await services_.performLookup(*this, std::move(request), task.token());
-        } catch (...) {
-            // The run reports its failures per plug-in; whatever escapes still ends the run.
-        }
+    try {
+        auto lookup = lookUp(std::move(request), task.token());
+        co_await std::move(lookup);
+    } catch (...) {
+        // The run reports its failures per plug-in; whatever escapes still ends the run.
     }
     if (!self)
         co_return;
@@ -66,10 +65,14 @@ void Store::openILok() {
                      "aktuellen Speicherort."});
 }
 
-QCoro::Task<> Store::ensureProductOverview(Plugin plugin) {
-    if (!services_.ensureProductOverview)
-        co_return;
-    co_await services_.ensureProductOverview(*this, plugin);
+QCoro::Task<> Store::lookUp(LookupRequest request, std::stop_token stop) {
+    if (services_.performLookup) {
+        auto replaced = services_.performLookup(*this, std::move(request), std::move(stop));
+        co_await std::move(replaced);
+    } else if (services_.research) {
+        auto own = performLookup(std::move(request), std::move(stop));
+        co_await std::move(own);
+    }
 }
 
 } // namespace qel

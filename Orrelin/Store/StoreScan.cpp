@@ -91,13 +91,14 @@ QCoro::Task<> Store::runScanTask(TaskHandle task, ScanOptions options,
             const std::set<std::string> selected(options.pluginIDs->begin(), options.pluginIDs->end());
             std::erase_if(plugins, [&](const Plugin& plugin) { return !selected.contains(plugin.id); });
         }
-        if (services_.performLookup) {
-            LookupRequest request;
-            request.plugins = std::move(plugins);
-            request.metadataScope = scope;
-            auto lookup = services_.performLookup(*this, std::move(request), task.token());
-            co_await std::move(lookup);
-        }
+        LookupRequest request;
+        request.plugins = std::move(plugins);
+        request.automatic = true;
+        request.imagesOnly = false;
+        request.allowImageDownloads = false;
+        request.metadataScope = scope;
+        auto lookup = lookUp(std::move(request), task.token());
+        co_await std::move(lookup);
         if (self)
             research_->setLookingUp(false);
         co_return;

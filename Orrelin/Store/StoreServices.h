@@ -7,6 +7,7 @@
 
 #include "Orrelin/Capture/AUCaptureSession.h"
 #include "Orrelin/Store/AUBatchRequest.h"
+#include "Orrelin/Store/ArtworkFallbackSession.h"
 #include "Orrelin/Store/LocalArtworkData.h"
 #include "Orrelin/Store/ScanWalker.h"
 #include "PluginCore/Insert/DAWInsertError.h"
@@ -16,6 +17,7 @@
 #include "PluginCore/Maintenance/PluginPlacementRequest.h"
 #include "PluginCore/Model/DAWTarget.h"
 #include "PluginCore/Model/Plugin.h"
+#include "PluginCore/Research/ProductResearchResult.h"
 #include "PluginCore/Research/PublicMetadataScope.h"
 #include "PluginCore/Support/Date.h"
 #include "PluginCore/Support/URL.h"
@@ -197,17 +199,14 @@ public:
     virtual void bringToFront() {}
 };
 
-// Shared download session of the automatic product overviews; the store only holds it.
-class ArtworkFallbackSession {
-public:
-    virtual ~ArtworkFallbackSession() = default;
-};
-
-// The last research result of one plug-in; the store only holds it.
-class ProductResearchResult {
-public:
-    virtual ~ProductResearchResult() = default;
-};
+// One research run of a plug-in on its maker's site (the web site text first), with the pages read
+// through the session; blocking, called on a worker thread. Throws platform::Cancelled once `stop`
+// is requested.
+using ResearchOperation =
+    std::function<ProductResearchResult(const Plugin& plugin, const std::string& website, bool imagesOnly,
+                                        ResearchSession* session, std::stop_token stop)>;
+// A picture's bytes from the web; blocking, called on a worker thread.
+using DownloadOperation = std::function<std::string(const URL& url, std::stop_token stop)>;
 
 // One run of the manufacturer research, as the store starts it.
 struct LookupRequest {
@@ -231,8 +230,14 @@ struct StoreServices {
     // Downloads a web picture for its preview: the body's bytes. Throws PageError or the
     // transport's error. Unset, every preview fails with PageError::Kind::response.
     std::function<QCoro::Task<std::string>(const URL& url)> downloadImage;
-    // The overview's download session, with a fresh research session.
+    // The overview's download session, with a fresh research session. Unset, the store makes one
+    // over the public web.
     std::function<std::shared_ptr<ArtworkFallbackSession>()> makeOverviewArtworkSession;
+    // The research runs of the lookups and the product overviews. Unset, nothing is researched:
+    // lookups find nothing and no product overview runs.
+    ResearchOperation research;
+    // The page cache of one lookup run. Unset, a cache over the public web.
+    std::function<std::shared_ptr<ResearchSession>()> makeResearchSession;
     // Usage records rebuilt from "insert-log.jsonl" in the folder, for a store whose usage file
     // cannot be read.
     std::function<std::map<std::string, PluginUsage>(const std::filesystem::path& folder,
@@ -243,15 +248,15 @@ struct StoreServices {
     std::function<void(HostData& hosts)> refreshHostLayouts;
     // Pro Tools' AAX plug-in cache folder; empty means Pro Tools' own shared folder.
     std::filesystem::path proToolsCacheDirectory;
-    // Runs one research run to its end, folding its results into the store; it stops early once
-    // `stop` is requested. Unset, a run finds nothing.
+    // Replaces the store's own lookup run (which researches through `research`); it stops early
+    // once `stop` is requested.
     std::function<QCoro::Task<>(Store& store, LookupRequest request, std::stop_token stop)> performLookup;
     // The folder holding the applications (the iLok License Manager among them).
     std::filesystem::path applicationsFolder = "/Applications";
     // Opens an application bundle the way the desktop opens it. Unset, nothing is opened.
     std::function<void(const std::filesystem::path& bundle)> openApplication;
-    // The automatic product overview of one plug-in: its research, pictures and the merge into its
-    // details, with the overview's own conditions. Unset, no overview is prepared.
+    // Replaces the store's automatic product overview of one plug-in (its research, pictures and
+    // the merge into its details, with the overview's own conditions).
     std::function<QCoro::Task<>(Store& store, const Plugin& plugin)> ensureProductOverview;
 
     // The walks of a scan run, called on worker threads. Unset, every scan is refused.

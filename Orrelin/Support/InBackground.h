@@ -6,7 +6,9 @@
 #include <QFuture>
 #include <QPromise>
 #include <QThreadPool>
+#include <exception>
 #include <memory>
+#include <optional>
 #include <type_traits>
 #include <utility>
 
@@ -30,6 +32,40 @@ template <typename Work> auto inBackground(Work work, int priority = background:
         },
         priority);
     return future;
+}
+
+} // namespace qel
+
+namespace qel {
+
+// What a piece of background work gave: its value, or the exception it threw.
+template <typename T> struct BackgroundOutcome {
+    std::optional<T> value;
+    std::exception_ptr error;
+
+    // The value, or the work's exception thrown again.
+    T take() {
+        if (error)
+            std::rethrow_exception(error);
+        return std::move(*value);
+    }
+};
+
+// inBackground for work that may throw: the exception comes back with the outcome instead of
+// ending the process on the pool's thread.
+template <typename Work> auto inBackgroundCatching(Work work, int priority = background::utility) {
+    using Result = std::invoke_result_t<Work&>;
+    return inBackground(
+        [work = std::move(work)]() mutable {
+            BackgroundOutcome<Result> outcome;
+            try {
+                outcome.value.emplace(work());
+            } catch (...) {
+                outcome.error = std::current_exception();
+            }
+            return outcome;
+        },
+        priority);
 }
 
 } // namespace qel

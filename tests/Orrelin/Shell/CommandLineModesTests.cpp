@@ -211,3 +211,79 @@ TEST(InspectPageMode, WithoutANetworkItSaysWhyAndFails) {
     EXPECT_EQ(result.out, "Es wurde kein Server mit dem angegebenen Hostnamen gefunden.\n");
     EXPECT_EQ(result.err, "");
 }
+
+namespace {
+
+const std::string comp3Page =
+    R"(<!doctype html><html><head><title>Comp 3 | Acme</title><meta property="og:title" content="Comp 3">)"
+    R"(<meta name="description" content="Comp 3 is a warm bus compressor for mixing and mastering.">)"
+    R"(<meta property="og:image" content="/images/comp-3-screenshot.png">)"
+    R"(<script type="application/ld+json">{"@type":"Product","name":"Comp 3","offers":{"@type":"Offer",)"
+    R"("price":"49.00","priceCurrency":"USD"}}</script></head><body><h1>Comp 3</h1></body></html>)";
+
+} // namespace
+
+TEST(ResearchMode, PrintsThePagesProductsAndNotes) {
+    qel::test::LocalPageServer server;
+    const char* shop = qel::test::LocalPageServer::shop;
+    server.put(shop, "/plugins/comp-3/index.html", comp3Page);
+    // A product without picture or summary keeps its two separators together.
+    server.put(shop, "/plugins/comp-3-free/index.html",
+               R"(<html><head><title>Comp 3</title><script type="application/ld+json">{"@type":"Product",)"
+               R"("name":"Comp 3","offers":{"@type":"Offer","price":"0","priceCurrency":"USD"}}</script>)"
+               R"(</head><body><h1>Comp 3</h1><p>Comp 3 is free to download.</p></body></html>)");
+    std::ostringstream out;
+    EXPECT_EQ(CommandLineModes::research("Acme Test Audio", "Comp 3", server.address("/plugins/comp-3"), out,
+                                         server.access()),
+              0);
+    const std::string text = out.str();
+    EXPECT_EQ(text.rfind("Geprüft: " + server.address("/plugins/comp-3") + "\n", 0), 0U) << text;
+    EXPECT_NE(text.find("Comp 3 | $\u00a049.00 | " + server.address("/images/comp-3-screenshot.png") + " | " +
+                        server.address("/plugins/comp-3") + "\n"),
+              std::string::npos)
+        << text;
+
+    // Every page failing: the notes say why, and the mode fails.
+    std::ostringstream failed;
+    EXPECT_EQ(CommandLineModes::research("Acme Test Audio", "Comp 3", server.address("/missing"), failed,
+                                         server.access()),
+              1);
+    EXPECT_EQ(failed.str(),
+              "Geprüft: " + server.address("/missing") + "\n" + std::string(shop) + ": " +
+                  "Die Website antwortet mit HTTP 404. Öffne die Quelle im Browser oder hinterlege "
+                  "die Daten manuell.\n");
+}
+
+TEST(DiscoverProductMode, PrintsThePagesOrSaysNoneFits) {
+    qel::test::LocalPageServer server;
+    const char* shop = qel::test::LocalPageServer::shop;
+    server.put(shop, "/maker/index.html", R"(<a href="/plugins/comp-3">Comp 3</a>)");
+    std::ostringstream out;
+    EXPECT_EQ(CommandLineModes::discoverProduct(server.address("/maker/"), "Comp 3", out, server.access()),
+              0);
+    EXPECT_EQ(out.str(), server.address("/plugins/comp-3") + "\n");
+
+    // The sitemaps name only other products.
+    server.put(shop, "/quiet/index.html", "<p>Nothing.</p>");
+    std::ostringstream none;
+    EXPECT_EQ(CommandLineModes::discoverProduct(server.address("/quiet/"), "Reverb 9", none, server.access()),
+              0);
+    EXPECT_EQ(none.str(), "Keine eindeutig passende Produktseite gefunden.\n");
+}
+
+TEST(WebModes, WithoutANetworkTheySayWhyAndFail) {
+    TempDir home;
+    const ChildOptions options{.environment = {{"HOME", home.path().string()}}, .user = std::nullopt};
+    ChildResult research =
+        runChild(program, {"--research", "Acme", "Comp 3", "https://qel-orrelin.invalid/comp-3"}, options);
+    EXPECT_EQ(research.exitStatus, 1);
+    EXPECT_EQ(research.out, "Geprüft: https://qel-orrelin.invalid/comp-3\nqel-orrelin.invalid: Es wurde kein "
+                            "Server mit dem angegebenen Hostnamen gefunden.\n");
+    EXPECT_EQ(research.err, "");
+
+    ChildResult discovery =
+        runChild(program, {"--discover-product", "https://qel-orrelin.invalid/", "Comp 3"}, options);
+    EXPECT_EQ(discovery.exitStatus, 1);
+    EXPECT_EQ(discovery.out, "Es wurde kein Server mit dem angegebenen Hostnamen gefunden.\n");
+    EXPECT_EQ(discovery.err, "");
+}

@@ -65,9 +65,13 @@ TEST(Launcher, TheFirstModeInTheFixedOrderWins) {
         {{"--inspect-page", "https://example.com", "--scan-json"}, scanned, ""},
         {{"--research", "a", "b", "c", "--scan-json"}, scanned, ""},
         {{"--discover-product", "https://example.com", "Name", "--scan-json"}, scanned, ""},
-        // Alone, with their values, they take the process.
-        {{"--research", "a", "b", "c"}, "", missing("--research"), 2},
-        {{"--discover-product", "https://example.com", "Name"}, "", missing("--discover-product"), 2},
+        // Alone, with their values, they take the process: a web site that is no public address
+        // gives the research nothing to read, and a home page that never resolves says so.
+        {{"--research", "a", "b", "c"}, "", ""},
+        {{"--discover-product", "https://qel-orrelin.invalid", "Name"},
+         "Es wurde kein Server mit dem angegebenen Hostnamen gefunden.\n",
+         "",
+         1},
     };
     for (const auto& c : cases) {
         Launch result = launch(c.arguments);
