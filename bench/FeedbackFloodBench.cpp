@@ -1,28 +1,22 @@
 // Twenty thousand status frames and a receipt through a real JACK server (a jackd of its own on the
-// dummy driver) into the Cubase/Nuendo feedback receiver: the time until every frame is handled and
-// its files written, and the longest run of the MIDI thread's packet callback.
+// dummy driver, started as the tests start theirs) into the Cubase/Nuendo feedback receiver: the time until
+// every frame is handled and its files written, and the longest run of the MIDI thread's packet callback.
 
 #include "Orrelin/Bridges/Cubase/CubaseFeedbackReceiver.h"
 #include "Orrelin/Bridges/Midi/DAWMIDISource.h"
 #include "Platform/Linux/JackMidiPorts.h"
 #include "Platform/Linux/SystemClock.h"
 #include "PluginCore/Insert/DAWSysExProtocol.h"
+#include "support/JackServer.h"
 
 #include <algorithm>
 #include <atomic>
 #include <benchmark/benchmark.h>
 #include <chrono>
-#include <csignal>
-#include <cstdlib>
-#include <fcntl.h>
 #include <filesystem>
 #include <jack/jack.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace {
 
@@ -32,56 +26,14 @@ namespace fs = std::filesystem;
 
 constexpr std::uint64_t frames = 20'000;
 
-void quiet(const char*) {}
-
 std::string frame(const std::string& json) {
     return std::string("\xF0\x7DQEL") + static_cast<char>(sysex::feedbackTag(DAWSysExProtocol::cubase)) +
            json + "\xF7";
 }
 
-struct Jackd {
-    std::string name = "qel-bench-" + std::to_string(::geteuid());
-    pid_t pid = -1;
-    bool up = false;
-
-    Jackd() {
-        jack_set_error_function(quiet);
-        jack_set_info_function(quiet);
-        std::vector<std::string> texts{"jackd", "-n",    name, "--no-realtime", "-t", "20000",
-                                       "-d",    "dummy", "-p", "2048"};
-        std::vector<char*> argv;
-        for (auto& text : texts)
-            argv.push_back(text.data());
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
-        if (posix_spawnp(&pid, "jackd", &actions, nullptr, argv.data(), environ) != 0)
-            pid = -1;
-        posix_spawn_file_actions_destroy(&actions);
-        for (int attempt = 0; pid > 0 && attempt < 600 && !up; ++attempt) {
-            jack_status_t status{};
-            auto options = static_cast<jack_options_t>(JackNoStartServer | JackServerName);
-            if (jack_client_t* client = jack_client_open("qel-bench-probe", options, &status, name.c_str())) {
-                jack_client_close(client);
-                up = true;
-            } else {
-                std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            }
-        }
-    }
-    ~Jackd() {
-        if (pid > 0) {
-            ::kill(pid, SIGTERM);
-            ::waitpid(pid, nullptr, 0);
-        }
-    }
-};
-
 void BM_FeedbackFloodThroughJack(benchmark::State& state) {
-    Jackd server;
-    if (!server.up) {
+    test::JackServer server;
+    if (!server.started()) {
         state.SkipWithError("jackd did not start");
         return;
     }
@@ -89,7 +41,7 @@ void BM_FeedbackFloodThroughJack(benchmark::State& state) {
     fs::create_directories(dir);
     fs::permissions(dir, fs::perms::owner_all, fs::perm_options::replace);
     platform::linux_impl::SystemClock clock;
-    platform::linux_impl::JackMidiPorts ports(server.name);
+    platform::linux_impl::JackMidiPorts ports(server.name());
     for (auto _ : state) {
         CubaseFeedbackReceiver receiver(dir, DAWSysExProtocol::cubase, clock);
         std::atomic<std::int64_t> longest{0};
@@ -109,7 +61,7 @@ void BM_FeedbackFloodThroughJack(benchmark::State& state) {
             jack_status_t status{};
             auto options = static_cast<jack_options_t>(JackNoStartServer | JackServerName);
             jack_client_t* wiring =
-                jack_client_open("qel-bench-wiring", options, &status, server.name.c_str());
+                jack_client_open("qel-bench-wiring", options, &status, server.name().c_str());
             jack_connect(wiring, "qel-bench-flood:source", "Orrelin Cubase:destination");
             jack_client_close(wiring);
         }

@@ -17,6 +17,10 @@
 #include "Orrelin/ConnectionView/ConnectionView.h"
 #include "Orrelin/Insert/DAWHostInsertBridge.h"
 #include "Orrelin/Insert/DAWInsertController.h"
+#include "Orrelin/LibraryHealthView/LibraryHealthView.h"
+#include "Orrelin/MacInventoryView/MacInventoryExportButton.h"
+#include "Orrelin/MacInventoryView/MacInventorySession.h"
+#include "Orrelin/MacInventoryView/MacInventoryView.h"
 #include "Orrelin/MainWindow/Content/ContentView.h"
 #include "Orrelin/MainWindow/Results/DetailBrowserInspector.h"
 #include "Orrelin/Maintenance/PluginPlacementMove.h"
@@ -26,7 +30,6 @@
 #include "Orrelin/Store/StoreLocations.h"
 #include "Orrelin/Store/UIRequests.h"
 #include "Orrelin/StyleKit/Localized.h"
-#include "Orrelin/StyleKit/PendingFeatureNote.h"
 #include "Orrelin/StyleKit/Studio.h"
 #include "Orrelin/StyleKit/StudioAppearance.h"
 #include "Orrelin/StyleKit/StudioControlStyle.h"
@@ -403,6 +406,9 @@ void OrrelinApp::createLibraryWindow() {
             Studio::resourceBundleFolder()};
         return new ConnectionView(std::move(guide), bindings);
     };
+    context.preferencesParts.macInventoryExportButton = [this]() -> QWidget* {
+        return new MacInventoryExportButton(*store_);
+    };
     auto* content = new ContentView(std::move(context));
     library_->setContent(content);
     WorkspacePanelFactories panels;
@@ -415,17 +421,26 @@ void OrrelinApp::createLibraryWindow() {
     };
     content->setWorkspacePanels(std::move(panels));
     // While the project check shows a result, Ctrl+F searches the result instead of the library.
+    // So does it while the Mac comparison shows its rows.
     QPointer<ProjectCheckView> page(&content->projectCheck());
-    const auto publishSearch = [this, page] {
-        const bool result =
-            page && page->session().report() && store_->requests().workspaceTool() == WorkspaceTool::project;
-        commands_->setComparisonSearchAction(result ? std::function<void()>([page] {
-            if (page)
-                page->focusSearch();
-        })
-                                                    : std::function<void()>());
+    QPointer<MacInventoryView> comparison(&content->macInventory());
+    const auto publishSearch = [this, page, comparison] {
+        const auto tool = store_->requests().workspaceTool();
+        std::function<void()> action;
+        if (page && page->session().report() && tool == WorkspaceTool::project)
+            action = [page] {
+                if (page)
+                    page->focusSearch();
+            };
+        else if (comparison && comparison->model().session().comparison() && tool == WorkspaceTool::compare)
+            action = [comparison] {
+                if (comparison)
+                    comparison->focusSearch();
+            };
+        commands_->setComparisonSearchAction(action);
     };
     connect(&content->projectCheckSession(), &ProjectCheckSession::changed, this, publishSearch);
+    connect(&content->macInventorySession(), &MacInventorySession::changed, this, publishSearch);
     connect(&store_->requests(), &UIRequests::workspaceToolChanged, this, publishSearch);
     content->setInspectorFactory(makeInspector(DetailBrowserInspectorServices{
         *store_, scheduler_, preferences_, *vault_, platform_, pasteboard_, {}}));
@@ -452,9 +467,12 @@ void OrrelinApp::openWindow(std::string_view id) {
     } else if (id == libraryHealthID) {
         if (!health_) {
             health_ = new SceneWindow(localized("Kompatibilität & Aufräumen"));
-            // Until the library health view is built, the window says what it will hold.
-            health_->setContent(new PendingFeatureNote(PendingFeatureNote::libraryHealth()));
             health_->resize(840, 640);
+            // Closing the window ends its state and a running set check; the next opening starts anew.
+            connect(health_, &SceneWindow::closed, this, [this] { health_->setContent(nullptr); });
+        }
+        if (!health_->content()) {
+            health_->setContent(new LibraryHealthView(*store_, preferences_, platform_.fileViewer));
             StudioAppearance::apply(health_, platform_.systemAppearance);
         }
         bringForward(health_);

@@ -1,5 +1,6 @@
 #include "Orrelin/App/SceneWindow.h"
 
+#include <QCloseEvent>
 #include <QVBoxLayout>
 
 namespace qel {
@@ -18,6 +19,12 @@ void SceneWindow::setContent(QWidget* content) {
     content_ = content;
     if (content)
         layout()->addWidget(content);
+}
+
+void SceneWindow::closeEvent(QCloseEvent* event) {
+    QWidget::closeEvent(event);
+    if (event->isAccepted())
+        emit closed();
 }
 
 } // namespace qel

@@ -16,6 +16,13 @@ public:
     void setContent(QWidget* content);
     QWidget* content() const { return content_; }
 
+signals:
+    // The user closed the window (it stays, hidden).
+    void closed();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
 private:
     QPointer<QWidget> content_;
 };

@@ -3,16 +3,23 @@
 #include "Orrelin/StyleKit/Localized.h"
 #include "Orrelin/StyleKit/Studio.h"
 #include "Orrelin/StyleKit/StudioAppearance.h"
+#include "Orrelin/StyleKit/StudioHoverFeedback.h"
 
 #include <QFontMetrics>
 #include <QPainter>
+#include <QVariantAnimation>
 #include <utility>
 
 namespace qel {
 
 ManufacturerCollectionLink::ManufacturerCollectionLink(const QString& name, std::function<void()> action,
                                                        QWidget* parent)
-    : QAbstractButton(parent), name_(name) {
+    : QAbstractButton(parent), name_(name), animation_(new QVariantAnimation(this)) {
+    animation_->setEasingCurve(QEasingCurve::OutCubic);
+    connect(animation_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+        opacity_ = value.toReal();
+        update();
+    });
     setText(name);
     setFont(Studio::caption());
     setCursor(Qt::PointingHandCursor);
@@ -55,15 +62,33 @@ void ManufacturerCollectionLink::paintEvent(QPaintEvent*) {
     painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter, line);
 }
 
-void ManufacturerCollectionLink::enterEvent(QEnterEvent* event) {
-    hovered_ = true;
+void ManufacturerCollectionLink::setHovered(bool hovered) {
+    if (hovered == hovered_)
+        return;
+    hovered_ = hovered;
+    const qreal target = hovered ? 1.0 : restingOpacity;
+    // The shared hover timing: 0.2 seconds in, 0.3 seconds out, none under Reduce Motion.
+    const int duration = StudioHoverFeedback::transition(hovered, reduceMotion_).durationMs;
+    animation_->stop();
+    if (duration == 0) {
+        opacity_ = target;
+        update();
+        return;
+    }
+    animation_->setStartValue(opacity_);
+    animation_->setEndValue(target);
+    animation_->setDuration(duration);
+    animation_->start();
     update();
+}
+
+void ManufacturerCollectionLink::enterEvent(QEnterEvent* event) {
+    setHovered(true);
     QAbstractButton::enterEvent(event);
 }
 
 void ManufacturerCollectionLink::leaveEvent(QEvent* event) {
-    hovered_ = false;
-    update();
+    setHovered(false);
     QAbstractButton::leaveEvent(event);
 }
 

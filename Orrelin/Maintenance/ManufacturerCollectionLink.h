@@ -1,9 +1,12 @@
 #pragma once
-// A maker's name as a link: caption type in the accent colour, full strength and underlined while
-// the pointer is over it; a click runs the action (usually: show all of the maker's plug-ins).
+// A maker's name as a link: caption type in the accent colour at 80 %, eased to full strength and
+// underlined while the pointer is over it (at once under Reduce Motion); a click runs the action
+// (usually: show all of the maker's plug-ins).
 
 #include <QAbstractButton>
 #include <functional>
+
+class QVariantAnimation;
 
 namespace qel {
 
@@ -14,7 +17,11 @@ public:
 
     const QString& name() const { return name_; }
     bool hovered() const { return hovered_; }
-    qreal textOpacity() const { return hovered_ ? 1.0 : 0.8; }
+    // The text's opacity now: 0.8 at rest, 1 while hovered, eased between the two.
+    qreal textOpacity() const { return opacity_; }
+    void setReduceMotion(bool on) { reduceMotion_ = on; }
+
+    static constexpr qreal restingOpacity = 0.8;
 
     static QString help(const QString& name);
     static QString accessibilityLabel(const QString& name);
@@ -28,8 +35,13 @@ protected:
     void leaveEvent(QEvent* event) override;
 
 private:
+    void setHovered(bool hovered);
+
     QString name_;
     bool hovered_ = false;
+    bool reduceMotion_ = false;
+    qreal opacity_ = restingOpacity;
+    QVariantAnimation* animation_;
 };
 
 } // namespace qel

@@ -337,6 +337,8 @@ public:
     // Starts one research run unless a run or a capture batch is under way.
     void startLookup(const std::vector<Plugin>& plugins, bool automaticallySaveImages, bool includePrices,
                      bool refreshImages);
+    // Whether a research engine is installed to run a look-up at all.
+    bool lookupAvailable() const { return static_cast<bool>(services_.performLookup); }
     void openILok();
 
 private:

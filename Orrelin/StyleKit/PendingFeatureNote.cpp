@@ -67,10 +67,6 @@ QString PendingFeatureNote::setupGuide() {
     return QString::fromUtf8("Hier erscheint bald die Einrichtung der DAWs und des iLok.");
 }
 
-QString PendingFeatureNote::libraryHealth() {
-    return QString::fromUtf8("Hier erscheinen bald die Kompatibilitätsprüfung und das Aufräumen.");
-}
-
 QString PendingFeatureNote::catalogue() {
     return QString::fromUtf8("Hier erscheinen bald der Wert und die Bilder des Produkts.");
 }

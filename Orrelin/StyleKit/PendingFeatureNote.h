@@ -16,7 +16,6 @@ public:
     static QString tool(std::string_view rawTool);
     static QString quickDeckSettings();
     static QString setupGuide();
-    static QString libraryHealth();
     static QString catalogue();
     static QString credentials();
 

@@ -606,6 +606,21 @@ const std::vector<std::pair<std::string_view, Drawing>>& drawings() {
              path.addPath(polyline({{0.14, 0.92}, {0.86, 0.92}}));
              d.stroke(path);
          }},
+        {"arrow.down.document",
+         [](const Pen& d) {
+             QPainterPath page = polyline({{0.5, 0.94},
+                                           {0.14, 0.94},
+                                           {0.14, 0.06},
+                                           {0.56, 0.06},
+                                           {0.86, 0.36},
+                                           {0.86, 0.94},
+                                           {0.5, 0.94}});
+             page.addPath(polyline({{0.56, 0.06}, {0.56, 0.36}, {0.86, 0.36}}));
+             d.stroke(page);
+             QPainterPath arrow = polyline({{0.5, 0.44}, {0.5, 0.82}});
+             arrow.addPath(polyline({{0.36, 0.68}, {0.5, 0.82}, {0.64, 0.68}}));
+             d.stroke(arrow);
+         }},
         {"chart.bar",
          [](const Pen& d) {
              QPainterPath bars;
@@ -934,6 +949,71 @@ const std::vector<std::pair<std::string_view, Drawing>>& drawings() {
              seal.closeSubpath();
              seal.addPath(polyline({{0.32, 0.52}, {0.45, 0.65}, {0.69, 0.38}}));
              d.stroke(seal);
+         }},
+        {"square.on.square",
+         [](const Pen& d) {
+             QPainterPath back = polyline({{0.3, 0.12}, {0.88, 0.12}, {0.88, 0.7}});
+             QPainterPath front;
+             front.addRoundedRect(QRectF(0.12, 0.3, 0.58, 0.58), 0.08, 0.08);
+             d.stroke(back);
+             d.stroke(front);
+         }},
+        {"hand.raised",
+         [](const Pen& d) {
+             QPainterPath hand;
+             for (qreal x : {0.3, 0.45, 0.6, 0.75})
+                 hand.addPath(polyline({{x, x == 0.45 || x == 0.6 ? 0.1 : 0.18}, {x, 0.52}}));
+             hand.moveTo(0.3, 0.5);
+             hand.lineTo(0.3, 0.62);
+             hand.cubicTo(0.3, 0.82, 0.42, 0.92, 0.55, 0.92);
+             hand.cubicTo(0.7, 0.92, 0.75, 0.82, 0.75, 0.7);
+             hand.lineTo(0.75, 0.5);
+             hand.addPath(polyline({{0.3, 0.62}, {0.18, 0.5}, {0.12, 0.56}, {0.3, 0.8}}));
+             d.stroke(hand);
+         }},
+        {"rectangle.stack",
+         [](const Pen& d) {
+             QPainterPath stack;
+             stack.addRoundedRect(QRectF(0.1, 0.38, 0.8, 0.5), 0.07, 0.07);
+             stack.addPath(polyline({{0.18, 0.26}, {0.82, 0.26}}));
+             stack.addPath(polyline({{0.28, 0.14}, {0.72, 0.14}}));
+             d.stroke(stack);
+         }},
+        {"exclamationmark.triangle",
+         [](const Pen& d) {
+             QPainterPath triangle = polyline({{0.5, 0.1}, {0.94, 0.88}, {0.06, 0.88}});
+             triangle.closeSubpath();
+             triangle.addPath(polyline({{0.5, 0.38}, {0.5, 0.6}}));
+             d.stroke(triangle);
+             QPainterPath dot;
+             dot.addEllipse(QPointF(0.5, 0.74), 0.04, 0.04);
+             d.fill(dot);
+         }},
+        {"tray",
+         [](const Pen& d) {
+             QPainterPath tray = polyline({{0.08, 0.55},
+                                           {0.2, 0.18},
+                                           {0.8, 0.18},
+                                           {0.92, 0.55},
+                                           {0.92, 0.86},
+                                           {0.08, 0.86},
+                                           {0.08, 0.55},
+                                           {0.34, 0.55},
+                                           {0.4, 0.66},
+                                           {0.6, 0.66},
+                                           {0.66, 0.55},
+                                           {0.92, 0.55}});
+             d.stroke(tray);
+         }},
+        {"ellipsis.circle",
+         [](const Pen& d) {
+             QPainterPath ring;
+             ring.addEllipse(QPointF(0.5, 0.5), 0.44, 0.44);
+             d.stroke(ring);
+             QPainterPath dots;
+             for (qreal x : {0.3, 0.5, 0.7})
+                 dots.addEllipse(QPointF(x, 0.5), 0.05, 0.05);
+             d.fill(dots);
          }},
         {"cpu.fill",
          [](const Pen& d) {

@@ -1,9 +1,12 @@
 #pragma once
 // The one table report of the system: a title, free detail lines, column titles and ordered groups
 // of rows under a status heading. Every rendering adds a first column "Status" with the heading of
-// the row's group. Built from a project check; written as text here, as spreadsheet and PDF elsewhere.
+// the row's group. Built from a project check or from the comparison of two Macs' inventories;
+// written as text here, as spreadsheet and PDF elsewhere.
 
+#include "PluginCore/Health/MacInventory.h"
 #include "PluginCore/ProjectCheck/ProjectPluginInventory.h"
+#include "PluginCore/Support/Date.h"
 
 #include <optional>
 #include <string>
@@ -34,6 +37,18 @@ struct ComparisonReport {
     static ComparisonReport project(const ProjectPluginInventory::Report& report,
                                     const std::vector<ProjectPluginInventory::Entry>& entries,
                                     const std::optional<std::string>& filter);
+
+    // The five status groups of a Mac comparison, listing `rows` (all or what a filter and search
+    // left); `filter` says how they were narrowed.
+    static ComparisonReport mac(const MacInventory::Snapshot& a, const MacInventory::Snapshot& b,
+                                const std::vector<MacInventory::Difference::Row>& rows,
+                                const std::optional<std::string>& filter);
+    // The groups of a Mac comparison in report order: missing on A first, then missing on B.
+    static const std::vector<MacInventory::Status>& macStatusOrder();
+    // A scan date in the abbreviated date and short time of the locale ("28. Dez. 2026, 14:05");
+    // the process's default locale and time zone unless named.
+    static std::string scanTime(Date date, const std::optional<std::string>& locale = std::nullopt,
+                                const std::optional<std::string>& timeZone = std::nullopt);
 
     // A cell that a spreadsheet would take for a formula ("=", "+", "-" or "@" first) gets an
     // apostrophe before it, which spreadsheets read as "text follows".

@@ -11,7 +11,9 @@ class CocoaFileError : public std::runtime_error {
 public:
     // The Cocoa error codes, kept so that callers can compare them as the platform does.
     enum class Code : int {
+        fileReadNoPermission = 257,
         fileReadCorruptFile = 259,
+        fileReadNoSuchFile = 260,
         fileReadTooLarge = 263,
         fileWriteUnknown = 512,
     };
@@ -23,6 +25,11 @@ public:
     // The platform's default German description.
     static std::string defaultText(Code code) {
         switch (code) {
+        case Code::fileReadNoPermission:
+            return "Die Datei konnte nicht geöffnet werden, da du nicht die Berechtigung hast, sie "
+                   "anzuzeigen.";
+        case Code::fileReadNoSuchFile:
+            return "Die Datei konnte nicht geöffnet werden, da sie nicht existiert.";
         case Code::fileReadCorruptFile:
             return "Die Datei konnte nicht geöffnet werden, da sie nicht das richtige Format hat.";
         case Code::fileReadTooLarge:

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <csignal>
+#include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +14,7 @@
 #include <mutex>
 #include <poll.h>
 #include <spawn.h>
+#include <string_view>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -125,14 +127,23 @@ bool exited(pid_t pid) {
 
 } // namespace
 
+bool JackServer::inPrivateNamespace() {
+    // Set by tests/support/private_namespace.sh once it has mounted the test's own /tmp and /dev/shm.
+    const char* value = std::getenv("QEL_PRIVATE_NAMESPACE");
+    return value && std::string_view(value) == "private";
+}
+
 JackServer::JackServer() {
-    // libjack names a client's socket after the client alone, not its server: two tests whose
-    // clients share a name (the application's fixed port names, the relay's) disturb each other
-    // even on servers of their own, so tests with a server still take turns on one machine.
-    const std::string turn = "/tmp/qel-jack-tests-" + std::to_string(::geteuid()) + ".lock";
-    turns_ = ::open(turn.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (turns_ >= 0)
-        ::flock(turns_, LOCK_EX);
+    // libjack names a client's socket in /dev/shm after the client alone, not its server, and keeps
+    // one metadata database per user there: two tests whose clients share a name (the application's
+    // fixed port names, the relay's) disturb each other even on servers of their own. So tests with
+    // a server take turns on one machine, unless the test runs with a /dev/shm and /tmp of its own.
+    if (!inPrivateNamespace()) {
+        const std::string turn = "/tmp/qel-jack-tests-" + std::to_string(::geteuid()) + ".lock";
+        turns_ = ::open(turn.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (turns_ >= 0)
+            ::flock(turns_, LOCK_EX);
+    }
     std::tie(turn_, name_) = takeSlot();
     endLeftoverServer(name_);
     jack_set_error_function(quiet);

@@ -3,7 +3,8 @@
 // started by the fixture, awaited until clients can connect, and ended with it. No hardware, no
 // real-time rights. Its name comes from a small pool held through lock files, so a name is never
 // lost for good to a test that was killed: its server is ended when the name is taken next. Tests
-// with a server take turns on one machine (see the constructor for why).
+// with a server take turns on one machine (see the constructor for why), unless they run in a
+// private namespace of tests/support/private_namespace.sh.
 
 #include "support/TempDir.h"
 
@@ -32,6 +33,8 @@ public:
     JackServer& operator=(const JackServer&) = delete;
 
     bool started() const { return ready_; }
+    // The test runs with a /tmp and /dev/shm of its own, so its server and clients meet no others.
+    static bool inPrivateNamespace();
     const std::string& name() const { return name_; }
     // What the server printed so far, for failure messages.
     std::string log() const;

@@ -12,6 +12,7 @@
 
 #include "Platform/Linux/JackMidiPorts.h"
 
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <iostream>
@@ -19,6 +20,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -68,8 +70,17 @@ std::optional<std::vector<std::uint8_t>> parseHex(const std::string& line) {
     return bytes;
 }
 
+// On a loaded machine the server may answer a client's opening later than libjack's request socket
+// waits (it reports the server as failed then); a server that is there answers one of the later
+// tries, and a missing one fails each at once, so the tries only delay that failure by seconds.
+constexpr int openingTries = 40;
+
+void pauseBeforeRetry() {
+    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+}
+
 // Connections are made by a client of their own, so the relay's ports need nothing more.
-bool connect(const std::optional<std::string>& server, const std::string& from, const std::string& to) {
+bool connectOnce(const std::optional<std::string>& server, const std::string& from, const std::string& to) {
     jack_status_t status{};
     auto options =
         static_cast<jack_options_t>(JackNoStartServer | (server ? JackServerName : JackNullOption));
@@ -81,6 +92,16 @@ bool connect(const std::optional<std::string>& server, const std::string& from, 
     int result = jack_connect(client, from.c_str(), to.c_str());
     jack_client_close(client);
     return result == 0 || result == EEXIST;
+}
+
+bool connect(const std::optional<std::string>& server, const std::string& from, const std::string& to) {
+    for (int attempt = 1;; ++attempt) {
+        if (connectOnce(server, from, to))
+            return true;
+        if (attempt == openingTries)
+            return false;
+        pauseBeforeRetry();
+    }
 }
 
 int usage() {
@@ -115,7 +136,15 @@ int main(int argc, char** argv) {
     std::unique_ptr<qel::platform::MidiSource> source;
     std::unique_ptr<qel::platform::MidiDestination> destination;
     try {
-        client = ports.createClient(name);
+        for (int attempt = 1; !client; ++attempt) {
+            try {
+                client = ports.createClient(name);
+            } catch (const qel::platform::MidiError& error) {
+                if (error.status() != qel::platform::midi_status::serverStartErr || attempt == openingTries)
+                    throw;
+                pauseBeforeRetry();
+            }
+        }
         source = client->createSource(name, std::nullopt);
         destination = client->createDestination(name, std::nullopt, printHex);
     } catch (const qel::platform::MidiError& error) {

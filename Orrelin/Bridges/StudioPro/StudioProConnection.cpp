@@ -106,6 +106,11 @@ void StudioProConnection::pause(std::chrono::milliseconds duration, std::stop_to
         throw CancellationError();
 }
 
+std::shared_ptr<StudioProFeedbackReceiver> StudioProConnection::receiver() const {
+    std::lock_guard lock(mutex_);
+    return receiver_;
+}
+
 bool StudioProConnection::isConnected() const {
     std::lock_guard lock(mutex_);
     return source_ != nullptr;
@@ -136,7 +141,7 @@ void StudioProConnection::start() {
     auto bridge = bridgeFolder();
     if (!files::acceptPrivateFolder(bridge))
         setupFault();
-    auto receiver = std::make_unique<StudioProFeedbackReceiver>(bridge, env_.clock);
+    auto receiver = std::make_shared<StudioProFeedbackReceiver>(bridge, env_.clock);
     double opened = now();
     auto* sink = receiver.get();
     std::unique_ptr<DAWMIDISource> source;
@@ -182,6 +187,7 @@ std::string StudioProConnection::send(const std::string& action, const std::stri
         throw DAWMIDISource::Failure(DAWMIDISource::Failure::Kind::invalidMessage);
     }
     source_->sendPacket(frame);
+    ++sent_;
     return id;
 }
 

@@ -79,6 +79,10 @@ public:
     void stop();
     bool isConnected() const;
     bool isBusy() const { return busy_; }
+    // The commands sent to the probe so far, and the receiver of its feedback (absent before the
+    // first start): a test that runs the probe on its own clock waits on both.
+    std::uint64_t requestsSent() const { return sent_.load(); }
+    std::shared_ptr<StudioProFeedbackReceiver> receiver() const;
 
     // Returns the command's new id.
     std::string send(const std::string& action, const std::string& instance, json::Object fields = {});
@@ -106,10 +110,11 @@ private:
 
     Environment env_;
     mutable std::mutex mutex_;
-    std::unique_ptr<StudioProFeedbackReceiver> receiver_;
+    std::shared_ptr<StudioProFeedbackReceiver> receiver_;
     std::unique_ptr<DAWMIDISource> source_;
     std::optional<double> startedAt_;
     std::atomic<bool> busy_{false};
+    std::atomic<std::uint64_t> sent_{0};
 };
 
 } // namespace qel

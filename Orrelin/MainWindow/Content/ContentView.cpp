@@ -1,5 +1,7 @@
 #include "Orrelin/MainWindow/Content/ContentView.h"
 
+#include "Orrelin/MacInventoryView/MacInventorySession.h"
+#include "Orrelin/MacInventoryView/MacInventoryView.h"
 #include "Orrelin/MainWindow/Browser/FilterMenu.h"
 #include "Orrelin/MainWindow/Browser/LibrarySearchBar.h"
 #include "Orrelin/MainWindow/Browser/ScanMenu.h"
@@ -9,6 +11,7 @@
 #include "Orrelin/MainWindow/Cards/ItemViewClickRegions.h"
 #include "Orrelin/MainWindow/Cards/PluginClickEvents.h"
 #include "Orrelin/MainWindow/DragDrop/DropNoticeToast.h"
+#include "Orrelin/MainWindow/Makers/ManufacturerEditorView.h"
 #include "Orrelin/MainWindow/Sidebar/SidebarView.h"
 #include "Orrelin/MainWindow/Window/MainWindowFrame.h"
 #include "Orrelin/MainWindow/Window/MainWindowSlot.h"
@@ -61,11 +64,18 @@ ContentView::ContentView(ContentViewContext context, QWidget* parent)
     projectCheckSession_ = new ProjectCheckSession(context.store, std::move(context.projectCheck), this);
     projectCheck_ = new ProjectCheckView(context.store, *projectCheckSession_);
     frame_->tool(WorkspaceTool::project).setContent(projectCheck_);
+    // Imported inventories, the filter and the search survive leaving the tool.
+    macInventorySession_ = new MacInventorySession(this);
+    macInventory_ = new MacInventoryView(context.store, *macInventorySession_);
+    frame_->tool(WorkspaceTool::compare).setContent(macInventory_);
     buildSidebar(context.scheduler);
     buildBrowser(context.scheduler, model_->pasteboard());
     buildWorkspace(context.scheduler);
     // Over everything else, at the bottom of the whole window's content.
     dropNoticeToast_ = new DropNoticeToast(context.store, context.scheduler, this);
+    if (!context.sheets.factories.manufacturerEditor)
+        context.sheets.factories.manufacturerEditor =
+            ManufacturerEditorView::factory(context.store, context.scheduler, context.sheets.appearance);
     sheets_ =
         std::make_unique<MainWindowSheets>(*model_, context.scheduler, *this, std::move(context.sheets));
 

@@ -54,6 +54,8 @@ class MainWindowSlot;
 class PreferencesView;
 class ProjectCheckSession;
 class ProjectCheckView;
+class MacInventorySession;
+class MacInventoryView;
 class Scheduler;
 class Store;
 class VaultSession;
@@ -89,6 +91,9 @@ public:
     // The project tool's page and the session it shows.
     ProjectCheckView& projectCheck() const { return *projectCheck_; }
     ProjectCheckSession& projectCheckSession() const { return *projectCheckSession_; }
+    // The Mac comparison tool and its session.
+    MacInventoryView& macInventory() const { return *macInventory_; }
+    MacInventorySession& macInventorySession() const { return *macInventorySession_; }
     // The wide browser's search field.
     PluginSearchInputField& searchField() const;
     SidebarView& sidebar() const { return *sidebar_; }
@@ -157,6 +162,8 @@ private:
     PreferencesView* preferences_;
     ProjectCheckSession* projectCheckSession_ = nullptr;
     ProjectCheckView* projectCheck_ = nullptr;
+    MacInventorySession* macInventorySession_ = nullptr;
+    MacInventoryView* macInventory_ = nullptr;
     std::unique_ptr<Pasteboard> ownPasteboard_;
     Pasteboard* pasteboard_ = nullptr;
     std::unique_ptr<PluginArtworkStore> artworkStore_;

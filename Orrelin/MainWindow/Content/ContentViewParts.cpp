@@ -32,6 +32,10 @@
 #include "Orrelin/MainWindow/Window/MainWindowSlot.h"
 #include "Orrelin/MainWindow/Window/MainWindowToolbar.h"
 #include "Orrelin/MainWindow/Window/ToolbarSymbolButton.h"
+#include "Orrelin/Maintenance/Actions/ManufacturerCleanupActions.h"
+#include "Orrelin/Maintenance/Actions/PluginBatchCleanupActions.h"
+#include "Orrelin/Maintenance/Actions/PluginCleanupActions.h"
+#include "Orrelin/Maintenance/Actions/PluginResearchActions.h"
 #include "Orrelin/Maintenance/Placement/PluginPlacementActions.h"
 #include "Orrelin/ScanSetupView/ScanProgressHeader.h"
 #include "Orrelin/Store/Store.h"
@@ -69,9 +73,16 @@ void fillSelectionMenu(QMenu& menu, const SelectionMenu& entries, Store& store) 
             fillSelectionMenu(*menu.addMenu(menuText(title)), entry.children, store);
             break;
         case SelectionMenuEntry::Kind::group:
-            // The maintenance area's action sets bring their own menus; the others are not wired yet.
+            // The maintenance area's action sets bring their own menus.
             if (entry.title == SelectionMenuEntry::placementActions)
                 PluginPlacementActions::fill(menu, store, entry.plugins, entry.label);
+            else if (entry.title == SelectionMenuEntry::researchActions)
+                PluginResearchActions::fill(menu, store, entry.plugins, entry.configureScan,
+                                            entry.retakeArtwork);
+            else if (entry.title == SelectionMenuEntry::cleanupActions && !entry.plugins.empty())
+                PluginCleanupActions::fill(menu, store, entry.plugins.front(), entry.showsGrouping);
+            else if (entry.title == SelectionMenuEntry::batchCleanupActions)
+                PluginBatchCleanupActions::fill(menu, store, entry.plugins);
             break;
         }
     }
@@ -88,6 +99,12 @@ void ContentView::buildSidebar(Scheduler& scheduler) {
     SidebarActions a;
     a.bindStore(store);
     a.clearSearchForAll = [this] { model_->clearSearchForAll(); };
+    a.manufacturerActions = [&store](const std::string& maker) {
+        std::vector<SidebarMenuItem> items;
+        for (auto& item : ManufacturerCleanupActions::items(store, maker))
+            items.push_back({std::move(item.title), false, item.separator, std::move(item.run)});
+        return items;
+    };
     a.openFolderEditor = [this](std::optional<std::string> folderID, std::vector<std::string> pluginIDs,
                                 std::string name) {
         model_->state.folderName = std::move(name);

@@ -8,6 +8,7 @@
 #include "Orrelin/App/SceneWindow.h"
 #include "Orrelin/AppIdentity/AboutPluginApp.h"
 #include "Orrelin/AppIdentity/AppIdentity.h"
+#include "Orrelin/LibraryHealthView/LibraryHealthView.h"
 #include "Orrelin/MainWindow/Content/ContentView.h"
 #include "Orrelin/MainWindow/Results/DetailBrowserInspector.h"
 #include "Orrelin/MainWindow/Results/DetailBrowserView.h"
@@ -176,7 +177,7 @@ TEST_F(OrrelinAppTest, WithoutALogoTheNameIsTheTopRowOfTheAboutBox) {
     EXPECT_TRUE(AppIdentity::loadStudioLogo(QString::fromStdString(bundle.path().string())));
 }
 
-TEST_F(OrrelinAppTest, TheLibraryHealthWindowHasItsTitleAndSizeAndAnEmptyContent) {
+TEST_F(OrrelinAppTest, TheLibraryHealthWindowHasItsTitleSizeAndHealthView) {
     start();
     menuAction("Kompatibilität & Aufräumen …");
     app->openWindow(AppWindows::mainID);
@@ -190,8 +191,7 @@ TEST_F(OrrelinAppTest, TheLibraryHealthWindowHasItsTitleAndSizeAndAnEmptyContent
     EXPECT_TRUE(health->isVisible());
     EXPECT_EQ(health->windowTitle(), QString::fromUtf8("Kompatibilität & Aufräumen"));
     EXPECT_EQ(health->size(), QSize(840, 640));
-    ASSERT_NE(health->content(), nullptr);
-    EXPECT_TRUE(health->content()->children().isEmpty());
+    ASSERT_NE(qobject_cast<LibraryHealthView*>(health->content()), nullptr);
     // A second open brings the same window forward.
     item->trigger();
     EXPECT_EQ(app->libraryHealthWindow(), health);

@@ -1,7 +1,7 @@
 // A card insert into Fender Studio Pro through the application as `main` assembles it: the real
 // probe device scripts under node behind the project's JACK relay, on the application's real
-// "Orrelin Fender Probe" port of a JACK server the test starts. Waits run on the system clock, as
-// the probe host's do.
+// "Orrelin Fender Probe" port of a JACK server the test starts. The clock is the test's: each wait
+// of the bridge moves the probe host's clock once the probe has read what was sent.
 
 #include "../Bridges/StudioPro/StudioProWorld.h"
 #include "AppInsertTesting.h"
@@ -28,13 +28,9 @@ protected:
         env.simulated.permissions.setAccessibility(true);
     }
     ~StudioProInsertTest() override {
+        clock.connection = nullptr;
         stopApp();
-        // With the application's port gone, the probe host ends its relay once its input closes; a
-        // killed host would leave the relay holding the JACK server until the server's stop times out.
-        if (probe) {
-            probe->child().closeInput();
-            probe->child().wait(std::chrono::seconds(5));
-        }
+        probe.reset();
     }
 
     // The application's connection opens its port, then the probe connects to it with this session.
@@ -43,19 +39,18 @@ protected:
         connection = connections().studioPro.get();
         ASSERT_NE(connection, nullptr);
         connection->start();
-        probe = std::make_unique<StudioProProbe>(server);
+        clock.connection = connection;
+        probe = std::make_unique<StudioProProbe>(server, clock);
         probe->command(studioProModel(inserts));
-        // The probe's report travels through JACK after the model changed.
-        probe->pump(
-            [&] {
-                try {
-                    return connection->snapshot(connection->status().find("snapshot")).slots.size() ==
-                           inserts.size();
-                } catch (const std::exception&) {
-                    return false;
-                }
-            },
-            nullptr);
+        // The probe reports on its next idle call after the model changed.
+        EXPECT_TRUE(probe->advanceUntil([&] {
+            try {
+                return connection->snapshot(connection->status().find("snapshot")).slots.size() ==
+                       inserts.size();
+            } catch (const std::exception&) {
+                return false;
+            }
+        }));
     }
 
     Names probeInserts() {
@@ -66,7 +61,7 @@ protected:
         return labels;
     }
 
-    platform::linux_impl::SystemClock clock;
+    StudioProClock clock;
     JackServer server;
     platform::linux_impl::JackMidiPorts ports{server.name()};
     StudioProConnection* connection = nullptr;

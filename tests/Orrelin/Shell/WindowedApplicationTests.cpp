@@ -2,13 +2,21 @@
 // library. It is ended by SIGTERM or SIGINT and must end in order, with status 0 and its library intact.
 
 #include "Orrelin/App/TerminationSignals.h"
+#include "Orrelin/QuickDeck/QuickDeck.h"
+#include "Orrelin/QuickDeck/QuickDeckMenuBar.h"
 #include "Orrelin/StyleKit/StyleKitTesting.h"
+#include "Platform/Linux/DBusDistributedNotifications.h"
 #include "PluginCore/Model/LibraryFile.h"
 #include "RunningProgram.h"
 #include "support/ChildProcess.h"
+#include "support/LineChild.h"
 #include "support/TempDir.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QStandardPaths>
 #include <csignal>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <string_view>
 
@@ -49,6 +57,67 @@ TEST(WindowedApplication, EndsInOrderWithStatusZeroOnSIGTERMAndSIGINT) {
         ASSERT_TRUE(library->folders);
         EXPECT_EQ(library->folders->front().name, "Mastering");
     }
+}
+
+// Another process of the session floods the Quick Deck's settings signal on the program's session
+// bus (a private one) while its settings file has grown beyond any settings: the program keeps
+// refusing to read the file, and SIGTERM in the middle of the flood still ends it with status 0.
+TEST(WindowedApplication, EndsWithStatusZeroOnSIGTERMUnderAFloodOfSettingsSignals) {
+    if (!std::string_view(QEL_APP_IDENTIFIER).ends_with(".qa"))
+        GTEST_SKIP() << "needs a test build (an application identifier ending in \".qa\")";
+    if (QStandardPaths::findExecutable(QStringLiteral("dbus-daemon")).isEmpty())
+        GTEST_SKIP() << "no dbus-daemon for a private session bus";
+    styleKitApplication();
+    QProcess daemon;
+    daemon.start(QStringLiteral("dbus-daemon"), {QStringLiteral("--session"), QStringLiteral("--nofork"),
+                                                 QStringLiteral("--print-address=1")});
+    ASSERT_TRUE(daemon.waitForStarted(60000));
+    while (!daemon.canReadLine())
+        ASSERT_TRUE(daemon.waitForReadyRead(60000)) << "the session bus did not say its address";
+    const QString address = QString::fromUtf8(daemon.readLine()).trimmed();
+    platform::linux_impl::DBusDistributedNotifications bus(address.toStdString());
+
+    TempDir home;
+    RunningProgram program;
+    ASSERT_TRUE(program.start(QEL_ORRELIN_EXECUTABLE, home.path(), home / "library",
+                              {{QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), address}}));
+    ASSERT_TRUE(program.waitUntilShown()) << program.err.toStdString();
+    {
+        const auto settings = home / ".config/qelmedia" / (std::string(QEL_APP_IDENTIFIER) + ".conf");
+        std::filesystem::create_directories(settings.parent_path());
+        std::ofstream grown(settings, std::ios::app);
+        grown << "[padding]\n";
+        const std::string line = "key=" + std::string(1000, 'x') + "\n";
+        for (std::uintmax_t written = 0; written <= QuickDeck::maxSharedSettingsBytes; written += line.size())
+            grown << line;
+    }
+    auto flood = [&] {
+        for (int n = 0; n < 200; ++n)
+            bus.post(QuickDeckMenuBar::settingsChanged, QEL_APP_IDENTIFIER);
+        QCoreApplication::processEvents();
+    };
+    // The flood reaches the program: it says that it left the grown file unread.
+    QDeadlineTimer reached(std::chrono::milliseconds(LineChild::hangLimit).count());
+    while (!program.err.contains("shared settings not reloaded") && !reached.hasExpired() &&
+           program.process.state() == QProcess::Running) {
+        flood();
+        program.process.waitForReadyRead(10);
+        program.err += program.process.readAllStandardError();
+    }
+    ASSERT_TRUE(program.err.contains("shared settings not reloaded")) << program.err.toStdString();
+
+    ::kill(static_cast<pid_t>(program.process.processId()), SIGTERM);
+    QDeadlineTimer ended(std::chrono::milliseconds(LineChild::hangLimit).count());
+    while (program.process.state() != QProcess::NotRunning && !ended.hasExpired()) {
+        flood();
+        program.process.waitForFinished(10);
+    }
+    program.err += program.process.readAllStandardError();
+    ASSERT_EQ(program.process.state(), QProcess::NotRunning) << "the program did not end";
+    EXPECT_EQ(program.process.exitStatus(), QProcess::NormalExit) << program.err.toStdString();
+    EXPECT_EQ(program.process.exitCode(), 0) << program.err.toStdString();
+    daemon.kill();
+    daemon.waitForFinished(60000);
 }
 
 TEST(WindowedApplication, WithoutADisplayItSaysSoAndEndsWithStatusOne) {

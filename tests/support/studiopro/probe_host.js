@@ -3,8 +3,11 @@
 // against a small model of the Console, with the device's port reaching the application through
 // the project's JACK relay (hex lines on the relay's standard input and output).
 //
-//   node probe_host.js <device folder> <relay> <jack server> <port name>
+//   node probe_host.js <device folder> <relay> <jack server> <port name> <start seconds>
 //   node probe_host.js --members <device folder>   prints the members of every host object
+//
+// Time is the test's: the scripts' clock starts at <start seconds> (wall time since 1970) and moves
+// only with "advance", so no wait of the host depends on how quickly this machine runs.
 //
 // What the scripts are handed follows PreSonus's control-surface script model as its public SDK
 // files and public device scripts use it, and nothing more: the host device (addHandler,
@@ -23,6 +26,10 @@
 //   {"op":"clock", "offset":10}              the host's clock runs ahead by seconds
 //   {"op":"onInsert", "focus":[3]}           the editor changes while the next insert arrives
 //   {"op":"state"}                           answers "state <json>" with the model
+//   advance SECONDS REQUESTS   waits until REQUESTS frames from the application have arrived, sets
+//                              the clock to SECONDS, calls the device's idle handler for each
+//                              100 ms passed, lets the scripts finish what that started and answers
+//                              "advanced FRAMES" with the number of frames sent to the application
 "use strict";
 
 const fs = require("fs");
@@ -32,7 +39,8 @@ const vm = require("vm");
 const { spawn } = require("child_process");
 
 const membersOnly = process.argv[2] === "--members";
-const [deviceFolder, relayPath, server, port] = membersOnly ? [process.argv[3]] : process.argv.slice(2);
+const [deviceFolder, relayPath, server, port, startSeconds] =
+    membersOnly ? [process.argv[3]] : process.argv.slice(2);
 
 // --- the device folder, read as Studio Pro reads it ---------------------------------------------
 
@@ -72,6 +80,39 @@ const model = { channels: [], selection: [], focus: [] };
 let quiet = false;
 let clockOffset = 0;
 let focusOnInsert = null;
+
+// --- the test's clock and the host's deferred work -----------------------------------------------
+
+let nowMs = membersOnly ? 0 : Number(startSeconds) * 1000;
+if (!Number.isFinite(nowMs))
+    throw new Error("no start time");
+const idleEveryMs = 100;
+let uptimeMs = 0; // the host's own time since the device started, as onIdle reports it
+let pending = 0;  // deferred deliveries between device and component not yet run
+let settledCallbacks = [];
+// Values between device and component arrive on a later turn; the host counts them so that an
+// advance answers only once the scripts have finished what it started.
+function later(task) {
+    ++pending;
+    setImmediate(() => {
+        try {
+            task();
+        } finally {
+            --pending;
+            whenSettled();
+        }
+    });
+}
+function whenSettled(callback) {
+    if (callback)
+        settledCallbacks.push(callback);
+    if (pending > 0)
+        return;
+    const ready = settledCallbacks;
+    settledCallbacks = [];
+    for (const run of ready)
+        run();
+}
 
 // The parameter values of one surface element, as the host exposes them.
 function channelParam(index, id) {
@@ -153,7 +194,7 @@ const hostDevice = {
         const param = entry && params[controlToParam[entry.name]];
         if (!param)
             return;
-        setImmediate(() => {
+        later(() => {
             param.value = value;
             component.paramChanged(param);
         });
@@ -161,6 +202,7 @@ const hostDevice = {
     sendSysexEvent(data, length) {
         if (quiet || !relay)
             return;
+        ++sent;
         relay.stdin.write(Buffer.from(data.slice(0, length)).toString("hex").toUpperCase() + "\n");
     },
 };
@@ -172,7 +214,7 @@ const hostComponent = {
                 const control = paramToControl[changed.name];
                 const entry = handlers.find((h) => h.name === control);
                 if (entry)
-                    setImmediate(() => entry.handler.sendValue(value, 0));
+                    later(() => entry.handler.sendValue(value, 0));
             });
             params[name] = param;
             return param;
@@ -183,11 +225,10 @@ const hostComponent = {
 
 const handlerAttributes = (handlerClass) => ({ getAttribute: (name) => (name === "class" ? handlerClass : null) });
 
-// Each script runs in a context of its own, with the interpreter's clock moved by the test.
+// Each script runs in a context of its own, with the test's clock (and the offset the test sets).
 function load(file, factory) {
     const context = vm.createContext({});
-    vm.runInContext("(function (offset) { var now = Date.now; Date.now = function () { return now() + offset() * 1000; }; })",
-                    context)(() => clockOffset);
+    vm.runInContext("(function (clock) { Date.now = clock; })", context)(() => nowMs + clockOffset * 1000);
     vm.runInContext(fs.readFileSync(path.join(deviceFolder, file), "utf8"), context, { filename: file });
     if (typeof context[factory] !== "function")
         throw new Error(file + " has no " + factory);
@@ -202,8 +243,35 @@ function start() {
         device.createHandler(control.name, handlerAttributes(control.handlerClass));
     component.onInit(hostComponent);
     device.onMidiOutConnected(true);
-    const began = Date.now();
-    setInterval(() => device.onIdle(Date.now() - began), 100);
+}
+
+// The host calls the device's idle handler every 100 ms of its clock; each call's work is finished
+// before the next.
+function runClock(toMs, done) {
+    const step = idleEveryMs - (uptimeMs % idleEveryMs);
+    if (nowMs + step > toMs) {
+        if (toMs > nowMs) {
+            uptimeMs += toMs - nowMs;
+            nowMs = toMs;
+        }
+        whenSettled(done);
+        return;
+    }
+    nowMs += step;
+    uptimeMs += step;
+    device.onIdle(uptimeMs);
+    whenSettled(() => runClock(toMs, done));
+}
+
+let received = 0; // frames from the application
+let sent = 0;     // frames to the application
+let waiting = null;
+function advanceWhenReady() {
+    if (!waiting || received < waiting.requests)
+        return;
+    const w = waiting;
+    waiting = null;
+    whenSettled(() => runClock(w.seconds * 1000, () => process.stdout.write("advanced " + sent + "\n")));
 }
 
 // The names an object offers a script: its own and its class's, without the stand-in's private ones.
@@ -249,16 +317,24 @@ relayLines.on("line", (line) => {
         return;
     }
     const bytes = Buffer.from(line.trim(), "hex");
+    ++received;
     if (focusOnInsert !== null && bytes.includes(Buffer.from('"action":"insert"'))) {
         model.focus = focusOnInsert;
         focusOnInsert = null;
     }
     device.onSysexEvent(new Uint8Array(bytes), bytes.length);
+    advanceWhenReady();
 });
 relay.on("exit", () => process.exit(0));
 
 const control = readline.createInterface({ input: process.stdin });
 control.on("line", (line) => {
+    const words = line.trim().split(/\s+/);
+    if (words[0] === "advance") {
+        waiting = { seconds: Number(words[1]), requests: Number(words[2]) };
+        advanceWhenReady();
+        return;
+    }
     try {
         const command = JSON.parse(line);
         switch (command.op) {

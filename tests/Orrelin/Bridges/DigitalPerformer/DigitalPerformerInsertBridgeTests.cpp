@@ -59,7 +59,9 @@ protected:
     test::TempDir library;
     test::FakeDigitalPerformer dp;
     platform::Pid pid = 0;
-    double timeout = 2.0;
+    // The OSC read time-out: a bound for a hung fake, not a measure of a quick one (a read returns
+    // as soon as the fake answers, however loaded the machine). Tests of the time-out set their own.
+    double timeout = 120.0;
 
     void SetUp() override {
         pid = workspace.start(std::string(test::FakeDigitalPerformer::bundleID), "Digital Performer", true);

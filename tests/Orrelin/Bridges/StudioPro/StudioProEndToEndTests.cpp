@@ -1,7 +1,8 @@
 // The Studio Pro bridge end to end: the application's connection on a real JACK server, the real
 // probe device (device script, surface and component) under node behind the project's relay, the
 // effect editor as a rendered scene read by the simulated recogniser. Studio Pro's device scripts
-// cannot load an effect, so every insert that gets that far ends in the probe's refusal.
+// cannot load an effect, so every insert that gets that far ends in the probe's refusal. Time is
+// virtual: the waits of the bridge move the probe's clock, so none depends on the machine's speed.
 
 #include "Orrelin/Bridges/StudioPro/StudioProConnectionView.h"
 #include "PluginCore/Insert/DAWInsertError.h"
@@ -35,22 +36,20 @@ std::vector<std::string> probeInserts(StudioProProbe& probe) {
     return labels;
 }
 
-// Waits until the application's status file shows the probe's channel with this many inserts and
-// this editor focus: the probe's report travels through JACK after the model changed.
+// Lets time pass until the application's status file shows the probe's channel with this many
+// inserts and this editor focus: the probe reports on its next idle call after the model changed.
 void settle(StudioProConnection& connection, StudioProProbe& probe, std::size_t inserts,
             std::size_t focus = 0) {
-    probe.pump(
-        [&] {
-            try {
-                auto report = connection.status();
-                auto snapshot = connection.snapshot(report.find("snapshot"));
-                return snapshot.slots.size() == inserts &&
-                       report.at("editor_focus").asArray().size() == focus;
-            } catch (const std::exception&) {
-                return false;
-            }
-        },
-        nullptr);
+    EXPECT_TRUE(probe.advanceUntil([&] {
+        try {
+            auto report = connection.status();
+            auto snapshot = connection.snapshot(report.find("snapshot"));
+            return snapshot.slots.size() == inserts && report.at("editor_focus").asArray().size() == focus;
+        } catch (const std::exception&) {
+            return false;
+        }
+    })) << "the probe's report never showed "
+        << inserts << " inserts";
 }
 
 struct Outcome {
@@ -59,10 +58,8 @@ struct Outcome {
     std::string other;
 };
 
-// Runs the insert on its own thread, as the application's worker queue does, while this thread
-// hands the probe's news to the editor scene.
-Outcome runInsert(StudioProConnection& connection, StudioProHost& host, StudioProProbe& probe,
-                  StudioProEditor* editor) {
+// Runs the insert on its own thread, as the application's worker queue does; its waits move the time.
+Outcome runInsert(StudioProConnection& connection, StudioProHost& host) {
     auto work = std::async(std::launch::async, [&] {
         Outcome outcome;
         try {
@@ -74,11 +71,12 @@ Outcome runInsert(StudioProConnection& connection, StudioProHost& host, StudioPr
         }
         return outcome;
     });
-    probe.pump([&] { return work.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, editor);
     return work.get();
 }
 
 struct World {
+    World() { host.clock.connection = &connection; }
+    ~World() { host.clock.connection = nullptr; }
     StudioProHost host;
     JackServer server;
     platform::linux_impl::JackMidiPorts ports{server.name()};
@@ -103,7 +101,7 @@ TEST(StudioProEndToEnd, ConnectsAndSaysThatStudioProCannotLoadTheEffect) {
                 "Library/Application Support/Fender/Studio Pro 8/User Devices/QELMedia/OrrelinProbe/" + name),
             files::readWhole(std::filesystem::path(QEL_FENDER_DEVICE_DIR) / name));
 
-    StudioProProbe probe(w.server);
+    StudioProProbe probe(w.server, w.host.clock);
     probe.command(model(fiveInserts));
     settle(w.connection, probe, 5);
     view.check(actions);
@@ -117,7 +115,7 @@ TEST(StudioProEndToEnd, ConnectsAndSaysThatStudioProCannotLoadTheEffect) {
     EXPECT_EQ(reported.slots[4].label, "Limiter");
 
     // Prepared and checked, the insert reaches the probe, which says it cannot load the effect.
-    auto first = runInsert(w.connection, w.host, probe, nullptr);
+    auto first = runInsert(w.connection, w.host);
     ASSERT_TRUE(first.error) << first.other;
     EXPECT_EQ(first.error->kind(), Kind::unavailable);
     EXPECT_EQ(std::string(first.error->what()), studioProCannotLoad("Pro-Q 3", "Vocals"));
@@ -127,7 +125,7 @@ TEST(StudioProEndToEnd, ConnectsAndSaysThatStudioProCannotLoadTheEffect) {
     // The editor of the last insert is open: no tab is read, and the answer is the same.
     probe.command("{\"op\":\"focus\",\"slots\":[4]}");
     settle(w.connection, probe, 5, 1);
-    auto behindLast = runInsert(w.connection, w.host, probe, nullptr);
+    auto behindLast = runInsert(w.connection, w.host);
     ASSERT_TRUE(behindLast.error) << behindLast.other;
     EXPECT_EQ(std::string(behindLast.error->what()), studioProCannotLoad("Pro-Q 3", "Vocals"));
     EXPECT_EQ(w.host.recognizer.calls(), 0);
@@ -141,12 +139,12 @@ TEST(StudioProEndToEnd, AnOpenEditorIsReadButNothingIsLoadedOrDragged) {
     World w;
     ASSERT_TRUE(w.server.started()) << w.server.log();
     w.connection.start();
-    StudioProProbe probe(w.server);
+    StudioProProbe probe(w.server, w.host.clock);
     probe.command(model(fiveInserts, "[1]"));
     settle(w.connection, probe, 5, 1);
-    StudioProEditor editor(w.host, "Vocals", fiveInserts, 1, &probe.child());
+    StudioProEditor editor(w.host, "Vocals", fiveInserts, 1, &probe);
 
-    auto outcome = runInsert(w.connection, w.host, probe, &editor);
+    auto outcome = runInsert(w.connection, w.host);
     ASSERT_TRUE(outcome.error) << outcome.other;
     EXPECT_EQ(std::string(outcome.error->what()), studioProCannotLoad("Pro-Q 3", "Vocals"));
     // The tabs were read to place the effect; with nothing loaded, nothing is dragged.
@@ -160,12 +158,12 @@ TEST(StudioProEndToEnd, RefusalsEndTheInsertWithTheirText) {
     World w;
     ASSERT_TRUE(w.server.started()) << w.server.log();
     w.connection.start();
-    StudioProProbe probe(w.server);
+    StudioProProbe probe(w.server, w.host.clock);
 
     // The editor of insert 2 is open, but no editor window shows its tabs: nothing is sent.
     probe.command(model(fiveInserts, "[1]"));
     settle(w.connection, probe, 5, 1);
-    auto noTabs = runInsert(w.connection, w.host, probe, nullptr);
+    auto noTabs = runInsert(w.connection, w.host);
     ASSERT_TRUE(noTabs.error) << noTabs.other;
     EXPECT_STREQ(noTabs.error->what(), StudioProEditorTabs::unreadableTabsMessage);
     EXPECT_EQ(probeInserts(probe), fiveInserts);
@@ -174,7 +172,7 @@ TEST(StudioProEndToEnd, RefusalsEndTheInsertWithTheirText) {
     probe.command(model(fiveInserts));
     settle(w.connection, probe, 5);
     probe.command("{\"op\":\"onInsert\",\"focus\":[3]}");
-    auto focusChanged = runInsert(w.connection, w.host, probe, nullptr);
+    auto focusChanged = runInsert(w.connection, w.host);
     ASSERT_TRUE(focusChanged.error) << focusChanged.other;
     EXPECT_STREQ(focusChanged.error->what(),
                  "Die offenen Effekteditoren in Fender haben sich geändert. Prüfe den "
@@ -185,18 +183,16 @@ TEST(StudioProEndToEnd, RefusalsEndTheInsertWithTheirText) {
     std::string unknownFormat = model(fiveInserts);
     unknownFormat.replace(unknownFormat.rfind("\"stereo\":1"), 10, "\"stereo\":null");
     probe.command(unknownFormat);
-    probe.pump(
-        [&] {
-            try {
-                const auto report = w.connection.status();
-                const auto* snapshot = report.find("snapshot");
-                return !snapshot || snapshot->isNull();
-            } catch (const std::exception&) {
-                return false;
-            }
-        },
-        nullptr);
-    auto noFormat = runInsert(w.connection, w.host, probe, nullptr);
+    EXPECT_TRUE(probe.advanceUntil([&] {
+        try {
+            const auto report = w.connection.status();
+            const auto* snapshot = report.find("snapshot");
+            return !snapshot || snapshot->isNull();
+        } catch (const std::exception&) {
+            return false;
+        }
+    }));
+    auto noFormat = runInsert(w.connection, w.host);
     ASSERT_TRUE(noFormat.error) << noFormat.other;
     EXPECT_STREQ(noFormat.error->what(), StudioProConnection::selectionMessage);
 
@@ -206,7 +202,7 @@ TEST(StudioProEndToEnd, RefusalsEndTheInsertWithTheirText) {
         sixteen.push_back("FX " + std::to_string(i));
     probe.command(model(sixteen));
     settle(w.connection, probe, 16);
-    auto full = runInsert(w.connection, w.host, probe, nullptr);
+    auto full = runInsert(w.connection, w.host);
     ASSERT_TRUE(full.error) << full.other;
     EXPECT_EQ(full.error->kind(), Kind::noFreeSlot);
     EXPECT_EQ(probeInserts(probe).size(), 16u);
@@ -215,15 +211,14 @@ TEST(StudioProEndToEnd, RefusalsEndTheInsertWithTheirText) {
     probe.command(model(fiveInserts));
     settle(w.connection, probe, 5);
     probe.command("{\"op\":\"clock\",\"offset\":10}");
-    auto expired = runInsert(w.connection, w.host, probe, nullptr);
+    auto expired = runInsert(w.connection, w.host);
     ASSERT_TRUE(expired.error) << expired.other;
     EXPECT_EQ(expired.error->kind(), Kind::changed);
     probe.command("{\"op\":\"clock\",\"offset\":0}");
 
     // The probe falls silent: its last status report grows stale. A second insert meanwhile is refused.
     probe.command("{\"op\":\"quiet\",\"on\":true}");
-    auto work =
-        std::async(std::launch::async, [&] { return runInsert(w.connection, w.host, probe, nullptr); });
+    auto work = std::async(std::launch::async, [&] { return runInsert(w.connection, w.host); });
     while (!w.connection.isBusy())
         std::this_thread::yield();
     try {

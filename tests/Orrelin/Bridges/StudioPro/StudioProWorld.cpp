@@ -2,6 +2,7 @@
 
 #include "PluginCore/Support/Json.h"
 
+#include <cstdio>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -92,7 +93,7 @@ Plugin StudioProHost::proQ() {
 }
 
 StudioProEditor::StudioProEditor(StudioProHost& host, std::string channel, std::vector<std::string> inserts,
-                                 int focus, LineChild* probe)
+                                 int focus, StudioProProbe* probe)
     : host_(host), channel_(std::move(channel)), inserts_(std::move(inserts)), focus_(focus), probe_(probe) {
     auto window =
         host_.scene.appFor(host_.pid).window(channel_ + " · Inserts · " + inserts_[focus_], editorFrame);
@@ -106,7 +107,7 @@ StudioProEditor::StudioProEditor(StudioProHost& host, std::string channel, std::
         focus_ = *tab;
         redrawLocked();
         if (probe_)
-            probe_->writeLine("{\"op\":\"focus\",\"slots\":[" + std::to_string(*tab) + "]}");
+            probe_->command("{\"op\":\"focus\",\"slots\":[" + std::to_string(*tab) + "]}");
     });
     window.onDrag([this](sim::SimulatedUiScene&, const sim::DragEvent& drag) {
         std::lock_guard lock(mutex_);
@@ -121,8 +122,8 @@ StudioProEditor::StudioProEditor(StudioProHost& host, std::string channel, std::
         focus_ = *to;
         redrawLocked();
         if (probe_)
-            probe_->writeLine("{\"op\":\"move\",\"from\":" + std::to_string(*from) +
-                              ",\"to\":" + std::to_string(*to) + ",\"focus\":[" + std::to_string(*to) + "]}");
+            probe_->command("{\"op\":\"move\",\"from\":" + std::to_string(*from) +
+                            ",\"to\":" + std::to_string(*to) + ",\"focus\":[" + std::to_string(*to) + "]}");
     });
     std::lock_guard lock(mutex_);
     redrawLocked();
@@ -165,54 +166,89 @@ void StudioProEditor::redrawLocked() {
     strip_ = strip.element();
 }
 
-StudioProProbe::StudioProProbe(const JackServer& server) {
+bool StudioProClock::sleep(Duration duration, std::stop_token stop) {
+    if (!base.sleep(duration, stop))
+        return false;
+    if (auto* running = probe.load())
+        running->advance();
+    return true;
+}
+
+double StudioProClock::wallSeconds() const {
+    return std::chrono::duration<double>(base.wallNow().time_since_epoch()).count();
+}
+
+StudioProProbe::StudioProProbe(const JackServer& server, StudioProClock& clock) : clock_(clock) {
+    char start[64];
+    std::snprintf(start, sizeof start, "%.6f", clock_.wallSeconds());
     child_ = std::make_unique<LineChild>(
         QEL_NODE, std::vector<std::string>{QEL_PROBE_HOST, QEL_FENDER_DEVICE_DIR, QEL_MIDI_RELAY,
-                                           server.name(), StudioProConnection::portName});
+                                           server.name(), StudioProConnection::portName, start});
     auto line = child_->readLine();
     if (line != "ready")
         throw std::runtime_error("the probe host did not start: " + line.value_or("(nothing)"));
+    clock_.probe = this;
+    // What the connection sent before the probe ran has reached it by now.
+    advance();
+}
+
+StudioProProbe::~StudioProProbe() {
+    clock_.probe = nullptr;
+    // The host ends its relay once its input closes; a killed host would leave the relay holding
+    // the JACK server until the server's stop times out.
+    child_->closeInput();
+    child_->wait();
+}
+
+std::string StudioProProbe::answer(const std::string& asked) {
+    auto line = child_->readLine();
+    if (!line)
+        throw std::runtime_error("the probe host did not answer " + asked);
+    return *line;
 }
 
 void StudioProProbe::command(const std::string& json) {
+    std::lock_guard lock(mutex_);
     child_->writeLine(json);
-    for (;;) {
-        auto line = child_->readLine();
-        if (!line)
-            throw std::runtime_error("no answer to " + json);
-        if (*line == "ok")
-            return;
-        if (line->rfind("changed ", 0) == 0) {
-            if (onChanged)
-                onChanged(line->substr(8));
-            continue;
-        }
-        throw std::runtime_error("probe host: " + *line);
-    }
+    const auto line = answer(json);
+    if (line != "ok")
+        throw std::runtime_error("probe host: " + line);
 }
 
 std::string StudioProProbe::state() {
+    std::lock_guard lock(mutex_);
     child_->writeLine("{\"op\":\"state\"}");
-    for (;;) {
-        auto line = child_->readLine();
-        if (!line)
-            throw std::runtime_error("no state");
-        if (line->rfind("state ", 0) == 0)
-            return line->substr(6);
-    }
+    const auto line = answer("state");
+    if (line.rfind("state ", 0) != 0)
+        throw std::runtime_error("probe host: " + line);
+    return line.substr(6);
 }
 
-void StudioProProbe::pump(const std::function<bool()>& done, StudioProEditor* editor) {
+void StudioProProbe::advance() {
+    std::lock_guard lock(mutex_);
+    auto* connection = clock_.connection.load();
+    char line[96];
+    std::snprintf(line, sizeof line, "advance %.6f %llu", clock_.wallSeconds(),
+                  static_cast<unsigned long long>(connection ? connection->requestsSent() : 0));
+    child_->writeLine(line);
+    const auto reply = answer(line);
+    if (reply.rfind("advanced ", 0) != 0)
+        throw std::runtime_error("probe host: " + reply);
+    const auto frames = std::stoull(reply.substr(9));
+    if (connection && connection->isConnected())
+        if (auto receiver = connection->receiver())
+            if (!receiver->waitForFrames(frames, LineChild::hangLimit))
+                throw std::runtime_error("the probe's feedback did not arrive");
+}
+
+bool StudioProProbe::advanceUntil(const std::function<bool()>& done, std::chrono::seconds limit) {
+    const auto until = clock_.now() + limit;
     while (!done()) {
-        auto line = child_->readLine(std::chrono::milliseconds(50));
-        if (!line || line->rfind("changed ", 0) != 0 || !editor)
-            continue;
-        auto value = json::parse(line->substr(8));
-        std::vector<std::string> inserts;
-        for (const auto& item : value.at("inserts").asArray())
-            inserts.push_back(item.asString());
-        editor->setInserts(inserts);
+        if (clock_.now() >= until)
+            return false;
+        clock_.sleep(std::chrono::milliseconds(100));
     }
+    return true;
 }
 
 } // namespace qel::test
