@@ -33,7 +33,8 @@ namespace {
 }
 
 [[noreturn]] void systemError(const fs::path& path, int error) {
-    throw files::FileError(error == ENOENT ? files::FileError::Reason::notFound : files::FileError::Reason::io,
+    throw files::FileError(error == ENOENT ? files::FileError::Reason::notFound
+                                           : files::FileError::Reason::io,
                            path.string() + ": " + std::strerror(error));
 }
 

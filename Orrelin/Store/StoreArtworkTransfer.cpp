@@ -86,8 +86,8 @@ QCoro::Task<int> Store::importArtwork(fs::path folder, std::stop_token stop) {
     }));
     const std::set<std::string> keys = (co_await needing).take();
     // The preparation runs to its end whatever the caller does; its files are undone below.
-    auto preparing = inBackground(
-        guarded([folder, directory, keys] { return ArtworkTransfer::prepareImport(folder, directory, keys); }));
+    auto preparing = inBackground(guarded(
+        [folder, directory, keys] { return ArtworkTransfer::prepareImport(folder, directory, keys); }));
     const ArtworkTransfer::Import prepared = (co_await preparing).take();
 
     if (!self || stop.stop_requested() || !document_->maySave() || scanBusy()) {

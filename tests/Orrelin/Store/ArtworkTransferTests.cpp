@@ -12,10 +12,10 @@
 #include "PluginCore/Support/Sha256.h"
 
 #include <QBuffer>
-#include <cctype>
 #include <QImage>
 #include <QPainter>
 #include <QProcess>
+#include <cctype>
 #include <functional>
 #include <gtest/gtest.h>
 #include <set>
@@ -151,7 +151,8 @@ TEST_F(ArtworkTransferTest, AnExportIsCheckedBySha256sumAndFillsAnEmptyLibrary) 
     sha.start(QStringLiteral("sha256sum"), files);
     ASSERT_TRUE(sha.waitForFinished(-1));
     ASSERT_EQ(sha.exitCode(), 0);
-    for (const QString& line : QString::fromUtf8(sha.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts)) {
+    for (const QString& line :
+         QString::fromUtf8(sha.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts)) {
         const QStringList parts = line.split(QStringLiteral("  "));
         ASSERT_EQ(parts.size(), 2) << line.toStdString();
         EXPECT_EQ(parts[0] + QStringLiteral(".png"), parts[1]);
@@ -173,7 +174,8 @@ TEST_F(ArtworkTransferTest, AnExportIsCheckedBySha256sumAndFillsAnEmptyLibrary) 
     EXPECT_EQ(verb[0].at("file").asString(), hashName(shared));
     EXPECT_EQ(verb[0].at("page").asString(), "https://acme.example.com/verb");
     EXPECT_FALSE(verb[0].contains("source"));
-    EXPECT_EQ(files_of(ArtworkTransfer::productKey(comp)), (std::vector<std::string>{hashName(other), hashName(shared)}));
+    EXPECT_EQ(files_of(ArtworkTransfer::productKey(comp)),
+              (std::vector<std::string>{hashName(other), hashName(shared)}));
     EXPECT_FALSE(products.at(ArtworkTransfer::productKey(comp)).asArray()[0].contains("page")); // a user name
     EXPECT_EQ(files_of(nameless.id), (std::vector<std::string>{hashName(unknown)}));
     EXPECT_EQ(files_of(ArtworkTransfer::productKey(off)), (std::vector<std::string>{hashName(disabled)}));
@@ -236,7 +238,8 @@ TEST_F(ArtworkTransferTest, AnExportThatCannotBeWrittenLeavesNothingBehind) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const auto before = namesIn(c.destination);
-        EXPECT_EQ(cocoaCode([&] { ArtworkTransfer::exportArtwork(c.library, folder, c.destination); }), c.cocoa);
+        EXPECT_EQ(cocoaCode([&] { ArtworkTransfer::exportArtwork(c.library, folder, c.destination); }),
+                  c.cocoa);
         EXPECT_EQ(fs::exists(c.destination), c.existsBefore);
         EXPECT_EQ(namesIn(c.destination), before);
         EXPECT_FALSE(temporaryLeftIn(c.destination.parent_path()));
@@ -287,8 +290,19 @@ TEST_F(ArtworkTransferTest, AnExportFolderThatIsNotOneIsRefusedBeforeAnythingIsW
     };
     const fs::path source = home / "export";
     const Case cases[] = {
-        {"no Images folder", [&] { home.write("export/Bilder.json", good); return source; }, 0},
-        {"Images is a file", [&] { home.write("export/Images", "x"); home.write("export/Bilder.json", good); return source; }, 259},
+        {"no Images folder",
+         [&] {
+             home.write("export/Bilder.json", good);
+             return source;
+         },
+         0},
+        {"Images is a file",
+         [&] {
+             home.write("export/Images", "x");
+             home.write("export/Bilder.json", good);
+             return source;
+         },
+         259},
         {"Images links to a folder",
          [&] {
              fs::create_directories(home / "real");
@@ -298,7 +312,12 @@ TEST_F(ArtworkTransferTest, AnExportFolderThatIsNotOneIsRefusedBeforeAnythingIsW
              return source;
          },
          259},
-        {"no manifest", [&] { fs::create_directories(source / "Images"); return source; }, 0},
+        {"no manifest",
+         [&] {
+             fs::create_directories(source / "Images");
+             return source;
+         },
+         0},
         {"an empty manifest", [&] { return exportFolder(""); }, 259},
         {"a manifest that is a link",
          [&] {
@@ -308,11 +327,23 @@ TEST_F(ArtworkTransferTest, AnExportFolderThatIsNotOneIsRefusedBeforeAnythingIsW
              return source;
          },
          259},
-        {"a manifest that is a folder", [&] { fs::create_directories(source / "Images"); fs::create_directories(source / "Bilder.json"); return source; }, 259},
+        {"a manifest that is a folder",
+         [&] {
+             fs::create_directories(source / "Images");
+             fs::create_directories(source / "Bilder.json");
+             return source;
+         },
+         259},
         {"not JSON", [&] { return exportFolder("{version"); }, 0},
         {"no version", [&] { return exportFolder(R"({"products":{}})"); }, 0},
         {"no products", [&] { return exportFolder(R"({"version":1})"); }, 0},
-        {"version 2", [&] { return exportFolder(R"({"version":2,"products":{"k":[{"file":")" + hashName(picture(1)) + R"("}]}})", {picture(1)}); }, 259},
+        {"version 2",
+         [&] {
+             return exportFolder(R"({"version":2,"products":{"k":[{"file":")" + hashName(picture(1)) +
+                                     R"("}]}})",
+                                 {picture(1)});
+         },
+         259},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -333,20 +364,31 @@ TEST_F(ArtworkTransferTest, ThePreparationTakesOnlyEntriesNamedByTheirOwnContent
         upper[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(upper[i])));
     std::string many;
     for (int i = 1; i <= 25; ++i)
-        many += std::string(i > 1 ? "," : "") + R"({"file":")" + hashName(pictures[static_cast<std::size_t>(i)]) + R"("})";
-    const std::string manifest =
-        R"({"version":1,"products":{)"
-        R"("upper":[{"file":")" + upper + R"("}],)"
-        R"("damaged":[{"file":")" + hashName(pictures[0]) + R"("}],)"
-        R"("many":[)" + many + R"(],)"
-        R"("shared":[{"file":")" + hashName(pictures[1]) + R"(","page":"https://192.168.1.2/x"},{"file":")" + hashName(pictures[1]) + R"("}],)"
-        R"("unasked":[{"file":")" + hashName(pictures[2]) + R"("}]}})";
+        many += std::string(i > 1 ? "," : "") + R"({"file":")" +
+                hashName(pictures[static_cast<std::size_t>(i)]) + R"("})";
+    const std::string manifest = R"({"version":1,"products":{)"
+                                 R"("upper":[{"file":")" +
+                                 upper +
+                                 R"("}],)"
+                                 R"("damaged":[{"file":")" +
+                                 hashName(pictures[0]) +
+                                 R"("}],)"
+                                 R"("many":[)" +
+                                 many +
+                                 R"(],)"
+                                 R"("shared":[{"file":")" +
+                                 hashName(pictures[1]) + R"(","page":"https://192.168.1.2/x"},{"file":")" +
+                                 hashName(pictures[1]) +
+                                 R"("}],)"
+                                 R"("unasked":[{"file":")" +
+                                 hashName(pictures[2]) + R"("}]}})";
     fs::path source = exportFolder(manifest, std::vector<std::string>(pictures.begin() + 1, pictures.end()));
     // A file under the name of another's content.
     home.write("export/Images/" + hashName(pictures[0]), pictures[3]);
     home.write("export/Images/" + upper, pictures[0]);
 
-    const auto prepared = ArtworkTransfer::prepareImport(source, folder, {"upper", "damaged", "many", "shared", "absent"});
+    const auto prepared =
+        ArtworkTransfer::prepareImport(source, folder, {"upper", "damaged", "many", "shared", "absent"});
     EXPECT_FALSE(prepared.imagesByProduct.contains("upper"));
     EXPECT_FALSE(prepared.imagesByProduct.contains("damaged"));
     EXPECT_FALSE(prepared.imagesByProduct.contains("unasked"));
