@@ -1,5 +1,6 @@
 #include "Orrelin/BackupView/BackupView.h"
 
+#include "Orrelin/Store/ArtworkTransfer.h"
 #include "Orrelin/Store/Store.h"
 #include "Orrelin/StyleKit/InlineSection.h"
 #include "Orrelin/StyleKit/Localized.h"
@@ -7,6 +8,7 @@
 #include "Orrelin/StyleKit/StudioAppearance.h"
 #include "Orrelin/StyleKit/StudioPrimaryButtonStyle.h"
 #include "Orrelin/StyleKit/SymbolIcons.h"
+#include "Orrelin/Support/InBackground.h"
 #include "PluginCore/Backup/BackupError.h"
 #include "PluginCore/Backup/LibraryBackup.h"
 #include "PluginCore/Support/Files.h"
@@ -18,11 +20,13 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTimeZone>
 #include <QVBoxLayout>
 #include <fstream>
+#include <qcoro/qcorofuture.h>
 #include <sstream>
 #include <system_error>
 #include <thread>
@@ -59,11 +63,22 @@ QFrame* divider(QWidget* parent) {
     return line;
 }
 
-// What the pane says where the image transfer and the report are not built yet.
-const char* const imagesPending = "Die Bildübertragung ist in dieser Version noch nicht verfügbar. Es wurde "
-                                  "nichts exportiert oder ergänzt.";
+// What the pane says where the report is not built in.
 const char* const diagnosticsPending =
     "Der Diagnosebericht ist in dieser Version noch nicht verfügbar. Es wurde keine Datei geschrieben.";
+
+// The export on a copy of the library, away from the UI thread; the number of products, or none
+// when it failed.
+QFuture<std::optional<int>> exportInBackground(const Library& library, const fs::path& directory,
+                                               const fs::path& destination) {
+    return inBackground([library, directory, destination]() -> std::optional<int> {
+        try {
+            return ArtworkTransfer::exportArtwork(library, directory, destination);
+        } catch (const std::exception&) {
+            return std::nullopt;
+        }
+    });
+}
 
 } // namespace
 
@@ -80,6 +95,20 @@ BackupView::BackupView(Store& store, Services services, QWidget* parent)
         };
     if (!services_.chooseReportDestination)
         services_.chooseReportDestination = services_.chooseBackupDestination;
+    if (!services_.chooseImageDestination)
+        services_.chooseImageDestination = [this](const QString& proposed) -> std::optional<fs::path> {
+            const QString folder = QFileDialog::getSaveFileName(window(), {}, proposed);
+            if (folder.isEmpty())
+                return std::nullopt;
+            return fs::path(folder.toStdString());
+        };
+    if (!services_.chooseImageFolder)
+        services_.chooseImageFolder = [this]() -> std::optional<fs::path> {
+            const QString folder = QFileDialog::getExistingDirectory(window());
+            if (folder.isEmpty())
+                return std::nullopt;
+            return fs::path(folder.toStdString());
+        };
     if (!services_.chooseBackupFile)
         services_.chooseBackupFile = [this]() -> std::optional<fs::path> {
             const QString file =
@@ -196,12 +225,21 @@ BackupView::BackupView(Store& store, Services services, QWidget* parent)
     transferLayout->setContentsMargins(0, 0, 0, 0);
     auto* exportImages =
         button(QString::fromUtf8("Bilder exportieren …"), "photo.on.rectangle", transferRow_);
+    exportImages->setObjectName(QStringLiteral("export-images"));
     auto* importImages =
         button(QString::fromUtf8("Fehlende Bilder ergänzen …"), "square.and.arrow.down", transferRow_);
+    importImages->setObjectName(QStringLiteral("import-images"));
     transferLayout->addWidget(exportImages);
     transferLayout->addWidget(importImages);
     transferLayout->addStretch();
     column->addWidget(transferRow_);
+    auto* progress = new QProgressBar(column_);
+    progress->setObjectName(QStringLiteral("image-transfer-progress"));
+    progress->setRange(0, 0); // no end known: a running indicator
+    progress->setTextVisible(false);
+    progress->setMaximumSize(120, 8);
+    transferProgress_ = progress;
+    column->addWidget(progress);
     connect(exportImages, &QPushButton::clicked, this, [this] { transferImages(true); });
     connect(importImages, &QPushButton::clicked, this, [this] { transferImages(false); });
 
@@ -301,8 +339,43 @@ void BackupView::cancelPending() {
 }
 
 void BackupView::transferImages(bool exporting) {
-    (void)exporting;
-    setNotice(QString::fromUtf8(imagesPending));
+    const auto chosen = exporting ? services_.chooseImageDestination(QStringLiteral("Vellumo Bilder"))
+                                  : services_.chooseImageFolder();
+    if (!chosen)
+        return;
+    store_.busy().setArtworkTransferBusy(true);
+    setNotice(QString::fromUtf8(exporting ? "Plugin-Bilder werden exportiert …"
+                                          : "Plugin-Bilder werden geprüft …"));
+    runTransfer(exporting, *chosen);
+}
+
+QCoro::Task<> BackupView::runTransfer(bool exporting, fs::path chosen) {
+    // The transfer runs to its end when the page is gone; the store outlives both.
+    QPointer<BackupView> page(this);
+    QPointer<Store> store(&store_);
+    QString result;
+    if (exporting) {
+        const std::optional<int> count =
+            co_await exportInBackground(store_.document().library(), store_.document().directory(), chosen);
+        result = count ? QString::fromUtf8("Bilder für ") + QString::number(*count) +
+                             QString::fromUtf8(" Plugin-Produkte exportiert.")
+                       : QString::fromUtf8("Die Bilder konnten nicht exportiert werden. Wähle einen neuen, "
+                                           "beschreibbaren Ordnernamen.");
+    } else {
+        try {
+            const int count = co_await store_.importArtwork(chosen);
+            result = count == 0 ? QString::fromUtf8("Keine passenden fehlenden Bilder gefunden.")
+                                : QString::fromUtf8("Bilder für ") + QString::number(count) +
+                                      QString::fromUtf8(" Plugins ergänzt.");
+        } catch (const std::exception&) {
+            result = QString::fromUtf8("Die Bilder konnten nicht ergänzt werden. Wähle den exportierten "
+                                       "Vellumo-Bilderordner.");
+        }
+    }
+    if (store)
+        store->busy().setArtworkTransferBusy(false);
+    if (page)
+        page->setNotice(result);
 }
 
 void BackupView::writeDiagnostics() {
@@ -370,6 +443,7 @@ void BackupView::refresh() {
     noticeRow_->setVisible(notice_.has_value());
     noticeText_->setText(notice_ ? localized(*notice_) : QString());
     transferRow_->setEnabled(!store_.busy().artworkTransferBusy() && !store_.scanBusy());
+    transferProgress_->setVisible(store_.busy().artworkTransferBusy());
 }
 
 QStringList BackupView::visibleTexts() const {

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <qcoro/qcorotask.h>
 
 class QLabel;
 class QPushButton;
@@ -35,6 +36,11 @@ public:
         std::function<std::string(const std::filesystem::path& libraryFolder)> diagnosticsReport;
         std::function<std::optional<std::filesystem::path>(const QString& proposedName)>
             chooseReportDestination;
+        // The folder an image export creates (a save panel), and an export folder to take
+        // pictures from (a folder panel).
+        std::function<std::optional<std::filesystem::path>(const QString& proposedName)>
+            chooseImageDestination;
+        std::function<std::optional<std::filesystem::path>()> chooseImageFolder;
     };
 
     BackupView(Store& store, Services services, QWidget* parent = nullptr);
@@ -57,6 +63,7 @@ public:
     QStringList visibleTexts() const;
 
 private:
+    QCoro::Task<> runTransfer(bool exporting, std::filesystem::path chosen);
     void refresh();
     void saveReport(std::optional<std::string> bytes, const QString& failure);
     void setNotice(std::optional<QString> text);
@@ -71,6 +78,7 @@ private:
     QWidget* noticeRow_ = nullptr;
     QLabel* noticeText_ = nullptr;
     QWidget* transferRow_ = nullptr;
+    QWidget* transferProgress_ = nullptr;
 };
 
 } // namespace qel

@@ -85,13 +85,10 @@ ScanSetup::ScanSetup(Store& store, Input input, ProToolsScanSetup proTools, std:
 
 ScanSetup::~ScanSetup() = default;
 
-int ScanSetup::height(ScanMode mode, std::optional<int> visibleScreenHeight) {
-    const int preferred = mode == ScanMode::aax                                   ? 680
-                          : mode == ScanMode::hybrid || mode == ScanMode::plugins ? 660
-                                                                                  : 460;
+std::optional<int> ScanSetup::maximumHeight(std::optional<int> visibleScreenHeight) {
     if (visibleScreenHeight)
-        return std::min(preferred, *visibleScreenHeight - 110);
-    return preferred;
+        return *visibleScreenHeight - 110;
+    return std::nullopt;
 }
 
 QString ScanSetup::title() const {

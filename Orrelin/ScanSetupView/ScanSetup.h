@@ -85,11 +85,9 @@ public:
     static constexpr int padding = 24;
     static constexpr int spacing = 18;
     static constexpr int contentSpacing = 14;
-    // The preferred height of the mode, cut to the main screen's visible height less 110.
-    static int height(ScanMode mode, std::optional<int> visibleScreenHeight);
-    int height(std::optional<int> visibleScreenHeight) const {
-        return height(options_.mode, visibleScreenHeight);
-    }
+    // The tallest the sheet may be: the main screen's visible height less 110, any height without a
+    // screen. Below it the sheet is as tall as its content, whatever the mode.
+    static std::optional<int> maximumHeight(std::optional<int> visibleScreenHeight);
 
     const ScanOptions& options() const { return options_; }
     bool firstRun() const { return input_.firstRun; }

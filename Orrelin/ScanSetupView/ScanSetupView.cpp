@@ -25,6 +25,7 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace qel {
@@ -70,15 +71,13 @@ void paintText(QWidget* widget, const QColor& color) {
     widget->setPalette(palette);
 }
 
-QLabel* textLabel(const Item& item, ColorScheme scheme, QWidget* parent) {
-    auto* label = new QLabel(item.text, parent);
-    label->setWordWrap(true);
-    label->setFont(fontOf(item.font));
-    label->setTextFormat(Qt::PlainText);
-    label->setTextInteractionFlags(item.selectable ? Qt::TextSelectableByMouse : Qt::NoTextInteraction);
+QLabel* textLabel(QWidget* parent) {
+    auto* label = new QLabel(parent);
+    // The policy first: word wrap adds the height-for-width a wrapped label needs.
     label->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Maximum);
+    label->setWordWrap(true);
+    label->setTextFormat(Qt::PlainText);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    paintText(label, colorOf(item.tone, scheme));
     return label;
 }
 
@@ -118,7 +117,9 @@ ScanSetupView::ScanSetupView(Store& store, ScanSetup::Input input, ProToolsScanS
 
     items_->setContentsMargins(0, 0, 0, 0);
     items_->setSpacing(ScanSetup::contentSpacing);
-    items_->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+    // Full width: aligned sideways the items would shrink to their hints and wrap their headings.
+    items_->setAlignment(Qt::AlignTop);
+    items_->addStretch(1);
     scroll_->setWidget(content_);
     scroll_->setWidgetResizable(true);
     scroll_->setFrameShape(QFrame::NoFrame);
@@ -129,6 +130,7 @@ ScanSetupView::ScanSetupView(Store& store, ScanSetup::Input input, ProToolsScanS
     column->addWidget(scroll_, 1);
 
     auto* footer = new QHBoxLayout;
+    footer_ = footer;
     if (setup_->showsCancel()) {
         cancel_ = new QPushButton(localized(QStringLiteral("Abbrechen")), this);
         cancel_->setShortcut(QKeySequence(Qt::Key_Escape));
@@ -168,7 +170,6 @@ std::optional<int> ScanSetupView::visibleScreenHeight() {
 }
 
 void ScanSetupView::refresh() {
-    setFixedSize(ScanSetup::width, setup_->height(visibleScreenHeight()));
     start_->setText(setup_->startTitle());
     start_->setEnabled(setup_->canStart());
     rebuild();
@@ -181,88 +182,138 @@ void ScanSetupView::refresh() {
 }
 
 void ScanSetupView::rebuild() {
-    // Controls may be rebuilt from inside their own signal: the old ones go later.
-    while (QLayoutItem* old = items_->takeAt(0)) {
-        if (QWidget* widget = old->widget()) {
-            widget->hide();
-            widget->deleteLater();
-        }
-        delete old;
-    }
-    for (const Item& item : setup_->items())
-        items_->addWidget(build(item));
-    items_->addStretch(1);
+    place(*items_, shown_, setup_->items(), content_);
     restyle();
+    fit();
 }
 
-QWidget* ScanSetupView::build(const Item& item) {
-    const auto scheme = StudioAppearance::scheme(this);
+void ScanSetupView::place(QVBoxLayout& layout, std::vector<Shown>& shown, const std::vector<Item>& items,
+                          QWidget* parent) {
+    // A control that stays keeps its widget, so its focus and keyboard moves survive the change it
+    // made; only items of another kind or control are built anew.
+    const bool visible = parent->isVisible();
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const Item& item = items[i];
+        if (i < shown.size() && shown[i].item.kind == item.kind && shown[i].item.control == item.control) {
+            update(shown[i], item);
+            continue;
+        }
+        if (i < shown.size()) {
+            // Replaced from inside its own signal perhaps: the old widget goes later.
+            QWidget* old = shown[i].widget;
+            layout.removeWidget(old);
+            old->hide();
+            old->deleteLater();
+            shown.erase(shown.begin() + static_cast<std::ptrdiff_t>(i));
+        }
+        Shown fresh = build(item, parent);
+        layout.insertWidget(static_cast<int>(i), fresh.widget);
+        // Shown at once, so it has its place before the sheet measures itself.
+        if (visible)
+            fresh.widget->show();
+        shown.insert(shown.begin() + static_cast<std::ptrdiff_t>(i), std::move(fresh));
+    }
+    while (shown.size() > items.size()) {
+        QWidget* old = shown.back().widget;
+        layout.removeWidget(old);
+        old->hide();
+        old->deleteLater();
+        shown.pop_back();
+    }
+}
+
+int ScanSetupView::contentHeight(int width) const {
+    QLayout* layout = content_->layout();
+    return layout->hasHeightForWidth() ? layout->totalHeightForWidth(width)
+                                       : layout->totalSizeHint().height();
+}
+
+void ScanSetupView::fit() {
+    // As tall as the content needs, so no mode leaves room empty or hides a line behind a scroll bar;
+    // only on a screen too low for it the content scrolls beside the scroll bar.
+    const int room = ScanSetup::width - 2 * ScanSetup::padding;
+    const int chrome = 2 * ScanSetup::padding + title_->sizeHint().height() + footer_->sizeHint().height() +
+                       2 * layout()->spacing();
+    const int limit = ScanSetup::maximumHeight(visibleScreenHeight()).value_or(QWIDGETSIZE_MAX);
+    int content = contentHeight(room);
+    if (chrome + content > limit)
+        content = contentHeight(room - scroll_->verticalScrollBar()->sizeHint().width());
+    // The scroll area judges by the content's minimum height, and a wrapped text's minimum is not the
+    // height its lines take at the sheet's width: without this it shows a scroll bar for content that fits.
+    content_->setMinimumHeight(content);
+    setFixedSize(ScanSetup::width, std::min(limit, chrome + content));
+}
+
+std::shared_ptr<StudioSelectModel> ScanSetupView::modeModel(const QString& heading) {
+    std::vector<StudioSelectChoice<ScanMode>> choices;
+    for (ScanMode mode : setup_->modeChoices())
+        choices.push_back({mode, localized(title(mode))});
+    return std::make_shared<StudioSelect<ScanMode>>(
+        heading,
+        Binding<ScanMode>{[this] { return setup_->options().mode; },
+                          [this](const ScanMode& mode) { setup_->setMode(mode); }},
+        localized(QString::fromStdString(title(setup_->options().mode))), std::move(choices));
+}
+
+ScanSetupView::Shown ScanSetupView::build(const Item& item, QWidget* parent) {
+    Shown shown;
+    shown.item = item;
+    const auto control = item.control;
     switch (item.kind) {
     case Item::Kind::text:
     case Item::Kind::heading:
-        return textLabel(item, scheme, content_);
+        shown.label = textLabel(parent);
+        shown.widget = shown.label;
+        break;
     case Item::Kind::label: {
-        auto* row = new QWidget(content_);
+        auto* row = new QWidget(parent);
         auto* layout = new QHBoxLayout(row);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->setSpacing(6);
-        auto* icon = new QLabel(row);
-        const int side = QFontMetrics(fontOf(item.font)).height();
-        icon->setPixmap(QPixmap::fromImage(SymbolIcons::image(item.symbol, side, colorOf(item.tone, scheme),
-                                                              QFont::Normal, devicePixelRatioF())));
-        layout->addWidget(icon, 0, Qt::AlignTop);
-        layout->addWidget(textLabel(item, scheme, row), 1);
-        return row;
+        shown.icon = new QLabel(row);
+        shown.label = textLabel(row);
+        layout->addWidget(shown.icon, 0, Qt::AlignTop);
+        layout->addWidget(shown.label, 1);
+        shown.widget = row;
+        break;
     }
-    case Item::Kind::select: {
-        std::vector<StudioSelectChoice<ScanMode>> choices;
-        for (ScanMode mode : setup_->modeChoices())
-            choices.push_back({mode, localized(title(mode))});
-        auto model = std::make_shared<StudioSelect<ScanMode>>(
-            item.text,
-            Binding<ScanMode>{[this] { return setup_->options().mode; },
-                              [this](const ScanMode& mode) { setup_->setMode(mode); }},
-            localized(QString::fromStdString(title(setup_->options().mode))), std::move(choices));
-        return new StudioSelectWidget(model, content_);
-    }
+    case Item::Kind::select:
+        shown.widget = new StudioSelectWidget(modeModel(item.text), parent);
+        break;
     case Item::Kind::toggle: {
-        auto* box = new QCheckBox(item.text, content_);
+        auto* box = new QCheckBox(parent);
+        box->setObjectName(QStringLiteral("control-%1").arg(static_cast<int>(control)));
         box->setStyle(&StudioControlStyle::shared());
-        box->setChecked(item.checked);
-        box->setEnabled(item.enabled);
-        box->setFont(fontOf(item.font));
-        connect(box, &QCheckBox::toggled, this, [this, item](bool on) { act(item, on); });
-        return box;
+        // Clicked, not toggled: the sheet's own updates set the box without acting.
+        connect(box, &QCheckBox::clicked, this, [this, control](bool on) { act(control, on); });
+        shown.widget = box;
+        break;
     }
     case Item::Kind::radio: {
-        auto* group = new QWidget(content_);
-        group->setAccessibleName(item.text);
+        auto* group = new QWidget(parent);
         auto* layout = new QVBoxLayout(group);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->setSpacing(4);
-        auto* buttons = new QButtonGroup(group);
-        const auto choices = setup_->licenseChoices();
-        for (std::size_t i = 0; i < choices.size(); ++i) {
-            auto* radio = new QRadioButton(choices[i].title, group);
+        shown.buttons = new QButtonGroup(group);
+        for (std::size_t i = 0; i < allLicenseInteractions.size(); ++i) {
+            auto* radio = new QRadioButton(group);
+            radio->setObjectName(QStringLiteral("licenseInteraction-%1").arg(i));
             radio->setStyle(&StudioControlStyle::shared());
-            radio->setChecked(choices[i].selected);
-            buttons->addButton(radio, static_cast<int>(i));
+            radio->setFont(Studio::font(13));
+            shown.buttons->addButton(radio, static_cast<int>(i));
             layout->addWidget(radio);
         }
-        connect(buttons, &QButtonGroup::idClicked, this, [this](int id) {
+        connect(shown.buttons, &QButtonGroup::idClicked, this, [this](int id) {
             setup_->setLicenseInteraction(allLicenseInteractions[static_cast<std::size_t>(id)]);
         });
-        return group;
+        shown.widget = group;
+        break;
     }
-    case Item::Kind::divider: {
-        auto* line = new QWidget(content_);
-        line->setFixedHeight(1);
-        line->setAutoFillBackground(true);
-        QPalette palette = line->palette();
-        palette.setColor(QPalette::Window, Studio::border.resolve(scheme));
-        line->setPalette(palette);
-        return line;
-    }
+    case Item::Kind::divider:
+        shown.widget = new QWidget(parent);
+        shown.widget->setFixedHeight(1);
+        shown.widget->setAutoFillBackground(true);
+        break;
     case Item::Kind::segmented: {
         auto model = std::make_shared<StudioSegmentedPicker<bool>>(
             item.text,
@@ -271,39 +322,105 @@ QWidget* ScanSetupView::build(const Item& item) {
             std::vector<StudioSegmentedPicker<bool>::Option>{
                 {false, localized(QStringLiteral("Testkopie")), std::nullopt},
                 {true, localized(QStringLiteral("Offene Session")), std::nullopt}});
-        auto* picker = new StudioSegmentedPickerWidget(model, content_);
-        picker->setEnabled(item.enabled);
+        auto* picker = new StudioSegmentedPickerWidget(model, parent);
         connect(picker, &StudioSegmentedPickerWidget::chosen, this,
                 [model](std::size_t index) { model->choose(index); });
-        return picker;
+        shown.widget = picker;
+        break;
     }
     case Item::Kind::button: {
-        auto* button = new QPushButton(item.text, content_);
-        button->setEnabled(item.enabled);
+        auto* button = new QPushButton(parent);
         button->setAutoDefault(false);
         button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-        connect(button, &QPushButton::clicked, this, [this, item] { act(item, true); });
-        return button;
+        connect(button, &QPushButton::clicked, this, [this, control] { act(control, true); });
+        shown.widget = button;
+        break;
     }
     case Item::Kind::section: {
         auto* body = new QWidget;
-        auto* layout = new QVBoxLayout(body);
-        layout->setContentsMargins(0, 6, 0, 0);
-        layout->setSpacing(8);
-        for (const Item& child : item.children) {
-            QWidget* widget = build(child);
-            widget->setParent(body);
-            layout->addWidget(widget);
-        }
-        return new InlineSection(item.text, body, content_);
+        shown.body = new QVBoxLayout(body);
+        shown.body->setContentsMargins(0, 6, 0, 0);
+        shown.body->setSpacing(8);
+        shown.widget = new InlineSection(item.text, body, parent);
+        break;
     }
     }
-    return new QWidget(content_);
+    update(shown, item);
+    return shown;
 }
 
-void ScanSetupView::act(const Item& item, bool checked) {
+void ScanSetupView::update(Shown& shown, const Item& item) {
+    const auto scheme = StudioAppearance::scheme(this);
+    const QColor color = colorOf(item.tone, scheme);
+    auto showText = [&](QLabel* label) {
+        label->setText(item.text);
+        label->setFont(fontOf(item.font));
+        label->setTextInteractionFlags(item.selectable ? Qt::TextSelectableByMouse : Qt::NoTextInteraction);
+        paintText(label, color);
+    };
+    switch (item.kind) {
+    case Item::Kind::text:
+    case Item::Kind::heading:
+        showText(shown.label);
+        break;
+    case Item::Kind::label: {
+        showText(shown.label);
+        const int side = QFontMetrics(fontOf(item.font)).height();
+        shown.icon->setPixmap(QPixmap::fromImage(
+            SymbolIcons::image(item.symbol, side, color, QFont::Normal, devicePixelRatioF())));
+        break;
+    }
+    case Item::Kind::select:
+        static_cast<StudioSelectWidget*>(shown.widget)->setModel(modeModel(item.text));
+        break;
+    case Item::Kind::toggle: {
+        auto* box = static_cast<QCheckBox*>(shown.widget);
+        box->setText(item.text);
+        box->setChecked(item.checked);
+        box->setEnabled(item.enabled);
+        box->setFont(fontOf(item.font));
+        break;
+    }
+    case Item::Kind::radio: {
+        shown.widget->setAccessibleName(item.text);
+        const auto choices = setup_->licenseChoices();
+        const auto buttons = shown.buttons->buttons();
+        for (qsizetype i = 0; i < buttons.size() && i < static_cast<qsizetype>(choices.size()); ++i) {
+            buttons[i]->setText(choices[static_cast<std::size_t>(i)].title);
+            buttons[i]->setChecked(choices[static_cast<std::size_t>(i)].selected);
+        }
+        break;
+    }
+    case Item::Kind::divider: {
+        QPalette palette = shown.widget->palette();
+        palette.setColor(QPalette::Window, Studio::border.resolve(scheme));
+        shown.widget->setPalette(palette);
+        break;
+    }
+    case Item::Kind::segmented:
+        shown.widget->setEnabled(item.enabled);
+        shown.widget->update();
+        break;
+    case Item::Kind::button: {
+        auto* button = static_cast<QPushButton*>(shown.widget);
+        button->setText(item.text);
+        button->setEnabled(item.enabled);
+        break;
+    }
+    case Item::Kind::section: {
+        auto* section = static_cast<InlineSection*>(shown.widget);
+        section->headingLabel()->setText(item.text);
+        section->headingLabel()->setAccessibleName(item.text);
+        place(*shown.body, shown.children, item.children, section->content());
+        break;
+    }
+    }
+    shown.item = item;
+}
+
+void ScanSetupView::act(Item::Control control, bool checked) {
     using Control = Item::Control;
-    switch (item.control) {
+    switch (control) {
     case Control::limitToHits:
         setup_->setLimitToHits(checked);
         break;

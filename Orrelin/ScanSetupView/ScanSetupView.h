@@ -1,19 +1,24 @@
 #pragma once
-// The scan setup sheet: the title, the scrolling choices (rebuilt from the setup's items after
-// every change) and the footer with "Abbrechen" and the start button. The first-run setup closes
-// only through its start button.
+// The scan setup sheet: the title, the scrolling choices (brought up to date with the setup's items
+// after every change, keeping the controls that stay) and the footer with "Abbrechen" and the start button.
+// The first-run setup closes only through its start button.
 
 #include "Orrelin/ScanSetupView/ScanSetup.h"
 
 #include <QDialog>
 #include <memory>
+#include <vector>
 
+class QButtonGroup;
 class QLabel;
+class QLayout;
 class QPushButton;
 class QScrollArea;
 class QVBoxLayout;
 
 namespace qel {
+
+class StudioSelectModel;
 
 namespace platform {
 class SystemAppearance;
@@ -52,18 +57,37 @@ private:
     // Quitting the application closes every window; the first-run setup gives way to it.
     bool quitting_ = false;
     void refresh();
+    // An item as the sheet shows it, with the parts its updates reach.
+    struct Shown {
+        ScanSetupItem item;
+        QWidget* widget = nullptr;
+        QLabel* label = nullptr;
+        QLabel* icon = nullptr;
+        QButtonGroup* buttons = nullptr;
+        QVBoxLayout* body = nullptr; // a section's content
+        std::vector<Shown> children;
+    };
     void rebuild();
-    QWidget* build(const ScanSetupItem& item);
-    void act(const ScanSetupItem& item, bool checked);
+    void place(QVBoxLayout& layout, std::vector<Shown>& shown, const std::vector<ScanSetupItem>& items,
+               QWidget* parent);
+    Shown build(const ScanSetupItem& item, QWidget* parent);
+    void update(Shown& shown, const ScanSetupItem& item);
+    std::shared_ptr<StudioSelectModel> modeModel(const QString& heading);
+    void act(ScanSetupItem::Control control, bool checked);
     void restyle();
+    void fit();
+    // The scrolling content's height at a width.
+    int contentHeight(int width) const;
 
     std::unique_ptr<ScanSetup> setup_;
     QLabel* title_;
     QScrollArea* scroll_;
     QWidget* content_;
     QVBoxLayout* items_;
+    std::vector<Shown> shown_;
     QPushButton* cancel_;
     QPushButton* start_;
+    QLayout* footer_ = nullptr;
     bool panelOpen_ = false;
 };
 

@@ -345,6 +345,14 @@ public:
     bool mergeBackup(const Library& backup);
     // Writes the library as a backup file, like "library.json". Throws files::FileError.
     void exportBackup(const std::filesystem::path& file) const;
+    // Gives the pictures of an image export folder to the plug-ins that have no usable picture
+    // yet (StoreArtworkTransfer.cpp); the number of plug-ins that received some. The file work
+    // runs on worker threads. Throws CocoaFileError (write-unknown) while saving is blocked, a
+    // scan runs, `stop` was requested or the save is refused, else the preparation's error.
+    QCoro::Task<int> importArtwork(std::filesystem::path folder, std::stop_token stop = {});
+    // Whether a gallery picture without a review warning is a usable file in the folder's
+    // "Images" folder. Any thread; never throws.
+    static bool hasBatchArtwork(const PluginDetails& details, const std::filesystem::path& directory);
     // Replaces the purchase with the same id in place, or appends it; false when refused.
     bool addPurchase(const Purchase& purchase);
     void deletePurchase(const Uuid& id);

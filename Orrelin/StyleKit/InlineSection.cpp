@@ -17,10 +17,13 @@ InlineSection::InlineSection(const QString& heading, QWidget* content, QWidget* 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(spacing);
-    // Wraps over several lines but never grows wider than offered.
+    // Wraps over several lines but never grows wider than offered; height-for-width gives it the height
+    // of its lines, not that of its unwrapped hint.
+    QSizePolicy policy(QSizePolicy::Ignored, QSizePolicy::Minimum);
+    policy.setHeightForWidth(true);
+    heading_->setSizePolicy(policy);
     heading_->setWordWrap(true);
     heading_->setFont(Studio::headline());
-    heading_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Minimum);
     heading_->setAccessibleName(heading);
     column->addWidget(heading_);
     if (content_)

@@ -147,11 +147,11 @@ public:
             begin()->startObject();
         }
     }
-    void key(std::string&& k) override {
-        if (forward([&](json::Events& e) { e.key(std::move(k)); }))
+    void key(std::string_view k) override {
+        if (forward([&](json::Events& e) { e.key(k); }))
             return;
         if (depth_ == 1) {
-            auto [it, fresh] = seen_.insert(std::move(k));
+            auto [it, fresh] = seen_.emplace(k);
             if (!fresh)
                 throw json::JsonError("JSON object holds the key \"" + *it + "\" twice");
             key_ = *it;
@@ -159,7 +159,7 @@ public:
         } else {
             // The writer puts the ids in order: with the end as the hint each lands without a search.
             const std::size_t before = library_.details.size();
-            auto it = library_.details.try_emplace(library_.details.end(), std::move(k));
+            auto it = library_.details.try_emplace(library_.details.end(), std::string(k));
             if (library_.details.size() == before)
                 throw json::JsonError("JSON object holds the key \"" + it->first + "\" twice");
             detail_ = it;

@@ -1,5 +1,9 @@
 #include "PluginCore/Model/LibraryRecordReader.h"
 
+#include "PluginCore/Model/Decimal.h"
+#include "PluginCore/Model/MarketQuote.h"
+#include "PluginCore/Model/Money.h"
+
 #include <algorithm>
 #include <array>
 #include <variant>
@@ -85,14 +89,16 @@ template <typename R, std::size_t N> constexpr bool sorted(const std::array<Fiel
             return false;
     return true;
 }
-// The lookup below is a binary search.
+// Kept in key order, as the writer names them.
 static_assert(sorted(pluginFields) && sorted(installationFields) && sorted(detailsFields));
 
+// Few fields of mostly different lengths: the length rules out nearly all before any byte is compared.
 template <typename R, std::size_t N>
 int indexOf(const std::array<Field<R>, N>& fields, std::string_view key) {
-    auto it = std::lower_bound(fields.begin(), fields.end(), key,
-                               [](const Field<R>& f, std::string_view k) { return f.key < k; });
-    return it != fields.end() && it->key == key ? static_cast<int>(it - fields.begin()) : -1;
+    for (std::size_t i = 0; i < N; ++i)
+        if (fields[i].key.size() == key.size() && fields[i].key == key)
+            return static_cast<int>(i);
+    return -1;
 }
 
 // The message the tree accessors give for a value of the wrong type.
@@ -162,6 +168,7 @@ void LibraryRecordReader::startPlugin(Plugin& target, std::size_t outerDepth) {
     root_ = &target;
     outerDepth_ = outerDepth;
     started_ = false;
+    recording_ = false;
     frames_.clear();
 }
 
@@ -170,6 +177,7 @@ void LibraryRecordReader::startDetails(PluginDetails& target, std::size_t outerD
     root_ = &target;
     outerDepth_ = outerDepth;
     started_ = false;
+    recording_ = false;
     frames_.clear();
 }
 
@@ -210,24 +218,34 @@ void LibraryRecordReader::push(Kind kind, void* target) {
 }
 
 void LibraryRecordReader::null() {
-    if (tree_)
-        return tree_->null(), finishTree();
+    if (recording_) {
+        record(Recorded::Type::null);
+        return;
+    }
     value(json::Value());
 }
 void LibraryRecordReader::boolean(bool v) {
-    if (tree_)
-        return tree_->boolean(v), finishTree();
+    if (recording_) {
+        record(Recorded::Type::boolean).flag = v;
+        return;
+    }
     value(json::Value(v));
 }
 void LibraryRecordReader::number(json::Number&& v) {
-    if (tree_)
-        return tree_->number(std::move(v)), finishTree();
+    if (recording_) {
+        Recorded& r = record(Recorded::Type::number);
+        r.flag = v.isInteger;
+        r.text = std::move(v.text);
+        return;
+    }
     value(json::Value(std::move(v)));
 }
 
 void LibraryRecordReader::string(std::string&& v) {
-    if (tree_)
-        return tree_->string(std::move(v)), finishTree();
+    if (recording_) {
+        record(Recorded::Type::string).text = std::move(v);
+        return;
+    }
     // The common case, moved into place without a detour.
     if (!frames_.empty()) {
         Frame& f = frames_.back();
@@ -396,12 +414,12 @@ bool LibraryRecordReader::openMember(Frame& f, bool object) {
             return true;
         if (auto s = std::get_if<Special>(&slot);
             s && (*s == Special::quote || *s == Special::freeOffer || *s == Special::images)) {
-            tree_.emplace(json::DuplicateKeys::refuse, outerDepth_ + frames_.size());
-            push(Kind::tree);
-            if (object)
-                tree_->startObject();
-            else
-                tree_->startArray();
+            recordOuterDepth_ = outerDepth_ + frames_.size();
+            push(Kind::record);
+            recording_ = true;
+            recordedCount_ = 0;
+            recordDepth_ = 0;
+            recordOpen(object ? Recorded::Type::startObject : Recorded::Type::startArray);
             return true;
         }
     }
@@ -472,20 +490,27 @@ void LibraryRecordReader::open(bool object) {
 }
 
 void LibraryRecordReader::startObject() {
-    if (tree_)
-        return tree_->startObject();
+    if (recording_)
+        return recordOpen(Recorded::Type::startObject);
     open(true);
 }
 
 void LibraryRecordReader::startArray() {
-    if (tree_)
-        return tree_->startArray();
+    if (recording_)
+        return recordOpen(Recorded::Type::startArray);
     open(false);
 }
 
-void LibraryRecordReader::key(std::string&& k) {
-    if (tree_)
-        return tree_->key(std::move(k));
+void LibraryRecordReader::key(std::string_view k) {
+    if (recording_) {
+        // As the tree builder: a key named twice ends the reading at once.
+        for (std::size_t slot : recordKeys_[recordDepth_ - 1])
+            if (recorded_[slot].text == k)
+                throw json::JsonError("JSON object holds the key \"" + std::string(k) + "\" twice");
+        recordKeys_[recordDepth_ - 1].push_back(recordedCount_);
+        record(Recorded::Type::key).text.assign(k);
+        return;
+    }
     Frame& f = frames_.back();
     int index = -1;
     if (f.kind == Kind::plugin)
@@ -501,37 +526,266 @@ void LibraryRecordReader::key(std::string&& k) {
     } else {
         twice = std::find(f.unknownKeys.begin(), f.unknownKeys.end(), k) != f.unknownKeys.end();
         if (!twice)
-            f.unknownKeys.push_back(k);
+            f.unknownKeys.emplace_back(k);
     }
     // Keeping one of two values would drop the other without a word.
     if (twice)
-        throw json::JsonError("JSON object holds the key \"" + k + "\" twice");
+        throw json::JsonError("JSON object holds the key \"" + std::string(k) + "\" twice");
     f.field = index;
 }
 
 void LibraryRecordReader::endObject() {
-    if (tree_)
-        return tree_->endObject(), finishTree();
+    if (recording_)
+        return recordClose(Recorded::Type::endObject);
     if (isRecord(frames_.back()))
         closeRecord();
     frames_.pop_back();
 }
 
 void LibraryRecordReader::endArray() {
-    if (tree_)
-        return tree_->endArray(), finishTree();
+    if (recording_)
+        return recordClose(Recorded::Type::endArray);
     frames_.pop_back();
 }
 
-void LibraryRecordReader::finishTree() {
-    if (!tree_->done())
-        return;
-    json::Value v = tree_->take();
-    tree_.reset();
+LibraryRecordReader::Recorded& LibraryRecordReader::record(Recorded::Type type) {
+    if (recordedCount_ == recorded_.size())
+        recorded_.emplace_back();
+    Recorded& r = recorded_[recordedCount_++];
+    r.type = type;
+    return r;
+}
+
+void LibraryRecordReader::recordOpen(Recorded::Type type) {
+    // The tree builder's depth rule, at the same event.
+    if (recordOuterDepth_ + recordDepth_ >= json::TreeBuilder::maxDepth)
+        throw json::JsonError("JSON nested deeper than " + std::to_string(json::TreeBuilder::maxDepth) +
+                              " levels");
+    record(type);
+    if (recordKeys_.size() <= recordDepth_)
+        recordKeys_.emplace_back();
+    recordKeys_[recordDepth_++].clear();
+}
+
+void LibraryRecordReader::recordClose(Recorded::Type type) {
+    record(type);
+    if (--recordDepth_ == 0)
+        finishRecord();
+}
+
+json::Value LibraryRecordReader::replayed() const {
+    json::TreeBuilder tree(json::DuplicateKeys::refuse, recordOuterDepth_);
+    for (std::size_t i = 0; i < recordedCount_; ++i) {
+        const Recorded& r = recorded_[i];
+        switch (r.type) {
+        case Recorded::Type::null:
+            tree.null();
+            break;
+        case Recorded::Type::boolean:
+            tree.boolean(r.flag);
+            break;
+        case Recorded::Type::number:
+            tree.number(json::Number{r.text, r.flag});
+            break;
+        case Recorded::Type::string:
+            tree.string(std::string(r.text));
+            break;
+        case Recorded::Type::startObject:
+            tree.startObject();
+            break;
+        case Recorded::Type::key:
+            tree.key(r.text);
+            break;
+        case Recorded::Type::startArray:
+            tree.startArray();
+            break;
+        case Recorded::Type::endObject:
+            tree.endObject();
+            break;
+        case Recorded::Type::endArray:
+            tree.endArray();
+            break;
+        }
+    }
+    return tree.take();
+}
+
+namespace {
+
+// Reads the common forms of the nested members from their events: every member known, of its
+// type, none null or missing. Anything else answers false, and the tree reader decides.
+class RecordedReader {
+public:
+    template <typename R> RecordedReader(const R* events, std::size_t count) : count_(count) {
+        types_.reserve(count);
+        for (std::size_t i = 0; i < count; ++i)
+            types_.push_back({static_cast<int>(events[i].type), events[i].flag, &events[i].text});
+    }
+
+    bool quote(MarketQuote& out) {
+        std::optional<Money> money;
+        const std::string *source = nullptr, *productName = nullptr;
+        const Event* checkedAt = nullptr;
+        if (!object([&](const std::string& key) {
+                if (key == "money")
+                    return readMoney(money);
+                if (key == "source")
+                    return text(source);
+                if (key == "productName")
+                    return text(productName);
+                if (key == "checkedAt")
+                    return number(checkedAt);
+                return false;
+            }))
+            return false;
+        if (!money || !source || !productName || !checkedAt || !atEnd())
+            return false;
+        out = MarketQuote(std::move(*money), *source, *productName, Date{seconds(*checkedAt)});
+        return true;
+    }
+
+    bool freeOffer(FreeOffer& out) {
+        const std::string* source = nullptr;
+        const Event* checkedAt = nullptr;
+        if (!object([&](const std::string& key) {
+                if (key == "source")
+                    return text(source);
+                if (key == "checkedAt")
+                    return number(checkedAt);
+                return false;
+            }))
+            return false;
+        if (!source || !checkedAt || !atEnd())
+            return false;
+        out = FreeOffer{*source, Date{seconds(*checkedAt)}};
+        return true;
+    }
+
+    bool images(std::vector<PluginImage>& out) {
+        if (!take(startArray))
+            return false;
+        while (peek() == startObject) {
+            const std::string *file = nullptr, *source = nullptr, *page = nullptr, *warning = nullptr;
+            if (!object([&](const std::string& key) {
+                    if (key == "file")
+                        return text(file);
+                    if (key == "source")
+                        return text(source);
+                    if (key == "page")
+                        return text(page);
+                    if (key == "reviewWarning")
+                        return text(warning);
+                    return false;
+                }) ||
+                !file)
+                return false;
+            PluginImage image(*file, optional(source), optional(page));
+            image.reviewWarning = optional(warning);
+            out.push_back(std::move(image));
+        }
+        return take(endArray) && atEnd();
+    }
+
+private:
+    // The event types, as LibraryRecordReader::Recorded::Type numbers them.
+    static constexpr int stringType = 3, startObject = 4, keyType = 5, endObject = 6, startArray = 7,
+                         endArray = 8, numberType = 2;
+    struct Event {
+        int type;
+        bool flag;
+        const std::string* text;
+    };
+    std::vector<Event> types_;
+    std::size_t count_;
+    std::size_t next_ = 0;
+
+    int peek() const { return next_ < count_ ? types_[next_].type : -1; }
+    bool take(int type) {
+        if (peek() != type)
+            return false;
+        ++next_;
+        return true;
+    }
+    bool atEnd() const { return next_ == count_; }
+    bool text(const std::string*& into) {
+        if (peek() != stringType)
+            return false;
+        into = types_[next_++].text;
+        return true;
+    }
+    bool number(const Event*& into) {
+        if (peek() != numberType)
+            return false;
+        into = &types_[next_++];
+        return true;
+    }
+    static double seconds(const Event& number) {
+        return json::Value(json::Number{*number.text, number.flag}).asDouble();
+    }
+    static std::optional<std::string> optional(const std::string* text) {
+        return text ? std::optional<std::string>(*text) : std::nullopt;
+    }
+    template <typename F> bool object(F&& member) {
+        if (!take(startObject))
+            return false;
+        while (peek() == keyType) {
+            const std::string& name = *types_[next_++].text;
+            if (!member(name))
+                return false;
+        }
+        return take(endObject);
+    }
+    bool readMoney(std::optional<Money>& money) {
+        const Event* amount = nullptr;
+        const std::string* currency = nullptr;
+        if (!object([&](const std::string& name) {
+                if (name == "amount")
+                    return number(amount);
+                if (name == "currency")
+                    return text(currency);
+                return false;
+            }))
+            return false;
+        if (!amount || !currency)
+            return false;
+        auto decimal = Decimal::parse(*amount->text);
+        if (!decimal)
+            return false;
+        money = Money(*decimal, *currency);
+        return true;
+    }
+};
+
+} // namespace
+
+void LibraryRecordReader::finishRecord() {
+    recording_ = false;
     frames_.pop_back();
     Frame& f = frames_.back();
+    auto& d = *static_cast<PluginDetails*>(f.target);
+    RecordedReader events(recorded_.data(), recordedCount_);
+    switch (std::get<Special>(detailsFields[static_cast<std::size_t>(f.field)].slot)) {
+    case Special::quote: {
+        MarketQuote quote(Money(), {}, {}, Date{0});
+        if (events.quote(quote))
+            return void(d.quote = std::move(quote));
+        break;
+    }
+    case Special::freeOffer: {
+        FreeOffer offer{{}, Date{0}};
+        if (events.freeOffer(offer))
+            return void(d.freeOffer = std::move(offer));
+        break;
+    }
+    default: {
+        std::vector<PluginImage> images;
+        if (events.images(images))
+            return void(d.images = std::move(images));
+        break;
+    }
+    }
     try {
-        assign(f, std::move(v));
+        assign(f, replayed());
     } catch (const json::JsonError& e) {
         failed(e);
     }

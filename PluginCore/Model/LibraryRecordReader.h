@@ -33,13 +33,13 @@ public:
     void number(json::Number&& v) override;
     void string(std::string&& v) override;
     void startObject() override;
-    void key(std::string&& k) override;
+    void key(std::string_view k) override;
     void endObject() override;
     void startArray() override;
     void endArray() override;
 
 private:
-    enum class Kind { plugin, installation, details, installations, strings, skipObject, skipArray, tree };
+    enum class Kind { plugin, installation, details, installations, strings, skipObject, skipArray, record };
     struct Frame {
         Kind kind;
         void* target = nullptr;
@@ -53,8 +53,33 @@ private:
     bool started_ = false;
     Kind rootKind_ = Kind::plugin;
     void* root_ = nullptr;
-    std::optional<json::TreeBuilder> tree_;
     std::optional<std::string> error_;
+
+    // The events of a nested member (a quote, a free offer, the images), kept until it closes
+    // and then read straight into the record; anything unusual in them goes the tree's way, so
+    // its reader decides. The slots are reused from record to record.
+    struct Recorded {
+        enum class Type : std::uint8_t {
+            null,
+            boolean,
+            number,
+            string,
+            startObject,
+            key,
+            endObject,
+            startArray,
+            endArray
+        };
+        Type type = Type::null;
+        bool flag = false; // the boolean's value; a number without fraction or exponent
+        std::string text;
+    };
+    bool recording_ = false;
+    std::vector<Recorded> recorded_;
+    std::size_t recordedCount_ = 0;
+    std::size_t recordOuterDepth_ = 0;
+    std::vector<std::vector<std::size_t>> recordKeys_; // per open container: the slots of its keys
+    std::size_t recordDepth_ = 0;
 
     void value(json::Value&& v);
     void open(bool object);
@@ -67,7 +92,11 @@ private:
     void failed(const json::JsonError& e) { fail(e.what(), frames_.size()); }
     void assign(Frame& f, json::Value&& v);
     bool openMember(Frame& f, bool object);
-    void finishTree();
+    Recorded& record(Recorded::Type type);
+    void recordOpen(Recorded::Type type);
+    void recordClose(Recorded::Type type);
+    void finishRecord();
+    json::Value replayed() const;
     void closeRecord();
 };
 

@@ -15,6 +15,7 @@ public:
         fileReadCorruptFile = 259,
         fileReadNoSuchFile = 260,
         fileReadTooLarge = 263,
+        fileWriteUnknown = 512,
     };
 
     explicit CocoaFileError(Code code) : std::runtime_error(defaultText(code)), code_(code) {}
@@ -33,6 +34,8 @@ public:
             return "Die Datei konnte nicht geöffnet werden, da sie nicht das richtige Format hat.";
         case Code::fileReadTooLarge:
             return "Die Datei konnte nicht geöffnet werden, da sie zu gross ist.";
+        case Code::fileWriteUnknown:
+            return "Die Datei konnte nicht gesichert werden.";
         }
         return {};
     }

@@ -81,7 +81,9 @@ const char* typeName(Type t) {
 class SaxAdaptor {
 public:
     using Ch = char;
-    explicit SaxAdaptor(Events& events) : events_(events) {}
+    // `escapes`: whether the text read so far may hold a "\u" escape; until it does, no string
+    // can hold a lone surrogate.
+    SaxAdaptor(Events& events, const bool& escapes) : events_(events), escapes_(escapes) {}
 
     bool Null() {
         events_.null();
@@ -111,7 +113,10 @@ public:
         return true;
     }
     bool Key(const char* text, rapidjson::SizeType length, bool) {
-        events_.key(checked(text, length));
+        const std::string_view key(text, length);
+        if (escapes_ && key.find('\xED') != std::string_view::npos && !text::isValidUTF8(key))
+            throw JsonError("JSON string holds an unpaired surrogate");
+        events_.key(key);
         return true;
     }
     bool EndObject(rapidjson::SizeType) {
@@ -130,14 +135,15 @@ public:
 private:
     // The reader validates the bytes it reads, but decodes a lone escaped low surrogate ("\uDC00")
     // into bytes that are no UTF-8; those begin with 0xED, so only such strings are checked again.
-    static std::string checked(const char* text, rapidjson::SizeType length) {
+    std::string checked(const char* text, rapidjson::SizeType length) const {
         std::string value(text, length);
-        if (value.find('\xED') != std::string::npos && !text::isValidUTF8(value))
+        if (escapes_ && value.find('\xED') != std::string::npos && !text::isValidUTF8(value))
             throw JsonError("JSON string holds an unpaired surrogate");
         return value;
     }
 
     Events& events_;
+    const bool& escapes_;
 };
 
 // What writeString does with a byte: 0 writes it as it is, 1 as an escape (the controls, '"',
@@ -428,7 +434,8 @@ Value& Value::push(Value value) {
 }
 
 void parseEvents(std::string_view text, Events& events) {
-    SaxAdaptor adaptor(events);
+    const bool escapes = text.find("\\u") != std::string_view::npos;
+    SaxAdaptor adaptor(events, escapes);
     rapidjson::MemoryStream stream(text.data(), text.size());
     rapidjson::Reader reader;
     // Iterative: a deeply nested document from outside must not exhaust the stack. Stopping after
@@ -447,21 +454,22 @@ void parseEvents(std::string_view text, Events& events) {
 namespace {
 
 // RapidJSON's input stream over pieces of a text. Like its memory stream it gives '\0' at the
-// end, and a NUL byte in the text as itself.
+// end, and a NUL byte in the text as itself. The next piece is read as soon as one is used up,
+// so a '\0' kept after the last byte answers the end without a test in Peek.
 class PieceStream {
 public:
     using Ch = char;
     explicit PieceStream(const ReadBytes& read) : read_(read) { refill(); }
 
-    Ch Peek() const { return next_ < end_ ? *next_ : '\0'; }
+    Ch Peek() const { return *next_; }
     Ch Take() {
-        if (next_ == end_)
-            return '\0';
         const Ch c = *next_++;
-        if (next_ == end_) [[unlikely]]
-            refill();
+        if (next_ >= end_) [[unlikely]]
+            pieceUsed();
         return c;
     }
+    // Whether a "\u" escape may have been read.
+    const bool& escapes() const { return escapes_; }
     std::size_t Tell() const { return before_ + static_cast<std::size_t>(next_ - buffer_); }
     bool atEnd() const { return next_ == end_; }
 
@@ -472,25 +480,41 @@ public:
     std::size_t PutEnd(Ch*) { return 0; }
 
 private:
+    static constexpr std::size_t pieceSize = 65536;
     const ReadBytes& read_;
-    char buffer_[65536];
+    char buffer_[pieceSize + 1];
     const char* next_ = buffer_;
     const char* end_ = buffer_;
     std::size_t before_ = 0; // bytes of the pieces before the one in the buffer
+    bool escapes_ = false;
+    bool backslashLast_ = false; // the piece before ended in a backslash
 
+    [[gnu::noinline]] void pieceUsed() {
+        if (next_ > end_)
+            next_ = end_; // taken at the end
+        else
+            refill();
+    }
     [[gnu::noinline]] void refill() {
         before_ += static_cast<std::size_t>(end_ - buffer_);
-        const std::size_t n = read_(buffer_, sizeof buffer_);
+        const std::size_t n = read_(buffer_, pieceSize);
         next_ = buffer_;
         end_ = buffer_ + n;
+        buffer_[n] = '\0';
+        if (!escapes_ && n > 0) {
+            const std::string_view piece(buffer_, n);
+            escapes_ =
+                (backslashLast_ && piece.front() == 'u') || piece.find("\\u") != std::string_view::npos;
+            backslashLast_ = piece.back() == '\\';
+        }
     }
 };
 
 } // namespace
 
 void parseEvents(const ReadBytes& read, Events& events) {
-    SaxAdaptor adaptor(events);
     auto stream = std::make_unique<PieceStream>(read);
+    SaxAdaptor adaptor(events, stream->escapes());
     rapidjson::Reader reader;
     constexpr unsigned flags = rapidjson::kParseIterativeFlag | rapidjson::kParseValidateEncodingFlag |
                                rapidjson::kParseNumbersAsStringsFlag | rapidjson::kParseStopWhenDoneFlag;
@@ -541,7 +565,7 @@ Value* TreeBuilder::add(Value v) {
         return &a.back();
     }
     auto& o = parent->asObject();
-    auto [slot, fresh] = o.try_emplace(std::move(key_));
+    auto [slot, fresh] = o.try_emplace(key_);
     // Keeping one of two values would drop the other without a word.
     if (!fresh && duplicates_ == DuplicateKeys::refuse)
         throw JsonError("JSON object holds the key \"" + slot->first + "\" twice");

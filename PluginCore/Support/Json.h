@@ -107,7 +107,8 @@ public:
     virtual void number(Number&& value) = 0;
     virtual void string(std::string&& value) = 0;
     virtual void startObject() = 0;
-    virtual void key(std::string&& key) = 0;
+    // Valid only during the call: most keys are looked up, not kept.
+    virtual void key(std::string_view key) = 0;
     virtual void endObject() = 0;
     virtual void startArray() = 0;
     virtual void endArray() = 0;
@@ -138,7 +139,7 @@ public:
     void number(Number&& v) override { add(Value(std::move(v))); }
     void string(std::string&& v) override { add(Value(std::move(v))); }
     void startObject() override;
-    void key(std::string&& k) override { key_ = std::move(k); }
+    void key(std::string_view k) override { key_.assign(k); }
     void endObject() override { stack_.pop_back(); }
     void startArray() override;
     void endArray() override { stack_.pop_back(); }

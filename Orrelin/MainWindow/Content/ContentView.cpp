@@ -91,9 +91,10 @@ ContentView::ContentView(ContentViewContext context, QWidget* parent)
                 actions().showSetupGuide(target);
                 store.requests().setWorkspaceTool(WorkspaceTool::settings);
             });
-    // Only the column the layout shows is kept drawn; the other catches up when it comes back.
+    // Only the column the layout shows is kept drawn; the other catches up when it comes back. A new
+    // width redraws everything right after: the results are built once, not twice.
     connect(frame_, &MainWindowFrame::layoutChanged, this, [this] {
-        if (!refreshing_)
+        if (!refreshing_ && !frame_->changingWidth())
             refreshBrowserParts();
     });
     connect(frame_, &MainWindowFrame::windowWidthChanged, this, [this](double width) {

@@ -103,7 +103,8 @@ void ContentViewModel::update() {
             break;
     }
     reacting_ = false;
-    emit stateChanged();
+    if (!holdingRedraw_)
+        emit stateChanged();
 }
 
 void ContentViewModel::react(const Observed& before, const Observed& now) {
@@ -322,6 +323,7 @@ void ContentViewModel::reconcileCleanup() {
 }
 
 void ContentViewModel::appear() {
+    holdingRedraw_ = true;
     launchTask(lifetime_.token());
     navigationHistory.observe(navigationState());
     settings_.applyWidePluginListDefault();
@@ -330,6 +332,7 @@ void ContentViewModel::appear() {
     restartSearchTask();
     requestedDetailChanged();
     searchFocusRequested();
+    holdingRedraw_ = false;
     update();
 }
 

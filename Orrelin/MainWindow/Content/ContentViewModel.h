@@ -176,6 +176,8 @@ private:
     std::stop_source recordingStop_;
     bool reacting_ = false;
     bool appeared_ = false;
+    // While the window appears its views are drawn once, at the end, not after every step.
+    bool holdingRedraw_ = false;
     std::map<std::string, std::string> lastAliases_;
     std::map<std::string, PluginDetails> lastDetails_;
     std::optional<std::map<std::string, LibraryVisibility>> lastVisibility_;

@@ -267,7 +267,9 @@ void MainWindowFrame::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     if (width() != lastWidth_) {
         lastWidth_ = width();
+        changingWidth_ = true;
         refresh();
+        changingWidth_ = false;
         emit windowWidthChanged(width());
     }
 }

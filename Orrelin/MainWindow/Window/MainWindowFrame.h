@@ -90,6 +90,9 @@ public:
     // The sidebar's resize handle, 8 wide, centred on the sidebar's trailing edge.
     MainWindowSlot& resizeHandle() const { return *resizeHandle_; }
 
+    // Between a width change's new layout and its `windowWidthChanged`, which redraws everything.
+    bool changingWidth() const { return changingWidth_; }
+
 signals:
     void windowWidthChanged(double width);
     // After every refresh that changed the layout.
@@ -112,6 +115,7 @@ private:
     MainWindowViewState state_;
     std::unique_ptr<MainWindowLayout> layout_;
     double lastWidth_ = -1;
+    bool changingWidth_ = false;
 
     MainWindowToolbar* toolbar_;
     QWidget* body_;

@@ -2,11 +2,14 @@
 // refusals that reach the main window's alert. Also drawn to a picture in the build folder.
 
 #include "Orrelin/BackupView/BackupView.h"
+#include "Orrelin/Store/StoreAwait.h"
 #include "Orrelin/Store/StoreFixture.h"
 #include "PluginCore/Backup/BackupError.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QImage>
+#include <QPainter>
 #include <QPushButton>
 #include <filesystem>
 
@@ -26,6 +29,11 @@ protected:
         };
         answers.chooseBackupFile = [this] { return chosenFile; };
         answers.openFolder = [this](const fs::path& opened) { openedFolder = opened; };
+        answers.chooseImageDestination = [this](const QString& proposed) {
+            proposedName = proposed;
+            return imageDestination;
+        };
+        answers.chooseImageFolder = [this] { return imageFolder; };
         view = std::make_unique<BackupView>(shown, std::move(answers));
         view->resize(900, 1100);
         return *view;
@@ -38,6 +46,8 @@ protected:
     std::optional<fs::path> destination;
     std::optional<fs::path> chosenFile;
     std::optional<fs::path> openedFolder;
+    std::optional<fs::path> imageDestination;
+    std::optional<fs::path> imageFolder;
     QString proposedName;
     std::unique_ptr<BackupView> view;
     const Plugin verb = makePlugin("Verb");
@@ -90,7 +100,7 @@ TEST_F(BackupViewTest, ABackupIsSavedCheckedAndMergedWithoutOverwritingTheUsersE
     EXPECT_FALSE(v.visibleTexts().contains(QString::fromUtf8("Sicherung geprüft")));
 }
 
-TEST_F(BackupViewTest, ThePageShowsItsSectionsAndSaysWhatIsNotBuiltYet) {
+TEST_F(BackupViewTest, ThePageShowsItsSectionsAndSaysWhatIsNotThere) {
     writeLibrary(libraryWith({verb}));
     Store& st = open();
     BackupView& v = page(st);
@@ -104,8 +114,6 @@ TEST_F(BackupViewTest, ThePageShowsItsSectionsAndSaysWhatIsNotBuiltYet) {
         EXPECT_TRUE(texts.contains(QString::fromUtf8(expected))) << expected;
     EXPECT_FALSE(texts.contains(QString::fromUtf8("Sicherung geprüft")));
 
-    v.transferImages(true);
-    EXPECT_TRUE(v.notice()->contains(QString::fromUtf8("noch nicht verfügbar")));
     v.writeDiagnostics();
     EXPECT_TRUE(v.notice()->contains(QString::fromUtf8("noch nicht verfügbar")));
     v.openDataFolder();
@@ -156,6 +164,99 @@ TEST_F(BackupViewTest, ARefusedFileReachesTheAlertAndKeepsTheEarlierPreview) {
     v.exportBackup();
     EXPECT_FALSE(v.notice());
     EXPECT_EQ(st.notices().problem()->title, "Sicherung konnte nicht gespeichert werden");
+}
+
+// A picture the quality check takes.
+std::string usablePicture(int seed) {
+    QImage image(320, 200, QImage::Format_ARGB32);
+    QPainter painter(&image);
+    QLinearGradient gradient(0, 0, 320, 200);
+    gradient.setColorAt(0, QColor::fromHsv(seed * 40 % 360, 200, 30));
+    gradient.setColorAt(1, QColor::fromHsv(seed * 40 % 360, 90, 240));
+    painter.fillRect(image.rect(), gradient);
+    painter.end();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes.toStdString();
+}
+
+TEST_F(BackupViewTest, PicturesGoOutThroughTheExportButtonAndComeBackThroughTheCompletion) {
+    Plugin comp = makePlugin("Comp");
+    Library library = libraryWith({verb, comp});
+    home.write("library/Images/verb.png", usablePicture(1));
+    library.details[verb.id].addImage(PluginImage("verb.png", "web"));
+    writeLibrary(library);
+    Store& st = open();
+    settle();
+    BackupView& v = page(st);
+    v.show();
+    const auto waitForEnd = [&] { return settleUntil([&] { return !st.busy().artworkTransferBusy(); }); };
+    auto* progress = v.findChild<QWidget*>(QStringLiteral("image-transfer-progress"));
+    ASSERT_TRUE(progress);
+
+    // Cancelled panels change nothing.
+    v.transferImages(true);
+    v.transferImages(false);
+    EXPECT_FALSE(st.busy().artworkTransferBusy());
+    EXPECT_FALSE(v.notice());
+
+    imageDestination = home / "Carry" / "Vellumo Bilder";
+    fs::create_directories(home / "Carry");
+    button("export-images")->click();
+    EXPECT_EQ(proposedName, QStringLiteral("Vellumo Bilder"));
+    EXPECT_TRUE(st.busy().artworkTransferBusy());
+    EXPECT_EQ(v.notice(), QString::fromUtf8("Plugin-Bilder werden exportiert …"));
+    EXPECT_FALSE(button("export-images")->isEnabled());
+    EXPECT_FALSE(button("import-images")->isEnabled());
+    EXPECT_TRUE(progress->isVisibleTo(&v));
+    EXPECT_TRUE(button("export-backup")->isEnabled());
+    ASSERT_TRUE(waitForEnd());
+    EXPECT_EQ(v.notice(), QString::fromUtf8("Bilder für 1 Plugin-Produkte exportiert."));
+    EXPECT_TRUE(fs::exists(*imageDestination / "Bilder.json"));
+    EXPECT_FALSE(progress->isVisibleTo(&v));
+    EXPECT_TRUE(button("export-images")->isEnabled());
+
+    // The same name again: the folder is there, nothing replaces it.
+    button("export-images")->click();
+    ASSERT_TRUE(waitForEnd());
+    EXPECT_EQ(v.notice(), QString::fromUtf8("Die Bilder konnten nicht exportiert werden. Wähle einen neuen, "
+                                            "beschreibbaren Ordnernamen."));
+
+    // The other computer has both plug-ins and no pictures.
+    TempDir other;
+    folder = other / "library";
+    view.reset(); // the page goes before its store
+    writeLibrary(libraryWith({verb, comp}));
+    Store& second = open();
+    settle();
+    BackupView& w = page(second);
+    imageFolder = *imageDestination;
+    button("import-images")->click();
+    EXPECT_EQ(w.notice(), QString::fromUtf8("Plugin-Bilder werden geprüft …"));
+    ASSERT_TRUE(settleUntil([&] { return !second.busy().artworkTransferBusy(); }));
+    EXPECT_EQ(w.notice(), QString::fromUtf8("Bilder für 1 Plugins ergänzt."));
+    EXPECT_EQ(saved().details.at(verb.id).gallery().front().source, "Bildtransfer");
+
+    button("import-images")->click();
+    ASSERT_TRUE(settleUntil([&] { return !second.busy().artworkTransferBusy(); }));
+    EXPECT_EQ(w.notice(), QString::fromUtf8("Keine passenden fehlenden Bilder gefunden."));
+
+    imageFolder = home / "Carry";
+    button("import-images")->click();
+    ASSERT_TRUE(settleUntil([&] { return !second.busy().artworkTransferBusy(); }));
+    EXPECT_EQ(w.notice(), QString::fromUtf8("Die Bilder konnten nicht ergänzt werden. Wähle den exportierten "
+                                            "Vellumo-Bilderordner."));
+    EXPECT_FALSE(second.notices().problem()); // the notice says it, no alert
+
+    // A running file placement counts as busy: the image row waits, the backup row does not.
+    second.busy().setPlacementBusy(true);
+    EXPECT_FALSE(button("export-images")->isEnabled());
+    EXPECT_FALSE(button("import-images")->isEnabled());
+    EXPECT_FALSE(w.findChild<QWidget*>(QStringLiteral("image-transfer-progress"))->isVisibleTo(&w));
+    EXPECT_TRUE(button("import-backup")->isEnabled());
+    second.busy().setPlacementBusy(false);
 }
 
 } // namespace

@@ -226,3 +226,29 @@ TEST_F(ContentViewWidgetTest, TheActivityLinesReadTheStoresClock) {
     EXPECT_EQ(activity, "Verwendet vor 3 Tagen")
         << "the line counts from the clock the store noted the use with";
 }
+
+// The cards are built anew once per change the window goes through: its appearance (however many
+// steps it takes) and each new width, not once for the width's layout and again for the redraw.
+TEST_F(ContentViewWidgetTest, TheCardsAreBuiltOncePerAppearanceAndPerWidth) {
+    openWith(library());
+    content = std::make_unique<ContentView>(ContentViewContext{
+        *store, settings, scheduler, QStringLiteral("QELOrrelin"), &workspace, nullptr, nullptr, {}, {}});
+    int builds = 0;
+    QObject::connect(&content->results().model(), &QAbstractItemModel::modelReset, [&] { ++builds; });
+    content->resize(1320, 760);
+    content->show();
+    QCoreApplication::processEvents();
+    const int shownBuilds = builds;
+    // The first width and the appearance: one build each.
+    EXPECT_LE(shownBuilds, 2);
+    EXPECT_GT(content->results().model().rowCount(), 0);
+
+    // Across the sidebar's automatic width (1200), so the layout changes with the width.
+    for (const int width : {1100, 1320}) {
+        builds = 0;
+        content->resize(width, 760);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(builds, 1) << width;
+        EXPECT_EQ(content->model().windowWidth, width);
+    }
+}

@@ -230,16 +230,10 @@ TEST_F(ScanSetupTest, TheStartButtonWaitsForANonEmptyLimitAnIdleStoreAndTheProTo
     EXPECT_FALSE(aax->canStart());
 }
 
-TEST_F(ScanSetupTest, TheHeightFollowsTheModeAndTheVisibleScreen) {
-    const std::tuple<ScanMode, std::optional<int>, int> cases[] = {
-        {ScanMode::aax, std::nullopt, 680}, {ScanMode::hybrid, std::nullopt, 660},
-        {ScanMode::plugins, 2000, 660},     {ScanMode::web, std::nullopt, 460},
-        {ScanMode::inventory, 900, 460},    {ScanMode::aax, 700, 590},
-    };
-    for (const auto& [mode, screen, height] : cases)
-        EXPECT_EQ(ScanSetup::height(mode, screen), height) << rawValue(mode);
-    for (ScanMode mode : allScanModes)
-        EXPECT_EQ(ScanSetup::height(mode, 500), 390) << rawValue(mode);
+TEST_F(ScanSetupTest, TheHeightIsLimitedByTheVisibleScreen) {
+    EXPECT_EQ(ScanSetup::maximumHeight(std::nullopt), std::nullopt);
+    EXPECT_EQ(ScanSetup::maximumHeight(900), 790);
+    EXPECT_EQ(ScanSetup::maximumHeight(500), 390);
 }
 
 TEST_F(ScanSetupTest, TheModeSectionsAndNotesFollowTheMode) {

@@ -1,4 +1,4 @@
-// The scan setup sheet as a window: its controls change the setup and are rebuilt, the first-run
+// The scan setup sheet as a window: its controls change the setup and stay in place, the first-run
 // setup closes only through its start button, the file panel's completion comes back; and the
 // scan-mode menu.
 
@@ -7,12 +7,14 @@
 #include "Orrelin/ScanSetupView/ScanSetupView.h"
 #include "Orrelin/StyleKit/StudioSelect.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 #include <gmock/gmock.h>
 
 namespace qel::test {
@@ -33,7 +35,9 @@ TEST_F(ScanSetupTest, TheSheetsControlsChangeTheSetupAndFollowItsCouplings) {
     ScanSetupView view(
         s, {ScanOptions(ScanMode::hybrid), false, std::vector<std::string>{alpha.id, beta.id}, false});
     EXPECT_EQ(view.width(), 620);
-    EXPECT_EQ(view.height(), ScanSetup::height(ScanMode::hybrid, ScanSetupView::visibleScreenHeight()));
+    const int tallest =
+        ScanSetup::maximumHeight(ScanSetupView::visibleScreenHeight()).value_or(QWIDGETSIZE_MAX);
+    EXPECT_LE(view.height(), tallest);
     EXPECT_EQ(view.titleLabel()->text(), "Scan einrichten");
     EXPECT_EQ(view.startButton()->text(), "Aufnehmen & suchen");
     ASSERT_TRUE(view.cancelButton());
@@ -74,8 +78,11 @@ TEST_F(ScanSetupTest, TheSheetsControlsChangeTheSetupAndFollowItsCouplings) {
     EXPECT_EQ(view.startButton()->text(), "Recherche starten");
     EXPECT_FALSE(find<QRadioButton>(view, "Ich bin dabei · bis zu 10 Minuten warten"));
 
+    // The height follows the mode's content.
+    const int webHeight = view.height();
     view.setup().setMode(ScanMode::aax);
-    EXPECT_EQ(view.height(), ScanSetup::height(ScanMode::aax, ScanSetupView::visibleScreenHeight()));
+    EXPECT_LE(view.height(), tallest);
+    EXPECT_GT(view.height(), webHeight);
     EXPECT_EQ(view.startButton()->text(), "Aufnahme starten");
     EXPECT_FALSE(view.startButton()->isEnabled());
 
@@ -89,6 +96,53 @@ TEST_F(ScanSetupTest, TheSheetsControlsChangeTheSetupAndFollowItsCouplings) {
     view.cancelButton()->click();
     EXPECT_EQ(view.result(), QDialog::Rejected);
     EXPECT_EQ(walker->walks, 0);
+}
+
+// The keyboard moves the choices: the arrow keys the exclusive licence choice, the space bar a toggle.
+// The controls stay through the change they make, so the focus stays on the control moved to.
+TEST_F(ScanSetupTest, TheKeyboardMovesTheChoicesAndTheFocusStaysOnThem) {
+    Store& s = openScanned();
+    ScanSetupView view(
+        s, {ScanOptions(ScanMode::hybrid), false, std::vector<std::string>{alpha.id, beta.id}, false});
+    view.show();
+    view.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+    QRadioButton* skip = find<QRadioButton>(view, "Unbeaufsichtigt · Dialoge überspringen");
+    QRadioButton* wait = find<QRadioButton>(view, "Ich bin dabei · bis zu 10 Minuten warten");
+    ASSERT_TRUE(skip && wait);
+    ASSERT_TRUE(skip->isChecked());
+    const auto explained = [&](const char* text) {
+        return find<QLabel>(view, QString::fromUtf8(text)) != nullptr;
+    };
+    ASSERT_TRUE(explained("Erkannte Dialoge werden übersprungen. Hängende Plugins werden nach 30 Sekunden "
+                          "beendet. Du kannst sie später nachholen."));
+
+    skip->setFocus();
+    QTest::keyClick(skip, Qt::Key_Down);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(view.setup().options().licenseInteraction, LicenseInteraction::wait);
+    EXPECT_EQ(find<QRadioButton>(view, "Ich bin dabei · bis zu 10 Minuten warten"), wait);
+    EXPECT_TRUE(wait->isChecked());
+    EXPECT_FALSE(skip->isChecked());
+    EXPECT_EQ(QApplication::focusWidget(), wait);
+    EXPECT_FALSE(explained("Erkannte Dialoge werden übersprungen. Hängende Plugins werden nach 30 Sekunden "
+                           "beendet. Du kannst sie später nachholen."));
+
+    QTest::keyClick(wait, Qt::Key_Up);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(view.setup().options().licenseInteraction, LicenseInteraction::skip);
+    EXPECT_TRUE(skip->isChecked());
+    EXPECT_EQ(QApplication::focusWidget(), skip);
+
+    QCheckBox* hits = find<QCheckBox>(view, "Nur aktuelle Treffer (2)");
+    ASSERT_TRUE(hits);
+    hits->setFocus();
+    QTest::keyClick(hits, Qt::Key_Space);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(view.setup().options().pluginIDs, (std::vector<std::string>{alpha.id, beta.id}));
+    EXPECT_EQ(find<QCheckBox>(view, "Nur aktuelle Treffer (2)"), hits);
+    EXPECT_TRUE(hits->isChecked());
+    EXPECT_EQ(QApplication::focusWidget(), hits);
 }
 
 TEST_F(ScanSetupTest, TheFirstRunSetupClosesOnlyThroughItsStartButton) {

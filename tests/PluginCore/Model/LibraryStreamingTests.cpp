@@ -334,6 +334,24 @@ TEST(LibraryStreaming, RecordsReadFromEventsRefuseAndAcceptAsTheTreeReaderDid) {
         withDetails(details + R"(, "quote": )" + deep),
         withDetails(details + R"(, "images": [null])"),
         withDetails(details + R"(, "images": {})"),
+        // The nested members in their usual form, and each way out of it.
+        withDetails(details +
+                    R"(, "images": [{"file": "a.png", "page": "p", "reviewWarning": "w"}, {"file": "b"}])"),
+        withDetails(details + R"(, "images": [{"file": "a.png", "source": null, "future": [1, {"k": 2}]}])"),
+        withDetails(details + R"(, "images": [{"source": "s"}])"),
+        withDetails(details + R"(, "images": [{"file": "a", "file": "b"}])"),
+        withDetails(details + R"(, "images": [{"file": 1}])"),
+        withDetails(details + R"(, "freeOffer": {"source": "s", "checkedAt": 2.5e3})"),
+        withDetails(details + R"(, "freeOffer": {"source": "s"})"),
+        withDetails(details + R"(, "freeOffer": [])"),
+        withDetails(details + R"(, "quote": {"money": {"amount": 1, "currency": "CHF"}, "source": "s", )"
+                              R"("checkedAt": 1, "productName": "p", "future": {"a": null}})"),
+        withDetails(details + R"(, "quote": {"money": {"amount": 1e999, "currency": "CHF"}, "source": "s", )"
+                              R"("checkedAt": 1, "productName": "p"})"),
+        withDetails(details + R"(, "quote": {"money": {"amount": 1, "currency": "CHF"}, "source": "s", )"
+                              R"("checkedAt": "1", "productName": "p"})"),
+        withDetails(details + R"(, "quote": {"money": {"amount": 1, "currency": "CHF"}, "source": "s", )"
+                              R"("checkedAt": 1, "productName": "p", "source": "t"})"),
         withDetails(details + R"(, "tags": [1])"),
         withDetails(details + R"(, "tags": ["a"], "manualDSP": 0)"),
     };

@@ -1,7 +1,10 @@
 #include "PluginCore/Support/Json.h"
 #include "PluginCore/Support/JsonInteger.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 using namespace qel::json;
 
@@ -83,6 +86,35 @@ TEST(Json, IllFormedTextRefusesTheDocument) {
     }
     EXPECT_EQ(parse(R"("a\u0000b")").asString(), "a\0b"sv);
     EXPECT_EQ(parse(" [1] \r\n\t").asArray().size(), 1u);
+}
+
+// Read a piece at a time, wherever the pieces end: an escape cut in two is still seen.
+TEST(Json, TextReadInPiecesRefusesWhatTheWholeTextRefuses) {
+    const auto piecewise = [](const std::string& text, std::size_t piece) {
+        std::size_t at = 0;
+        TreeBuilder tree;
+        parseEvents(
+            [&](char* buffer, std::size_t size) {
+                const std::size_t n = std::min({piece, size, text.size() - at});
+                std::copy_n(text.data() + at, n, buffer);
+                at += n;
+                return n;
+            },
+            tree);
+        return tree.take();
+    };
+    const std::string padding(65535 - 2, 'x'); // puts the backslash last in the first piece of 65536
+    for (const std::string& bad : std::vector<std::string>{"[\"" + padding + "\\udc00\"]", "{\"\\udc00\": 1}",
+                                                           "[\"a\", \"b\\udfff\"]", "[\"\\ud800\\u0041\"]"}) {
+        for (std::size_t piece : {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{65536}}) {
+            SCOPED_TRACE(piece);
+            EXPECT_THROW(piecewise(bad, piece), JsonError) << bad.substr(0, 20);
+        }
+    }
+    for (std::size_t piece : {std::size_t{1}, std::size_t{65536}}) {
+        EXPECT_EQ(piecewise(R"(["\ud83d\ude00", "\u00e9", "\/"])", piece), parse(R"(["😀", "é", "/"])"));
+        EXPECT_EQ(piecewise("[\"" + padding + "\\u00e9\"]", piece), parse("[\"" + padding + "é\"]"));
+    }
 }
 
 TEST(Json, StrictAccessors) {
