@@ -455,7 +455,7 @@ TEST_P(ContentViewWorkspaceScreenshot, SavesTheListBesideTheDetailAndAManagedLib
     choose("disabledPlugins");
     EXPECT_TRUE(saveScreenshot(
         localView, screenshotFolder() + QStringLiteral("/workspace-managed-list-%1.png").arg(scheme),
-        {QString::fromUtf8("Deaktivierte Plugins"), QString::fromUtf8("Plugin oder Hersteller")}));
+        {QString::fromUtf8("Deaktivierte Plugins"), QString::fromUtf8("Plugins suchen")}));
     localView.managedLibrary(ManagedPluginKind::disabled).list()->model().open(chorus.id);
     settleWindow();
     EXPECT_TRUE(saveScreenshot(

@@ -132,7 +132,12 @@ struct Rig {
             probe.channel = after;
             return {done};
         };
-        clock.onSleep = [this] { probe.step(); };
+        // The receiver writes its files off the MIDI thread: each step ends once they are written.
+        clock.onSleep = [this] {
+            probe.step();
+            if (auto receiver = connection.receiver())
+                receiver->drain();
+        };
     }
     std::string insert() {
         try {

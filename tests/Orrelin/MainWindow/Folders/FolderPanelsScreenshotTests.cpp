@@ -88,7 +88,7 @@ TEST_P(FolderPanelsScreenshot, SavesTheFolderEditorsAndTheManagedLibrary) {
         StudioAppearance::apply(&view, desktop);
         view.resize(720, 420);
         save(view, "managed-library-list",
-             {QString::fromUtf8("Deaktivierte Plugins"), QString::fromUtf8("Plugin oder Hersteller")});
+             {QString::fromUtf8("Deaktivierte Plugins"), QString::fromUtf8("Plugins suchen")});
     }
     {
         selection = store->document().library().disabledPlugins->at(0).id;
