@@ -87,7 +87,7 @@ void CubaseFeedbackReceiver::handle(const std::string& payload) {
         return files_.skip();
     }
     object.set("received_at", std::chrono::duration<double>(clock_.wallNow().time_since_epoch()).count());
-    files_.put(file, std::move(object));
+    files_.put(file, std::move(object), name != "receipt");
 }
 
 void CubaseFeedbackReceiver::written(const std::string& name, const json::Value& object) {

@@ -17,13 +17,16 @@ FeedbackFileQueue::~FeedbackFileQueue() {
     thread_.join();
 }
 
-void FeedbackFileQueue::put(const std::string& name, json::Value object) {
+void FeedbackFileQueue::put(const std::string& name, json::Value object, bool coalesce) {
     {
         std::lock_guard lock(mutex_);
         ++received_;
-        auto [at, fresh] = pending_.try_emplace(name);
+        // A frame kept on its own gets a key no other frame shares ('\n' is in no file name).
+        const std::string key = coalesce ? name : name + '\n' + std::to_string(received_);
+        auto [at, fresh] = pending_.try_emplace(key);
         if (fresh)
-            order_.push_back(name);
+            order_.push_back(key);
+        at->second.name = name;
         at->second.object = std::move(object); // the newest replaces a pending one
     }
     changed_.notify_all();
@@ -49,9 +52,9 @@ void FeedbackFileQueue::run() {
         changed_.wait(lock, [this] { return stopping_ || !order_.empty(); });
         if (order_.empty())
             return;
-        const std::string name = std::move(order_.front());
+        auto node = pending_.extract(order_.front());
         order_.pop_front();
-        auto node = pending_.extract(name);
+        const std::string name = node.mapped().name;
         writing_ = true;
         lock.unlock();
         bool stored = false;

@@ -35,8 +35,9 @@ public:
     FeedbackFileQueue(const FeedbackFileQueue&) = delete;
     FeedbackFileQueue& operator=(const FeedbackFileQueue&) = delete;
 
-    // Queues one frame's object for "<name>.json".
-    void put(const std::string& name, json::Value object);
+    // Queues one frame's object for "<name>.json". A receipt answers one command, so it is written
+    // and announced on its own rather than replaced by the next one (`coalesce` false).
+    void put(const std::string& name, json::Value object, bool coalesce = true);
     // One frame that is not stored (malformed, unknown kind).
     void skip();
 
@@ -53,6 +54,7 @@ public:
 
 private:
     struct Pending {
+        std::string name;
         json::Value object;
     };
     void run();

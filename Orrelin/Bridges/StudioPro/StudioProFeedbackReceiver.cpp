@@ -43,7 +43,7 @@ void StudioProFeedbackReceiver::receive(std::span<const std::uint8_t> bytes) {
             }
             double now = std::chrono::duration<double>(clock_.wallNow().time_since_epoch()).count();
             message.set("received_at", now);
-            files_.put(name, std::move(message));
+            files_.put(name, std::move(message), name != "receipt");
         } catch (const std::exception&) {
             // A message that cannot be read is dropped; the probe sends the next one.
             files_.skip();
