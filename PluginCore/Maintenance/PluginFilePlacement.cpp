@@ -4,6 +4,23 @@
 
 namespace qel {
 
+std::string_view PluginFilePlacement::bundleExtension(PluginFormat format) {
+    switch (format) {
+    case PluginFormat::au:
+        return "component";
+    case PluginFormat::vst:
+        return "vst";
+    case PluginFormat::vst3:
+        return "vst3";
+    case PluginFormat::aax:
+        return "aaxplugin";
+    case PluginFormat::logic:
+    case PluginFormat::reaper:
+        return {};
+    }
+    return {};
+}
+
 std::optional<PluginFormat> PluginFilePlacement::formatFor(const std::filesystem::path& folder) {
     std::string_view path = folder.native();
     // "/x/VST3/" names the folder VST3 as well.

@@ -10,6 +10,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace qel {
@@ -35,6 +36,8 @@ struct PluginFilePlacement {
     // The format of a plug-in folder (`format(for:)`; the field takes the plain name here), by the
     // folder's own name, with case: "Components" AU, "VST" VST, "VST3" VST3, "Plug-Ins" AAX.
     static std::optional<PluginFormat> formatFor(const std::filesystem::path& folder);
+    // The extension a bundle of the format carries, without the dot; empty for Logic and REAPER.
+    static std::string_view bundleExtension(PluginFormat format);
     // The root's " (Unused)" twin beside it; none for a root without a format.
     static std::optional<std::filesystem::path> disabledRootFor(const std::filesystem::path& root);
     // The placement of an installation below one of `roots` (tried in order), or none when the

@@ -46,21 +46,6 @@ bool hasNoHiddenCharacters(std::string_view path) {
     return true;
 }
 
-std::string_view bundleExtension(PluginFormat format) {
-    switch (format) {
-    case PluginFormat::au:
-        return "component";
-    case PluginFormat::vst:
-        return "vst";
-    case PluginFormat::vst3:
-        return "vst3";
-    case PluginFormat::aax:
-        return "aaxplugin";
-    default:
-        return {};
-    }
-}
-
 std::string lowered(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
@@ -79,7 +64,7 @@ std::optional<PluginFilePlacement> PluginFilePlacement::from(const Installation&
     if (!isPlainAbsolute(path) || !hasNoHiddenCharacters(path))
         return std::nullopt;
     const PluginFormat format = installation.format();
-    const std::string_view extension = bundleExtension(format);
+    const std::string_view extension = PluginFilePlacement::bundleExtension(format);
     if (extension.empty())
         return std::nullopt;
     const std::string suffix = fs::path(path).extension().string();

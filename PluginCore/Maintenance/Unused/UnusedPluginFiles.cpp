@@ -1,5 +1,6 @@
 #include "PluginCore/Maintenance/Unused/UnusedPluginFiles.h"
 
+#include "PluginCore/Maintenance/PluginFilePlacement.h"
 #include "PluginCore/Support/Files.h"
 #include "PluginCore/Support/PropertyList.h"
 #include "PluginCore/Support/Regex.h"
@@ -99,26 +100,9 @@ const std::vector<std::pair<std::string, std::string>>& wrapperNames() {
     return table;
 }
 
-std::string bundleExtension(PluginFormat format) {
-    switch (format) {
-    case PluginFormat::au:
-        return "component";
-    case PluginFormat::vst:
-        return "vst";
-    case PluginFormat::vst3:
-        return "vst3";
-    case PluginFormat::aax:
-        return "aaxplugin";
-    case PluginFormat::logic:
-    case PluginFormat::reaper:
-        return {};
-    }
-    return {};
-}
-
 bool validated(const fs::path& bundle, PluginFormat format, const std::vector<fs::path>& roots) {
-    const std::string extension = bundleExtension(format);
-    if (extension.empty() || lowerExtension(bundle) != "." + extension)
+    const std::string_view extension = PluginFilePlacement::bundleExtension(format);
+    if (extension.empty() || lowerExtension(bundle) != "." + std::string(extension))
         return false;
     if (PluginScanner::isExcluded(bundle))
         return false;

@@ -39,9 +39,6 @@ struct Review {
 // The display name and the pattern over normalised names of each known wrapper.
 const std::vector<std::pair<std::string, std::string>>& wrapperNames();
 
-// The bundle extension files of the format must carry; empty for Logic and REAPER.
-std::string bundleExtension(PluginFormat format);
-
 // Whether the bundle may be offered and moved: its extension fits the format, it lies below one of
 // the roots (not in a folder set aside, no shell, not inside another bundle or an application),
 // no link leads to it and it is a directory itself.
