@@ -39,11 +39,14 @@ ApplicationQuickDeck::ApplicationQuickDeck(const platform::Platform& platform, S
     handlers.soundFlowKeys = [deck] { return deck->soundFlowKeys(); };
     bridge_ = std::make_unique<StreamDeckBridge>(defaults, scheduler, std::move(handlers));
     deck_.setStreamDeckPreferences([bridge = bridge_.get()] { bridge->applyPreferences(); });
+    menuBar_ = std::make_unique<QuickDeckCompanion>(
+        QuickDeckCompanion::Context{platform, scheduler, defaults, deck_, deck_.process(), loginItems_});
 }
 
 ApplicationQuickDeck::~ApplicationQuickDeck() {
-    // The server's replies reach into the Quick Deck: it goes first.
+    // The server's replies and the menu-bar item reach into the Quick Deck: they go first.
     bridge_.reset();
+    menuBar_.reset();
 }
 
 void ApplicationQuickDeck::attach(Store& store, std::function<void()> reopenLibrary) {
@@ -51,8 +54,7 @@ void ApplicationQuickDeck::attach(Store& store, std::function<void()> reopenLibr
 }
 
 bool ApplicationQuickDeck::menuBarEnabled() const {
-    const QVariant value = defaults_.value(QStringLiteral("quickDeckMenuBarEnabled"));
-    return value.typeId() == QMetaType::Bool && value.toBool();
+    return menuBar_->enabled();
 }
 
 void ApplicationQuickDeck::onSettingsChanged(std::function<void()> handler) {

@@ -1,11 +1,12 @@
 #pragma once
 // The shell's Quick Deck in the application: the one quick launcher of the process, over the
 // platform's broadcast and hot keys and the application's standard user defaults (the domain the
-// companion shares), with the Stream Deck and SoundFlow server. The panel window and the menu-bar
-// item come later; until then their parts of the shell's commands do nothing.
+// companion shares), with the Stream Deck and SoundFlow server, the panel and the menu-bar item.
 
 #include "Orrelin/App/QuickDeckCommands.h"
 #include "Orrelin/QuickDeck/QuickDeck.h"
+#include "Orrelin/QuickDeck/QuickDeckCompanion.h"
+#include "Orrelin/QuickDeck/XdgAutostartLoginItems.h"
 #include "Orrelin/StreamDeckBridge/StreamDeckBridge.h"
 
 #include <memory>
@@ -19,24 +20,26 @@ public:
 
     QuickDeck& deck() { return deck_; }
     StreamDeckBridge& streamDeckBridge() { return *bridge_; }
+    // The menu-bar switch, the login item and the companion process.
+    QuickDeckCompanion& menuBar() { return *menuBar_; }
 
     void attach(Store& store, std::function<void()> reopenLibrary) override;
-    void updateStatusItem() override {}
+    void updateStatusItem() override { menuBar_->updateStatusItem(); }
     void openMainWindow() override { deck_.openMainWindow(); }
     bool panelExists() const override { return deck_.panelExists(); }
     bool panelVisible() const override { return deck_.panelVisible(); }
-    bool panelIsKeyWindow() const override { return false; }
-    bool panelShowsSheet() const override { return false; }
+    bool panelIsKeyWindow() const override { return deck_.panelIsKeyWindow(); }
+    bool panelShowsSheet() const override { return deck_.panelShowsSheet(); }
     bool launcherVisible() const override { return deck_.launcherVisible(); }
-    void selectPanel(bool launcher) override { deck_.show("", false, launcher, std::nullopt); }
+    void selectPanel(bool launcher) override { deck_.selectPanel(launcher); }
     void dismiss(bool restoreFocus) override { deck_.dismiss(restoreFocus); }
-    void setSearchBesideDAW(bool) override {}
+    void setSearchBesideDAW(bool beside) override { deck_.setSearchBesideDAW(beside); }
     void show(const std::string& message, bool docked, bool launcher, const std::string&) override {
         deck_.show(message, docked, launcher, std::nullopt);
     }
-    void sendFindKeys() override {}
+    void sendFindKeys() override { deck_.sendFindKeys(); }
     bool menuBarEnabled() const override;
-    bool hasCompanion() const override { return false; }
+    bool hasCompanion() const override { return menuBar_->companionURL().has_value(); }
     void stopStreamDeck() override { bridge_->stop(); }
     void onSettingsChanged(std::function<void()> handler) override;
 
@@ -46,6 +49,8 @@ private:
     QSettings& defaults_;
     QuickDeck deck_;
     std::unique_ptr<StreamDeckBridge> bridge_;
+    XdgAutostartLoginItems loginItems_;
+    std::unique_ptr<QuickDeckCompanion> menuBar_;
     platform::DistributedNotifications::Subscription shellObserver_;
 };
 

@@ -2,6 +2,7 @@
 
 #include "Orrelin/App/AppMenuBar.h"
 #include "Orrelin/App/ApplicationQuickDeck.h"
+#include "Orrelin/App/InsertFeedbackMapping.h"
 #include "Orrelin/App/LibraryWindow.h"
 #include "Orrelin/App/NarrowListPlacement.h"
 #include "Orrelin/App/SceneWindow.h"
@@ -106,39 +107,6 @@ private:
 
     static inline QtMessageHandler earlier_ = nullptr;
 };
-
-InsertOutcome logOutcome(DAWInsertFeedback::Outcome outcome) {
-    using Outcome = DAWInsertFeedback::Outcome;
-    switch (outcome) {
-    case Outcome::started:
-        return InsertOutcome::started;
-    case Outcome::inserted:
-        return InsertOutcome::inserted;
-    case Outcome::failed:
-        return InsertOutcome::failed;
-    case Outcome::ignored:
-        return InsertOutcome::ignored;
-    case Outcome::cancelled:
-        return InsertOutcome::cancelled;
-    case Outcome::choice:
-        return InsertOutcome::choice;
-    }
-    return InsertOutcome::failed;
-}
-
-InsertToast::Kind toastKind(DAWInsertFeedback::ToastKind kind) {
-    switch (kind) {
-    case DAWInsertFeedback::ToastKind::success:
-        return InsertToast::Kind::success;
-    case DAWInsertFeedback::ToastKind::failure:
-        return InsertToast::Kind::failure;
-    case DAWInsertFeedback::ToastKind::info:
-        return InsertToast::Kind::info;
-    case DAWInsertFeedback::ToastKind::progress:
-        return InsertToast::Kind::progress;
-    }
-    return InsertToast::Kind::info;
-}
 
 void bringForward(QWidget* window) {
     if (window->isMinimized())

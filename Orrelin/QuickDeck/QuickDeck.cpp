@@ -1,6 +1,7 @@
 #include "Orrelin/QuickDeck/QuickDeck.h"
 
 #include "Orrelin/QuickDeck/ChainReceiptPanel.h"
+#include "Orrelin/QuickDeck/QuickDeckPanel.h"
 #include "Orrelin/QuickDeck/ShortcutRecordingMonitor.h"
 #include "Orrelin/Store/Store.h"
 #include "PluginCore/Classification/ChannelVariants.h"
@@ -411,67 +412,6 @@ void QuickDeck::openMainWindow() {
         context_.activateApplication();
     if (reopenLibrary_)
         reopenLibrary_();
-}
-
-// --- The panel ---
-
-void QuickDeck::show(const std::string& message, bool docked, bool launcher,
-                     const std::optional<SearchContext>& search) {
-    panelExists_ = true;
-    panelVisible_ = true;
-    launcherVisible_ = launcher;
-    acceptsLauncherKeys_ = launcher;
-    if (!docked)
-        dockTarget_.reset();
-    message_ = message;
-    if (search) {
-        searchQuery_ = search->query;
-        searchScope_ = search->scope;
-        if (search->frame)
-            panelFrame_ = search->frame;
-    }
-    if (launcher && proToolsVariantChoice_)
-        monitorPlacementKeys();
-    changed();
-}
-
-void QuickDeck::showFailure(const std::string& failure, bool launcher,
-                            const std::optional<SearchContext>& search) {
-    if (auto* insertion = controller())
-        insertion->feedback().showToast(failure, DAWInsertFeedback::ToastKind::failure, std::nullopt,
-                                        insertion->slotChoice());
-    if (!launcher && !libraryInsert_)
-        show(failure, false, false, search);
-}
-
-void QuickDeck::dismiss(bool restoreFocus) {
-    if (probe_) {
-        probe_->stop.request_stop();
-        probe_.reset();
-    }
-    if (probeReply_) {
-        const QuickDeckReply reply = std::move(probeReply_);
-        probeReply_ = nullptr;
-        reply({"cancelled", "Einsetzen abgebrochen."});
-    }
-    proToolsVariantChoice_.reset();
-    placementError_.reset();
-    stopMonitoringPlacementKeys();
-    panelVisible_ = false;
-    acceptsLauncherKeys_ = false;
-    searchBesideDAW_ = false;
-    searchQuery_.clear();
-    searchScope_ = QuickDeckScope::all;
-    if (restoreFocus && previousApplication_ &&
-        previousApplication_ != context_.platform.mainBundle.bundleIdentifier()) {
-        auto& workspace = context_.platform.workspace;
-        const auto running = workspace.running(std::string_view(*previousApplication_));
-        if (!running.empty()) {
-            workspace.yieldActivation(running.front().pid);
-            workspace.activate(running.front().pid);
-        }
-    }
-    changed();
 }
 
 // --- Recording into the insert log and the toast ---

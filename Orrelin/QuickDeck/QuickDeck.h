@@ -2,8 +2,7 @@
 // The process's one quick launcher: the twelve quick slots with their plug-ins and chains, the
 // settings shared with the other process, the quick insert with its Pro Tools variant probe and
 // choice, the completion of quick inserts with its follow-up dialogs, and the attachment to the
-// store. The floating panel is kept as its state only (shown, mode, frame) until its window is
-// built. Everything runs on the UI thread.
+// store, and the floating panel beside the DAW. Everything runs on the UI thread.
 
 #include "Orrelin/Insert/DAWInsertController.h"
 #include "Orrelin/QuickDeck/QuickDeckMenuBar.h"
@@ -18,6 +17,7 @@
 
 #include <QPointer>
 #include <QSettings>
+#include <QWidget>
 #include <functional>
 #include <map>
 #include <memory>
@@ -31,6 +31,7 @@ namespace qel {
 
 class Store;
 class ChainReceiptPanel;
+class QuickDeckPanel;
 class ShortcutRecordingMonitor;
 
 // The search scope of the quick search; the raw values are the labels.
@@ -198,24 +199,57 @@ public:
     const std::set<int>& registered() const { return registered_; }
     const std::string& shortcutError() const { return shortcutError_; }
 
-    // --- The panel (its state; the window comes later) ---
+    // --- The panel ---
+    // The views the panel shows; unset, a line says what will be there.
+    struct PanelViews {
+        std::function<QWidget*(QuickDeck&)> launcher;
+        std::function<QWidget*(QuickDeck&)> search;
+    };
+    void setPanelViews(PanelViews views) { panelViews_ = std::move(views); }
     void show(const std::string& message, bool docked, bool launcher,
               const std::optional<SearchContext>& search);
+    void selectPanel(bool launcher);
     void showFailure(const std::string& message, bool launcher, const std::optional<SearchContext>& search);
     void dismiss(bool restoreFocus);
-    bool panelExists() const { return panelExists_; }
-    bool panelVisible() const { return panelExists_ && panelVisible_; }
+    bool panelExists() const { return panel_ != nullptr; }
+    bool panelVisible() const;
+    bool panelIsKeyWindow() const;
+    bool panelShowsSheet() const;
+    QuickDeckPanel* panel() const { return panel_.get(); }
     bool launcherVisible() const { return launcherVisible_; }
-    void setPanelFrame(std::optional<platform::Rect> frame) { panelFrame_ = frame; }
-    const std::optional<platform::Rect>& panelFrame() const { return panelFrame_; }
-    void setPanelTarget(std::optional<DAWTarget> target) { panelTarget_ = target; }
+    // The panel's frame in the Mac's screen space (origin bottom left); moves the panel.
+    void setPanelFrame(std::optional<platform::Rect> frame);
+    std::optional<platform::Rect> panelFrame() const;
+    std::optional<DAWTarget> panelTarget() const { return panelTarget_; }
+    std::optional<DAWTarget> dockTarget() const { return dockTarget_; }
     void setDockTarget(std::optional<DAWTarget> target) { dockTarget_ = target; }
+    void setSearchBesideDAW(bool beside) { searchBesideDAW_ = beside; }
     void setPreviousApplication(std::optional<std::string> bundleID) {
         previousApplication_ = std::move(bundleID);
     }
     void setSearch(std::string query, QuickDeckScope scope) {
         searchQuery_ = std::move(query);
         searchScope_ = scope;
+    }
+    int launcherLevel() const { return launcherLevel_; }
+    int pinnedLauncherLevel() const { return pinnedLauncherLevel_; }
+    bool acceptsLauncherKeys() const { return acceptsLauncherKeys_; }
+    // The launcher's editors and menus turn its keys off while they are open.
+    void setAcceptsLauncherKeys(bool accepts) { acceptsLauncherKeys_ = accepts; }
+    // The panel's key routing: a plain key, Command with a digit, the Shift state, Command-F.
+    bool panelKey(std::uint16_t code, bool shiftOnly);
+    bool panelCommandSlot(std::uint16_t code);
+    void panelShiftChanged(bool down);
+    void panelFind();
+    // The panel's events: slots 1-12 (0 closes the launcher's innermost menu or editor), +1 / -1
+    // through the search results, focus into the search field.
+    using KeyStream = std::function<void(int)>;
+    void onLauncherKeys(KeyStream observer) { launcherKeys_.push_back(std::move(observer)); }
+    void onNavigationKeys(KeyStream observer) { navigationKeys_.push_back(std::move(observer)); }
+    void onFindKeys(std::function<void()> observer) { findKeys_.push_back(std::move(observer)); }
+    void sendFindKeys() const {
+        for (const auto& observer : findKeys_)
+            observer();
     }
 
     // --- Published state ---
@@ -275,6 +309,16 @@ private:
     void monitorPlacementKeys();
     void stopMonitoringPlacementKeys();
     bool frontIs(DAWTarget target) const;
+    // Clears a pending Pro Tools choice, releases its keys and puts Pro Tools' view back.
+    void dropProToolsChoice();
+    QuickDeckPanel& makePanel();
+    QWidget* panelContent(bool launcher);
+    std::optional<platform::Rect> frameOfHost(DAWTarget target) const;
+    void place(bool docked, bool launcher, const std::optional<platform::Rect>& host,
+               const std::optional<platform::Rect>& saved);
+    void panelDidResignKey();
+    void keepKeyboard(int turnsLeft);
+    void sendLauncherKey(int slot);
     bool applicationActive() const;
 
     // The plug-in whose picture a slot shows: the chain's first member, else the slot's binding.
@@ -308,11 +352,16 @@ private:
     std::optional<PendingProToolsChoice> proToolsVariantChoice_;
     std::optional<std::string> placementError_;
 
-    bool panelExists_ = false;
-    bool panelVisible_ = false;
+    std::unique_ptr<QuickDeckPanel> panel_;
+    PanelViews panelViews_;
     bool launcherVisible_ = false;
-    std::optional<platform::Rect> panelFrame_;
     std::optional<std::string> previousApplication_;
+    QPointer<QWidget> previousWindow_;
+    int launcherLevel_ = 0;
+    int pinnedLauncherLevel_ = 0;
+    std::vector<KeyStream> launcherKeys_;
+    std::vector<KeyStream> navigationKeys_;
+    std::vector<std::function<void()>> findKeys_;
     std::optional<DAWTarget> dockTarget_;
     bool acceptsLauncherKeys_ = false;
     bool searchBesideDAW_ = false;

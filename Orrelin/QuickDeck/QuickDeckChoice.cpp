@@ -33,15 +33,13 @@ void QuickDeck::chooseProToolsVariant(int index) {
 void QuickDeck::cancelProToolsVariantChoice() {
     if (!proToolsVariantChoice_)
         return;
-    if (auto* insertion = controller())
-        insertion->restoreProToolsView();
+    // Both ways put Pro Tools' view back, changed by the probe.
     if (proToolsVariantChoice_->external) {
         dismiss(true);
         return;
     }
     const auto search = proToolsVariantChoice_->search;
-    proToolsVariantChoice_.reset();
-    stopMonitoringPlacementKeys();
+    dropProToolsChoice();
     changed();
     if (search)
         show("", false, false, search);

@@ -26,8 +26,7 @@ bool sameKey(const QuickDeckHotKey& a, const QuickDeckHotKey& b) {
 
 std::vector<int> QuickDeck::activeActions() const {
     std::vector<int> actions = hk::hotKeyActions();
-    const QVariant menuBar = context_.defaults.value(QLatin1String(menuBarKey));
-    if (menuBar.typeId() == QMetaType::Bool && menuBar.toBool())
+    if (QuickDeckMenuBar::storedBool(context_.defaults, menuBarKey))
         actions.push_back(hk::libraryAction);
     return actions;
 }

@@ -111,7 +111,7 @@ std::optional<DAWTarget> QuickDeck::targetForInvocation() const {
 std::optional<QuickDeck::SearchContext> QuickDeck::panelSearchContext(const std::string& selectedID) const {
     if (!panelVisible() || launcherVisible_)
         return std::nullopt;
-    return SearchContext{searchQuery_, searchScope_, selectedID, panelFrame_};
+    return SearchContext{searchQuery_, searchScope_, selectedID, panelFrame()};
 }
 
 void QuickDeck::insertFromQuickAction(const Plugin& requested, DAWTarget target, bool launcher,
@@ -260,7 +260,7 @@ void QuickDeck::proToolsRoad(const Plugin& plugin, bool launcherFlag, bool autom
     }
     std::optional<platform::Rect> frame;
     if (panelVisible())
-        frame = panelFrame_;
+        frame = panelFrame();
     std::optional<SearchContext> search;
     if (!launcherFlag)
         search = SearchContext{searchQuery_, searchScope_, plugin.id, frame};
@@ -349,9 +349,10 @@ QCoro::Task<> QuickDeck::runProbe(std::shared_ptr<ProbeRequest> request, std::st
         deck.proToolsVariantChoice_ = PendingProToolsChoice{
             request->plugin, *choice, request->search, request->binding, static_cast<bool>(request->reply)};
         deck.show("", false, true, std::nullopt);
-        if (request->launcher && request->panelFrame && deck.panelExists_ && deck.panelFrame_) {
-            deck.panelFrame_->x = request->panelFrame->x;
-            deck.panelFrame_->y = request->panelFrame->y;
+        if (auto frame = deck.panelFrame(); request->launcher && request->panelFrame && frame) {
+            frame->x = request->panelFrame->x;
+            frame->y = request->panelFrame->y;
+            deck.setPanelFrame(frame);
         }
         if (request->reply)
             request->reply({"choice", "Wähle in Vellumo die Einfügeposition oder brich mit Esc ab."});

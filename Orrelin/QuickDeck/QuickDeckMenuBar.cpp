@@ -9,22 +9,24 @@ namespace qel {
 
 namespace {
 
-// The bundle identifier in a bundle's information dictionary; absent when it cannot be read.
-std::optional<std::string> identifierOf(const std::filesystem::path& bundle) {
+std::optional<plist::Value> infoDictionary(const std::filesystem::path& bundle) {
     std::ifstream file(bundle / "Contents" / "Info.plist", std::ios::binary);
     if (!file)
         return std::nullopt;
     std::stringstream bytes;
     bytes << file.rdbuf();
     try {
-        const auto value = plist::parse(bytes.str());
-        if (const auto* dictionary = value.dictionary())
-            if (const auto* identifier = plist::findString(*dictionary, "CFBundleIdentifier"))
-                if (!identifier->empty())
-                    return *identifier;
+        return plist::parse(bytes.str());
     } catch (const std::exception&) {
+        return std::nullopt;
     }
-    return std::nullopt;
+}
+
+std::optional<std::string> identifierOf(const std::filesystem::path& bundle) {
+    const auto identifier = QuickDeckMenuBar::bundleString(bundle, "CFBundleIdentifier");
+    if (identifier && identifier->empty())
+        return std::nullopt;
+    return identifier;
 }
 
 } // namespace
@@ -49,6 +51,40 @@ QuickDeckMenuBar QuickDeckMenuBar::of(const platform::MainBundle& bundle, std::o
         process.hostID = bundle.bundleIdentifier().value_or(fallbackHostID);
     }
     return process;
+}
+
+std::optional<std::string> QuickDeckMenuBar::bundleString(const std::filesystem::path& bundle,
+                                                          const char* key) {
+    const auto info = infoDictionary(bundle);
+    if (!info || !info->dictionary())
+        return std::nullopt;
+    if (const auto* text = plist::findString(*info->dictionary(), key))
+        return *text;
+    return std::nullopt;
+}
+
+std::optional<bool> QuickDeckMenuBar::bundleBool(const std::filesystem::path& bundle, const char* key) {
+    const auto info = infoDictionary(bundle);
+    if (!info || !info->dictionary())
+        return std::nullopt;
+    const auto found = info->dictionary()->find(key);
+    if (found == info->dictionary()->end())
+        return std::nullopt;
+    if (const bool* flag = found->second.boolean())
+        return *flag;
+    return std::nullopt;
+}
+
+bool QuickDeckMenuBar::storedBool(const QSettings& settings, const char* key) {
+    const QVariant value = settings.value(QLatin1String(key));
+    if (value.typeId() == QMetaType::Bool)
+        return value.toBool();
+    return value.typeId() == QMetaType::QString && value.toString() == QLatin1String("true");
+}
+
+bool QuickDeckMenuBar::companionFlag(const platform::MainBundle& bundle) {
+    const auto location = bundle.bundleLocation();
+    return location && bundleBool(*location, companionKey).value_or(false);
 }
 
 std::unique_ptr<QSettings> QuickDeckMenuBar::companionDefaults() const {

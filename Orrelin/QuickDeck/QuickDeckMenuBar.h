@@ -27,6 +27,16 @@ struct QuickDeckMenuBar {
     static QuickDeckMenuBar of(const platform::MainBundle& bundle, std::optional<bool> companionFlag);
     // The companion's settings: the domain named by the host identifier (the application's own).
     std::unique_ptr<QSettings> companionDefaults() const;
+
+    // A value of a bundle's information dictionary ("Contents/Info.plist"); absent when the file
+    // cannot be read, the key is missing or holds another type.
+    static std::optional<std::string> bundleString(const std::filesystem::path& bundle, const char* key);
+    static std::optional<bool> bundleBool(const std::filesystem::path& bundle, const char* key);
+    // A Boolean of the shared settings. Their file keeps no types, so the other process (and this
+    // one after a restart) reads a stored Boolean back as the text "true" or "false".
+    static bool storedBool(const QSettings& settings, const char* key);
+    // Whether the running program is the companion: its bundle says so with a Boolean.
+    static bool companionFlag(const platform::MainBundle& bundle);
 };
 
 } // namespace qel

@@ -1,5 +1,6 @@
 #include "Orrelin/Shell/Launcher.h"
 
+#include "Orrelin/App/CompanionApp.h"
 #include "Orrelin/App/OrrelinApp.h"
 #include "Orrelin/Bridges/ProTools/ProToolsProbe.h"
 #include "Orrelin/Insert/InsertLogSetup.h"
@@ -68,8 +69,8 @@ std::string Launcher::unavailable(std::string_view option) {
 int Launcher::main(const std::vector<std::string>& arguments, const platform::Platform& platform,
                    std::ostream& out, std::ostream& err, const WindowedApplication& windowed) {
     // The companion looks at no switch at all.
-    if (isCompanion()) {
-        runCompanion();
+    if (CompanionApp::isCompanion(platform)) {
+        CompanionApp::run(platform, arguments, err);
         return 0;
     }
     const CommandLine::Parsed line = CommandLine::parse(arguments);
@@ -136,12 +137,6 @@ int Launcher::main(const std::vector<std::string>& arguments, const platform::Pl
         OrrelinApp::main(platform, arguments);
     return 0;
 }
-
-bool Launcher::isCompanion() {
-    return false;
-}
-
-void Launcher::runCompanion() {}
 
 bool Launcher::prepareTestInstance(const platform::Platform& platform, std::ostream& err) {
     StartLoop loop;

@@ -31,10 +31,6 @@ public:
     static std::string unavailable(std::string_view option);
 
 private:
-    // The companion comes with a later part of the application; until then no process is one.
-    static bool isCompanion();
-    static void runCompanion();
-
     // False when another test instance keeps running: the process then ends without a window.
     static bool prepareTestInstance(const platform::Platform& platform, std::ostream& err);
     // True when a copy in the Applications folder has been opened and takes over.

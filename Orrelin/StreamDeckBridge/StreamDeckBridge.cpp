@@ -1,5 +1,6 @@
 #include "Orrelin/StreamDeckBridge/StreamDeckBridge.h"
 
+#include "Orrelin/QuickDeck/QuickDeckMenuBar.h"
 #include "PluginCore/Support/DiagnosticLog.h"
 #include "PluginCore/Support/Files.h"
 #include "PluginCore/Support/Uuid.h"
@@ -100,8 +101,7 @@ fs::path StreamDeckBridge::endpointFile() const {
 }
 
 bool StreamDeckBridge::enabled(const char* key) const {
-    const QVariant value = defaults_.value(QLatin1String(key));
-    return value.typeId() == QMetaType::Bool && value.toBool();
+    return QuickDeckMenuBar::storedBool(defaults_, key);
 }
 
 void StreamDeckBridge::changed() const {

@@ -1,0 +1,106 @@
+// A card insert into the simulated Pro Tools that needs a variant choice, through the application as
+// `main` assembles it: the choice parks in the Quick Deck panel, the user's digit inserts the picked
+// variant, and any way of leaving the choice puts back the view the probe changed.
+
+#include "../Insert/ProToolsAppTesting.h"
+#include "Orrelin/App/ApplicationQuickDeck.h"
+#include "Orrelin/QuickDeck/QuickDeckPanel.h"
+#include "Orrelin/QuickDeck/QuickDeckPanelPlaceholder.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+
+namespace qel::test {
+namespace {
+
+class ProToolsChoiceAppTest : public ProToolsAppTest {
+protected:
+    ProToolsChoiceAppTest() {
+        proTools.offer("Pro-R", "Reverb", true);
+        track = proTools.addTrack("Lead Vox", "Mono");
+        proTools.load(track, 0, "Pro-Q 3");
+        proTools.load(track, 1, "EQ3 7-Band");
+        // The insert view is off: the probe turns it on to read the menu.
+        proTools.setView("Inserts A-E", false);
+        proTools.build();
+        // The user's selected insert is A: behind it lies B, so the place is the user's to choose.
+        proTools.focus(proTools.assignment(track, 0));
+        startApp(clock, {.workspace = &workspace});
+        app->quickDeck().attach(app->store(), [] {});
+        settle();
+    }
+
+    QuickDeck& deck() { return dynamic_cast<ApplicationQuickDeck&>(app->quickDeck()).deck(); }
+    void settle() { env.scheduler.advance(std::chrono::milliseconds(10)); }
+
+    void press(int key, const QString& text = {}) {
+        QWidget* focus = QApplication::focusWidget();
+        QWidget* receiver = focus && focus->window() == deck().panel() ? focus : deck().panel();
+        QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier, text);
+        QCoreApplication::sendEvent(receiver, &event);
+        settle();
+    }
+
+    // The card's insert; it stops at the choice.
+    void parkChoice() {
+        insertFromCard(proR, {"Reverb"});
+        ASSERT_TRUE(deck().proToolsVariantChoice()) << controller().message() << " / " << deck().message();
+        ASSERT_TRUE(proTools.viewShown("Inserts A-E"));
+        ASSERT_TRUE(deck().panelVisible());
+        ASSERT_TRUE(deck().launcherVisible());
+    }
+
+    Plugin proR = protools::aaxPlugin("Pro-R", "FabFilter");
+    int track = 0;
+};
+
+TEST_F(ProToolsChoiceAppTest, TheParkedChoiceShowsItsOptionsAndTheUsersDigitInsertsThatVariant) {
+    parkChoice();
+    auto* shown = dynamic_cast<QuickDeckPanelPlaceholder*>(deck().panel()->content());
+    ASSERT_TRUE(shown);
+    const auto lines = shown->lines();
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(lines[0], "«Pro-R» auf «Lead Vox»: Wähle die Variante oder den Platz (Esc bricht ab).");
+    // The option that widens, by its digit.
+    int digit = 0;
+    for (std::size_t i = 1; i < lines.size() && i <= 6; ++i)
+        if (lines[i].find("Mono → Stereo") != std::string::npos)
+            digit = static_cast<int>(i);
+    ASSERT_GT(digit, 0) << lines[1];
+    EXPECT_EQ(lines[std::size_t(digit)].substr(0, 3), std::to_string(digit) + "  ");
+
+    press(Qt::Key_0 + digit, QString::number(digit));
+    EXPECT_FALSE(deck().proToolsVariantChoice());
+    ASSERT_TRUE(waitUntil([&] {
+        settle();
+        return !controller().busy() && !proTools.pressedRows().empty();
+    }));
+    EXPECT_TRUE(controller().succeeded()) << controller().message();
+    EXPECT_EQ(proTools.pressedRows(), (std::vector<std::string>{"Pro-R (mono/stereo)"}));
+}
+
+TEST_F(ProToolsChoiceAppTest, EscapeAndLeavingForAnotherApplicationPutTheViewBack) {
+    parkChoice();
+    press(Qt::Key_Escape);
+    EXPECT_FALSE(deck().proToolsVariantChoice());
+    EXPECT_TRUE(waitUntil([&] {
+        settle();
+        return !proTools.viewShown("Inserts A-E");
+    }));
+    EXPECT_TRUE(proTools.pressedRows().empty());
+
+    // The panel closes when the user goes to another application; the view goes back as well.
+    parkChoice();
+    env.simulated.workspaceEvents.activate("com.apple.finder");
+    settle();
+    EXPECT_FALSE(deck().panelVisible());
+    EXPECT_FALSE(deck().proToolsVariantChoice());
+    EXPECT_TRUE(waitUntil([&] {
+        settle();
+        return !proTools.viewShown("Inserts A-E");
+    }));
+    EXPECT_TRUE(proTools.pressedRows().empty());
+}
+
+} // namespace
+} // namespace qel::test
