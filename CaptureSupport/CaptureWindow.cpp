@@ -6,7 +6,8 @@
 
 namespace qel::capture {
 
-CaptureWindow::CaptureWindow() : QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
+CaptureWindow::CaptureWindow()
+    : QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
     setAttribute(Qt::WA_DeleteOnClose, false);
 }
 

@@ -92,7 +92,8 @@ bool PluginCaptureInteraction::hasDialog(const QWidget& host) {
 
 void PluginCaptureInteraction::waitForDialogs(const QWidget& host, const AUCaptureRequest& request) {
     const QDeadlineTimer deadline(
-        std::chrono::milliseconds(static_cast<long long>(dialogWaitSeconds(request) * 1000)), Qt::PreciseTimer);
+        std::chrono::milliseconds(static_cast<long long>(dialogWaitSeconds(request) * 1000)),
+        Qt::PreciseTimer);
     if (!hasDialog(host))
         return;
     if (request.waitForLicenseDialogs != true)

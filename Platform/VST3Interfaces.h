@@ -226,19 +226,26 @@ public:
 namespace iid {
 inline constexpr InterfaceID FUnknown = InterfaceID::make(0x00000000, 0x00000000, 0xC0000000, 0x00000046);
 inline constexpr InterfaceID IPluginBase = InterfaceID::make(0x22888DDB, 0x156E45AE, 0x8358B348, 0x08190625);
-inline constexpr InterfaceID IPluginFactory = InterfaceID::make(0x7A4D811C, 0x52114A1F, 0xAED9D2EE, 0x0B43BF9F);
-inline constexpr InterfaceID IPluginFactory2 = InterfaceID::make(0x0007B650, 0xF24B4C0B, 0xA464EDB9, 0xF00B2ABB);
-inline constexpr InterfaceID IPluginFactory3 = InterfaceID::make(0x4555A2AB, 0xC1234E57, 0x9B122910, 0x36878931);
+inline constexpr InterfaceID IPluginFactory =
+    InterfaceID::make(0x7A4D811C, 0x52114A1F, 0xAED9D2EE, 0x0B43BF9F);
+inline constexpr InterfaceID IPluginFactory2 =
+    InterfaceID::make(0x0007B650, 0xF24B4C0B, 0xA464EDB9, 0xF00B2ABB);
+inline constexpr InterfaceID IPluginFactory3 =
+    InterfaceID::make(0x4555A2AB, 0xC1234E57, 0x9B122910, 0x36878931);
 inline constexpr InterfaceID IComponent = InterfaceID::make(0xE831FF31, 0xF2D54301, 0x928EBBEE, 0x25697802);
-inline constexpr InterfaceID IEditController = InterfaceID::make(0xDCD7BBE3, 0x7742448D, 0xA874AACC, 0x979C759E);
-inline constexpr InterfaceID IConnectionPoint = InterfaceID::make(0x70A4156F, 0x6E6E4026, 0x989148BF, 0xAA60D8D1);
+inline constexpr InterfaceID IEditController =
+    InterfaceID::make(0xDCD7BBE3, 0x7742448D, 0xA874AACC, 0x979C759E);
+inline constexpr InterfaceID IConnectionPoint =
+    InterfaceID::make(0x70A4156F, 0x6E6E4026, 0x989148BF, 0xAA60D8D1);
 inline constexpr InterfaceID IComponentHandler =
     InterfaceID::make(0x93A0BEA3, 0x0BD045DB, 0x8E890B0C, 0xC1E46AC6);
-inline constexpr InterfaceID IHostApplication = InterfaceID::make(0x58E595CC, 0xDB2D4969, 0x8B6AAF8C, 0x36A664E5);
+inline constexpr InterfaceID IHostApplication =
+    InterfaceID::make(0x58E595CC, 0xDB2D4969, 0x8B6AAF8C, 0x36A664E5);
 inline constexpr InterfaceID IPlugView = InterfaceID::make(0x5BC32507, 0xD06049EA, 0xA6151B52, 0x2B755B29);
 inline constexpr InterfaceID IPlugFrame = InterfaceID::make(0x367FAF01, 0xAFA94693, 0x8D4DA2A0, 0xED0882A3);
 inline constexpr InterfaceID IMessage = InterfaceID::make(0x936F033B, 0xC6C047DB, 0xBB0882F8, 0x13C1E613);
-inline constexpr InterfaceID IAttributeList = InterfaceID::make(0x1E5F0AEB, 0xCC7F4533, 0xA2544011, 0x38AD5EE4);
+inline constexpr InterfaceID IAttributeList =
+    InterfaceID::make(0x1E5F0AEB, 0xCC7F4533, 0xA2544011, 0x38AD5EE4);
 } // namespace iid
 
 // Fixed texts of the ABI.

@@ -26,8 +26,9 @@ void reportCategories(const CaptureProgram& program) {
 
 CaptureProgram::View load(CaptureProgram& program, const qel::AUCaptureRequest& request) {
     // The stage stays "loading" while the plug-in loads.
-    auto* view = static_cast<QWidget*>(QELCreateVST3Editor(
-        request.bundlePath.c_str(), request.processorCID.value_or("").c_str(), request.componentName.c_str()));
+    auto* view = static_cast<QWidget*>(QELCreateVST3Editor(request.bundlePath.c_str(),
+                                                           request.processorCID.value_or("").c_str(),
+                                                           request.componentName.c_str()));
     reportCategories(program);
     if (request.format != qel::PluginFormat::vst3 || !view)
         throw qel::AUCaptureError::failed(QELVST3LastError());

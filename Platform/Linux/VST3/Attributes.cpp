@@ -86,8 +86,8 @@ tresult Attributes::setBinary(AttrID id, const void* data, uint32 sizeInBytes) {
     if (!id || sizeInBytes > largestBinary || (!data && sizeInBytes > 0))
         return kInvalidArgument;
     auto* bytes = static_cast<const unsigned char*>(data);
-    binaries_[id] = sizeInBytes ? std::vector<unsigned char>(bytes, bytes + sizeInBytes)
-                                : std::vector<unsigned char>{};
+    binaries_[id] =
+        sizeInBytes ? std::vector<unsigned char>(bytes, bytes + sizeInBytes) : std::vector<unsigned char>{};
     return kResultOk;
 }
 

@@ -15,7 +15,7 @@ namespace qel::vst3 {
 
 class Attributes final : public IAttributeList {
 public:
-    static constexpr std::size_t longestString = 65535;    // UTF-16 units
+    static constexpr std::size_t longestString = 65535;   // UTF-16 units
     static constexpr std::size_t largestBinary = 5000000; // bytes
 
     tresult queryInterface(const TUID iid, void** object) override;

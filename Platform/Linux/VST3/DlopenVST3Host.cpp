@@ -27,7 +27,8 @@ constexpr const char* badClassList = "Ungültige VST3-Klassenliste.";
 constexpr const char* noProcessor =
     "Kein eindeutig passender VST3-Prozessor gefunden; andere Shell-Produkte werden nicht geladen.";
 constexpr const char* processorNotCreated = "VST3-Prozessor konnte nicht erstellt werden.";
-constexpr const char* processorRefused = "VST3-Initialisierung fehlgeschlagen oder Autorisierung erforderlich.";
+constexpr const char* processorRefused =
+    "VST3-Initialisierung fehlgeschlagen oder Autorisierung erforderlich.";
 constexpr const char* noController = "VST3-Controller fehlt.";
 constexpr const char* controllerRefused = "VST3-Controller konnte nicht initialisiert werden.";
 constexpr const char* noX11View = "VST3 stellt kein unterstütztes X11-Interface bereit.";
@@ -159,7 +160,8 @@ VST3HostView* DlopenVST3Host::open(const std::string& bundlePath, const std::str
         if (processor->getControllerClassId(controllerID) != kResultOk)
             return fail(noController);
         object = nullptr;
-        if (factory->createInstance(controllerID, iid::IEditController.data(), &object) != kResultOk || !object)
+        if (factory->createInstance(controllerID, iid::IEditController.data(), &object) != kResultOk ||
+            !object)
             return fail(noController);
         controller = static_cast<IEditController*>(object);
         if (controller->initialize(host_.unknown()) != kResultOk)

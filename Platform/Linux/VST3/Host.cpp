@@ -10,7 +10,8 @@ namespace qel::vst3 {
 bool Host::acceptable(const ViewRect& rect) {
     std::int64_t width = std::int64_t(rect.right) - rect.left;
     std::int64_t height = std::int64_t(rect.bottom) - rect.top;
-    return width >= minimumWidth && width <= maximumWidth && height >= minimumHeight && height <= maximumHeight;
+    return width >= minimumWidth && width <= maximumWidth && height >= minimumHeight &&
+           height <= maximumHeight;
 }
 
 tresult Host::queryInterface(const TUID iid, void** object) {

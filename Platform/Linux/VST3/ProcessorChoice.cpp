@@ -45,8 +45,8 @@ bool ProcessorChoice::isShellBundle(std::string_view bundlePath) {
 }
 
 std::optional<InterfaceID> ProcessorChoice::choose(const std::vector<Candidate>& processors,
-                                                   const std::optional<InterfaceID>& cid, std::string_view name,
-                                                   std::string_view bundlePath) {
+                                                   const std::optional<InterfaceID>& cid,
+                                                   std::string_view name, std::string_view bundlePath) {
     std::string wanted = normalized(name);
     std::size_t matches = 0;
     std::optional<InterfaceID> match;

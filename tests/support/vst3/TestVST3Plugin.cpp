@@ -45,6 +45,13 @@ struct Counters {
 };
 Counters counters;
 
+// Every object made stays reachable: hosts never end them, the process does.
+template <typename T> T* keep(T* object) {
+    static auto* alive = new std::vector<void*>; // never destroyed, so it holds them to the end
+    alive->push_back(object);
+    return object;
+}
+
 // "51454C54565354330000000000000001" and so on.
 InterfaceID classID(unsigned n) {
     return InterfaceID::make(0x51454C54, 0x56535433, 0, n);
@@ -119,9 +126,9 @@ void paint(unsigned long parent, int width, int height) {
         attributes.background_pixel = pixel(visual, rgb);
         attributes.border_pixel = 0;
         attributes.colormap = DefaultColormap(display, screen);
-        Window window = XCreateWindow(display, in, x, 0, unsigned(w), unsigned(height), 0,
-                                      DefaultDepth(display, screen), InputOutput, visual,
-                                      CWBackPixel | CWBorderPixel | CWColormap, &attributes);
+        Window window =
+            XCreateWindow(display, in, x, 0, unsigned(w), unsigned(height), 0, DefaultDepth(display, screen),
+                          InputOutput, visual, CWBackPixel | CWBorderPixel | CWColormap, &attributes);
         XMapWindow(display, window);
         return window;
     };
@@ -133,8 +140,7 @@ void paint(unsigned long parent, int width, int height) {
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
 
-template <typename... Interfaces>
-class Object : public Interfaces... {
+template <typename... Interfaces> class Object : public Interfaces... {
 public:
     uint32 addRef() override { return uint32(++references_); }
     uint32 release() override { return uint32(--references_); } // objects live for the process
@@ -188,8 +194,7 @@ private:
     IPlugFrame* frame_ = nullptr;
 };
 
-template <typename Base>
-class Controls : public Base {
+template <typename Base> class Controls : public Base {
 public:
     tresult setComponentState(IBStream*) override { return kResultOk; }
     tresult setState(IBStream*) override { return kResultOk; }
@@ -214,7 +219,7 @@ public:
             throw std::runtime_error("editor broke");
         if (kind == "crash")
             std::abort();
-        return new View;
+        return keep(new View);
     }
 };
 
@@ -337,7 +342,7 @@ public:
             *object = nullptr;
             return kNoInterface;
         }
-        IComponent::addRef();
+        Object::addRef();
         return kResultOk;
     }
     uint32 addRef() override { return Object::addRef(); }
@@ -364,7 +369,8 @@ public:
     tresult queryInterface(const TUID iid, void** object) override {
         bool plain = iid::FUnknown.matches(iid) || iid::IPluginFactory.matches(iid);
         bool second = kind != "single" && iid::IPluginFactory2.matches(iid);
-        bool third = kind != "single" && kind != "multi" && kind != "shell" && iid::IPluginFactory3.matches(iid);
+        bool third =
+            kind != "single" && kind != "multi" && kind != "shell" && iid::IPluginFactory3.matches(iid);
         if (plain || second || third) {
             *object = this;
             return kResultOk;
@@ -397,7 +403,8 @@ public:
         std::memcpy(info->cid, plain.cid, 16);
         std::memcpy(info->category, plain.category, sizeof plain.category);
         std::memcpy(info->name, plain.name, sizeof plain.name);
-        copyText(info->subCategories, sizeof info->subCategories, classes()[std::size_t(index)].subCategories);
+        copyText(info->subCategories, sizeof info->subCategories,
+                 classes()[std::size_t(index)].subCategories);
         return kResultOk;
     }
     tresult getClassInfoUnicode(int32, PClassInfoW*) override { return kNotImplemented; }
@@ -418,11 +425,11 @@ public:
                 ::pause();
         }
         if (processor && kind == "single")
-            created = static_cast<IComponent*>(new SingleComponent);
+            created = static_cast<IComponent*>(keep(new SingleComponent));
         else if (processor)
-            created = static_cast<IComponent*>(new Processor);
+            created = static_cast<IComponent*>(keep(new Processor));
         else if (controllerClass.matches(cid) && kind != "single")
-            created = static_cast<IEditController*>(new Controller);
+            created = static_cast<IEditController*>(keep(new Controller));
         if (!created)
             return kNoInterface;
         return created->queryInterface(interface, object);
