@@ -185,8 +185,8 @@ TEST(DlopenVST3Host, AcceptsEditorsFrom180By80To4096By4096Points) {
         const char* size;
         bool opens;
     };
-    const Case cases[] = {{"180x80", true},   {"4096x4096", true},  {"179x200", false},
-                          {"400x79", false},  {"4097x200", false},  {"400x4097", false}};
+    const Case cases[] = {{"180x80", true},  {"4096x4096", true}, {"179x200", false},
+                          {"400x79", false}, {"4097x200", false}, {"400x4097", false}};
     for (const auto& c : cases) {
         test::ScopedEnvironment size("QEL_TEST_VST3_EDITOR_SIZE", c.size);
         Opened opened = open("QELTestColour", "", "QEL Test");
@@ -206,11 +206,11 @@ TEST(DlopenVST3Host, OpensEditorsOnTheMainThreadOnly) {
 
 TEST(VST3ProcessorChoice, NormalizesNamesWithoutFormatWordsAndDecoration) {
     const std::pair<const char*, const char*> cases[] = {
-        {"Reverb (VST3)", "reverb"},          {"reverb", "reverb"},
-        {"Chorus-AU mono", "chorusmono"},     {"Bass VST3 (Stereo)", "bassstereo"},
-        {"AUTO Filter", "autofilter"},        {"Delay_vst", "delay"},
-        {"Comp AAX (m)", "compm"},            {"Señal Größe 2", "señalgröße2"},
-        {"VST3 Synth", "vst3synth"},          {"Mix (AU) Stereo", "mixstereo"},
+        {"Reverb (VST3)", "reverb"},      {"reverb", "reverb"},
+        {"Chorus-AU mono", "chorusmono"}, {"Bass VST3 (Stereo)", "bassstereo"},
+        {"AUTO Filter", "autofilter"},    {"Delay_vst", "delay"},
+        {"Comp AAX (m)", "compm"},        {"Señal Größe 2", "señalgröße2"},
+        {"VST3 Synth", "vst3synth"},      {"Mix (AU) Stereo", "mixstereo"},
     };
     for (const auto& [name, expected] : cases)
         EXPECT_EQ(vst3::ProcessorChoice::normalized(name), expected) << name;

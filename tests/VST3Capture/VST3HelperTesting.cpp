@@ -1,0 +1,98 @@
+#include "VST3Capture/VST3HelperTesting.h"
+
+#include "Platform/Linux/SystemClock.h"
+#include "Platform/Linux/SystemProcesses.h"
+#include "PluginCore/Capture/CaptureWorkFolder.h"
+
+#include <QCoreApplication>
+#include <csignal>
+#include <gtest/gtest.h>
+
+namespace qel::test {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The session's coroutines and timers need an event loop in the test process.
+class QtApplication final : public ::testing::Environment {
+public:
+    void SetUp() override {
+        static int argc = 1;
+        static char name[] = "VST3CaptureTests";
+        static char* argv[] = {name, nullptr};
+        static QCoreApplication application(argc, argv);
+    }
+};
+
+[[maybe_unused]] const auto* const environment = ::testing::AddGlobalTestEnvironment(new QtApplication);
+
+void noteStage(const fs::path& folder, std::vector<CaptureStage>& seen) {
+    if (auto stage = readCaptureStage(folder); stage && (seen.empty() || seen.back() != *stage))
+        seen.push_back(*stage);
+}
+
+} // namespace
+
+fs::path testBundle(const std::string& name) {
+    return fs::path(QEL_TEST_VST3_DIR) / (name + ".vst3");
+}
+
+AUCaptureRequest vst3Request(const std::string& bundle, const std::string& componentName) {
+    AUCaptureRequest request;
+    request.pluginID = "test-" + bundle;
+    request.name = componentName;
+    request.bundlePath = testBundle(bundle).string();
+    request.componentName = componentName;
+    request.format = PluginFormat::vst3;
+    request.allowWindowCapture = true;
+    request.maximumWaitSeconds = 30;
+    return request;
+}
+
+HelperRun runVST3Helper(const fs::path& folder, const std::map<std::string, std::string>& environment) {
+    platform::linux_impl::SystemClock clock;
+    platform::linux_impl::SystemProcesses processes(clock);
+    std::string error;
+    auto child = processes.spawn({vst3CaptureHelper.string(), folder.string()},
+                                 {.inherit = false, .set = environment, .unset = {}}, {}, &error);
+    HelperRun run;
+    if (!child) {
+        ADD_FAILURE() << "cannot start the helper: " << error;
+        return run;
+    }
+    // Generous: only a helper whose own watchdog failed to end it reaches this.
+    const auto limit = clock.now() + std::chrono::seconds(120);
+    for (;;) {
+        noteStage(folder, run.stagesSeen);
+        if (auto status = child->wait(clock.now() + std::chrono::milliseconds(5))) {
+            run.status = *status;
+            break;
+        }
+        if (clock.now() > limit) {
+            child->kill(SIGKILL);
+            ADD_FAILURE() << "the helper never ended";
+            run.status = child->wait(clock.now() + std::chrono::seconds(10)).value_or(platform::ExitStatus{});
+            break;
+        }
+    }
+    noteStage(folder, run.stagesSeen);
+    return run;
+}
+
+std::map<std::string, std::string> helperEnvironment(const XvfbServer& x, const fs::path& home) {
+    return {{"HOME", home.string()},
+            {"PATH", "/usr/bin:/bin"},
+            {"DISPLAY", x.display()},
+            {"QT_QPA_PLATFORM", "xcb"},
+            {"LANG", "en_US.UTF-8"}};
+}
+
+QImage capturedPicture(const fs::path& folder) {
+    const auto bytes = CaptureWorkFolder::readPicture(folder);
+    if (!bytes)
+        return {};
+    return QImage::fromData(reinterpret_cast<const uchar*>(bytes->data()), static_cast<int>(bytes->size()), "PNG");
+}
+
+} // namespace qel::test
