@@ -3,8 +3,8 @@
 
 #include "PluginCore/Capture/AUCaptureError.h"
 #include "PluginCore/Capture/CaptureWorkFolder.h"
-#include "support/TempDir.h"
 #include "VST3Capture/VST3HelperTesting.h"
+#include "support/TempDir.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -78,10 +78,12 @@ TEST_F(VST3CaptureHelperTest, EndsEveryFailureWithItsTextAndStage) {
         return r;
     };
     const Case cases[] = {
-        {"editor throws", vst3Request("QELTestThrows", "QEL Test"), "VST3-Interface hat eine Ausnahme ausgelöst.",
-         CaptureStage::loading, std::vector<std::string>{"EQ"}},
+        {"editor throws", vst3Request("QELTestThrows", "QEL Test"),
+         "VST3-Interface hat eine Ausnahme ausgelöst.", CaptureStage::loading,
+         std::vector<std::string>{"EQ"}},
         {"attach refused", vst3Request("QELTestNoAttach", "QEL Test"),
-         "VST3-Interface konnte nicht eingebettet werden.", CaptureStage::loading, std::vector<std::string>{"EQ"}},
+         "VST3-Interface konnte nicht eingebettet werden.", CaptureStage::loading,
+         std::vector<std::string>{"EQ"}},
         {"bad size", vst3Request("QELTestBadSize", "QEL Test"), "Ungültige VST3-Interface-Grösse.",
          CaptureStage::loading, std::vector<std::string>{"EQ"}},
         {"no unique class", vst3Request("QELTestMulti", "Multi Reverb"), noProcessor, CaptureStage::loading,
@@ -92,12 +94,21 @@ TEST_F(VST3CaptureHelperTest, EndsEveryFailureWithItsTextAndStage) {
          "VST3-Bundle konnte nicht geladen werden (Architektur oder Signatur).", CaptureStage::loading,
          std::nullopt},
         // Refused after loading, with the host's text: empty, since the host failed at nothing.
-        {"not a VST3 request", request("QELTestColour", "QEL Test", [](AUCaptureRequest& r) { r.format.reset(); }),
-         "", CaptureStage::loading, std::vector<std::string>{"EQ"}},
+        {"not a VST3 request",
+         request("QELTestColour", "QEL Test", [](AUCaptureRequest& r) { r.format.reset(); }), "",
+         CaptureStage::loading, std::vector<std::string>{"EQ"}},
         // The editor's own windows are no part of the widget's drawing.
         {"window capture not allowed",
          request("QELTestColour", "QEL Test", [](AUCaptureRequest& r) { r.allowWindowCapture.reset(); }),
          drawingText, CaptureStage::recording, std::vector<std::string>{"EQ"}},
+        // Chosen by its identifier; its sub-category names no library category.
+        {"class by identifier",
+         request("QELTestMulti", "Multi Reverb",
+                 [](AUCaptureRequest& r) {
+                     r.processorCID = "51454C54565354330000000000000002";
+                     r.allowWindowCapture.reset();
+                 }),
+         drawingText, CaptureStage::recording, std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

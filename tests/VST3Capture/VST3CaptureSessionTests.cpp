@@ -6,8 +6,8 @@
 #include "Platform/Linux/SystemClock.h"
 #include "Platform/Linux/SystemProcesses.h"
 #include "PluginCore/Capture/AUCaptureError.h"
-#include "support/TempDir.h"
 #include "VST3Capture/VST3HelperTesting.h"
+#include "support/TempDir.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -63,10 +63,11 @@ protected:
     }
 
     HelperCaptureSession::Context context() {
-        CaptureHelperProtocol::User user{home.path().string(), "tester", temporary.string(),
-                                         {{"DISPLAY", x.display()},
-                                          {"QT_QPA_PLATFORM", "xcb"},
-                                          {"XDG_RUNTIME_DIR", runtime.string()}}};
+        CaptureHelperProtocol::User user{
+            home.path().string(),
+            "tester",
+            temporary.string(),
+            {{"DISPLAY", x.display()}, {"QT_QPA_PLATFORM", "xcb"}, {"XDG_RUNTIME_DIR", runtime.string()}}};
         // The application folder the helpers were built into, as the application finds it:
         // <bundle>/Contents/Helpers/QELVST3Capture.app/Contents/MacOS/QELVST3Capture.
         fs::path bundle = vst3CaptureHelper;
@@ -97,12 +98,21 @@ TEST_F(VST3CaptureSessionTest, RunsTheRealHelperToEachOfItsEnds) {
     };
     const Case cases[] = {
         {"a picture", "QELTestColour", std::nullopt, "", {"EQ"}},
-        {"the host's own text", "QELTestThrows", std::nullopt, "VST3-Interface hat eine Ausnahme ausgelöst.",
+        {"the host's own text",
+         "QELTestThrows",
+         std::nullopt,
+         "VST3-Interface hat eine Ausnahme ausgelöst.",
          {"EQ"}},
-        {"a plug-in that crashes", "QELTestCrash", std::nullopt,
-         unexpected + "6). Phase: Plugin laden. Die Bibliothek bleibt verfügbar.", {}},
-        {"a plug-in that never returns, ended at the deadline", "QELTestHangs", 5,
-         AUCaptureError(AUCaptureError::Kind::timeout).what(), {}},
+        {"a plug-in that crashes",
+         "QELTestCrash",
+         std::nullopt,
+         unexpected + "6). Phase: Plugin laden. Die Bibliothek bleibt verfügbar.",
+         {}},
+        {"a plug-in that never returns, ended at the deadline",
+         "QELTestHangs",
+         5,
+         AUCaptureError(AUCaptureError::Kind::timeout).what(),
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -92,7 +92,8 @@ QImage capturedPicture(const fs::path& folder) {
     const auto bytes = CaptureWorkFolder::readPicture(folder);
     if (!bytes)
         return {};
-    return QImage::fromData(reinterpret_cast<const uchar*>(bytes->data()), static_cast<int>(bytes->size()), "PNG");
+    return QImage::fromData(reinterpret_cast<const uchar*>(bytes->data()), static_cast<int>(bytes->size()),
+                            "PNG");
 }
 
 } // namespace qel::test

@@ -38,7 +38,8 @@ struct HelperRun {
 };
 
 // Runs the helper on the work folder with only the given environment until it ends.
-HelperRun runVST3Helper(const std::filesystem::path& folder, const std::map<std::string, std::string>& environment);
+HelperRun runVST3Helper(const std::filesystem::path& folder,
+                        const std::map<std::string, std::string>& environment);
 // The environment of a helper on this X server with this home folder.
 std::map<std::string, std::string> helperEnvironment(const XvfbServer& x, const std::filesystem::path& home);
 // The decoded "capture.png" of a folder; a null image when there is none.

@@ -128,7 +128,7 @@ TEST(DlopenVST3Host, ChoosesExactlyOneProcessorClass) {
         {"QELTestMulti", "", "Multi Chorus", false, ""}, // a controller class is never a candidate
         {"QELTestMulti", "", "Nothing", false, ""},
         {"QELTestMulti", classID(3), "Multi Reverb", true, "Fx|Delay"}, // the identifier decides
-        {"QELTestMulti", classID(2), "", true, "Fx|Reverb"},
+        {"QELTestMulti", classID(2), "", true, "Spatial"},
         {"QELTestMulti", classID(5), "Multi Delay", false, ""},
         {"QELTestColour", classID(9), "QEL Test", false, ""}, // the controller's identifier
     };

@@ -72,7 +72,7 @@ struct ClassEntry {
 std::vector<ClassEntry> classes() {
     if (kind == "multi")
         return {{processorA, kVstAudioEffectClass, "Multi Reverb", "Fx|Reverb"},
-                {processorB, kVstAudioEffectClass, "Multi Reverb (VST3)", "Fx|Reverb"},
+                {processorB, kVstAudioEffectClass, "Multi Reverb (VST3)", "Spatial"},
                 {processorC, kVstAudioEffectClass, "Multi Delay", "Fx|Delay"},
                 {decoyClass, kVstComponentControllerClass, "Multi Chorus", ""},
                 {controllerClass, kVstComponentControllerClass, "Multi Controller", ""}};
