@@ -43,6 +43,7 @@ struct QELAudioUnitInterface {
     void (*dispose)(void* instance);
 };
 
-typedef const QELAudioUnitInterface* (*QELAudioComponentFactory)(const QELAudioComponentDescription* description);
+typedef const QELAudioUnitInterface* (*QELAudioComponentFactory)(
+    const QELAudioComponentDescription* description);
 
 } // extern "C"

@@ -28,7 +28,8 @@ GenericAudioUnitView::GenericAudioUnitView(const std::string& title, const QELAu
         auto* slider = new QSlider(Qt::Horizontal);
         slider->setRange(0, 1000);
         const float span = parameter.maximum - parameter.minimum;
-        slider->setValue(span > 0 ? static_cast<int>((parameter.value - parameter.minimum) / span * 1000) : 0);
+        slider->setValue(span > 0 ? static_cast<int>((parameter.value - parameter.minimum) / span * 1000)
+                                  : 0);
         auto* row = new QWidget;
         auto* line = new QHBoxLayout(row);
         line->setContentsMargins(0, 0, 0, 0);

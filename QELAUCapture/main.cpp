@@ -38,10 +38,12 @@ bool isApple(const AUCaptureRequest& request) {
     return request.componentManufacturer == AUCaptureRequest::fourCC(std::string("appl"));
 }
 
-CaptureProgram::View capture(CaptureDelegate& delegate, CaptureProgram& program, const AUCaptureRequest& request) {
+CaptureProgram::View capture(CaptureDelegate& delegate, CaptureProgram& program,
+                             const AUCaptureRequest& request) {
     const auto found = delegate.registry.find(wanted(request));
     if (found.empty())
-        throw AUCaptureError::failed("Kein registriertes Audio Unit passt zu Typ, Untertyp und Hersteller des Plugins.");
+        throw AUCaptureError::failed(
+            "Kein registriertes Audio Unit passt zu Typ, Untertyp und Hersteller des Plugins.");
     const auto component = found.front();
     delegate.unit = AudioComponentLoader::instantiate(delegate.registry, component);
 
@@ -49,8 +51,9 @@ CaptureProgram::View capture(CaptureDelegate& delegate, CaptureProgram& program,
     const bool sameVersion =
         !request.componentVersion || delegate.registry.version(component) == request.componentVersion;
     if (!registeredName || *registeredName != request.componentName || !sameVersion)
-        throw AUCaptureError::failed("Das registrierte AU stimmt nicht mit dem ausgewählten Plugin überein. Bitte "
-                                     "Plugins neu scannen.");
+        throw AUCaptureError::failed(
+            "Das registrierte AU stimmt nicht mit dem ausgewählten Plugin überein. Bitte "
+            "Plugins neu scannen.");
     program.writeStage(CaptureStage::editor);
 
     auto* view = static_cast<QWidget*>(delegate.unit.unit->requestView(delegate.unit.instance));
@@ -66,7 +69,8 @@ CaptureProgram::View capture(CaptureDelegate& delegate, CaptureProgram& program,
         } catch (const std::exception&) {
             throw AUCaptureError(AUCaptureError::Kind::unsupported);
         }
-        view = new GenericAudioUnitView(*registeredName, *delegate.genericUnit.unit, delegate.genericUnit.instance);
+        view = new GenericAudioUnitView(*registeredName, *delegate.genericUnit.unit,
+                                        delegate.genericUnit.instance);
     }
 
     int width = view->width(), height = view->height();

@@ -17,13 +17,16 @@ AudioUnitInstance AudioComponentLoader::instantiate(const AudioUnitRegistry& reg
         throw AudioComponentError("Das Audio Unit konnte nicht geladen werden (" +
                                   std::string(reason ? reason : code->executable.string()) + ").");
     }
-    auto factory = reinterpret_cast<QELAudioComponentFactory>(::dlsym(library, code->factoryFunction.c_str()));
+    auto factory =
+        reinterpret_cast<QELAudioComponentFactory>(::dlsym(library, code->factoryFunction.c_str()));
     if (!factory)
-        throw AudioComponentError("Die Fabrikfunktion \"" + code->factoryFunction + "\" des Audio Units fehlt.");
+        throw AudioComponentError("Die Fabrikfunktion \"" + code->factoryFunction +
+                                  "\" des Audio Units fehlt.");
     const QELAudioComponentDescription description{described->componentType, described->componentSubType,
                                                    described->componentManufacturer, 0, 0};
     const QELAudioUnitInterface* unit = factory(&description);
-    if (!unit || unit->version != QEL_AUDIO_UNIT_INTERFACE_VERSION || !unit->instantiate || !unit->requestView)
+    if (!unit || unit->version != QEL_AUDIO_UNIT_INTERFACE_VERSION || !unit->instantiate ||
+        !unit->requestView)
         throw AudioComponentError("Das Audio Unit spricht keine unterstützte Schnittstelle.");
     std::array<char, 512> error{};
     void* instance = unit->instantiate(&description, error.data(), error.size());

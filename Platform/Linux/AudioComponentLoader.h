@@ -25,7 +25,8 @@ struct AudioComponentLoader {
     // A new instance of the component. Throws AudioComponentError with a German text when the
     // component has no loadable code, the code or its factory cannot be found, speaks another
     // interface version, or the unit refuses to be made.
-    static AudioUnitInstance instantiate(const AudioUnitRegistry& registry, AudioUnitRegistry::Component component);
+    static AudioUnitInstance instantiate(const AudioUnitRegistry& registry,
+                                         AudioUnitRegistry::Component component);
 };
 
 } // namespace qel::platform::linux_impl

@@ -10,16 +10,17 @@
 #include <algorithm>
 #include <csignal>
 #include <functional>
-#include <set>
 #include <gtest/gtest.h>
+#include <set>
 
 namespace qel::test {
 namespace {
 
 namespace fs = std::filesystem;
 
-const std::vector<CaptureStage> allStages{CaptureStage::loading,   CaptureStage::editor, CaptureStage::drawing,
-                                          CaptureStage::recording, CaptureStage::saving, CaptureStage::complete};
+const std::vector<CaptureStage> allStages{CaptureStage::loading, CaptureStage::editor,
+                                          CaptureStage::drawing, CaptureStage::recording,
+                                          CaptureStage::saving,  CaptureStage::complete};
 
 // Whether the stages seen keep the helper's order and never go back.
 bool inOrder(const std::vector<CaptureStage>& seen) {
@@ -75,7 +76,8 @@ TEST_F(AUCaptureHelperTest, PhotographsTheUnitsOwnViewThroughBothRoutes) {
         const QImage picture = capturedPicture(folder);
         ASSERT_FALSE(picture.isNull());
         EXPECT_EQ(picture.size(), TestAudioUnitPicture::size);
-        EXPECT_EQ(QColor(picture.pixel(TestAudioUnitPicture::marker.center())), TestAudioUnitPicture::markerColour());
+        EXPECT_EQ(QColor(picture.pixel(TestAudioUnitPicture::marker.center())),
+                  TestAudioUnitPicture::markerColour());
         EXPECT_EQ(QColor(picture.pixel(10, 10)), QColor(36, 38, 46));
         // Nothing but the helper's own files.
         std::set<std::string> names;
@@ -86,8 +88,8 @@ TEST_F(AUCaptureHelperTest, PhotographsTheUnitsOwnViewThroughBothRoutes) {
 }
 
 TEST_F(AUCaptureHelperTest, AppleUnitsWithoutAViewGetTheGenericOne) {
-    TestComponent unit{.behaviour = "generic", .bundle = "Apple Filter", .manufacturer = "appl",
-                       .name = "Apple: AUFilter"};
+    TestComponent unit{
+        .behaviour = "generic", .bundle = "Apple Filter", .manufacturer = "appl", .name = "Apple: AUFilter"};
     installComponent(home.path(), unit);
     AUCaptureRequest request = requestFor(unit);
     request.allowWindowCapture = false;
@@ -136,22 +138,46 @@ TEST_F(AUCaptureHelperTest, EveryFailureEndsWithItsCodeTextAndStage) {
     const auto none = [](AUCaptureRequest&) {};
     const Case cases[] = {
         {"renamed since the scan", {.name = "QEL: Test Unit 2"}, none, mismatch, CaptureStage::loading},
-        {"another version", {}, [](AUCaptureRequest& r) { r.componentVersion = 65537; }, mismatch,
+        {"another version",
+         {},
+         [](AUCaptureRequest& r) { r.componentVersion = 65537; },
+         mismatch,
          CaptureStage::loading},
-        {"no view of its own", {.behaviour = "noview"}, none,
-         "Dieses AU stellt über die unterstützte Schnittstelle kein eigenes Interface bereit.", CaptureStage::editor},
-        {"a blank drawing", {.behaviour = "blank"}, [](AUCaptureRequest& r) { r.allowWindowCapture = false; },
-         "Die normale Aufnahme enthält keine nutzbare Plugin-Grafik. Für grafikbeschleunigte Oberflächen kann "
+        {"no view of its own",
+         {.behaviour = "noview"},
+         none,
+         "Dieses AU stellt über die unterstützte Schnittstelle kein eigenes Interface bereit.",
+         CaptureStage::editor},
+        {"a blank drawing",
+         {.behaviour = "blank"},
+         [](AUCaptureRequest& r) { r.allowWindowCapture = false; },
+         "Die normale Aufnahme enthält keine nutzbare Plugin-Grafik. Für grafikbeschleunigte Oberflächen "
+         "kann "
          "Fensteraufnahme in den Einstellungen erlaubt werden; alternative Herstellerbilder werden gesucht.",
          CaptureStage::recording},
-        {"refuses to be made", {.behaviour = "refuse"}, none,
-         "Das Audio Unit konnte nicht erstellt werden: Lizenz nicht gefunden", CaptureStage::loading},
-        {"not registered", {}, [](AUCaptureRequest& r) { r.componentSubType = 0x54787878; },
-         "Kein registriertes Audio Unit passt zu Typ, Untertyp und Hersteller des Plugins.", CaptureStage::loading},
-        {"crash while drawing", {.behaviour = "crash"}, none, std::nullopt, CaptureStage::drawing, std::nullopt,
+        {"refuses to be made",
+         {.behaviour = "refuse"},
+         none,
+         "Das Audio Unit konnte nicht erstellt werden: Lizenz nicht gefunden",
+         CaptureStage::loading},
+        {"not registered",
+         {},
+         [](AUCaptureRequest& r) { r.componentSubType = 0x54787878; },
+         "Kein registriertes Audio Unit passt zu Typ, Untertyp und Hersteller des Plugins.",
+         CaptureStage::loading},
+        {"crash while drawing",
+         {.behaviour = "crash"},
+         none,
+         std::nullopt,
+         CaptureStage::drawing,
+         std::nullopt,
          SIGABRT},
-        {"never answers, ended by its watchdog", {.behaviour = "hang"},
-         [](AUCaptureRequest& r) { r.maximumWaitSeconds = 1; }, std::nullopt, CaptureStage::editor, 124},
+        {"never answers, ended by its watchdog",
+         {.behaviour = "hang"},
+         [](AUCaptureRequest& r) { r.maximumWaitSeconds = 1; },
+         std::nullopt,
+         CaptureStage::editor,
+         124},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -202,7 +228,8 @@ TEST_F(AUCaptureHelperTest, PermissionSwitchesPrintOneWordAndEndWithZero) {
         {{"--window-capture-permission-status"}, helperEnvironment(x, home.path()), "allowed\n"},
         {{"--request-window-capture-permission"}, helperEnvironment(x, home.path()), "allowed\n"},
         {{"x", "--window-capture-permission-status", "--request-window-capture-permission"},
-         helperEnvironment(x, home.path()), "allowed\n"},
+         helperEnvironment(x, home.path()),
+         "allowed\n"},
         {{"--window-capture-permission-status"}, offscreen, "not-allowed\n"},
     };
     for (const Case& c : cases) {

@@ -63,11 +63,15 @@ protected:
     }
 
     HelperCaptureSession::Context context() {
-        CaptureHelperProtocol::User user{home.path().string(), "tester", temporary.string(),
-                                         {{"DISPLAY", x.display()}, {"QT_QPA_PLATFORM", "xcb"}, {"XDG_RUNTIME_DIR", runtime.string()}}};
+        CaptureHelperProtocol::User user{
+            home.path().string(),
+            "tester",
+            temporary.string(),
+            {{"DISPLAY", x.display()}, {"QT_QPA_PLATFORM", "xcb"}, {"XDG_RUNTIME_DIR", runtime.string()}}};
         // The application folder the helpers were built into, as the application finds it.
         fs::path bundle = auCaptureHelper;
-        for (int level = 0; level < 6; ++level) // ".../Contents/Helpers/QELAUCapture.app/Contents/MacOS/QELAUCapture"
+        for (int level = 0; level < 6;
+             ++level) // ".../Contents/Helpers/QELAUCapture.app/Contents/MacOS/QELAUCapture"
             bundle = bundle.parent_path();
         return {processes, clock, scheduler, nullptr, bundle, temporary, user};
     }
@@ -102,12 +106,18 @@ TEST_F(AUCaptureSessionTest, RunsTheRealHelperToEachOfItsEnds) {
     };
     const Case cases[] = {
         {"a picture", {.bundle = "Normal"}, std::nullopt, ""},
-        {"the helper's own text", {.behaviour = "noview", .bundle = "No View", .subtype = "Tnov"}, std::nullopt,
+        {"the helper's own text",
+         {.behaviour = "noview", .bundle = "No View", .subtype = "Tnov"},
+         std::nullopt,
          "Dieses AU stellt über die unterstützte Schnittstelle kein eigenes Interface bereit."},
-        {"a unit that crashes", {.behaviour = "crash", .bundle = "Crash", .subtype = "Tcra"}, std::nullopt,
+        {"a unit that crashes",
+         {.behaviour = "crash", .bundle = "Crash", .subtype = "Tcra"},
+         std::nullopt,
          unexpected + "6). Phase: Interface zeichnen. Die Bibliothek bleibt verfügbar."},
-        {"a unit that never returns, ended at the deadline", {.behaviour = "hang", .bundle = "Hang", .subtype = "Thng"},
-         5, AUCaptureError(AUCaptureError::Kind::timeout).what()},
+        {"a unit that never returns, ended at the deadline",
+         {.behaviour = "hang", .bundle = "Hang", .subtype = "Thng"},
+         5,
+         AUCaptureError(AUCaptureError::Kind::timeout).what()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

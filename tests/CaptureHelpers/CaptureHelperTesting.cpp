@@ -30,7 +30,8 @@ public:
 [[maybe_unused]] const auto* const environment = ::testing::AddGlobalTestEnvironment(new QtApplication);
 
 std::string infoPlist(const TestComponent& c) {
-    std::string version = c.version ? "<key>version</key><integer>" + std::to_string(*c.version) + "</integer>" : "";
+    std::string version =
+        c.version ? "<key>version</key><integer>" + std::to_string(*c.version) + "</integer>" : "";
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
            "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
            "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
@@ -73,7 +74,8 @@ AUCaptureRequest requestFor(const TestComponent& component) {
     return request;
 }
 
-HelperRun runHelper(const std::vector<std::string>& arguments, const std::map<std::string, std::string>& environment,
+HelperRun runHelper(const std::vector<std::string>& arguments,
+                    const std::map<std::string, std::string>& environment,
                     const std::optional<fs::path>& watchedFolder) {
     platform::linux_impl::SystemClock clock;
     platform::linux_impl::SystemProcesses processes(clock);
@@ -124,7 +126,8 @@ QImage capturedPicture(const fs::path& folder) {
     const auto bytes = CaptureWorkFolder::readPicture(folder);
     if (!bytes)
         return {};
-    return QImage::fromData(reinterpret_cast<const uchar*>(bytes->data()), static_cast<int>(bytes->size()), "PNG");
+    return QImage::fromData(reinterpret_cast<const uchar*>(bytes->data()), static_cast<int>(bytes->size()),
+                            "PNG");
 }
 
 } // namespace qel::test

@@ -42,7 +42,8 @@ struct HelperRun {
 };
 
 // Runs the helper with these arguments and only the given environment until it ends.
-HelperRun runHelper(const std::vector<std::string>& arguments, const std::map<std::string, std::string>& environment,
+HelperRun runHelper(const std::vector<std::string>& arguments,
+                    const std::map<std::string, std::string>& environment,
                     const std::optional<std::filesystem::path>& watchedFolder = std::nullopt);
 
 // The environment of a helper on this X server with this home folder.

@@ -26,8 +26,13 @@ TEST(PluginCaptureInteraction, WatchdogAndDialogWaitFollowTheRequestsLimit) {
         std::optional<double> limit;
         double watchdog, dialogWait;
     };
-    const Case cases[] = {{std::nullopt, 32, 26}, {0, 7, 1},       {-5, 7, 1},        {4.9, 7, 1},
-                          {5, 7, 1},              {120, 122, 116}, {1000, 602, 596},
+    const Case cases[] = {{std::nullopt, 32, 26},
+                          {0, 7, 1},
+                          {-5, 7, 1},
+                          {4.9, 7, 1},
+                          {5, 7, 1},
+                          {120, 122, 116},
+                          {1000, 602, 596},
                           {std::numeric_limits<double>::quiet_NaN(), 7, 1}};
     TempDir root;
     for (const Case& c : cases) {
@@ -113,7 +118,7 @@ TEST(CaptureProgram, SizesOutsideTheLimitsAreUnsuitable) {
         double width, height;
         bool accepted;
     };
-    const Case cases[] = {{180, 80, true},   {4096, 4096, true}, {179, 300, false},    {600, 79, false},
+    const Case cases[] = {{180, 80, true},    {4096, 4096, true}, {179, 300, false},     {600, 79, false},
                           {5000, 900, false}, {600, 4097, false}, {infinite, 100, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
@@ -167,7 +172,8 @@ TEST(PluginWindowSnapshot, ABlankViewFailsWithTheDrawingText) {
         PluginWindowSnapshot::image(*view, window, true); // offscreen: no window capture either
         FAIL() << "a blank view was taken";
     } catch (const AUCaptureError& error) {
-        EXPECT_TRUE(std::string_view(error.what()).starts_with("Die normale Aufnahme enthält keine nutzbare Plugin-Grafik."));
+        EXPECT_TRUE(std::string_view(error.what())
+                        .starts_with("Die normale Aufnahme enthält keine nutzbare Plugin-Grafik."));
     }
 }
 

@@ -21,8 +21,11 @@ TEST(SystemAudioUnitRegistry, ListsTheComponentsOfTheHomeFoldersBundles) {
     ScopedEnvironment environment("HOME", home.path().string());
     EXPECT_TRUE(SystemAudioUnitRegistry().find({}).empty());
 
-    const TestComponent filter{.behaviour = "generic", .bundle = "B Filter", .manufacturer = "appl",
-                               .name = "Apple: AUFilter", .version = std::nullopt};
+    const TestComponent filter{.behaviour = "generic",
+                               .bundle = "B Filter",
+                               .manufacturer = "appl",
+                               .name = "Apple: AUFilter",
+                               .version = std::nullopt};
     const TestComponent echo{.bundle = "A Echo", .subtype = "Echo", .name = "QEL: Echo", .version = 3};
     installComponent(home.path(), filter);
     const fs::path echoBundle = installComponent(home.path(), echo);
@@ -74,7 +77,8 @@ TEST(AudioComponentLoader, MakesAnInstanceOrSaysWhyNot) {
         AudioComponentLoader::instantiate(registry, all[2]);
         ADD_FAILURE() << "loaded";
     } catch (const AudioComponentError& error) {
-        EXPECT_TRUE(std::string_view(error.what()).starts_with("Das Audio Unit konnte nicht geladen werden ("));
+        EXPECT_TRUE(
+            std::string_view(error.what()).starts_with("Das Audio Unit konnte nicht geladen werden ("));
     }
     EXPECT_THROW(AudioComponentLoader::instantiate(registry, 9), AudioComponentError);
 }

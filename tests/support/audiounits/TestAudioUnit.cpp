@@ -1,12 +1,9 @@
 // A test Audio Unit of our own format, built once per behaviour (QEL_TEST_UNIT_BEHAVIOUR):
 //   normal   paints a known picture: a dark backdrop, the marker colour at the marker rectangle
-//   dialog   the same, and opens a licence window of its own that closes itself 4.5 s later, during the helper's dialog wait
-//   hang     never answers the request for its view
-//   crash    aborts when its view is drawn
-//   blank    paints its view in one flat shade
-//   noview   has no view of its own
-//   generic  has no view of its own but three parameters (for Apple's generic view)
-//   refuse   refuses to be instantiated
+//   dialog   the same, and opens a licence window of its own that closes itself 4.5 s later, during the
+//   helper's dialog wait hang     never answers the request for its view crash    aborts when its view is
+//   drawn blank    paints its view in one flat shade noview   has no view of its own generic  has no view of
+//   its own but three parameters (for Apple's generic view) refuse   refuses to be instantiated
 
 #include "Platform/AudioComponentPlugIn.h"
 #include "support/audiounits/TestAudioUnitPicture.h"
@@ -85,8 +82,8 @@ void dispose(void* instance) {
     delete static_cast<Instance*>(instance);
 }
 
-const QELAudioUnitInterface unit{QEL_AUDIO_UNIT_INTERFACE_VERSION, instantiate, requestView, parameterCount,
-                                 parameter, dispose};
+const QELAudioUnitInterface unit{
+    QEL_AUDIO_UNIT_INTERFACE_VERSION, instantiate, requestView, parameterCount, parameter, dispose};
 
 } // namespace
 

@@ -1,9 +1,9 @@
 // The VST3 capture helper from the build's application folder, run as the application runs it,
 // against the project's own VST3 bundles on an X server of the test's own.
 
+#include "CaptureHelpers/VST3HelperTesting.h"
 #include "PluginCore/Capture/AUCaptureError.h"
 #include "PluginCore/Capture/CaptureWorkFolder.h"
-#include "VST3Capture/VST3HelperTesting.h"
 #include "support/TempDir.h"
 
 #include <algorithm>

@@ -1,10 +1,8 @@
-#include "VST3Capture/VST3HelperTesting.h"
+#include "CaptureHelpers/VST3HelperTesting.h"
 
 #include "Platform/Linux/SystemClock.h"
 #include "Platform/Linux/SystemProcesses.h"
-#include "PluginCore/Capture/CaptureWorkFolder.h"
 
-#include <QCoreApplication>
 #include <csignal>
 #include <gtest/gtest.h>
 
@@ -13,19 +11,6 @@ namespace qel::test {
 namespace fs = std::filesystem;
 
 namespace {
-
-// The session's coroutines and timers need an event loop in the test process.
-class QtApplication final : public ::testing::Environment {
-public:
-    void SetUp() override {
-        static int argc = 1;
-        static char name[] = "VST3CaptureTests";
-        static char* argv[] = {name, nullptr};
-        static QCoreApplication application(argc, argv);
-    }
-};
-
-[[maybe_unused]] const auto* const environment = ::testing::AddGlobalTestEnvironment(new QtApplication);
 
 void noteStage(const fs::path& folder, std::vector<CaptureStage>& seen) {
     if (auto stage = readCaptureStage(folder); stage && (seen.empty() || seen.back() != *stage))
@@ -78,22 +63,6 @@ HelperRun runVST3Helper(const fs::path& folder, const std::map<std::string, std:
     }
     noteStage(folder, run.stagesSeen);
     return run;
-}
-
-std::map<std::string, std::string> helperEnvironment(const XvfbServer& x, const fs::path& home) {
-    return {{"HOME", home.string()},
-            {"PATH", "/usr/bin:/bin"},
-            {"DISPLAY", x.display()},
-            {"QT_QPA_PLATFORM", "xcb"},
-            {"LANG", "en_US.UTF-8"}};
-}
-
-QImage capturedPicture(const fs::path& folder) {
-    const auto bytes = CaptureWorkFolder::readPicture(folder);
-    if (!bytes)
-        return {};
-    return QImage::fromData(reinterpret_cast<const uchar*>(bytes->data()), static_cast<int>(bytes->size()),
-                            "PNG");
 }
 
 } // namespace qel::test

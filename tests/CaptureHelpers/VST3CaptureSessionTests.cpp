@@ -1,12 +1,12 @@
 // The application's capture session running the real VST3 helper from the build's application
 // folder, on an X server of the test's own, in real time.
 
+#include "CaptureHelpers/VST3HelperTesting.h"
 #include "Orrelin/Capture/HelperCaptureSession.h"
 #include "Orrelin/Support/Scheduler.h"
 #include "Platform/Linux/SystemClock.h"
 #include "Platform/Linux/SystemProcesses.h"
 #include "PluginCore/Capture/AUCaptureError.h"
-#include "VST3Capture/VST3HelperTesting.h"
 #include "support/TempDir.h"
 
 #include <QCoreApplication>
