@@ -134,6 +134,22 @@ TEST_F(VST3CaptureHelperTest, EndsAPlugInThatNeverReturnsByItsWatchdog) {
     EXPECT_FALSE(fs::exists(folder / CaptureWorkFolder::errorFile));
 }
 
+TEST_F(VST3CaptureHelperTest, AnswersThePermissionSwitchesAndRefusesOtherArguments) {
+    const fs::path folder = folderFor(vst3Request("QELTestColour", "QEL Test"));
+    const auto environment = helperEnvironment(x, home.path());
+    const HelperRun status = runVST3Helper({"--window-capture-permission-status"}, environment, folder);
+    EXPECT_EQ(status.status.exitCode, 0);
+    EXPECT_EQ(status.output, "allowed\n");
+    // No work folder, or one argument too many: status 1 and nothing written.
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{}, std::vector<std::string>{folder.string(), "extra"}}) {
+        const HelperRun refused = runVST3Helper(arguments, environment, folder);
+        EXPECT_EQ(refused.status.exitCode, 1);
+    }
+    EXPECT_FALSE(readCaptureStage(folder));
+    EXPECT_FALSE(fs::exists(folder / CaptureWorkFolder::errorFile));
+}
+
 TEST_F(VST3CaptureHelperTest, LeavesOnlyItsStageWhenThePlugInCrashes) {
     const fs::path folder = folderFor(vst3Request("QELTestCrash", "QEL Test"));
     const HelperRun result = run(folder);

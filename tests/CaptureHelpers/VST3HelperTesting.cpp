@@ -36,11 +36,17 @@ AUCaptureRequest vst3Request(const std::string& bundle, const std::string& compo
 }
 
 HelperRun runVST3Helper(const fs::path& folder, const std::map<std::string, std::string>& environment) {
+    return runVST3Helper({folder.string()}, environment, folder);
+}
+
+HelperRun runVST3Helper(const std::vector<std::string>& arguments,
+                        const std::map<std::string, std::string>& environment, const fs::path& folder) {
     platform::linux_impl::SystemClock clock;
     platform::linux_impl::SystemProcesses processes(clock);
+    std::vector<std::string> argv{vst3CaptureHelper.string()};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
     std::string error;
-    auto child = processes.spawn({vst3CaptureHelper.string(), folder.string()},
-                                 {.inherit = false, .set = environment, .unset = {}}, {}, &error);
+    auto child = processes.spawn(argv, {.inherit = false, .set = environment, .unset = {}}, {}, &error);
     HelperRun run;
     if (!child) {
         ADD_FAILURE() << "cannot start the helper: " << error;
@@ -62,6 +68,7 @@ HelperRun runVST3Helper(const fs::path& folder, const std::map<std::string, std:
         }
     }
     noteStage(folder, run.stagesSeen);
+    run.output = child->standardOutput();
     return run;
 }
 

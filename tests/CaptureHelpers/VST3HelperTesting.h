@@ -26,5 +26,9 @@ AUCaptureRequest vst3Request(const std::string& bundle, const std::string& compo
 // Runs the VST3 helper on the work folder with only the given environment until it ends.
 HelperRun runVST3Helper(const std::filesystem::path& folder,
                         const std::map<std::string, std::string>& environment);
+// The same with other arguments, watching the stages of `folder`.
+HelperRun runVST3Helper(const std::vector<std::string>& arguments,
+                        const std::map<std::string, std::string>& environment,
+                        const std::filesystem::path& folder);
 
 } // namespace qel::test
