@@ -39,26 +39,41 @@ protected:
     TempDir root;
 };
 
-TEST_F(VST3CaptureHelperTest, PhotographsTheEditorAndReportsItsCategories) {
-    const fs::path folder = folderFor(vst3Request("QELTestColour", "QEL Test"));
-    const HelperRun result = run(folder);
+TEST_F(VST3CaptureHelperTest, PhotographsEachGoodPlugInsEditorAndReportsItsCategories) {
+    struct Case {
+        const char* bundle;
+        const char* name;
+        std::optional<std::vector<std::string>> categories;
+    };
+    const Case cases[] = {
+        {"QELTestColour", "QEL Test", std::vector<std::string>{"EQ"}},
+        {"QELTestMulti", "Multi Delay (VST3)", std::vector<std::string>{"Delay"}},
+        {"QELTestShell", "Shell One", std::vector<std::string>{"Dynamik"}},
+        // Processor and controller in one object, no sub-categories to report.
+        {"QELTestSingle", "QEL Single", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bundle);
+        const fs::path folder = folderFor(vst3Request(c.bundle, c.name));
+        const HelperRun result = run(folder);
 
-    ASSERT_EQ(result.status.exitCode, 0) << CaptureWorkFolder::readErrorText(folder).value_or("");
-    ASSERT_FALSE(result.stagesSeen.empty());
-    EXPECT_TRUE(std::is_sorted(result.stagesSeen.begin(), result.stagesSeen.end()));
-    EXPECT_EQ(result.stagesSeen.back(), CaptureStage::complete);
-    // The settle time makes the drawing stage long enough to be seen every time.
-    EXPECT_NE(std::find(result.stagesSeen.begin(), result.stagesSeen.end(), CaptureStage::drawing),
-              result.stagesSeen.end());
+        ASSERT_EQ(result.status.exitCode, 0) << CaptureWorkFolder::readErrorText(folder).value_or("");
+        ASSERT_FALSE(result.stagesSeen.empty());
+        EXPECT_TRUE(std::is_sorted(result.stagesSeen.begin(), result.stagesSeen.end()));
+        EXPECT_EQ(result.stagesSeen.back(), CaptureStage::complete);
+        // The settle time makes the drawing stage long enough to be seen every time.
+        EXPECT_NE(std::find(result.stagesSeen.begin(), result.stagesSeen.end(), CaptureStage::drawing),
+                  result.stagesSeen.end());
 
-    const QImage picture = capturedPicture(folder);
-    ASSERT_FALSE(picture.isNull());
-    EXPECT_EQ(picture.size(), QSize(400, 200));
-    EXPECT_EQ(QColor(picture.pixel(100, 100)), leftColour());
-    EXPECT_EQ(QColor(picture.pixel(300, 100)), rightColour());
-    EXPECT_EQ(permissions(folder / CaptureWorkFolder::pictureFile), 0600u);
-    EXPECT_EQ(CaptureWorkFolder::readCategories(folder), (std::vector<std::string>{"EQ"}));
-    EXPECT_FALSE(fs::exists(folder / CaptureWorkFolder::errorFile));
+        const QImage picture = capturedPicture(folder);
+        ASSERT_FALSE(picture.isNull());
+        EXPECT_EQ(picture.size(), QSize(400, 200));
+        EXPECT_EQ(QColor(picture.pixel(100, 100)), leftColour());
+        EXPECT_EQ(QColor(picture.pixel(300, 100)), rightColour());
+        EXPECT_EQ(permissions(folder / CaptureWorkFolder::pictureFile), 0600u);
+        EXPECT_EQ(CaptureWorkFolder::readCategories(folder), c.categories);
+        EXPECT_FALSE(fs::exists(folder / CaptureWorkFolder::errorFile));
+    }
 }
 
 TEST_F(VST3CaptureHelperTest, EndsEveryFailureWithItsTextAndStage) {
