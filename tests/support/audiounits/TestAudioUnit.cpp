@@ -1,11 +1,16 @@
-// A test Audio Unit of our own format, built once per behaviour (QEL_TEST_UNIT_BEHAVIOUR):
-//   normal   paints a known picture: a dark backdrop, the marker colour at the marker rectangle
-//   dialog   the same, and opens a licence window of its own that closes itself 4.5 s later, during the
-//   helper's dialog wait hang     never answers the request for its view crash    aborts when its view is
-//   drawn blank    paints its view in one flat shade noview   has no view of its own generic  has no view of
-//   its own but three parameters (for Apple's generic view) refuse   refuses to be instantiated sized    the
-//   normal picture on a view whose frame and fitting size come from the environment
-//            (QEL_TEST_UNIT_FRAME and QEL_TEST_UNIT_FITTING, "WIDTHxHEIGHT")
+// A test Audio Unit of our own format, built once per behaviour (QEL_TEST_UNIT_BEHAVIOUR).
+//
+// - normal: paints a known picture, a dark backdrop with the marker colour at the marker rectangle.
+// - dialog: the same, and opens a licence window that closes itself 4.5 s later, during the
+//   helper's dialog wait.
+// - hang: never answers the request for its view.
+// - crash: aborts when its view is drawn.
+// - blank: paints its view in one flat shade.
+// - noview: has no view of its own.
+// - generic: has no view of its own but three parameters, for Apple's generic view.
+// - refuse: refuses to be instantiated.
+// - sized: the normal picture on a view whose frame and fitting size come from the environment
+//   (QEL_TEST_UNIT_FRAME and QEL_TEST_UNIT_FITTING, "WIDTHxHEIGHT").
 
 #include "Platform/AudioComponentPlugIn.h"
 #include "support/audiounits/TestAudioUnitPicture.h"
