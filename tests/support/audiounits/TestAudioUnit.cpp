@@ -1,7 +1,7 @@
 // A test Audio Unit of our own format, built once per behaviour (QEL_TEST_UNIT_BEHAVIOUR).
 //
 // - normal: paints a known picture, a dark backdrop with the marker colour at the marker rectangle.
-// - dialog: the same, and opens a licence window that closes itself 4.5 s later, during the
+// - dialog: the same, and opens a licence window that closes itself 7 s later, during the
 //   helper's dialog wait.
 // - hang: never answers the request for its view.
 // - crash: aborts when its view is drawn.
@@ -78,7 +78,7 @@ void* requestView(void*) {
         dialog->setWindowTitle("Lizenz aktivieren");
         dialog->resize(260, 120);
         dialog->show();
-        QTimer::singleShot(4500, dialog, [dialog] { dialog->close(); });
+        QTimer::singleShot(7000, dialog, [dialog] { dialog->close(); });
     }
     return static_cast<QWidget*>(new TestView);
 }
