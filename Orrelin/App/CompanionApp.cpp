@@ -33,7 +33,8 @@ void CompanionApp::run(const platform::Platform& platform, const std::vector<std
         return;
     const auto lockPath = CompanionLock::defaultPath();
     if (!lockPath) {
-        err << displayName << ": Ohne privaten Laufzeitordner ($XDG_RUNTIME_DIR) startet der Schnellstarter nicht.\n"
+        err << displayName
+            << ": Ohne privaten Laufzeitordner ($XDG_RUNTIME_DIR) startet der Schnellstarter nicht.\n"
             << std::flush;
         return;
     }
@@ -66,18 +67,20 @@ void CompanionApp::run(const platform::Platform& platform, const std::vector<std
             name = *plugin;
         InsertLog::record(logOutcome(outcome), source, name, target, message);
     };
-    InsertToast toast(InsertToast::Context{scheduler, platform.systemAppearance, QString::fromUtf8(displayName),
+    InsertToast toast(InsertToast::Context{scheduler, platform.systemAppearance,
+                                           QString::fromUtf8(displayName),
                                            [] { return InsertLog::isEnabled(); }});
     feedback.toast = [&toast](const std::string& text, DAWInsertFeedback::ToastKind kind,
-                              std::optional<double> seconds, std::optional<DAWInsertFeedback::SlotChoice> offer,
-                              bool always) {
+                              std::optional<double> seconds,
+                              std::optional<DAWInsertFeedback::SlotChoice> offer, bool always) {
         if (always)
             toast.show(QString::fromStdString(text), toastKind(kind), seconds, std::move(offer));
         else
             toast.showIfAppInBackground(QString::fromStdString(text), toastKind(kind), std::move(offer));
     };
     StoreServices services;
-    services.makeInsertController = [&platform, &scheduler, &feedback]() -> std::unique_ptr<InsertController> {
+    services.makeInsertController = [&platform, &scheduler,
+                                     &feedback]() -> std::unique_ptr<InsertController> {
         return makeApplicationInsertController(platform, scheduler, feedback);
     };
     {
@@ -105,9 +108,9 @@ void CompanionApp::run(const platform::Platform& platform, const std::vector<std
             platform.workspace.launch(host->string(), options, [](std::optional<std::string>) {});
         });
         // The application's start and end: its settings may have changed meanwhile.
-        const auto watcher = platform.workspace.observe(
-            [&platform, &scheduler, &deck, &defaults, &process](platform::AppEvent event,
-                                                               const platform::RunningApp& app) {
+        const auto watcher =
+            platform.workspace.observe([&platform, &scheduler, &deck, &defaults,
+                                        &process](platform::AppEvent event, const platform::RunningApp& app) {
                 if (event == platform::AppEvent::activated || app.bundleID != process.hostID)
                     return;
                 scheduler.schedule(Scheduler::Duration::zero(), [&](bool fired) {

@@ -6,13 +6,13 @@
 #include "PluginCore/Support/Files.h"
 
 #include <QApplication>
-#include <cctype>
 #include <QCursor>
 #include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
 #include <QSystemTrayIcon>
+#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <system_error>
@@ -124,7 +124,8 @@ void QuickDeckCompanion::updateStatusItem() {
     if (enabled_ && (status == LoginItemStatus::notRegistered || status == LoginItemStatus::notFound)) {
         const std::string executable =
             QuickDeckMenuBar::bundleString(*url, "CFBundleExecutable")
-                .value_or(context_.platform.mainBundle.executableLocation().value_or("QELOrrelin").filename());
+                .value_or(
+                    context_.platform.mainBundle.executableLocation().value_or("QELOrrelin").filename());
         failed = !items.registerItem(*identifier, *url / "Contents" / "MacOS" / executable);
     } else if (!enabled_ &&
                (status == LoginItemStatus::enabled || status == LoginItemStatus::requiresApproval)) {
@@ -181,8 +182,9 @@ void QuickDeckCompanion::pollRestart(std::vector<platform::RunningApp> instances
                                      std::string identifier, int pollsLeft) {
     if (!allTerminated(instances) && pollsLeft > 0) {
         std::weak_ptr<bool> alive = alive_;
-        context_.scheduler.schedule(100ms, [this, alive, instances = std::move(instances), url = std::move(url),
-                                            identifier = std::move(identifier), pollsLeft](bool) mutable {
+        context_.scheduler.schedule(100ms, [this, alive, instances = std::move(instances),
+                                            url = std::move(url), identifier = std::move(identifier),
+                                            pollsLeft](bool) mutable {
             if (alive.lock())
                 pollRestart(std::move(instances), std::move(url), std::move(identifier), pollsLeft - 1);
         });
@@ -256,7 +258,8 @@ void QuickDeckCompanion::refreshCompanionData() {
 
 void QuickDeckCompanion::showStatusItem() {
     statusItemShown_ = true;
-    if (!qobject_cast<QApplication*>(QCoreApplication::instance()) || !QSystemTrayIcon::isSystemTrayAvailable()) {
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()) ||
+        !QSystemTrayIcon::isSystemTrayAvailable()) {
         error_ = noTray;
         return;
     }

@@ -32,12 +32,15 @@ public:
     static constexpr const char* enabledKey = "quickDeckMenuBarEnabled";
     static constexpr const char* managedBuildKey = "quickDeckCompanionManagedBuild";
     static constexpr const char* companionBundleName = "Vellumo Schnellstarter.app";
-    static constexpr const char* toggleFailed = "Der Menüleisten-Schnellstarter konnte nicht umgeschaltet werden.";
-    static constexpr const char* launchFailed = "Der Menüleisten-Schnellstarter konnte nicht geöffnet werden.";
+    static constexpr const char* toggleFailed =
+        "Der Menüleisten-Schnellstarter konnte nicht umgeschaltet werden.";
+    static constexpr const char* launchFailed =
+        "Der Menüleisten-Schnellstarter konnte nicht geöffnet werden.";
     static constexpr const char* sessionOnly =
         "Der Schnellstarter läuft für diese Sitzung. Die Anmeldung beim Systemstart ist noch nicht aktiv.";
-    static constexpr const char* restartFailed = "Der Schnellstarter konnte nach dem Update nicht neu gestartet "
-                                                 "werden. Schalte ihn kurz aus und wieder ein.";
+    static constexpr const char* restartFailed =
+        "Der Schnellstarter konnte nach dem Update nicht neu gestartet "
+        "werden. Schalte ihn kurz aus und wieder ein.";
     static constexpr const char* noTray =
         "Die Arbeitsumgebung zeigt keine Symbole in der Leiste: Der Schnellstarter läuft ohne Symbol, "
         "seine Tastenkürzel bleiben aktiv.";

@@ -41,7 +41,8 @@ QuickDeckPanelPlaceholder::QuickDeckPanelPlaceholder(const QuickDeck& deck, bool
             "»: Wähle die Variante oder den Platz (Esc bricht ab).");
         const auto offered = pro_tools_deck::options(pending->choice);
         for (std::size_t i = 0; i < offered.size(); ++i)
-            add((i < 6 ? std::to_string(i + 1) + "  " : std::string("    ")) + optionTitle(pending->choice, offered[i]));
+            add((i < 6 ? std::to_string(i + 1) + "  " : std::string("    ")) +
+                optionTitle(pending->choice, offered[i]));
     } else {
         add(launcher ? launcherLine : searchLine);
     }

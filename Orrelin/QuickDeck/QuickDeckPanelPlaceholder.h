@@ -14,7 +14,8 @@ class QuickDeck;
 class QuickDeckPanelPlaceholder final : public QWidget {
     Q_OBJECT
 public:
-    static constexpr const char* launcherLine = "Die Kacheln des Schnellstarters kommen in einer späteren Version.";
+    static constexpr const char* launcherLine =
+        "Die Kacheln des Schnellstarters kommen in einer späteren Version.";
     static constexpr const char* searchLine = "Die Schnellsuche kommt in einer späteren Version.";
 
     QuickDeckPanelPlaceholder(const QuickDeck& deck, bool launcher, QWidget* parent = nullptr);

@@ -68,7 +68,8 @@ platform::LoginItemStatus XdgAutostartLoginItems::status(const std::string& iden
     if (!file)
         return platform::LoginItemStatus::notFound;
     std::error_code error;
-    return fs::is_regular_file(*file, error) ? platform::LoginItemStatus::enabled : platform::LoginItemStatus::notRegistered;
+    return fs::is_regular_file(*file, error) ? platform::LoginItemStatus::enabled
+                                             : platform::LoginItemStatus::notRegistered;
 }
 
 bool XdgAutostartLoginItems::registerItem(const std::string& identifier, const fs::path& executable) {

@@ -56,7 +56,8 @@ protected:
             fs::copy_file(QEL_ORRELIN_EXECUTABLE, executable);
         // The program's resources, where a bundle keeps them.
         fs::create_directories(companion / "Contents/Resources");
-        fs::create_directory_symlink(fs::path(QEL_ORRELIN_EXECUTABLE).parent_path() / "QELOrrelin_Orrelin.bundle",
+        fs::create_directory_symlink(fs::path(QEL_ORRELIN_EXECUTABLE).parent_path() /
+                                         "QELOrrelin_Orrelin.bundle",
                                      companion / "Contents/Resources/QELOrrelin_Orrelin.bundle");
         fs::create_directories(runtime);
         ::chmod(runtime.c_str(), 0700);
@@ -107,7 +108,8 @@ TEST_F(CompanionProcessTest, ASecondCompanionEndsAtTheLockWhileTheFirstRuns) {
     while (!lockHeld(lock) && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     ASSERT_TRUE(lockHeld(lock));
-    EXPECT_EQ(fs::status(lock).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(fs::status(lock).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
 
     const ChildResult second = runCompanion();
     EXPECT_EQ(second.exitStatus, 0) << second.err;

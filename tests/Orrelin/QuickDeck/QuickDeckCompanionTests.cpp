@@ -4,9 +4,9 @@
 
 #include "Orrelin/QuickDeck/QuickDeckCompanion.h"
 #include "Orrelin/QuickDeck/XdgAutostartLoginItems.h"
+#include "PluginCore/Support/Files.h"
 #include "QuickDeckTesting.h"
 #include "support/SimulatedLoginItems.h"
-#include "PluginCore/Support/Files.h"
 #include "support/TempDir.h"
 
 #include <cstdlib>
@@ -33,8 +33,9 @@ protected:
         const fs::path bundle = folder / "Vellumo.app";
         folder.write("Vellumo.app/Contents/Info.plist", infoPlist("ch.qelmedia.orrelin.qa", false));
         if (withCompanion)
-            folder.write("Vellumo.app/Contents/Library/LoginItems/Vellumo Schnellstarter.app/Contents/Info.plist",
-                         infoPlist(companionID, true));
+            folder.write(
+                "Vellumo.app/Contents/Library/LoginItems/Vellumo Schnellstarter.app/Contents/Info.plist",
+                infoPlist(companionID, true));
         env.simulated.mainBundle.place(bundle);
         const fs::path url = bundle / "Contents/Library/LoginItems/Vellumo Schnellstarter.app";
         env.simulated.workspace.install(url.string(), companionID);
@@ -172,7 +173,8 @@ TEST_F(CompanionTest, TheRealSwitchWritesAndRemovesTheAutostartEntry) {
     const fs::path url = placeBundle(true);
     attach();
     QuickDeckCompanion& real = shell->menuBar();
-    const fs::path entry = fs::path(std::getenv("XDG_CONFIG_HOME")) / "autostart" / (std::string(companionID) + ".desktop");
+    const fs::path entry =
+        fs::path(std::getenv("XDG_CONFIG_HOME")) / "autostart" / (std::string(companionID) + ".desktop");
     real.setEnabled(true);
     ASSERT_TRUE(fs::exists(entry));
     const std::string text = readFile(entry);
@@ -185,7 +187,8 @@ TEST_F(CompanionTest, TheRealSwitchWritesAndRemovesTheAutostartEntry) {
 
 TEST_F(CompanionTest, TheSwitchReadBackFromTheSettingsFileAsTextCounts) {
     // The settings file keeps no types: the other process reads "true".
-    for (const auto& [stored, on] : std::vector<std::pair<QString, bool>>{{"true", true}, {"yes", false}, {"false", false}}) {
+    for (const auto& [stored, on] :
+         std::vector<std::pair<QString, bool>>{{"true", true}, {"yes", false}, {"false", false}}) {
         env.settings.setValue("quickDeckMenuBarEnabled", stored);
         made.reset();
         EXPECT_EQ(companion().enabled(), on) << stored.toStdString();

@@ -17,7 +17,8 @@ using platform::Size;
 // One 1920 × 1080 screen whose menu bar takes the top 25 points.
 const std::vector<PanelScreen> oneScreen{{{0, 0, 1920, 1080}, {0, 0, 1920, 1055}}};
 // A second screen to the right, lower and smaller.
-const std::vector<PanelScreen> twoScreens{oneScreen.front(), {{1920, -200, 1280, 800}, {1920, -200, 1280, 800}}};
+const std::vector<PanelScreen> twoScreens{oneScreen.front(),
+                                          {{1920, -200, 1280, 800}, {1920, -200, 1280, 800}}};
 
 struct Case {
     const char* name;
@@ -35,7 +36,10 @@ TEST(QuickDeckPlacement, ThePanelLandsWhereTheRulesPutIt) {
     EXPECT_EQ(launcher, (Size{680, 680}));
     const std::vector<Case> cases{
         // Hangs off the DAW window's right edge, 18 points below its top.
-        {"beside the DAW", {Rect{100, 200, 800, 600}, {}, {}, true, false, docked}, oneScreen, Point{908, 242}},
+        {"beside the DAW",
+         {Rect{100, 200, 800, 600}, {}, {}, true, false, docked},
+         oneScreen,
+         Point{908, 242}},
         // A DAW window at the right edge: pushed left until 10 points inside.
         {"DAW at the right edge",
          {Rect{1300, 200, 600, 600}, {}, {}, true, false, docked},
@@ -50,7 +54,10 @@ TEST(QuickDeckPlacement, ThePanelLandsWhereTheRulesPutIt) {
         // The search: its top edge 75 points above the pointer.
         {"search at the pointer", {{}, {}, {960, 540}, false, false, free}, oneScreen, Point{684, 75}},
         // A kept frame: centred where it was (launcher → search keeps the centre).
-        {"kept frame", {{}, Rect{400, 300, 680, 680}, {5, 5}, false, false, free}, oneScreen, Point{464, 370}},
+        {"kept frame",
+         {{}, Rect{400, 300, 680, 680}, {5, 5}, false, false, free},
+         oneScreen,
+         Point{464, 370}},
         // The pointer near the bottom left corner: raised and moved right to 10 inside.
         {"pointer in the corner", {{}, {}, {3, 3}, false, true, launcher}, oneScreen, Point{10, 10}},
         // Larger than the visible frame: the upper bound wins.
@@ -85,7 +92,7 @@ TEST(QuickDeckPlacement, TheHostIsTheDAWsLargestOrdinaryWindowFlippedByTheFirstS
     // The larger of 800 × 600 and 1200 × 800; another process's, a floating one and small ones
     // do not count.
     const std::vector<platform::WindowInfo> windows{
-        window(7, {0, 0, 800, 600}),      window(9, {0, 0, 1900, 1000}),  window(7, {0, 0, 1800, 1000}, 3),
+        window(7, {0, 0, 800, 600}),     window(9, {0, 0, 1900, 1000}), window(7, {0, 0, 1800, 1000}, 3),
         window(7, {50, 100, 1200, 800}), window(7, {0, 0, 340, 900}),   window(7, {0, 0, 900, 220}),
     };
     EXPECT_EQ(hostFrame(windows, 7, top), (Rect{50, 1080 - 900, 1200, 800}));
