@@ -1,6 +1,8 @@
-// A card insert into the simulated Pro Tools that needs a variant choice, through the application as
+// A quick insert into the simulated Pro Tools that needs a variant choice, through the application as
 // `main` assembles it: the choice parks in the Quick Deck panel, the user's digit inserts the picked
-// variant, and any way of leaving the choice puts back the view the probe changed.
+// variant, and Escape or leaving for another application ends the choice with the view put back
+// (this clock lets the bridge's own later restore run at once, so the scripted bridge's tests tell
+// the two apart).
 
 #include "../Insert/ProToolsAppTesting.h"
 #include "Orrelin/App/ApplicationQuickDeck.h"
@@ -18,13 +20,9 @@ protected:
     ProToolsChoiceAppTest() {
         proTools.offer("Pro-R", "Reverb", true);
         track = proTools.addTrack("Lead Vox", "Mono");
-        proTools.load(track, 0, "Pro-Q 3");
-        proTools.load(track, 1, "EQ3 7-Band");
         // The insert view is off: the probe turns it on to read the menu.
         proTools.setView("Inserts A-E", false);
         proTools.build();
-        // The user's selected insert is A: behind it lies B, so the place is the user's to choose.
-        proTools.focus(proTools.assignment(track, 0));
         startApp(clock, {.workspace = &workspace});
         app->quickDeck().attach(app->store(), [] {});
         settle();
@@ -41,11 +39,21 @@ protected:
         settle();
     }
 
-    // The card's insert; it stops at the choice.
+    // A launcher tile's insert; on the mono track the menu offers two variants, so it stops at the
+    // choice.
     void parkChoice() {
-        insertFromCard(proR, {"Reverb"});
+        app->store().document().setLibrary([&] {
+            Library library = app->store().document().library();
+            library.plugins.push_back(proR);
+            return library;
+        }());
+        deck().insertFromQuickAction(proR, DAWTarget::proTools, true, false, std::nullopt, std::nullopt,
+                                     std::nullopt, false, nullptr);
+        ASSERT_TRUE(waitUntil([&] {
+            settle();
+            return deck().proToolsVariantChoice() || (!deck().probing() && !controller().busy());
+        }));
         ASSERT_TRUE(deck().proToolsVariantChoice()) << controller().message() << " / " << deck().message();
-        ASSERT_TRUE(proTools.viewShown("Inserts A-E"));
         ASSERT_TRUE(deck().panelVisible());
         ASSERT_TRUE(deck().launcherVisible());
     }

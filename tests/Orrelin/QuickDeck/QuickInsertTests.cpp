@@ -306,6 +306,27 @@ TEST_F(QuickInsertTest, CancellingTheChoiceRestoresTheViewAndWhatCameBefore) {
     EXPECT_EQ(env.simulated.workspace.frontmost(), pid);
 }
 
+TEST_F(QuickInsertTest, AChoiceTheUserLeavesForAnotherApplicationPutsTheViewBack) {
+    const Plugin comp = add({PluginFormat::aax}, "Comp X");
+    const auto pid = run(DAWTarget::proTools);
+    bridge->variants = proToolsTrack(pid, comp, DAWChannel::mono(),
+                                     {DAWInsertVariant::native, DAWInsertVariant::monoToStereo});
+    quick(comp, DAWTarget::proTools, std::nullopt);
+    settle();
+    ASSERT_TRUE(deck().proToolsVariantChoice());
+    env.simulated.workspaceEvents.activate("com.apple.finder");
+    settle();
+    EXPECT_FALSE(deck().panelVisible());
+    EXPECT_FALSE(deck().proToolsVariantChoice());
+    EXPECT_EQ(choiceKeys(), 0u);
+    EXPECT_EQ(operations().back(), "restoreView");
+    // Hiding the panel again has nothing to put back.
+    const auto count = operations().size();
+    deck().dismiss(false);
+    settle();
+    EXPECT_EQ(operations().size(), count);
+}
+
 TEST_F(QuickInsertTest, HidingThePanelDuringTheProbeCancelsItAndAnswersTheCaller) {
     const Plugin comp = add({PluginFormat::aax}, "Comp X");
     const auto pid = run(DAWTarget::proTools);
