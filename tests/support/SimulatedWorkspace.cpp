@@ -157,8 +157,6 @@ void SimulatedWorkspace::launch(std::string bundlePath, platform::LaunchOptions 
 }
 
 bool SimulatedWorkspace::open(std::vector<std::string> files, std::optional<std::string> appBundle) {
-    if (!openSucceeds)
-        return false;
     opened.emplace_back(std::move(files), std::move(appBundle));
     return true;
 }

@@ -68,7 +68,6 @@ public:
     // Answers of the requests; a request that fails changes nothing.
     bool activationSucceeds = true;
     bool terminationQuits = true;
-    bool openSucceeds = true;
     // Decides a launch: the German error, or none to start the bundle. The default starts any
     // bundle, named by its folder, with the bundle id registered for it by `install`.
     std::function<std::optional<std::string>(const std::string& bundlePath, const platform::LaunchOptions&)>

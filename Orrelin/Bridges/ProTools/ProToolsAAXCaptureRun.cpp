@@ -12,7 +12,8 @@ ProToolsAAXCaptureRun::~ProToolsAAXCaptureRun() {
     finish();
 }
 
-platform::Bytes ProToolsAAXCaptureRun::capture(const Plugin& plugin, const std::vector<std::string>& categories,
+platform::Bytes ProToolsAAXCaptureRun::capture(const Plugin& plugin,
+                                               const std::vector<std::string>& categories,
                                                std::stop_token stop) {
     if (finished_ || !bridge_)
         throw ProToolsCaptureStop(std::string("Der AAX-Scan ist beendet. Starte ihn erneut."));

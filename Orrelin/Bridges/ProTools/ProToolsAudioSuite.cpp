@@ -16,7 +16,8 @@ namespace {
 
 constexpr int menuLimit = 12000;
 constexpr int windowLimit = 240;
-constexpr const char* notClosed = "Das neu geöffnete AudioSuite-Fenster konnte nicht eindeutig geschlossen werden.";
+constexpr const char* notClosed =
+    "Das neu geöffnete AudioSuite-Fenster konnte nicht eindeutig geschlossen werden.";
 
 } // namespace
 
@@ -48,8 +49,8 @@ bool ProToolsInsertBridge::audioSuiteWindowMatches(Element window, const std::st
     return false;
 }
 
-std::optional<platform::Bytes> ProToolsInsertBridge::captureAudioSuite(const Plugin& plugin, Element app, Pid pid,
-                                                                       std::stop_token stop) {
+std::optional<platform::Bytes> ProToolsInsertBridge::captureAudioSuite(const Plugin& plugin, Element app,
+                                                                       Pid pid, std::stop_token stop) {
     if (!audioSuiteWindows(app).empty() || activeInsertMenu(app))
         return std::nullopt;
     const auto bar = attributeElement(app, "AXMenuBar");
@@ -140,7 +141,8 @@ std::optional<platform::Bytes> ProToolsInsertBridge::audioSuiteAttempts(Element 
     return std::nullopt;
 }
 
-void ProToolsInsertBridge::closeAudioSuite(Element app, const std::string& name, const std::optional<Element>& seen) {
+void ProToolsInsertBridge::closeAudioSuite(Element app, const std::string& name,
+                                           const std::optional<Element>& seen) {
     const std::stop_token untouched;
     const auto windows = audioSuiteWindows(app);
     if (windows.empty())
@@ -161,9 +163,9 @@ void ProToolsInsertBridge::closeAudioSuite(Element app, const std::string& name,
             break;
         pause(0.125, untouched);
     }
-    throw ProToolsCaptureStop(std::string(
-        "Das neu geöffnete AudioSuite-Fenster ist noch offen. Schliesse es in Pro Tools und starte die Aufnahme "
-        "erneut."));
+    throw ProToolsCaptureStop(std::string("Das neu geöffnete AudioSuite-Fenster ist noch offen. Schliesse es "
+                                          "in Pro Tools und starte die Aufnahme "
+                                          "erneut."));
 }
 
 } // namespace qel

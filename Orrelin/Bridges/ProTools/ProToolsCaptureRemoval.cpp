@@ -54,7 +54,8 @@ void ProToolsInsertBridge::removeTemporaryInsert(const DAWInsertPlan& plan, cons
         throw DAWInsertError(DAWInsertError::Kind::changed);
 
     step = "«no insert» auswählen";
-    perform(ProToolsInsertMenu::resolveMenuPath({"no insert"}, menu, [this](Element e) { return menuRows(e); }));
+    perform(
+        ProToolsInsertMenu::resolveMenuPath({"no insert"}, menu, [this](Element e) { return menuRows(e); }));
 
     step = "Leeren Insert bestätigen";
     for (int attempt = 0; attempt < 30; ++attempt) {

@@ -25,7 +25,8 @@ constexpr const char* oneInstance = "Warte, bis genau eine Instanz von Pro Tools
 
 } // namespace
 
-platform::Bytes ProToolsInsertBridge::capture(const Plugin& plugin, const std::vector<std::string>& categories,
+platform::Bytes ProToolsInsertBridge::capture(const Plugin& plugin,
+                                              const std::vector<std::string>& categories,
                                               const std::optional<ProToolsCaptureScratch>& scratch,
                                               std::stop_token stop) {
     if (!services_.permissions.accessibilityTrusted())

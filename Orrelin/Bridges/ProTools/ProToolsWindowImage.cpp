@@ -45,8 +45,9 @@ platform::Bytes png(const QImage& image) {
 
 } // namespace
 
-std::optional<platform::Bytes> ProToolsInsertBridge::imageOfWindow(Element window, const platform::Rect& frame,
-                                                                   Element app, Pid pid, std::stop_token stop) {
+std::optional<platform::Bytes> ProToolsInsertBridge::imageOfWindow(Element window,
+                                                                   const platform::Rect& frame, Element app,
+                                                                   Pid pid, std::stop_token stop) {
     auto& scene = services_.scene;
     std::vector<platform::ShareableWindow> content;
     try {
@@ -57,8 +58,8 @@ std::optional<platform::Bytes> ProToolsInsertBridge::imageOfWindow(Element windo
     const std::string title = str(window, "AXTitle");
     std::vector<platform::ShareableWindow> candidates;
     for (const auto& shared : content)
-        if (shared.owner == pid && shared.onScreen && (!shared.title || shared.title->empty() || *shared.title == title) &&
-            near(shared.frame, frame))
+        if (shared.owner == pid && shared.onScreen &&
+            (!shared.title || shared.title->empty() || *shared.title == title) && near(shared.frame, frame))
             candidates.push_back(shared);
     if (candidates.size() != 1)
         return std::nullopt;

@@ -24,10 +24,34 @@ std::vector<fs::path> scratchFolders(const fs::path& temporary) {
     return found;
 }
 
-struct ScratchTest : ::testing::Test {
+// The simulated workspace, whose open requests may be refused.
+class OpeningWorkspace final : public platform::Workspace {
+public:
+    std::vector<platform::RunningApp> running(std::optional<std::string_view> bundleID) const override {
+        return inner.running(bundleID);
+    }
+    std::optional<platform::Pid> frontmost() const override { return inner.frontmost(); }
+    Subscription observe(Observer observer) override { return inner.observe(std::move(observer)); }
+    bool activate(platform::Pid pid) override { return inner.activate(pid); }
+    bool yieldActivation(platform::Pid pid) override { return inner.yieldActivation(pid); }
+    bool terminate(platform::Pid pid) override { return inner.terminate(pid); }
+    void launch(std::string path, platform::LaunchOptions options, LaunchCompletion completion) override {
+        inner.launch(std::move(path), std::move(options), std::move(completion));
+    }
+    bool open(std::vector<std::string> files, std::optional<std::string> appBundle) override {
+        return openSucceeds && inner.open(std::move(files), std::move(appBundle));
+    }
+    platform::OwnApp& self() override { return inner.self(); }
+
+    SimulatedWorkspace inner;
+    bool openSucceeds = true;
+    const auto& opened() const { return inner.opened; }
+};
+
+struct ProToolsCaptureScratchTest : ::testing::Test {
     TempDir sources;
     TempDir temporary;
-    SimulatedWorkspace workspace;
+    OpeningWorkspace workspace;
 
     ProToolsCaptureScratch prepare(const fs::path& source) {
         return ProToolsCaptureScratch::prepare(source, workspace, temporary.path());
@@ -44,7 +68,7 @@ struct ScratchTest : ::testing::Test {
 
 } // namespace
 
-TEST_F(ScratchTest, OnlyARegularFileWithThePtxExtensionInAnyCaseIsAccepted) {
+TEST_F(ProToolsCaptureScratchTest, OnlyARegularFileWithThePtxExtensionInAnyCaseIsAccepted) {
     fs::create_directories(sources / "Bundle.ptx");
     struct Case {
         std::string file;
@@ -52,9 +76,8 @@ TEST_F(ScratchTest, OnlyARegularFileWithThePtxExtensionInAnyCaseIsAccepted) {
         std::string expected;
     };
     const std::vector<Case> cases{
-        {"Test.PTX", true, "accepted"},        {"Test.Ptx", true, "accepted"},
-        {"Test.ptf", true, notASession},       {"Test", true, notASession},
-        {"Bundle.ptx", false, notASession},
+        {"Test.PTX", true, "accepted"}, {"Test.Ptx", true, "accepted"},     {"Test.ptf", true, notASession},
+        {"Test", true, notASession},    {"Bundle.ptx", false, notASession},
     };
     for (const auto& c : cases) {
         const fs::path source = sources / c.file;
@@ -64,10 +87,10 @@ TEST_F(ScratchTest, OnlyARegularFileWithThePtxExtensionInAnyCaseIsAccepted) {
     }
     // Only the two accepted ones left a copy behind, and nothing was opened for the others.
     EXPECT_EQ(scratchFolders(temporary.path()).size(), 2u);
-    EXPECT_EQ(workspace.opened.size(), 2u);
+    EXPECT_EQ(workspace.opened().size(), 2u);
 }
 
-TEST_F(ScratchTest, EachPreparationMakesItsOwnPrivateCopyAndOpensIt) {
+TEST_F(ProToolsCaptureScratchTest, EachPreparationMakesItsOwnPrivateCopyAndOpensIt) {
     const fs::path source = sources.write("Capture Session.ptx", "the test session");
     const ProToolsCaptureScratch first = prepare(source);
     const ProToolsCaptureScratch second = prepare(source);
@@ -83,13 +106,13 @@ TEST_F(ScratchTest, EachPreparationMakesItsOwnPrivateCopyAndOpensIt) {
         EXPECT_EQ(test::readFile(scratch.session), "the test session");
     }
     // The copies are opened, never the chosen file.
-    ASSERT_EQ(workspace.opened.size(), 2u);
-    EXPECT_EQ(workspace.opened[0].first, std::vector<std::string>{first.session.string()});
-    EXPECT_EQ(workspace.opened[0].second, std::nullopt);
+    ASSERT_EQ(workspace.opened().size(), 2u);
+    EXPECT_EQ(workspace.opened()[0].first, std::vector<std::string>{first.session.string()});
+    EXPECT_EQ(workspace.opened()[0].second, std::nullopt);
     EXPECT_EQ(test::readFile(source), "the test session");
 }
 
-TEST_F(ScratchTest, ARefusedOpenOrAFailedCopyLeavesNoFolder) {
+TEST_F(ProToolsCaptureScratchTest, ARefusedOpenOrAFailedCopyLeavesNoFolder) {
     const fs::path source = sources.write("Session.ptx", "s");
     workspace.openSucceeds = false;
     EXPECT_EQ(refusal(source), "Die Testkopie konnte nicht in Pro Tools geöffnet werden.");
@@ -103,12 +126,13 @@ TEST_F(ScratchTest, ARefusedOpenOrAFailedCopyLeavesNoFolder) {
         EXPECT_TRUE(scratchFolders(temporary.path()).empty());
     }
     // A temporary folder that is not there is the file system's error; nothing is made on the way.
-    EXPECT_THROW(ProToolsCaptureScratch::prepare(sources.write("B.ptx", "s"), workspace, temporary / "missing"),
-                 fs::filesystem_error);
+    EXPECT_THROW(
+        ProToolsCaptureScratch::prepare(sources.write("B.ptx", "s"), workspace, temporary / "missing"),
+        fs::filesystem_error);
     EXPECT_FALSE(fs::exists(temporary / "missing"));
 }
 
-TEST_F(ScratchTest, DiscardRemovesOnlyAFolderThatPrepareMade) {
+TEST_F(ProToolsCaptureScratchTest, DiscardRemovesOnlyAFolderThatPrepareMade) {
     const ProToolsCaptureScratch scratch = prepare(sources.write("Session.ptx", "s"));
     EXPECT_TRUE(scratch.discard());
     EXPECT_FALSE(fs::exists(scratch.session.parent_path()));

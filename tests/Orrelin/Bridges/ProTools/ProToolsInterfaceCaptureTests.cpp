@@ -177,7 +177,8 @@ TEST_F(ProToolsCaptureTest, AFailureHalfwayStillRemovesTheInsertAndRestoresTheVi
     // A picture the quality check rejects: the same clean-up, and the unsuitable error.
     h.proTools.editorPackage = "AAX DSP";
     h.proTools.editorFrame = {900, 300, 170, 200};
-    EXPECT_EQ(failure<AUCaptureError>(scratch, proQ), AUCaptureError::message(AUCaptureError::Kind::unsuitable));
+    EXPECT_EQ(failure<AUCaptureError>(scratch, proQ),
+              AUCaptureError::message(AUCaptureError::Kind::unsuitable));
     EXPECT_EQ(h.proTools.slotNames(vox), voxSlots());
     EXPECT_EQ(view(), before);
 }
@@ -199,9 +200,10 @@ TEST_F(ProToolsCaptureTest, ARemovalThatCannotBeConfirmedStopsTheRunNamingSlotTr
             continue;
         }
         // The picture is dropped; the user is told where to look.
-        EXPECT_EQ(result, "AAX-Scan gestoppt: Prüfe Insert B auf «Vox» in Pro Tools. Der temporäre Effekt konnte "
-                          "nicht eindeutig entfernt werden. Prüfschritt: Leeren Insert bestätigen. " +
-                              DAWInsertError::message(Kind::unconfirmed));
+        EXPECT_EQ(result,
+                  "AAX-Scan gestoppt: Prüfe Insert B auf «Vox» in Pro Tools. Der temporäre Effekt konnte "
+                  "nicht eindeutig entfernt werden. Prüfschritt: Leeren Insert bestätigen. " +
+                      DAWInsertError::message(Kind::unconfirmed));
         if (!c.ignoresNoInsert) {
             EXPECT_TRUE(h.sim.time.runUntil([&] { return h.proTools.slotNames(vox) == voxSlots(); },
                                             std::chrono::seconds(10)));
@@ -211,9 +213,9 @@ TEST_F(ProToolsCaptureTest, ARemovalThatCannotBeConfirmedStopsTheRunNamingSlotTr
 
 TEST_F(ProToolsCaptureTest, AFailedTemporaryInsertReachesTheCallerOrStopsWhenTheSlotIsUnclear) {
     const auto scratch = openScratch();
-    const std::string unclear =
-        "AAX-Scan gestoppt. Prüfe den Insert B auf «Vox» in Pro Tools. Die Belegung liess sich nicht eindeutig "
-        "bestätigen.";
+    const std::string unclear = "AAX-Scan gestoppt. Prüfe den Insert B auf «Vox» in Pro Tools. Die Belegung "
+                                "liess sich nicht eindeutig "
+                                "bestätigen.";
     // Not in the menu: the insert's own error, nothing touched.
     const std::string missing = failure<DAWInsertError>(scratch, aaxPlugin("Missing EQ", "FabFilter"));
     EXPECT_FALSE(missing.starts_with("other error")) << missing;
@@ -254,8 +256,9 @@ TEST_F(ProToolsCaptureTest, ThePreliminaryChecksStopTheRunBeforePro_ToolsIsTouch
         CaptureWorld t;
         t.h.proTools.build();
         const std::optional<ProToolsCaptureScratch> scratch =
-            c.scratch ? std::optional(ProToolsCaptureScratch{t.temporary.path() / "QEL AAX 1" / "QEL AAX 1.ptx"})
-                      : std::nullopt;
+            c.scratch
+                ? std::optional(ProToolsCaptureScratch{t.temporary.path() / "QEL AAX 1" / "QEL AAX 1.ptx"})
+                : std::nullopt;
         c.arrange(t);
         EXPECT_EQ(t.failure<ProToolsCaptureStop>(scratch, t.proQ), c.stop) << c.name;
         EXPECT_EQ(t.h.proTools.presses(), 0) << c.name;
@@ -270,9 +273,9 @@ TEST_F(ProToolsCaptureTest, AnInstalledProToolsThatDoesNotRunIsStarted) {
     h.sim.applicationLocator.add(daw::bundleID(DAWTarget::proTools), "/Applications/Pro Tools.app");
     h.sim.workspace.install("/Applications/Pro Tools.app", daw::bundleID(DAWTarget::proTools));
     auto platform = h.sim.platform(h.sim.time);
-    ProToolsInsertBridge bridge({platform.clock, platform.uiScene, h.workspace, platform.permissions,
-                                 &h.sim.applicationLocator},
-                                {h.cacheDirectory(), h.home.path(), {}});
+    ProToolsInsertBridge bridge(
+        {platform.clock, platform.uiScene, h.workspace, platform.permissions, &h.sim.applicationLocator},
+        {h.cacheDirectory(), h.home.path(), {}});
     const Pid started = h.run([&] { return bridge.captureHost(); });
     EXPECT_EQ(h.sim.workspace.launches, std::vector<std::string>{"/Applications/Pro Tools.app"});
     ASSERT_EQ(h.sim.workspace.running(daw::bundleID(DAWTarget::proTools)).size(), 1u);
@@ -387,7 +390,8 @@ protected:
     // "none", "data WxH" or the error's text.
     std::string image(Element element, const platform::Rect& asRead) {
         try {
-            const auto data = h.run([&] { return h.bridge.imageOfWindow(element, asRead, app, h.proTools.pid()); });
+            const auto data =
+                h.run([&] { return h.bridge.imageOfWindow(element, asRead, app, h.proTools.pid()); });
             if (!data)
                 return "none";
             const Size picture = decoded(*data);
@@ -405,7 +409,8 @@ TEST_F(ProToolsWindowImageTest, TheWindowMustBeOneLargeEnoughCaptureWindowAtTheR
     EXPECT_EQ(image(window({100, 100, 80, 200}), {100, 100, 80, 200}), "none");
     EXPECT_EQ(image(window({300, 100, 81, 61}), {300, 100, 81, 61}), unsuitable);
     const Element off = window({500, 100, 300, 200});
-    EXPECT_EQ(image(off, {505.9, 100, 300, 200}), DAWInsertError::message(Kind::changed)) << "matched, then moved";
+    EXPECT_EQ(image(off, {505.9, 100, 300, 200}), DAWInsertError::message(Kind::changed))
+        << "matched, then moved";
     EXPECT_EQ(image(off, {506, 100, 300, 200}), "none");
     // Two windows with empty titles at one place.
     const Element first = window({100, 400, 300, 200}, "");
