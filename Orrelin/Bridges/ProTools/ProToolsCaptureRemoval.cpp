@@ -5,6 +5,7 @@
 #include "Orrelin/Bridges/ProTools/ProToolsInsertBridge.h"
 #include "Orrelin/Support/CancellationError.h"
 #include "PluginCore/ProTools/ProToolsCaptureStop.h"
+#include "PluginCore/Support/ExceptionText.h"
 
 #include <exception>
 
@@ -15,12 +16,12 @@ void ProToolsInsertBridge::removeAfterCapture(const DAWInsertPlan& plan, const C
     std::string step = "Belegung prüfen";
     try {
         removeTemporaryInsert(plan, context, app, pid, step);
-    } catch (const std::exception& error) {
-        throw ProToolsCaptureStop("AAX-Scan gestoppt: Prüfe Insert " + plan.slotLabel() + " auf «" +
-                                  plan.snapshot.trackName +
-                                  "» in Pro Tools. Der temporäre Effekt konnte nicht eindeutig entfernt "
-                                  "werden. Prüfschritt: " +
-                                  step + ". " + error.what());
+    } catch (...) {
+        throw ProToolsCaptureStop(
+            "AAX-Scan gestoppt: Prüfe Insert " + plan.slotLabel() + " auf «" + plan.snapshot.trackName +
+            "» in Pro Tools. Der temporäre Effekt konnte nicht eindeutig entfernt "
+            "werden. Prüfschritt: " +
+            step + ". " + exceptionText(std::current_exception(), "Unbekannter Fehler."));
     }
 }
 

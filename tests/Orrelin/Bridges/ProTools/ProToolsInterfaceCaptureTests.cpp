@@ -56,6 +56,8 @@ struct CaptureWorld {
     }
     // The user's own session with its track pinned.
     void pinTrack() {
+        // Pinning reads the selection from the Track List, which the user shows for it.
+        h.proTools.setView("Track List", true);
         h.proTools.build();
         h.run([&] { return h.bridge.pinSelectedTrack(); });
     }
@@ -429,7 +431,9 @@ TEST_F(ProToolsWindowImageTest, ThePictureKeepsTheDisplaysScaleUpTo1600Pixels) {
         platform::Image picture(int(frame.width), int(frame.height));
         for (int y = 0; y < picture.height(); ++y)
             for (int x = 0; x < picture.width(); ++x)
-                picture.setPixel(x, y, {std::uint8_t(x / 16 % 256), std::uint8_t(y / 16 % 256), 90, 255});
+                picture.setPixel(x, y,
+                                 {std::uint8_t(x * 255 / picture.width()),
+                                  std::uint8_t(y * 255 / picture.height()), 90, 255});
         built.picture(picture);
         return Element(built);
     };
