@@ -356,6 +356,10 @@ void OrrelinApp::createLibraryWindow() {
                                std::move(services),
                                std::move(settingsServices)};
     context.sheets.appearance = &platform_.systemAppearance;
+    // The scan setup's test session: a private copy, opened in Pro Tools by the workspace.
+    context.sheets.proTools.prepareScratch = [this](const fs::path& session) {
+        return ProToolsCaptureScratch::prepare(session, platform_.workspace);
+    };
     // Pro Tools as the platform knows it, by its bundle identifier.
     const std::string proTools = daw::bundleID(DAWTarget::proTools);
     context.projectCheck.locateProTools = [this, proTools]() -> std::optional<std::string> {

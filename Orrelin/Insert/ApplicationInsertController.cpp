@@ -82,7 +82,7 @@ DAWHostInsertBridge::Connections applicationConnections(const platform::Platform
         platform.clock, platform.uiScene, platform.workspace, platform.permissions});
     connections.proTools = std::make_shared<ProToolsInsertBridge>(
         ProToolsInsertBridge::Services{platform.clock, platform.uiScene, platform.workspace,
-                                       platform.permissions},
+                                       platform.permissions, &platform.applicationLocator},
         ProToolsInsertBridge::Options{ProToolsPlugInCache::defaultDirectory(), home, {}});
     // This process is the application, never the menu-bar companion. Hiding it for the drags is
     // work of the UI thread: the bridge's queue waits for it there, or until the quit stops it.

@@ -6,6 +6,7 @@
 // One object per process; its calls run one at a time on the bridge's serial queue, block only in
 // the clock's waits, and end a wait with CancellationError when the stop token fires.
 
+#include "Platform/ApplicationLocator.h"
 #include "Platform/Clock.h"
 #include "Platform/Geometry.h"
 #include "Platform/Permissions.h"
@@ -61,6 +62,8 @@ public:
         platform::UiScene& scene;
         platform::Workspace& workspace;
         platform::Permissions& permissions;
+        // Where Pro Tools is installed, for an AAX capture that has to start it; none: not installed.
+        platform::ApplicationLocator* applications = nullptr;
     };
 
     struct Options {
@@ -496,6 +499,47 @@ public:
     static std::optional<platform::Point> editorPosition(const platform::Rect& editor,
                                                          const std::vector<platform::Rect>& clearing,
                                                          const platform::Rect& display);
+
+    // --- AAX interface capture ---
+    // The picture of one AAX plug-in's interface as PNG, taken inside Pro Tools in the scratch copy
+    // (AudioSuite first, else a temporary insert) or on the pinned track of the user's session. The
+    // track is left as it was and the view restored; ProToolsCaptureStop ends the whole run.
+    platform::Bytes capture(const Plugin& plugin, const std::vector<std::string>& categories,
+                            const std::optional<ProToolsCaptureScratch>& scratch, std::stop_token stop = {});
+    // The one running Pro Tools, started when it is installed but not running.
+    Pid captureHost(std::stop_token stop = {});
+    platform::Bytes capturePrepared(const Plugin& plugin, const std::vector<std::string>& categories,
+                                    const std::optional<ProToolsCaptureScratch>& scratch, Pid pid,
+                                    std::stop_token stop = {});
+    platform::Bytes captureEditor(const DAWInsertPlan& plan, const CaptureContext& context, Element app,
+                                  Pid pid, std::stop_token stop = {});
+    std::vector<Element> editors(Element app) { return pluginEditors(app); }
+    bool editorMatches(Element window, const DAWInsertPlan& plan);
+    // None: no usable picture at this moment, the caller may look again.
+    std::optional<platform::Bytes> imageOfWindow(Element window, const platform::Rect& frame, Element app,
+                                                 Pid pid, std::stop_token stop = {});
+    // None: the AudioSuite way does not apply or gave no picture; the window it opened is closed.
+    std::optional<platform::Bytes> captureAudioSuite(const Plugin& plugin, Element app, Pid pid,
+                                                     std::stop_token stop = {});
+    std::vector<Element> audioSuiteWindows(Element app);
+    bool audioSuiteWindowMatches(Element window, const std::string& name);
+    // Takes the temporary insert out again; throws the removal stop naming slot, track and step.
+    void removeAfterCapture(const DAWInsertPlan& plan, const CaptureContext& context, Element app, Pid pid);
+
+private:
+    void removeTemporaryInsert(const DAWInsertPlan& plan, const CaptureContext& context, Element app, Pid pid,
+                               std::string& step);
+    std::optional<platform::Bytes> audioSuiteAttempts(Element app, Pid pid, const std::string& name,
+                                                      std::optional<Element>& seen, std::stop_token stop);
+    void closeAudioSuite(Element app, const std::string& name, const std::optional<Element>& seen);
+    void checkScreenAccess(Pid pid, std::stop_token stop);
+    std::optional<Pid> checkedScreenAccessForPID_;
+    struct AudioSuiteIndex {
+        Pid pid = 0;
+        Element menu;
+        std::map<std::string, std::vector<Element>> items;
+    };
+    std::optional<AudioSuiteIndex> audioSuiteIndex_;
 
 private:
     void walkCategories(Element element, const std::vector<std::string>& path, int depth, int& visits,

@@ -297,6 +297,13 @@ void SimulatedProTools::addBank(int track, int bank) {
         });
         auto assignment = group.button(std::string("Insert Assignment ") + letter);
         assignment.value("unassigned").frame({300 + 120.0 * bank, y + 10 + 16.0 * k, 100, 14});
+        if (captureEditors)
+            assignment.action("AXPress", [this, track, slot](SimulatedUiScene&, Element) {
+                ++assignmentPresses_;
+                if (!tracks_.at(std::size_t(track)).slots.at(std::size_t(slot)).empty())
+                    openEditor(track, slot);
+                return AXError::success;
+            });
         elements.selectors[std::size_t(slot)] = selector;
         elements.assignments[std::size_t(slot)] = assignment;
     }
@@ -558,8 +565,13 @@ void SimulatedProTools::showInsertMenu(int track, int slot) {
     double subX = 300 + menuWidth;
     for (std::size_t i = 0; i < top.size(); ++i) {
         Element row = addRow(menu, i, top[i]);
-        if (top[i] == "no insert")
+        if (top[i] == "no insert") {
+            scene_.builder(row).action("AXPress", [this, track, slot](SimulatedUiScene&, Element) {
+                pressNoInsert(track, slot);
+                return AXError::success;
+            });
             continue;
+        }
         if (top[i] == "Search\u2026") {
             scene_.builder(row).action("AXPress", [this](SimulatedUiScene&, Element) {
                 openSearch();
@@ -668,7 +680,10 @@ void SimulatedProTools::pressProduct(int track, int slot, const ProToolsProduct&
     auto land = [this, track, slot, shown](SimulatedUiScene&) {
         tracks_.at(std::size_t(track)).slots.at(std::size_t(slot)) = shown;
         refreshSlots(track);
-        if (opensPluginWindow) {
+        if (captureEditors) {
+            if (editorOpensItself)
+                openEditor(track, slot);
+        } else if (opensPluginWindow) {
             auto window = scene_.appFor(pid_).window(
                 "Plug-in: " + tracks_[std::size_t(track)].name + " - " + shown, {900, 300, 400, 300});
             windows_[window.windowNumber()] = window;
@@ -864,6 +879,131 @@ void SimulatedProTools::layoutRows(double offset) {
 
 void SimulatedProTools::rowsFollowScroll(double pointsPerStep) {
     afterScroll = [this, pointsPerStep](SimulatedUiScene&) { layoutRows(scrollOffset_ * pointsPerStep); };
+}
+
+// --- AAX interface captures ---
+
+namespace {
+
+// A plug-in's interface: a diagonal gradient with a darker panel, so a capture is a real picture.
+platform::Image painting(const platform::Rect& frame) {
+    platform::Image image(int(frame.width), int(frame.height));
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const auto shade =
+                std::uint8_t((x * 200 / std::max(1, image.width()) + y * 55 / std::max(1, image.height())));
+            image.setPixel(x, y, platform::Rgba{shade, std::uint8_t(90 + shade / 3), 140, 255});
+        }
+    image.fill({frame.width * 0.2, frame.height * 0.3, frame.width * 0.3, frame.height * 0.4},
+               platform::Rgba{30, 30, 40, 255});
+    return image;
+}
+
+} // namespace
+
+std::optional<Element> SimulatedProTools::pluginWindow(int track, int slot) const {
+    const auto found = editors_.find({track, slot});
+    if (found == editors_.end() || !scene_.isAlive(found->second))
+        return std::nullopt;
+    return found->second;
+}
+
+void SimulatedProTools::openEditor(int track, int slot) {
+    if (pluginWindow(track, slot))
+        return;
+    const auto& t = tracks_.at(std::size_t(track));
+    const std::string& shown = t.slots.at(std::size_t(slot));
+    auto editor = window("Plug-in: " + t.name + " - " + shown, editorFrame);
+    editor.picture(painting(editorFrame));
+    editor.textField("Track").identifier("Trck").value(t.name);
+    editor.textField("Insert").identifier("Numb").value(std::string(1, letters[slot]));
+    editor.popUpButton("Plugin Selector\nPackage: " + editorPackage).value(shown);
+    editors_[{track, slot}] = editor;
+}
+
+void SimulatedProTools::closeEditor(int track, int slot) {
+    if (auto editor = pluginWindow(track, slot)) {
+        windows_.erase(scene_.builder(*editor).windowNumber());
+        scene_.remove(*editor);
+    }
+    editors_.erase({track, slot});
+}
+
+void SimulatedProTools::pressNoInsert(int track, int slot) {
+    pressedRows_.push_back("no insert");
+    closeInsertMenu();
+    if (ignoresNoInsert)
+        return;
+    auto unload = [this, track, slot](SimulatedUiScene&) {
+        tracks_.at(std::size_t(track)).slots.at(std::size_t(slot)).clear();
+        refreshSlots(track);
+        closeEditor(track, slot);
+    };
+    if (unloadDelay > 0)
+        scene_.after(unloadDelay, "Pro Tools empties the slot", unload);
+    else
+        unload(scene_);
+}
+
+void SimulatedProTools::openSession(const std::filesystem::path& file) {
+    session_ = file.stem().string();
+    documentPath = file.string();
+    build();
+}
+
+void SimulatedProTools::offerAudioSuite(const std::string& name, const std::string& category, bool enabled) {
+    if (!audioSuiteMenu_)
+        audioSuiteMenu_ = scene_.appFor(pid_).menuBar().child("AXMenuBarItem", "AudioSuite").child("AXMenu");
+    auto found = audioSuiteCategories_.find(category);
+    if (found == audioSuiteCategories_.end())
+        found = audioSuiteCategories_
+                    .emplace(category, scene_.builder(*audioSuiteMenu_).menuItem(category).child("AXMenu"))
+                    .first;
+    auto item = scene_.builder(found->second).menuItem(name);
+    if (!enabled)
+        item.attr("AXEnabled", AXValue(false));
+    item.action("AXPress", [this, name](SimulatedUiScene&, Element) {
+        audioSuiteChoices_.push_back(name);
+        auto open = [this, name](SimulatedUiScene&) {
+            openAudioSuiteWindow(name);
+            if (audioSuiteOpensTwo)
+                openAudioSuiteWindow(name);
+        };
+        if (audioSuiteDelay > 0)
+            scene_.after(audioSuiteDelay, "Pro Tools opens the AudioSuite window", open);
+        else
+            open(scene_);
+        return AXError::success;
+    });
+}
+
+Element SimulatedProTools::openAudioSuiteWindow(const std::string& name) {
+    auto built = window("AudioSuite: " + name, audioSuiteFrame);
+    built.picture(painting(audioSuiteFrame));
+    built.popUpButton("Plug-in").value(name);
+    const std::uint32_t number = built.windowNumber();
+    const Element element = built;
+    auto close =
+        built.button("close").action("AXPress", [this, number, element](SimulatedUiScene& scene, Element) {
+            if (audioSuiteIgnoresClose)
+                return AXError::success;
+            windows_.erase(number);
+            scene.remove(element);
+            return AXError::success;
+        });
+    built.attr("AXCloseButton", Element(close));
+    audioSuiteWindows_.push_back(element);
+    return element;
+}
+
+std::vector<std::string> SimulatedProTools::audioSuiteWindowTitles() const {
+    std::vector<std::string> titles;
+    for (const auto& window : audioSuiteWindows_)
+        if (scene_.isAlive(window))
+            if (auto title = scene_.valueOf(window, "AXTitle"))
+                if (const auto* text = title->get<std::string>())
+                    titles.push_back(*text);
+    return titles;
 }
 
 } // namespace qel::test::protools

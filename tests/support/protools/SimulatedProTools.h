@@ -11,6 +11,7 @@
 #include "support/sim/SimulatedUiScene.h"
 
 #include <array>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <optional>
@@ -172,6 +173,29 @@ public:
     // Wheel steps move the rows by this many points each (the Edit window's track area scrolls).
     void rowsFollowScroll(double pointsPerStep);
 
+    // --- AAX interface captures ---
+    // Plug-in windows are AAX editors (header fields, the package selector, a painted interface)
+    // and a slot's assignment button opens its editor; set before build().
+    bool captureEditors = false;
+    bool editorOpensItself = true; // else only the assignment button opens it
+    std::string editorPackage = "AAX Native";
+    platform::Rect editorFrame{900, 300, 400, 300};
+    bool ignoresNoInsert = false; // the "no insert" row does not empty the slot
+    double unloadDelay = 0;       // virtual seconds until the slot shows it emptied
+    int assignmentPresses() const { return assignmentPresses_; }
+    std::optional<Element> pluginWindow(int track, int slot) const;
+    // Opening a session file: the Edit window shows that session.
+    void openSession(const std::filesystem::path& file);
+    // An entry of the AudioSuite menu, under its category; choosing it opens "AudioSuite: <name>".
+    void offerAudioSuite(const std::string& name, const std::string& category, bool enabled = true);
+    Element openAudioSuiteWindow(const std::string& name);
+    double audioSuiteDelay = 0;
+    platform::Rect audioSuiteFrame{500, 200, 420, 320};
+    bool audioSuiteOpensTwo = false;     // a second AudioSuite window opens with the first
+    bool audioSuiteIgnoresClose = false; // the close button does nothing
+    const std::vector<std::string>& audioSuiteChoices() const { return audioSuiteChoices_; }
+    std::vector<std::string> audioSuiteWindowTitles() const;
+
 private:
     struct StripElements {
         Element group;
@@ -243,6 +267,16 @@ private:
     // Anchors.
     std::map<std::uint64_t, Element> editorEffects_;
     std::map<int, StripElements> mixStrips_;
+
+    void openEditor(int track, int slot);
+    void closeEditor(int track, int slot);
+    void pressNoInsert(int track, int slot);
+    std::map<std::pair<int, int>, Element> editors_;
+    int assignmentPresses_ = 0;
+    std::optional<Element> audioSuiteMenu_;
+    std::map<std::string, Element> audioSuiteCategories_;
+    std::vector<std::string> audioSuiteChoices_;
+    std::vector<Element> audioSuiteWindows_;
 
     void dropInsert(const sim::DragEvent& drag);
     void layoutRows(double offset);
