@@ -9,6 +9,7 @@
 #include "Orrelin/App/TerminationSignals.h"
 #include "Orrelin/AppIdentity/AboutPluginApp.h"
 #include "Orrelin/AppIdentity/AppIdentity.h"
+#include "Orrelin/ArtworkSourcesView/ArtworkSourcesView.h"
 #include "Orrelin/BackupView/BackupView.h"
 #include "Orrelin/Bridges/Cubase/CubaseConnection.h"
 #include "Orrelin/Bridges/FLStudio/FLStudioConnection.h"
@@ -17,6 +18,7 @@
 #include "Orrelin/CaptureWindow/WindowCapturePermissionView.h"
 #include "Orrelin/CleanupView/CleanupView.h"
 #include "Orrelin/ConnectionView/ConnectionView.h"
+#include "Orrelin/ImageLookupReportView/ImageLookupReportView.h"
 #include "Orrelin/Insert/DAWHostInsertBridge.h"
 #include "Orrelin/Insert/DAWInsertController.h"
 #include "Orrelin/LibraryHealthView/LibraryHealthView.h"
@@ -360,6 +362,11 @@ void OrrelinApp::createLibraryWindow() {
     context.sheets.proTools.prepareScratch = [this](const fs::path& session) {
         return ProToolsCaptureScratch::prepare(session, platform_.workspace);
     };
+    context.sheets.factories.imageLookupReport = [this](MainWindowSheetFactories::OpenPlugin open,
+                                                        QWidget* parent) -> QDialog* {
+        return new ImageLookupReportView(*store_, pasteboard_, std::move(open), &platform_.systemAppearance,
+                                         parent);
+    };
     // Pro Tools as the platform knows it, by its bundle identifier.
     const std::string proTools = daw::bundleID(DAWTarget::proTools);
     context.projectCheck.locateProTools = [this, proTools]() -> std::optional<std::string> {
@@ -399,6 +406,10 @@ void OrrelinApp::createLibraryWindow() {
     auto* content = new ContentView(std::move(context));
     library_->setContent(content);
     WorkspacePanelFactories panels;
+    panels.artworkSources = [this](ArtworkSourcesPanelActions actions) -> QWidget* {
+        return new ArtworkSourcesView(*store_,
+                                      {std::move(actions.openPlugin), std::move(actions.retryMissing)});
+    };
     panels.backup = [this]() -> QWidget* {
         BackupView::Services backupServices;
         backupServices.openFolder = [this](const fs::path& folder) {
