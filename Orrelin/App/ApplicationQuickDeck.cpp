@@ -39,6 +39,8 @@ ApplicationQuickDeck::ApplicationQuickDeck(const platform::Platform& platform, S
     handlers.soundFlowKeys = [deck] { return deck->soundFlowKeys(); };
     bridge_ = std::make_unique<StreamDeckBridge>(defaults, scheduler, std::move(handlers));
     deck_.setStreamDeckPreferences([bridge = bridge_.get()] { bridge->applyPreferences(); });
+    // The settings page shows the connection's state as it changes.
+    bridge_->onChange([deck] { deck->announce(); });
 }
 
 ApplicationQuickDeck::~ApplicationQuickDeck() {
@@ -53,6 +55,26 @@ void ApplicationQuickDeck::attach(Store& store, std::function<void()> reopenLibr
 bool ApplicationQuickDeck::menuBarEnabled() const {
     const QVariant value = defaults_.value(QStringLiteral("quickDeckMenuBarEnabled"));
     return value.typeId() == QMetaType::Bool && value.toBool();
+}
+
+QuickDeckPreferences::Context ApplicationQuickDeck::preferences(Store& store,
+                                                                std::filesystem::path resources) {
+    QuickDeckPreferences::MenuBar menuBar;
+    menuBar.enabled = [this] { return menuBarEnabled(); };
+    // The companion is not built: the switch keeps its setting and the hot key of the main window.
+    menuBar.setEnabled = [this](bool enabled) {
+        defaults_.setValue(QStringLiteral("quickDeckMenuBarEnabled"), enabled);
+        defaults_.sync();
+        deck_.registerHotKeys();
+        platform_.distributedNotifications.post(QuickDeckMenuBar::settingsChanged, deck_.process().hostID);
+    };
+    QuickDeckPreferences::Bridge bridge;
+    StreamDeckBridge* server = bridge_.get();
+    bridge.applyPreferences = [server] { server->applyPreferences(); };
+    bridge.ready = [server] { return server->ready(); };
+    bridge.error = [server] { return server->error(); };
+    return QuickDeckPreferences::Context{
+        deck_, store, defaults_, platform_, std::move(resources), std::move(menuBar), std::move(bridge)};
 }
 
 void ApplicationQuickDeck::onSettingsChanged(std::function<void()> handler) {

@@ -5,6 +5,7 @@
 // item come later; until then their parts of the shell's commands do nothing.
 
 #include "Orrelin/App/QuickDeckCommands.h"
+#include "Orrelin/QuickDeck/Preferences/QuickDeckPreferences.h"
 #include "Orrelin/QuickDeck/QuickDeck.h"
 #include "Orrelin/StreamDeckBridge/StreamDeckBridge.h"
 
@@ -39,6 +40,8 @@ public:
     bool hasCompanion() const override { return false; }
     void stopStreamDeck() override { bridge_->stop(); }
     void onSettingsChanged(std::function<void()> handler) override;
+    // What the settings tab "Schnellsuche" works with; `resources` is the resource bundle folder.
+    QuickDeckPreferences::Context preferences(Store& store, std::filesystem::path resources);
 
 private:
     platform::Platform platform_;

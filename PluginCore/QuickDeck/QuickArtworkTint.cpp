@@ -12,7 +12,8 @@ namespace {
 std::vector<double> coverage(int count, double from, double to) {
     std::vector<double> weights(static_cast<std::size_t>(count), 0.0);
     for (int i = 0; i < count; ++i)
-        weights[static_cast<std::size_t>(i)] = std::max(0.0, std::min<double>(i + 1, to) - std::max<double>(i, from));
+        weights[static_cast<std::size_t>(i)] =
+            std::max(0.0, std::min<double>(i + 1, to) - std::max<double>(i, from));
     return weights;
 }
 

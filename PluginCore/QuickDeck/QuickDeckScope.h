@@ -9,8 +9,8 @@ namespace qel {
 
 enum class QuickDeckScope { all, favorites, recent };
 
-inline constexpr std::array<QuickDeckScope, 3> allQuickDeckScopes{QuickDeckScope::all, QuickDeckScope::favorites,
-                                                                  QuickDeckScope::recent};
+inline constexpr std::array<QuickDeckScope, 3> allQuickDeckScopes{
+    QuickDeckScope::all, QuickDeckScope::favorites, QuickDeckScope::recent};
 
 // "Alle", "Favoriten", "Zuletzt eingesetzt".
 std::string_view rawValue(QuickDeckScope scope);

@@ -118,9 +118,9 @@ std::vector<Plugin> results(const Library& library, const QuickSearchState& stat
         }
         long score = 0;
         if (!query.empty())
-            score += 10L * PluginSearchIndex::relevance(plugin, query,
-                                                        sources.makerName ? sources.makerName(plugin)
-                                                                          : plugin.manufacturer);
+            score +=
+                10L * PluginSearchIndex::relevance(
+                          plugin, query, sources.makerName ? sources.makerName(plugin) : plugin.manufacturer);
         if (state.target && sources.unavailableReason && !sources.unavailableReason(plugin))
             score += query.empty() ? 100 : 900;
         if (bound.count(plugin.id))
@@ -170,8 +170,8 @@ const Plugin* current(const std::vector<Plugin>& plugins, const std::optional<st
     return plugins.empty() ? nullptr : &plugins.front();
 }
 
-std::optional<std::string> step(const std::vector<Plugin>& plugins, const std::optional<std::string>& selectedID,
-                                int delta) {
+std::optional<std::string> step(const std::vector<Plugin>& plugins,
+                                const std::optional<std::string>& selectedID, int delta) {
     if (plugins.empty())
         return std::nullopt;
     long index = 0;

@@ -63,8 +63,8 @@ QuickSearchOutcome outcome(const Library& library, const QuickSearchState& state
 // The plug-in with `selectedID`, else the first; null for an empty list.
 const Plugin* current(const std::vector<Plugin>& plugins, const std::optional<std::string>& selectedID);
 // The id the arrow step selects; none for an empty list. Stops at the first and last row.
-std::optional<std::string> step(const std::vector<Plugin>& plugins, const std::optional<std::string>& selectedID,
-                                int delta);
+std::optional<std::string> step(const std::vector<Plugin>& plugins,
+                                const std::optional<std::string>& selectedID, int delta);
 
 std::string emptyHint(const std::string& query, QuickDeckScope scope);
 // "0 Treffer für «…» · Ansicht … · N Produkte", with the companion and stale-index remarks.

@@ -14,8 +14,8 @@ std::string replaceLines(std::string_view text, std::string_view line, const std
     std::size_t start = 0;
     while (start <= text.size()) {
         const std::size_t end = text.find('\n', start);
-        std::string_view current = text.substr(start, end == std::string_view::npos ? std::string_view::npos
-                                                                                     : end - start);
+        std::string_view current =
+            text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
         const bool carriage = !current.empty() && current.back() == '\r';
         const std::string_view bare = carriage ? current.substr(0, current.size() - 1) : current;
         if (bare == line) {
@@ -38,7 +38,8 @@ std::string replaceLines(std::string_view text, std::string_view line, const std
 std::string command(std::string_view templateText, std::string_view action, std::string_view binding) {
     const std::string withAction =
         replaceLines(templateText, actionLine, "const action = " + std::string(action) + ";");
-    return replaceLines(withAction, bindingLine, "const configuredBinding = \"" + std::string(binding) + "\";");
+    return replaceLines(withAction, bindingLine,
+                        "const configuredBinding = \"" + std::string(binding) + "\";");
 }
 
 std::string searchAction() {

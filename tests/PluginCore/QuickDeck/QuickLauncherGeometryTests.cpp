@@ -43,8 +43,8 @@ TEST(QuickLauncherHexagon, VerticesFollowTheFormula) {
         {{0, 0, 100, 100}, 1, 13, {75, 6.70}},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << "index " << c.index << " scale " << c.scale << " in " << c.rect.width
-                                        << "x" << c.rect.height);
+        SCOPED_TRACE(testing::Message() << "index " << c.index << " scale " << c.scale << " in "
+                                        << c.rect.width << "x" << c.rect.height);
         expectNear(QuickLauncherHexagon::vertex(c.index, c.rect, c.scale), c.expected);
     }
 }
@@ -87,17 +87,17 @@ TEST(QuickLauncherFacet, PointsFallInExactlyOneFacetOrTheHubOrOutside) {
         std::optional<int> level1;
     };
     const Case cases[] = {
-        {{50, 15}, 1, 7},      // under the top edge
-        {{80, 30}, 2, 8},      // upper right
-        {{80, 70}, 3, 9},      // lower right
-        {{50, 85}, 4, 10},     // bottom
-        {{20, 70}, 5, 11},     // lower left
-        {{20, 30}, 6, 12},     // upper left
-        {{50, 50}, {}, {}},    // the hub
-        {{55, 45}, {}, {}},    // still the hub
-        {{50, 3}, {}, {}},     // above the outline
-        {{2, 10}, {}, {}},     // beside a corner, outside
-        {{150, 50}, {}, {}},   // far outside
+        {{50, 15}, 1, 7},    // under the top edge
+        {{80, 30}, 2, 8},    // upper right
+        {{80, 70}, 3, 9},    // lower right
+        {{50, 85}, 4, 10},   // bottom
+        {{20, 70}, 5, 11},   // lower left
+        {{20, 30}, 6, 12},   // upper left
+        {{50, 50}, {}, {}},  // the hub
+        {{55, 45}, {}, {}},  // still the hub
+        {{50, 3}, {}, {}},   // above the outline
+        {{2, 10}, {}, {}},   // beside a corner, outside
+        {{150, 50}, {}, {}}, // far outside
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "point " << c.point.x << "," << c.point.y);

@@ -17,15 +17,15 @@ Plugin plugin(const std::string& name, std::vector<PluginFormat> formats, const 
     p.category = "Effect";
     int n = 0;
     for (auto format : formats)
-        p.installations.emplace_back("/Plug-Ins/" + name + std::to_string(n++), format, "1.0", "com.acme." + name,
-                                     std::vector<std::string>{"arm64"});
+        p.installations.emplace_back("/Plug-Ins/" + name + std::to_string(n++), format, "1.0",
+                                     "com.acme." + name, std::vector<std::string>{"arm64"});
     return p;
 }
 
 class QuickSearchTest : public ::testing::Test {
 protected:
     Plugin add(const std::string& name, std::vector<PluginFormat> formats = {PluginFormat::vst3},
-                const std::string& maker = "Acme") {
+               const std::string& maker = "Acme") {
         library.plugins.push_back(plugin(name, std::move(formats), maker));
         return library.plugins.back();
     }
@@ -211,9 +211,10 @@ TEST(QuickSearchTexts, HintsAndAuditLines) {
         EXPECT_EQ(quick_search::emptyHint(c.query, c.scope), c.hint);
     EXPECT_EQ(quick_search::auditMessage("shimmer", QuickDeckScope::favorites, 812, false, 0),
               "0 Treffer für «shimmer» · Ansicht Favoriten · 812 Produkte");
-    EXPECT_EQ(quick_search::auditMessage("x", QuickDeckScope::recent, 3, true, 2),
-              "0 Treffer für «x» · Ansicht Zuletzt eingesetzt · 3 Produkte · Schnellstarter · Index war veraltet, "
-              "neu aufgebaut (2 Treffer)");
+    EXPECT_EQ(
+        quick_search::auditMessage("x", QuickDeckScope::recent, 3, true, 2),
+        "0 Treffer für «x» · Ansicht Zuletzt eingesetzt · 3 Produkte · Schnellstarter · Index war veraltet, "
+        "neu aufgebaut (2 Treffer)");
     EXPECT_EQ(quick_search::trimmed(" \t\u00A0Verb\n"), "Verb");
 }
 
@@ -225,10 +226,10 @@ TEST(QuickSearchStep, StopsAtTheEndsAndStartsFromTheFirstRow) {
         std::optional<std::string> expected;
     };
     const Case cases[] = {
-        {std::nullopt, 1, list[1].id},   // a fresh search: Down selects the second row
-        {list[0].id, -1, list[0].id},    // Up on the first row stays
-        {list[2].id, 1, list[2].id},     // Down on the last row stays
-        {"gone", 1, list[1].id},         // an id no longer listed counts as the first row
+        {std::nullopt, 1, list[1].id}, // a fresh search: Down selects the second row
+        {list[0].id, -1, list[0].id},  // Up on the first row stays
+        {list[2].id, 1, list[2].id},   // Down on the last row stays
+        {"gone", 1, list[1].id},       // an id no longer listed counts as the first row
         {list[1].id, -1, list[0].id},
     };
     for (const auto& c : cases)
