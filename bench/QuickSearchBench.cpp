@@ -20,6 +20,7 @@
 #include <array>
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <memory>
 #include <optional>
 
 namespace {
@@ -43,7 +44,8 @@ Library typingLibrary() {
         p.category = i % 4 ? "EQ" : "Reverb";
         for (auto f : {PluginFormat::au, PluginFormat::vst3, PluginFormat::aax})
             p.installations.emplace_back("/Library/Audio/Plug-Ins/" + rawValue(f) + "/" + p.name, f, "1.0",
-                                         "com.maker.p" + std::to_string(i), std::vector<std::string>{"arm64"});
+                                         "com.maker.p" + std::to_string(i),
+                                         std::vector<std::string>{"arm64"});
         if (i % 9 == 0)
             library.details[p.id].favorite = true;
         library.plugins.push_back(std::move(p));
@@ -69,6 +71,15 @@ struct Panel {
         view.emplace(app->store(), deck, scheduler, options);
         view->resize(552, 460);
         view->show();
+        // The store's caches as a panel finds them after the first search: index, ranks, makers.
+        LibraryQueries& queries = app->store().queries();
+        queries.currentSearchIndex();
+        queries.sortRanks();
+        queries.manufacturerCatalog();
+        // and the product names the folding of channel variants remembers.
+        deck.setSearch("p", deck.searchScope());
+        view->model().searchOutcome();
+        deck.setSearch("", deck.searchScope());
         QCoreApplication::processEvents();
     }
     ~Panel() {
@@ -87,9 +98,13 @@ struct Panel {
     void draw() { view->list()->viewport()->repaint(); }
 };
 
+// Ends before the application object does.
+std::unique_ptr<Panel> shared;
+
 Panel& panel() {
-    static Panel p;
-    return p;
+    if (!shared)
+        shared = std::make_unique<Panel>();
+    return *shared;
 }
 
 // Each press types the next character of a query; after the last one the query is erased, so every
@@ -120,6 +135,9 @@ void KeyToShownRows(benchmark::State& run) {
     auto& p = panel();
     int at = 0;
     std::size_t rows = 0;
+    Clock::time_point outcome;
+    p.view->onOutcome([&outcome] { outcome = Clock::now(); });
+    double toOutcome = 0, afterOutcome = 0;
     for (auto _ : run) {
         run.PauseTiming();
         if (at == typed.size()) {
@@ -133,10 +151,18 @@ void KeyToShownRows(benchmark::State& run) {
         const auto start = Clock::now();
         p.press(character == " " ? Qt::Key_Space : Qt::Key_A, character);
         p.draw();
-        run.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+        const auto end = Clock::now();
+        run.SetIterationTime(std::chrono::duration<double>(end - start).count());
+        toOutcome += std::chrono::duration<double, std::milli>(outcome - start).count();
+        afterOutcome += std::chrono::duration<double, std::milli>(end - outcome).count();
         rows = p.view->rows().rows().size();
     }
+    p.view->onOutcome(nullptr);
+    const auto n = static_cast<double>(run.iterations());
     run.counters["rows"] = static_cast<double>(rows);
+    // The split of each press: key to the ranked outcome, and from there to the drawn rows.
+    run.counters["outcome_ms"] = toOutcome / n;
+    run.counters["rowsAfterOutcome_ms"] = afterOutcome / n;
 }
 BENCHMARK(KeyToShownRows)->Unit(benchmark::kMillisecond)->UseManualTime();
 
@@ -147,6 +173,7 @@ int main(int argc, char** argv) {
     QApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
+    shared.reset();
     benchmark::Shutdown();
     return 0;
 }

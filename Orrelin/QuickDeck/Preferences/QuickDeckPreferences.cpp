@@ -213,7 +213,8 @@ bool QuickDeckPreferences::hasKeyPackage() const {
 
 void QuickDeckPreferences::openKeyPackage() {
     if (context_.platform.applicationLocator.applications(streamDeckApplication).empty()) {
-        streamDeckSetupMessage_ = "Installiere die Stream Deck App von Elgato und öffne das Tastenpaket hier erneut.";
+        streamDeckSetupMessage_ =
+            "Installiere die Stream Deck App von Elgato und öffne das Tastenpaket hier erneut.";
         changed();
         return;
     }
@@ -231,7 +232,8 @@ void QuickDeckPreferences::keyPackageFailed() {
 
 std::optional<std::string> QuickDeckPreferences::soundFlowTemplate() const {
     try {
-        std::string text = files::readBounded(context_.resources / "SoundFlow" / "Vellumo.js", {templateLimit, true, true});
+        std::string text =
+            files::readBounded(context_.resources / "SoundFlow" / "Vellumo.js", {templateLimit, true, true});
         if (!text::isValidUTF8(text))
             return std::nullopt;
         return text;
@@ -374,17 +376,17 @@ QByteArray encodeTIFF(const QImage& source) {
         std::uint32_t count, value;
     };
     const Entry entries[] = {
-        {256, 4, 1, width},        // width
-        {257, 4, 1, height},       // height
-        {258, 3, 4, bitsAt},       // bits per sample
-        {259, 3, 1, 1},            // no compression
-        {262, 3, 1, 2},            // RGB
-        {273, 4, 1, pixelsAt},     // strip offset
-        {277, 3, 1, 4},            // samples per pixel
-        {278, 4, 1, height},       // rows per strip
-        {279, 4, 1, stripBytes},   // strip bytes
-        {284, 3, 1, 1},            // chunky
-        {338, 3, 1, 2},            // unassociated alpha
+        {256, 4, 1, width},      // width
+        {257, 4, 1, height},     // height
+        {258, 3, 4, bitsAt},     // bits per sample
+        {259, 3, 1, 1},          // no compression
+        {262, 3, 1, 2},          // RGB
+        {273, 4, 1, pixelsAt},   // strip offset
+        {277, 3, 1, 4},          // samples per pixel
+        {278, 4, 1, height},     // rows per strip
+        {279, 4, 1, stripBytes}, // strip bytes
+        {284, 3, 1, 1},          // chunky
+        {338, 3, 1, 2},          // unassociated alpha
     };
     put16(out, static_cast<std::uint16_t>(std::size(entries)));
     for (const auto& entry : entries) {

@@ -114,7 +114,8 @@ void QuickDeckPreferencesView::buildShortcuts(SettingsForm& form) {
     connect(menuBar, &SettingsSwitch::toggled, this, [this](bool on) { model_.setMenuBarEnabled(on); });
     section->addRow(menuBar);
     if (model_.requiresApproval()) {
-        auto* approve = new SettingsButton(QStringLiteral("Anmeldeobjekte in den Systemeinstellungen öffnen"));
+        auto* approve =
+            new SettingsButton(QStringLiteral("Anmeldeobjekte in den Systemeinstellungen öffnen"));
         connect(approve, &QPushButton::clicked, this, [this] { model_.openLoginItems(); });
         section->addRow(approve);
     }
@@ -224,13 +225,15 @@ void QuickDeckPreferencesView::buildStreamDeck(SettingsForm& form) {
             auto* menu = new QMenu(commands);
             for (const auto& item : model_.commandItems()) {
                 QAction* entry = menu->addAction(q(item.title));
-                connect(entry, &QAction::triggered, this,
-                        [this, text = *script, action = item.action] { model_.copySoundFlowCommand(text, action); });
+                connect(entry, &QAction::triggered, this, [this, text = *script, action = item.action] {
+                    model_.copySoundFlowCommand(text, action);
+                });
             }
             commands->setMenu(menu);
             section->addRow(commands);
-            section->addRow(settingsform::caption(QStringLiteral(
-                "Füge den Befehl im SoundFlow Editor als Script Command ein und ziehe ihn auf eine Taste im Deck.")));
+            section->addRow(
+                settingsform::caption(QStringLiteral("Füge den Befehl im SoundFlow Editor als Script Command "
+                                                     "ein und ziehe ihn auf eine Taste im Deck.")));
             auto* images = new SettingsButton(QStringLiteral("SoundFlow-Tastenbild kopieren"));
             images->setObjectName(QStringLiteral("soundFlowImages"));
             auto* imageMenu = new QMenu(images);

@@ -1,8 +1,8 @@
 #include "Orrelin/QuickDeck/QuickSearch/QuickDeckView.h"
-#include "Orrelin/QuickDeck/QuickSearch/QuickDeckViewModel.h"
 
 #include "Orrelin/Insert/DAWInsertController.h"
 #include "Orrelin/QuickDeck/QuickDeck.h"
+#include "Orrelin/QuickDeck/QuickSearch/QuickDeckViewModel.h"
 #include "Orrelin/QuickDeck/QuickSearch/QuickSearchPreview.h"
 #include "Orrelin/QuickDeck/QuickSearch/QuickSearchRows.h"
 #include "Orrelin/Store/Store.h"
@@ -20,8 +20,8 @@
 #include <QListView>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPushButton>
 #include <QPointer>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStackedLayout>
@@ -135,7 +135,8 @@ void QuickDeckView::build() {
     clear_->setAccessibleName(QStringLiteral("Suche leeren"));
     barRow->addWidget(clear_);
     column->addWidget(bar);
-    connect(field_, &QLineEdit::textChanged, this, [this](const QString& text) { model_->setQuery(text.toStdString()); });
+    connect(field_, &QLineEdit::textChanged, this,
+            [this](const QString& text) { model_->setQuery(text.toStdString()); });
     connect(clear_, &QToolButton::clicked, this, [this] {
         field_->clear();
         model_->setQuery("");
@@ -278,7 +279,8 @@ void QuickDeckView::buildPresetDialog() {
     auto* title = new QLabel(QStringLiteral("REAPER-Preset einsetzen"), presetDialog_);
     title->setFont(Studio::headline());
     column->addWidget(title);
-    auto* message = new QLabel(QStringLiteral("Verwende den vollständigen Namen aus REAPERs Preset-Menü."), presetDialog_);
+    auto* message = new QLabel(QStringLiteral("Verwende den vollständigen Namen aus REAPERs Preset-Menü."),
+                               presetDialog_);
     message->setWordWrap(true);
     column->addWidget(message);
     presetField_ = new QLineEdit(presetDialog_);
@@ -301,9 +303,7 @@ void QuickDeckView::buildPresetDialog() {
         presetDialog_->hide();
         model_->acceptPreset();
     });
-    connect(presetDialog_, &QDialog::rejected, this, [this] {
-        model_->closePresetDialog();
-    });
+    connect(presetDialog_, &QDialog::rejected, this, [this] { model_->closePresetDialog(); });
 }
 
 void QuickDeckView::syncPresetDialog() {
@@ -347,6 +347,8 @@ void QuickDeckView::refresh() {
     const QColor muted = Studio::muted.resolve(scheme);
     const QuickSearchOutcome outcome = model_->searchOutcome();
     const Plugin* current = QuickDeckViewModel::current(outcome, model_->selectedID());
+    if (onOutcome_)
+        onOutcome_();
 
     // Search bar: the field follows the deck's text (a restored search, a dismissal).
     const QString query = q(model_->query());
@@ -359,8 +361,8 @@ void QuickDeckView::refresh() {
     clear_->setVisible(!query.isEmpty());
     clear_->setIcon(SymbolIcons::icon("xmark.circle.fill", muted));
     if (auto* glass = findChild<QLabel*>("searchSymbol"))
-        glass->setPixmap(QPixmap::fromImage(SymbolIcons::image("magnifyingglass", 18, Studio::accent.resolve(scheme),
-                                                               QFont::Medium, devicePixelRatioF())));
+        glass->setPixmap(QPixmap::fromImage(SymbolIcons::image(
+            "magnifyingglass", 18, Studio::accent.resolve(scheme), QFont::Medium, devicePixelRatioF())));
     const QString border = hex(Studio::border.resolve(scheme));
     for (auto* line : findChildren<QWidget*>("divider"))
         line->setStyleSheet(QStringLiteral("background:%1;").arg(border));
@@ -371,11 +373,13 @@ void QuickDeckView::refresh() {
         const bool chosen = scope == model_->scope();
         chip->setChecked(chosen);
         const QColor ink = chosen ? Studio::onBrand.resolve(scheme) : muted;
-        chip->setIcon(SymbolIcons::icon(chip->property("symbol").toString().toStdString(), ink, QFont::Medium));
-        chip->setStyleSheet(QStringLiteral("QPushButton{border:none;border-radius:6px;padding:0 9px;"
-                                           "background:%1;color:%2;}")
-                                .arg(chosen ? hex(Studio::brandOrange.resolve(scheme)) : QStringLiteral("transparent"),
-                                     hex(ink)));
+        chip->setIcon(
+            SymbolIcons::icon(chip->property("symbol").toString().toStdString(), ink, QFont::Medium));
+        chip->setStyleSheet(
+            QStringLiteral("QPushButton{border:none;border-radius:6px;padding:0 9px;"
+                           "background:%1;color:%2;}")
+                .arg(chosen ? hex(Studio::brandOrange.resolve(scheme)) : QStringLiteral("transparent"),
+                     hex(ink)));
         chip->setAccessibleDescription(chosen ? QStringLiteral("ausgewählt") : QString());
     }
 

@@ -5,12 +5,13 @@
 // Return inserts or copies, Escape closes the panel.
 
 #include "Orrelin/QuickDeck/QuickSearch/QuickDeckViewOptions.h"
-#include "PluginCore/QuickDeck/QuickDeckScope.h"
 #include "Orrelin/Support/ClickCounter.h"
+#include "PluginCore/QuickDeck/QuickDeckScope.h"
 
 #include <QPointer>
 #include <QWidget>
 #include <array>
+#include <functional>
 #include <memory>
 
 class QDialog;
@@ -59,6 +60,8 @@ public:
     void focusSearch();
     // Draws everything again from the model.
     void refresh();
+    // Called in each refresh once the outcome is known, before the rows are made (for timing).
+    void onOutcome(std::function<void()> observer) { onOutcome_ = std::move(observer); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -99,6 +102,7 @@ private:
     bool refreshing_ = false;
     bool refreshQueued_ = false;
     std::optional<std::string> shownPreview_;
+    std::function<void()> onOutcome_;
 };
 
 } // namespace qel

@@ -439,7 +439,8 @@ void QuickDeckViewModel::insertWithPreset(const Plugin& presented) {
         return deck_.setMessage(*reason);
     std::optional<QuickDeck::SearchContext> search;
     if (deck_.panelVisible() && !deck_.launcherVisible())
-        search = QuickDeck::SearchContext{deck_.searchQuery(), deck_.searchScope(), plugin.id, deck_.panelFrame()};
+        search =
+            QuickDeck::SearchContext{deck_.searchQuery(), deck_.searchScope(), plugin.id, deck_.panelFrame()};
     QuickDeck::Pending pending;
     pending.plugin = plugin;
     pending.target = *target_;

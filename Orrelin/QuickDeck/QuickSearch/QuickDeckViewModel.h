@@ -63,7 +63,8 @@ public:
     QuickSearchOutcome searchOutcome() const;
     std::string emptyHint() const;
     // The plug-in the highlight, preview and Return work on, in `outcome`.
-    static const Plugin* current(const QuickSearchOutcome& outcome, const std::optional<std::string>& selected);
+    static const Plugin* current(const QuickSearchOutcome& outcome,
+                                 const std::optional<std::string>& selected);
     std::optional<Plugin> current() const;
 
     // --- Changes the panel makes ---
@@ -105,7 +106,9 @@ public:
     bool showsMoreMenu(const Plugin& plugin) const;
     bool offersPresetInsert(const Plugin& plugin) const;
     std::optional<std::string> placementHint(const Plugin* current) const;
-    std::string placeholder() const { return docked_ ? "Plugins suchen" : "Plugin, Hersteller oder Kategorie"; }
+    std::string placeholder() const {
+        return docked_ ? "Plugins suchen" : "Plugin, Hersteller oder Kategorie";
+    }
     std::string emptyTitle() const;
     // The deck's message, else the empty hint.
     std::string emptySubtitle() const;
@@ -138,7 +141,8 @@ private:
     void changed() const;
     void scheduleAudit(const std::string& text);
     void copyAndClose(const Plugin& plugin);
-    void log(const std::optional<std::string>& plugin, const std::string& source, const std::string& message) const;
+    void log(const std::optional<std::string>& plugin, const std::string& source,
+             const std::string& message) const;
 
     Store& store_;
     QuickDeck& deck_;

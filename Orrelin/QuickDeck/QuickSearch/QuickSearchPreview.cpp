@@ -35,7 +35,8 @@ QLabel* caption(const QString& text, ColorScheme scheme) {
 
 } // namespace
 
-QuickSearchPreview::QuickSearchPreview(QuickDeckViewModel& model, PluginArtworkStore& artwork, QWidget* parent)
+QuickSearchPreview::QuickSearchPreview(QuickDeckViewModel& model, PluginArtworkStore& artwork,
+                                       QWidget* parent)
     : QWidget(parent), model_(model), artwork_(artwork) {
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -123,7 +124,8 @@ void QuickSearchPreview::present(const Plugin& plugin) {
     actions->setSpacing(8);
     favourite_ = new QToolButton;
     const bool isFavourite = model_.favourite(plugin);
-    favourite_->setIcon(SymbolIcons::icon(isFavourite ? "star.fill" : "star", Studio::accent.resolve(scheme)));
+    favourite_->setIcon(
+        SymbolIcons::icon(isFavourite ? "star.fill" : "star", Studio::accent.resolve(scheme)));
     favourite_->setAccessibleName(isFavourite ? QStringLiteral("Aus Favoriten entfernen")
                                               : QStringLiteral("Zu Favoriten hinzufügen"));
     favourite_->setEnabled(model_.maySave());

@@ -84,7 +84,8 @@ QVariant QuickSearchRowsModel::data(const QModelIndex& index, int role) const {
 QuickSearchRowDelegate::QuickSearchRowDelegate(PluginArtworkStore& artwork, QObject* parent)
     : QStyledItemDelegate(parent), artwork_(artwork) {}
 
-QuickSearchRowDelegate::TextLayout QuickSearchRowDelegate::layout(const QuickSearchRow& row, const QRectF& rect) {
+QuickSearchRowDelegate::TextLayout QuickSearchRowDelegate::layout(const QuickSearchRow& row,
+                                                                  const QRectF& rect) {
     TextLayout out;
     const QRectF inner = rect.adjusted(padding, 5, -padding, -5);
     qreal trailing = 0;
@@ -136,7 +137,8 @@ void QuickSearchRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem
     }
     const TextLayout text = layout(*row, rect);
     // The artwork, clipped to its rounded rectangle.
-    const QRectF art(rect.left() + padding, rect.center().y() - artworkHeight / 2, artworkWidth, artworkHeight);
+    const QRectF art(rect.left() + padding, rect.center().y() - artworkHeight / 2, artworkWidth,
+                     artworkHeight);
     {
         painter->save();
         QPainterPath clip;
@@ -149,18 +151,20 @@ void QuickSearchRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem
     painter->setPen(Studio::primaryText.resolve(scheme));
     painter->setFont(nameFont());
     const QFontMetricsF nameMetrics(nameFont());
-    painter->drawText(text.name, Qt::AlignLeft | Qt::AlignVCenter,
-                      nameMetrics.elidedText(QString::fromStdString(row->name), Qt::ElideRight, text.name.width()));
+    painter->drawText(
+        text.name, Qt::AlignLeft | Qt::AlignVCenter,
+        nameMetrics.elidedText(QString::fromStdString(row->name), Qt::ElideRight, text.name.width()));
     painter->setFont(makerFont());
     painter->setPen(Studio::muted.resolve(scheme));
     const QFontMetricsF makerMetrics(makerFont());
-    painter->drawText(text.maker, Qt::AlignLeft | Qt::AlignVCenter,
-                      makerMetrics.elidedText(QString::fromStdString(row->maker), Qt::ElideRight, text.maker.width()));
+    painter->drawText(
+        text.maker, Qt::AlignLeft | Qt::AlignVCenter,
+        makerMetrics.elidedText(QString::fromStdString(row->maker), Qt::ElideRight, text.maker.width()));
     if (row->unavailableHint) {
         painter->setPen(Studio::brandOrange.resolve(scheme));
         painter->drawText(text.hint, Qt::AlignLeft | Qt::AlignVCenter,
-                          makerMetrics.elidedText(QString::fromStdString(*row->unavailableHint), Qt::ElideRight,
-                                                  text.hint.width()));
+                          makerMetrics.elidedText(QString::fromStdString(*row->unavailableHint),
+                                                  Qt::ElideRight, text.hint.width()));
     }
     qreal x = text.trailing.left();
     if (row->category) {
@@ -170,8 +174,8 @@ void QuickSearchRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem
     }
     if (row->slot) {
         const QString number = QString::number(*row->slot);
-        FormatLabel::paint(*painter, QPointF(x, rect.center().y() - FormatLabel::size(number).height() / 2), number,
-                           scheme);
+        FormatLabel::paint(*painter, QPointF(x, rect.center().y() - FormatLabel::size(number).height() / 2),
+                           number, scheme);
     } else if (row->favourite) {
         SymbolIcons::paint(*painter, QRectF(x, rect.center().y() - 5, 10, 10), "star.fill",
                            Studio::accent.resolve(scheme));
