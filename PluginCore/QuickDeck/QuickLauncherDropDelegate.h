@@ -45,7 +45,8 @@ struct QuickLauncherDropDelegate {
     // `items` plain-text items; false when there is no slot under the point or nothing to load.
     // Otherwise true at once, and the collection takes the texts as they arrive; its last text calls
     // `perform` once with the ids of all of them (none: nothing happens).
-    bool performDrop(platform::Point location, std::size_t items, std::shared_ptr<Collection>& collection) const;
+    bool performDrop(platform::Point location, std::size_t items,
+                     std::shared_ptr<Collection>& collection) const;
 };
 
 } // namespace qel

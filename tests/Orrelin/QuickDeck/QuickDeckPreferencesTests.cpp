@@ -23,7 +23,8 @@ namespace {
 namespace fs = std::filesystem;
 namespace hk = quick_deck_hot_key;
 
-const std::string script = "// Vellumo key\nconst action = \"launcher\";\nconst configuredBinding = \"\";\nrun();\n";
+const std::string script =
+    "// Vellumo key\nconst action = \"launcher\";\nconst configuredBinding = \"\";\nrun();\n";
 
 class QuickDeckPreferencesTest : public QuickDeckTest {
 protected:
@@ -66,7 +67,8 @@ TEST_F(QuickDeckPreferencesTest, TheProfileAndTheMenuBarSwitchDecideTheKeyRows) 
     EXPECT_EQ(page.keyAccessibleLabel("Schnellsuche", hk::searchAction), "Schnellsuche, ⌃⌘K");
 
     page.setMenuBarEnabled(true);
-    EXPECT_EQ(titles(), (std::vector<std::string>{"Schnellsuche ⌃⌘K", "Schnellstarter ⌃⌘J", "Vellumo öffnen ⌃⌘P"}));
+    EXPECT_EQ(titles(),
+              (std::vector<std::string>{"Schnellsuche ⌃⌘K", "Schnellstarter ⌃⌘J", "Vellumo öffnen ⌃⌘P"}));
     EXPECT_EQ(page.companionNote(), "Das Hexagon öffnet den Schnellstarter auch bei geschlossenem Fenster.");
     EXPECT_TRUE(deck().registered().count(hk::libraryAction));
 
@@ -116,7 +118,8 @@ TEST_F(QuickDeckPreferencesTest, RecordingShowsOnTheButtonAndEndsWhenAnotherWind
     QWidget other;
     other.show();
     other.activateWindow();
-    ASSERT_TRUE(waitUntil([&] { return !deck().recordingKey(); }, 5000)) << "the other window never took the keyboard";
+    ASSERT_TRUE(waitUntil([&] { return !deck().recordingKey(); }, 5000))
+        << "the other window never took the keyboard";
     EXPECT_EQ(deck().shortcutError(), "");
     EXPECT_TRUE(deck().registered().count(hk::searchAction));
 }
@@ -172,12 +175,13 @@ TEST_F(QuickDeckPreferencesTest, TheSwitchesRunTheBridgeAndTheSoundFlowCommandsC
     EXPECT_EQ(page.commandItems()[13].title, "Platz 12");
     EXPECT_EQ(page.commandMenuTitle(), "SoundFlow-Befehl kopieren");
     page.copySoundFlowCommand(*templateText, page.commandItems()[0].action);
-    EXPECT_EQ(copied.back(), "// Vellumo key\nconst action = \"search\";\nconst configuredBinding = \"\";\nrun();\n");
+    EXPECT_EQ(copied.back(),
+              "// Vellumo key\nconst action = \"search\";\nconst configuredBinding = \"\";\nrun();\n");
     page.copySoundFlowCommand(*templateText, "3");
     EXPECT_EQ(copied.back(), "// Vellumo key\nconst action = 3;\nconst configuredBinding = \"\";\nrun();\n");
     page.copySoundFlowCommand(*templateText, "5");
-    EXPECT_EQ(copied.back(), "// Vellumo key\nconst action = 5;\nconst configuredBinding = \"" + chain.bindingID() +
-                                 "\";\nrun();\n");
+    EXPECT_EQ(copied.back(), "// Vellumo key\nconst action = 5;\nconst configuredBinding = \"" +
+                                 chain.bindingID() + "\";\nrun();\n");
     EXPECT_EQ(page.commandMenuTitle(), "Befehl kopiert");
     clipboardWorks = false;
     page.copySoundFlowCommand(*templateText, "4");
@@ -218,7 +222,8 @@ TEST_F(QuickDeckPreferencesTest, TheKeyPackageOpensWithTheStreamDeckApplicationO
               std::vector<std::string>{(resources.path() / QuickDeckPreferences::keyPackageName).string()});
     page.keyPackageFailed();
     EXPECT_EQ(page.streamDeckSetupMessage(), "Öffne das markierte Tastenpaket in der Stream Deck App.");
-    EXPECT_EQ(env.simulated.fileViewer.revealed.back(), resources.path() / QuickDeckPreferences::keyPackageName);
+    EXPECT_EQ(env.simulated.fileViewer.revealed.back(),
+              resources.path() / QuickDeckPreferences::keyPackageName);
 }
 
 TEST(QuickDeckKeyImage, TheTiffHoldsThePixelsUnchanged) {
@@ -255,16 +260,17 @@ TEST_P(QuickDeckPreferencesScreenshots, TheSettingsTab) {
     const QString scheme = GetParam() == ColorScheme::dark ? "dark" : "light";
     EXPECT_TRUE(saveScreenshot(
         view, screenshotFolder() + "/quick-settings-" + scheme + ".png",
-        {"Schnellstarter und Tastenkürzel", "Schnellstarter in der Menüleiste", "Globale Kürzel", "Schnellsuche",
-         "⌃⌘K", "Eigene Kürzel zurücksetzen", "Im offenen Hexagon", "Vintage Compressor", "Freigeben",
-         "Globale Platzkürzel", "⇧2 · Vocal Chain", "⌃⇧⌘2", "Stream Deck und SoundFlow",
-         "Native Stream-Deck-Verbindung", "Tastenpaket in Stream Deck öffnen …", "SoundFlow-Panel in Pro Tools",
-         "SoundFlow-Befehl kopieren", "SoundFlow-Tastenbild kopieren"}));
+        {"Schnellstarter und Tastenkürzel", "Schnellstarter in der Menüleiste", "Globale Kürzel",
+         "Schnellsuche", "⌃⌘K", "Eigene Kürzel zurücksetzen", "Im offenen Hexagon", "Vintage Compressor",
+         "Freigeben", "Globale Platzkürzel", "⇧2 · Vocal Chain", "⌃⇧⌘2", "Stream Deck und SoundFlow",
+         "Native Stream-Deck-Verbindung", "Tastenpaket in Stream Deck öffnen …",
+         "SoundFlow-Panel in Pro Tools", "SoundFlow-Befehl kopieren", "SoundFlow-Tastenbild kopieren"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Schemes, QuickDeckPreferencesScreenshots,
-                         ::testing::Values(ColorScheme::light, ColorScheme::dark),
-                         [](const auto& testInfo) { return testInfo.param == ColorScheme::dark ? "dark" : "light"; });
+                         ::testing::Values(ColorScheme::light, ColorScheme::dark), [](const auto& testInfo) {
+                             return testInfo.param == ColorScheme::dark ? "dark" : "light";
+                         });
 
 } // namespace
 } // namespace qel::test

@@ -103,8 +103,8 @@ TEST_F(QuickSearchViewTest, TypingRanksTheRowsAndTheKeysSelectAndInsert) {
     QTest::keyClick(view->searchField(), Qt::Key_Up);
     EXPECT_EQ(highlighted(*view), "Comp Blue");
     QTest::keyClick(view->searchField(), Qt::Key_Down);
-    EXPECT_EQ(view->footerHints(),
-              (std::vector<std::pair<QString, QString>>{{"↑ ↓", "Auswählen"}, {"↵", "Einsetzen"}, {"esc", "Schliessen"}}));
+    EXPECT_EQ(view->footerHints(), (std::vector<std::pair<QString, QString>>{
+                                       {"↑ ↓", "Auswählen"}, {"↵", "Einsetzen"}, {"esc", "Schliessen"}}));
     EXPECT_EQ(view->footerTarget()->text(), "Logic Pro");
     ASSERT_TRUE(view->placementHint()->isVisible());
     EXPECT_EQ(view->placementHint()->text().toStdString(), daw::insertPlacementHint(DAWTarget::logic));
@@ -137,9 +137,8 @@ TEST_F(QuickSearchViewTest, WithoutATargetReturnCopiesTheNameAndEscapeCloses) {
     auto view = open(std::nullopt);
     QTest::keyClicks(view->searchField(), "delay");
     EXPECT_EQ(view->footerTarget()->text(), "Keine DAW gewählt");
-    EXPECT_EQ(view->footerHints(),
-              (std::vector<std::pair<QString, QString>>{
-                  {"↑ ↓", "Auswählen"}, {"↵", "Name kopieren"}, {"esc", "Schliessen"}}));
+    EXPECT_EQ(view->footerHints(), (std::vector<std::pair<QString, QString>>{
+                                       {"↑ ↓", "Auswählen"}, {"↵", "Name kopieren"}, {"esc", "Schliessen"}}));
     EXPECT_EQ(view->preview()->mainButton()->text(), "Name kopieren");
     EXPECT_EQ(view->preview()->statusLabel(), nullptr);
     EXPECT_FALSE(view->placementHint()->isVisible());
@@ -197,10 +196,10 @@ TEST_F(QuickSearchViewTest, SlotMarkersTheOccupiedLineAndTheSlotMenu) {
             titles.push_back(action.title);
     }
     EXPECT_EQ(headers, "Plätze 1–6|Plätze 7–12|");
-    EXPECT_EQ(titles, (std::vector<std::string>{"1 · Ersetzen · Other", "2 · Belegen", "3 · Freigeben", "4 · Belegen",
-                                                "5 · Belegen", "6 · Belegen", "⇧1 · Belegen", "⇧2 · Ersetzen · Mix",
-                                                "⇧3 · Freigeben", "⇧4 · Ersetzen · Plugin fehlt", "⇧5 · Belegen",
-                                                "⇧6 · Belegen"}));
+    EXPECT_EQ(titles, (std::vector<std::string>{
+                          "1 · Ersetzen · Other", "2 · Belegen", "3 · Freigeben", "4 · Belegen",
+                          "5 · Belegen", "6 · Belegen", "⇧1 · Belegen", "⇧2 · Ersetzen · Mix",
+                          "⇧3 · Freigeben", "⇧4 · Ersetzen · Plugin fehlt", "⇧5 · Belegen", "⇧6 · Belegen"}));
     // The preview's menu carries the same entries; freeing slot 3 leaves slot 9.
     auto* menu = view->preview()->slotsButton()->menu();
     QAction* free3 = nullptr;
@@ -345,7 +344,8 @@ TEST_F(QuickSearchViewTest, TheReaperPresetDialogTrimsRefusesBlanksAndRefusesWhi
     EXPECT_EQ(bridge->calls.back().preset, "Slapback");
 }
 
-class QuickSearchScreenshots : public QuickSearchViewTest, public ::testing::WithParamInterface<ColorScheme> {};
+class QuickSearchScreenshots : public QuickSearchViewTest,
+                               public ::testing::WithParamInterface<ColorScheme> {};
 
 TEST_P(QuickSearchScreenshots, ResultsAndPreview) {
     // Names that a 250-point list shows whole beside their badge and marker.
@@ -364,28 +364,30 @@ TEST_P(QuickSearchScreenshots, ResultsAndPreview) {
     QTest::keyClicks(view.searchField(), "tube");
     QCoreApplication::processEvents();
     const QString scheme = GetParam() == ColorScheme::dark ? "dark" : "light";
-    EXPECT_TRUE(saveScreenshot(view, screenshotFolder() + "/quick-search-" + scheme + ".png",
-                               {"Tube EQ", "Northwind", "Details öffnen", "Schnellplätze",
-                                "Belegt · 2", "Einsetzen", "REAPER", "Alle", "Favoriten", "Zuletzt eingesetzt",
-                                "Auswählen", "Schliessen"}));
+    EXPECT_TRUE(
+        saveScreenshot(view, screenshotFolder() + "/quick-search-" + scheme + ".png",
+                       {"Tube EQ", "Northwind", "Details öffnen", "Schnellplätze", "Belegt · 2", "Einsetzen",
+                        "REAPER", "Alle", "Favoriten", "Zuletzt eingesetzt", "Auswählen", "Schliessen"}));
     // Each row's name and maker fit the room the row gives them.
     ASSERT_EQ(view.rows().rows().size(), 3u);
     for (int i = 0; i < 3; ++i) {
         const auto& row = view.rows().rows()[static_cast<std::size_t>(i)];
-        const auto layout =
-            QuickSearchRowDelegate::layout(row, QRectF(view.list()->visualRect(view.rows().index(i))).adjusted(8, 0, -8, 0));
-        EXPECT_GE(layout.name.width(), QFontMetricsF(Studio::font(13, QFont::DemiBold)).horizontalAdvance(
-                                           QString::fromStdString(row.name)))
+        const auto layout = QuickSearchRowDelegate::layout(
+            row, QRectF(view.list()->visualRect(view.rows().index(i))).adjusted(8, 0, -8, 0));
+        EXPECT_GE(layout.name.width(), QFontMetricsF(Studio::font(13, QFont::DemiBold))
+                                           .horizontalAdvance(QString::fromStdString(row.name)))
             << row.name;
-        EXPECT_GE(layout.maker.width(), QFontMetricsF(Studio::font(10, QFont::Medium)).horizontalAdvance(
-                                            QString::fromStdString(row.maker)))
+        EXPECT_GE(layout.maker.width(), QFontMetricsF(Studio::font(10, QFont::Medium))
+                                            .horizontalAdvance(QString::fromStdString(row.maker)))
             << row.maker;
         EXPECT_TRUE(view.list()->viewport()->rect().contains(view.list()->visualRect(view.rows().index(i))));
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Schemes, QuickSearchScreenshots, ::testing::Values(ColorScheme::light, ColorScheme::dark),
-                         [](const auto& testInfo) { return testInfo.param == ColorScheme::dark ? "dark" : "light"; });
+INSTANTIATE_TEST_SUITE_P(Schemes, QuickSearchScreenshots,
+                         ::testing::Values(ColorScheme::light, ColorScheme::dark), [](const auto& testInfo) {
+                             return testInfo.param == ColorScheme::dark ? "dark" : "light";
+                         });
 
 } // namespace
 } // namespace qel::test

@@ -14,7 +14,9 @@ protected:
     QuickLauncherDropTest() {
         drop.slotAt = [](Point p) { return quick_launcher::slotAt(p, {100, 100}, 0); };
         drop.target = [this](std::optional<int> slot) { targets.push_back(slot); };
-        drop.perform = [this](const std::vector<std::string>& ids, int slot) { performed.push_back({ids, slot}); };
+        drop.perform = [this](const std::vector<std::string>& ids, int slot) {
+            performed.push_back({ids, slot});
+        };
     }
     QuickLauncherDropDelegate drop;
     std::vector<std::optional<int>> targets;
