@@ -32,6 +32,10 @@ int CaptureProgram::main(int argc, char** argv, Load load) {
         return 0;
     PluginCaptureInteraction::armWatchdog(PluginCaptureInteraction::watchdogSeconds(arguments));
 
+    // Without any display the view's own drawing still gives the picture.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
+        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     application.setQuitOnLastWindowClosed(false);
     CaptureProgram program(std::move(arguments));

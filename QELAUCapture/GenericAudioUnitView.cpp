@@ -41,6 +41,8 @@ GenericAudioUnitView::GenericAudioUnitView(const std::string& title, const QELAu
     }
     layout->addLayout(rows);
     layout->addStretch(1);
+    // Its frame is the size its rows need, as a generic view measures itself.
+    resize(sizeHint());
 }
 
 } // namespace qel::capture

@@ -102,6 +102,45 @@ TEST_F(AUCaptureHelperTest, AppleUnitsWithoutAViewGetTheGenericOne) {
     EXPECT_GE(picture.height(), 80);
 }
 
+TEST_F(AUCaptureHelperTest, ViewsAreSizedByTheirFrameFittingSizeAndApplesHeightFloor) {
+    struct Case {
+        const char* name;
+        std::string manufacturer, frame, fitting;
+        std::optional<QSize> picture; // none: unsuitable
+    };
+    const Case cases[] = {
+        {"Apple, too low", "appl", "400x30", "10x10", QSize(400, 80)},
+        {"Apple, a sixth of the width", "appl", "1200x100", "10x10", QSize(1200, 200)},
+        {"Apple, high enough", "appl", "600x150", "10x10", QSize(600, 150)},
+        {"Apple, too narrow for the floor", "appl", "170x300", "320x200", QSize(320, 200)},
+        {"another maker, too narrow", "Qelt", "170x300", "320x200", QSize(320, 200)},
+        {"still too narrow when fitted", "Qelt", "170x300", "170x200", std::nullopt},
+        {"too wide", "Qelt", "5000x900", "10x10", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir caseHome;
+        const TestComponent unit{.behaviour = "sized", .manufacturer = c.manufacturer};
+        installComponent(caseHome.path(), unit);
+        AUCaptureRequest request = requestFor(unit);
+        request.allowWindowCapture = false;
+        const fs::path folder = folderWith(request);
+        auto environment = helperEnvironment(x, caseHome.path());
+        environment["QEL_TEST_UNIT_FRAME"] = c.frame;
+        environment["QEL_TEST_UNIT_FITTING"] = c.fitting;
+        const HelperRun run = runHelper({folder.string()}, environment, folder);
+        if (c.picture) {
+            EXPECT_EQ(run.status.exitCode, 0);
+            EXPECT_EQ(capturedPicture(folder).size(), *c.picture);
+        } else {
+            EXPECT_EQ(run.status.exitCode, 1);
+            EXPECT_EQ(CaptureWorkFolder::readErrorText(folder),
+                      AUCaptureError::message(AUCaptureError::Kind::unsuitable));
+            EXPECT_EQ(readCaptureStage(folder), CaptureStage::editor);
+        }
+    }
+}
+
 TEST_F(AUCaptureHelperTest, ALicenceDialogIsWaitedOutOnlyWhenAsked) {
     const TestComponent unit{.behaviour = "dialog"};
     installComponent(home.path(), unit);
@@ -194,6 +233,22 @@ TEST_F(AUCaptureHelperTest, EveryFailureEndsWithItsCodeTextAndStage) {
         EXPECT_TRUE(inOrder(run.stagesSeen));
         EXPECT_FALSE(fs::exists(folder / "capture.png"));
     }
+}
+
+TEST_F(AUCaptureHelperTest, ClosingTheWindowBeforeThePictureEndsTheCapture) {
+    const TestComponent unit;
+    installComponent(home.path(), unit);
+    const fs::path folder = folderWith(requestFor(unit));
+    bool closed = false;
+    const HelperRun run = runHelper({folder.string()}, helperEnvironment(x, home.path()), folder, [&] {
+        if (!closed && readCaptureStage(folder) == CaptureStage::drawing)
+            closed = closeWindow(x, "Interface-Aufnahme · Test Unit");
+    });
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(run.status.exitCode, 1);
+    EXPECT_EQ(CaptureWorkFolder::readErrorText(folder), "Aufnahmefenster geschlossen.");
+    EXPECT_EQ(readCaptureStage(folder), CaptureStage::drawing);
+    EXPECT_FALSE(fs::exists(folder / "capture.png"));
 }
 
 TEST_F(AUCaptureHelperTest, AnUnreadableRequestIsReportedInTheFolder) {

@@ -76,11 +76,14 @@ protected:
         return {processes, clock, scheduler, nullptr, bundle, temporary, user};
     }
 
-    std::shared_ptr<Outcome> capture(const TestComponent& unit, std::optional<double> limit = std::nullopt) {
+    // Without a deadline of its own the run keeps the request's; the request gives the helper's
+    // watchdog 32 s, so a run ended sooner was ended by the session.
+    std::shared_ptr<Outcome> capture(const TestComponent& unit,
+                                     std::optional<std::chrono::seconds> deadline) {
         installComponent(home.path(), unit);
         AUCaptureRequest request = requestFor(unit);
-        request.maximumWaitSeconds = limit;
-        auto outcome = begin(session.run(request));
+        request.maximumWaitSeconds = std::nullopt;
+        auto outcome = begin(session.run(request, {std::nullopt, deadline}));
         EXPECT_TRUE(runUntil([&] { return outcome->done; }));
         return outcome;
     }
@@ -101,7 +104,7 @@ TEST_F(AUCaptureSessionTest, RunsTheRealHelperToEachOfItsEnds) {
     struct Case {
         const char* name;
         TestComponent unit;
-        std::optional<double> limit;
+        std::optional<std::chrono::seconds> deadline;
         std::string error; // empty: the picture
     };
     const Case cases[] = {
@@ -116,14 +119,14 @@ TEST_F(AUCaptureSessionTest, RunsTheRealHelperToEachOfItsEnds) {
          unexpected + "6). Phase: Interface zeichnen. Die Bibliothek bleibt verfügbar."},
         {"a unit that never returns, ended at the deadline",
          {.behaviour = "hang", .bundle = "Hang", .subtype = "Thng"},
-         5,
+         std::chrono::seconds(3),
          AUCaptureError(AUCaptureError::Kind::timeout).what()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         QElapsedTimer elapsed;
         elapsed.start();
-        const auto outcome = capture(c.unit, c.limit);
+        const auto outcome = capture(c.unit, c.deadline);
         if (c.error.empty()) {
             ASSERT_TRUE(outcome->picture) << outcome->error;
             const QImage picture = QImage::fromData(QByteArray::fromStdString(*outcome->picture), "PNG");
@@ -132,9 +135,9 @@ TEST_F(AUCaptureSessionTest, RunsTheRealHelperToEachOfItsEnds) {
         } else {
             EXPECT_EQ(outcome->error, c.error);
         }
-        // The session's deadline ended it, not the helper's watchdog two seconds later.
-        if (c.limit) {
-            EXPECT_LT(elapsed.elapsed(), (*c.limit + 2) * 1000);
+        // The session's deadline ended it, long before the helper's own watchdog would have.
+        if (c.deadline) {
+            EXPECT_LT(elapsed.elapsed(), 30'000);
         }
         // The application is still here, and nothing of the run is left.
         EXPECT_TRUE(fs::is_empty(temporary));

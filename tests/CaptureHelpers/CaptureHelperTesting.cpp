@@ -7,6 +7,8 @@
 
 #include <QApplication>
 #include <gtest/gtest.h>
+// Last: Xlib's macros would clash with the names above.
+#include <X11/Xlib.h>
 
 namespace qel::test {
 
@@ -76,7 +78,7 @@ AUCaptureRequest requestFor(const TestComponent& component) {
 
 HelperRun runHelper(const std::vector<std::string>& arguments,
                     const std::map<std::string, std::string>& environment,
-                    const std::optional<fs::path>& watchedFolder) {
+                    const std::optional<fs::path>& watchedFolder, const std::function<void()>& whileRunning) {
     platform::linux_impl::SystemClock clock;
     platform::linux_impl::SystemProcesses processes(clock);
     std::vector<std::string> argv{auCaptureHelper.string()};
@@ -95,6 +97,8 @@ HelperRun runHelper(const std::vector<std::string>& arguments,
             if (auto stage = readCaptureStage(*watchedFolder);
                 stage && (run.stagesSeen.empty() || run.stagesSeen.back() != *stage))
                 run.stagesSeen.push_back(*stage);
+        if (whileRunning)
+            whileRunning();
         if (auto status = child->wait(clock.now() + std::chrono::milliseconds(5))) {
             run.status = *status;
             break;
@@ -120,6 +124,46 @@ std::map<std::string, std::string> helperEnvironment(const XvfbServer& x, const 
             {"DISPLAY", x.display()},
             {"QT_QPA_PLATFORM", "xcb"},
             {"LANG", "en_US.UTF-8"}};
+}
+
+bool closeWindow(const XvfbServer& x, const std::string& titlePart) {
+    Display* display = XOpenDisplay(x.display().c_str());
+    if (!display)
+        return false;
+    const Atom netName = XInternAtom(display, "_NET_WM_NAME", False);
+    const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    bool closed = false;
+    if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) {
+        for (unsigned i = 0; i < count && !closed; ++i) {
+            Atom type = 0;
+            int format = 0;
+            unsigned long items = 0, after = 0;
+            unsigned char* data = nullptr;
+            if (XGetWindowProperty(display, children[i], netName, 0, 1024, False, utf8, &type, &format,
+                                   &items, &after, &data) != Success ||
+                !data)
+                continue;
+            const std::string title(reinterpret_cast<char*>(data), items);
+            XFree(data);
+            if (title.find(titlePart) == std::string::npos)
+                continue;
+            XEvent event{};
+            event.xclient.type = ClientMessage;
+            event.xclient.window = children[i];
+            event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+            event.xclient.format = 32;
+            event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+            event.xclient.data.l[1] = CurrentTime;
+            XSendEvent(display, children[i], False, NoEventMask, &event);
+            XFlush(display);
+            closed = true;
+        }
+        XFree(children);
+    }
+    XCloseDisplay(display);
+    return closed;
 }
 
 QImage capturedPicture(const fs::path& folder) {

@@ -11,6 +11,7 @@
 
 #include <QImage>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -41,10 +42,16 @@ struct HelperRun {
     std::string output;
 };
 
-// Runs the helper with these arguments and only the given environment until it ends.
+// Runs the helper with these arguments and only the given environment until it ends; `whileRunning`
+// is called every few milliseconds meanwhile.
 HelperRun runHelper(const std::vector<std::string>& arguments,
                     const std::map<std::string, std::string>& environment,
-                    const std::optional<std::filesystem::path>& watchedFolder = std::nullopt);
+                    const std::optional<std::filesystem::path>& watchedFolder = std::nullopt,
+                    const std::function<void()>& whileRunning = {});
+
+// Asks the top-level window whose title contains the text to close, as a window manager's close
+// button does; false when there is no such window yet.
+bool closeWindow(const XvfbServer& x, const std::string& titlePart);
 
 // The environment of a helper on this X server with this home folder.
 std::map<std::string, std::string> helperEnvironment(const XvfbServer& x, const std::filesystem::path& home);

@@ -1,9 +1,16 @@
-// A test Audio Unit of our own format, built once per behaviour (QEL_TEST_UNIT_BEHAVIOUR):
-//   normal   paints a known picture: a dark backdrop, the marker colour at the marker rectangle
-//   dialog   the same, and opens a licence window of its own that closes itself 4.5 s later, during the
-//   helper's dialog wait hang     never answers the request for its view crash    aborts when its view is
-//   drawn blank    paints its view in one flat shade noview   has no view of its own generic  has no view of
-//   its own but three parameters (for Apple's generic view) refuse   refuses to be instantiated
+// A test Audio Unit of our own format, built once per behaviour (QEL_TEST_UNIT_BEHAVIOUR).
+//
+// - normal: paints a known picture, a dark backdrop with the marker colour at the marker rectangle.
+// - dialog: the same, and opens a licence window that closes itself 7 s later, during the
+//   helper's dialog wait.
+// - hang: never answers the request for its view.
+// - crash: aborts when its view is drawn.
+// - blank: paints its view in one flat shade.
+// - noview: has no view of its own.
+// - generic: has no view of its own but three parameters, for Apple's generic view.
+// - refuse: refuses to be instantiated.
+// - sized: the normal picture on a view whose frame and fitting size come from the environment
+//   (QEL_TEST_UNIT_FRAME and QEL_TEST_UNIT_FITTING, "WIDTHxHEIGHT").
 
 #include "Platform/AudioComponentPlugIn.h"
 #include "support/audiounits/TestAudioUnitPicture.h"
@@ -12,6 +19,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
@@ -21,9 +29,18 @@ namespace {
 
 constexpr std::string_view behaviour = QEL_TEST_UNIT_BEHAVIOUR;
 
+QSize sizeFrom(const char* variable, QSize otherwise) {
+    const char* text = std::getenv(variable);
+    int width = 0, height = 0;
+    if (behaviour != "sized" || !text || std::sscanf(text, "%dx%d", &width, &height) != 2)
+        return otherwise;
+    return {width, height};
+}
+
 class TestView final : public QWidget {
 public:
-    TestView() { resize(qel::test::TestAudioUnitPicture::size); }
+    TestView() { resize(sizeFrom("QEL_TEST_UNIT_FRAME", qel::test::TestAudioUnitPicture::size)); }
+    QSize sizeHint() const override { return sizeFrom("QEL_TEST_UNIT_FITTING", QWidget::sizeHint()); }
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -61,7 +78,7 @@ void* requestView(void*) {
         dialog->setWindowTitle("Lizenz aktivieren");
         dialog->resize(260, 120);
         dialog->show();
-        QTimer::singleShot(4500, dialog, [dialog] { dialog->close(); });
+        QTimer::singleShot(7000, dialog, [dialog] { dialog->close(); });
     }
     return static_cast<QWidget*>(new TestView);
 }
