@@ -41,6 +41,9 @@ ApplicationQuickDeck::ApplicationQuickDeck(const platform::Platform& platform, S
     deck_.setStreamDeckPreferences([bridge = bridge_.get()] { bridge->applyPreferences(); });
     menuBar_ = std::make_unique<QuickDeckCompanion>(
         QuickDeckCompanion::Context{platform, scheduler, defaults, deck_, deck_.process(), loginItems_});
+    // The settings page shows the connection's state as it changes.
+    bridge_->onChange([deck] { deck->announce(); });
+    menuBar_->onChange([deck] { deck->announce(); });
 }
 
 ApplicationQuickDeck::~ApplicationQuickDeck() {
@@ -55,6 +58,28 @@ void ApplicationQuickDeck::attach(Store& store, std::function<void()> reopenLibr
 
 bool ApplicationQuickDeck::menuBarEnabled() const {
     return menuBar_->enabled();
+}
+
+QuickDeckPreferences::Context ApplicationQuickDeck::preferences(Store& store,
+                                                                std::filesystem::path resources) {
+    QuickDeckPreferences::MenuBar menuBar;
+    menuBar.enabled = [this] { return menuBarEnabled(); };
+    QuickDeckCompanion* companion = menuBar_.get();
+    menuBar.setEnabled = [this, companion](bool enabled) {
+        companion->setEnabled(enabled);
+        // Other instances read the switch again.
+        platform_.distributedNotifications.post(QuickDeckMenuBar::settingsChanged, deck_.process().hostID);
+    };
+    menuBar.requiresApproval = [companion] { return companion->requiresApproval(); };
+    menuBar.error = [companion] { return companion->error(); };
+    menuBar.hasCompanion = [companion] { return companion->companionURL().has_value(); };
+    QuickDeckPreferences::Bridge bridge;
+    StreamDeckBridge* server = bridge_.get();
+    bridge.applyPreferences = [server] { server->applyPreferences(); };
+    bridge.ready = [server] { return server->ready(); };
+    bridge.error = [server] { return server->error(); };
+    return QuickDeckPreferences::Context{
+        deck_, store, defaults_, platform_, std::move(resources), std::move(menuBar), std::move(bridge)};
 }
 
 void ApplicationQuickDeck::onSettingsChanged(std::function<void()> handler) {

@@ -4,6 +4,7 @@
 // companion shares), with the Stream Deck and SoundFlow server, the panel and the menu-bar item.
 
 #include "Orrelin/App/QuickDeckCommands.h"
+#include "Orrelin/QuickDeck/Preferences/QuickDeckPreferences.h"
 #include "Orrelin/QuickDeck/QuickDeck.h"
 #include "Orrelin/QuickDeck/QuickDeckCompanion.h"
 #include "Orrelin/QuickDeck/XdgAutostartLoginItems.h"
@@ -42,6 +43,8 @@ public:
     bool hasCompanion() const override { return menuBar_->companionURL().has_value(); }
     void stopStreamDeck() override { bridge_->stop(); }
     void onSettingsChanged(std::function<void()> handler) override;
+    // What the settings tab "Schnellsuche" works with; `resources` is the resource bundle folder.
+    QuickDeckPreferences::Context preferences(Store& store, std::filesystem::path resources);
 
 private:
     platform::Platform platform_;

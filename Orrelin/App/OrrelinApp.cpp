@@ -29,6 +29,7 @@
 #include "Orrelin/MainWindow/Results/DetailBrowserInspector.h"
 #include "Orrelin/Maintenance/PluginPlacementMove.h"
 #include "Orrelin/ProjectCheckView/ProjectCheckView.h"
+#include "Orrelin/QuickDeck/Preferences/QuickDeckPreferencesView.h"
 #include "Orrelin/Store/ScanWalker.h"
 #include "Orrelin/Store/Store.h"
 #include "Orrelin/Store/StoreLocations.h"
@@ -399,6 +400,13 @@ void OrrelinApp::createLibraryWindow() {
             DAWConnectionPanels{bridge ? &bridge->connections() : nullptr, &platform_.workspace},
             Studio::resourceBundleFolder()};
         return new ConnectionView(std::move(guide), bindings);
+    };
+    context.preferencesParts.quickDeckPreferences = [this]() -> QWidget* {
+        auto* shell = dynamic_cast<ApplicationQuickDeck*>(quickDeck_.get());
+        if (!shell)
+            return nullptr;
+        return new QuickDeckPreferencesView(
+            shell->preferences(*store_, Studio::resourceBundleFolder().toStdString()));
     };
     context.preferencesParts.macInventoryExportButton = [this]() -> QWidget* {
         return new MacInventoryExportButton(*store_);

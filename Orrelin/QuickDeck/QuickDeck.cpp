@@ -89,18 +89,6 @@ std::set<int> storedWidening(QSettings& settings) {
 
 } // namespace
 
-std::string_view rawValue(QuickDeckScope scope) {
-    switch (scope) {
-    case QuickDeckScope::all:
-        return "Alle";
-    case QuickDeckScope::favorites:
-        return "Favoriten";
-    case QuickDeckScope::recent:
-        return "Zuletzt eingesetzt";
-    }
-    return "Alle";
-}
-
 QuickDeck::QuickDeck(Context context) : context_(std::move(context)) {
     loadSettings();
 }
@@ -130,6 +118,27 @@ DAWInsertController* QuickDeck::controller() const {
 void QuickDeck::changed() const {
     if (onChange_)
         onChange_();
+    // An observer may leave while it is told.
+    std::vector<std::size_t> ids;
+    for (const auto& [id, observer] : observers_)
+        ids.push_back(id);
+    for (const std::size_t id : ids)
+        if (const auto found = observers_.find(id); found != observers_.end()) {
+            const auto observer = found->second;
+            observer();
+        }
+}
+
+std::size_t QuickDeck::observe(std::function<void()> observer) {
+    observers_.emplace(++nextObserver_, std::move(observer));
+    return nextObserver_;
+}
+
+void QuickDeck::setMessage(std::string message) {
+    if (message_ == message)
+        return;
+    message_ = std::move(message);
+    changed();
 }
 
 // --- Shared settings ---

@@ -13,6 +13,7 @@
 #include "PluginCore/QuickDeck/ProToolsDeckChoice.h"
 #include "PluginCore/QuickDeck/QuickDeckChain.h"
 #include "PluginCore/QuickDeck/QuickDeckHotKey.h"
+#include "PluginCore/QuickDeck/QuickDeckScope.h"
 #include "PluginCore/QuickDeck/StreamDeckProtocol.h"
 
 #include <QPointer>
@@ -33,10 +34,6 @@ class Store;
 class ChainReceiptPanel;
 class QuickDeckPanel;
 class ShortcutRecordingMonitor;
-
-// The search scope of the quick search; the raw values are the labels.
-enum class QuickDeckScope { all, favorites, recent };
-std::string_view rawValue(QuickDeckScope scope);
 
 using QuickDeckReply = std::function<void(const StreamDeckResponse&)>;
 
@@ -273,6 +270,27 @@ public:
     }
     // Called after each change of the published state.
     void onChange(std::function<void()> observer) { onChange_ = std::move(observer); }
+    // Further observers of the same changes (the quick search and settings views); by id.
+    std::size_t observe(std::function<void()> observer);
+    void unobserve(std::size_t id) { observers_.erase(id); }
+
+    // --- What the quick search and the settings page change ---
+    void setMessage(std::string message);
+    void setShortcutError(std::string error) { shortcutError_ = std::move(error); }
+    // Announces a change of the deck without one of its own (a rebuilt search index).
+    void announce() const { changed(); }
+    void refreshCompanionData() const {
+        if (context_.refreshCompanionData)
+            context_.refreshCompanionData();
+    }
+    const std::optional<DAWTarget>& panelTarget() const { return panelTarget_; }
+    const std::optional<DAWTarget>& dockTarget() const { return dockTarget_; }
+    // A pending insert, chain, probe, Pro Tools choice or confirmation of this deck.
+    bool insertUnderWay() const {
+        return pending_ || chainTask_ || probe_ || proToolsVariantChoice_ || confirmingInsert_;
+    }
+    // The record of an insert the quick search starts itself; completed like the deck's own.
+    void setPending(std::optional<Pending> pending) { pending_ = std::move(pending); }
 
 private:
     struct Probe {
@@ -391,6 +409,8 @@ private:
     std::unique_ptr<ChainReceiptPanel> chainReceiptPanel_;
     std::uint64_t chainReceiptTurn_ = 0;
     std::function<void()> onChange_;
+    std::map<std::size_t, std::function<void()>> observers_;
+    std::size_t nextObserver_ = 0;
 };
 
 } // namespace qel

@@ -1,0 +1,78 @@
+#pragma once
+// The quick search's ranked list: which library plug-ins qualify for a scope and a query, how they
+// are scored, ordered, folded by channel variant and cut; the fall-back to all plug-ins, the hint
+// under an empty list, the arrow-key step and the audit line of a search that found nothing.
+
+#include "PluginCore/Model/DAWTarget.h"
+#include "PluginCore/Model/Library.h"
+#include "PluginCore/QuickDeck/QuickDeckScope.h"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+namespace qel {
+
+struct QuickSearchState {
+    // As typed; the search trims it, the hints do not.
+    std::string query;
+    QuickDeckScope scope = QuickDeckScope::all;
+    // Plug-in ids, most recently inserted first.
+    std::vector<std::string> recent;
+    // Slot text -> plug-in id.
+    std::map<std::string, std::string> bindings;
+    std::optional<DAWTarget> target;
+};
+
+// What the store knows; each is asked only where the ranking needs it.
+struct QuickSearchSources {
+    // The ids matching a (trimmed, non-empty) query.
+    std::function<std::unordered_set<std::string>(const std::string& query)> matching;
+    // Why the plug-in cannot go into the target now; asked only with a target.
+    std::function<std::optional<std::string>(const Plugin& plugin)> unavailableReason;
+    // The catalogue's display name of the plug-in's maker.
+    std::function<std::string(const Plugin& plugin)> makerName;
+    // Finder-order rank of each library position's name; without them names are compared.
+    const std::vector<std::uint32_t>* nameRanks = nullptr;
+};
+
+struct QuickSearchOutcome {
+    std::vector<Plugin> plugins;
+    bool widened = false;
+};
+
+namespace quick_search {
+
+constexpr std::size_t resultLimit = 120;
+
+// White space and line breaks off both ends.
+std::string trimmed(std::string_view text);
+// Whether the plug-in may be listed at all: active, neither a system component nor a shell entry.
+bool listable(const Library& library, const Plugin& plugin);
+
+std::vector<Plugin> results(const Library& library, const QuickSearchState& state, QuickDeckScope scope,
+                            const QuickSearchSources& sources);
+// The scope's list, or all plug-ins' when the scope found nothing for a query.
+QuickSearchOutcome outcome(const Library& library, const QuickSearchState& state,
+                           const QuickSearchSources& sources);
+
+// The plug-in with `selectedID`, else the first; null for an empty list.
+const Plugin* current(const std::vector<Plugin>& plugins, const std::optional<std::string>& selectedID);
+// The id the arrow step selects; none for an empty list. Stops at the first and last row.
+std::optional<std::string> step(const std::vector<Plugin>& plugins,
+                                const std::optional<std::string>& selectedID, int delta);
+
+std::string emptyHint(const std::string& query, QuickDeckScope scope);
+// "0 Treffer für «…» · Ansicht … · N Produkte", with the companion and stale-index remarks.
+std::string auditMessage(const std::string& trimmedQuery, QuickDeckScope scope, std::size_t librarySize,
+                         bool companion, std::size_t freshHits);
+// How many listable plug-ins of the library a fresh index's ids name.
+std::size_t listableHits(const Library& library, const std::unordered_set<std::string>& ids);
+
+} // namespace quick_search
+
+} // namespace qel
