@@ -1,8 +1,9 @@
 #pragma once
 // The system's registry of Audio Unit components: search by description, then each found
-// component's description, registered name and version.
+// component's description, registered name, version and, where this process can load it, its code.
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -24,6 +25,12 @@ class AudioUnitRegistry {
 public:
     // A registered component, valid for the lifetime of the registry.
     using Component = std::uint64_t;
+    // Where a component's code lies and the function that makes it (Platform/AudioComponentPlugIn.h).
+    struct Code {
+        std::filesystem::path executable;
+        std::string factoryFunction;
+        bool operator==(const Code&) const = default;
+    };
 
     virtual ~AudioUnitRegistry() = default;
     // The components matching the description, in registry order.
@@ -32,6 +39,8 @@ public:
     virtual std::optional<AudioComponentDescription> description(Component component) const = 0;
     virtual std::optional<std::string> name(Component component) const = 0;
     virtual std::optional<std::uint32_t> version(Component component) const = 0;
+    // Absent for a component whose code this process cannot load.
+    virtual std::optional<Code> code(Component) const { return std::nullopt; }
 };
 
 } // namespace qel::platform

@@ -57,21 +57,24 @@ Plugin audioUnit(const fs::path& root, int index, const fs::path& picture) {
     fs::create_directories(bundle / "Contents" / "Resources");
     const plist::Value info(plist::Dictionary{
         {"CFBundleIdentifier", "com.bench.unit" + std::to_string(index)},
-        {"AudioComponents", plist::Value(plist::Array{plist::Value(plist::Dictionary{{"name", "Bench: " + name},
-                                                                                    {"type", "aufx"},
-                                                                                    {"subtype", std::string(code)},
-                                                                                    {"manufacturer", "Bnch"},
-                                                                                    {"version", 65536}})})}});
+        {"AudioComponents",
+         plist::Value(plist::Array{plist::Value(plist::Dictionary{{"name", "Bench: " + name},
+                                                                  {"type", "aufx"},
+                                                                  {"subtype", std::string(code)},
+                                                                  {"manufacturer", "Bnch"},
+                                                                  {"version", 65536}})})}});
     files::writeAtomically(bundle / "Contents" / "Info.plist", test::plistBytes(info, test::PlistForm::xml));
-    const json::Value scenario = json::Object{
-        {"steps", json::Array{json::Object{{"picture", picture.string()}}, json::Object{{"stage", "complete"}}}}};
+    const json::Value scenario =
+        json::Object{{"steps", json::Array{json::Object{{"picture", picture.string()}},
+                                           json::Object{{"stage", "complete"}}}}};
     files::writeAtomically(bundle / "Contents" / "Resources" / "capture-scenario.json",
                            json::write(scenario, json::Style::compact));
     Plugin plugin;
     plugin.id = Plugin::identity(name, "Bench");
     plugin.name = name;
     plugin.manufacturer = "Bench";
-    plugin.installations.emplace_back(bundle.string(), PluginFormat::au, "1.0", "com.bench.unit" + std::to_string(index),
+    plugin.installations.emplace_back(bundle.string(), PluginFormat::au, "1.0",
+                                      "com.bench.unit" + std::to_string(index),
                                       std::vector<std::string>{CaptureHelperProtocol::nativeArchitecture()});
     return plugin;
 }
@@ -88,7 +91,8 @@ void BM_BatchOfStandInHelperRuns(benchmark::State& state) {
         const fs::path picture = root / "interface.png";
         writePicture(picture);
         const fs::path application = root / "QELOrrelin.app";
-        const auto helper = CaptureHelperProtocol::executable(application, CaptureHelperProtocol::audioUnitHelper);
+        const auto helper =
+            CaptureHelperProtocol::executable(application, CaptureHelperProtocol::audioUnitHelper);
         fs::create_directories(helper.parent_path());
         fs::create_symlink(QEL_CAPTURE_HELPER_STAND_IN, helper);
 
@@ -103,9 +107,9 @@ void BM_BatchOfStandInHelperRuns(benchmark::State& state) {
         QSettings settings(QString::fromStdString((root / "settings.conf").string()), QSettings::IniFormat);
         StoreServices services;
         services.makeCaptureSession = [&]() -> std::shared_ptr<AUCaptureSession> {
-            return std::make_shared<HelperCaptureSession>(HelperCaptureSession::Context{
-                processes, clock, scheduler, nullptr, application, temporary,
-                HelperCaptureSession::currentUser(temporary)});
+            return std::make_shared<HelperCaptureSession>(
+                HelperCaptureSession::Context{processes, clock, scheduler, nullptr, application, temporary,
+                                              HelperCaptureSession::currentUser(temporary)});
         };
         Store store(StoreContext{clock, scheduler, writer, services}, root / "library", settings, false);
         store.document().setLibrary(library);
@@ -126,8 +130,9 @@ void BM_BatchOfStandInHelperRuns(benchmark::State& state) {
         request.options = ScanOptions(ScanMode::plugins);
         QElapsedTimer total;
         total.start();
-        AUCaptureBatch::start(store, AUCaptureBatchContext{scheduler, clock, nullptr, [] { return true; }, nullptr, nullptr},
-                              request, operations);
+        AUCaptureBatch::start(
+            store, AUCaptureBatchContext{scheduler, clock, nullptr, [] { return true; }, nullptr, nullptr},
+            request, operations);
         while (store.captures().auBatchRunning())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         const double totalSeconds = static_cast<double>(total.nsecsElapsed()) / 1e9;

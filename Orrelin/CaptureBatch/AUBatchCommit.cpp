@@ -83,7 +83,8 @@ bool AUBatchCommit::usableFile(const PluginImage& image, const fs::path& directo
 
 bool AUBatchCommit::commit(Store& store, AUBatchBuffer& buffer, bool replacingWeb,
                            const std::map<std::string, PluginDetails>& baselines,
-                           const std::set<std::string>& forceIDs, std::function<void(bool stored)> afterWrite) {
+                           const std::set<std::string>& forceIDs,
+                           std::function<void(bool stored)> afterWrite) {
     if (buffer.photos.empty())
         return true;
     LibraryDocument& document = store.document();
@@ -139,7 +140,8 @@ bool AUBatchCommit::commit(Store& store, AUBatchBuffer& buffer, bool replacingWe
             if (report) {
                 for (AUBatchEntry& row : report->entries) {
                     const auto file = committed.find(row.id);
-                    if (file == committed.end() || row.state != AUBatchState::pending || row.imageFile != file->second.file)
+                    if (file == committed.end() || row.state != AUBatchState::pending ||
+                        row.imageFile != file->second.file)
                         continue;
                     if (stored) {
                         row.state = AUBatchState::saved;
@@ -246,9 +248,11 @@ QCoro::Task<bool> AUBatchCommit::shareExistingProductArtwork(Store& store, bool 
     std::map<std::string, PluginImage> best;
     for (const Plugin& plugin : start.plugins) {
         const auto& list = usableOf(plugin.id);
-        if (start.visibility(plugin) != LibraryVisibility::active || plugin.isSystemComponent() || list.empty())
+        if (start.visibility(plugin) != LibraryVisibility::active || plugin.isSystemComponent() ||
+            list.empty())
             continue;
-        const auto own = std::find_if(list.begin(), list.end(), [](const PluginImage& p) { return !isWebPicture(p); });
+        const auto own =
+            std::find_if(list.begin(), list.end(), [](const PluginImage& p) { return !isWebPicture(p); });
         const PluginImage& chosen = own != list.end() ? *own : list.front();
         const std::string key = artworkProductKey(plugin);
         const auto found = best.find(key);

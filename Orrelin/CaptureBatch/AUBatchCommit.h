@@ -25,7 +25,8 @@ struct AUBatchCommit {
     static constexpr const char* reportFileName = "last-au-capture.json";
     static constexpr const char* savedMessage =
         "Produktbild lokal gespeichert und dem Plugin zugeordnet. Vorschau bei Bedarf prüfen.";
-    static constexpr const char* notSavedMessage = "Bibliothek konnte nicht gespeichert werden; Sammelaufnahme beendet.";
+    static constexpr const char* notSavedMessage =
+        "Bibliothek konnte nicht gespeichert werden; Sammelaufnahme beendet.";
     static constexpr const char* notSavedReason = "Bibliothek konnte nicht gespeichert werden.";
 
     // Commits the waiting pictures in the order they were taken and empties `buffer.photos`. False
@@ -34,7 +35,8 @@ struct AUBatchCommit {
     // calls `afterWrite` with false. `afterWrite` runs once the write's outcome is in.
     static bool commit(Store& store, AUBatchBuffer& buffer, bool replacingWeb,
                        const std::map<std::string, PluginDetails>& baselines,
-                       const std::set<std::string>& forceIDs, std::function<void(bool stored)> afterWrite = {});
+                       const std::set<std::string>& forceIDs,
+                       std::function<void(bool stored)> afterWrite = {});
 
     // Lets the plug-ins of a product without a picture of their own share the best usable one the
     // product has. False when `stop` was requested meanwhile or the save was refused.

@@ -38,12 +38,15 @@ constexpr const char* capturedText = "Interface aufgenommen; wird im nächsten Z
 constexpr const char* fallbackText = "Alternatives Produktbild gefunden; wird sicher gespeichert.";
 constexpr const char* cancelledText = "Laufende Aufnahme abgebrochen; kein spätes Bild übernommen.";
 constexpr const char* fallbackCancelledText = "Alternative Bildsuche abgebrochen.";
-constexpr const char* triedText = "Frühere Interface-Aufnahme bereits versucht; alternative Bildquellen prüfen.";
-constexpr const char* nothingToDoText = "Keine passenden Plugins. Prüfe die Auswahl und die Filter. Für neue Fotos "
-                                        "aktiviere «Auch vorhandene Bildschirmfotos neu aufnehmen».";
+constexpr const char* triedText =
+    "Frühere Interface-Aufnahme bereits versucht; alternative Bildquellen prüfen.";
+constexpr const char* nothingToDoText =
+    "Keine passenden Plugins. Prüfe die Auswahl und die Filter. Für neue Fotos "
+    "aktiviere «Auch vorhandene Bildschirmfotos neu aufnehmen».";
 
 Date dateOf(const platform::Clock& clock) {
-    return Date::fromSecondsSince1970(std::chrono::duration<double>(clock.wallNow().time_since_epoch()).count());
+    return Date::fromSecondsSince1970(
+        std::chrono::duration<double>(clock.wallNow().time_since_epoch()).count());
 }
 
 std::string localNow(const platform::Clock& clock) {
@@ -98,7 +101,8 @@ struct Run {
         auto report = captures().auBatchReport();
         if (!report)
             return;
-        report->entries.emplace_back(plugin, state, std::move(message), std::move(imageFile), std::move(warning));
+        report->entries.emplace_back(plugin, state, std::move(message), std::move(imageFile),
+                                     std::move(warning));
         captures().setAUBatchReport(std::move(report));
     }
     void stopReason(const std::string& reason) {
@@ -125,14 +129,16 @@ struct Run {
         captures().persistAutomaticArtworkState();
     }
     std::string fingerprint(const Plugin& plugin) const {
-        return Captures::automaticArtworkFingerprint(plugin, context.windowCapture && context.windowCapture());
+        return Captures::automaticArtworkFingerprint(plugin,
+                                                     context.windowCapture && context.windowCapture());
     }
 };
 
 enum class Next { go, leave };
 
 // Holds the run only while it commits, so that a sleep cut short keeps nothing of it alive.
-QCoro::Task<> flushLoop(std::weak_ptr<Run> weak, Scheduler& scheduler, std::stop_token token, double seconds) {
+QCoro::Task<> flushLoop(std::weak_ptr<Run> weak, Scheduler& scheduler, std::stop_token token,
+                        double seconds) {
     for (;;) {
         if (token.stop_requested())
             co_return;
@@ -201,10 +207,9 @@ QCoro::Task<Next> handle(std::shared_ptr<Run> run, Plugin plugin) {
             std::optional<std::set<PluginFormat>> allowedFormats =
                 allowed.empty() ? run->plan.compatibleFormats : std::optional(allowed);
             try {
-                auto capturing = BatchArtworkCapture::capture(store, plugin, *run->session, run->operations.review,
-                                                              run->operations.capture,
-                                                              run->plan.options.licenseInteraction,
-                                                              std::move(allowedFormats), run->task.token());
+                auto capturing = BatchArtworkCapture::capture(
+                    store, plugin, *run->session, run->operations.review, run->operations.capture,
+                    run->plan.options.licenseInteraction, std::move(allowedFormats), run->task.token());
                 BatchArtworkCapture::Result result = co_await std::move(capturing);
                 picture = std::move(result.picture);
                 format = result.format;
@@ -226,8 +231,9 @@ QCoro::Task<Next> handle(std::shared_ptr<Run> run, Plugin plugin) {
                 run->captures().setAUBatchReport(std::move(report));
             }
             try {
-                auto capturing = run->context.proTools->capture(run->request.selectedTrack, plugin, categories,
-                                                                run->request.proToolsScratch, run->task.token());
+                auto capturing =
+                    run->context.proTools->capture(run->request.selectedTrack, plugin, categories,
+                                                   run->request.proToolsScratch, run->task.token());
                 picture = co_await std::move(capturing);
                 if (!self)
                     co_return Next::leave;
@@ -246,9 +252,10 @@ QCoro::Task<Next> handle(std::shared_ptr<Run> run, Plugin plugin) {
             co_return Next::leave;
 
         // F.6 and F.7: the file first, then the buffer.
-        auto storing = inBackgroundCatching([picture, id = plugin.id, directory = store.document().directory()] {
-            return Images::cacheImageData(picture, id, directory);
-        });
+        auto storing =
+            inBackgroundCatching([picture, id = plugin.id, directory = store.document().directory()] {
+                return Images::cacheImageData(picture, id, directory);
+            });
         BackgroundOutcome<std::string> stored = co_await std::move(storing);
         if (!self)
             co_return Next::leave;
@@ -315,7 +322,8 @@ QCoro::Task<Next> handle(std::shared_ptr<Run> run, Plugin plugin) {
             co_return Next::leave;
         if (run->cancelled())
             throw CancellationError();
-        if (found && !(!found->reviewWarning && AUBatchCommit::usableFile(*found, store.document().directory())))
+        if (found &&
+            !(!found->reviewWarning && AUBatchCommit::usableFile(*found, store.document().directory())))
             throw AUCaptureError(AUCaptureError::Kind::unsuitable);
     } catch (...) {
         fallbackFailure = std::current_exception();
@@ -335,29 +343,32 @@ QCoro::Task<Next> handle(std::shared_ptr<Run> run, Plugin plugin) {
     if (found) {
         run->buffer->put(plugin.id, *found);
         run->entry(plugin, AUBatchState::pending, fallbackText, found->file,
-                   mode == ScanMode::aax ? std::optional("Herstellerbild verwendet. Pro-Tools-Aufnahme: " + desc)
-                                         : std::nullopt);
+                   mode == ScanMode::aax
+                       ? std::optional("Herstellerbild verwendet. Pro-Tools-Aufnahme: " + desc)
+                       : std::nullopt);
         if (run->plan.automatic)
             run->recordFallbackAttempt(plugin.id);
         co_return Next::go;
     }
 
     const bool helperFormats = formats.contains(PluginFormat::au) || formats.contains(PluginFormat::vst3);
-    const AUBatchState state = !loadsPlugins(mode)   ? AUBatchState::noMatch
+    const AUBatchState state = !loadsPlugins(mode)     ? AUBatchState::noMatch
                                : mode == ScanMode::aax ? AUBatchState::deferred
                                : helperFormats         ? AUBatchState::deferred
                                                        : AUBatchState::noMatch;
     const auto all = plugin.formats();
     std::string message;
     if (std::find(all.begin(), all.end(), PluginFormat::logic) != all.end())
-        message = "In Logic Pro enthalten. Auf Apples Anleitungsseiten wurde noch kein passendes vollständiges "
-                  "Interface-Bild gefunden.";
+        message =
+            "In Logic Pro enthalten. Auf Apples Anleitungsseiten wurde noch kein passendes vollständiges "
+            "Interface-Bild gefunden.";
     else if (loadsPlugins(mode))
         message = fallbackAllowed ? "Interface und alternative Bildquellen ohne brauchbaren Treffer. " + desc
                                   : "Interface-Aufnahme: " + desc;
     else
-        message = "Herstellerquellen geprüft; noch kein passendes Produktbild gefunden. Es wurden keine Plugins "
-                  "geöffnet.";
+        message =
+            "Herstellerquellen geprüft; noch kein passendes Produktbild gefunden. Es wurden keine Plugins "
+            "geöffnet.";
     run->entry(plugin, state, message);
     if (run->plan.automatic)
         run->recordFallbackAttempt(plugin.id);
@@ -373,7 +384,8 @@ bool stillWanted(const Run& run, const Plugin& candidate) {
     if (plugin == library.plugins.end() || library.visibility(*plugin) != LibraryVisibility::active)
         return false;
     const PluginDetails current = store.document().details(candidate.id);
-    if (!run.plan.forcedIDs.contains(candidate.id) && Store::hasBatchArtwork(current, store.document().directory()) &&
+    if (!run.plan.forcedIDs.contains(candidate.id) &&
+        Store::hasBatchArtwork(current, store.document().directory()) &&
         !(run.request.replacingWebArtwork && isWebCover(current)))
         return false;
     return Store::sameCover(current, run.plan.baseline(candidate.id));
@@ -394,8 +406,8 @@ QCoro::Task<> perform(std::shared_ptr<Run> run) {
     std::optional<std::set<std::string>> selection;
     if (options.pluginIDs)
         selection = std::set<std::string>(options.pluginIDs->begin(), options.pluginIDs->end());
-    auto sharing = AUBatchCommit::shareExistingProductArtwork(store, run->request.replacingWebArtwork, selection,
-                                                              run->task.token());
+    auto sharing = AUBatchCommit::shareExistingProductArtwork(store, run->request.replacingWebArtwork,
+                                                              selection, run->task.token());
     const bool shared = co_await std::move(sharing);
     if (!self || !shared)
         co_return;
@@ -409,8 +421,8 @@ QCoro::Task<> perform(std::shared_ptr<Run> run) {
         inputs.deferredIDs.push_back(deferred.id);
     inputs.installedDAWs = store.hosts().installedDAWs();
     inputs.attempts = run->captures().automaticArtworkState().attempts;
-    inputs.fallbackAttempts = run->captures().automaticArtworkState().fallbackAttempts.value_or(
-        std::map<std::string, Date>{});
+    inputs.fallbackAttempts =
+        run->captures().automaticArtworkState().fallbackAttempts.value_or(std::map<std::string, Date>{});
     run->plan = AUBatchPlan::make(store.document().library(), inputs);
     const bool windowCapture = run->context.windowCapture && run->context.windowCapture();
     AUBatchPlan::Lookups lookups;
@@ -444,7 +456,8 @@ QCoro::Task<> perform(std::shared_ptr<Run> run) {
     run->session = store.makeCaptureSession();
     run->captures().setAUBatchSession(run->session);
     if (run->request.flushInterval > 0)
-        flushLoop(run, run->context.scheduler, run->flushTask.token(), std::max(run->request.flushInterval, 0.01));
+        flushLoop(run, run->context.scheduler, run->flushTask.token(),
+                  std::max(run->request.flushInterval, 0.01));
 
     // E to G.
     for (const Plugin& candidate : choice.candidates) {
@@ -490,9 +503,9 @@ QCoro::Task<> perform(std::shared_ptr<Run> run) {
     AUBatchCommit::persistReport(store);
     const auto& closing = run->captures().auBatchReport();
     const std::string summary = closing ? closing->summary() : std::string();
-    const char* prefix = run->cancelled()                   ? "Interface-Aufnahmen abgebrochen · "
+    const char* prefix = run->cancelled()                 ? "Interface-Aufnahmen abgebrochen · "
                          : closing && closing->stopReason ? "Interface-Aufnahmen beendet · "
-                                                           : "Interface-Aufnahmen fertig · ";
+                                                          : "Interface-Aufnahmen fertig · ";
     store.notices().setStatus(prefix + summary);
     run->flushTask.cancel();
 }
@@ -501,24 +514,26 @@ QCoro::Task<> runTask(std::shared_ptr<Run> run) {
     QPointer<Store> self = run->store;
     const bool ownOperations = !run->operations.capture && !run->operations.fallback;
     // B.1 and B.2.
-    run->fallbackSession =
-        run->context.makeFallbackSession ? run->context.makeFallbackSession() : std::make_shared<ArtworkFallbackSession>();
+    run->fallbackSession = run->context.makeFallbackSession ? run->context.makeFallbackSession()
+                                                            : std::make_shared<ArtworkFallbackSession>();
     if (!run->operations.capture)
         run->operations.capture = BatchArtworkCapture::sessionCapture(*run->store);
     if (!run->operations.fallback)
         run->operations.fallback = [self, session = run->fallbackSession](Plugin plugin,
                                                                           std::stop_token stop) {
-            return BatchArtworkCapture::findFallbackArtwork(*self, std::move(plugin), session, std::move(stop));
+            return BatchArtworkCapture::findFallbackArtwork(*self, std::move(plugin), session,
+                                                            std::move(stop));
         };
     if (!run->operations.review) {
         platform::TextRecognizer* recognizer = run->context.recognizer;
         Scheduler* scheduler = &run->context.scheduler;
-        run->operations.review = [recognizer, scheduler](std::string picture,
-                                                         std::stop_token stop) -> QCoro::Task<std::optional<std::string>> {
+        run->operations.review =
+            [recognizer, scheduler](std::string picture,
+                                    std::stop_token stop) -> QCoro::Task<std::optional<std::string>> {
             if (!recognizer)
                 co_return std::nullopt;
-            auto checking = CaptureImageReview::check(std::move(picture), std::chrono::seconds(30), *recognizer,
-                                                      *scheduler, std::move(stop));
+            auto checking = CaptureImageReview::check(std::move(picture), std::chrono::seconds(30),
+                                                      *recognizer, *scheduler, std::move(stop));
             co_return co_await std::move(checking);
         };
     }
@@ -556,8 +571,9 @@ void AUCaptureBatch::start(Store& store, const AUCaptureBatchContext& context, c
     if (store.scanBusy())
         return;
     if (!store.document().maySave()) {
-        store.notices().setProblem(StoreProblem{
-            "Aufnahme nicht möglich", "Stelle zuerst die Bibliothek wieder her, damit Bilder gespeichert werden können."});
+        store.notices().setProblem(
+            StoreProblem{"Aufnahme nicht möglich",
+                         "Stelle zuerst die Bibliothek wieder her, damit Bilder gespeichert werden können."});
         return;
     }
     Captures& captures = store.captures();
@@ -571,8 +587,9 @@ void AUCaptureBatch::start(Store& store, const AUCaptureBatchContext& context, c
         captures.setAUBatchReport(std::nullopt);
     captures.setAUBatchCurrent("Vorbereiten …");
 
-    auto run = std::make_shared<Run>(Run{&store, context, request, std::move(operations), TaskHandle(), TaskHandle(),
-                                         nullptr, AUBatchPlan(), nullptr, std::make_shared<AUBatchBuffer>()});
+    auto run =
+        std::make_shared<Run>(Run{&store, context, request, std::move(operations), TaskHandle(), TaskHandle(),
+                                  nullptr, AUBatchPlan(), nullptr, std::make_shared<AUBatchBuffer>()});
     captures.setAUBatchTask(run->task);
     runTask(run);
 }

@@ -91,14 +91,15 @@ public:
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
         const int width = std::max(200, option.rect.width() > 0 ? option.rect.width() : 900);
         const QRect text = textArea(QRect(0, 0, width, 10000), index);
-        const QRect message = QFontMetrics(callout()).boundingRect(QRect(0, 0, text.width(), 10000), Qt::TextWordWrap,
-                                                                   q(rows_.entry(index.row()).message));
+        const QRect message = QFontMetrics(callout()).boundingRect(
+            QRect(0, 0, text.width(), 10000), Qt::TextWordWrap, q(rows_.entry(index.row()).message));
         const int height = QFontMetrics(Studio::headline()).height() + lineGap + message.height() + lineGap +
                            QFontMetrics(callout()).height();
         return {width, std::max(height, thumbHeight) + 2 * rowInset};
     }
 
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
         const auto scheme = StudioAppearance::scheme(qobject_cast<const QWidget*>(option.widget));
         const AUBatchEntry& entry = rows_.entry(index.row());
         painter->save();
@@ -107,7 +108,8 @@ public:
             const QSize fitted = thumbnail.size().scaled(thumbWidth, thumbHeight, Qt::KeepAspectRatio);
             const QRect frame(option.rect.left() + 4, option.rect.top() + rowInset, thumbWidth, thumbHeight);
             const QRect target(frame.left() + (thumbWidth - fitted.width()) / 2,
-                               frame.top() + (thumbHeight - fitted.height()) / 2, fitted.width(), fitted.height());
+                               frame.top() + (thumbHeight - fitted.height()) / 2, fitted.width(),
+                               fitted.height());
             painter->setRenderHint(QPainter::SmoothPixmapTransform);
             painter->drawImage(target, thumbnail);
         }
@@ -137,7 +139,8 @@ public:
                           q(entry.message));
         area.setTop(area.top() + message.height() + lineGap);
         const bool openable = index.data(AUBatchReportRows::openableRole).toBool();
-        painter->setPen(openable ? Studio::accent.resolve(scheme) : Studio::muted.resolve(scheme).darker(130));
+        painter->setPen(openable ? Studio::accent.resolve(scheme)
+                                 : Studio::muted.resolve(scheme).darker(130));
         painter->drawText(buttonRect(area), Qt::AlignLeft | Qt::AlignVCenter,
                           QString::fromUtf8(AUCaptureBatchReportViewModel::openTitle));
         painter->restore();
@@ -170,7 +173,8 @@ private:
     static QRect buttonRect(const QRect& area) {
         const QFontMetrics metrics(callout());
         return QRect(area.left(), area.top(),
-                     metrics.horizontalAdvance(QString::fromUtf8(AUCaptureBatchReportViewModel::openTitle)) + 4,
+                     metrics.horizontalAdvance(QString::fromUtf8(AUCaptureBatchReportViewModel::openTitle)) +
+                         4,
                      metrics.height());
     }
 
@@ -189,8 +193,8 @@ AUCaptureBatchReportView::AUCaptureBatchReportView(Store& store, Scheduler& sche
           store, scheduler, pasteboard, [this] { accept(); }, std::move(openPlugin), std::move(locale))),
       rows_(new AUBatchReportRows(*model_, this)),
       title_(new QLabel(QString::fromUtf8(AUCaptureBatchReportViewModel::title), this)),
-      summary_(new QLabel(this)), mode_(new QLabel(this)), caption_(new QLabel(this)), stopReason_(new QLabel(this)),
-      unfinished_(new QLabel(this)), deferred_(new QLabel(this)),
+      summary_(new QLabel(this)), mode_(new QLabel(this)), caption_(new QLabel(this)),
+      stopReason_(new QLabel(this)), unfinished_(new QLabel(this)), deferred_(new QLabel(this)),
       privacy_(new QLabel(QString::fromUtf8(AUCaptureBatchReportViewModel::privacyNote), this)),
       search_(new QLineEdit), searchField_(nullptr), filter_(nullptr), list_(new QListView(this)),
       empty_(new QLabel(QString::fromUtf8(AUCaptureBatchReportViewModel::emptyText), this)),
@@ -224,21 +228,23 @@ AUCaptureBatchReportView::AUCaptureBatchReportView(Store& store, Scheduler& sche
     auto* controls = new QHBoxLayout;
     search_->setPlaceholderText(QString::fromUtf8(AUCaptureBatchReportViewModel::searchPrompt));
     search_->setFrame(false);
-    searchField_ = new StudioSearchFieldWidget(search_, false,
-                                               QString::fromUtf8(AUCaptureBatchReportViewModel::clearTitle), this);
+    searchField_ = new StudioSearchFieldWidget(
+        search_, false, QString::fromUtf8(AUCaptureBatchReportViewModel::clearTitle), this);
     controls->addWidget(searchField_, 1);
-    filter_ = new StudioSelectWidget(std::make_shared<StudioSelect<std::string>>(
-                                         QString::fromUtf8(AUCaptureBatchReportViewModel::filterTitle),
-                                         Binding<std::string>::constant(AUCaptureBatchReportViewModel::allFilter),
-                                         QString::fromUtf8(AUCaptureBatchReportViewModel::allTitle),
-                                         std::vector<StudioSelectChoice<std::string>>{}),
-                                     this);
+    filter_ =
+        new StudioSelectWidget(std::make_shared<StudioSelect<std::string>>(
+                                   QString::fromUtf8(AUCaptureBatchReportViewModel::filterTitle),
+                                   Binding<std::string>::constant(AUCaptureBatchReportViewModel::allFilter),
+                                   QString::fromUtf8(AUCaptureBatchReportViewModel::allTitle),
+                                   std::vector<StudioSelectChoice<std::string>>{}),
+                               this);
     filter_->setFixedWidth(180);
     controls->addWidget(filter_);
     column->addLayout(controls);
 
     list_->setModel(rows_);
-    list_->setItemDelegate(new RowDelegate(*rows_, [this](const std::string& id) { model_->open(id); }, list_));
+    list_->setItemDelegate(new RowDelegate(
+        *rows_, [this](const std::string& id) { model_->open(id); }, list_));
     list_->setFrameShape(QFrame::NoFrame);
     list_->setUniformItemSizes(false);
     list_->setWordWrap(true);
@@ -282,7 +288,8 @@ AUCaptureBatchReportView::factory(Store& store, Scheduler& scheduler, Pasteboard
                                   platform::SystemAppearance* appearance) {
     return [&store, &scheduler, &pasteboard, appearance](AUCaptureBatchReportViewModel::OpenPlugin open,
                                                          QWidget* parent) -> QDialog* {
-        return new AUCaptureBatchReportView(store, scheduler, pasteboard, std::move(open), appearance, parent);
+        return new AUCaptureBatchReportView(store, scheduler, pasteboard, std::move(open), appearance,
+                                            parent);
     };
 }
 
@@ -310,7 +317,8 @@ void AUCaptureBatchReportView::refresh() {
     AUCaptureBatchReportViewModel* model = model_.get();
     filter_->setModel(std::make_shared<StudioSelect<std::string>>(
         QString::fromUtf8(AUCaptureBatchReportViewModel::filterTitle),
-        Binding<std::string>{[model] { return model->filter(); }, [model](const std::string& v) { model->setFilter(v); }},
+        Binding<std::string>{[model] { return model->filter(); },
+                             [model](const std::string& v) { model->setFilter(v); }},
         q(model_->selectedFilterText()), std::move(choices)));
 
     rows_->reload();

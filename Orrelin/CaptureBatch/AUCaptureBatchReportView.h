@@ -35,7 +35,8 @@ public:
 
     // The main window's factory of the sheet.
     static std::function<QDialog*(AUCaptureBatchReportViewModel::OpenPlugin, QWidget*)>
-    factory(Store& store, Scheduler& scheduler, Pasteboard& pasteboard, platform::SystemAppearance* appearance);
+    factory(Store& store, Scheduler& scheduler, Pasteboard& pasteboard,
+            platform::SystemAppearance* appearance);
 
     AUCaptureBatchReportViewModel& model() const { return *model_; }
     QListView* listView() const { return list_; }

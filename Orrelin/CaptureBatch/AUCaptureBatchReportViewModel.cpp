@@ -29,7 +29,8 @@ QCoro::Task<> applyLater(Scheduler& scheduler, std::stop_token stop, std::shared
 } // namespace
 
 AUCaptureBatchReportViewModel::AUCaptureBatchReportViewModel(Store& store, Scheduler& scheduler,
-                                                             Pasteboard& pasteboard, std::function<void()> dismiss,
+                                                             Pasteboard& pasteboard,
+                                                             std::function<void()> dismiss,
                                                              OpenPlugin openPlugin, QLocale locale)
     : store_(store), scheduler_(scheduler), pasteboard_(pasteboard), dismiss_(std::move(dismiss)),
       openPlugin_(std::move(openPlugin)), locale_(std::move(locale)) {}
@@ -75,18 +76,19 @@ std::optional<AUCaptureBatchReportViewModel::Header> AUCaptureBatchReportViewMod
     Header header;
     header.summary = report->summary();
     if (report->mode)
-        header.modeLine = qel::title(*report->mode) + " · " + std::to_string(report->hostAttempts.value_or(0)) +
-                          " Aufnahmeversuche";
+        header.modeLine = qel::title(*report->mode) + " · " +
+                          std::to_string(report->hostAttempts.value_or(0)) + " Aufnahmeversuche";
     const QDateTime started = QDateTime::fromMSecsSinceEpoch(
         static_cast<qint64>(report->startedAt.secondsSince1970() * 1000.0), QTimeZone::systemTimeZone());
-    const QString when = locale_.toString(started.date(), QStringLiteral("d. MMM yyyy")) + QStringLiteral(", ") +
-                         locale_.toString(started.time(), QLocale::ShortFormat);
-    header.caption = std::string(report->cancelled ? "Abgebrochen · " : "") + std::to_string(report->entries.size()) +
-                     " von " + std::to_string(report->total) + " Einträgen bearbeitet · " + when.toStdString();
+    const QString when = locale_.toString(started.date(), QStringLiteral("d. MMM yyyy")) +
+                         QStringLiteral(", ") + locale_.toString(started.time(), QLocale::ShortFormat);
+    header.caption = std::string(report->cancelled ? "Abgebrochen · " : "") +
+                     std::to_string(report->entries.size()) + " von " + std::to_string(report->total) +
+                     " Einträgen bearbeitet · " + when.toStdString();
     header.stopReason = report->stopReason;
     if (!report->completedAt && !store_.captures().auBatchRunning())
-        header.unfinished =
-            "Der vorherige Lauf wurde nicht abgeschlossen. Ein neuer Lauf prüft die noch fehlenden Bilder erneut.";
+        header.unfinished = "Der vorherige Lauf wurde nicht abgeschlossen. Ein neuer Lauf prüft die noch "
+                            "fehlenden Bilder erneut.";
     return header;
 }
 
@@ -94,7 +96,8 @@ std::optional<std::string> AUCaptureBatchReportViewModel::deferredNote() const {
     const auto count = store_.deferred().deferredPlugins().size();
     if (count == 0)
         return std::nullopt;
-    return std::to_string(count) + " Aufnahmen vorgemerkt. Du findest sie unter «Scannen → Zurückgestellte Plugins».";
+    return std::to_string(count) +
+           " Aufnahmen vorgemerkt. Du findest sie unter «Scannen → Zurückgestellte Plugins».";
 }
 
 std::vector<std::pair<std::string, std::string>> AUCaptureBatchReportViewModel::filterOptions() const {
@@ -156,8 +159,8 @@ QImage AUCaptureBatchReportViewModel::thumbnail(const AUBatchEntry& entry) const
     if (entry.imageFile)
         for (const PluginImage& picture : store_.document().details(entry.id).gallery())
             if (picture.file == *entry.imageFile) {
-                const bool trim =
-                    picture.source && picture.source->starts_with("Automatische lokale AAX-Interface-Aufnahme");
+                const bool trim = picture.source &&
+                                  picture.source->starts_with("Automatische lokale AAX-Interface-Aufnahme");
                 QImage image = images.image(picture.file, 256, trim);
                 if (!image.isNull())
                     return image;
@@ -172,7 +175,8 @@ std::optional<std::string> AUCaptureBatchReportViewModel::reportText() const {
         return std::nullopt;
     std::string text = report->summary();
     for (const AUBatchEntry& entry : report->entries)
-        text += "\n" + entry.manufacturer + " · " + entry.name + ": " + qel::title(entry.state) + " · " + entry.message;
+        text += "\n" + entry.manufacturer + " · " + entry.name + ": " + qel::title(entry.state) + " · " +
+                entry.message;
     return text;
 }
 

@@ -38,7 +38,8 @@ Plugin candidateOf(const Library& library, const Plugin& plugin,
     for (const Installation& installation : plugin.installations)
         add(installation);
     if (allowedFormats)
-        std::erase_if(installations, [&](const Installation& i) { return !allowedFormats->contains(i.format()); });
+        std::erase_if(installations,
+                      [&](const Installation& i) { return !allowedFormats->contains(i.format()); });
     Plugin candidate = plugin;
     candidate.installations = std::move(installations);
     return candidate;
@@ -73,7 +74,9 @@ void countAttempt(Store& store) {
 }
 
 std::string fileURL(const fs::path& path) {
-    return QUrl::fromLocalFile(QString::fromStdString(path.string())).toString(QUrl::FullyEncoded).toStdString();
+    return QUrl::fromLocalFile(QString::fromStdString(path.string()))
+        .toString(QUrl::FullyEncoded)
+        .toStdString();
 }
 
 } // namespace
@@ -105,7 +108,8 @@ BatchArtworkCapture::capture(Store& store, Plugin plugin, AUCaptureSession& sess
             if (format == PluginFormat::vst3)
                 std::erase_if(attempted.installations,
                               [](const Installation& i) { return i.format() == PluginFormat::au; });
-            auto building = inBackgroundCatching([attempted] { return AUCaptureRequest::makeBest(attempted, true); });
+            auto building =
+                inBackgroundCatching([attempted] { return AUCaptureRequest::makeBest(attempted, true); });
             BackgroundOutcome<AUCaptureRequest> built = co_await std::move(building);
             AUCaptureRequest request = built.take();
             request.backgroundCapture = interaction == LicenseInteraction::skip;
@@ -146,7 +150,8 @@ BatchArtworkCapture::capture(Store& store, Plugin plugin, AUCaptureSession& sess
             store.captures().setCapturingPluginID(std::nullopt);
         if (!self || stop.stop_requested())
             throw CancellationError();
-        if (batchartwork::namesLicence(messageOf(failure)) || isTimeout(failure) || attempt + 1 == formats.size())
+        if (batchartwork::namesLicence(messageOf(failure)) || isTimeout(failure) ||
+            attempt + 1 == formats.size())
             std::rethrow_exception(failure);
     }
     throw AUCaptureError(AUCaptureError::Kind::unsupported); // not reached: the last attempt throws
@@ -159,9 +164,8 @@ BatchCapture BatchArtworkCapture::sessionCapture(Store& store) {
     };
 }
 
-QCoro::Task<std::optional<PluginImage>>
-BatchArtworkCapture::findFallbackArtwork(Store& store, Plugin plugin, std::shared_ptr<ArtworkFallbackSession> session,
-                                         std::stop_token stop) {
+QCoro::Task<std::optional<PluginImage>> BatchArtworkCapture::findFallbackArtwork(
+    Store& store, Plugin plugin, std::shared_ptr<ArtworkFallbackSession> session, std::stop_token stop) {
     QPointer<Store> self(&store);
     const fs::path directory = store.document().directory();
     const auto stopped = [&] { return !self || stop.stop_requested(); };
@@ -173,7 +177,8 @@ BatchArtworkCapture::findFallbackArtwork(Store& store, Plugin plugin, std::share
             const auto local = read(plugin, stop);
             if (!local || !ArtworkQuality::isUsable(local->data))
                 return std::nullopt;
-            return PluginImage(Images::cacheImageData(local->data, plugin.id, directory), fileURL(local->url));
+            return PluginImage(Images::cacheImageData(local->data, plugin.id, directory),
+                               fileURL(local->url));
         });
         BackgroundOutcome<std::optional<PluginImage>> local = co_await std::move(reading);
         if (stopped())
@@ -210,15 +215,16 @@ BatchArtworkCapture::findFallbackArtwork(Store& store, Plugin plugin, std::share
 
     store.captures().setAUBatchCurrent(plugin.name + " · Herstellerbilder suchen");
     if (const auto research = store.services().research) {
-        auto researching = inBackgroundCatching(
-            [research, plugin, website = store.website(plugin), session, stop] {
+        auto researching =
+            inBackgroundCatching([research, plugin, website = store.website(plugin), session, stop] {
                 return research(plugin, website, true, &session->research(), stop);
             });
         BackgroundOutcome<ProductResearchResult> found = co_await std::move(researching);
         if (stopped())
             throw CancellationError();
         if (!found.error)
-            for (const WebProduct& product : ArtworkLookup::displayCandidates(found.value->products, plugin)) {
+            for (const WebProduct& product :
+                 ArtworkLookup::displayCandidates(found.value->products, plugin)) {
                 if (!product.imageURL)
                     continue;
                 auto trying = tryAddress(*product.imageURL, product.source);

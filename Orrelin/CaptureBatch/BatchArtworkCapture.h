@@ -25,13 +25,14 @@ namespace qel {
 class Store;
 
 // The image review of a picture: a warning text, or none. Throws like CaptureImageReview::check.
-using BatchReview = std::function<QCoro::Task<std::optional<std::string>>(std::string picture, std::stop_token stop)>;
+using BatchReview =
+    std::function<QCoro::Task<std::optional<std::string>>(std::string picture, std::stop_token stop)>;
 // One helper capture of the plug-in for the request in the session: the picture's bytes.
-using BatchCapture =
-    std::function<QCoro::Task<std::string>(Plugin plugin, AUCaptureRequest request, AUCaptureSession& session,
-                                           std::stop_token stop)>;
+using BatchCapture = std::function<QCoro::Task<std::string>(Plugin plugin, AUCaptureRequest request,
+                                                            AUCaptureSession& session, std::stop_token stop)>;
 // A picture found elsewhere, already stored in "Images", or none.
-using BatchFallback = std::function<QCoro::Task<std::optional<PluginImage>>(Plugin plugin, std::stop_token stop)>;
+using BatchFallback =
+    std::function<QCoro::Task<std::optional<PluginImage>>(Plugin plugin, std::stop_token stop)>;
 
 struct BatchArtworkCapture {
     struct Result {
@@ -42,8 +43,9 @@ struct BatchArtworkCapture {
     // Throws the error of the last attempt: AUCaptureError, or CancellationError once `stop` is
     // requested. Sets the store's capturing plug-in while a helper runs and counts the attempts
     // in the batch report.
-    static QCoro::Task<Result> capture(Store& store, Plugin plugin, AUCaptureSession& session, BatchReview review,
-                                       BatchCapture capture, LicenseInteraction interaction,
+    static QCoro::Task<Result> capture(Store& store, Plugin plugin, AUCaptureSession& session,
+                                       BatchReview review, BatchCapture capture,
+                                       LicenseInteraction interaction,
                                        std::optional<std::set<PluginFormat>> allowedFormats,
                                        std::stop_token stop = {});
 
@@ -53,9 +55,9 @@ struct BatchArtworkCapture {
 
     // The fallback search, stage by stage, each shown in the batch's progress line. Throws
     // CancellationError, or the error of storing a picture.
-    static QCoro::Task<std::optional<PluginImage>> findFallbackArtwork(Store& store, Plugin plugin,
-                                                                       std::shared_ptr<ArtworkFallbackSession> session,
-                                                                       std::stop_token stop = {});
+    static QCoro::Task<std::optional<PluginImage>>
+    findFallbackArtwork(Store& store, Plugin plugin, std::shared_ptr<ArtworkFallbackSession> session,
+                        std::stop_token stop = {});
 
     // The status line's suffix while the helper runs.
     static const char* openingSuffix(LicenseInteraction interaction);

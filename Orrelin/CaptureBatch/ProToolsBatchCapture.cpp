@@ -4,8 +4,8 @@
 
 namespace qel {
 
-QCoro::Task<std::string> ProToolsBatchCapture::capture(std::shared_ptr<ProToolsInsertBridge> bridge, Plugin plugin,
-                                                       std::vector<std::string> categories,
+QCoro::Task<std::string> ProToolsBatchCapture::capture(std::shared_ptr<ProToolsInsertBridge> bridge,
+                                                       Plugin plugin, std::vector<std::string> categories,
                                                        std::optional<ProToolsCaptureScratch> scratch,
                                                        std::stop_token stop) {
     (void)bridge;

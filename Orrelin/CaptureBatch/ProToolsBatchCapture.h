@@ -19,14 +19,16 @@ class ProToolsInsertBridge;
 
 class ProToolsBatchCapture {
 public:
-    static constexpr const char* notBuiltText = "AAX-Aufnahmen in Pro Tools sind in dieser Version noch nicht verfügbar.";
+    static constexpr const char* notBuiltText =
+        "AAX-Aufnahmen in Pro Tools sind in dieser Version noch nicht verfügbar.";
 
     virtual ~ProToolsBatchCapture() = default;
     // The picture's bytes. Throws ProToolsCaptureStop for what ends the whole batch, any other
     // error for this plug-in only.
     virtual QCoro::Task<std::string> capture(std::shared_ptr<ProToolsInsertBridge> bridge, Plugin plugin,
                                              std::vector<std::string> categories,
-                                             std::optional<ProToolsCaptureScratch> scratch, std::stop_token stop);
+                                             std::optional<ProToolsCaptureScratch> scratch,
+                                             std::stop_token stop);
 };
 
 } // namespace qel

@@ -32,8 +32,9 @@ int orderClass(const Plugin& plugin) {
 } // namespace
 
 const std::string& AUBatchPlan::noMatchMessage() {
-    static const std::string text = "AU oder VST3 fehlt. Wähle für AAX den Pro-Tools-Aufnahmemodus. Für VST2 und "
-                                    "Logic-Effekte findest du Alternativen unter «Bildquellen».";
+    static const std::string text =
+        "AU oder VST3 fehlt. Wähle für AAX den Pro-Tools-Aufnahmemodus. Für VST2 und "
+        "Logic-Effekte findest du Alternativen unter «Bildquellen».";
     return text;
 }
 
@@ -58,8 +59,9 @@ AUBatchPlan AUBatchPlan::make(const Library& library, const Inputs& inputs) {
                          (o.mode == ScanMode::aax && o.pluginIDs && !o.retakeExistingArtwork.value_or(false));
     if (plan.compatibleOnly)
         plan.compatibleFormats = plan.preferredFormats;
-    plan.helperFormats = intersection(plan.compatibleFormats.value_or(std::set{PluginFormat::au, PluginFormat::vst3}),
-                                      {PluginFormat::au, PluginFormat::vst3});
+    plan.helperFormats =
+        intersection(plan.compatibleFormats.value_or(std::set{PluginFormat::au, PluginFormat::vst3}),
+                     {PluginFormat::au, PluginFormat::vst3});
     if (o.mode == ScanMode::aax)
         plan.modeFormats = {PluginFormat::aax};
     else if (loadsPlugins(o.mode))
@@ -145,12 +147,14 @@ AUBatchPlan::Choice AUBatchPlan::choose(const Lookups& lookups) const {
             continue;
         }
         const auto attempt = attempts.find(plugin.id);
-        const bool needsAttempt = loadsPlugins(mode) && meets(formats, helperFormats) &&
-                                  (attempt == attempts.end() || attempt->second != lookups.fingerprint(plugin));
+        const bool needsAttempt =
+            loadsPlugins(mode) && meets(formats, helperFormats) &&
+            (attempt == attempts.end() || attempt->second != lookups.fingerprint(plugin));
         const bool hasPicture = lookups.hasBatchArtwork(details);
         const auto last = fallbackAttempts.find(plugin.id);
-        const bool fallbackDue = last == fallbackAttempts.end() ||
-                                 lookups.now.secondsSinceReference - last->second.secondsSinceReference >= 86'400;
+        const bool fallbackDue =
+            last == fallbackAttempts.end() ||
+            lookups.now.secondsSinceReference - last->second.secondsSinceReference >= 86'400;
         const bool legacy = usesWeb(mode) && replacingWebArtwork && lookups.isLegacyHeader &&
                             lookups.isLegacyHeader(plugin, details);
         if (needsAttempt || !automatic || legacy || (!hasPicture && fallbackDue))

@@ -43,7 +43,8 @@ std::string artworkProductKey(const Plugin& plugin) {
     if (plugin.manufacturer.empty() || plugin.manufacturer == "Unbekannter Hersteller")
         return plugin.id;
     if (const auto family = ProductHints::familyName(plugin))
-        return ManufacturerSources::canonicalKey(plugin.manufacturer) + ":family:" + Plugin::normalized(*family);
+        return ManufacturerSources::canonicalKey(plugin.manufacturer) +
+               ":family:" + Plugin::normalized(*family);
     return ChannelVariants::artworkKey(plugin);
 }
 
@@ -56,7 +57,7 @@ std::string automaticSource(PluginFormat format, const std::string& when) {
 }
 
 bool namesLicence(std::string_view message) {
-    static constexpr std::array<std::string_view, 7> words{"lizenz",    "anmeld", "aktivier", "license",
+    static constexpr std::array<std::string_view, 7> words{"lizenz",   "anmeld", "aktivier", "license",
                                                            "authoriz", "login",  "sign in"};
     const std::string lower = text::lowercased(message);
     for (const auto word : words)

@@ -53,8 +53,8 @@ TEST(SystemApplicationLocator, StandardFoldersFollowTheHomeFolder) {
     EXPECT_EQ(locator.applications("com.cockos.reaper.test-only"), (Paths{home / "Applications/REAPER.app"}));
 }
 
-TEST(SystemAudioUnitRegistry, KnowsNoComponents) {
-    platform::linux_impl::SystemAudioUnitRegistry registry;
+TEST(SystemAudioUnitRegistry, KnowsNoComponentsWithoutBundles) {
+    platform::linux_impl::SystemAudioUnitRegistry registry(std::vector<std::filesystem::path>{});
     EXPECT_TRUE(registry.find({}).empty());
     EXPECT_FALSE(registry.description(1));
     EXPECT_FALSE(registry.name(1));

@@ -21,15 +21,17 @@ protected:
         for (const auto& [plugin, file] : photos) {
             buffer.put(plugin.id, PluginImage(file, "Automatische lokale AU-Interface-Aufnahme · heute"));
             report.entries.emplace_back(plugin, AUBatchState::pending,
-                                        "Interface aufgenommen; wird im nächsten Zwischenstand gespeichert.", file,
-                                        warning);
+                                        "Interface aufgenommen; wird im nächsten Zwischenstand gespeichert.",
+                                        file, warning);
         }
         s.captures().setAUBatchReport(report);
     }
     bool commit(Store& s, std::set<std::string> forced = {}, bool replacingWeb = true) {
         return AUBatchCommit::commit(s, buffer, replacingWeb, baselines, forced);
     }
-    AUBatchState state(Store& s, std::size_t row) { return s.captures().auBatchReport()->entries.at(row).state; }
+    AUBatchState state(Store& s, std::size_t row) {
+        return s.captures().auBatchReport()->entries.at(row).state;
+    }
 
     AUBatchBuffer buffer;
     std::map<std::string, PluginDetails> baselines;
@@ -47,9 +49,10 @@ TEST_F(AUBatchCommitTest, ARowIsSavedOnlyAfterTheLibraryFileWasWritten) {
     EXPECT_TRUE(buffer.photos.empty());
     settle();
     EXPECT_EQ(state(s, 0), AUBatchState::saved);
-    EXPECT_EQ(s.captures().auBatchReport()->entries[0].message,
-              "Produktbild lokal gespeichert und dem Plugin zugeordnet. Vorschau bei Bedarf prüfen. Fenster war "
-              "verdeckt.");
+    EXPECT_EQ(
+        s.captures().auBatchReport()->entries[0].message,
+        "Produktbild lokal gespeichert und dem Plugin zugeordnet. Vorschau bei Bedarf prüfen. Fenster war "
+        "verdeckt.");
     EXPECT_EQ(saved().details.at(mono.id).imageFile, "a.png");
     EXPECT_EQ(buffer.writesPending(), 0);
 }
@@ -65,11 +68,12 @@ TEST_F(AUBatchCommitTest, AFailedWriteMarksTheRowsFailedAndStopsTheBatch) {
     settle();
     const auto& report = s.captures().auBatchReport();
     EXPECT_EQ(report->entries[0].state, AUBatchState::failed);
-    EXPECT_EQ(report->entries[0].message, "Bibliothek konnte nicht gespeichert werden; Sammelaufnahme beendet.");
+    EXPECT_EQ(report->entries[0].message,
+              "Bibliothek konnte nicht gespeichert werden; Sammelaufnahme beendet.");
     EXPECT_EQ(report->stopReason, "Bibliothek konnte nicht gespeichert werden.");
     EXPECT_TRUE(buffer.failed);
     EXPECT_TRUE(task.isCancelled());
-    ASSERT_TRUE(s.notices().problem()); // the writer's own message
+    ASSERT_TRUE(s.notices().problem());                   // the writer's own message
     EXPECT_TRUE(fs::exists(folder / "Images" / "a.png")); // still in the library in memory
 }
 
@@ -120,7 +124,8 @@ TEST_F(AUBatchCommitTest, WhatIsNotCommittedAndWhatARetakeDrops) {
     Plugin retake = named("Retake");
     Store& s = open();
     Library library = libraryWith({user, warned, hidden, retake});
-    library.manufacturerVisibility = std::map<std::string, LibraryVisibility>{{"Shy", LibraryVisibility::hidden}};
+    library.manufacturerVisibility =
+        std::map<std::string, LibraryVisibility>{{"Shy", LibraryVisibility::hidden}};
     library.pendingArtworkRetakes = std::map<std::string, std::vector<PluginFormat>>{
         {retake.id, {PluginFormat::au, PluginFormat::vst3, PluginFormat::au}}};
     s.document().setLibrary(library);
@@ -129,7 +134,9 @@ TEST_F(AUBatchCommitTest, WhatIsNotCommittedAndWhatARetakeDrops) {
     chosen.imageFile = storedPicture("chosen.png");
     s.document().update(user.id, chosen);
 
-    waiting(s, {{user, storedPicture("u.png")}, {warned, storedPicture("w.png")}, {hidden, storedPicture("h.png")},
+    waiting(s, {{user, storedPicture("u.png")},
+                {warned, storedPicture("w.png")},
+                {hidden, storedPicture("h.png")},
                 {retake, storedPicture("r.png")}});
     buffer.photos[1].second.reviewWarning = "Lizenzhinweis";
     ASSERT_TRUE(commit(s, {user.id}));
@@ -138,9 +145,10 @@ TEST_F(AUBatchCommitTest, WhatIsNotCommittedAndWhatARetakeDrops) {
     EXPECT_FALSE(s.document().details(warned.id).imageFile);
     EXPECT_FALSE(s.document().details(hidden.id).imageFile);
     EXPECT_EQ(s.document().details(retake.id).imageFile, "r.png");
-    EXPECT_EQ(s.document().library().pendingArtworkRetakes->at(retake.id), std::vector<PluginFormat>{PluginFormat::vst3});
-    const std::vector<AUBatchState> states{AUBatchState::skipped, AUBatchState::skipped, AUBatchState::skipped,
-                                           AUBatchState::saved};
+    EXPECT_EQ(s.document().library().pendingArtworkRetakes->at(retake.id),
+              std::vector<PluginFormat>{PluginFormat::vst3});
+    const std::vector<AUBatchState> states{AUBatchState::skipped, AUBatchState::skipped,
+                                           AUBatchState::skipped, AUBatchState::saved};
     for (std::size_t i = 0; i < states.size(); ++i)
         EXPECT_EQ(state(s, i), states[i]) << i;
     for (const char* gone : {"u.png", "w.png", "h.png"})
@@ -191,7 +199,8 @@ TEST_F(AUBatchCommitTest, TheReportFileIsPrivateAndAWriteFailureIsTold) {
     fs::remove(folder / "last-au-capture.json");
     fs::create_directory(folder / "last-au-capture.json"); // nothing can replace a folder
     AUBatchCommit::persistReport(s);
-    EXPECT_TRUE(s.notices().status().starts_with("Interface-Aufnahmebericht konnte nicht gespeichert werden: "));
+    EXPECT_TRUE(
+        s.notices().status().starts_with("Interface-Aufnahmebericht konnte nicht gespeichert werden: "));
 }
 
 } // namespace

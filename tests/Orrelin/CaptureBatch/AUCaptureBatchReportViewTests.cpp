@@ -34,11 +34,12 @@ protected:
         report.cancelled = true;
         report.stopReason = "Pro Tools wurde beendet.";
         report.entries.emplace_back(verb, AUBatchState::saved,
-                                    "Produktbild lokal gespeichert und dem Plugin zugeordnet.", file, std::nullopt);
+                                    "Produktbild lokal gespeichert und dem Plugin zugeordnet.", file,
+                                    std::nullopt);
         report.entries.emplace_back(tape, AUBatchState::deferred, "Interface-Aufnahme: Zeitlimit erreicht.",
                                     std::nullopt, std::nullopt);
-        report.entries.emplace_back(named("Gone Gate"), AUBatchState::noMatch, "AU oder VST3 fehlt.", std::nullopt,
-                                    std::nullopt);
+        report.entries.emplace_back(named("Gone Gate"), AUBatchState::noMatch, "AU oder VST3 fehlt.",
+                                    std::nullopt, std::nullopt);
         if (finished)
             report.completedAt = Date::fromSecondsSince1970(1'798'445'000);
         s.captures().setAUBatchReport(report);
@@ -47,8 +48,8 @@ protected:
     }
     std::unique_ptr<AUCaptureBatchReportView> sheet(Store& s) {
         auto view = std::make_unique<AUCaptureBatchReportView>(
-            s, scheduler, pasteboard, [this](const std::string& id) { opened.push_back(id); }, nullptr, nullptr,
-            QLocale(QLocale::German, QLocale::Switzerland));
+            s, scheduler, pasteboard, [this](const std::string& id) { opened.push_back(id); }, nullptr,
+            nullptr, QLocale(QLocale::German, QLocale::Switzerland));
         return view;
     }
 
@@ -62,7 +63,8 @@ TEST_F(ReportSheetTest, TheHeaderTellsTheRunsFactsAndWarnings) {
     const auto header = view->model().header();
     ASSERT_TRUE(header);
     EXPECT_EQ(header->modeLine, title(ScanMode::aax) + " · 0 Aufnahmeversuche");
-    EXPECT_TRUE(header->caption.starts_with("Abgebrochen · 3 von 4 Einträgen bearbeitet · ")) << header->caption;
+    EXPECT_TRUE(header->caption.starts_with("Abgebrochen · 3 von 4 Einträgen bearbeitet · "))
+        << header->caption;
     EXPECT_EQ(header->stopReason, "Pro Tools wurde beendet.");
     // Not finished and no run under way: the earlier run was cut short.
     EXPECT_TRUE(header->unfinished);
@@ -90,7 +92,7 @@ TEST_F(ReportSheetTest, TheSearchWaitsForTheLastKeystrokeAndTheFilterNarrowsTheR
     scheduler.advance(std::chrono::milliseconds(60));
     ASSERT_EQ(view->model().entries().size(), 1u);
     EXPECT_EQ(view->model().entries()[0].name, "Tape Hang"); // by its maker, in any case
-    view->searchField()->clear(); // "Suche leeren": at once
+    view->searchField()->clear();                            // "Suche leeren": at once
     EXPECT_EQ(view->model().entries().size(), 3u);
 
     view->model().setFilter("noMatch");
@@ -101,11 +103,12 @@ TEST_F(ReportSheetTest, TheSearchWaitsForTheLastKeystrokeAndTheFilterNarrowsTheR
     EXPECT_FALSE(view->emptyLabel()->isHidden());
     view->model().copyReport(); // the whole report, whatever is shown
     ASSERT_TRUE(pasteboard.text);
-    EXPECT_EQ(*pasteboard.text, s.captures().auBatchReport()->summary() +
-                                    "\nAcme · Bright Verb: Gespeichert · Produktbild lokal gespeichert und dem "
-                                    "Plugin zugeordnet.\nRetro Labs · Tape Hang: " +
-                                    title(AUBatchState::deferred) + " · Interface-Aufnahme: Zeitlimit erreicht." +
-                                    "\nAcme · Gone Gate: " + title(AUBatchState::noMatch) + " · AU oder VST3 fehlt.");
+    EXPECT_EQ(*pasteboard.text,
+              s.captures().auBatchReport()->summary() +
+                  "\nAcme · Bright Verb: Gespeichert · Produktbild lokal gespeichert und dem "
+                  "Plugin zugeordnet.\nRetro Labs · Tape Hang: " +
+                  title(AUBatchState::deferred) + " · Interface-Aufnahme: Zeitlimit erreicht." +
+                  "\nAcme · Gone Gate: " + title(AUBatchState::noMatch) + " · AU oder VST3 fehlt.");
     EXPECT_EQ(view->copyButton()->text(), QStringLiteral("Bericht kopiert"));
     EXPECT_EQ(sheet(s)->copyButton()->text(), QStringLiteral("Gesamten Bericht kopieren"));
     pasteboard.refuses = true;
@@ -138,16 +141,17 @@ TEST_F(ReportSheetTest, AScreenshotShowsTheKeyTexts) {
     view->show();
     QCoreApplication::processEvents();
     const QStringList visible = view->visibleTexts();
-    for (const char* text : {"Plugin-Aufnahmen", "Schliessen", "Pro Tools wurde beendet.",
-                             "Der vorherige Lauf wurde nicht abgeschlossen. Ein neuer Lauf prüft die noch fehlenden "
-                             "Bilder erneut.",
-                             "Die Bilder bleiben lokal. Prüfe die Vorschauen auf eingeblendete Lizenzhinweise.",
-                             "Bright Verb", "Tape Hang", "Interface-Aufnahme: Zeitlimit erreicht.",
-                             "Gesamten Bericht kopieren"})
+    for (const char* text :
+         {"Plugin-Aufnahmen", "Schliessen", "Pro Tools wurde beendet.",
+          "Der vorherige Lauf wurde nicht abgeschlossen. Ein neuer Lauf prüft die noch fehlenden "
+          "Bilder erneut.",
+          "Die Bilder bleiben lokal. Prüfe die Vorschauen auf eingeblendete Lizenzhinweise.", "Bright Verb",
+          "Tape Hang", "Interface-Aufnahme: Zeitlimit erreicht.", "Gesamten Bericht kopieren"})
         EXPECT_TRUE(visible.contains(QString::fromUtf8(text))) << text;
-    EXPECT_TRUE(saveScreenshot(*view, screenshotFolder() + QStringLiteral("/capture-batch-report.png"),
-                               {QStringLiteral("Plugin-Aufnahmen"), QString::fromStdString(view->model().header()->summary),
-                                QStringLiteral("Pro Tools wurde beendet."), QStringLiteral("Gesamten Bericht kopieren")}));
+    EXPECT_TRUE(saveScreenshot(
+        *view, screenshotFolder() + QStringLiteral("/capture-batch-report.png"),
+        {QStringLiteral("Plugin-Aufnahmen"), QString::fromStdString(view->model().header()->summary),
+         QStringLiteral("Pro Tools wurde beendet."), QStringLiteral("Gesamten Bericht kopieren")}));
     EXPECT_EQ(view->listView()->model()->rowCount(), 3);
 }
 

@@ -37,11 +37,11 @@ protected:
             return result;
         };
         makeFallbackSession = [this] {
-            return std::make_shared<ArtworkFallbackSession>(
-                std::make_shared<ResearchSession>(), [this](const URL& url, std::stop_token) {
-                    downloads.push_back(url.text);
-                    return files::readWhole(picture);
-                });
+            return std::make_shared<ArtworkFallbackSession>(std::make_shared<ResearchSession>(),
+                                                            [this](const URL& url, std::stop_token) {
+                                                                downloads.push_back(url.text);
+                                                                return files::readWhole(picture);
+                                                            });
         };
     }
 
@@ -64,21 +64,25 @@ TEST_F(AUCaptureBatchTest, ADozenPluginsEndInTheirStatesWithOneSaveAtTheEnd) {
                                     "com.acme.oldecho", std::vector<std::string>{"arm64"});
     Plugin bass = named("Bass AAX");
     bass.installations.emplace_back("/Library/Application Support/Avid/Audio/Plug-Ins/Bass.aaxplugin",
-                                    PluginFormat::aax, "1.0", "com.acme.bass", std::vector<std::string>{"arm64"});
+                                    PluginFormat::aax, "1.0", "com.acme.bass",
+                                    std::vector<std::string>{"arm64"});
     Plugin hidden = audioUnit("Hidden Gate", good());
     hidden.manufacturer = "Shy";
     hidden.id = Plugin::identity(hidden.name, "Shy");
     Plugin pictured = audioUnit("Already Pictured", good());
 
     Store& s = open();
-    Library library = libraryWith({hang, mono, stereo, licence, crash, dull, grey, flat, echo, bass, hidden, pictured});
-    library.manufacturerVisibility = std::map<std::string, LibraryVisibility>{{"Shy", LibraryVisibility::hidden}};
+    Library library =
+        libraryWith({hang, mono, stereo, licence, crash, dull, grey, flat, echo, bass, hidden, pictured});
+    library.manufacturerVisibility =
+        std::map<std::string, LibraryVisibility>{{"Shy", LibraryVisibility::hidden}};
     const std::string own = storedPicture("own.png");
     library.details[pictured.id].addImage(PluginImage(own, "Lokale AU-Interface-Aufnahme"));
     s.document().setLibrary(library);
     const int before = writes;
     std::vector<std::string> statuses;
-    QObject::connect(&s.notices(), &Notices::statusChanged, [&] { statuses.push_back(s.notices().status()); });
+    QObject::connect(&s.notices(), &Notices::statusChanged,
+                     [&] { statuses.push_back(s.notices().status()); });
 
     AUBatchRequest request;
     request.options = ScanOptions(ScanMode::hybrid);
@@ -107,18 +111,21 @@ TEST_F(AUCaptureBatchTest, ADozenPluginsEndInTheirStatesWithOneSaveAtTheEnd) {
         AUBatchState state;
         std::string message;
     };
-    const std::string savedText = "Produktbild lokal gespeichert und dem Plugin zugeordnet. Vorschau bei Bedarf prüfen.";
+    const std::string savedText =
+        "Produktbild lokal gespeichert und dem Plugin zugeordnet. Vorschau bei Bedarf prüfen.";
     const std::string nothing = "Interface und alternative Bildquellen ohne brauchbaren Treffer. ";
     const std::vector<Expected> expected{
         {"Tape Hang", AUBatchState::deferred, nothing + timeout},
         {"Wide Chorus Mono", AUBatchState::saved, savedText},
         {"Key Lock", AUBatchState::deferred, nothing + "Bitte melde dich an, um die Lizenz zu aktivieren."},
         {"Crash Comp", AUBatchState::saved, savedText},
-        {"Dull Pad", AUBatchState::deferred, nothing + AUCaptureError::message(AUCaptureError::Kind::unsuitable)},
+        {"Dull Pad", AUBatchState::deferred,
+         nothing + AUCaptureError::message(AUCaptureError::Kind::unsuitable)},
         {"Grey Box", AUBatchState::deferred, nothing + "Das Plugin konnte nicht geladen werden."},
         {"Flat EQ", AUBatchState::saved, savedText},
         {"Old Echo", AUBatchState::saved, savedText},
-        {"Bass AAX", AUBatchState::noMatch, nothing + AUCaptureError::message(AUCaptureError::Kind::unsupported)},
+        {"Bass AAX", AUBatchState::noMatch,
+         nothing + AUCaptureError::message(AUCaptureError::Kind::unsupported)},
     };
     for (std::size_t i = 0; i < expected.size(); ++i) {
         ASSERT_LT(i, report->entries.size());
@@ -140,7 +147,8 @@ TEST_F(AUCaptureBatchTest, ADozenPluginsEndInTheirStatesWithOneSaveAtTheEnd) {
     EXPECT_EQ(details.at(mono.id).imageFile, entryOf(*report, "Wide Chorus Mono")->imageFile);
     EXPECT_EQ(details.at(stereo.id).imageFile, details.at(mono.id).imageFile); // shared within the product
     EXPECT_TRUE(details.at(mono.id).imageSource->starts_with("Automatische lokale AU-Interface-Aufnahme · "));
-    EXPECT_TRUE(details.at(crash.id).imageSource->starts_with("Automatische lokale VST3-Interface-Aufnahme · "));
+    EXPECT_TRUE(
+        details.at(crash.id).imageSource->starts_with("Automatische lokale VST3-Interface-Aufnahme · "));
     EXPECT_EQ(details.at(echo.id).imageSource, "https://acme.example/images/oldecho-product.png");
     EXPECT_EQ(details.at(echo.id).imagePageSource, "https://acme.example/old-echo");
     EXPECT_EQ(downloads, std::vector<std::string>{"https://acme.example/images/oldecho-product.png"});
@@ -154,8 +162,9 @@ TEST_F(AUCaptureBatchTest, ADozenPluginsEndInTheirStatesWithOneSaveAtTheEnd) {
     EXPECT_EQ(deferred, (std::set<std::string>{"Tape Hang", "Key Lock", "Dull Pad", "Grey Box"}));
 
     // The batch's closing line; the completion of the public details that follows has its own.
-    EXPECT_NE(std::find(statuses.begin(), statuses.end(), "Interface-Aufnahmen fertig · " + report->summary()),
-              statuses.end());
+    EXPECT_NE(
+        std::find(statuses.begin(), statuses.end(), "Interface-Aufnahmen fertig · " + report->summary()),
+        statuses.end());
     EXPECT_EQ(s.captures().auBatchCurrent(), "");
     EXPECT_FALSE(s.captures().capturingPluginID());
     EXPECT_FALSE(s.captures().auBatchTask());
@@ -258,8 +267,9 @@ TEST_F(AUCaptureBatchTest, AnUnchangedPluginIsNotOpenedTwiceByAutomaticRuns) {
     ASSERT_TRUE(report);
     ASSERT_EQ(report->entries.size(), 1u);
     EXPECT_EQ(report->entries[0].state, AUBatchState::deferred);
-    EXPECT_EQ(report->entries[0].message,
-              "Interface-Aufnahme: Frühere Interface-Aufnahme bereits versucht; alternative Bildquellen prüfen.");
+    EXPECT_EQ(
+        report->entries[0].message,
+        "Interface-Aufnahme: Frühere Interface-Aufnahme bereits versucht; alternative Bildquellen prüfen.");
     EXPECT_EQ(report->hostAttempts, 0);
     const auto& attempts = s.captures().automaticArtworkState().fallbackAttempts;
     ASSERT_TRUE(attempts && attempts->contains(tried.id));
@@ -269,7 +279,8 @@ TEST_F(AUCaptureBatchTest, AnUnchangedPluginIsNotOpenedTwiceByAutomaticRuns) {
 TEST_F(AUCaptureBatchTest, TheAAXPathSaysItIsNotBuiltYetAndStopsTheRun) {
     Plugin bass = named("Bass AAX");
     bass.installations.emplace_back("/Library/Application Support/Avid/Audio/Plug-Ins/Bass.aaxplugin",
-                                    PluginFormat::aax, "1.0", "com.acme.bass", std::vector<std::string>{"arm64"});
+                                    PluginFormat::aax, "1.0", "com.acme.bass",
+                                    std::vector<std::string>{"arm64"});
     Store& s = open();
     s.document().setLibrary(libraryWith({bass}));
     AUBatchRequest request;

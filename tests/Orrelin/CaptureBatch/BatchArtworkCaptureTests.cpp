@@ -54,12 +54,14 @@ protected:
                 throw *answer.error;
             co_return *answer.picture;
         };
-        BatchReview review = [warning](std::string, std::stop_token) -> QCoro::Task<std::optional<std::string>> {
+        BatchReview review = [warning](std::string,
+                                       std::stop_token) -> QCoro::Task<std::optional<std::string>> {
             co_return warning;
         };
         try {
-            run.format = finish(BatchArtworkCapture::capture(s, plugin, session, review, fake, interaction, allowed))
-                             .format;
+            run.format =
+                finish(BatchArtworkCapture::capture(s, plugin, session, review, fake, interaction, allowed))
+                    .format;
         } catch (const std::exception& e) {
             run.error = e.what();
         }
@@ -80,8 +82,8 @@ protected:
 };
 
 TEST_F(BatchArtworkCaptureTest, AUFirstAndWhenAFailureIsWorthTheVST3) {
-    const std::string warning =
-        "Anmelde-, Aktivierungs-, Update- oder Starthinweis im Interface erkannt. Bitte dieses Plugin einzeln prüfen.";
+    const std::string warning = "Anmelde-, Aktivierungs-, Update- oder Starthinweis im Interface erkannt. "
+                                "Bitte dieses Plugin einzeln prüfen.";
     struct Case {
         const char* what;
         Answer au;
@@ -91,14 +93,30 @@ TEST_F(BatchArtworkCaptureTest, AUFirstAndWhenAFailureIsWorthTheVST3) {
         std::string error;
     };
     const std::vector<Case> cases{
-        {"an empty picture", {std::string(), std::nullopt}, std::nullopt, {PluginFormat::au, PluginFormat::vst3},
-         PluginFormat::vst3, ""},
-        {"a crash", {std::nullopt, AUCaptureError::failed("Das Plugin ist abgestürzt.")}, std::nullopt,
-         {PluginFormat::au, PluginFormat::vst3}, PluginFormat::vst3, ""},
-        {"a time-out", {std::nullopt, AUCaptureError(AUCaptureError::Kind::timeout)}, std::nullopt, {PluginFormat::au},
-         std::nullopt, AUCaptureError::message(AUCaptureError::Kind::timeout)},
-        {"a licence notice", {std::nullopt, AUCaptureError::failed("Bitte Lizenz aktivieren.")}, std::nullopt,
-         {PluginFormat::au}, std::nullopt, "Bitte Lizenz aktivieren."},
+        {"an empty picture",
+         {std::string(), std::nullopt},
+         std::nullopt,
+         {PluginFormat::au, PluginFormat::vst3},
+         PluginFormat::vst3,
+         ""},
+        {"a crash",
+         {std::nullopt, AUCaptureError::failed("Das Plugin ist abgestürzt.")},
+         std::nullopt,
+         {PluginFormat::au, PluginFormat::vst3},
+         PluginFormat::vst3,
+         ""},
+        {"a time-out",
+         {std::nullopt, AUCaptureError(AUCaptureError::Kind::timeout)},
+         std::nullopt,
+         {PluginFormat::au},
+         std::nullopt,
+         AUCaptureError::message(AUCaptureError::Kind::timeout)},
+        {"a licence notice",
+         {std::nullopt, AUCaptureError::failed("Bitte Lizenz aktivieren.")},
+         std::nullopt,
+         {PluginFormat::au},
+         std::nullopt,
+         "Bitte Lizenz aktivieren."},
         {"a review warning", goodAnswer(), warning, {PluginFormat::au}, std::nullopt, warning},
     };
     for (const Case& c : cases) {
@@ -112,14 +130,16 @@ TEST_F(BatchArtworkCaptureTest, AUFirstAndWhenAFailureIsWorthTheVST3) {
 }
 
 TEST_F(BatchArtworkCaptureTest, TheVST3AttemptCarriesNoAudioUnitAndTheDialogPolicy) {
-    const Run skip = capture(both("Tape"), {{PluginFormat::au, {std::nullopt, AUCaptureError::failed("kaputt")}},
-                                            {PluginFormat::vst3, goodAnswer()}});
+    const Run skip =
+        capture(both("Tape"), {{PluginFormat::au, {std::nullopt, AUCaptureError::failed("kaputt")}},
+                               {PluginFormat::vst3, goodAnswer()}});
     ASSERT_EQ(skip.requests.size(), 2u);
     EXPECT_TRUE(skip.requests[1].bundlePath.ends_with(".vst3"));
     EXPECT_EQ(skip.requests[0].backgroundCapture, true);
     EXPECT_EQ(skip.requests[0].maximumWaitSeconds, 30);
     EXPECT_EQ(skip.requests[0].waitForLicenseDialogs, false);
-    EXPECT_EQ(skip.statuses, (std::vector<std::string>{"Tape · AU öffnen (Hintergrund)", "Tape · VST3 öffnen (Hintergrund)"}));
+    EXPECT_EQ(skip.statuses, (std::vector<std::string>{"Tape · AU öffnen (Hintergrund)",
+                                                       "Tape · VST3 öffnen (Hintergrund)"}));
 
     const Run wait = capture(both("Tape"), {{PluginFormat::au, goodAnswer()}}, LicenseInteraction::wait);
     ASSERT_EQ(wait.requests.size(), 1u);
@@ -137,8 +157,8 @@ TEST_F(BatchArtworkCaptureTest, FormatsOutsideTheAllowedOnesAndRequestsThatCanno
 
     // An Audio Unit without a readable bundle yields no request: straight to VST3, one attempt.
     Plugin broken = named("Broken");
-    broken.installations.emplace_back((root / "missing.component").string(), PluginFormat::au, "1.0", "com.acme.b",
-                                      std::vector<std::string>{"arm64"});
+    broken.installations.emplace_back((root / "missing.component").string(), PluginFormat::au, "1.0",
+                                      "com.acme.b", std::vector<std::string>{"arm64"});
     broken.installations.push_back(vst3Bundle("Broken", good()));
     const Run rebuilt = capture(broken, {{PluginFormat::vst3, goodAnswer()}});
     EXPECT_EQ(rebuilt.tried, std::vector<PluginFormat>{PluginFormat::vst3});
@@ -147,7 +167,8 @@ TEST_F(BatchArtworkCaptureTest, FormatsOutsideTheAllowedOnesAndRequestsThatCanno
     // AAX only: nothing to try, nothing counted.
     Plugin aax = named("Only AAX");
     aax.installations.emplace_back("/Library/Application Support/Avid/Audio/Plug-Ins/Only.aaxplugin",
-                                   PluginFormat::aax, "1.0", "com.acme.aax", std::vector<std::string>{"arm64"});
+                                   PluginFormat::aax, "1.0", "com.acme.aax",
+                                   std::vector<std::string>{"arm64"});
     const Run none = capture(aax, {});
     EXPECT_TRUE(none.tried.empty());
     EXPECT_EQ(none.error, AUCaptureError::message(AUCaptureError::Kind::unsupported));

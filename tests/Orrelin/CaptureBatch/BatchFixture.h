@@ -26,9 +26,9 @@ protected:
         writeInterfacePicture(picture);
         writeInterfacePicture(tinyPicture, 20, 20);
         services.makeCaptureSession = [this]() -> std::shared_ptr<AUCaptureSession> {
-            return std::make_shared<HelperCaptureSession>(HelperCaptureSession::Context{
-                processes, realClock, scheduler, nullptr, application, temporary,
-                HelperCaptureSession::currentUser(temporary)});
+            return std::make_shared<HelperCaptureSession>(
+                HelperCaptureSession::Context{processes, realClock, scheduler, nullptr, application,
+                                              temporary, HelperCaptureSession::currentUser(temporary)});
         };
     }
     ~BatchTest() override {
@@ -39,7 +39,8 @@ protected:
     LibraryWriter& writerFor() override { return writer; }
 
     AUCaptureBatchContext context() {
-        return AUCaptureBatchContext{scheduler, clock, nullptr, [] { return true; }, nullptr, makeFallbackSession};
+        return AUCaptureBatchContext{scheduler,           clock,   nullptr,
+                                     [] { return true; }, nullptr, makeFallbackSession};
     }
 
     // An Audio Unit of "Acme" whose bundle plays the scenario; with `vst3` also a VST3 bundle that
@@ -65,9 +66,12 @@ protected:
         const std::string code = fourCC(name);
         const plist::Value info(plist::Dictionary{
             {"CFBundleIdentifier", "com.acme." + Plugin::normalized(name)},
-            {"AudioComponents", plist::Value(plist::Array{plist::Value(plist::Dictionary{
-                                    {"name", "Acme: " + name}, {"type", "aufx"}, {"subtype", code},
-                                    {"manufacturer", "Acme"}, {"version", 65536}})})}});
+            {"AudioComponents",
+             plist::Value(plist::Array{plist::Value(plist::Dictionary{{"name", "Acme: " + name},
+                                                                      {"type", "aufx"},
+                                                                      {"subtype", code},
+                                                                      {"manufacturer", "Acme"},
+                                                                      {"version", 65536}})})}});
         const auto bundle = root.write("Components/" + name + ".component/Contents/Info.plist",
                                        plistBytes(info, PlistForm::xml))
                                 .parent_path()
@@ -77,12 +81,15 @@ protected:
                             std::vector<std::string>{CaptureHelperProtocol::nativeArchitecture()});
     }
     Installation vst3Bundle(const std::string& name, const json::Value& scenario) {
-        const plist::Value info(plist::Dictionary{{"CFBundleIdentifier", "com.acme.vst3." + Plugin::normalized(name)}});
-        const auto bundle = root.write("VST3/" + name + ".vst3/Contents/Info.plist", plistBytes(info, PlistForm::xml))
-                                .parent_path()
-                                .parent_path();
+        const plist::Value info(
+            plist::Dictionary{{"CFBundleIdentifier", "com.acme.vst3." + Plugin::normalized(name)}});
+        const auto bundle =
+            root.write("VST3/" + name + ".vst3/Contents/Info.plist", plistBytes(info, PlistForm::xml))
+                .parent_path()
+                .parent_path();
         play(bundle, scenario);
-        return Installation(bundle.string(), PluginFormat::vst3, "1.0", "com.acme.vst3." + Plugin::normalized(name),
+        return Installation(bundle.string(), PluginFormat::vst3, "1.0",
+                            "com.acme.vst3." + Plugin::normalized(name),
                             std::vector<std::string>{CaptureHelperProtocol::nativeArchitecture()});
     }
     static void play(const std::filesystem::path& bundle, const json::Value& scenario) {
@@ -99,7 +106,8 @@ protected:
     json::Value good() const { return saves(picture); }
     static json::Value hangs() { return json::Object{{"steps", json::Array{json::Object{{"hang", true}}}}}; }
     static json::Value fails(const std::string& text) {
-        return json::Object{{"steps", json::Array{json::Object{{"error", text}}}}, {"end", json::Object{{"exit", 1}}}};
+        return json::Object{{"steps", json::Array{json::Object{{"error", text}}}},
+                            {"end", json::Object{{"exit", 1}}}};
     }
     static json::Value crashes() {
         return json::Object{{"steps", json::Array{json::Object{{"stage", "drawing"}}}},

@@ -18,8 +18,8 @@ Plugin plugin(const std::string& name, std::vector<PluginFormat> formats, const 
                                       : format == PluginFormat::vst3 ? ".vst3"
                                       : format == PluginFormat::aax  ? ".aaxplugin"
                                                                      : ".vst";
-        p.installations.emplace_back("/Library/Audio/Plug-Ins/" + rawValue(format) + "/" + name + extension, format,
-                                     "1.0", "com.acme." + Plugin::normalized(name),
+        p.installations.emplace_back("/Library/Audio/Plug-Ins/" + rawValue(format) + "/" + name + extension,
+                                     format, "1.0", "com.acme." + Plugin::normalized(name),
                                      std::vector<std::string>{"arm64"});
     }
     return p;
@@ -50,9 +50,10 @@ struct PlanTest : ::testing::Test {
 };
 
 TEST_F(PlanTest, AudioUnitsComeFirstThenVST3AndOnePluginPerProduct) {
-    library.plugins = {plugin("Verb", {PluginFormat::vst}),      plugin("Echo", {PluginFormat::vst3}),
-                       plugin("Chorus Mono", {PluginFormat::vst3}), plugin("Chorus Stereo", {PluginFormat::au}),
-                       plugin("Tape", {PluginFormat::au}),       plugin("Gate", {PluginFormat::aax})};
+    library.plugins = {
+        plugin("Verb", {PluginFormat::vst}),         plugin("Echo", {PluginFormat::vst3}),
+        plugin("Chorus Mono", {PluginFormat::vst3}), plugin("Chorus Stereo", {PluginFormat::au}),
+        plugin("Tape", {PluginFormat::au}),          plugin("Gate", {PluginFormat::aax})};
     const auto choice = choose(ScanOptions(ScanMode::hybrid));
     EXPECT_EQ(names(choice.candidates),
               (std::vector<std::string>{"Chorus Stereo", "Tape", "Echo", "Verb", "Gate"}));
@@ -60,16 +61,18 @@ TEST_F(PlanTest, AudioUnitsComeFirstThenVST3AndOnePluginPerProduct) {
 }
 
 TEST_F(PlanTest, APendingRetakeIsChosenUnderItsOwnIdBesideItsProduct) {
-    library.plugins = {plugin("Chorus Mono", {PluginFormat::au}), plugin("Chorus Stereo", {PluginFormat::au})};
-    library.pendingArtworkRetakes = std::map<std::string, std::vector<PluginFormat>>{
-        {library.plugins[1].id, {PluginFormat::au}}};
+    library.plugins = {plugin("Chorus Mono", {PluginFormat::au}),
+                       plugin("Chorus Stereo", {PluginFormat::au})};
+    library.pendingArtworkRetakes =
+        std::map<std::string, std::vector<PluginFormat>>{{library.plugins[1].id, {PluginFormat::au}}};
     const auto choice = choose(ScanOptions(ScanMode::plugins));
     EXPECT_EQ(names(choice.candidates), (std::vector<std::string>{"Chorus Mono", "Chorus Stereo"}));
     EXPECT_TRUE(plan.forcedIDs.contains(library.plugins[1].id));
 }
 
 TEST_F(PlanTest, ThePluginsModeDecidesNoMatchForPluginsWithoutAHelperFormat) {
-    library.plugins = {plugin("Vintage", {PluginFormat::vst, PluginFormat::logic}), plugin("Tape", {PluginFormat::au})};
+    library.plugins = {plugin("Vintage", {PluginFormat::vst, PluginFormat::logic}),
+                       plugin("Tape", {PluginFormat::au})};
     const auto choice = choose(ScanOptions(ScanMode::plugins));
     EXPECT_EQ(names(choice.candidates), std::vector<std::string>{"Tape"});
     ASSERT_EQ(choice.decided.size(), 1u);
@@ -79,7 +82,8 @@ TEST_F(PlanTest, ThePluginsModeDecidesNoMatchForPluginsWithoutAHelperFormat) {
 }
 
 TEST_F(PlanTest, TheAAXModeTakesOnlyAAXOnlyPluginsWithoutASelection) {
-    library.plugins = {plugin("Both", {PluginFormat::au, PluginFormat::aax}), plugin("Only", {PluginFormat::aax})};
+    library.plugins = {plugin("Both", {PluginFormat::au, PluginFormat::aax}),
+                       plugin("Only", {PluginFormat::aax})};
     EXPECT_EQ(names(choose(ScanOptions(ScanMode::aax)).candidates), std::vector<std::string>{"Only"});
     ScanOptions selected(ScanMode::aax);
     selected.pluginIDs = std::vector<std::string>{library.plugins[0].id};
@@ -90,9 +94,10 @@ TEST_F(PlanTest, TheAAXModeTakesOnlyAAXOnlyPluginsWithoutASelection) {
 TEST_F(PlanTest, HiddenPluginsPicturedPluginsAndSystemComponentsAreNoCandidates) {
     Plugin reference = plugin("Reference", {PluginFormat::au});
     reference.installations[0].isBundleReference = true;
-    library.plugins = {plugin("Hidden", {PluginFormat::au}, "Shy"), plugin("Pictured", {PluginFormat::au}), reference,
-                       plugin("Bare", {PluginFormat::au})};
-    library.manufacturerVisibility = std::map<std::string, LibraryVisibility>{{"Shy", LibraryVisibility::hidden}};
+    library.plugins = {plugin("Hidden", {PluginFormat::au}, "Shy"), plugin("Pictured", {PluginFormat::au}),
+                       reference, plugin("Bare", {PluginFormat::au})};
+    library.manufacturerVisibility =
+        std::map<std::string, LibraryVisibility>{{"Shy", LibraryVisibility::hidden}};
     library.details[library.plugins[1].id].imageFile = "own.png";
     pictured.insert("own.png");
     EXPECT_EQ(names(choose(ScanOptions(ScanMode::hybrid)).candidates), std::vector<std::string>{"Bare"});

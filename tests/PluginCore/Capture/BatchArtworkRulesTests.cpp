@@ -34,7 +34,8 @@ TEST(BatchArtworkRules, WebCoversAreHttpAddressesInAnyCaseButNeverTransferredPic
         {std::nullopt, std::nullopt, false},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(isWebCover(cover(c.source, c.page)), c.web) << c.source.value_or("-") << " " << c.page.value_or("-");
+        EXPECT_EQ(isWebCover(cover(c.source, c.page)), c.web)
+            << c.source.value_or("-") << " " << c.page.value_or("-");
         PluginImage image("a.png", c.source, c.page);
         EXPECT_EQ(isWebPicture(image), c.web);
     }
