@@ -14,6 +14,8 @@
 #include "Orrelin/Bridges/Cubase/CubaseConnection.h"
 #include "Orrelin/Bridges/FLStudio/FLStudioConnection.h"
 #include "Orrelin/Capture/HelperCaptureSession.h"
+#include "Orrelin/CaptureBatch/AUCaptureBatch.h"
+#include "Orrelin/CaptureBatch/AUCaptureBatchReportView.h"
 #include "Orrelin/CaptureWindow/SingleCaptureWindow.h"
 #include "Orrelin/CaptureWindow/WindowCapturePermissionView.h"
 #include "Orrelin/CleanupView/CleanupView.h"
@@ -257,6 +259,14 @@ OrrelinApp::Context OrrelinApp::assemble(const platform::Platform& platform, Sch
             platform.processes, platform.clock, scheduler, &platform.workspace,
             platform.mainBundle.bundleLocation(), temporary, HelperCaptureSession::currentUser(temporary)});
     };
+    services.startAUBatch = [platform, &scheduler, web](Store& store, const AUBatchRequest& request) {
+        AUCaptureBatch::start(
+            store,
+            AUCaptureBatchContext{scheduler, platform.clock, &platform.textRecognizer,
+                                  [platform] { return platform.permissions.screenCapturePreflight(); },
+                                  nullptr, [web] { return std::make_shared<ArtworkFallbackSession>(web); }},
+            request);
+    };
     services.makeCaptureWindow = [platform](Store& store, const Plugin& plugin,
                                             std::function<void()> didClose) {
         return std::make_shared<SingleCaptureWindow>(plugin, store, store.makeCaptureSession(),
@@ -368,6 +378,8 @@ void OrrelinApp::createLibraryWindow() {
         return new ImageLookupReportView(*store_, pasteboard_, std::move(open), &platform_.systemAppearance,
                                          parent);
     };
+    context.sheets.factories.auBatchReport =
+        AUCaptureBatchReportView::factory(*store_, scheduler_, pasteboard_, &platform_.systemAppearance);
     // Pro Tools as the platform knows it, by its bundle identifier.
     const std::string proTools = daw::bundleID(DAWTarget::proTools);
     context.projectCheck.locateProTools = [this, proTools]() -> std::optional<std::string> {

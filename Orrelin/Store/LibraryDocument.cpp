@@ -20,7 +20,7 @@ void LibraryDocument::setLibrary(Library library) {
     emit libraryChanged();
 }
 
-bool LibraryDocument::save() {
+bool LibraryDocument::save(LibraryWriter::Written written) {
     if (!maySave_) {
         notices_.setProblem(
             StoreProblem{"Speichern gesperrt", "Stelle zuerst die vorhandene Bibliothek wieder her."});
@@ -31,7 +31,8 @@ bool LibraryDocument::save() {
         [notices = QPointer<Notices>(&notices_)](const std::string& description) {
             if (notices)
                 notices->setProblem(StoreProblem{"Bibliothek konnte nicht gespeichert werden", description});
-        });
+        },
+        std::move(written));
     return true;
 }
 

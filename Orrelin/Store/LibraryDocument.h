@@ -40,7 +40,8 @@ public:
     void lockSaving() { maySave_ = false; }
 
     // True when the current document was handed to the writer, false when saving is locked.
-    bool save();
+    // `written` learns later, on the UI thread, whether the file then held it.
+    bool save(LibraryWriter::Written written = {});
     // Assigns the changed document and saves it; assigns `previous` back when saving is refused.
     bool commit(Library changed, Library previous);
     // Replaces one plug-in's details (never its Pro Tools categories), saves, reverts when refused.

@@ -40,21 +40,24 @@ LibraryWriter::~LibraryWriter() {
     worker_.join();
 }
 
-void LibraryWriter::write(Library library, const fs::path& target, Failure failed) {
+void LibraryWriter::write(Library library, const fs::path& target, Failure failed, Written written) {
     bool waiting = false;
     {
         std::lock_guard lock(pendingLock_);
         auto found = pending_.find(target);
         waiting = found != pending_.end();
-        if (waiting)
-            found->second = std::move(library);
-        else
-            pending_.emplace(target, std::move(library));
+        if (waiting) {
+            found->second.library = std::move(library);
+        } else {
+            found = pending_.emplace(target, Pending{std::move(library), {}}).first;
+        }
+        if (written)
+            found->second.written.push_back(std::move(written));
     }
     if (waiting)
         return; // the queued work item writes the newest document
     enqueue([this, target, failed = std::move(failed)] {
-        std::optional<Library> document;
+        std::optional<Pending> document;
         {
             std::lock_guard lock(pendingLock_);
             auto found = pending_.find(target);
@@ -65,14 +68,26 @@ void LibraryWriter::write(Library library, const fs::path& target, Failure faile
         }
         if (!document)
             return;
+        bool stored = true;
         try {
-            storer_(*document, target);
+            storer_(document->library, target);
         } catch (const std::exception& error) {
+            stored = false;
             std::string description = describeFailure(target, error);
             if (auto* application = QCoreApplication::instance())
                 QMetaObject::invokeMethod(
                     application, [failed, description] { failed(description); }, Qt::QueuedConnection);
         }
+        if (document->written.empty())
+            return;
+        if (auto* application = QCoreApplication::instance())
+            QMetaObject::invokeMethod(
+                application,
+                [written = std::move(document->written), stored] {
+                    for (const auto& tell : written)
+                        tell(stored);
+                },
+                Qt::QueuedConnection);
     });
 }
 

@@ -13,6 +13,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace qel {
 
@@ -20,6 +21,9 @@ class LibraryWriter {
 public:
     // Called on the UI thread with the failure's German description.
     using Failure = std::function<void(const std::string& description)>;
+    // Called on the UI thread once the write that carries the document has ended: true when the
+    // file now holds it (or a newer document that replaced it in the queue).
+    using Written = std::function<void(bool stored)>;
     // The file steps; throws on failure.
     using Storer = std::function<void(const Library& library, const std::filesystem::path& target)>;
 
@@ -33,7 +37,7 @@ public:
 
     // Records the document for the file and queues a write unless one is already waiting for it.
     // The failure callback of the write that queued the work item is the one that is called.
-    void write(Library library, const std::filesystem::path& target, Failure failed);
+    void write(Library library, const std::filesystem::path& target, Failure failed, Written written = {});
 
     // Keeps the file as "library.previous.json", then replaces it atomically, both 0600. The
     // target is the "library.json" of a library folder.
@@ -50,7 +54,11 @@ private:
     Storer storer_;
 
     std::mutex pendingLock_;
-    std::map<std::filesystem::path, Library> pending_;
+    struct Pending {
+        Library library;
+        std::vector<Written> written;
+    };
+    std::map<std::filesystem::path, Pending> pending_;
 
     std::mutex queueLock_;
     std::condition_variable queueChanged_;

@@ -193,6 +193,8 @@ public:
     void openCaptureWindow(const Plugin& plugin);
     // A new capture session (one per capture window and batch).
     std::shared_ptr<AUCaptureSession> makeCaptureSession() const;
+    // What the store was built with, for the capture batch that works on it.
+    const StoreServices& services() const { return services_; }
 
     // --- Start-up preparation and plug-in change check (StorePreparation.cpp) ---
     // Once per launch, after the first-run introduction was seen: the Pro Tools categories, a scan
