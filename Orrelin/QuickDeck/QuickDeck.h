@@ -283,8 +283,6 @@ public:
         if (context_.refreshCompanionData)
             context_.refreshCompanionData();
     }
-    const std::optional<DAWTarget>& panelTarget() const { return panelTarget_; }
-    const std::optional<DAWTarget>& dockTarget() const { return dockTarget_; }
     // A pending insert, chain, probe, Pro Tools choice or confirmation of this deck.
     bool insertUnderWay() const {
         return pending_ || chainTask_ || probe_ || proToolsVariantChoice_ || confirmingInsert_;
