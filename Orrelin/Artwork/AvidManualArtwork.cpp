@@ -32,8 +32,13 @@ constexpr int maximumForms = 3;
 
 const std::map<std::string, std::string, std::less<>>& stockFigures() {
     static const std::map<std::string, std::string, std::less<>> table{
-        {"dyn3compressorlimiter", "Im79"}, {"dyn3expandergate", "Im84"}, {"dyn3deesser", "Im87"},
-        {"eq31band", "Im7"},  {"eq37band", "Im8"},  {"eqiii1band", "Im7"}, {"eqiii7band", "Im8"},
+        {"dyn3compressorlimiter", "Im79"},
+        {"dyn3expandergate", "Im84"},
+        {"dyn3deesser", "Im87"},
+        {"eq31band", "Im7"},
+        {"eq37band", "Im8"},
+        {"eqiii1band", "Im7"},
+        {"eqiii7band", "Im8"},
     };
     return table;
 }
@@ -52,7 +57,9 @@ std::size_t chapterPrefix(std::string_view normalised) {
     return end > 7 ? end : 0;
 }
 
-std::string_view prefix(std::string_view text, std::size_t count) { return text.substr(0, std::min(count, text.size())); }
+std::string_view prefix(std::string_view text, std::size_t count) {
+    return text.substr(0, std::min(count, text.size()));
+}
 
 struct PDFImageCollector {
     std::vector<QImage> images;
@@ -80,8 +87,8 @@ std::optional<QImage> rawImage(QPDFObjectHandle stream, QPDFObjectHandle dict, i
         components = static_cast<int>(n.getIntValue());
         try {
             auto icc = profile.getStreamData(qpdf_dl_generalized);
-            colourSpace = QColorSpace::fromIccProfile(
-                QByteArray(reinterpret_cast<const char*>(icc->getBuffer()), static_cast<qsizetype>(icc->getSize())));
+            colourSpace = QColorSpace::fromIccProfile(QByteArray(
+                reinterpret_cast<const char*>(icc->getBuffer()), static_cast<qsizetype>(icc->getSize())));
         } catch (const std::exception&) {
             // The device space stands in for a profile that cannot be read.
         }
@@ -146,7 +153,8 @@ void collect(const std::string& name, QPDFObjectHandle object, PDFImageCollector
     QPDFObjectHandle filter = dict.getKey("/Filter");
     if (filter.isArray() && filter.getArrayNItems() == 1)
         filter = filter.getArrayItem(0);
-    const bool encoded = filter.isName() && (filter.getName() == "/DCTDecode" || filter.getName() == "/JPXDecode");
+    const bool encoded =
+        filter.isName() && (filter.getName() == "/DCTDecode" || filter.getName() == "/JPXDecode");
     if (encoded) {
         try {
             auto data = object.getRawStreamData();
@@ -195,7 +203,8 @@ URL AvidManualArtwork::guideURL(const Settings& settings) {
 }
 
 bool AvidManualArtwork::qualifies(const Plugin& plugin) {
-    return !Plugin::normalized(plugin.name).empty() && oneOf(makerKeys, Plugin::normalized(plugin.manufacturer));
+    return !Plugin::normalized(plugin.name).empty() &&
+           oneOf(makerKeys, Plugin::normalized(plugin.manufacturer));
 }
 
 bool AvidManualArtwork::matchesPage(std::string_view text, const std::optional<std::string>& headerText,
@@ -220,8 +229,8 @@ bool AvidManualArtwork::matchesPage(std::string_view text, const std::optional<s
     return h == n || h == n + "plugins" || h == n + "plugin";
 }
 
-AvidManualArtwork::Extraction AvidManualArtwork::extract(const std::filesystem::path& pdf, const Plugin* plugin,
-                                                         std::stop_token stop) {
+AvidManualArtwork::Extraction AvidManualArtwork::extract(const std::filesystem::path& pdf,
+                                                         const Plugin* plugin, std::stop_token stop) {
     std::unique_ptr<poppler::document> document(poppler::document::load_from_file(pdf.string()));
     if (!document || document->is_locked())
         return {Opened::no, std::nullopt};
@@ -259,15 +268,18 @@ AvidManualArtwork::Extraction AvidManualArtwork::extract(const std::filesystem::
         PDFImageCollector collector;
         collector.requiredResource = required;
         try {
-            QPDFObjectHandle resources = pages[static_cast<std::size_t>(index)].getAttribute("/Resources", false);
+            QPDFObjectHandle resources =
+                pages[static_cast<std::size_t>(index)].getAttribute("/Resources", false);
             if (resources.isDictionary())
                 walk(resources.getKey("/XObject"), collector);
         } catch (const std::exception&) {
             continue;
         }
-        std::stable_sort(collector.images.begin(), collector.images.end(), [](const QImage& a, const QImage& b) {
-            return static_cast<long long>(a.width()) * a.height() > static_cast<long long>(b.width()) * b.height();
-        });
+        std::stable_sort(collector.images.begin(), collector.images.end(),
+                         [](const QImage& a, const QImage& b) {
+                             return static_cast<long long>(a.width()) * a.height() >
+                                    static_cast<long long>(b.width()) * b.height();
+                         });
         for (const QImage& image : collector.images) {
             std::string png = pngData(image);
             if (!png.empty() && ArtworkQuality::isUsable(png))
@@ -277,7 +289,8 @@ AvidManualArtwork::Extraction AvidManualArtwork::extract(const std::filesystem::
     return {};
 }
 
-std::optional<std::string> AvidManualArtwork::image(const Plugin& plugin, const std::filesystem::path& directory,
+std::optional<std::string> AvidManualArtwork::image(const Plugin& plugin,
+                                                    const std::filesystem::path& directory,
                                                     const Settings& settings, std::stop_token stop) {
     if (!qualifies(plugin))
         return std::nullopt;
@@ -298,8 +311,8 @@ std::optional<std::string> AvidManualArtwork::image(const Plugin& plugin, const 
             }
             if (stop.stop_requested())
                 throw platform::Cancelled();
-            if (response.data.empty() ||
-                text::lowercased(response.url.host.value_or("")) != text::lowercased(address.host.value_or("")))
+            if (response.data.empty() || text::lowercased(response.url.host.value_or("")) !=
+                                             text::lowercased(address.host.value_or("")))
                 return std::nullopt;
             files::createPrivateDirectories(folder);
             files::writeAtomically(local, response.data);

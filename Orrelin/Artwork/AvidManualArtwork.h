@@ -44,7 +44,8 @@ struct AvidManualArtwork {
         Opened opened = Opened::yes;
         std::optional<std::string> png;
     };
-    static Extraction extract(const std::filesystem::path& pdf, const Plugin* plugin, std::stop_token stop = {});
+    static Extraction extract(const std::filesystem::path& pdf, const Plugin* plugin,
+                              std::stop_token stop = {});
     static bool matchesPage(std::string_view text, const std::optional<std::string>& headerText,
                             const Plugin* plugin);
 };

@@ -1,8 +1,8 @@
 // The Pro Tools guide pictures over generated PDF guides, downloaded from the local HTTPS server.
 
-#include "support/LocalPageServer.h"
 #include "Orrelin/Artwork/AvidManualArtwork.h"
 #include "PluginCore/Web/TransferError.h"
+#include "support/LocalPageServer.h"
 #include "support/TempDir.h"
 
 #include <QImage>
@@ -30,8 +30,8 @@ std::filesystem::path makeGuide(const test::TempDir& folder, json pages, std::op
         layout["pad_to"] = *padTo;
     const auto spec = folder.write("layout.json", layout.dump());
     const auto target = folder / "guide.pdf";
-    const std::string command = std::string("python3 ") + QEL_GUIDE_FIXTURE + " '" + spec.string() + "' '" +
-                                target.string() + "'";
+    const std::string command =
+        std::string("python3 ") + QEL_GUIDE_FIXTURE + " '" + spec.string() + "' '" + target.string() + "'";
     if (std::system(command.c_str()) != 0)
         throw std::runtime_error("guide fixture");
     return target;
@@ -48,7 +48,8 @@ QSize sizeOf(const std::optional<std::string>& png) {
     if (!png)
         return {};
     QImage decoded;
-    decoded.loadFromData(reinterpret_cast<const uchar*>(png->data()), static_cast<qsizetype>(png->size()), "PNG");
+    decoded.loadFromData(reinterpret_cast<const uchar*>(png->data()), static_cast<qsizetype>(png->size()),
+                         "PNG");
     return decoded.size();
 }
 
@@ -56,18 +57,18 @@ QSize sizeOf(const std::optional<std::string>& png) {
 TEST(AvidManualArtworkExtract, PicksThePagesAndImagesOfEachPlugin) {
     test::TempDir folder;
     const auto guide = makeGuide(
-        folder,
-        {
-            page({"Chapter 3: Pultec Plug-Ins", "The Pultec EQP-1A is an equaliser."},
-                 {image("Im20", 400, 300), image("Im21", 500, 300)}),
-            page({"Pultec EQH-2", "Chapter 3: Pultec Plug-Ins", "Also the Pultec MEQ-5."},
-                 {image("Im47", 320, 200), image("Im48", 340, 200), image("Im49", 900, 600)}),
-            page({"Chapter 7: EQ III", "EQ III 1-Band and 7-Band"},
-                 {image("Im7", 200, 100), image("Im8", 260, 120), image("Im9", 1000, 800)}),
-            page({"Chapter 9: Dynamics III", "Compressor"}, {image("Im79", 300, 150), image("Im80", 600, 300)}),
-            page({"Chapter 12: Avid Lo-Fi Plug-In", "Lo-Fi"}, {image("Im100", 360, 240)}),
-            page({"Chapter 13: Mod Delay III", "Mod Delay"}, {image("Im110", 380, 240)}),
-        });
+        folder, {
+                    page({"Chapter 3: Pultec Plug-Ins", "The Pultec EQP-1A is an equaliser."},
+                         {image("Im20", 400, 300), image("Im21", 500, 300)}),
+                    page({"Pultec EQH-2", "Chapter 3: Pultec Plug-Ins", "Also the Pultec MEQ-5."},
+                         {image("Im47", 320, 200), image("Im48", 340, 200), image("Im49", 900, 600)}),
+                    page({"Chapter 7: EQ III", "EQ III 1-Band and 7-Band"},
+                         {image("Im7", 200, 100), image("Im8", 260, 120), image("Im9", 1000, 800)}),
+                    page({"Chapter 9: Dynamics III", "Compressor"},
+                         {image("Im79", 300, 150), image("Im80", 600, 300)}),
+                    page({"Chapter 12: Avid Lo-Fi Plug-In", "Lo-Fi"}, {image("Im100", 360, 240)}),
+                    page({"Chapter 13: Mod Delay III", "Mod Delay"}, {image("Im110", 380, 240)}),
+                });
 
     const struct {
         const char* name;
@@ -99,24 +100,26 @@ TEST(AvidManualArtworkExtract, PicksThePagesAndImagesOfEachPlugin) {
 
 TEST(AvidManualArtworkExtract, RefusesImagesOutsideTheLimits) {
     test::TempDir folder;
-    const auto guide = makeGuide(
-        folder, {
-                    page({"Chapter 1: Alpha Plug-In"}, {image("Im1", 179, 500)}),
-                    page({"Chapter 2: Beta Plug-In"}, {image("Im2", 180, 80)}),
-                    page({"Chapter 3: Gamma Plug-In"}, {image("Im3", 400, 300, "icc4"), image("Im4", 200, 100, "icc3")}),
-                    page({"Chapter 4: Delta Plug-In"}, {image("Im5", 300, 200, "gray")}),
-                    // The largest is one flat shade: the next largest is taken.
-                    page({"Chapter 5: Epsilon Plug-In"}, {image("Im6", 800, 600, "rgb", "flat"), image("Im7", 300, 200)}),
-                    // Nothing usable on the first matching page: the next matching page.
-                    page({"Chapter 6: Zeta Plug-In"}, {image("Im8", 800, 600, "rgb", "flat")}),
-                    page({"Chapter 6: Zeta Plug-In"}, {image("Im9", 250, 250)}),
-                });
+    const auto guide =
+        makeGuide(folder, {
+                              page({"Chapter 1: Alpha Plug-In"}, {image("Im1", 179, 500)}),
+                              page({"Chapter 2: Beta Plug-In"}, {image("Im2", 180, 80)}),
+                              page({"Chapter 3: Gamma Plug-In"},
+                                   {image("Im3", 400, 300, "icc4"), image("Im4", 200, 100, "icc3")}),
+                              page({"Chapter 4: Delta Plug-In"}, {image("Im5", 300, 200, "gray")}),
+                              // The largest is one flat shade: the next largest is taken.
+                              page({"Chapter 5: Epsilon Plug-In"},
+                                   {image("Im6", 800, 600, "rgb", "flat"), image("Im7", 300, 200)}),
+                              // Nothing usable on the first matching page: the next matching page.
+                              page({"Chapter 6: Zeta Plug-In"}, {image("Im8", 800, 600, "rgb", "flat")}),
+                              page({"Chapter 6: Zeta Plug-In"}, {image("Im9", 250, 250)}),
+                          });
     const struct {
         const char* name;
         QSize expected;
     } cases[] = {
-        {"Alpha", {}}, {"Beta", {180, 80}}, {"Gamma", {200, 100}}, {"Delta", {300, 200}},
-        {"Epsilon", {300, 200}}, {"Zeta", {250, 250}},
+        {"Alpha", {}},         {"Beta", {180, 80}},     {"Gamma", {200, 100}},
+        {"Delta", {300, 200}}, {"Epsilon", {300, 200}}, {"Zeta", {250, 250}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -134,8 +137,8 @@ TEST(AvidManualArtworkExtract, EntersAtMostThreeFormsPerPage) {
     // never reached, because the count of entered forms is never lowered.
     json forms = json::array();
     for (int i = 0; i < 4; ++i)
-        forms.push_back(nested("Fm" + std::to_string(i),
-                               {image("Im" + std::to_string(30 + i), 300, 200, "rgb", i == 3 ? "stripes" : "flat")}));
+        forms.push_back(nested("Fm" + std::to_string(i), {image("Im" + std::to_string(30 + i), 300, 200,
+                                                                "rgb", i == 3 ? "stripes" : "flat")}));
     const auto guide = makeGuide(folder, {page({"Chapter 1: Alpha Plug-In"}, json::array(), forms)});
     const Plugin plugin = avid("Alpha");
     EXPECT_FALSE(AvidManualArtwork::extract(guide, &plugin).png);
@@ -145,10 +148,11 @@ TEST(AvidManualArtworkExtract, EntersAtMostThreeFormsPerPage) {
 
     test::TempDir deep;
     const auto deepGuide = makeGuide(
-        deep, {page({"Chapter 1: Alpha Plug-In"}, json::array(),
-                    {nested("Fa", json::array(),
-                            {nested("Fb", json::array(),
-                                    {nested("Fc", json::array(), {nested("Fd", {image("Im40", 300, 200)})})})})})});
+        deep,
+        {page({"Chapter 1: Alpha Plug-In"}, json::array(),
+              {nested("Fa", json::array(),
+                      {nested("Fb", json::array(),
+                              {nested("Fc", json::array(), {nested("Fd", {image("Im40", 300, 200)})})})})})});
     EXPECT_FALSE(AvidManualArtwork::extract(deepGuide, &plugin).png);
 }
 
@@ -172,8 +176,8 @@ protected:
         return library / AvidManualArtwork::folderName / AvidManualArtwork::fileName;
     }
     void serveGuide(std::optional<long> padTo = {}) {
-        const auto guide =
-            makeGuide(fixtures, {page({"Chapter 12: Avid Lo-Fi Plug-In", "Lo-Fi"}, {image("Im100", 360, 240)})}, padTo);
+        const auto guide = makeGuide(
+            fixtures, {page({"Chapter 12: Avid Lo-Fi Plug-In", "Lo-Fi"}, {image("Im100", 360, 240)})}, padTo);
         server.put(test::LocalPageServer::shop, AvidManualArtwork::guidePath, test::readFile(guide));
     }
     int guideHits() { return server.hits(test::LocalPageServer::shop, AvidManualArtwork::guidePath); }
@@ -189,8 +193,9 @@ TEST_F(AvidManualArtworkDownload, OtherMakersAndEmptyNamesNeverTouchTheNetwork) 
 
 TEST_F(AvidManualArtworkDownload, FetchesTheGuideOnceAndKeepsItPrivate) {
     serveGuide();
-    EXPECT_EQ(sizeOf(AvidManualArtwork::image(avid("Lo-Fi", "Avid Technology, Inc."), library.path(), settings())),
-              QSize(360, 240));
+    EXPECT_EQ(
+        sizeOf(AvidManualArtwork::image(avid("Lo-Fi", "Avid Technology, Inc."), library.path(), settings())),
+        QSize(360, 240));
     EXPECT_EQ(sizeOf(AvidManualArtwork::image(avid("Lo-Fi", "Digidesign"), library.path(), settings())),
               QSize(360, 240));
     EXPECT_EQ(guideHits(), 1);
@@ -211,14 +216,16 @@ TEST_F(AvidManualArtworkDownload, TheCapHoldsAtExactlySixteenMillionBytes) {
 TEST_F(AvidManualArtworkDownload, AnHTMLAnswerGivesNothingAndLeavesNoFile) {
     // Served as text/html by its name: a sign-in page in place of the guide.
     AvidManualArtwork::Settings wrong = settings();
-    server.put(test::LocalPageServer::shop, std::string(AvidManualArtwork::guidePath) + ".html", "<html>x</html>");
+    server.put(test::LocalPageServer::shop, std::string(AvidManualArtwork::guidePath) + ".html",
+               "<html>x</html>");
     server.put(test::LocalPageServer::shop, std::string(AvidManualArtwork::guidePath) + ".redirect",
                "/SupportFiles/PT/Audio_Plug-Ins_Guide_2018.4.pdf.html");
     EXPECT_FALSE(AvidManualArtwork::image(avid("Lo-Fi"), library.path(), wrong));
     EXPECT_FALSE(std::filesystem::exists(localCopy()));
 
     // A guide that ends up on another host is not the maker's.
-    const auto guide = makeGuide(fixtures, {page({"Chapter 12: Avid Lo-Fi Plug-In"}, {image("Im100", 360, 240)})});
+    const auto guide =
+        makeGuide(fixtures, {page({"Chapter 12: Avid Lo-Fi Plug-In"}, {image("Im100", 360, 240)})});
     server.put(test::LocalPageServer::other, AvidManualArtwork::guidePath, test::readFile(guide));
     server.put(test::LocalPageServer::shop, std::string(AvidManualArtwork::guidePath) + ".redirect",
                server.address(AvidManualArtwork::guidePath, test::LocalPageServer::other));
@@ -228,7 +235,8 @@ TEST_F(AvidManualArtworkDownload, AnHTMLAnswerGivesNothingAndLeavesNoFile) {
 
 TEST_F(AvidManualArtworkDownload, ACopyThatDoesNotOpenIsFetchedAgainOnce) {
     serveGuide();
-    library.write(std::string(AvidManualArtwork::folderName) + "/" + AvidManualArtwork::fileName, "%PDF-1.4\ncut");
+    library.write(std::string(AvidManualArtwork::folderName) + "/" + AvidManualArtwork::fileName,
+                  "%PDF-1.4\ncut");
     EXPECT_EQ(sizeOf(AvidManualArtwork::image(avid("Lo-Fi"), library.path(), settings())), QSize(360, 240));
     EXPECT_EQ(guideHits(), 1);
 
