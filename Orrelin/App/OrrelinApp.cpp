@@ -28,6 +28,7 @@
 #include "Orrelin/ProjectCheckView/ProjectCheckView.h"
 #include "Orrelin/Store/ScanWalker.h"
 #include "Orrelin/Store/Store.h"
+#include "Orrelin/Store/StoreArtworkRecovery.h"
 #include "Orrelin/Store/StoreLocations.h"
 #include "Orrelin/Store/UIRequests.h"
 #include "Orrelin/Store/UsageRecords.h"
@@ -262,6 +263,10 @@ OrrelinApp::Context OrrelinApp::assemble(const platform::Platform& platform, Sch
                                          std::optional<fs::path> directory, const WebAccess& web) {
     StoreServices services;
     services.scanWalker = std::make_shared<PluginScanWalker>(platform);
+    // Every admitted scan first gives the plug-ins back the good pictures the folder still holds.
+    services.restoreAvailableArtwork = [recognizer = &platform.textRecognizer](Store& store) {
+        return StoreArtworkRecovery::restoreAvailableArtwork(store, recognizer);
+    };
     services.research = [web](const Plugin& plugin, const std::string& website, bool imagesOnly,
                               ResearchSession* session, std::stop_token stop) {
         return ProductResearch::lookup(plugin, website, imagesOnly, session, web, std::move(stop));

@@ -91,7 +91,8 @@ std::string ArtworkRecovery::productKey(const Plugin& plugin) {
     if (text::trimmedBlanks(plugin.manufacturer).empty() || plugin.manufacturer == "Unbekannter Hersteller")
         return plugin.id;
     if (auto family = ProductHints::familyName(plugin))
-        return ManufacturerSources::canonicalKey(plugin.manufacturer) + ":family:" + Plugin::normalized(*family);
+        return ManufacturerSources::canonicalKey(plugin.manufacturer) +
+               ":family:" + Plugin::normalized(*family);
     return ChannelVariants::artworkKey(plugin);
 }
 
@@ -116,7 +117,8 @@ ArtworkRecovery::Result ArtworkRecovery::run(const Library& snapshot, const fs::
         try {
             const AUCaptureBatchReport report = AUCaptureBatchReport::fromJson(*reportValue);
             for (const auto& entry : report.entries) {
-                if ((entry.state != AUBatchState::pending && entry.state != AUBatchState::saved) || !entry.imageFile)
+                if ((entry.state != AUBatchState::pending && entry.state != AUBatchState::saved) ||
+                    !entry.imageFile)
                     continue;
                 std::optional<PluginImage> image;
                 for (const auto& known : detailsOf(snapshot, entry.id).gallery())
@@ -179,7 +181,8 @@ ArtworkRecovery::Result ArtworkRecovery::run(const Library& snapshot, const fs::
         }
         if (!usable.empty()) {
             recovery[key] = std::vector<PluginImage>(
-                usable.begin(), usable.begin() + static_cast<std::ptrdiff_t>(std::min(usable.size(), listLimit)));
+                usable.begin(),
+                usable.begin() + static_cast<std::ptrdiff_t>(std::min(usable.size(), listLimit)));
             result.restored[plugin.id] = std::move(usable);
         }
     }
@@ -204,7 +207,8 @@ ArtworkRecovery::Result ArtworkRecovery::run(const Library& snapshot, const fs::
     return result;
 }
 
-std::optional<Library> ArtworkRecovery::apply(const Library& live, const Library& snapshot, const Result& result) {
+std::optional<Library> ArtworkRecovery::apply(const Library& live, const Library& snapshot,
+                                              const Result& result) {
     Library changed = live;
     bool any = false;
     for (const auto& plugin : live.plugins) {

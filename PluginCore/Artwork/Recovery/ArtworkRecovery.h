@@ -22,7 +22,8 @@ struct ArtworkRecovery {
     static constexpr const char* recoveryFileName = "artwork-recovery.json";
     static constexpr const char* reviewFileName = "capture-image-review-v2.json";
     static constexpr const char* captureReportFileName = "last-au-capture.json";
-    static constexpr const char* restoredSource = "Lokales Produktbild · aus Aufnahmebericht wiederhergestellt";
+    static constexpr const char* restoredSource =
+        "Lokales Produktbild · aus Aufnahmebericht wiederhergestellt";
     static constexpr std::size_t listLimit = 20;
     static constexpr std::size_t recoveryFileLimit = 10'000'000;
     static constexpr std::size_t reviewFileLimit = 5'000'000;

@@ -70,7 +70,8 @@ TEST_F(ArtworkRecoveryTest, GivesPooledPicturesBackAndPicksAUsableCover) {
     folder.write(ArtworkRecovery::recoveryFileName,
                  json::write(json::Value(json::Object{
                                  {ArtworkRecovery::productKey(lost),
-                                  json::Value(json::Array{PluginImage("lost-pooled.png", "https://a.example/x.png").toJson()})}}),
+                                  json::Value(json::Array{
+                                      PluginImage("lost-pooled.png", "https://a.example/x.png").toJson()})}}),
                              json::Style::compact));
     // "Missing Cover": cover file gone, a later gallery picture is good.
     library.details[missingCover.id].addImage(PluginImage("mc-gone.png"));
@@ -104,8 +105,9 @@ TEST_F(ArtworkRecoveryTest, AProductWithManyPicturesKeepsTwentyInThePool) {
     }
     const auto result = ArtworkRecovery::run(library, folder.path(), checks());
     EXPECT_EQ(result.restored.at(owner.id).size(), 25u);
-    EXPECT_EQ(readMap(ArtworkRecovery::recoveryFileName).at(ArtworkRecovery::productKey(owner)).asArray().size(),
-              20u);
+    EXPECT_EQ(
+        readMap(ArtworkRecovery::recoveryFileName).at(ArtworkRecovery::productKey(owner)).asArray().size(),
+        20u);
 }
 
 TEST_F(ArtworkRecoveryTest, UnknownMakersPoolOnlyUnderTheirOwnId) {
@@ -149,10 +151,11 @@ TEST_F(ArtworkRecoveryTest, ThePreviousLibraryAndTheCaptureReportFeedThePool) {
 
 TEST_F(ArtworkRecoveryTest, ProductsThatLeftTheLibraryLeaveThePool) {
     const Plugin here = plugin("Here"), gone = plugin("Gone");
-    folder.write(ArtworkRecovery::recoveryFileName,
-                 json::write(json::Value(json::Object{{ArtworkRecovery::productKey(here), json::Value::array()},
-                                                      {ArtworkRecovery::productKey(gone), json::Value::array()}}),
-                             json::Style::compact));
+    folder.write(
+        ArtworkRecovery::recoveryFileName,
+        json::write(json::Value(json::Object{{ArtworkRecovery::productKey(here), json::Value::array()},
+                                             {ArtworkRecovery::productKey(gone), json::Value::array()}}),
+                    json::Style::compact));
     Library library;
     library.plugins = {here};
     ArtworkRecovery::run(library, folder.path(), checks());
@@ -229,7 +232,9 @@ TEST_F(ArtworkRecoveryTest, ACorruptPoolIsReadAsEmptyAndReplaced) {
     library.details[owner.id].addImage(PluginImage("one.png"));
     picture("one.png");
     ArtworkRecovery::run(library, folder.path(), checks());
-    EXPECT_EQ(readMap(ArtworkRecovery::recoveryFileName).at(ArtworkRecovery::productKey(owner)).asArray().size(), 1u);
+    EXPECT_EQ(
+        readMap(ArtworkRecovery::recoveryFileName).at(ArtworkRecovery::productKey(owner)).asArray().size(),
+        1u);
     EXPECT_EQ(folder.read(ArtworkRecovery::reviewFileName), "{}");
 }
 
