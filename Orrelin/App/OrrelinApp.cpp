@@ -8,6 +8,7 @@
 #include "Orrelin/App/TerminationSignals.h"
 #include "Orrelin/AppIdentity/AboutPluginApp.h"
 #include "Orrelin/AppIdentity/AppIdentity.h"
+#include "Orrelin/ArtworkSourcesView/ArtworkSourcesView.h"
 #include "Orrelin/BackupView/BackupView.h"
 #include "Orrelin/Bridges/Cubase/CubaseConnection.h"
 #include "Orrelin/Bridges/FLStudio/FLStudioConnection.h"
@@ -16,6 +17,7 @@
 #include "Orrelin/CaptureWindow/WindowCapturePermissionView.h"
 #include "Orrelin/CleanupView/CleanupView.h"
 #include "Orrelin/ConnectionView/ConnectionView.h"
+#include "Orrelin/ImageLookupReportView/ImageLookupReportView.h"
 #include "Orrelin/Insert/DAWHostInsertBridge.h"
 #include "Orrelin/Insert/DAWInsertController.h"
 #include "Orrelin/LibraryHealthView/LibraryHealthView.h"
@@ -393,6 +395,11 @@ void OrrelinApp::createLibraryWindow() {
                                std::move(services),
                                std::move(settingsServices)};
     context.sheets.appearance = &platform_.systemAppearance;
+    context.sheets.factories.imageLookupReport = [this](MainWindowSheetFactories::OpenPlugin open,
+                                                        QWidget* parent) -> QDialog* {
+        return new ImageLookupReportView(*store_, pasteboard_, std::move(open), &platform_.systemAppearance,
+                                         parent);
+    };
     // Pro Tools as the platform knows it, by its bundle identifier.
     const std::string proTools = daw::bundleID(DAWTarget::proTools);
     context.projectCheck.locateProTools = [this, proTools]() -> std::optional<std::string> {
@@ -432,6 +439,10 @@ void OrrelinApp::createLibraryWindow() {
     auto* content = new ContentView(std::move(context));
     library_->setContent(content);
     WorkspacePanelFactories panels;
+    panels.artworkSources = [this](ArtworkSourcesPanelActions actions) -> QWidget* {
+        return new ArtworkSourcesView(*store_,
+                                      {std::move(actions.openPlugin), std::move(actions.retryMissing)});
+    };
     panels.backup = [this]() -> QWidget* {
         BackupView::Services backupServices;
         backupServices.openFolder = [this](const fs::path& folder) {

@@ -24,15 +24,20 @@ bool ArtworkQuality::isUsable(std::string_view data) {
         return false;
     if (width / height >= 7 || height / width >= 7)
         return false;
+    // Decoded only now that the header's size has passed: a thumbnail of at most 64 pixels, drawn
+    // stretched over the whole 64 × 64 canvas.
     reader.setScaledSize(size.scaled(64, 64, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
     const QImage thumbnail = reader.read();
     if (thumbnail.isNull())
         return false;
     QImage canvas(64, 64, QImage::Format_RGBA8888_Premultiplied);
+    if (canvas.isNull())
+        return false;
     canvas.fill(Qt::transparent);
     {
         QPainter painter(&canvas);
-        painter.drawImage(0, 0, thumbnail);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(QRect(0, 0, 64, 64), thumbnail);
     }
     int counted = 0, darkest = 255, brightest = 0;
     for (int y = 0; y < 64; ++y) {

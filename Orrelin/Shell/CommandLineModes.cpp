@@ -4,6 +4,7 @@
 #include "Orrelin/Bridges/Midi/DAWMIDISource.h"
 #include "Orrelin/Shell/CommandLine.h"
 #include "Platform/Cancelled.h"
+#include "PluginCore/Artwork/ArtworkSources.h"
 #include "PluginCore/Research/Engine/ProductResearch.h"
 #include "PluginCore/Research/ProductPageDiscovery.h"
 #include "PluginCore/Scanning/PluginScanner.h"
@@ -35,6 +36,34 @@ int CommandLineModes::scanJSON(const platform::Platform& platform, std::ostream&
     } catch (const json::JsonError& failure) {
         // Nothing rather than half a list.
         err << "--scan-json: " << failure.what() << '\n';
+        return CommandLine::failureStatus;
+    }
+    out << text << '\n';
+    return 0;
+}
+
+int CommandLineModes::artworkSourcesJSON(std::ostream& out, std::ostream& err) {
+    std::string text;
+    try {
+        json::Array publishers;
+        for (const ArtworkSources::Publisher& publisher : ArtworkSources::publishers()) {
+            const ArtworkSource& source = publisher.source;
+            publishers.push_back(json::Object{{"manufacturerKey", publisher.key},
+                                              {"manufacturer", publisher.name},
+                                              {"title", source.title},
+                                              {"url", source.url.text},
+                                              {"kind", rawValue(source.kind)},
+                                              {"note", source.note},
+                                              {"checkedOn", source.checkedOn.value_or("")}});
+        }
+        // Keys come out sorted: the writer's objects are ordered maps.
+        text = json::write(json::Object{{"schemaVersion", 1},
+                                        {"checkedOn", ArtworkSources::checkedOn},
+                                        {"usageNote", ArtworkSources::usageNote},
+                                        {"publishers", std::move(publishers)}},
+                           json::Style::pretty);
+    } catch (const json::JsonError& failure) {
+        err << "--artwork-sources-json: " << failure.what() << '\n';
         return CommandLine::failureStatus;
     }
     out << text << '\n';

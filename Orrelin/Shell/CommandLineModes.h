@@ -13,6 +13,8 @@
 namespace qel {
 
 struct CommandLineModes {
+    // The curated image sources of the makers, pretty-printed with sorted keys, and a line feed.
+    static int artworkSourcesJSON(std::ostream& out, std::ostream& err);
     // Scans the standard plug-in folders and prints the plug-ins in the library document's form,
     // pretty-printed with sorted keys, and a line feed. The scan's problems go to `err`, one line
     // each, so that a list missing a folder never passes for a whole one.

@@ -120,8 +120,7 @@ int Launcher::main(const std::vector<std::string>& arguments, const platform::Pl
     case Mode::discoverProduct:
         return CommandLineModes::discoverProduct(line.values.at(0), line.values.at(1), out);
     case Mode::artworkSourcesJSON:
-        // Not built yet: said above.
-        return unavailableStatus;
+        return CommandLineModes::artworkSourcesJSON(out, err);
     case Mode::window:
         break;
     }

@@ -113,7 +113,8 @@ bool Images::storedImageExists(const std::string& reference) const {
     if (name.empty() || name == "." || name == ".." || name == "/")
         return false;
     std::error_code error;
-    return fs::is_regular_file(imageURL(reference), error);
+    // A link in the folder is no stored picture: pictures are never read through one.
+    return fs::is_regular_file(fs::symlink_status(imageURL(reference), error));
 }
 
 std::string Images::imageKey(const std::string& reference, int maxPixelSize, bool trim) {
@@ -124,10 +125,11 @@ QImage Images::decode(const fs::path& file, int maxPixelSize, bool trim) {
     if (maxPixelSize < 1)
         return {};
     raiseAllocationLimit();
-    // Through the bounded reader: a FIFO or device in a picture's place must not block a worker.
+    // Through the bounded reader: a FIFO or device in a picture's place must not block a worker,
+    // and a link put in a picture's place is not followed.
     std::string bytes;
     try {
-        bytes = files::readBounded(file, {.maxBytes = maximumStoredImageBytes, .refuseSymbolicLinks = false});
+        bytes = files::readBounded(file, {.maxBytes = maximumStoredImageBytes, .refuseSymbolicLinks = true});
     } catch (const files::FileError&) {
         return {};
     }
@@ -136,6 +138,10 @@ QImage Images::decode(const fs::path& file, int maxPixelSize, bool trim) {
     if (!input.open(QIODevice::ReadOnly))
         return {};
     QImageReader reader(&input);
+    // Decoded only once the header's size passes the pixel limit.
+    const QSize size = reader.size();
+    if (!size.isValid() || size.isEmpty() || double(size.width()) * double(size.height()) > maximumPixels)
+        return {};
     // The pixels as the file stores them: orientation is applied when a picture is stored.
     reader.setAutoTransform(false);
     QImage bitmap = readBounded(reader, maxPixelSize);

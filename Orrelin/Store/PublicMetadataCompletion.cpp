@@ -161,9 +161,8 @@ QCoro::Task<> Store::completePublicMetadata(std::optional<std::set<std::string>>
 
     const Date finished = dateOf(clock_);
     if (const auto& report = research_->imageLookupReport())
-        for (const json::Value& entry : report->entries)
-            if (entry.isObject() && entry.contains("id") && entry.at("id").isString())
-                dates[entry.at("id").asString()] = finished.secondsSinceReference;
+        for (const ImageLookupEntry& entry : report->entries)
+            dates[entry.id] = finished.secondsSinceReference;
     writeResearchDates(file, dates);
 }
 

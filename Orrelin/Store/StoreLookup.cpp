@@ -117,13 +117,13 @@ QCoro::Task<> Store::performLookup(LookupRequest request, std::stop_token stop) 
             continue; // what still comes in is dropped
         research_->setLookupProgress(plugin.name);
 
-        std::string state;
+        ImageLookupState state = ImageLookupState::skipped;
         std::string message;
         if (document_->library().visibility(plugin) != LibraryVisibility::active) {
-            state = ImageLookupReport::skipped;
+            state = ImageLookupState::skipped;
             message = "Inzwischen ausgeblendet oder archiviert.";
         } else if (outcome.error || !outcome.value || !*outcome.value) {
-            state = ImageLookupReport::failed;
+            state = ImageLookupState::failed;
             message = outcome.error ? describe(outcome.error) : "Recherche fehlgeschlagen.";
         } else {
             const ProductResearchResult& result = **outcome.value;
@@ -144,11 +144,10 @@ QCoro::Task<> Store::performLookup(LookupRequest request, std::stop_token stop) 
                 pending[plugin.id] = result.products;
             research_->setPendingProducts(std::move(pending));
             if (!result.products.empty()) {
-                state = ImageLookupReport::review;
+                state = ImageLookupState::review;
                 message = std::to_string(result.products.size()) + " Vorschläge unter Wert & Bilder.";
             } else {
-                state =
-                    result.checkedPages.empty() ? ImageLookupReport::noSource : ImageLookupReport::noMatch;
+                state = result.checkedPages.empty() ? ImageLookupState::noSource : ImageLookupState::noMatch;
                 message = "Keine passenden Produktdaten gefunden.";
             }
         }
@@ -159,8 +158,7 @@ QCoro::Task<> Store::performLookup(LookupRequest request, std::stop_token stop) 
         messages[plugin.id] = message;
         research_->setLookupMessages(std::move(messages));
         if (auto report = research_->imageLookupReport()) {
-            report->entries.push_back(
-                ImageLookupReport::entry(plugin.id, plugin.name, plugin.manufacturer, state, message));
+            report->entries.emplace_back(plugin, state, message);
             const std::size_t count = report->entries.size();
             notices_->setStatus(report->summary());
             research_->setImageLookupReport(std::move(report));

@@ -436,8 +436,10 @@ std::string StudioDiagnostics::report(const std::optional<fs::path>& libraryDire
     }
     if (const auto bytes = boundedData(folder / "last-image-lookup.json", 10'000'000)) {
         try {
-            lookupEntries = entriesOf(ImageLookupReport::fromJson(json::parse(*bytes)).entries,
-                                      {"manufacturer", "message", "name", "source", "state"});
+            json::Array entries;
+            for (const ImageLookupEntry& entry : ImageLookupReport::fromJson(json::parse(*bytes)).entries)
+                entries.push_back(entry.toJson());
+            lookupEntries = entriesOf(entries, {"manufacturer", "message", "name", "source", "state"});
         } catch (const std::exception&) {
         }
     }

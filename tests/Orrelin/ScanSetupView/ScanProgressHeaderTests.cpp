@@ -30,7 +30,7 @@ ImageLookupReport lookupReport(std::int64_t total, int entries) {
     ImageLookupReport report;
     report.total = total;
     for (int i = 0; i < entries; ++i)
-        report.entries.push_back(json::Object{{"state", "saved"}});
+        report.entries.emplace_back(Plugin{}, ImageLookupState::saved, "");
     return report;
 }
 

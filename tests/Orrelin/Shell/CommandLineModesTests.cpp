@@ -173,14 +173,45 @@ TEST(ScanJSONMode, AFreshHomeFolderGivesAnEmptyList) {
     EXPECT_EQ(result.err, "");
 }
 
-TEST(CommandLineModes, AModeThisVersionLacksSaysSoAndFails) {
+TEST(ArtworkSourcesJSONMode, PrintsTheCuratedSourcesWithSortedKeys) {
     TempDir home;
     ChildResult result = runChild(program, {"--artwork-sources-json"},
                                   {.environment = {{"HOME", home.path().string()}}, .user = std::nullopt});
-    EXPECT_EQ(result.exitStatus, 2);
-    EXPECT_EQ(result.out, "");
-    EXPECT_EQ(result.err,
-              "Vellumo: Der Modus „--artwork-sources-json“ ist in dieser Version nicht verfügbar.\n");
+    EXPECT_EQ(result.exitStatus, 0);
+    EXPECT_EQ(result.err, "");
+    ASSERT_TRUE(result.out.ends_with("}\n")) << result.out;
+    EXPECT_NE(result.out.find("\n  "), std::string::npos) << "pretty-printed";
+
+    const json::Value document = json::parse(result.out);
+    EXPECT_EQ(document.asObject().size(), 4u);
+    EXPECT_EQ(document.at("schemaVersion").asInt64(), 1);
+    EXPECT_EQ(document.at("checkedOn").asString(), "2026-11-20");
+    EXPECT_TRUE(
+        document.at("usageNote").asString().starts_with("Fundstelle öffnen, Produkt und Version prüfen"));
+    const auto& publishers = document.at("publishers").asArray();
+    ASSERT_EQ(publishers.size(), 13u);
+    const std::vector<std::string> keys = {"checkedOn", "kind",  "manufacturer", "manufacturerKey",
+                                           "note",      "title", "url"};
+    for (const json::Value& publisher : publishers) {
+        std::vector<std::string> present;
+        for (const auto& [key, value] : publisher.asObject()) {
+            present.push_back(key);
+            EXPECT_TRUE(value.isString()) << key;
+        }
+        EXPECT_EQ(present, keys);
+    }
+    EXPECT_EQ(publishers[0].at("manufacturerKey").asString(), "acondigital");
+    EXPECT_EQ(publishers[0].at("kind").asString(), "press");
+    EXPECT_EQ(publishers[0].at("url").asString(), "https://acondigital.com/press");
+    EXPECT_EQ(publishers[7].at("kind").asString(), "contact");
+    EXPECT_EQ(publishers[12].at("manufacturer").asString(), "Vochlea");
+    EXPECT_EQ(publishers[12].at("checkedOn").asString(), "2026-11-20");
+
+    // Sorted keys in the text itself, not only in the parsed form.
+    const auto at = [&](const char* key) { return result.out.find(std::string("\"") + key + "\""); };
+    EXPECT_LT(at("checkedOn"), at("publishers"));
+    EXPECT_LT(at("publishers"), at("schemaVersion"));
+    EXPECT_LT(at("schemaVersion"), at("usageNote"));
 }
 
 TEST(InspectPageMode, PrintsEveryProductOfThePage) {

@@ -1,4 +1,5 @@
 #include "Orrelin/Shell/CommandLine.h"
+#include "Orrelin/Shell/CommandLineModes.h"
 #include "Orrelin/Shell/Launcher.h"
 #include "Orrelin/Shell/QAInstanceLifecycle.h"
 #include "support/ChildProcess.h"
@@ -40,8 +41,8 @@ Launch launch(Arguments arguments) {
 
 TEST(Launcher, TheFirstModeInTheFixedOrderWins) {
     const std::string scanned = "[]\n"; // no plug-in folders in an empty home folder
-    // A mode this version lacks says so on standard error and ends with its own status.
-    const auto missing = [](const char* option) { return Launcher::unavailable(option); };
+    std::ostringstream sources, unused;
+    ASSERT_EQ(CommandLineModes::artworkSourcesJSON(sources, unused), 0);
     struct Case {
         Arguments arguments;
         std::string printed;
@@ -59,8 +60,8 @@ TEST(Launcher, TheFirstModeInTheFixedOrderWins) {
          "{\"device\":\"QEL "
          "Orrelin\",\"mode\":\"read-only-feedback\",\"pluginLoading\":false,\"seconds\":180}\n",
          ""},
-        // Another one that is not built yet.
-        {{"--artwork-sources-json", "--scan-json"}, "", missing("--artwork-sources-json"), 2},
+        // The image sources come before the scan.
+        {{"--scan-json", "--artwork-sources-json"}, sources.str(), ""},
         // Later modes lose to the scan.
         {{"--inspect-page", "https://example.com", "--scan-json"}, scanned, ""},
         {{"--research", "a", "b", "c", "--scan-json"}, scanned, ""},
@@ -190,7 +191,6 @@ TEST(Launcher, TheRealProgramEndsWithTheStatusOfItsLine) {
         {{"--pt-probe"}, 2},
         {{"--research", "a"}, 2},
         {{"--fl-midi-probe", "--seconds", "0"}, 2},
-        {{"--artwork-sources-json"}, 2},
         // No JACK server: the port cannot be opened.
         {{"--fl-midi-probe", "--seconds", "1"}, 1},
         // No Pro Tools on Linux: the report says so, and the mode did not do its job.
@@ -200,7 +200,7 @@ TEST(Launcher, TheRealProgramEndsWithTheStatusOfItsLine) {
         const auto result = runChild(QEL_ORRELIN_EXECUTABLE, c.arguments, options);
         EXPECT_EQ(result.exitStatus, c.status) << c.arguments.front() << ": " << result.err;
         EXPECT_FALSE(result.err.empty()) << c.arguments.front();
-        if (c.status == 2 && c.arguments.front() != "--artwork-sources-json") {
+        if (c.status == 2) {
             EXPECT_TRUE(result.err.ends_with(CommandLine::usage("QELOrrelin") + "\n")) << result.err;
         }
     }

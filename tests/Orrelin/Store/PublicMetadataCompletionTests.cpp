@@ -326,7 +326,7 @@ TEST_F(ProductOverview, TheCompletionSelectsTheIncompleteAndRecordsTheirDates) {
         requests.push_back(request);
         ImageLookupReport report = ImageLookupReport::started(Date{now}, 2, true);
         for (const Plugin& p : request.plugins)
-            report.entries.push_back(ImageLookupReport::entry(p.id, p.name, p.manufacturer, "noMatch", "x"));
+            report.entries.emplace_back(p, ImageLookupState::noMatch, "x");
         target.research().setImageLookupReport(report);
         co_return;
     };

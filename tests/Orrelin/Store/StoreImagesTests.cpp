@@ -122,6 +122,46 @@ TEST_F(StoreImages, AMissingOrBrokenFileGivesNothingAndIsTriedAgainLater) {
     EXPECT_TRUE(localStore.images().cachedImage(picture, 64).isNull());
 }
 
+TEST_F(StoreImages, PicturesAreNeverReadThroughALinkNorDecodedPastTheirHeader) {
+    const std::string picture = encoded(filled(300, 200), "png");
+    const fs::path outside = home.write("elsewhere/secret.png", picture);
+    place("real.png", picture);
+    fs::create_symlink(outside, images() / "linked.png");
+    // A header that claims 50,000 × 50,000 pixels: refused before anything is decoded.
+    std::string huge = picture;
+    const auto be = [&](std::size_t at, quint32 v) {
+        for (int i = 0; i < 4; ++i)
+            huge[at + std::size_t(i)] = char((v >> (24 - 8 * i)) & 0xff);
+    };
+    be(16, 50'000);
+    be(20, 50'000);
+    // The header chunk's checksum (CRC-32 over its type and data) made to fit, so only the size refuses it.
+    quint32 crc = 0xffffffffu;
+    for (std::size_t i = 12; i < 29; ++i) {
+        crc ^= quint8(huge[i]);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
+    }
+    be(29, ~crc);
+    place("huge.png", huge);
+    QByteArray hugeBytes = QByteArray::fromStdString(huge);
+    QBuffer hugeBuffer(&hugeBytes);
+    EXPECT_EQ(QImageReader(&hugeBuffer).size(), QSize(50'000, 50'000)) << "the header itself reads";
+
+    Store& localStore = open();
+    EXPECT_FALSE(localStore.images().image("real.png", 128, false).isNull());
+    EXPECT_TRUE(localStore.images().image("linked.png", 128, false).isNull());
+    EXPECT_TRUE(finishOnNestedLoop(localStore.images().loadImage(PluginImage("linked.png"), 64)).isNull());
+    EXPECT_TRUE(localStore.images().image("huge.png", 128, false).isNull());
+
+    PluginDetails linked;
+    linked.addImage(PluginImage("linked.png"));
+    EXPECT_FALSE(localStore.images().hasArtwork(linked)) << "a link is no stored picture";
+    PluginDetails real;
+    real.addImage(PluginImage("real.png"));
+    EXPECT_TRUE(localStore.images().hasArtwork(real));
+}
+
 TEST_F(StoreImages, OnlyAutomaticAAXCapturesAreTrimmed) {
     const std::string source = "Automatische lokale AAX-Interface-Aufnahme";
     const std::vector<std::pair<std::optional<std::string>, bool>> cases{

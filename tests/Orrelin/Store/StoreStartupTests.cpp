@@ -133,8 +133,10 @@ TEST_F(StoreStartup, SideFilesFillTheirStateAndDamagedOnesLeaveItEmpty) {
                R"({"attempts":{"a":"1.0"},"paused":true,"fallbackAttempts":{"b":3},"fallbackRevision":2})");
     home.write("library/last-au-capture.json",
                R"({"startedAt":5,"cancelled":false,"mode":"hybrid","total":3,"entries":[]})");
-    home.write("library/last-image-lookup.json",
-               R"({"startedAt":5,"automatic":true,"total":1,"entries":[{}]})");
+    home.write(
+        "library/last-image-lookup.json",
+        R"({"startedAt":5,"automatic":true,"total":1,"entries":[{"id":"a","name":"A","manufacturer":"M",)"
+        R"("state":"saved","message":"Bild gespeichert."}]})");
     Store& s = open();
     ASSERT_EQ(s.deferred().deferredPlugins().size(), 1u);
     EXPECT_EQ(s.deferred().deferredPlugins()[0], (DeferredPlugin{"a", "A", "M", "Lizenz", Date{12.5}}));

@@ -1,0 +1,345 @@
+#include "Orrelin/ArtworkSourcesView/ArtworkSourcesView.h"
+
+#include "Orrelin/Store/Store.h"
+#include "Orrelin/StyleKit/InlineSection.h"
+#include "Orrelin/StyleKit/Localized.h"
+#include "Orrelin/StyleKit/PluginArtwork.h"
+#include "Orrelin/StyleKit/Studio.h"
+#include "Orrelin/StyleKit/StudioAppearance.h"
+#include "Orrelin/StyleKit/StudioEmptyState.h"
+#include "Orrelin/StyleKit/StudioSearchField.h"
+#include "Orrelin/StyleKit/SymbolIcons.h"
+#include "PluginCore/Artwork/ArtworkSources.h"
+
+#include <QCheckBox>
+#include <QDesktopServices>
+#include <QEvent>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSplitter>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace qel {
+
+namespace {
+
+constexpr int headerPadding = 26;
+constexpr int searchWidth = 360;
+constexpr int detailSpacing = 22;
+constexpr int detailWidth = 840;
+
+// Parts that are coloured by their role when the scheme changes.
+constexpr const char* mutedRole = "sourcesMuted";
+constexpr const char* accentRole = "sourcesAccent";
+constexpr const char* iconRole = "sourcesIcon";
+
+QLabel* label(const QString& text, const QFont& font, QWidget* parent, const char* role = nullptr) {
+    auto* shown = new QLabel(text, parent);
+    shown->setFont(font);
+    shown->setWordWrap(true);
+    if (role)
+        shown->setProperty(role, true);
+    return shown;
+}
+
+QFrame* divider(QWidget* parent) {
+    auto* line = new QFrame(parent);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Plain);
+    return line;
+}
+
+void setColor(QWidget* widget, QPalette::ColorRole role, const QColor& value) {
+    QPalette palette = widget->palette();
+    if (palette.color(role) == value)
+        return;
+    palette.setColor(role, value);
+    widget->setPalette(palette);
+}
+
+} // namespace
+
+ArtworkSourcesView::ArtworkSourcesView(Store& store, ArtworkSourcesViewModel::Actions actions, QWidget* parent)
+    : QWidget(parent), model_(std::make_unique<ArtworkSourcesViewModel>(store, std::move(actions))),
+      artwork_(store), title_(label(localized("Bildquellen"), Studio::font(28, QFont::DemiBold), this)),
+      subtitle_(label(localized("Das passende Interface finden. Vom Pressepaket bis zum archivierten Produkt."),
+                      font(), this, mutedRole)),
+      search_(new QLineEdit(this)), onlyMissing_(new QCheckBox(localized("Nur ohne Bild"), this)),
+      retry_(new QPushButton(localized("Fehlende Interfaces aufnehmen …"), this)), list_(new QListWidget(this)),
+      scroll_(new QScrollArea(this)), detail_(new QWidget) {
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    auto* header = new QVBoxLayout;
+    header->setContentsMargins(headerPadding, headerPadding, headerPadding, headerPadding);
+    header->setSpacing(10);
+    header->addWidget(title_);
+    header->addWidget(subtitle_);
+    auto* controls = new QHBoxLayout;
+    controls->setSpacing(16);
+    search_->setPlaceholderText(localized("Plugin oder Hersteller suchen"));
+    auto* searchChrome = new StudioSearchFieldWidget(search_, false, localized("Suche leeren"), this);
+    searchChrome->setMaximumWidth(searchWidth);
+    controls->addWidget(searchChrome, 1, Qt::AlignVCenter);
+    onlyMissing_->setChecked(model_->onlyMissing);
+    controls->addWidget(onlyMissing_, 0, Qt::AlignVCenter);
+    controls->addStretch(1);
+    retry_->setAutoDefault(false);
+    controls->addWidget(retry_, 0, Qt::AlignVCenter);
+    header->addSpacing(8);
+    header->addLayout(controls);
+    column->addLayout(header);
+    column->addWidget(divider(this));
+
+    auto* split = new QSplitter(Qt::Horizontal, this);
+    split->setChildrenCollapsible(false);
+    list_->setMinimumWidth(220);
+    list_->setMaximumWidth(340);
+    list_->setFrameShape(QFrame::NoFrame);
+    list_->setSelectionMode(QAbstractItemView::SingleSelection);
+    split->addWidget(list_);
+    scroll_->setWidget(detail_);
+    scroll_->setWidgetResizable(true);
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setMinimumWidth(420);
+    scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    split->addWidget(scroll_);
+    split->setStretchFactor(1, 1);
+    split->setSizes({280, 700});
+    column->addWidget(split, 1);
+
+    detailLayout_ = new QVBoxLayout(detail_);
+    detailLayout_->setContentsMargins(headerPadding, headerPadding, headerPadding, headerPadding);
+    detailLayout_->setSpacing(detailSpacing);
+    detailLayout_->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+
+    connect(search_, &QLineEdit::textChanged, this, [this](const QString& text) {
+        model_->query = text;
+        refresh();
+    });
+    connect(onlyMissing_, &QCheckBox::toggled, this, [this](bool on) {
+        model_->onlyMissing = on;
+        refresh();
+    });
+    connect(retry_, &QPushButton::clicked, this, [this] { model_->retryMissing(); });
+    connect(list_, &QListWidget::currentItemChanged, this, [this](QListWidgetItem* item) {
+        if (listing_ || !item)
+            return;
+        model_->selectedID = item->data(Qt::UserRole).toString().toStdString();
+        rebuildDetail();
+    });
+    connect(&store, &Store::changed, this, [this](Store::Property) { refresh(); });
+    refresh();
+}
+
+ArtworkSourcesView::~ArtworkSourcesView() = default;
+
+void ArtworkSourcesView::refresh() {
+    rebuildList();
+    rebuildDetail();
+    retry_->setEnabled(model_->canRetryMissing());
+}
+
+void ArtworkSourcesView::rebuildList() {
+    const auto plugins = model_->plugins();
+    std::vector<std::string> ids;
+    for (const Plugin& plugin : *plugins)
+        ids.push_back(plugin.id);
+    listing_ = true;
+    if (ids != listedIDs_) {
+        list_->clear();
+        for (const Plugin& plugin : *plugins) {
+            auto* item = new QListWidgetItem(list_);
+            item->setData(Qt::UserRole, QString::fromStdString(plugin.id));
+            auto* row = new QWidget;
+            auto* line = new QHBoxLayout(row);
+            line->setContentsMargins(4, 5, 4, 5);
+            line->setSpacing(10);
+            auto* picture = new PluginArtworkView(artwork_, PluginArtwork(plugin, 38), row);
+            picture->setFixedWidth(54);
+            picture->setCornerRadius(5);
+            line->addWidget(picture, 0, Qt::AlignVCenter);
+            auto* texts = new QVBoxLayout;
+            texts->setSpacing(4);
+            auto* name = label(QString::fromStdString(plugin.name), Studio::font(13, QFont::DemiBold), row);
+            name->setMaximumHeight(QFontMetrics(name->font()).lineSpacing() * 2 + 2);
+            texts->addWidget(name);
+            texts->addWidget(label(model_->makerName(plugin), Studio::caption(), row, mutedRole));
+            line->addLayout(texts, 1);
+            item->setSizeHint(row->sizeHint());
+            list_->setItemWidget(item, row);
+        }
+        listedIDs_ = std::move(ids);
+    }
+    // Only the row of the chosen id is marked; the fallback to the first plug-in marks none.
+    list_->setCurrentItem(nullptr);
+    list_->clearSelection();
+    for (int i = 0; i < list_->count(); ++i)
+        if (model_->selectedID && list_->item(i)->data(Qt::UserRole).toString().toStdString() == *model_->selectedID)
+            list_->setCurrentRow(i);
+    listing_ = false;
+    restyle();
+}
+
+QWidget* ArtworkSourcesView::sourceRow(const ArtworkSource& source, QWidget* parent) {
+    auto* row = new QWidget(parent);
+    auto* line = new QHBoxLayout(row);
+    line->setContentsMargins(0, 12, 0, 12);
+    line->setSpacing(14);
+    auto* icon = new QLabel(row);
+    icon->setFixedWidth(20);
+    icon->setProperty(iconRole, QString::fromStdString(ArtworkSourcesViewModel::icon(source.kind)));
+    icon->setContentsMargins(0, 3, 0, 0);
+    line->addWidget(icon, 0, Qt::AlignTop);
+
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(6);
+    auto* top = new QHBoxLayout;
+    // The title is a link, opened with the desktop's handler (the web browser).
+    // "&" would mark a shortcut letter in a button's text.
+    auto* title = new QPushButton(QString::fromStdString(source.title).replace('&', QStringLiteral("&&")), row);
+    title->setFont(Studio::font(14, QFont::DemiBold));
+    title->setFlat(true);
+    title->setAutoDefault(false);
+    title->setCursor(Qt::PointingHandCursor);
+    title->setProperty(accentRole, true);
+    title->setToolTip(QString::fromStdString(source.url.text));
+    QObject::connect(title, &QPushButton::clicked,
+                     [url = QUrl(QString::fromStdString(source.url.text))] { QDesktopServices::openUrl(url); });
+    top->addWidget(title, 0, Qt::AlignVCenter);
+    top->addSpacing(12);
+    top->addWidget(label(localized(QString::fromUtf8(qel::title(source.kind).data(),
+                                                     qsizetype(qel::title(source.kind).size()))),
+                         Studio::caption(), row, mutedRole),
+                   0, Qt::AlignVCenter);
+    top->addStretch(1);
+    texts->addLayout(top);
+    texts->addWidget(label(QString::fromStdString(source.note), Studio::font(12), row, mutedRole));
+    auto* host = label(ArtworkSourcesViewModel::hostLine(source), Studio::caption(), row, mutedRole);
+    host->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    texts->addWidget(host);
+    line->addLayout(texts, 1);
+    row->setAccessibleName(QString::fromStdString(source.title));
+    return row;
+}
+
+void ArtworkSourcesView::rebuildDetail() {
+    const auto selected = model_->selected();
+    const std::optional<std::string> id = selected ? std::optional(selected->id) : std::nullopt;
+    if (detailBuilt_ && id == detailID_)
+        return;
+    detailBuilt_ = true;
+    detailID_ = id;
+    while (QLayoutItem* item = detailLayout_->takeAt(0)) {
+        if (QWidget* widget = item->widget())
+            delete widget;
+        delete item;
+    }
+    import_ = nullptr;
+    auto* content = new QWidget(detail_);
+    content->setMaximumWidth(detailWidth);
+    auto* stack = new QVBoxLayout(content);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(detailSpacing);
+    if (selected) {
+        auto* head = new QHBoxLayout;
+        auto* names = new QVBoxLayout;
+        names->setSpacing(6);
+        auto* name = label(QString::fromStdString(selected->name), Studio::font(24, QFont::DemiBold), content);
+        name->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        names->addWidget(name);
+        names->addWidget(label(model_->makerName(*selected), font(), content, mutedRole));
+        head->addLayout(names, 1);
+        import_ = new QPushButton(localized("Bild importieren …"), content);
+        import_->setAutoDefault(false);
+        connect(import_, &QPushButton::clicked, this, [this] { model_->importImage(); });
+        head->addWidget(import_, 0, Qt::AlignTop);
+        stack->addLayout(head);
+
+        auto* sources = new QVBoxLayout;
+        sources->setSpacing(2);
+        for (const ArtworkSource& source : ArtworkSources::references(*selected, model_->website(*selected))) {
+            sources->addWidget(sourceRow(source, content));
+            sources->addWidget(divider(content));
+        }
+        auto* searches = new QWidget(content);
+        auto* searchRows = new QVBoxLayout(searches);
+        searchRows->setContentsMargins(0, 0, 0, 0);
+        for (const ArtworkSource& source : ArtworkSources::searches(*selected))
+            searchRows->addWidget(sourceRow(source, searches));
+        sources->addSpacing(12);
+        sources->addWidget(new InlineSection(localized("Weitere Fundstellen gezielt suchen"), searches, content));
+        sources->addSpacing(12);
+        sources->addWidget(label(QString::fromStdString(ArtworkSources::usageNote), Studio::caption(), content,
+                                 mutedRole));
+        stack->addLayout(sources);
+    } else {
+        stack->addWidget(new StudioEmptyState(localized("Keine Plugins in dieser Auswahl"), "photo.on.rectangle",
+                                              localized("Filter ändern oder «Nur ohne Bild» ausschalten. Die "
+                                                        "Presse-Fundstellen unten bleiben verfügbar."),
+                                              content));
+    }
+    stack->addSpacing(8);
+    stack->addWidget(divider(content));
+    stack->addWidget(label(localized("Presse & Hersteller"), Studio::font(20, QFont::DemiBold), content));
+    stack->addWidget(label(localized("Geprüfte Einstiege. Der konkrete Screenshot muss zum Produkt und zur "
+                                     "installierten Version passen."),
+                           Studio::font(12), content, mutedRole));
+    for (const ArtworkSources::Publisher& publisher : ArtworkSources::publishers()) {
+        stack->addWidget(sourceRow(publisher.source, content));
+        stack->addWidget(divider(content));
+    }
+    detailLayout_->addWidget(content);
+    restyle();
+}
+
+void ArtworkSourcesView::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), Studio::canvas.resolve(StudioAppearance::scheme(this)));
+}
+
+bool ArtworkSourcesView::event(QEvent* event) {
+    const bool handled = QWidget::event(event);
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::Show ||
+        event->type() == QEvent::DynamicPropertyChange)
+        restyle();
+    return handled;
+}
+
+void ArtworkSourcesView::restyle() {
+    const auto scheme = StudioAppearance::scheme(this);
+    const QColor primary = Studio::primaryText.resolve(scheme);
+    const QColor muted = Studio::muted.resolve(scheme);
+    const QColor accent = Studio::accent.resolve(scheme);
+    for (QLabel* shown : findChildren<QLabel*>()) {
+        if (const QVariant symbol = shown->property(iconRole); symbol.isValid()) {
+            const QImage image =
+                SymbolIcons::image(symbol.toString().toStdString(), 16, accent, QFont::Normal, devicePixelRatioF());
+            shown->setPixmap(QPixmap::fromImage(image));
+            continue;
+        }
+        const QColor color = shown->property(accentRole).toBool()  ? accent
+                             : shown->property(mutedRole).toBool() ? muted
+                                                                   : primary;
+        setColor(shown, QPalette::WindowText, color);
+    }
+    for (QPushButton* link : findChildren<QPushButton*>())
+        if (link->property(accentRole).toBool())
+            setColor(link, QPalette::ButtonText, accent);
+    setColor(onlyMissing_, QPalette::WindowText, primary);
+    for (QWidget* area : {static_cast<QWidget*>(list_), list_->viewport(), scroll_->viewport(), detail_})
+        setColor(area, QPalette::Base, Studio::canvas.resolve(scheme));
+    list_->viewport()->setAutoFillBackground(false);
+    scroll_->viewport()->setAutoFillBackground(false);
+    detail_->setAutoFillBackground(false);
+}
+
+} // namespace qel
