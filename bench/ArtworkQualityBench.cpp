@@ -56,12 +56,17 @@ void checkThousand(benchmark::State& state, const char* format) {
         benchmark::DoNotOptimize(usable);
     }
     state.SetBytesProcessed(static_cast<int64_t>(bytes));
-    state.counters["perPicture_ms"] = benchmark::Counter(static_cast<double>(state.iterations()) * pictures,
-                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["perPicture_ms"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * pictures,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-void BM_UsabilityOfThousandPNGPictures(benchmark::State& state) { checkThousand(state, "PNG"); }
-void BM_UsabilityOfThousandJPEGPictures(benchmark::State& state) { checkThousand(state, "JPEG"); }
+void BM_UsabilityOfThousandPNGPictures(benchmark::State& state) {
+    checkThousand(state, "PNG");
+}
+void BM_UsabilityOfThousandJPEGPictures(benchmark::State& state) {
+    checkThousand(state, "JPEG");
+}
 BENCHMARK(BM_UsabilityOfThousandPNGPictures)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_UsabilityOfThousandJPEGPictures)->Unit(benchmark::kMillisecond)->Iterations(1);
 

@@ -8,6 +8,7 @@
 #include "Orrelin/App/TerminationSignals.h"
 #include "Orrelin/AppIdentity/AboutPluginApp.h"
 #include "Orrelin/AppIdentity/AppIdentity.h"
+#include "Orrelin/Artwork/AvidManualArtwork.h"
 #include "Orrelin/ArtworkSourcesView/ArtworkSourcesView.h"
 #include "Orrelin/BackupView/BackupView.h"
 #include "Orrelin/Bridges/Cubase/CubaseConnection.h"
@@ -28,6 +29,7 @@
 #include "Orrelin/MainWindow/Results/DetailBrowserInspector.h"
 #include "Orrelin/Maintenance/PluginPlacementMove.h"
 #include "Orrelin/ProjectCheckView/ProjectCheckView.h"
+#include "Orrelin/Store/BundleArtwork.h"
 #include "Orrelin/Store/ScanWalker.h"
 #include "Orrelin/Store/Store.h"
 #include "Orrelin/Store/StoreArtworkRecovery.h"
@@ -268,6 +270,20 @@ OrrelinApp::Context OrrelinApp::assemble(const platform::Platform& platform, Sch
     // Every admitted scan first gives the plug-ins back the good pictures the folder still holds.
     services.restoreAvailableArtwork = [recognizer = &platform.textRecognizer](Store& store) {
         return StoreArtworkRecovery::restoreAvailableArtwork(store, recognizer);
+    };
+    // Scans and capture batches take the interface pictures that plug-ins ship in their bundles.
+    services.readLocalArtwork = [](const Plugin& plugin, std::stop_token stop) {
+        return BundleArtwork::readLocalArtwork(plugin, std::move(stop));
+    };
+    // Avid's own plug-ins get their pictures from the official guide, fetched once into the folder.
+    services.avidGuideArtwork =
+        [web](const Plugin& plugin, const fs::path& directory,
+              std::stop_token stop) -> std::optional<std::pair<std::string, std::string>> {
+        const AvidManualArtwork::Settings guide{AvidManualArtwork::Settings().origin, web};
+        auto png = AvidManualArtwork::image(plugin, directory, guide, std::move(stop));
+        if (!png)
+            return std::nullopt;
+        return std::pair{std::move(*png), AvidManualArtwork::guideURL(guide).text};
     };
     services.research = [web](const Plugin& plugin, const std::string& website, bool imagesOnly,
                               ResearchSession* session, std::stop_token stop) {

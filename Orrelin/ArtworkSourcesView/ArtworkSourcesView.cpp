@@ -66,14 +66,16 @@ void setColor(QWidget* widget, QPalette::ColorRole role, const QColor& value) {
 
 } // namespace
 
-ArtworkSourcesView::ArtworkSourcesView(Store& store, ArtworkSourcesViewModel::Actions actions, QWidget* parent)
+ArtworkSourcesView::ArtworkSourcesView(Store& store, ArtworkSourcesViewModel::Actions actions,
+                                       QWidget* parent)
     : QWidget(parent), model_(std::make_unique<ArtworkSourcesViewModel>(store, std::move(actions))),
       artwork_(store), title_(label(localized("Bildquellen"), Studio::font(28, QFont::DemiBold), this)),
-      subtitle_(label(localized("Das passende Interface finden. Vom Pressepaket bis zum archivierten Produkt."),
-                      font(), this, mutedRole)),
+      subtitle_(
+          label(localized("Das passende Interface finden. Vom Pressepaket bis zum archivierten Produkt."),
+                font(), this, mutedRole)),
       search_(new QLineEdit(this)), onlyMissing_(new QCheckBox(localized("Nur ohne Bild"), this)),
-      retry_(new QPushButton(localized("Fehlende Interfaces aufnehmen …"), this)), list_(new QListWidget(this)),
-      scroll_(new QScrollArea(this)), detail_(new QWidget) {
+      retry_(new QPushButton(localized("Fehlende Interfaces aufnehmen …"), this)),
+      list_(new QListWidget(this)), scroll_(new QScrollArea(this)), detail_(new QWidget) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -183,7 +185,8 @@ void ArtworkSourcesView::rebuildList() {
     list_->setCurrentItem(nullptr);
     list_->clearSelection();
     for (int i = 0; i < list_->count(); ++i)
-        if (model_->selectedID && list_->item(i)->data(Qt::UserRole).toString().toStdString() == *model_->selectedID)
+        if (model_->selectedID &&
+            list_->item(i)->data(Qt::UserRole).toString().toStdString() == *model_->selectedID)
             list_->setCurrentRow(i);
     listing_ = false;
     restyle();
@@ -205,15 +208,17 @@ QWidget* ArtworkSourcesView::sourceRow(const ArtworkSource& source, QWidget* par
     auto* top = new QHBoxLayout;
     // The title is a link, opened with the desktop's handler (the web browser).
     // "&" would mark a shortcut letter in a button's text.
-    auto* title = new QPushButton(QString::fromStdString(source.title).replace('&', QStringLiteral("&&")), row);
+    auto* title =
+        new QPushButton(QString::fromStdString(source.title).replace('&', QStringLiteral("&&")), row);
     title->setFont(Studio::font(14, QFont::DemiBold));
     title->setFlat(true);
     title->setAutoDefault(false);
     title->setCursor(Qt::PointingHandCursor);
     title->setProperty(accentRole, true);
     title->setToolTip(QString::fromStdString(source.url.text));
-    QObject::connect(title, &QPushButton::clicked,
-                     [url = QUrl(QString::fromStdString(source.url.text))] { QDesktopServices::openUrl(url); });
+    QObject::connect(title, &QPushButton::clicked, [url = QUrl(QString::fromStdString(source.url.text))] {
+        QDesktopServices::openUrl(url);
+    });
     top->addWidget(title, 0, Qt::AlignVCenter);
     top->addSpacing(12);
     top->addWidget(label(localized(QString::fromUtf8(qel::title(source.kind).data(),
@@ -253,7 +258,8 @@ void ArtworkSourcesView::rebuildDetail() {
         auto* head = new QHBoxLayout;
         auto* names = new QVBoxLayout;
         names->setSpacing(6);
-        auto* name = label(QString::fromStdString(selected->name), Studio::font(24, QFont::DemiBold), content);
+        auto* name =
+            label(QString::fromStdString(selected->name), Studio::font(24, QFont::DemiBold), content);
         name->setTextInteractionFlags(Qt::TextSelectableByMouse);
         names->addWidget(name);
         names->addWidget(label(model_->makerName(*selected), font(), content, mutedRole));
@@ -266,7 +272,8 @@ void ArtworkSourcesView::rebuildDetail() {
 
         auto* sources = new QVBoxLayout;
         sources->setSpacing(2);
-        for (const ArtworkSource& source : ArtworkSources::references(*selected, model_->website(*selected))) {
+        for (const ArtworkSource& source :
+             ArtworkSources::references(*selected, model_->website(*selected))) {
             sources->addWidget(sourceRow(source, content));
             sources->addWidget(divider(content));
         }
@@ -276,13 +283,15 @@ void ArtworkSourcesView::rebuildDetail() {
         for (const ArtworkSource& source : ArtworkSources::searches(*selected))
             searchRows->addWidget(sourceRow(source, searches));
         sources->addSpacing(12);
-        sources->addWidget(new InlineSection(localized("Weitere Fundstellen gezielt suchen"), searches, content));
+        sources->addWidget(
+            new InlineSection(localized("Weitere Fundstellen gezielt suchen"), searches, content));
         sources->addSpacing(12);
-        sources->addWidget(label(QString::fromStdString(ArtworkSources::usageNote), Studio::caption(), content,
-                                 mutedRole));
+        sources->addWidget(
+            label(QString::fromStdString(ArtworkSources::usageNote), Studio::caption(), content, mutedRole));
         stack->addLayout(sources);
     } else {
-        stack->addWidget(new StudioEmptyState(localized("Keine Plugins in dieser Auswahl"), "photo.on.rectangle",
+        stack->addWidget(new StudioEmptyState(localized("Keine Plugins in dieser Auswahl"),
+                                              "photo.on.rectangle",
                                               localized("Filter ändern oder «Nur ohne Bild» ausschalten. Die "
                                                         "Presse-Fundstellen unten bleiben verfügbar."),
                                               content));
@@ -321,8 +330,8 @@ void ArtworkSourcesView::restyle() {
     const QColor accent = Studio::accent.resolve(scheme);
     for (QLabel* shown : findChildren<QLabel*>()) {
         if (const QVariant symbol = shown->property(iconRole); symbol.isValid()) {
-            const QImage image =
-                SymbolIcons::image(symbol.toString().toStdString(), 16, accent, QFont::Normal, devicePixelRatioF());
+            const QImage image = SymbolIcons::image(symbol.toString().toStdString(), 16, accent,
+                                                    QFont::Normal, devicePixelRatioF());
             shown->setPixmap(QPixmap::fromImage(image));
             continue;
         }

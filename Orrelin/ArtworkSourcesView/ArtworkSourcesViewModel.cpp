@@ -35,8 +35,8 @@ std::shared_ptr<const std::vector<Plugin>> ArtworkSourcesViewModel::plugins() co
             if (onlyMissing && hasArtwork(plugin))
                 continue;
             // Name, a space and the stored maker, as typed: neither trimmed nor split.
-            if (!query.isEmpty() &&
-                !QString::fromStdString(plugin.name + " " + plugin.manufacturer).contains(query, Qt::CaseInsensitive))
+            if (!query.isEmpty() && !QString::fromStdString(plugin.name + " " + plugin.manufacturer)
+                                         .contains(query, Qt::CaseInsensitive))
                 continue;
             listed.push_back(plugin);
         }
@@ -83,11 +83,13 @@ void ArtworkSourcesViewModel::importImage() {
 
 QString ArtworkSourcesViewModel::makerName(const Plugin& plugin) const {
     const auto& aliases = store_.document().library().manufacturerAliases;
-    return QString::fromStdString(
-        store_.queries().manufacturerCatalog().name(plugin.manufacturer, aliases.value_or(ManufacturerAliases{})));
+    return QString::fromStdString(store_.queries().manufacturerCatalog().name(
+        plugin.manufacturer, aliases.value_or(ManufacturerAliases{})));
 }
 
-std::string ArtworkSourcesViewModel::website(const Plugin& plugin) const { return store_.website(plugin); }
+std::string ArtworkSourcesViewModel::website(const Plugin& plugin) const {
+    return store_.website(plugin);
+}
 
 std::string ArtworkSourcesViewModel::icon(ArtworkSourceKind kind) {
     switch (kind) {

@@ -36,7 +36,9 @@ constexpr const char* stateName = "lookupState";
 constexpr const char* openName = "lookupOpen";
 constexpr const char* linkName = "lookupLink";
 
-QFont callout() { return Studio::font(12); }
+QFont callout() {
+    return Studio::font(12);
+}
 
 void setColor(QWidget* widget, QPalette::ColorRole role, const QColor& value) {
     QPalette palette = widget->palette();
@@ -50,16 +52,17 @@ void setColor(QWidget* widget, QPalette::ColorRole role, const QColor& value) {
 
 ImageLookupReportView::ImageLookupReportView(Store& store, Pasteboard& pasteboard,
                                              ImageLookupReportViewModel::OpenPlugin openPlugin,
-                                             platform::SystemAppearance* appearance, QWidget* parent, QLocale locale,
-                                             QTimeZone zone)
+                                             platform::SystemAppearance* appearance, QWidget* parent,
+                                             QLocale locale, QTimeZone zone)
     : QDialog(parent), model_(std::make_unique<ImageLookupReportViewModel>(
                            store, pasteboard, std::move(openPlugin), [this] { accept(); }, std::move(locale),
                            std::move(zone))),
       title_(new QLabel(localized("Herstellerrecherche"), this)),
-      close_(new QPushButton(localized("Schliessen"), this)), summary_(new QLabel(this)), caption_(new QLabel(this)),
-      search_(new QLineEdit(this)), scroll_(new QScrollArea(this)), list_(new QWidget), empty_(new QLabel(this)),
-      copy_(new QPushButton(this)),
-      hint_(new QLabel(localized("Prüfe unsichere Treffer in den Plugin-Details unter «Wert & Bilder»."), this)) {
+      close_(new QPushButton(localized("Schliessen"), this)), summary_(new QLabel(this)),
+      caption_(new QLabel(this)), search_(new QLineEdit(this)), scroll_(new QScrollArea(this)),
+      list_(new QWidget), empty_(new QLabel(this)), copy_(new QPushButton(this)),
+      hint_(new QLabel(localized("Prüfe unsichere Treffer in den Plugin-Details unter «Wert & Bilder»."),
+                       this)) {
     setModal(true);
     setWindowTitle(title_->text());
     setMinimumSize(820, 560);
@@ -137,7 +140,8 @@ void ImageLookupReportView::setFilter(const std::string& value) {
     model_->filter = value;
     refresh();
     // The select may be choosing right now through the model it holds: it gets its new one later.
-    QMetaObject::invokeMethod(this, [this] { filter_->setModel(filterModel()); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { filter_->setModel(filterModel()); }, Qt::QueuedConnection);
 }
 
 std::shared_ptr<StudioSelectModel> ImageLookupReportView::filterModel() {
@@ -146,7 +150,8 @@ std::shared_ptr<StudioSelectModel> ImageLookupReportView::filterModel() {
         choices.push_back({choice.value, choice.title});
     return std::make_shared<StudioSelect<std::string>>(
         localized("Ergebnis"),
-        Binding<std::string>{[this] { return model_->filter; }, [this](const std::string& v) { setFilter(v); }},
+        Binding<std::string>{[this] { return model_->filter; },
+                             [this](const std::string& v) { setFilter(v); }},
         model_->filterTitle(), std::move(choices));
 }
 
@@ -183,7 +188,8 @@ void ImageLookupReportView::rebuildRows() {
     if (entries == shown_)
         return;
     // A running lookup only appends: keep the rows there are and add the new ones.
-    const bool appended = entries.size() > shown_.size() && std::equal(shown_.begin(), shown_.end(), entries.begin());
+    const bool appended =
+        entries.size() > shown_.size() && std::equal(shown_.begin(), shown_.end(), entries.begin());
     if (!appended) {
         for (QWidget* row : rows())
             delete row;
@@ -282,7 +288,9 @@ void ImageLookupReportView::restyle() {
             const QString name = label->objectName();
             const bool accented = name == stateName && label->property("accented").toBool();
             setColor(label, QPalette::WindowText,
-                     accented ? accent : (name == makerName || name == stateName) ? muted : primary);
+                     accented                                   ? accent
+                     : (name == makerName || name == stateName) ? muted
+                                                                : primary);
         }
         for (QPushButton* button : row->findChildren<QPushButton*>(linkName))
             setColor(button, QPalette::ButtonText, accent);

@@ -25,7 +25,8 @@ class StudioSelectWidget;
 class ImageLookupReportView : public QDialog {
     Q_OBJECT
 public:
-    ImageLookupReportView(Store& store, Pasteboard& pasteboard, ImageLookupReportViewModel::OpenPlugin openPlugin,
+    ImageLookupReportView(Store& store, Pasteboard& pasteboard,
+                          ImageLookupReportViewModel::OpenPlugin openPlugin,
                           platform::SystemAppearance* appearance = nullptr, QWidget* parent = nullptr,
                           QLocale locale = QLocale::system(), QTimeZone zone = QTimeZone::systemTimeZone());
     ~ImageLookupReportView() override;

@@ -8,11 +8,11 @@
 
 namespace qel {
 
-ImageLookupReportViewModel::ImageLookupReportViewModel(Store& store, Pasteboard& pasteboard, OpenPlugin openPlugin,
-                                                       std::function<void()> dismiss, QLocale locale,
-                                                       QTimeZone zone)
-    : store_(store), pasteboard_(pasteboard), openPlugin_(std::move(openPlugin)), dismiss_(std::move(dismiss)),
-      locale_(std::move(locale)), zone_(std::move(zone)) {}
+ImageLookupReportViewModel::ImageLookupReportViewModel(Store& store, Pasteboard& pasteboard,
+                                                       OpenPlugin openPlugin, std::function<void()> dismiss,
+                                                       QLocale locale, QTimeZone zone)
+    : store_(store), pasteboard_(pasteboard), openPlugin_(std::move(openPlugin)),
+      dismiss_(std::move(dismiss)), locale_(std::move(locale)), zone_(std::move(zone)) {}
 
 QString ImageLookupReportViewModel::label(ImageLookupState state) {
     switch (state) {
@@ -82,11 +82,11 @@ std::optional<QString> ImageLookupReportViewModel::caption() const {
     QString dateFormat = locale_.dateFormat(QLocale::LongFormat);
     dateFormat.remove(QStringLiteral("dddd, ")).remove(QStringLiteral("dddd"));
     dateFormat.replace(QStringLiteral("MMMM"), QStringLiteral("MMM"));
-    const QString when =
-        locale_.toString(started, dateFormat.trimmed() + QStringLiteral(", ") + locale_.timeFormat(QLocale::ShortFormat));
+    const QString when = locale_.toString(started, dateFormat.trimmed() + QStringLiteral(", ") +
+                                                       locale_.timeFormat(QLocale::ShortFormat));
     return (report->cancelled.value_or(false) ? QStringLiteral("Abgebrochen · ") : QString()) +
-           QString::number(report->entries.size()) + QStringLiteral(" von ") + QString::number(report->total) +
-           QStringLiteral(" Plugins geprüft · ") + when;
+           QString::number(report->entries.size()) + QStringLiteral(" von ") +
+           QString::number(report->total) + QStringLiteral(" Plugins geprüft · ") + when;
 }
 
 std::optional<URL> ImageLookupReportViewModel::sourceLink(const ImageLookupEntry& entry) {
@@ -120,8 +120,8 @@ void ImageLookupReportViewModel::close() {
 std::string ImageLookupReportViewModel::reportText(const ImageLookupReport& report) {
     std::string text = report.summary();
     for (const ImageLookupEntry& entry : report.entries)
-        text += "\n" + entry.manufacturer + " · " + entry.name + ": " + label(entry.state).toStdString() + " — " +
-                entry.message + " " + entry.source.value_or("");
+        text += "\n" + entry.manufacturer + " · " + entry.name + ": " + label(entry.state).toStdString() +
+                " — " + entry.message + " " + entry.source.value_or("");
     return text;
 }
 

@@ -250,6 +250,13 @@ public:
                                                           Plugin plugin,
                                                           std::shared_ptr<ArtworkFallbackSession> session,
                                                           std::stop_token stop = {});
+    // StoreFallbackArtwork.cpp: another picture for a plug-in that a capture batch ends without
+    // one: bundle pictures, saved gallery sources, the curated picture, the web research and, for
+    // Avid's own plug-ins, the plug-ins guide; the batch's progress line names each step. Throws
+    // CancellationError, or the error of the bundle storing, the research or the guide step.
+    QCoro::Task<std::optional<PluginImage>>
+    findFallbackArtwork(Plugin plugin, std::shared_ptr<ArtworkFallbackSession> session,
+                        std::stop_token stop = {});
     // StoreLookup.cpp: researches the plug-ins, at most three at a time, records what each gave,
     // folds texts and prices in within the request's scope when the run is automatic, and keeps
     // the report in "last-image-lookup.json". Never fails; stops early once `stop` is requested.

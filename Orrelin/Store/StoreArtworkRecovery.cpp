@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <chrono>
 #include <future>
+#include <qcoro/qcorofuture.h>
 #include <stdexcept>
 
 namespace qel {
@@ -32,7 +33,8 @@ bool StoreArtworkRecovery::usableCachedArtwork(const PluginImage& image, const f
     }
 }
 
-ArtworkRecovery::Checks StoreArtworkRecovery::checks(fs::path directory, platform::TextRecognizer* recognizer) {
+ArtworkRecovery::Checks StoreArtworkRecovery::checks(fs::path directory,
+                                                     platform::TextRecognizer* recognizer) {
     ArtworkRecovery::Checks checks;
     checks.usable = [directory](const PluginImage& image) { return usableCachedArtwork(image, directory); };
     if (recognizer) {
@@ -54,15 +56,19 @@ ArtworkRecovery::Checks StoreArtworkRecovery::checks(fs::path directory, platfor
     return checks;
 }
 
-QCoro::Task<> StoreArtworkRecovery::restoreAvailableArtwork(Store& store, platform::TextRecognizer* recognizer) {
+QCoro::Task<> StoreArtworkRecovery::restoreAvailableArtwork(Store& store,
+                                                            platform::TextRecognizer* recognizer) {
     QPointer<Store> self(&store);
     auto snapshot = std::make_shared<const Library>(store.document().library());
     const fs::path directory = store.document().directory();
     if (directory.empty())
         co_return;
     auto checksForRun = checks(directory, recognizer);
-    const ArtworkRecovery::Result result = co_await inBackground(
-        [snapshot, directory, checksForRun] { return ArtworkRecovery::run(*snapshot, directory, checksForRun); });
+    // Held apart from the co_await: the compiler mishandles captures of a temporary there.
+    auto running = inBackground([snapshot, directory, checksForRun] {
+        return ArtworkRecovery::run(*snapshot, directory, checksForRun);
+    });
+    const ArtworkRecovery::Result result = co_await std::move(running);
     if (!self)
         co_return;
     const Library before = store.document().library();

@@ -23,7 +23,8 @@ struct StoreArtworkRecovery {
     static bool usableCachedArtwork(const PluginImage& image, const std::filesystem::path& directory);
     // The checks of a restore over the folder: the usable-file test and, with a recogniser, the
     // capture review within its time limit (without one, nothing is reviewed).
-    static ArtworkRecovery::Checks checks(std::filesystem::path directory, platform::TextRecognizer* recognizer);
+    static ArtworkRecovery::Checks checks(std::filesystem::path directory,
+                                          platform::TextRecognizer* recognizer);
 
     // Repairs the plug-ins' pictures: the file work on a worker thread from a snapshot, the result
     // applied on the UI thread to the live library and saved; the library before is put back when

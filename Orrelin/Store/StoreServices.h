@@ -268,6 +268,12 @@ struct StoreServices {
     // once `stop` is requested. Called on a worker thread. Unset, no bundle has a picture.
     std::function<std::optional<LocalArtworkData>(const Plugin& plugin, std::stop_token stop)>
         readLocalArtwork;
+    // The picture of one of Avid's own plug-ins from the official plug-ins guide, kept in the
+    // library folder: PNG data and the guide's address. Called on a worker thread; throws for a
+    // failed download or local copy. Unset, no guide is read.
+    std::function<std::optional<std::pair<std::string, std::string>>(
+        const Plugin& plugin, const std::filesystem::path& directory, std::stop_token stop)>
+        avidGuideArtwork;
     // Starts the capture batch that follows a scan. It refuses on its own while the store is busy
     // or saving is locked; otherwise it sets `auBatchRunning` and `auBatchTask` and clears
     // `auBatchRunning` when the batch ends.

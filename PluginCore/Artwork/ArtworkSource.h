@@ -13,7 +13,7 @@ namespace qel {
 enum class ArtworkSourceKind { press, product, shop, documentation, editorial, contact, search };
 
 inline constexpr ArtworkSourceKind allArtworkSourceKinds[] = {
-    ArtworkSourceKind::press,     ArtworkSourceKind::product, ArtworkSourceKind::shop,
+    ArtworkSourceKind::press,         ArtworkSourceKind::product,   ArtworkSourceKind::shop,
     ArtworkSourceKind::documentation, ArtworkSourceKind::editorial, ArtworkSourceKind::contact,
     ArtworkSourceKind::search};
 

@@ -48,11 +48,14 @@ const std::map<std::string, APBRow, std::less<>>& apbArtwork() {
         {"bob", {"bob-bass-optimized-bias", "2024/01/BOB_front_transparent_BG.png"}},
         {"c18compressor", {"c-18-compressor", "2021/01/McDSP_C18_APB_PlugIn_cropped.png"}},
         {"c673acompressor",
-         {"c673-a-dynamic-range-compressor", "2020/12/McDSP_Analog-Processing-Box_C673-A_Plugin_Flat_cropped.png"}},
+         {"c673-a-dynamic-range-compressor",
+          "2020/12/McDSP_Analog-Processing-Box_C673-A_Plugin_Flat_cropped.png"}},
         {"chickenhead",
-         {"chickenhead-compressor", "2020/12/McDSP_Analog-Processing-Box_Chickenhead_Plugin_Flat_cropped.png"}},
+         {"chickenhead-compressor",
+          "2020/12/McDSP_Analog-Processing-Box_Chickenhead_Plugin_Flat_cropped.png"}},
         {"dc2dualcomp", {"dc-2-dual-compressor", "2026/05/DC2_Front-UI-Example.png"}},
-        {"elmoo", {"el-moo-tube-limiter", "2020/12/McDSP_Analog-Processing-Box_ElMoo_Plugin_Flat_cropped.png"}},
+        {"elmoo",
+         {"el-moo-tube-limiter", "2020/12/McDSP_Analog-Processing-Box_ElMoo_Plugin_Flat_cropped.png"}},
         {"kd1kineticdrive", {"kd1-kinetic-drive", "2023/06/KD1_Front-High-Res_Black-BG.png"}},
         {"l18limiter", {"l-18-limiter", "2021/01/McDSP_L18_APB_PlugIn_cropped.png"}},
         {"l18surroundlimiter", {"l-18-surround-limiter", "2021/01/McDSP_L18_Surround_APB_PlugIn.png"}},
@@ -97,58 +100,71 @@ bool hasLogicFormat(const Plugin& plugin) {
 
 const std::string ArtworkSources::usageNote =
     "Fundstelle öffnen, Produkt und Version prüfen, Bild herunterladen und über «Eigenes Bild auswählen» "
-    "importieren. Öffentlich sichtbar bedeutet keine pauschale Freigabe zur Weiterverwendung; Bedingungen der "
+    "importieren. Öffentlich sichtbar bedeutet keine pauschale Freigabe zur Weiterverwendung; Bedingungen "
+    "der "
     "Quelle beachten.";
 
 const std::vector<ArtworkSources::Publisher>& ArtworkSources::publishers() {
     using K = ArtworkSourceKind;
     static const std::vector<Publisher> table = [] {
-        const auto row = [](std::string key, std::string name, std::string title, K kind, std::string_view host,
-                            std::string_view path, std::string note) {
+        const auto row = [](std::string key, std::string name, std::string title, K kind,
+                            std::string_view host, std::string_view path, std::string note) {
             return Publisher{std::move(key), std::move(name),
                              checked(std::move(title), fixed(host, path), kind, std::move(note))};
         };
         return std::vector<Publisher>{
-            row("acondigital", "Acon Digital", "Acon Digital: Logos and Artwork", K::press, hosts::aconDigital,
-                "/press",
+            row("acondigital", "Acon Digital", "Acon Digital: Logos and Artwork", K::press,
+                hosts::aconDigital, "/press",
                 "Direkte Screenshot-/Artwork-Pakete für Extract:Dialogue 2, Remix, Mastering Suite 1.1, "
                 "Restoration Suite 2, DeVerberate 3 und Verberate 2. Version prüfen."),
-            row("ikmultimedia", "IK Multimedia", "IK Multimedia Press Resources", K::press, hosts::ikMultimedia,
-                "/en-us/pages/press-resources",
-                "Für hochauflösende Bilder dem Downloads-Link folgen und dort den Product-Filter setzen. Kein "
+            row("ikmultimedia", "IK Multimedia", "IK Multimedia Press Resources", K::press,
+                hosts::ikMultimedia, "/en-us/pages/press-resources",
+                "Für hochauflösende Bilder dem Downloads-Link folgen und dort den Product-Filter setzen. "
+                "Kein "
                 "allgemeines Logo als Plugin-Interface verwenden."),
-            row("nativeinstruments", "Native Instruments", "Native Instruments Newsroom / Press Kit", K::press,
-                hosts::nativeInstrumentsNewsroom, "/",
-                "Aktueller Newsroom mit Press Kit. Alte NI-Presseseiten leiten teilweise hierher um; einen früheren "
+            row("nativeinstruments", "Native Instruments", "Native Instruments Newsroom / Press Kit",
+                K::press, hosts::nativeInstrumentsNewsroom, "/",
+                "Aktueller Newsroom mit Press Kit. Alte NI-Presseseiten leiten teilweise hierher um; einen "
+                "früheren "
                 "Produktpfad deshalb nicht als exakten Treffer behandeln."),
             row("fabfilter", "FabFilter", "FabFilter Press Area", K::press, hosts::fabFilter, "/press",
                 "Produktbezogene ZIP-Pakete mit hochauflösenden Screenshots, etwa Pro-Q 4, Pro-C 3, Pro-R 2, "
                 "Saturn 2. Ältere Versionen über das Presse-Archiv prüfen."),
             row("uhe", "u-he", "u-he Press Resources", K::press, hosts::uhe, "/press/",
-                "Pressepakete für die aktuellen Plugins, unter anderem Diva, Hive 2, Repro, Satin und Presswerk. "
+                "Pressepakete für die aktuellen Plugins, unter anderem Diva, Hive 2, Repro, Satin und "
+                "Presswerk. "
                 "Legacy-Versionen getrennt prüfen."),
-            row("arturia", "Arturia", "Arturia Press Sharing Platform", K::press, hosts::arturia, "/company/press",
+            row("arturia", "Arturia", "Arturia Press Sharing Platform", K::press, hosts::arturia,
+                "/company/press",
                 "«Access Press Sharing Platform» führt zur Sammlung mit hochauflösenden Produktbildern und "
                 "Marketingmaterial. Im Ordner das genaue Produkt wählen."),
             row("bluecataudio", "Blue Cat Audio", "Blue Cat Audio Press Area", K::press, hosts::blueCatAudio,
                 "/Company/Press/",
-                "Das allgemeine Pressepaket enthält Firmenmaterial. Produkt-Screenshots stehen auch in einzelnen "
+                "Das allgemeine Pressepaket enthält Firmenmaterial. Produkt-Screenshots stehen auch in "
+                "einzelnen "
                 "Pressemitteilungen, etwa Axiom 2.4 und Free Amp 2.0."),
             row("softube", "Softube", "Softube Press", K::contact, hosts::softube, "/support/press",
-                "Presse-Kontaktformular, kein bestätigter frei herunterladbarer Bildkatalog. Produktseiten und "
+                "Presse-Kontaktformular, kein bestätigter frei herunterladbarer Bildkatalog. Produktseiten "
+                "und "
                 "Handbücher zuerst prüfen."),
-            row("soundtoys", "Soundtoys", "Soundtoys Produktübersicht", K::product, hosts::soundtoys, "/product/",
-                "Produktdarstellungen und Links zu einzelnen Plugins. Effect Rack und die Einzelplugins getrennt "
+            row("soundtoys", "Soundtoys", "Soundtoys Produktübersicht", K::product, hosts::soundtoys,
+                "/product/",
+                "Produktdarstellungen und Links zu einzelnen Plugins. Effect Rack und die Einzelplugins "
+                "getrennt "
                 "zuordnen."),
             row("mcdsp", "McDSP", "McDSP: offizielle Pressebilder", K::press, hosts::mcdsp,
                 "/press-landing-page/#image-resources",
-                "Unter Image Resources stehen ZIP-Pakete für v7-Plugin-Interfaces, Bundles, APB und Logos. Für "
+                "Unter Image Resources stehen ZIP-Pakete für v7-Plugin-Interfaces, Bundles, APB und Logos. "
+                "Für "
                 "einzelne Plugins das Plugin-Paket wählen; v5/v6 nicht ungeprüft durch v7 ersetzen."),
-            row("valhalla", "Valhalla DSP", "Valhalla Plugin-Katalog", K::product, hosts::valhalla, "/plugins/",
-                "Produktseiten bieten Interface-Ansichten; bei VintageVerb mehrere Farben und Modi. Installierte "
+            row("valhalla", "Valhalla DSP", "Valhalla Plugin-Katalog", K::product, hosts::valhalla,
+                "/plugins/",
+                "Produktseiten bieten Interface-Ansichten; bei VintageVerb mehrere Farben und Modi. "
+                "Installierte "
                 "Version beachten."),
             row("waves", "Waves", "Waves Plugin-Katalog", K::product, hosts::waves, "/plugins",
-                "Veröffentlichte Produktkarten enthalten Produktbilder. GTR3-Komponenten, Kanalvarianten und alte "
+                "Veröffentlichte Produktkarten enthalten Produktbilder. GTR3-Komponenten, Kanalvarianten und "
+                "alte "
                 "Versionen gezielt zuordnen."),
             row("vochlea", "Vochlea", "MIDI Capture: Hersteller-Anleitung", K::documentation, hosts::vochlea,
                 "/blog/the-midi-capture-companion-plugin-reborn",
@@ -164,15 +180,17 @@ std::optional<std::pair<URL, URL>> ArtworkSources::checkedProductArtwork(const P
     const std::string research = Plugin::normalized(ArtworkLookup::researchName(plugin));
     if (maker == "bluecataudio" && research == "chorus4")
         if (auto page = hintPage(plugin))
-            return std::pair{*page, fixed(hosts::blueCatAudio, "/Vault/Products/Product_Chorus/Screenshots/main.png")};
+            return std::pair{
+                *page, fixed(hosts::blueCatAudio, "/Vault/Products/Product_Chorus/Screenshots/main.png")};
     if (maker == "mcdsp" && research.starts_with("apb")) {
         const auto& table = apbArtwork();
         const auto row = table.find(std::string_view(research).substr(3));
         if (row == table.end())
             return std::nullopt;
-        auto page = ProductPage::publicURL(fixed(hosts::mcdsp, "/apb/" + std::string(row->second.slug) + "/").text);
-        auto image =
-            ProductPage::publicURL(fixed(hosts::mcdsp, "/wp-content/uploads/" + std::string(row->second.image)).text);
+        auto page =
+            ProductPage::publicURL(fixed(hosts::mcdsp, "/apb/" + std::string(row->second.slug) + "/").text);
+        auto image = ProductPage::publicURL(
+            fixed(hosts::mcdsp, "/wp-content/uploads/" + std::string(row->second.image)).text);
         if (page && image)
             return std::pair{*page, *image};
     }
@@ -200,8 +218,9 @@ std::vector<ArtworkSource> ArtworkSources::references(const Plugin& plugin, std:
 
     if (maker == "mcdsp") {
         if (auto pair = checkedProductArtwork(plugin)) {
-            front(checked("McDSP APB: geprüftes Produktbild", pair->second, K::product,
-                          "Offizielle Abbildung dieses APB-Plugins, direkt von der zugehörigen Herstellerseite."));
+            front(checked(
+                "McDSP APB: geprüftes Produktbild", pair->second, K::product,
+                "Offizielle Abbildung dieses APB-Plugins, direkt von der zugehörigen Herstellerseite."));
             list.insert(list.begin() + 1,
                         checked("McDSP APB: Produktseite", pair->first, K::product,
                                 "Herstellerseite zum konkreten APB-Plugin mit weiteren Ansichten."));
@@ -210,41 +229,44 @@ std::vector<ArtworkSource> ArtworkSources::references(const Plugin& plugin, std:
         if (const auto name = McDSPPressInventory::folder(researchName))
             if (const auto* folder = McDSPPressInventory::find(*name))
                 list.push_back(checked("McDSP v7: konkreter Ordner im Pressepaket", archive, K::press,
-                                       "Im entpackten ZIP: McDSP Plug-ins/" + folder->name + ". Dateien: " +
-                                           joined(folder->files, ", ") +
+                                       "Im entpackten ZIP: McDSP Plug-ins/" + folder->name +
+                                           ". Dateien: " + joined(folder->files, ", ") +
                                            ". Das ist eine geprüfte Dateiliste, keine Zusage für andere "
                                            "Plugin-Versionen."));
-        list.push_back(checked("McDSP v7: Plugin-Bildpaket herunterladen", archive, K::press,
-                               "Offizielles ZIP mit v7-Pluginbildern. Herunterladen, entpacken und die passende "
-                               "Interface-Datei lokal importieren. Keine automatische Übernahme aller Bilder."));
-        list.push_back(checked("McDSP: Produktseiten mit Interface-Ansichten", fixed(hosts::mcdsp, "/plugin-index/"),
-                               K::product,
+        list.push_back(
+            checked("McDSP v7: Plugin-Bildpaket herunterladen", archive, K::press,
+                    "Offizielles ZIP mit v7-Pluginbildern. Herunterladen, entpacken und die passende "
+                    "Interface-Datei lokal importieren. Keine automatische Übernahme aller Bilder."));
+        list.push_back(checked("McDSP: Produktseiten mit Interface-Ansichten",
+                               fixed(hosts::mcdsp, "/plugin-index/"), K::product,
                                "Einzelne Produkte und Ansichten prüfen. APB-Hardware, Bundle-Collagen und "
                                "Firmenlogos sind keine Bilder jedes Einzelplugins."));
     }
 
     if (maker == "supertone" && research == "goyo") {
-        list.push_back(checked("GOYO: archivierte Produktvorstellung",
-                               fixed(hosts::pluginNews, "/effects/reverb/goyo-voice-separator/"), K::editorial,
-                               "Enthält ein GOYO-Bild. Historischer Beta-Artikel; Download-/Preisangaben sind keine "
-                               "aktuelle Herstellerbestätigung. Bildrechte beim Herausgeber prüfen."));
+        list.push_back(
+            checked("GOYO: archivierte Produktvorstellung",
+                    fixed(hosts::pluginNews, "/effects/reverb/goyo-voice-separator/"), K::editorial,
+                    "Enthält ein GOYO-Bild. Historischer Beta-Artikel; Download-/Preisangaben sind keine "
+                    "aktuelle Herstellerbestätigung. Bildrechte beim Herausgeber prüfen."));
         list.push_back(checked("GOYO: aktueller Herstellerhinweis", fixed(hosts::goyo, "/"), K::documentation,
                                "Nur ein Transferhinweis: GOYO Beta ist beendet; Antinode Clear ist ein "
                                "Nachfolgeprodukt. Dessen Bild nicht als GOYO-Bild verwenden."));
     }
 
     if (research == "texttosample" && (maker == "samplab" || plugin.manufacturer == unknownMaker))
-        list.push_back(checked("TextToSample: ursprüngliche Vorstellung",
-                               fixed(hosts::productionBlog, "/2023/07/26/texttosample/"), K::editorial,
-                               "Historische Produktvorstellung mit Abbildungen/Video. Quelle und Motiv prüfen; kein "
-                               "nachgewiesenes Pressepaket. Der alte Herstellerpfad /text-to-sample lieferte bei der "
-                               "Prüfung 404."));
+        list.push_back(
+            checked("TextToSample: ursprüngliche Vorstellung",
+                    fixed(hosts::productionBlog, "/2023/07/26/texttosample/"), K::editorial,
+                    "Historische Produktvorstellung mit Abbildungen/Video. Quelle und Motiv prüfen; kein "
+                    "nachgewiesenes Pressepaket. Der alte Herstellerpfad /text-to-sample lieferte bei der "
+                    "Prüfung 404."));
 
     if (maker == "soundtoys" && research == "decapitator") {
-        front(checked("Decapitator: Herstellerbilder", fixed(hosts::soundtoys, "/product/decapitator/"), K::product,
-                      "Konkrete Produktseite mit Interface-Abbildung."));
-        list.push_back(checked("Decapitator: Plugin Boutique", fixed(hosts::pluginShop, "/products/1801-Decapitator"),
-                               K::shop,
+        front(checked("Decapitator: Herstellerbilder", fixed(hosts::soundtoys, "/product/decapitator/"),
+                      K::product, "Konkrete Produktseite mit Interface-Abbildung."));
+        list.push_back(checked("Decapitator: Plugin Boutique",
+                               fixed(hosts::pluginShop, "/products/1801-Decapitator"), K::shop,
                                "Konkrete Shop-Seite mit Produktgalerie. Shop-Bilder sind keine pauschal "
                                "freigegebenen Pressebilder."));
     }
@@ -254,24 +276,27 @@ std::vector<ArtworkSource> ArtworkSources::references(const Plugin& plugin, std:
                       K::product, "Mehrere Interface-Bilder im Abschnitt «Plugin UI»."));
 
     if (maker == "mcdsp" && (research == "ec300" || research == "ec300echocollection"))
-        front(checked("EC-300: Interface-Ansichten", fixed(hosts::mcdsp, "/plugin-index/ec300-echo-collection/"),
-                      K::product, "Magnetic, Digital und Analog sind Ansichten desselben Plugins."));
+        front(checked("EC-300: Interface-Ansichten",
+                      fixed(hosts::mcdsp, "/plugin-index/ec300-echo-collection/"), K::product,
+                      "Magnetic, Digital und Analog sind Ansichten desselben Plugins."));
 
     if (auto page = ProductPage::publicURL(website))
-        list.push_back(unchecked("Deine zugeordnete Produktseite", *page, K::product,
-                                 "Persönlich zugeordnet; diese konkrete Adresse wurde vom Quellenkatalog nicht "
-                                 "geprüft."));
+        list.push_back(
+            unchecked("Deine zugeordnete Produktseite", *page, K::product,
+                      "Persönlich zugeordnet; diese konkrete Adresse wurde vom Quellenkatalog nicht "
+                      "geprüft."));
 
     std::optional<std::string> hintNote;
     if (auto page = hintPage(plugin, &hintNote))
-        list.push_back(unchecked("Bekannte Produkt-Fundstelle", *page,
-                                 hasLogicFormat(plugin) ? K::documentation : K::product,
-                                 hintNote.value_or("Seitentipp aus dem Produktkatalog. Das passende Interface und "
-                                                   "die Edition auf der Seite prüfen.")));
+        list.push_back(unchecked(
+            "Bekannte Produkt-Fundstelle", *page, hasLogicFormat(plugin) ? K::documentation : K::product,
+            hintNote.value_or("Seitentipp aus dem Produktkatalog. Das passende Interface und "
+                              "die Edition auf der Seite prüfen.")));
 
     if (auto homepage = ManufacturerSources::homepage(plugin))
-        list.push_back(unchecked("Hersteller-Katalog öffnen", *homepage, K::product,
-                                 "Einstieg zur weiteren Suche; kein zugesicherter Bildtreffer für dieses Plugin."));
+        list.push_back(
+            unchecked("Hersteller-Katalog öffnen", *homepage, K::product,
+                      "Einstieg zur weiteren Suche; kein zugesicherter Bildtreffer für dieses Plugin."));
 
     std::unordered_set<std::string> seen;
     std::vector<ArtworkSource> unique;
@@ -282,8 +307,8 @@ std::vector<ArtworkSource> ArtworkSources::references(const Plugin& plugin, std:
 }
 
 std::vector<ArtworkSource> ArtworkSources::searches(const Plugin& plugin) {
-    const std::string stem = (plugin.manufacturer == unknownMaker ? std::string() : plugin.manufacturer) + " \"" +
-                             ArtworkLookup::researchName(plugin) + "\"";
+    const std::string stem = (plugin.manufacturer == unknownMaker ? std::string() : plugin.manufacturer) +
+                             " \"" + ArtworkLookup::researchName(plugin) + "\"";
     const auto restricted = [&](const auto& domains) {
         std::string query = stem + " screenshot (site:" + std::string(domains[0]);
         for (std::size_t i = 1; i < std::size(domains); ++i)
@@ -291,10 +316,11 @@ std::vector<ArtworkSource> ArtworkSources::searches(const Plugin& plugin) {
         return query + ")";
     };
     const auto search = [](std::string title, const std::string& query) {
-        return unchecked(std::move(title), fixed(hosts::searchEngine, "/search?q=" + text::percentEncoded(query)),
-                         ArtworkSourceKind::search,
-                         "Suchauftrag, noch keine geprüfte Fundstelle. Der Suchbegriff wird erst beim Öffnen an "
-                         "Google übermittelt.");
+        return unchecked(
+            std::move(title), fixed(hosts::searchEngine, "/search?q=" + text::percentEncoded(query)),
+            ArtworkSourceKind::search,
+            "Suchauftrag, noch keine geprüfte Fundstelle. Der Suchbegriff wird erst beim Öffnen an "
+            "Google übermittelt.");
     };
     return {search("Pressebilder suchen", stem + " press kit screenshot"),
             search("In Shops suchen", restricted(hosts::shopDomains)),

@@ -44,8 +44,12 @@ bool safe(const fs::path& path, const fs::path& root) {
     return !PluginScanner::isExcluded(inner);
 }
 
-bool isHex(char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; }
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isHex(char c) {
+    return std::isxdigit(static_cast<unsigned char>(c)) != 0;
+}
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 // "^[0-9a-fA-F]{32}_snapshot(?:_[0-9]+(?:\.[0-9]+)?x)?\.png$"
 bool isSnapshotName(std::string_view name) {
@@ -64,7 +68,8 @@ bool isSnapshotName(std::string_view name) {
     scale = scale.substr(1, scale.size() - 2);
     const auto dot = scale.find('.');
     const std::string_view whole = scale.substr(0, dot);
-    const std::string_view fraction = dot == std::string_view::npos ? std::string_view() : scale.substr(dot + 1);
+    const std::string_view fraction =
+        dot == std::string_view::npos ? std::string_view() : scale.substr(dot + 1);
     return !whole.empty() && std::all_of(whole.begin(), whole.end(), isDigit) &&
            (dot == std::string_view::npos ||
             (!fraction.empty() && std::all_of(fraction.begin(), fraction.end(), isDigit)));
@@ -97,8 +102,8 @@ std::vector<Candidate> snapshots(const fs::path& bundle, const fs::path& folder)
     if (error)
         return found;
     std::size_t examined = 0;
-    for (auto it = fs::begin(entries); it != fs::end(entries) && examined < LocalPluginArtwork::maxEntriesPerBundle;
-         it.increment(error)) {
+    for (auto it = fs::begin(entries);
+         it != fs::end(entries) && examined < LocalPluginArtwork::maxEntriesPerBundle; it.increment(error)) {
         if (error)
             return {}; // a broken listing skips the bundle
         const std::string name = it->path().filename().string();

@@ -28,7 +28,9 @@ QImage halves(int width, int height, int left, int right) {
     return image;
 }
 
-QImage varied(int width, int height) { return halves(width, height, 40, 200); }
+QImage varied(int width, int height) {
+    return halves(width, height, 40, 200);
+}
 
 // A transparent picture with one opaque, two-tone square at the top left of the given side.
 QImage logo(int width, int height, QRect square) {

@@ -162,10 +162,12 @@ TEST(ArtworkSourceRows, IconsAndHostLinesByKind) {
     EXPECT_EQ(ArtworkSourcesViewModel::icon(ArtworkSourceKind::search), "magnifyingglass");
     EXPECT_EQ(ArtworkSourcesViewModel::icon(ArtworkSourceKind::documentation), "link");
     const ArtworkSource& press = ArtworkSources::publishers().front().source;
-    EXPECT_EQ(ArtworkSourcesViewModel::hostLine(press), QString::fromUtf8("acondigital.com · Seite geprüft 2026-11-20"));
+    EXPECT_EQ(ArtworkSourcesViewModel::hostLine(press),
+              QString::fromUtf8("acondigital.com · Seite geprüft 2026-11-20"));
     ArtworkSource own = press;
     own.checkedOn.reset();
-    EXPECT_EQ(ArtworkSourcesViewModel::hostLine(own), QString::fromUtf8("acondigital.com · Zuordnung prüfen"));
+    EXPECT_EQ(ArtworkSourcesViewModel::hostLine(own),
+              QString::fromUtf8("acondigital.com · Zuordnung prüfen"));
 }
 
 TEST_F(ArtworkSourcesViewTest, ThePanelShowsItsTextsWhole) {
@@ -174,11 +176,11 @@ TEST_F(ArtworkSourcesViewTest, ThePanelShowsItsTextsWhole) {
     view.resize(1180, 900);
     view.show();
     QCoreApplication::processEvents();
-    EXPECT_TRUE(saveScreenshot(view, screenshotFolder() + "/artwork-sources.png",
-                               {"Bildquellen", "Nur ohne Bild", QString::fromUtf8("Fehlende Interfaces aufnehmen …"),
-                                QString::fromUtf8("Bild importieren …"), "Presse & Hersteller",
-                                "Acon Digital: Logos and Artwork", "Pressebilder suchen",
-                                "Weitere Fundstellen gezielt suchen"}));
+    EXPECT_TRUE(saveScreenshot(
+        view, screenshotFolder() + "/artwork-sources.png",
+        {"Bildquellen", "Nur ohne Bild", QString::fromUtf8("Fehlende Interfaces aufnehmen …"),
+         QString::fromUtf8("Bild importieren …"), "Presse & Hersteller", "Acon Digital: Logos and Artwork",
+         "Pressebilder suchen", "Weitere Fundstellen gezielt suchen"}));
     // A button's "&" is doubled so that it shows as itself rather than marking a shortcut.
     bool blogs = false;
     for (const QPushButton* button : view.findChildren<QPushButton*>())

@@ -32,13 +32,16 @@ protected:
     Store& openWithReport(std::optional<bool> cancelled = std::nullopt) {
         Store& s = open();
         s.document().setLibrary(libraryWith({verb, comp}));
-        ImageLookupReport report = ImageLookupReport::started(Date::fromSecondsSince1970(1'798'000'000), 40, true);
+        ImageLookupReport report =
+            ImageLookupReport::started(Date::fromSecondsSince1970(1'798'000'000), 40, true);
         report.cancelled = cancelled;
         report.entries = {
             {verb, ImageLookupState::saved, "Bild gespeichert.", "https://www.acme.example/verb.png"},
             {comp, ImageLookupState::failed, "Recherche fehlgeschlagen."},
-            {gone, ImageLookupState::noMatch, "Keine passenden Produktdaten gefunden.", "ftp://acme.example/x"},
-            {comp, ImageLookupState::review, "2 Vorschläge unter Wert & Bilder.", "https://www.oscar.example/c"},
+            {gone, ImageLookupState::noMatch, "Keine passenden Produktdaten gefunden.",
+             "ftp://acme.example/x"},
+            {comp, ImageLookupState::review, "2 Vorschläge unter Wert & Bilder.",
+             "https://www.oscar.example/c"},
         };
         s.research().setImageLookupReport(report);
         return s;
@@ -79,7 +82,7 @@ TEST_F(ImageLookupReportViewTest, FilterAndSearchTogetherKeepReportOrder) {
         {"failed", "", {"Bus Comp/failed"}},
         {"all", "ROOM", {"Room Verb/saved"}},
         {"all", QString::fromUtf8("óscar"), {"Bus Comp/failed", "Bus Comp/review"}}, // the maker alone
-        {"all", "oscar", {}},                                                         // diacritics count
+        {"all", "oscar", {}},                                                        // diacritics count
         {"review", "comp", {"Bus Comp/review"}},
         {"skipped", "", {}},
         {"all", "nothing like it", {}},
@@ -103,12 +106,14 @@ TEST_F(ImageLookupReportViewTest, CopyingTakesTheWholeReportWhateverIsShown) {
     view->searchField()->setText("Comp");
     EXPECT_EQ(view->copyButton()->text(), "Gesamten Bericht kopieren");
     view->copyButton()->click();
-    EXPECT_EQ(pasteboard.text,
-              "1 Bilder gespeichert · 1 zur Prüfung · 0 ohne Herstellerquelle · 1 ohne Treffer · 1 Fehler\n"
-              "Acme · Room Verb: Bild gespeichert — Bild gespeichert. https://www.acme.example/verb.png\n"
-              "Óscar Audio · Bus Comp: Fehler — Recherche fehlgeschlagen. \n"
-              "Acme · Old Delay: Kein Bild gefunden — Keine passenden Produktdaten gefunden. ftp://acme.example/x\n"
-              "Óscar Audio · Bus Comp: Bitte prüfen — 2 Vorschläge unter Wert & Bilder. https://www.oscar.example/c");
+    EXPECT_EQ(
+        pasteboard.text,
+        "1 Bilder gespeichert · 1 zur Prüfung · 0 ohne Herstellerquelle · 1 ohne Treffer · 1 Fehler\n"
+        "Acme · Room Verb: Bild gespeichert — Bild gespeichert. https://www.acme.example/verb.png\n"
+        "Óscar Audio · Bus Comp: Fehler — Recherche fehlgeschlagen. \n"
+        "Acme · Old Delay: Kein Bild gefunden — Keine passenden Produktdaten gefunden. ftp://acme.example/x\n"
+        "Óscar Audio · Bus Comp: Bitte prüfen — 2 Vorschläge unter Wert & Bilder. "
+        "https://www.oscar.example/c");
     EXPECT_EQ(view->copyButton()->text(), "Bericht kopiert");
 }
 
@@ -186,8 +191,7 @@ TEST_P(ImageLookupReportScreenshot, ShowsItsKeyTextsWhole) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Schemes, ImageLookupReportScreenshot,
-                         ::testing::Values(ColorScheme::light, ColorScheme::dark),
-                         [](const auto& testInfo) {
+                         ::testing::Values(ColorScheme::light, ColorScheme::dark), [](const auto& testInfo) {
                              return std::string(testInfo.param == ColorScheme::dark ? "dark" : "light");
                          });
 

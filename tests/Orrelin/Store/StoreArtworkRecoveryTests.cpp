@@ -84,9 +84,7 @@ TEST_F(StoreArtworkRecoveryTest, BringsLostPicturesBackAndSavesThem) {
     writeLibrary(previous);
     writeLibrary(libraryWith({synth, stereo})); // the earlier document becomes library.previous.json
     fs::create_directories(folder / "Images");
-    {
-        std::ofstream(folder / "Images/synth.png", std::ios::binary) << picturePNG();
-    }
+    { std::ofstream(folder / "Images/synth.png", std::ios::binary) << picturePNG(); }
     open();
     restore();
     EXPECT_EQ(store->document().details(synth.id).imageFile, "synth.png");
@@ -101,9 +99,7 @@ TEST_F(StoreArtworkRecoveryTest, ARefusedSaveKeepsTheLibraryItHad) {
     writeLibrary(previous);
     writeLibrary(libraryWith({synth}));
     fs::create_directories(folder / "Images");
-    {
-        std::ofstream(folder / "Images/synth.png", std::ios::binary) << picturePNG();
-    }
+    { std::ofstream(folder / "Images/synth.png", std::ios::binary) << picturePNG(); }
     open();
     store->document().lockSaving();
     restore();

@@ -63,11 +63,13 @@ TEST(ArtworkSources, AnUnknownMakerGetsNoReferencesButThreeSearches) {
 
     const auto searches = ArtworkSources::searches(unknown);
     ASSERT_EQ(searches.size(), 3u);
-    EXPECT_EQ(titles(searches), (Titles{"Pressebilder suchen", "In Shops suchen", "In Blogs & Datenbanken suchen"}));
+    EXPECT_EQ(titles(searches),
+              (Titles{"Pressebilder suchen", "In Shops suchen", "In Blogs & Datenbanken suchen"}));
     EXPECT_EQ(searches[0].url.queryItem("q"), "Nobody Audio Works \"Quiet Verb\" press kit screenshot");
-    EXPECT_EQ(searches[1].url.queryItem("q"),
-              "Nobody Audio Works \"Quiet Verb\" screenshot (site:pluginboutique.com OR site:sweetwater.com OR "
-              "site:thomann.de)");
+    EXPECT_EQ(
+        searches[1].url.queryItem("q"),
+        "Nobody Audio Works \"Quiet Verb\" screenshot (site:pluginboutique.com OR site:sweetwater.com OR "
+        "site:thomann.de)");
     for (const auto& s : searches) {
         EXPECT_EQ(s.kind, ArtworkSourceKind::search);
         EXPECT_FALSE(s.checkedOn);
@@ -99,8 +101,9 @@ TEST(ArtworkSources, ReferencesFollowTheCatalogueOrderAndKeepEachAddressOnce) {
         {"EC-300 comes first by its alias",
          plugin("EC-300", "McDSP"),
          "",
-         {"EC-300: Interface-Ansichten", "McDSP: offizielle Pressebilder", "McDSP v7: konkreter Ordner im Pressepaket",
-          "McDSP: Produktseiten mit Interface-Ansichten", "Hersteller-Katalog öffnen"}},
+         {"EC-300: Interface-Ansichten", "McDSP: offizielle Pressebilder",
+          "McDSP v7: konkreter Ordner im Pressepaket", "McDSP: Produktseiten mit Interface-Ansichten",
+          "Hersteller-Katalog öffnen"}},
         {"Decapitator: maker page first, shop last of the curated",
          plugin("Decapitator", "Soundtoys"),
          "",
@@ -131,18 +134,18 @@ TEST(ArtworkSources, ReferencesFollowTheCatalogueOrderAndKeepEachAddressOnce) {
 
 TEST(ArtworkSources, EntriesCarryTheirAddressesNotesAndCheckDates) {
     const auto apb = ArtworkSources::references(plugin("APB MooTube", "McDSP"), "");
-    EXPECT_EQ(apb[0].url.text,
-              "https://www.mcdsp.com/wp-content/uploads/2020/12/"
-              "McDSP_Analog-Processing-Box_MooTube_Plugin_Flat_cropped.png");
+    EXPECT_EQ(apb[0].url.text, "https://www.mcdsp.com/wp-content/uploads/2020/12/"
+                               "McDSP_Analog-Processing-Box_MooTube_Plugin_Flat_cropped.png");
     EXPECT_EQ(apb[1].url.text, "https://www.mcdsp.com/apb/mootube-compressor/");
     EXPECT_EQ(apb[0].checkedOn, std::optional<std::string>("2026-11-20"));
     EXPECT_FALSE(apb.back().checkedOn) << "the maker's catalogue is no checked entry";
 
     const auto folder = ArtworkSources::references(plugin("NF575", "McDSP"), "");
     ASSERT_GE(folder.size(), 2u);
-    EXPECT_EQ(folder[1].note, "Im entpackten ZIP: McDSP Plug-ins/NF575. Dateien: NF575_Front-High-Res.png, "
-                              "NF575_Right Perspective+BG.png. Das ist eine geprüfte Dateiliste, keine Zusage für "
-                              "andere Plugin-Versionen.");
+    EXPECT_EQ(folder[1].note,
+              "Im entpackten ZIP: McDSP Plug-ins/NF575. Dateien: NF575_Front-High-Res.png, "
+              "NF575_Right Perspective+BG.png. Das ist eine geprüfte Dateiliste, keine Zusage für "
+              "andere Plugin-Versionen.");
     EXPECT_EQ(folder[1].url.path, "/media/presskit/McDSP_Plug_ins_v7.zip");
 
     const auto own = ArtworkSources::references(plugin("Quiet Verb", "Nobody"), "https://example.org/verb");
@@ -150,19 +153,23 @@ TEST(ArtworkSources, EntriesCarryTheirAddressesNotesAndCheckDates) {
     EXPECT_FALSE(own[0].checkedOn);
 
     // A Logic plug-in's product hint points at a manual.
-    const auto logic = ArtworkSources::references(plugin("Chorus 4", "Blue Cat Audio", PluginFormat::logic), "");
-    const auto hint = std::find_if(logic.begin(), logic.end(),
-                                   [](const ArtworkSource& s) { return s.title == "Bekannte Produkt-Fundstelle"; });
+    const auto logic =
+        ArtworkSources::references(plugin("Chorus 4", "Blue Cat Audio", PluginFormat::logic), "");
+    const auto hint = std::find_if(logic.begin(), logic.end(), [](const ArtworkSource& s) {
+        return s.title == "Bekannte Produkt-Fundstelle";
+    });
     ASSERT_NE(hint, logic.end());
     EXPECT_EQ(hint->kind, ArtworkSourceKind::documentation);
-    EXPECT_EQ(hint->note, "Seitentipp aus dem Produktkatalog. Das passende Interface und die Edition auf der Seite "
-                          "prüfen.");
+    EXPECT_EQ(hint->note,
+              "Seitentipp aus dem Produktkatalog. Das passende Interface und die Edition auf der Seite "
+              "prüfen.");
 }
 
 TEST(ArtworkSources, VerifiedPicturesExistOnlyForTheirProducts) {
     const auto chorus = ArtworkSources::checkedProductArtwork(plugin("Chorus 4", "Blue Cat Audio"));
     ASSERT_TRUE(chorus);
-    EXPECT_EQ(chorus->second.text, "https://www.bluecataudio.com/Vault/Products/Product_Chorus/Screenshots/main.png");
+    EXPECT_EQ(chorus->second.text,
+              "https://www.bluecataudio.com/Vault/Products/Product_Chorus/Screenshots/main.png");
     EXPECT_EQ(chorus->first.text, "https://www.bluecataudio.com/Products/Product_Chorus/");
     EXPECT_TRUE(ArtworkSources::checkedProductArtwork(plugin("APB Tape", "McDSP")));
     EXPECT_FALSE(ArtworkSources::checkedProductArtwork(plugin("APB Unknown", "McDSP")));

@@ -14,21 +14,25 @@ Plugin plugin(std::string id, std::string name, std::string manufacturer) {
     return p;
 }
 
-ImageLookupReport decode(std::string_view text) { return ImageLookupReport::fromJson(json::parse(text)); }
+ImageLookupReport decode(std::string_view text) {
+    return ImageLookupReport::fromJson(json::parse(text));
+}
 
 } // namespace
 
 TEST(ImageLookupReport, SummaryCountsFiveStatesInFixedOrderAndSkipsNothingElse) {
     ImageLookupReport report = ImageLookupReport::started(Date{0}, 10, true);
-    const std::string empty = "0 Bilder gespeichert · 0 zur Prüfung · 0 ohne Herstellerquelle · 0 ohne Treffer · 0 Fehler";
+    const std::string empty =
+        "0 Bilder gespeichert · 0 zur Prüfung · 0 ohne Herstellerquelle · 0 ohne Treffer · 0 Fehler";
     EXPECT_EQ(report.summary(), empty);
     for (int i = 0; i < 4; ++i)
         report.entries.emplace_back(plugin("s" + std::to_string(i), "S", "M"), ImageLookupState::skipped, "");
     EXPECT_EQ(report.summary(), empty) << "skipped entries count nowhere";
 
     const Plugin p = plugin("a", "A", "M");
-    for (ImageLookupState state : {ImageLookupState::saved, ImageLookupState::saved, ImageLookupState::saved,
-                                   ImageLookupState::review, ImageLookupState::noMatch, ImageLookupState::noMatch})
+    for (ImageLookupState state :
+         {ImageLookupState::saved, ImageLookupState::saved, ImageLookupState::saved, ImageLookupState::review,
+          ImageLookupState::noMatch, ImageLookupState::noMatch})
         report.entries.emplace_back(p, state, "");
     EXPECT_EQ(report.summary(),
               "3 Bilder gespeichert · 1 zur Prüfung · 0 ohne Herstellerquelle · 2 ohne Treffer · 0 Fehler");
@@ -52,9 +56,10 @@ TEST(ImageLookupReport, RoundTripKeepsDatesExactlyAndLeavesAbsentSourcesOut) {
     report.completedAt = Date{788'000'456.000000001};
     report.parentBatchStartedAt = Date{-12.5};
     report.cancelled = false;
-    report.entries.emplace_back(plugin("x", "Pro-Q 3", "FabFilter"), ImageLookupState::saved, "Bild gespeichert.",
-                                "https://example.com/q3.png");
-    report.entries.emplace_back(plugin("y", "Verb", "Acme"), ImageLookupState::failed, "Recherche fehlgeschlagen.");
+    report.entries.emplace_back(plugin("x", "Pro-Q 3", "FabFilter"), ImageLookupState::saved,
+                                "Bild gespeichert.", "https://example.com/q3.png");
+    report.entries.emplace_back(plugin("y", "Verb", "Acme"), ImageLookupState::failed,
+                                "Recherche fehlgeschlagen.");
 
     const json::Value v = report.toJson();
     EXPECT_FALSE(v.at("entries").asArray()[1].contains("source"));
@@ -87,8 +92,10 @@ TEST(ImageLookupReport, AFaultAnywhereMakesTheWholeFileUnreadable) {
     const std::string good = R"("startedAt":1,"total":1,"automatic":false,)";
     ASSERT_NO_THROW(decode(file(good, entry)));
     const std::vector<std::pair<const char*, std::string>> cases = {
-        {"unknown state", file(good, entry + R"(,{"id":"b","name":"B","manufacturer":"M","state":"lost","message":"m"})")},
-        {"date as ISO text", file(R"("startedAt":"2026-11-20T10:00:00Z","total":1,"automatic":false,)", entry)},
+        {"unknown state",
+         file(good, entry + R"(,{"id":"b","name":"B","manufacturer":"M","state":"lost","message":"m"})")},
+        {"date as ISO text",
+         file(R"("startedAt":"2026-11-20T10:00:00Z","total":1,"automatic":false,)", entry)},
         {"total missing", file(R"("startedAt":1,"automatic":false,)", entry)},
         {"automatic null", file(R"("startedAt":1,"total":1,"automatic":null,)", entry)},
         {"total as text", file(R"("startedAt":1,"total":"1","automatic":false,)", entry)},

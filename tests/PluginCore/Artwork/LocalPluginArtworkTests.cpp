@@ -1,5 +1,4 @@
 #include "PluginCore/Artwork/Bundles/LocalPluginArtwork.h"
-
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -53,9 +52,10 @@ std::string snap(std::string_view id, std::string_view suffix = "") {
 } // namespace
 
 TEST_F(LocalPluginArtworkTest, HigherScaleFirstAndNamesMustMatchExactly) {
-    const fs::path b = bundle("Verb.vst3", {snap(cid), snap(cid, "_2.0x"), snap(cid, "_3x"),
-                                            std::string(cid) + "_snapshot.PNG", std::string(cid.substr(1)) + "_snapshot.png",
-                                            snap(cid, "_x"), "notes.txt", ".hidden_" + snap(cid)});
+    const fs::path b =
+        bundle("Verb.vst3", {snap(cid), snap(cid, "_2.0x"), snap(cid, "_3x"),
+                             std::string(cid) + "_snapshot.PNG", std::string(cid.substr(1)) + "_snapshot.png",
+                             snap(cid, "_x"), "notes.txt", ".hidden_" + snap(cid)});
     EXPECT_EQ(names(LocalPluginArtwork::candidates(pluginWith({{b, PluginFormat::vst3}}))),
               (Names{snap(cid, "_3x"), snap(cid, "_2.0x"), snap(cid)}));
 }
@@ -68,8 +68,9 @@ TEST_F(LocalPluginArtworkTest, TheWantedClassDecidesBetweenSeveral) {
     EXPECT_EQ(names(LocalPluginArtwork::candidates(
                   pluginWith({{b, PluginFormat::vst3}}, "0123456789ABCDEF0123456789abcdef"))),
               (Names{snap(cid)}));
-    EXPECT_EQ(names(LocalPluginArtwork::candidates(pluginWith({{b, PluginFormat::vst3}}, std::string(other)))),
-              (Names{snap(other, "_2x"), snap(other)}));
+    EXPECT_EQ(
+        names(LocalPluginArtwork::candidates(pluginWith({{b, PluginFormat::vst3}}, std::string(other)))),
+        (Names{snap(other, "_2x"), snap(other)}));
 }
 
 TEST_F(LocalPluginArtworkTest, AModuleDescriptionWithTwoAudioClassesRefusesTheBundle) {
@@ -78,7 +79,8 @@ TEST_F(LocalPluginArtworkTest, AModuleDescriptionWithTwoAudioClassesRefusesTheBu
     dir.write("One.vst3/Contents/Resources/moduleinfo.json",
               "{ // module\n \"Classes\": [ {\"Category\": \"Audio Module Class\", \"CID\": \"x\",}, "
               "{\"Category\": \"Component Controller Class\"}, ],\n}");
-    EXPECT_EQ(names(LocalPluginArtwork::candidates(pluginWith({{one, PluginFormat::vst3}}))), (Names{snap(cid)}));
+    EXPECT_EQ(names(LocalPluginArtwork::candidates(pluginWith({{one, PluginFormat::vst3}}))),
+              (Names{snap(cid)}));
 
     const fs::path two = bundle("Two.vst3", {snap(cid)});
     dir.write("Two.vst3/Contents/moduleinfo.json",
