@@ -17,8 +17,8 @@
 #include <QString>
 #include <QUrl>
 #include <algorithm>
-#include <chrono>
 #include <array>
+#include <chrono>
 #include <qcoro/qcorofuture.h>
 #include <set>
 
@@ -73,16 +73,17 @@ std::vector<URL> savedSources(const PluginDetails& details) {
 
 } // namespace
 
-QCoro::Task<std::optional<PluginImage>> Store::findFallbackArtwork(Plugin plugin,
-                                                                   std::shared_ptr<ArtworkFallbackSession> session,
-                                                                   std::stop_token stop) {
+QCoro::Task<std::optional<PluginImage>>
+Store::findFallbackArtwork(Plugin plugin, std::shared_ptr<ArtworkFallbackSession> session,
+                           std::stop_token stop) {
     QPointer<Store> self(this);
     const auto checkCancelled = [&] {
         if (stop.stop_requested() || !self)
             throw CancellationError();
     };
     // A download or store that was only skipped goes on; a cancellation never does.
-    const auto tryPhoto = [&](URL url, std::optional<std::string> page) -> QCoro::Task<std::optional<PluginImage>> {
+    const auto tryPhoto = [&](URL url,
+                              std::optional<std::string> page) -> QCoro::Task<std::optional<PluginImage>> {
         std::exception_ptr failure;
         try {
             co_return co_await fallbackPhoto(std::move(url), std::move(page), plugin, session, stop);
@@ -109,9 +110,10 @@ QCoro::Task<std::optional<PluginImage>> Store::findFallbackArtwork(Plugin plugin
             });
             BackgroundOutcome<std::string> file = co_await std::move(storing);
             checkCancelled();
-            co_return PluginImage(file.take(), QUrl::fromLocalFile(QString::fromStdString(found->url.string()))
-                                                   .toString(QUrl::FullyEncoded)
-                                                   .toStdString());
+            co_return PluginImage(file.take(),
+                                  QUrl::fromLocalFile(QString::fromStdString(found->url.string()))
+                                      .toString(QUrl::FullyEncoded)
+                                      .toStdString());
         }
     }
 
@@ -132,10 +134,10 @@ QCoro::Task<std::optional<PluginImage>> Store::findFallbackArtwork(Plugin plugin
 
     checkCancelled();
     if (services_.research) {
-        auto researching = inBackgroundCatching([research = services_.research, plugin,
-                                                 website = website(plugin), session, stop] {
-            return research(plugin, website, false, &session->research(), stop);
-        });
+        auto researching = inBackgroundCatching(
+            [research = services_.research, plugin, website = website(plugin), session, stop] {
+                return research(plugin, website, false, &session->research(), stop);
+            });
         BackgroundOutcome<ProductResearchResult> outcome = co_await std::move(researching);
         checkCancelled();
         if (outcome.error && isCancellation(outcome.error))
@@ -147,8 +149,11 @@ QCoro::Task<std::optional<PluginImage>> Store::findFallbackArtwork(Plugin plugin
         reports[plugin.id] = std::make_shared<const ProductResearchResult>(result);
         research_->setResearchReports(std::move(reports));
         const PluginDetails current = document_->details(plugin.id);
-        const PluginDetails merged =
-            PublicMetadata::applying(result.products, current, plugin, Date::fromSecondsSince1970(std::chrono::duration<double>(clock_.wallNow().time_since_epoch()).count()), PublicMetadataScope::all);
+        const PluginDetails merged = PublicMetadata::applying(
+            result.products, current, plugin,
+            Date::fromSecondsSince1970(
+                std::chrono::duration<double>(clock_.wallNow().time_since_epoch()).count()),
+            PublicMetadataScope::all);
         if (!(merged == current))
             document_->update(plugin.id, merged);
 
@@ -170,9 +175,11 @@ QCoro::Task<std::optional<PluginImage>> Store::findFallbackArtwork(Plugin plugin
     if (!isAvid(plugin) || !services_.avidGuideArtwork)
         co_return std::nullopt;
     captures_->setAUBatchCurrent(plugin.name + " · offizielles Avid-Handbuch");
-    auto reading = inBackgroundCatching(
-        [guide = services_.avidGuideArtwork, plugin, directory, stop] { return guide(plugin, directory, stop); });
-    BackgroundOutcome<std::optional<std::pair<std::string, std::string>>> guided = co_await std::move(reading);
+    auto reading = inBackgroundCatching([guide = services_.avidGuideArtwork, plugin, directory, stop] {
+        return guide(plugin, directory, stop);
+    });
+    BackgroundOutcome<std::optional<std::pair<std::string, std::string>>> guided =
+        co_await std::move(reading);
     checkCancelled();
     if (guided.error && isCancellation(guided.error))
         throw CancellationError();

@@ -236,6 +236,8 @@ struct StoreServices {
     // The research runs of the lookups and the product overviews. Unset, nothing is researched:
     // lookups find nothing and no product overview runs.
     ResearchOperation research;
+    // The picture downloads of a lookup run. Unset, pictures come from the public web.
+    DownloadOperation lookupDownload;
     // The page cache of one lookup run. Unset, a cache over the public web.
     std::function<std::shared_ptr<ResearchSession>()> makeResearchSession;
     // Usage records rebuilt from "insert-log.jsonl" in the folder, for a store whose usage file

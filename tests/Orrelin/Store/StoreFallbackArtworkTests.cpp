@@ -57,8 +57,8 @@ protected:
             ++bundleReads;
             return bundle;
         };
-        services.research = [this](const Plugin& plugin, const std::string&, bool imagesOnly, ResearchSession*,
-                                   std::stop_token) {
+        services.research = [this](const Plugin& plugin, const std::string&, bool imagesOnly,
+                                   ResearchSession*, std::stop_token) {
             ++researches;
             EXPECT_FALSE(imagesOnly);
             return research(plugin);
@@ -74,9 +74,8 @@ protected:
         library.details[plugin.id] = std::move(details);
         writeLibrary(library);
         Store& opened = open();
-        QObject::connect(&opened.captures(), &Captures::auBatchCurrentChanged, [this, &opened] {
-            progress.push_back(opened.captures().auBatchCurrent());
-        });
+        QObject::connect(&opened.captures(), &Captures::auBatchCurrentChanged,
+                         [this, &opened] { progress.push_back(opened.captures().auBatchCurrent()); });
         return opened;
     }
 
@@ -92,7 +91,8 @@ TEST_F(StoreFallbackArtworkTest, ABundlePictureComesFirst) {
     openWith(synth);
     const auto image = search(synth);
     ASSERT_TRUE(image);
-    EXPECT_EQ(image->source, "file:///Library/Audio/Plug-Ins/Components/Synth.component/Contents/Resources/ui.png");
+    EXPECT_EQ(image->source,
+              "file:///Library/Audio/Plug-Ins/Components/Synth.component/Contents/Resources/ui.png");
     EXPECT_FALSE(image->page);
     EXPECT_TRUE(std::filesystem::exists(folder / "Images" / image->file));
     EXPECT_EQ(researches, 0);
@@ -102,11 +102,12 @@ TEST_F(StoreFallbackArtworkTest, ABundlePictureComesFirst) {
 TEST_F(StoreFallbackArtworkTest, SavedSourcesAreTriedFourAtMostAndNeverAsPDF) {
     const Plugin synth = makePlugin("Synth");
     PluginDetails details;
-    for (const char* source : {"https://acme.example/manual.PDF", "https://acme.example/a.png",
-                               "https://acme.example/a.png", "https://acme.example/fail.png",
-                               "https://acme.example/c.png", "https://acme.example/d.png",
-                               "https://acme.example/e-good.png", "http://acme.example/plain.png"})
-        details.addImage(PluginImage(std::string("x-") + std::to_string(details.gallery().size()) + ".png", source));
+    for (const char* source :
+         {"https://acme.example/manual.PDF", "https://acme.example/a.png", "https://acme.example/a.png",
+          "https://acme.example/fail.png", "https://acme.example/c.png", "https://acme.example/d.png",
+          "https://acme.example/e-good.png", "http://acme.example/plain.png"})
+        details.addImage(
+            PluginImage(std::string("x-") + std::to_string(details.gallery().size()) + ".png", source));
     openWith(synth, details);
     EXPECT_FALSE(search(synth));
     EXPECT_EQ(downloads.size(), 4u);
@@ -115,8 +116,9 @@ TEST_F(StoreFallbackArtworkTest, SavedSourcesAreTriedFourAtMostAndNeverAsPDF) {
         EXPECT_EQ(url.find("good"), std::string::npos) << "a fifth source was tried";
     }
     EXPECT_EQ(researches, 1);
-    EXPECT_EQ(progress, (std::vector<std::string>{"Synth · lokale Vorschauen", "Synth · gespeicherte Bildquellen",
-                                                  "Synth · Herstellerbilder suchen"}));
+    EXPECT_EQ(progress,
+              (std::vector<std::string>{"Synth · lokale Vorschauen", "Synth · gespeicherte Bildquellen",
+                                        "Synth · Herstellerbilder suchen"}));
 }
 
 TEST_F(StoreFallbackArtworkTest, ALogicPluginSkipsBundleAndSavedSources) {
@@ -176,7 +178,9 @@ TEST_F(StoreFallbackArtworkTest, AvidPluginsEndWithTheGuideUnlessTheResearchFail
     EXPECT_EQ(progress.back(), "Lo-Fi · offizielles Avid-Handbuch");
     EXPECT_EQ(researches, 1);
 
-    research = [](const Plugin&) -> ProductResearchResult { throw TransferError(TransferError::Kind::cannotConnect); };
+    research = [](const Plugin&) -> ProductResearchResult {
+        throw TransferError(TransferError::Kind::cannotConnect);
+    };
     EXPECT_THROW(search(lofi), TransferError);
     EXPECT_EQ(guideReads, 1);
 
@@ -204,8 +208,9 @@ TEST(BundleArtwork, TakesTheFirstUsableSnapshot) {
     dir.write(snapshots + cid + "_snapshot_2.0x.png", "not a picture");
     dir.write(snapshots + cid + "_snapshot.png", picturePNG());
     Plugin verb = makePlugin("Verb");
-    verb.installations = {Installation((dir / "Verb.vst3").string(), PluginFormat::vst3, "1.0", "com.acme.verb",
-                                       std::vector<std::string>{"x86_64"}, std::nullopt, cid)};
+    verb.installations = {Installation((dir / "Verb.vst3").string(), PluginFormat::vst3, "1.0",
+                                       "com.acme.verb", std::vector<std::string>{"x86_64"}, std::nullopt,
+                                       cid)};
     const auto found = BundleArtwork::readLocalArtwork(verb);
     ASSERT_TRUE(found);
     EXPECT_EQ(found->url.filename(), cid + "_snapshot.png");
