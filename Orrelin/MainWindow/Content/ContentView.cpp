@@ -97,9 +97,12 @@ ContentView::ContentView(ContentViewContext context, QWidget* parent)
         if (!refreshing_ && !frame_->changingWidth())
             refreshBrowserParts();
     });
+    // The first width comes while the window is being shown, just before it appears, which
+    // redraws everything at that width: the browser is built once at its final size.
     connect(frame_, &MainWindowFrame::windowWidthChanged, this, [this](double width) {
         model_->windowWidth = width;
-        model_->update();
+        if (model_->appeared())
+            model_->update();
     });
     if (vault_)
         connect(vault_, &VaultSession::unlockedChanged, this, &ContentView::refresh);

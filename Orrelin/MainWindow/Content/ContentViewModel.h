@@ -131,6 +131,7 @@ public:
     // The window came on screen: the launch task, the appearance actions and the first runs of the
     // keyed tasks and of the reactions that run on first appearance.
     void appear();
+    bool appeared() const { return appeared_; }
     // Another application came to the front (its bundle identifier, if any).
     void applicationActivated(const std::optional<std::string>& bundleIdentifier);
     // This application came to the front.

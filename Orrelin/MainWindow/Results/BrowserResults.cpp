@@ -4,6 +4,8 @@
 #include "Orrelin/Store/Store.h"
 #include "PluginCore/Classification/DropNoticeText.h"
 
+#include <algorithm>
+
 namespace qel {
 
 BrowserResults::BrowserResults(const CardOrder& order, const ContentViewSettings& settings,
@@ -41,49 +43,98 @@ bool BrowserResults::showsGrid() const {
     return settings_.grid();
 }
 
-const Plugin& BrowserResults::representative(const PluginFamily& family) const {
-    Store& store = order_.query().store();
-    const auto& details = store.document().library().details;
+GridCards::GridCards(Store& store, PluginSortOrder sort, ActivitySources activity)
+    : store_(store), sort_(sort), activity_(std::move(activity)) {}
+
+const Plugin& GridCards::representative(const PluginFamily& family) const {
+    const auto& details = store_.document().library().details;
     for (const auto& member : family.members) {
         const auto found = details.find(member.id);
-        if (store.images().hasArtwork(found == details.end() ? PluginDetails{} : found->second))
+        if (store_.images().hasArtwork(found == details.end() ? PluginDetails{} : found->second))
             return member;
     }
     return family.members.front();
 }
 
+std::optional<PluginCardItem> GridCards::card(const GridItem& item) const {
+    const CardSource& source = item.source;
+    PluginCardItem card;
+    if (source.family && !source.family->members.empty()) {
+        card.plugin = representative(*source.family);
+        std::vector<const Plugin*> members;
+        members.reserve(source.family->members.size());
+        for (const auto& member : source.family->members)
+            members.push_back(&member);
+        card.activity = activityLabel(sort_, members, activity_);
+        card.family = *source.family;
+        return card;
+    }
+    const Plugin* plugin = source.single;
+    if (!plugin && source.position) {
+        const auto& plugins = store_.document().library().plugins;
+        if (*source.position < plugins.size() && plugins[*source.position].id == item.cardID)
+            plugin = &plugins[*source.position];
+    }
+    if (!plugin)
+        return std::nullopt;
+    card.plugin = *plugin;
+    card.activity = activityLabel(sort_, {plugin}, activity_);
+    return card;
+}
+
+std::shared_ptr<const GridCards> BrowserResults::cardMaker() const {
+    return std::make_shared<const GridCards>(order_.query().store(), order_.query().sortOrder(), activity_);
+}
+
 std::vector<GridItem> BrowserResults::cards(const PluginRefs& plugins) const {
-    const PluginSortOrder sort = order_.query().sortOrder();
+    Store& store = order_.query().store();
+    const auto& library = store.document().library().plugins;
+    const GridCards maker(store, order_.query().sortOrder(), activity_);
+    // A plug-in by its position in the library; one from elsewhere is copied into its card.
+    const auto single = [&](const Plugin* plugin) {
+        GridItem item;
+        item.cardID = plugin->id;
+        if (!library.empty() && plugin >= library.data() && plugin < library.data() + library.size()) {
+            item.source.position = static_cast<std::size_t>(plugin - library.data());
+        } else {
+            item.source.single = plugin;
+            item.card = maker.card(item);
+            item.source.single = nullptr;
+        }
+        return item;
+    };
     std::vector<GridItem> items;
-    // The store's answer is read in place: a copy of thousands of plug-ins per redraw cost more
-    // than the rest of the start-up.
-    PluginFamily::Split flat;
-    const PluginFamily::Split* found = &flat;
-    if (order_.flatGrouping())
-        flat.singles = pluginCopies(plugins);
-    else
-        found = &order_.query().store().queries().families(plugins);
-    const PluginFamily::Split& split = *found;
-    items.reserve(split.families.size() + split.singles.size());
-    for (const auto& family : split.families) {
+    if (order_.flatGrouping()) {
+        items.reserve(plugins.size());
+        for (const Plugin* plugin : plugins)
+            items.push_back(single(plugin));
+        return items;
+    }
+    // The store's answer is read in place and only its families are kept: a copy of thousands of
+    // plug-ins per redraw cost more than the rest of the start-up.
+    const auto& split = store.queries().families(plugins);
+    auto families = std::make_shared<const std::vector<PluginFamily>>(split.families);
+    items.reserve(families->size() + split.singles.size());
+    for (const auto& family : *families) {
         if (family.members.empty())
             continue;
         GridItem item;
         item.cardID = family.id;
-        item.card.plugin = representative(family);
-        std::vector<const Plugin*> members;
-        for (const auto& member : family.members)
-            members.push_back(&member);
-        item.card.activity = activityLabel(sort, members, activity_);
-        item.card.family = family;
+        item.source.families = families;
+        item.source.family = &family;
         items.push_back(std::move(item));
     }
+    // The singles are the list's plug-ins outside every family, in list order.
+    auto next = plugins.begin();
     for (const auto& plugin : split.singles) {
-        GridItem item;
-        item.cardID = plugin.id;
-        item.card.activity = activityLabel(sort, {&plugin}, activity_);
-        item.card.plugin = plugin;
-        items.push_back(std::move(item));
+        const auto found =
+            std::find_if(next, plugins.end(), [&](const Plugin* each) { return each->id == plugin.id; });
+        if (found == plugins.end()) {
+            items.push_back(single(&plugin));
+            continue;
+        }
+        items.push_back(single(*found));
+        next = found + 1;
     }
     return items;
 }

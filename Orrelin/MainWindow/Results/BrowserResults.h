@@ -10,6 +10,7 @@
 #include "Orrelin/MainWindow/Results/ManufacturerHeader.h"
 
 #include <QString>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -24,14 +25,43 @@ struct EmptyResults {
     QString description;
 };
 
+// Where a card's plug-ins are: a family of a list the cards share, or a position of the library's
+// plug-in list (checked against the card's id, since the library may change before the next
+// refresh), or a plug-in held elsewhere that lives as long as the card's list.
+struct CardSource {
+    std::shared_ptr<const std::vector<PluginFamily>> families;
+    const PluginFamily* family = nullptr;
+    std::optional<std::size_t> position;
+    const Plugin* single = nullptr;
+};
+
 // One item of the grid: a section's header or a card.
 struct GridItem {
     enum class Kind { makerHeader, categoryHeader, card };
     Kind kind = Kind::card;
     std::optional<ManufacturerHeader> maker;
     std::string category;
-    PluginCardItem card;
+    // Made from the source when the card is first drawn, or given ready.
+    std::optional<PluginCardItem> card;
+    CardSource source;
     std::string cardID;
+};
+
+// Makes the cards of the grid from their sources: only the cards drawn are ever made, so a
+// redraw over thousands of plug-ins copies none of them.
+class GridCards {
+public:
+    GridCards(Store& store, PluginSortOrder sort, ActivitySources activity);
+
+    // None when the source no longer holds the card's plug-in.
+    std::optional<PluginCardItem> card(const GridItem& item) const;
+    // The first member with a usable stored picture, else the first member.
+    const Plugin& representative(const PluginFamily& family) const;
+
+private:
+    Store& store_;
+    PluginSortOrder sort_;
+    ActivitySources activity_;
 };
 
 // One item of the list: a maker's heading or a row.
@@ -52,10 +82,10 @@ public:
     std::vector<ListItem> listItems() const;
 
     // The cards of a list of plug-ins: one per family with members (its representative shown),
-    // then one per single plug-in; without families one per plug-in.
+    // then one per single plug-in; without families one per plug-in. Only their sources: the
+    // maker below makes a card when it is drawn.
     std::vector<GridItem> cards(const PluginRefs& plugins) const;
-    // The first member with a usable stored picture, else the first member.
-    const Plugin& representative(const PluginFamily& family) const;
+    std::shared_ptr<const GridCards> cardMaker() const;
 
     // The number of cards the results make.
     std::size_t cardCount() const;

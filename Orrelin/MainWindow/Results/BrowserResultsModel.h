@@ -6,6 +6,7 @@
 #include "Orrelin/MainWindow/Results/BrowserResults.h"
 
 #include <QAbstractListModel>
+#include <memory>
 #include <vector>
 
 namespace qel {
@@ -20,17 +21,23 @@ public:
     const PluginCardItem* tileItem(const QModelIndex& index) const override;
     const PluginListEntry* rowEntry(const QModelIndex& index) const override;
 
-    void setGrid(std::vector<GridItem> items);
+    // `cards` makes each card the first time it is asked for; without it the items bring theirs.
+    void setGrid(std::vector<GridItem> items, std::shared_ptr<const GridCards> cards = nullptr);
     void setList(std::vector<ListItem> items);
 
     const GridItem* gridItem(int row) const;
+    // The card of a grid item, made on first need; none for headers.
+    const PluginCardItem* card(int row) const;
     const ListItem* listItem(int row) const;
     // The card or row id of an item; empty for headers.
     std::string rowID(int row) const;
     bool showsGrid() const { return !grid_.empty(); }
 
 private:
-    std::vector<GridItem> grid_;
+    // Cards are made into their items as they are drawn; the list itself never changes size
+    // between two resets, so an item's card stays where it is.
+    mutable std::vector<GridItem> grid_;
+    std::shared_ptr<const GridCards> cards_;
     std::vector<ListItem> list_;
 };
 

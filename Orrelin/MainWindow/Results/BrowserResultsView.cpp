@@ -164,17 +164,18 @@ void BrowserResultsView::setUpDragAndDrop() {
         *grid_, context_.store,
         [this](const QModelIndex& index) -> std::optional<ItemViewDragDrop::Item> {
             const auto* item = model_.gridItem(index.row());
-            if (!item || item->kind != GridItem::Kind::card)
+            const auto* card = model_.card(index.row());
+            if (!item || !card)
                 return std::nullopt;
             const std::string rowID = item->cardID;
-            const std::string own = item->card.plugin.id;
+            const std::string own = card->plugin.id;
             ItemViewDragDrop::Item drag{[this, rowID, own] { return dragIDs(rowID, own); },
-                                        item->card.family ? item->card.family->name : item->card.plugin.name,
+                                        card->family ? card->family->name : card->plugin.name,
                                         PluginTile::cornerRadius,
                                         {}};
-            if (item->card.family && !item->card.family->automatic) {
-                const std::string familyID = item->card.family->id;
-                const std::string name = item->card.family->name;
+            if (card->family && !card->family->automatic) {
+                const std::string familyID = card->family->id;
+                const std::string name = card->family->name;
                 drag.takePlugins = [this, familyID, name](const std::vector<std::string>& ids) {
                     context_.store.organisation().announceGroup(familyID, name, ids);
                 };
@@ -300,7 +301,7 @@ void BrowserResultsView::refresh() {
     if (results.showsGrid()) {
         const int position = grid_->verticalScrollBar()->value();
         grid_->setCompact(context_.settings.compactArtworkGrid());
-        model_.setGrid(results.gridItems());
+        model_.setGrid(results.gridItems(), results.cardMaker());
         grid_->verticalScrollBar()->setValue(freshScope ? 0 : position);
         stack_->setCurrentWidget(grid_);
     } else {

@@ -13,6 +13,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace qel::test {
@@ -83,6 +84,39 @@ TEST_F(BrowserResultsViewTest, GridScrollsAndSelectsWithTheMouse) {
     QKeyEvent key(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier);
     QApplication::sendEvent(&grid, &key);
     EXPECT_EQ(state.selectedRows.size(), 1u) << "a keyboard move selects the next card";
+}
+
+// Cards are made when drawn and read the library in place: the ones far below the view are never
+// made, and a card made after the library changed (before the next refresh) is the card's own
+// plug-in or none, never another one or freed memory.
+TEST_F(BrowserResultsViewTest, CardsAreMadeWhenDrawnFromTheirOwnPlugins) {
+    for (const std::string grouping : {ContentViewSettings::singlePlugins, ContentViewSettings::noGrouping}) {
+        SCOPED_TRACE(grouping);
+        viewSettings.setGrouping(grouping);
+        view->refresh();
+        view->show();
+        view->grid().viewport()->grab();
+        auto& results = view->model();
+        const int last = results.rowCount() - 1;
+        ASSERT_EQ(last, 299);
+        EXPECT_TRUE(results.gridItem(0)->card) << "a card on screen is made";
+        EXPECT_FALSE(results.gridItem(last)->card) << "a card far below the view is not";
+
+        // Another question to the family memo, then a library in another order.
+        const Library original = store->document().library();
+        store->queries().families(PluginRefs{&store->document().library().plugins.front()});
+        Library changed = original;
+        std::reverse(changed.plugins.begin(), changed.plugins.end());
+        changed.plugins.pop_back();
+        store->document().setLibrary(changed);
+        for (int row : {1, last / 2, last}) {
+            if (const auto* card = results.card(row)) {
+                EXPECT_EQ(card->plugin.id, results.rowID(row)) << "row " << row;
+            }
+        }
+        store->document().setLibrary(original);
+        view->refresh();
+    }
 }
 
 TEST_F(BrowserResultsViewTest, Screenshots) {
