@@ -277,10 +277,10 @@ OrrelinApp::Context OrrelinApp::assemble(const platform::Platform& platform, Sch
     };
     // Avid's own plug-ins get their pictures from the official guide, fetched once into the folder.
     services.avidGuideArtwork =
-        [web](const Plugin& plugin, const fs::path& directory,
+        [web](const Plugin& plugin, const fs::path& libraryFolder,
               std::stop_token stop) -> std::optional<std::pair<std::string, std::string>> {
         const AvidManualArtwork::Settings guide{AvidManualArtwork::Settings().origin, web};
-        auto png = AvidManualArtwork::image(plugin, directory, guide, std::move(stop));
+        auto png = AvidManualArtwork::image(plugin, libraryFolder, guide, std::move(stop));
         if (!png)
             return std::nullopt;
         return std::pair{std::move(*png), AvidManualArtwork::guideURL(guide).text};

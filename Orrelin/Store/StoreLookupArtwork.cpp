@@ -26,7 +26,9 @@ constexpr std::size_t candidateLimit = 3;
 constexpr const char* unsuitableText = "Bild ist zu klein, leer oder kein brauchbares Produktbild.";
 
 std::string fileURL(const std::filesystem::path& path) {
-    return QUrl::fromLocalFile(QString::fromStdString(path.string())).toString(QUrl::FullyEncoded).toStdString();
+    return QUrl::fromLocalFile(QString::fromStdString(path.string()))
+        .toString(QUrl::FullyEncoded)
+        .toStdString();
 }
 
 } // namespace
@@ -38,10 +40,10 @@ bool Store::hasUsableCover(const PluginDetails& details) {
     return gallery.empty() || !gallery.front().reviewWarning;
 }
 
-QCoro::Task<ImageLookupEntry> Store::applyAutomaticArtwork(Plugin plugin, ProductResearchResult report,
-                                                           std::shared_ptr<std::map<std::string, std::string>> reuse,
-                                                           bool refreshImages, DownloadOperation download,
-                                                           std::stop_token stop) {
+QCoro::Task<ImageLookupEntry>
+Store::applyAutomaticArtwork(Plugin plugin, ProductResearchResult report,
+                             std::shared_ptr<std::map<std::string, std::string>> reuse, bool refreshImages,
+                             DownloadOperation download, std::stop_token stop) {
     QPointer<Store> self(this);
     const PluginDetails snapshot = document_->details(plugin.id);
     const bool usableCover = hasUsableCover(snapshot);
@@ -57,7 +59,8 @@ QCoro::Task<ImageLookupEntry> Store::applyAutomaticArtwork(Plugin plugin, Produc
     std::vector<std::string> reasons;
     const fs::path directory = document_->directory();
     for (const WebProduct& candidate : candidates) {
-        std::optional<URL> url = candidate.imageURL ? ProductPage::publicURL(*candidate.imageURL) : std::nullopt;
+        std::optional<URL> url =
+            candidate.imageURL ? ProductPage::publicURL(*candidate.imageURL) : std::nullopt;
         if (!url)
             continue;
         std::string file;
@@ -68,7 +71,8 @@ QCoro::Task<ImageLookupEntry> Store::applyAutomaticArtwork(Plugin plugin, Produc
                 file = known->second;
             } else {
                 auto downloading = inBackgroundCatching([download, address = *url, stop] {
-                    return download ? download(address, stop) : ProductPage::download(address, true, {}, stop).first;
+                    return download ? download(address, stop)
+                                    : ProductPage::download(address, true, {}, stop).first;
                 });
                 BackgroundOutcome<std::string> bytes = co_await std::move(downloading);
                 if (stop.stop_requested() || !self)
@@ -79,8 +83,9 @@ QCoro::Task<ImageLookupEntry> Store::applyAutomaticArtwork(Plugin plugin, Produc
                     throw std::runtime_error(unsuitableText);
                 if (stop.stop_requested() || !self)
                     throw CancellationError();
-                auto storing = inBackgroundCatching(
-                    [data, id = plugin.id, directory] { return Images::cacheImageData(data, id, directory); });
+                auto storing = inBackgroundCatching([data, id = plugin.id, directory] {
+                    return Images::cacheImageData(data, id, directory);
+                });
                 BackgroundOutcome<std::string> stored = co_await std::move(storing);
                 file = stored.take();
                 (*reuse)[url->text] = file;
@@ -97,8 +102,10 @@ QCoro::Task<ImageLookupEntry> Store::applyAutomaticArtwork(Plugin plugin, Produc
         }
 
         PluginDetails current = document_->details(plugin.id);
-        if (!sameCover(current, snapshot) || document_->library().visibility(plugin) != LibraryVisibility::active)
-            co_return ImageLookupEntry(plugin, ImageLookupState::skipped, "Zwischenzeitliche Änderung beibehalten.");
+        if (!sameCover(current, snapshot) ||
+            document_->library().visibility(plugin) != LibraryVisibility::active)
+            co_return ImageLookupEntry(plugin, ImageLookupState::skipped,
+                                       "Zwischenzeitliche Änderung beibehalten.");
         const PluginImage image(file, url->text, candidate.source);
         current.addImage(image);
         current.setCover(image);
@@ -116,9 +123,9 @@ QCoro::Task<ImageLookupEntry> Store::applyAutomaticArtwork(Plugin plugin, Produc
     }
 
     if (!reasons.empty())
-        co_return ImageLookupEntry(plugin, ImageLookupState::failed,
-                                   "Bild nicht gespeichert: " + text::joined(reasons, " · "),
-                                   candidates.empty() ? std::nullopt : std::optional(candidates.front().source));
+        co_return ImageLookupEntry(
+            plugin, ImageLookupState::failed, "Bild nicht gespeichert: " + text::joined(reasons, " · "),
+            candidates.empty() ? std::nullopt : std::optional(candidates.front().source));
     if (std::any_of(report.products.begin(), report.products.end(),
                     [](const WebProduct& p) { return p.imageURL.has_value(); }))
         co_return ImageLookupEntry(plugin, ImageLookupState::review,
@@ -129,10 +136,10 @@ QCoro::Task<ImageLookupEntry> Store::applyAutomaticArtwork(Plugin plugin, Produc
     const std::size_t from = report.notes.size() > 2 ? report.notes.size() - 2 : 0;
     const std::vector<std::string> lastNotes(report.notes.begin() + static_cast<std::ptrdiff_t>(from),
                                              report.notes.end());
-    co_return ImageLookupEntry(plugin, report.failureCount > 0 ? ImageLookupState::failed : ImageLookupState::noMatch,
-                               std::to_string(report.checkedPages.size()) +
-                                   " Herstellerseiten geprüft, kein passendes Bild gefunden. " +
-                                   text::joined(lastNotes, " · "));
+    co_return ImageLookupEntry(
+        plugin, report.failureCount > 0 ? ImageLookupState::failed : ImageLookupState::noMatch,
+        std::to_string(report.checkedPages.size()) +
+            " Herstellerseiten geprüft, kein passendes Bild gefunden. " + text::joined(lastNotes, " · "));
 }
 
 ImageLookupEntry Store::applyLocalArtwork(const LocalArtworkData& artwork, const Plugin& plugin,
@@ -156,7 +163,8 @@ ImageLookupEntry Store::applyLocalArtwork(const LocalArtworkData& artwork, const
                                 std::string("Lokale Vorschau konnte nicht gespeichert werden: ") + e.what());
     }
     return ImageLookupEntry(plugin, ImageLookupState::saved,
-                            "Lokale VST3-Interface-Vorschau gespeichert · für alle Formate dieses Produkts.", source);
+                            "Lokale VST3-Interface-Vorschau gespeichert · für alle Formate dieses Produkts.",
+                            source);
 }
 
 } // namespace qel

@@ -61,7 +61,8 @@ protected:
     Plugin withBundlePicture(const std::string& name) {
         Plugin plugin = makePlugin(name);
         const std::string bundle = name + ".vst3";
-        plugins.write(bundle + "/Contents/Resources/Snapshots/" + cid + "_snapshot.png", picturePNG(0xff40a0e0));
+        plugins.write(bundle + "/Contents/Resources/Snapshots/" + cid + "_snapshot.png",
+                      picturePNG(0xff40a0e0));
         plugin.installations = {Installation((plugins / bundle).string(), PluginFormat::vst3, "1.0",
                                              "com.acme." + Plugin::normalized(name),
                                              std::vector<std::string>{"x86_64"}, std::nullopt, cid)};
@@ -69,8 +70,8 @@ protected:
     }
 
     WebProduct product(const std::string& name, const std::string& picturePath) {
-        return WebProduct(name, std::nullopt, server.address(picturePath), server.address("/products/" + name),
-                          std::nullopt, false);
+        return WebProduct(name, std::nullopt, server.address(picturePath),
+                          server.address("/products/" + name), std::nullopt, false);
     }
 
     void lookUp(std::vector<Plugin> list, bool imagesOnly = true) {
