@@ -12,7 +12,7 @@ packages=(
   jackd2 libjack-jackd2-dev
   libx11-dev libxrandr-dev libxcomposite-dev xvfb libxtst-dev openbox
   libtesseract-dev tesseract-ocr-eng tesseract-ocr-deu
-  zip unzip python3-openpyxl libreoffice-calc-nogui poppler-utils
+  zip unzip python3-openpyxl libreoffice-calc-nogui poppler-utils libqpdf-dev libpoppler-cpp-dev
   curl protobuf-compiler python3 python3-grpcio python3-liblo lua5.4 default-jdk-headless nodejs socat
 )
 

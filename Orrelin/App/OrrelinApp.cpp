@@ -9,6 +9,7 @@
 #include "Orrelin/App/TerminationSignals.h"
 #include "Orrelin/AppIdentity/AboutPluginApp.h"
 #include "Orrelin/AppIdentity/AppIdentity.h"
+#include "Orrelin/Artwork/AvidManualArtwork.h"
 #include "Orrelin/ArtworkSourcesView/ArtworkSourcesView.h"
 #include "Orrelin/BackupView/BackupView.h"
 #include "Orrelin/Bridges/Cubase/CubaseConnection.h"
@@ -32,8 +33,10 @@
 #include "Orrelin/Maintenance/PluginPlacementMove.h"
 #include "Orrelin/ProjectCheckView/ProjectCheckView.h"
 #include "Orrelin/QuickDeck/Preferences/QuickDeckPreferencesView.h"
+#include "Orrelin/Store/BundleArtwork.h"
 #include "Orrelin/Store/ScanWalker.h"
 #include "Orrelin/Store/Store.h"
+#include "Orrelin/Store/StoreArtworkRecovery.h"
 #include "Orrelin/Store/StoreLocations.h"
 #include "Orrelin/Store/UIRequests.h"
 #include "Orrelin/Store/UsageRecords.h"
@@ -235,6 +238,24 @@ OrrelinApp::Context OrrelinApp::assemble(const platform::Platform& platform, Sch
                                          std::optional<fs::path> directory, const WebAccess& web) {
     StoreServices services;
     services.scanWalker = std::make_shared<PluginScanWalker>(platform);
+    // Every admitted scan first gives the plug-ins back the good pictures the folder still holds.
+    services.restoreAvailableArtwork = [recognizer = &platform.textRecognizer](Store& store) {
+        return StoreArtworkRecovery::restoreAvailableArtwork(store, recognizer);
+    };
+    // Scans and capture batches take the interface pictures that plug-ins ship in their bundles.
+    services.readLocalArtwork = [](const Plugin& plugin, std::stop_token stop) {
+        return BundleArtwork::readLocalArtwork(plugin, std::move(stop));
+    };
+    // Avid's own plug-ins get their pictures from the official guide, fetched once into the folder.
+    services.avidGuideArtwork =
+        [web](const Plugin& plugin, const fs::path& libraryFolder,
+              std::stop_token stop) -> std::optional<std::pair<std::string, std::string>> {
+        const AvidManualArtwork::Settings guide{AvidManualArtwork::Settings().origin, web};
+        auto png = AvidManualArtwork::image(plugin, libraryFolder, guide, std::move(stop));
+        if (!png)
+            return std::nullopt;
+        return std::pair{std::move(*png), AvidManualArtwork::guideURL(guide).text};
+    };
     services.research = [web](const Plugin& plugin, const std::string& website, bool imagesOnly,
                               ResearchSession* session, std::stop_token stop) {
         return ProductResearch::lookup(plugin, website, imagesOnly, session, web, std::move(stop));

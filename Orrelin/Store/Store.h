@@ -252,10 +252,28 @@ public:
                                                           Plugin plugin,
                                                           std::shared_ptr<ArtworkFallbackSession> session,
                                                           std::stop_token stop = {});
+    // StoreFallbackArtwork.cpp: another picture for a plug-in that a capture batch ends without
+    // one: bundle pictures, saved gallery sources, the curated picture, the web research and, for
+    // Avid's own plug-ins, the plug-ins guide; the batch's progress line names each step. Throws
+    // CancellationError, or the error of the bundle storing, the research or the guide step.
+    QCoro::Task<std::optional<PluginImage>>
+    findFallbackArtwork(Plugin plugin, std::shared_ptr<ArtworkFallbackSession> session,
+                        std::stop_token stop = {});
     // StoreLookup.cpp: researches the plug-ins, at most three at a time, records what each gave,
     // folds texts and prices in within the request's scope when the run is automatic, and keeps
     // the report in "last-image-lookup.json". Never fails; stops early once `stop` is requested.
     QCoro::Task<> performLookup(LookupRequest request, std::stop_token stop = {});
+    // StoreLookupArtwork.cpp: a researched picture made the plug-in's cover (at most three
+    // candidates; `reuse` maps picture addresses to files stored already and grows here), and a
+    // bundle picture made the cover. Both keep a usable cover and one changed meanwhile; never fail.
+    QCoro::Task<ImageLookupEntry>
+    applyAutomaticArtwork(Plugin plugin, ProductResearchResult report,
+                          std::shared_ptr<std::map<std::string, std::string>> reuse, bool refreshImages,
+                          DownloadOperation download, std::stop_token stop = {});
+    ImageLookupEntry applyLocalArtwork(const LocalArtworkData& artwork, const Plugin& plugin,
+                                       std::stop_token stop = {});
+    // A cover whose file loads at 1600 pixels and that carries no review warning.
+    bool hasUsableCover(const PluginDetails& details);
 
     // --- Usage ---
     // The store's clock; the window reads "now" from it too, so the activity lines follow it.

@@ -3,6 +3,7 @@
 //
 // Awaited work is always made in a statement of its own and then awaited (see StoreScan.cpp).
 
+#include "Orrelin/Store/Images.h"
 #include "Orrelin/Store/Store.h"
 #include "Orrelin/Support/InBackground.h"
 #include "PluginCore/Research/Engine/PublicMetadata.h"
@@ -23,16 +24,6 @@ constexpr const char* reportFileName = "last-image-lookup.json";
 Date dateOf(const platform::Clock& clock) {
     return Date::fromSecondsSince1970(
         std::chrono::duration<double>(clock.wallNow().time_since_epoch()).count());
-}
-
-std::string describe(const std::exception_ptr& error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-        return e.what();
-    } catch (...) {
-        return "Recherche fehlgeschlagen.";
-    }
 }
 
 bool needsImage(const PluginDetails& details, bool refresh) {
@@ -81,59 +72,71 @@ QCoro::Task<> Store::performLookup(LookupRequest request, std::stop_token stop) 
         services_.makeResearchSession ? services_.makeResearchSession() : std::make_shared<ResearchSession>();
     const bool imagesOnly = request.imagesOnly.value_or(request.automatic);
     const ResearchOperation research = services_.research;
+    const bool storesPictures = request.automatic && request.allowImageDownloads;
+    // Picture address -> a file the library stores already, so a shared picture is fetched once.
+    auto reuse = std::make_shared<std::map<std::string, std::string>>();
+    for (const auto& [id, details] : document_->library().details)
+        for (const auto& image : details.gallery())
+            if (image.source && images_->storedImageExists(image.file))
+                (*reuse)[*image.source] = std::filesystem::path(image.file).filename().string();
 
-    using Outcome = BackgroundOutcome<std::optional<ProductResearchResult>>;
+    struct Outcome {
+        std::optional<ProductResearchResult> report;
+        std::optional<std::string> error;
+        std::optional<LocalArtworkData> local;
+    };
     std::deque<QFuture<Outcome>> running;
+    std::deque<std::size_t> indices;
     std::size_t next = 0;
     auto submit = [&] {
-        const Plugin& plugin = work[next++];
+        const std::size_t index = next++;
+        const Plugin& plugin = work[index];
+        const bool needs = needsImage(document_->details(plugin.id), request.refreshImages);
         // An automatic images-only run leaves a plug-in that shows a picture alone.
-        const bool skip = request.automatic &&
-                          !needsImage(document_->details(plugin.id), request.refreshImages) &&
-                          request.imagesOnly.value_or(true);
-        running.push_back(inBackgroundCatching(
-            [research, plugin, website = website(plugin), imagesOnly, session, stop,
-             skip]() -> std::optional<ProductResearchResult> {
-                if (skip)
-                    return ProductResearchResult{};
+        const bool skip = request.automatic && !needs && request.imagesOnly.value_or(true);
+        const bool readBundle = storesPictures && needs && !request.refreshImages;
+        indices.push_back(index);
+        running.push_back(inBackground(
+            [research, plugin, website = website(plugin), imagesOnly, session, stop, skip, readBundle,
+             readLocal = services_.readLocalArtwork, bundleOnly = request.imagesOnly.value_or(true)]() {
+                Outcome outcome;
+                if (skip) {
+                    outcome.report = ProductResearchResult{};
+                    return outcome;
+                }
+                if (readBundle && readLocal) {
+                    outcome.local = readLocal(plugin, stop);
+                    if (outcome.local && bundleOnly)
+                        return outcome;
+                }
                 if (!research)
-                    return std::nullopt;
-                return research(plugin, website, imagesOnly, session.get(), stop);
+                    return outcome;
+                try {
+                    outcome.report = research(plugin, website, imagesOnly, session.get(), stop);
+                } catch (const std::exception& e) {
+                    outcome.error = e.what();
+                }
+                return outcome;
             },
             background::userInitiated));
     };
     while (next < work.size() && running.size() < inFlight)
         submit();
 
-    std::size_t taken = 0;
     while (!running.empty()) {
         QFuture<Outcome> future = running.front();
         running.pop_front();
+        const std::size_t index = indices.front();
+        indices.pop_front();
         Outcome outcome = co_await std::move(future);
         if (!self)
             co_return;
-        const Plugin& plugin = work[taken++];
+        const Plugin& plugin = work[index];
         if (stop.stop_requested())
             continue; // what still comes in is dropped
         research_->setLookupProgress(plugin.name);
 
-        ImageLookupState state = ImageLookupState::skipped;
-        std::string message;
-        if (document_->library().visibility(plugin) != LibraryVisibility::active) {
-            state = ImageLookupState::skipped;
-            message = "Inzwischen ausgeblendet oder archiviert.";
-        } else if (outcome.error || !outcome.value || !*outcome.value) {
-            state = ImageLookupState::failed;
-            message = outcome.error ? describe(outcome.error) : "Recherche fehlgeschlagen.";
-        } else {
-            const ProductResearchResult& result = **outcome.value;
-            if (request.automatic && request.imagesOnly == false) {
-                const PluginDetails current = document_->details(plugin.id);
-                const PluginDetails folded = PublicMetadata::applying(result.products, current, plugin,
-                                                                      dateOf(clock_), request.metadataScope);
-                if (folded != current)
-                    document_->update(plugin.id, folded);
-            }
+        auto record = [&](const ProductResearchResult& result) {
             auto reports = research_->researchReports();
             reports[plugin.id] = std::make_shared<const ProductResearchResult>(result);
             research_->setResearchReports(std::move(reports));
@@ -143,14 +146,51 @@ QCoro::Task<> Store::performLookup(LookupRequest request, std::stop_token stop) 
             else
                 pending[plugin.id] = result.products;
             research_->setPendingProducts(std::move(pending));
-            if (!result.products.empty()) {
-                state = ImageLookupState::review;
-                message = std::to_string(result.products.size()) + " Vorschläge unter Wert & Bilder.";
-            } else {
-                state = result.checkedPages.empty() ? ImageLookupState::noSource : ImageLookupState::noMatch;
-                message = "Keine passenden Produktdaten gefunden.";
+        };
+
+        ImageLookupEntry entry;
+        if (document_->library().visibility(plugin) != LibraryVisibility::active) {
+            entry = ImageLookupEntry(plugin, ImageLookupState::skipped,
+                                     "Inzwischen ausgeblendet oder archiviert.");
+        } else if (outcome.local && !hasUsableCover(document_->details(plugin.id))) {
+            // A warned cover counts as none here too, so a bundle picture of an images-only run
+            // is applied instead of the run recording a failure.
+            if (outcome.report)
+                record(*outcome.report);
+            entry = applyLocalArtwork(*outcome.local, plugin, stop);
+            if (outcome.error)
+                entry.message += " Preissuche fehlgeschlagen: " + *outcome.error;
+        } else if (outcome.report) {
+            const ProductResearchResult& result = *outcome.report;
+            if (request.automatic && request.imagesOnly == false) {
+                const PluginDetails current = document_->details(plugin.id);
+                const PluginDetails folded = PublicMetadata::applying(result.products, current, plugin,
+                                                                      dateOf(clock_), request.metadataScope);
+                if (folded != current)
+                    document_->update(plugin.id, folded);
             }
+            record(result);
+            if (storesPictures) {
+                auto applying = applyAutomaticArtwork(plugin, result, reuse, request.refreshImages,
+                                                      services_.lookupDownload, stop);
+                entry = co_await std::move(applying);
+                if (!self)
+                    co_return;
+            } else if (!result.products.empty()) {
+                entry = ImageLookupEntry(plugin, ImageLookupState::review,
+                                         std::to_string(result.products.size()) +
+                                             " Vorschläge unter Wert & Bilder.");
+            } else {
+                entry = ImageLookupEntry(plugin,
+                                         result.checkedPages.empty() ? ImageLookupState::noSource
+                                                                     : ImageLookupState::noMatch,
+                                         "Keine passenden Produktdaten gefunden.");
+            }
+        } else {
+            entry = ImageLookupEntry(plugin, ImageLookupState::failed,
+                                     outcome.error ? *outcome.error : "Recherche fehlgeschlagen.");
         }
+        const std::string message = entry.message;
         if (stop.stop_requested())
             continue;
 
@@ -158,7 +198,7 @@ QCoro::Task<> Store::performLookup(LookupRequest request, std::stop_token stop) 
         messages[plugin.id] = message;
         research_->setLookupMessages(std::move(messages));
         if (auto report = research_->imageLookupReport()) {
-            report->entries.emplace_back(plugin, state, message);
+            report->entries.push_back(entry);
             const std::size_t count = report->entries.size();
             notices_->setStatus(report->summary());
             research_->setImageLookupReport(std::move(report));

@@ -236,6 +236,8 @@ struct StoreServices {
     // The research runs of the lookups and the product overviews. Unset, nothing is researched:
     // lookups find nothing and no product overview runs.
     ResearchOperation research;
+    // The picture downloads of a lookup run. Unset, pictures come from the public web.
+    DownloadOperation lookupDownload;
     // The page cache of one lookup run. Unset, a cache over the public web.
     std::function<std::shared_ptr<ResearchSession>()> makeResearchSession;
     // Usage records rebuilt from "insert-log.jsonl" in the folder, for a store whose usage file
@@ -268,6 +270,12 @@ struct StoreServices {
     // once `stop` is requested. Called on a worker thread. Unset, no bundle has a picture.
     std::function<std::optional<LocalArtworkData>(const Plugin& plugin, std::stop_token stop)>
         readLocalArtwork;
+    // The picture of one of Avid's own plug-ins from the official plug-ins guide, kept in the
+    // library folder: PNG data and the guide's address. Called on a worker thread; throws for a
+    // failed download or local copy. Unset, no guide is read.
+    std::function<std::optional<std::pair<std::string, std::string>>(
+        const Plugin& plugin, const std::filesystem::path& directory, std::stop_token stop)>
+        avidGuideArtwork;
     // Starts the capture batch that follows a scan. It refuses on its own while the store is busy
     // or saving is locked; otherwise it sets `auBatchRunning` and `auBatchTask` and clears
     // `auBatchRunning` when the batch ends.

@@ -40,6 +40,10 @@ struct ProductPage {
     };
     static Response request(const URL& url, bool image, bool allowXML, bool allowScript,
                             const WebAccess& access = {}, std::stop_token stop = {});
+    // A document such as a maker's PDF guide: its type must contain `mimePart`, and the body is
+    // refused (PageError tooLarge) as soon as it passes `cap` bytes, while it streams.
+    static Response requestDocument(const URL& url, std::string_view mimePart, std::size_t cap,
+                                    const WebAccess& access = {}, std::stop_token stop = {});
     // `request` without XML or scripts; the final address is dropped.
     static std::pair<std::string, std::string>
     download(const URL& url, bool image, const WebAccess& access = {}, std::stop_token stop = {});

@@ -91,6 +91,9 @@ struct Hop {
     bool image, allowXML, allowScript;
     bool loopbackAllowed;
     std::stop_token stop;
+    // A document request: the type must contain this text, and the body has its own cap.
+    std::optional<std::string> documentMime;
+    std::size_t cap = ProductPage::sizeCap;
 
     int status = 0;
     std::string mime;
@@ -115,11 +118,13 @@ struct Hop {
             return false;
         }
         // "No content" carries no body whose type could be judged.
-        if (status != 204 && !allowedMime(mime, image, allowXML, allowScript)) {
+        const bool mimeAllowed = documentMime ? text::contains(mime, *documentMime)
+                                              : allowedMime(mime, image, allowXML, allowScript);
+        if (status != 204 && !mimeAllowed) {
             failure = PageError(PageError::Kind::response);
             return false;
         }
-        if (contentLength && *contentLength > static_cast<long long>(ProductPage::sizeCap)) {
+        if (contentLength && *contentLength > static_cast<long long>(cap)) {
             failure = PageError(PageError::Kind::tooLarge);
             return false;
         }
@@ -176,7 +181,7 @@ struct Hop {
         if (!hop.headDone && !hop.judgeHead())
             return 0;
         // Exactly the cap is accepted; one byte more is not.
-        if (hop.body.size() + n > ProductPage::sizeCap) {
+        if (hop.body.size() + n > hop.cap) {
             hop.failure = PageError(PageError::Kind::tooLarge);
             return 0;
         }
@@ -317,9 +322,12 @@ std::optional<URL> ProductPage::secureRedirectURL(const URL& proposed, const std
     return std::nullopt;
 }
 
-ProductPage::Response ProductPage::request(const URL& url, bool image, bool allowXML, bool allowScript,
-                                           const WebAccess& access, std::stop_token stop) {
-    auto first = publicURL(url.text);
+namespace {
+
+ProductPage::Response requestHops(const URL& url, bool image, bool allowXML, bool allowScript,
+                                  const WebAccess& access, const std::stop_token& stop,
+                                  const std::optional<std::string>& documentMime, std::size_t cap) {
+    auto first = ProductPage::publicURL(url.text);
     if (!first)
         throw PageError(PageError::Kind::invalidURL);
     initialiseOnce();
@@ -330,18 +338,32 @@ ProductPage::Response ProductPage::request(const URL& url, bool image, bool allo
             throw platform::Cancelled();
         const bool loopback = access.loopbackHosts.contains(text::asciiLowercased(current.host.value_or("")));
         Hop hop(image, allowXML, allowScript, loopback, stop);
+        hop.documentMime = documentMime;
+        hop.cap = cap;
         perform(hop, current, access);
         if (!hop.redirect) {
             // Every hop passed the public check, so the final address did too.
             return {std::move(hop.body), hop.mime, current};
         }
         auto proposed = current.resolve(*hop.location);
-        auto next = proposed ? secureRedirectURL(*proposed, origin) : std::nullopt;
+        auto next = proposed ? ProductPage::secureRedirectURL(*proposed, origin) : std::nullopt;
         if (!next)
             throw PageError::http(hop.status);
         current = *next;
     }
     throw TransferError(TransferError::Kind::tooManyRedirects);
+}
+
+} // namespace
+
+ProductPage::Response ProductPage::request(const URL& url, bool image, bool allowXML, bool allowScript,
+                                           const WebAccess& access, std::stop_token stop) {
+    return requestHops(url, image, allowXML, allowScript, access, stop, std::nullopt, sizeCap);
+}
+
+ProductPage::Response ProductPage::requestDocument(const URL& url, std::string_view mimePart, std::size_t cap,
+                                                   const WebAccess& access, std::stop_token stop) {
+    return requestHops(url, false, false, false, access, stop, std::string(mimePart), cap);
 }
 
 std::pair<std::string, std::string> ProductPage::download(const URL& url, bool image, const WebAccess& access,

@@ -282,12 +282,14 @@ TEST_F(ProductOverview, ACancelledOrFailedRunAndOneHiddenMeanwhile) {
 
 TEST_F(ProductOverview, TheLookupRunFoldsAndKeepsItsReport) {
     writeLibrary(libraryWith({comp}));
+    // The run stores pictures now; this one's picture is no usable image.
+    services.lookupDownload = [](const URL&, std::stop_token) { return std::string("not a picture"); };
     Store& s = open();
     // The value and price section: pictures and prices, so texts and prices are folded in.
     s.startLookup({comp}, true, true, false);
     ASSERT_TRUE(runUntil([&] { return !s.research().lookingUp(); }));
-    EXPECT_EQ(s.notices().status(), "Fertig · 0 Bilder gespeichert · 1 zur Prüfung · 0 ohne Herstellerquelle "
-                                    "· 0 ohne Treffer · 0 Fehler");
+    EXPECT_EQ(s.notices().status(), "Fertig · 0 Bilder gespeichert · 0 zur Prüfung · 0 ohne Herstellerquelle "
+                                    "· 0 ohne Treffer · 1 Fehler");
     EXPECT_EQ(s.document().details(comp.id).productSummary, description);
     ASSERT_TRUE(s.research().imageLookupReport().has_value());
     const fs::path file = folder / "last-image-lookup.json";
@@ -295,7 +297,9 @@ TEST_F(ProductOverview, TheLookupRunFoldsAndKeepsItsReport) {
     EXPECT_EQ(stored.at("cancelled").asBool(), false);
     EXPECT_TRUE(stored.contains("completedAt"));
     ASSERT_EQ(stored.at("entries").asArray().size(), 1U);
-    EXPECT_EQ(stored.at("entries").asArray()[0].at("state").asString(), "review");
+    EXPECT_EQ(stored.at("entries").asArray()[0].at("state").asString(), "failed");
+    EXPECT_EQ(stored.at("entries").asArray()[0].at("message").asString(),
+              "Bild nicht gespeichert: Bild ist zu klein, leer oder kein brauchbares Produktbild.");
     struct stat info {};
     ASSERT_EQ(::stat(file.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600);

@@ -175,7 +175,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
         if not os.path.isfile(target):
             return self.send(404, b"<html>not here</html>")
         types = {".html": "text/html", ".xml": "application/xml", ".js": "application/javascript",
-                 ".png": "image/png", ".json": "application/json"}
+                 ".png": "image/png", ".json": "application/json", ".pdf": "application/pdf"}
         with open(target, "rb") as f:
             body = f.read()
         return self.send(200, body, mime=types.get(os.path.splitext(target)[1], "text/html"))

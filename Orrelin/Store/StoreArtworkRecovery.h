@@ -1,0 +1,35 @@
+#pragma once
+// The store's side of recovering pictures: the restore that every admitted scan and capture batch
+// awaits first, and the usable-file test of a stored picture.
+
+#include "PluginCore/Artwork/Recovery/ArtworkRecovery.h"
+#include "PluginCore/Model/PluginImage.h"
+
+#include <filesystem>
+#include <qcoro/qcorotask.h>
+
+namespace qel {
+
+class Store;
+namespace platform {
+class TextRecognizer;
+}
+
+struct StoreArtworkRecovery {
+    static constexpr int reviewSeconds = 10;
+
+    // Whether the stored file of the picture is usable: no review warning, opened without
+    // following a link, at most 5,000,001 bytes read, and the usability check passes. Any thread.
+    static bool usableCachedArtwork(const PluginImage& image, const std::filesystem::path& directory);
+    // The checks of a restore over the folder: the usable-file test and, with a recogniser, the
+    // capture review within its time limit (without one, nothing is reviewed).
+    static ArtworkRecovery::Checks checks(std::filesystem::path directory,
+                                          platform::TextRecognizer* recognizer);
+
+    // Repairs the plug-ins' pictures: the file work on a worker thread from a snapshot, the result
+    // applied on the UI thread to the live library and saved; the library before is put back when
+    // the store refuses to save. Never throws; shows nothing of its own.
+    static QCoro::Task<> restoreAvailableArtwork(Store& store, platform::TextRecognizer* recognizer);
+};
+
+} // namespace qel

@@ -1,0 +1,111 @@
+// The store's restore of pictures over a real library folder, and the usable-file test.
+
+#include "Orrelin/Store/StoreArtworkRecovery.h"
+#include "PluginCore/Artwork/Recovery/ArtworkRecovery.h"
+#include "StoreAwait.h"
+#include "StoreFixture.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <fstream>
+
+namespace qel::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string picturePNG(int width = 400, int height = 300) {
+    QImage image(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image.setPixel(x, y, ((x / 10 + y / 10) % 2) ? 0xff202020 : 0xffe0c080);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes.toStdString();
+}
+
+TEST(StoreUsableCachedArtwork, JudgesTheStoredFile) {
+    TempDir folder;
+    folder.write("Images/good.png", picturePNG());
+    folder.write("Elsewhere/outside.png", picturePNG());
+    fs::create_symlink(folder / "Elsewhere/outside.png", folder / "Images/link.png");
+    // Past the 5,000,000-byte limit, though it begins as a good picture.
+    folder.write("Images/large.png", picturePNG() + std::string(5'000'001, '\0'));
+    folder.write("Images/flat.png", [] {
+        QImage flat(400, 300, QImage::Format_RGB32);
+        flat.fill(0xff808080);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        flat.save(&buffer, "PNG");
+        return bytes.toStdString();
+    }());
+    PluginImage warned("good.png");
+    warned.reviewWarning = "Anmeldehinweis";
+    const struct {
+        const char* name;
+        PluginImage image;
+        bool usable;
+    } cases[] = {
+        {"a good picture", PluginImage("good.png"), true},
+        {"a leading path is ignored", PluginImage("/somewhere/else/good.png"), true},
+        {"missing", PluginImage("missing.png"), false},
+        {"a link is not followed", PluginImage("link.png"), false},
+        {"too large", PluginImage("large.png"), false},
+        {"one flat shade", PluginImage("flat.png"), false},
+        {"warned", warned, false},
+        {"the folder itself", PluginImage(".."), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(StoreArtworkRecovery::usableCachedArtwork(c.image, folder.path()), c.usable);
+    }
+}
+
+class StoreArtworkRecoveryTest : public StoreTest {
+protected:
+    void restore() {
+        bool done = false;
+        [](Store& s, bool& flag) -> QCoro::Task<> {
+            co_await StoreArtworkRecovery::restoreAvailableArtwork(s, nullptr);
+            flag = true;
+        }(*store, done);
+        ASSERT_TRUE(settleUntil([&] { return done; }));
+    }
+};
+
+// The library lost its picture references; the files and the previous library still hold them.
+TEST_F(StoreArtworkRecoveryTest, BringsLostPicturesBackAndSavesThem) {
+    const Plugin synth = makePlugin("Synth"), stereo = makePlugin("Unused Stereo");
+    Library previous = libraryWith({synth, stereo});
+    previous.details[synth.id].addImage(PluginImage("synth.png", std::string("https://acme.example/s.png")));
+    writeLibrary(previous);
+    writeLibrary(libraryWith({synth, stereo})); // the earlier document becomes library.previous.json
+    fs::create_directories(folder / "Images");
+    { std::ofstream(folder / "Images/synth.png", std::ios::binary) << picturePNG(); }
+    open();
+    restore();
+    EXPECT_EQ(store->document().details(synth.id).imageFile, "synth.png");
+    EXPECT_EQ(saved().details.at(synth.id).imageSource, "https://acme.example/s.png");
+    EXPECT_TRUE(fs::exists(folder / ArtworkRecovery::recoveryFileName));
+}
+
+TEST_F(StoreArtworkRecoveryTest, ARefusedSaveKeepsTheLibraryItHad) {
+    const Plugin synth = makePlugin("Synth");
+    Library previous = libraryWith({synth});
+    previous.details[synth.id].addImage(PluginImage("synth.png"));
+    writeLibrary(previous);
+    writeLibrary(libraryWith({synth}));
+    fs::create_directories(folder / "Images");
+    { std::ofstream(folder / "Images/synth.png", std::ios::binary) << picturePNG(); }
+    open();
+    store->document().lockSaving();
+    restore();
+    EXPECT_FALSE(store->document().details(synth.id).imageFile);
+    EXPECT_FALSE(saved().details.contains(synth.id));
+}
+
+} // namespace
+} // namespace qel::test
