@@ -31,7 +31,8 @@ Plugin pluginAt(const std::string& name, const fs::path& bundle, PluginFormat fo
     plugin.id = Plugin::identity(name, "QEL");
     plugin.name = name;
     plugin.manufacturer = "QEL";
-    plugin.installations.emplace_back(bundle.string(), format, "1.0", "ch.qelmedia.test." + Plugin::normalized(name),
+    plugin.installations.emplace_back(bundle.string(), format, "1.0",
+                                      "ch.qelmedia.test." + Plugin::normalized(name),
                                       std::vector<std::string>{CaptureHelperProtocol::nativeArchitecture()});
     return plugin;
 }
@@ -88,8 +89,8 @@ TEST(CaptureBatchHelpers, ABatchOverTheTestPluginsEndsEachInItsState) {
             "tester",
             temporary.string(),
             {{"DISPLAY", x.display()}, {"QT_QPA_PLATFORM", "xcb"}, {"XDG_RUNTIME_DIR", runtime.string()}}};
-        return std::make_shared<HelperCaptureSession>(
-            HelperCaptureSession::Context{processes, clock, scheduler, nullptr, application, temporary, user});
+        return std::make_shared<HelperCaptureSession>(HelperCaptureSession::Context{
+            processes, clock, scheduler, nullptr, application, temporary, user});
     };
     const fs::path folder = root / "library";
     {
@@ -100,8 +101,9 @@ TEST(CaptureBatchHelpers, ABatchOverTheTestPluginsEndsEachInItsState) {
 
         AUBatchRequest request;
         request.options = ScanOptions(ScanMode::plugins);
-        AUCaptureBatch::start(store, AUCaptureBatchContext{scheduler, clock, nullptr, [] { return true; }, nullptr, nullptr},
-                              request);
+        AUCaptureBatch::start(
+            store, AUCaptureBatchContext{scheduler, clock, nullptr, [] { return true; }, nullptr, nullptr},
+            request);
         QElapsedTimer timer;
         timer.start();
         while (store.captures().auBatchRunning() && timer.elapsed() < 240'000)
@@ -115,12 +117,15 @@ TEST(CaptureBatchHelpers, ABatchOverTheTestPluginsEndsEachInItsState) {
             rows.emplace(entry.name, entry);
         ASSERT_EQ(rows.size(), 4u);
         EXPECT_EQ(rows.at("Normal").state, AUBatchState::saved) << rows.at("Normal").message;
-        EXPECT_EQ(rows.at("QEL Test Colour").state, AUBatchState::saved) << rows.at("QEL Test Colour").message;
+        EXPECT_EQ(rows.at("QEL Test Colour").state, AUBatchState::saved)
+            << rows.at("QEL Test Colour").message;
         // Unattended, another maker's licence window is not waited out: the plug-in waits for later.
         EXPECT_EQ(rows.at("Dialog").state, AUBatchState::deferred);
-        EXPECT_NE(rows.at("Dialog").message.find("Aktivierungsdialog"), std::string::npos) << rows.at("Dialog").message;
+        EXPECT_NE(rows.at("Dialog").message.find("Aktivierungsdialog"), std::string::npos)
+            << rows.at("Dialog").message;
         EXPECT_EQ(rows.at("Crash").state, AUBatchState::deferred);
-        EXPECT_NE(rows.at("Crash").message.find("unerwartet beendet"), std::string::npos) << rows.at("Crash").message;
+        EXPECT_NE(rows.at("Crash").message.find("unerwartet beendet"), std::string::npos)
+            << rows.at("Crash").message;
         EXPECT_EQ(report->hostAttempts, 4);
         writer.flush();
         QCoreApplication::sendPostedEvents();
@@ -128,8 +133,8 @@ TEST(CaptureBatchHelpers, ABatchOverTheTestPluginsEndsEachInItsState) {
         const auto saved = LibraryFile::load(folder);
         ASSERT_TRUE(saved);
         EXPECT_TRUE(saved->details.at(plugins[0].id).imageFile);
-        EXPECT_TRUE(saved->details.at(plugins[3].id).imageSource->starts_with(
-            "Automatische lokale VST3-Interface-Aufnahme"));
+        EXPECT_TRUE(saved->details.at(plugins[3].id)
+                        .imageSource->starts_with("Automatische lokale VST3-Interface-Aufnahme"));
         EXPECT_TRUE(fs::is_empty(temporary));
     }
     writer.flush();
