@@ -15,7 +15,7 @@ XdgAutostartLoginItems::XdgAutostartLoginItems(std::optional<fs::path> folder) :
 std::optional<fs::path> XdgAutostartLoginItems::folder() const {
     if (folder_)
         return folder_;
-    // Only absolute folders count, as the base directory specification says.
+    // A relative XDG_CONFIG_HOME or HOME is ignored: it would depend on the working folder.
     if (const char* config = std::getenv("XDG_CONFIG_HOME"); config && config[0] == '/')
         return fs::path(config) / "autostart";
     if (const char* home = std::getenv("HOME"); home && home[0] == '/')

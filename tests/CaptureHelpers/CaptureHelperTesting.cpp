@@ -79,9 +79,16 @@ AUCaptureRequest requestFor(const TestComponent& component) {
 HelperRun runHelper(const std::vector<std::string>& arguments,
                     const std::map<std::string, std::string>& environment,
                     const std::optional<fs::path>& watchedFolder, const std::function<void()>& whileRunning) {
+    return runHelperProgram(auCaptureHelper, arguments, environment, watchedFolder, whileRunning);
+}
+
+HelperRun runHelperProgram(const fs::path& program, const std::vector<std::string>& arguments,
+                           const std::map<std::string, std::string>& environment,
+                           const std::optional<fs::path>& watchedFolder,
+                           const std::function<void()>& whileRunning) {
     platform::linux_impl::SystemClock clock;
     platform::linux_impl::SystemProcesses processes(clock);
-    std::vector<std::string> argv{auCaptureHelper.string()};
+    std::vector<std::string> argv{program.string()};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     std::string error;
     auto child = processes.spawn(argv, {.inherit = false, .set = environment, .unset = {}}, {}, &error);

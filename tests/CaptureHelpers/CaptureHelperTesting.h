@@ -48,6 +48,11 @@ HelperRun runHelper(const std::vector<std::string>& arguments,
                     const std::map<std::string, std::string>& environment,
                     const std::optional<std::filesystem::path>& watchedFolder = std::nullopt,
                     const std::function<void()>& whileRunning = {});
+// The same for another helper program.
+HelperRun runHelperProgram(const std::filesystem::path& program, const std::vector<std::string>& arguments,
+                           const std::map<std::string, std::string>& environment,
+                           const std::optional<std::filesystem::path>& watchedFolder = std::nullopt,
+                           const std::function<void()>& whileRunning = {});
 
 // Asks the top-level window whose title contains the text to close, as a window manager's close
 // button does; false when there is no such window yet.
