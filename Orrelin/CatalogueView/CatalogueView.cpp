@@ -23,10 +23,15 @@ namespace {
 
 constexpr const char* roleProperty = DetailBlockView::roleProperty;
 
-QLabel* label(const QString& text, const QFont& font, const char* role, QWidget* parent = nullptr) {
-    auto* l = new QLabel(text, parent);
+QLabel* label(const QString& text, const QFont& font, const char* role, bool wrap = false) {
+    auto* l = new QLabel(text);
     l->setFont(font);
     l->setProperty(roleProperty, role);
+    if (wrap) {
+        // Its height follows the width the column gives it, not its one-line width.
+        l->setWordWrap(true);
+        l->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Minimum);
+    }
     return l;
 }
 
@@ -146,11 +151,9 @@ QWidget* CatalogueView::buildOverview() {
         auto* column = new QVBoxLayout;
         column->setSpacing(8);
         heading = label(QString(), captionMedium(), "muted");
-        value = label(QString(), Studio::font(24, QFont::DemiBold), "primary");
+        value = label(QString(), Studio::font(24, QFont::DemiBold), "primary", true);
         value->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        value->setWordWrap(true);
-        note = label(QString(), Studio::caption(), "muted");
-        note->setWordWrap(true);
+        note = label(QString(), Studio::caption(), "muted", true);
         for (QLabel* line : {heading, value, note})
             column->addWidget(line);
         column->addStretch(1);
@@ -231,26 +234,21 @@ void CatalogueView::rebuildPurchases() {
     list->setContentsMargins(0, 0, 0, 0);
     list->setSpacing(12);
     if (entries.empty()) {
-        auto* none = label(localized("Noch kein Kaufbeleg zugeordnet."), Studio::font(13), "muted");
-        none->setWordWrap(true);
-        list->addWidget(none);
+        list->addWidget(label(localized("Noch kein Kaufbeleg zugeordnet."), Studio::font(13), "muted", true));
     }
     for (const auto& entry : entries) {
         auto* item = new QVBoxLayout;
         item->setSpacing(4);
         auto* head = new QHBoxLayout;
-        auto* title = label(entry.title, Studio::headline(), "primary");
-        title->setWordWrap(true);
-        head->addWidget(title, 1);
+        head->addWidget(label(entry.title, Studio::headline(), "primary", true), 1);
         auto* edit = new QPushButton(localized("Bearbeiten …"));
-        connect(edit, &QPushButton::clicked, this, [this, receipt = entry.purchase] { model_->edit(receipt); });
+        connect(edit, &QPushButton::clicked, this,
+                [this, receipt = entry.purchase] { model_->edit(receipt); });
         head->addWidget(edit, 0, Qt::AlignTop);
         item->addLayout(head);
         item->addWidget(label(entry.line, Studio::font(13), "primary"));
         if (entry.bundleLine) {
-            auto* bundle = label(*entry.bundleLine, Studio::caption(), "muted");
-            bundle->setWordWrap(true);
-            item->addWidget(bundle);
+            item->addWidget(label(*entry.bundleLine, Studio::caption(), "muted", true));
         }
         list->addLayout(item);
     }

@@ -37,8 +37,8 @@ struct CatalogueServices {
 class CatalogueView final : public QWidget {
     Q_OBJECT
 public:
-    CatalogueView(Store& store, CatalogueInputs inputs, CatalogueBlocks blocks, CatalogueServices services = {},
-                  QWidget* parent = nullptr);
+    CatalogueView(Store& store, CatalogueInputs inputs, CatalogueBlocks blocks,
+                  CatalogueServices services = {}, QWidget* parent = nullptr);
     ~CatalogueView() override;
 
     CatalogueViewModel& model() const { return *model_; }

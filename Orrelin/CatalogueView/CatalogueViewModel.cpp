@@ -12,7 +12,8 @@ namespace qel {
 namespace {
 
 bool covers(const Purchase& purchase, const std::string& pluginID) {
-    return std::find(purchase.productIDs.begin(), purchase.productIDs.end(), pluginID) != purchase.productIDs.end();
+    return std::find(purchase.productIDs.begin(), purchase.productIDs.end(), pluginID) !=
+           purchase.productIDs.end();
 }
 
 } // namespace
@@ -98,7 +99,8 @@ CatalogueViewModel::Column CatalogueViewModel::purchasesColumn() const {
     column.accent = totals.has_value();
     const bool bundle =
         std::any_of(mine.begin(), mine.end(), [](const Purchase& p) { return p.productIDs.size() > 1; });
-    column.note = localized(bundle ? "Enthält Bundle-Beträge ohne Aufteilung" : "Tatsächlich erfasste Kaufbelege");
+    column.note =
+        localized(bundle ? "Enthält Bundle-Beträge ohne Aufteilung" : "Tatsächlich erfasste Kaufbelege");
     return column;
 }
 
@@ -120,10 +122,10 @@ std::vector<CatalogueViewModel::Entry> CatalogueViewModel::entries() const {
 std::vector<std::pair<Purchase, QString>> CatalogueViewModel::menuItems() const {
     std::vector<std::pair<Purchase, QString>> out;
     for (const Purchase& purchase : otherPurchases())
-        out.emplace_back(purchase, QString::fromStdString(purchase.title) + QStringLiteral(" · ") +
-                                       QString::fromStdString(purchase.money.formatted()) + QStringLiteral(" · ") +
-                                       PurchaseDates::abbreviated(purchase.date, locale_, zone_) +
-                                       QStringLiteral(" …"));
+        out.emplace_back(
+            purchase, QString::fromStdString(purchase.title) + QStringLiteral(" · ") +
+                          QString::fromStdString(purchase.money.formatted()) + QStringLiteral(" · ") +
+                          PurchaseDates::abbreviated(purchase.date, locale_, zone_) + QStringLiteral(" …"));
     return out;
 }
 

@@ -33,14 +33,14 @@ struct CatalogueInputs {
 
 // The section's state; the price, research and image blocks keep theirs here too.
 struct CatalogueViewState {
-    QString amount;                    // comparison price editor
+    QString amount;                           // comparison price editor
     QString currency = QStringLiteral("CHF"); // comparison price editor and free-offer adoption
-    QString source;                    // comparison price editor
-    QString imageSource;               // image address field
-    bool fetchingImage = false;        // an image download runs; every candidate card is busy then
-    std::optional<QString> message;    // the research block's feedback line
-    bool purchaseSheet = false;        // the editor for a new receipt is open
-    std::optional<Purchase> editingPurchase; // the receipt open in the editor
+    QString source;                           // comparison price editor
+    QString imageSource;                      // image address field
+    bool fetchingImage = false;               // an image download runs; every candidate card is busy then
+    std::optional<QString> message;           // the research block's feedback line
+    bool purchaseSheet = false;               // the editor for a new receipt is open
+    std::optional<Purchase> editingPurchase;  // the receipt open in the editor
 };
 
 class CatalogueViewModel final : public QObject {

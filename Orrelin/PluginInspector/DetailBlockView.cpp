@@ -65,7 +65,8 @@ void DetailBlockView::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::Antialiasing);
     const ColorScheme scheme = StudioAppearance::scheme(this);
     QPainterPath shape;
-    shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), Block::cornerRadius, Block::cornerRadius);
+    shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), Block::cornerRadius,
+                         Block::cornerRadius);
     painter.fillPath(shape, Studio::surface.resolve(scheme));
     painter.strokePath(shape, QPen(Studio::border.resolve(scheme), Block::borderWidth));
 }

@@ -20,7 +20,8 @@ struct PurchaseDates {
                                const QTimeZone& zone = QTimeZone::systemTimeZone());
     static QDateTime localDateTime(const Date& date, const QTimeZone& zone = QTimeZone::systemTimeZone());
     // The same moment of the day on the picked day.
-    static Date withDay(const Date& date, const QDate& day, const QTimeZone& zone = QTimeZone::systemTimeZone());
+    static Date withDay(const Date& date, const QDate& day,
+                        const QTimeZone& zone = QTimeZone::systemTimeZone());
 };
 
 } // namespace qel

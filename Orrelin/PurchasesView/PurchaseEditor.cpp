@@ -17,7 +17,8 @@ PurchaseEditor::PurchaseEditor(Store& store, std::optional<std::string> initialP
     : store_(store), existing_(std::move(existing)), dismiss_(std::move(dismiss)),
       title_(existing_ ? existing_->title : std::string()),
       amount_(existing_ ? existing_->money.amount.text() : std::string()),
-      currency_(existing_ ? existing_->money.currency : std::string("CHF")), date_(existing_ ? existing_->date : now),
+      currency_(existing_ ? existing_->money.currency : std::string("CHF")),
+      date_(existing_ ? existing_->date : now),
       selected_(PurchaseEditorRules::selection(existing_, initialProduct)),
       selectedOnly_(existing_.has_value() || initialProduct.has_value()) {}
 
@@ -69,8 +70,8 @@ int PurchaseEditor::earlierAssignments() const {
     std::unordered_set<std::string> known;
     for (const Plugin& plugin : store_.document().library().plugins)
         known.insert(plugin.id);
-    return static_cast<int>(
-        std::count_if(selected_.begin(), selected_.end(), [&](const std::string& id) { return !known.contains(id); }));
+    return static_cast<int>(std::count_if(selected_.begin(), selected_.end(),
+                                          [&](const std::string& id) { return !known.contains(id); }));
 }
 
 std::optional<QString> PurchaseEditor::earlierAssignmentsCaption() const {

@@ -58,10 +58,10 @@ PurchaseEditorView::PurchaseEditorView(Store& store, std::optional<std::string> 
                                                [this](bool saved) { done(saved ? Accepted : Rejected); });
     setModal(true);
     setWindowTitle(editor_->heading());
-    const QScreen* screen = parent && parent->window()->screen() ? parent->window()->screen()
-                                                                 : QGuiApplication::primaryScreen();
-    setFixedSize(sheetWidth,
-                 sheetHeight(screen ? std::optional<int>(screen->availableGeometry().height()) : std::nullopt));
+    const QScreen* screen =
+        parent && parent->window()->screen() ? parent->window()->screen() : QGuiApplication::primaryScreen();
+    setFixedSize(sheetWidth, sheetHeight(screen ? std::optional<int>(screen->availableGeometry().height())
+                                                : std::nullopt));
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(padding, padding, padding, padding);
@@ -125,8 +125,9 @@ PurchaseEditorView::PurchaseEditorView(Store& store, std::optional<std::string> 
     column->addLayout(assign);
 
     // 6. The hint.
-    hint_ = wrappedLabel(localized("Für ein Bundle wählst du alle enthaltenen Plugins. Der Betrag zählt einmal."),
-                         Studio::font(12), this);
+    hint_ =
+        wrappedLabel(localized("Für ein Bundle wählst du alle enthaltenen Plugins. Der Betrag zählt einmal."),
+                     Studio::font(12), this);
     column->addWidget(hint_);
 
     // 7. The search.
@@ -197,7 +198,8 @@ PurchaseEditorView::PurchaseEditorView(Store& store, std::optional<std::string> 
     connect(list_, &QListWidget::itemChanged, this, [this](QListWidgetItem* item) {
         if (refreshing_)
             return;
-        editor_->setTicked(item->data(Qt::UserRole).toString().toStdString(), item->checkState() == Qt::Checked);
+        editor_->setTicked(item->data(Qt::UserRole).toString().toStdString(),
+                           item->checkState() == Qt::Checked);
         refresh();
     });
     connect(cancel_, &QPushButton::clicked, this, [this] { editor_->cancel(); });
@@ -253,7 +255,8 @@ void PurchaseEditorView::refreshList() {
     // Rebuilt only when the listed plug-ins change, so the scroll position stays while ticking.
     bool same = list_->count() == static_cast<int>(rows.size());
     for (int i = 0; same && i < list_->count(); ++i)
-        same = list_->item(i)->data(Qt::UserRole).toString().toStdString() == rows[static_cast<std::size_t>(i)].pluginID;
+        same = list_->item(i)->data(Qt::UserRole).toString().toStdString() ==
+               rows[static_cast<std::size_t>(i)].pluginID;
     if (!same) {
         list_->clear();
         for (const auto& row : rows) {
@@ -300,8 +303,8 @@ void PurchaseEditorView::restyle() {
     const QColor tone = error ? QColor(0xE0, 0x7B, 0x00) : muted;
     setTextColor(message_, error ? tone : primary);
     const qreal ratio = devicePixelRatioF();
-    messageSymbol_->setPixmap(QPixmap::fromImage(
-        SymbolIcons::image(error ? "exclamationmark.triangle" : "info.circle", 14, tone, QFont::Normal, ratio)));
+    messageSymbol_->setPixmap(QPixmap::fromImage(SymbolIcons::image(
+        error ? "exclamationmark.triangle" : "info.circle", 14, tone, QFont::Normal, ratio)));
 }
 
 } // namespace qel

@@ -31,8 +31,9 @@ class PurchaseEditorView : public StudioSheet {
 public:
     // `now` is the date a new receipt starts with. With the desktop's appearance the sheet applies
     // the appearance setting itself.
-    PurchaseEditorView(Store& store, std::optional<std::string> initialProduct, std::optional<Purchase> existing,
-                       Date now, platform::SystemAppearance* appearance = nullptr, QWidget* parent = nullptr);
+    PurchaseEditorView(Store& store, std::optional<std::string> initialProduct,
+                       std::optional<Purchase> existing, Date now,
+                       platform::SystemAppearance* appearance = nullptr, QWidget* parent = nullptr);
     ~PurchaseEditorView() override;
 
     const PurchaseEditor& editor() const { return *editor_; }

@@ -32,7 +32,11 @@ QLabel* label(const QString& text, const QFont& font, const char* role = "primar
     auto* l = new QLabel(text);
     l->setFont(font);
     l->setProperty(roleProperty, role);
-    l->setWordWrap(wrap);
+    if (wrap) {
+        // Its height follows the width the column gives it, not its one-line width.
+        l->setWordWrap(true);
+        l->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Minimum);
+    }
     return l;
 }
 
@@ -102,9 +106,10 @@ PurchasesView::PurchasesView(Store& store, PurchasesViewServices services, QWidg
     auto* texts = new QVBoxLayout(explanation);
     texts->setContentsMargins(0, 6, 0, 0);
     texts->setSpacing(6);
-    texts->addWidget(label(localized("Jeder Beleg zählt einmal, auch bei Bundles und deinstallierten Plugins. "
-                                     "Währungen bleiben getrennt."),
-                           Studio::font(12), "muted", true));
+    texts->addWidget(
+        label(localized("Jeder Beleg zählt einmal, auch bei Bundles und deinstallierten Plugins. "
+                        "Währungen bleiben getrennt."),
+              Studio::font(12), "muted", true));
     counting_ = label(QString(), Studio::font(12), "muted", true);
     texts->addWidget(counting_);
     column_->addWidget(new InlineSection(localized("Wie werden die Summen berechnet?"), explanation));
@@ -126,9 +131,10 @@ PurchasesView::PurchasesView(Store& store, PurchasesViewServices services, QWidg
     column_->addLayout(header);
 
     // 6. The empty state, or the search with its placeholder for no results.
-    empty_ = new StudioEmptyState(localized("Dein erster Kaufbeleg"), "receipt",
-                                  localized("Erfasse einen Einzelkauf oder ein Bundle und ordne die enthaltenen "
-                                            "Plugins zu. Ein Bundle wird nur einmal gezählt."));
+    empty_ =
+        new StudioEmptyState(localized("Dein erster Kaufbeleg"), "receipt",
+                             localized("Erfasse einen Einzelkauf oder ein Bundle und ordne die enthaltenen "
+                                       "Plugins zu. Ein Bundle wird nur einmal gezählt."));
     column_->addWidget(empty_);
     search_ = new QLineEdit;
     search_->setPlaceholderText(localized("Beleg oder Plugin suchen"));
@@ -192,7 +198,8 @@ void PurchasesView::refresh() {
     searchChrome_->setVisible(any);
     noResults_->setVisible(model_.showsNoResults());
     if (model_.showsNoResults())
-        noResults_->setTexts(localized("Keine Ergebnisse für «") + model_.query + localized("»"), "magnifyingglass",
+        noResults_->setTexts(localized("Keine Ergebnisse für «") + model_.query + localized("»"),
+                             "magnifyingglass",
                              localized("Prüfe die Schreibweise oder versuche eine neue Suche."));
     rebuildRows();
     restyle();
@@ -221,14 +228,15 @@ void PurchasesView::rebuildRows() {
     const auto rows = model_.rows();
     QStringList shown;
     for (const auto& row : rows)
-        shown << QString::fromStdString(row.purchase.id.string()) + row.title + row.amount + row.date + row.plugins;
+        shown << QString::fromStdString(row.purchase.id.string()) + row.title + row.amount + row.date +
+                     row.plugins;
     if (shown == shownRows_ && rows_->layout())
         return;
     shownRows_ = shown;
     // The old rows go later: the click that changed them may still run in one of their buttons.
     QWidget* old = rows_;
     rows_ = new QWidget;
-    column_->replaceWidget(old, rows_);
+    delete column_->replaceWidget(old, rows_);
     old->hide();
     old->deleteLater();
     auto* list = new QVBoxLayout(rows_);
@@ -285,8 +293,8 @@ void PurchasesView::syncSheet() {
     if (!wanted || editor_)
         return;
     const Date now = services_.now ? services_.now() : systemNow();
-    auto* sheet =
-        new PurchaseEditorView(model_.store(), std::nullopt, model_.editing, now, services_.appearance, window());
+    auto* sheet = new PurchaseEditorView(model_.store(), std::nullopt, model_.editing, now,
+                                         services_.appearance, window());
     sheet->setWindowModality(Qt::WindowModal);
     editor_ = sheet;
     editorReceipt_ = wanted;

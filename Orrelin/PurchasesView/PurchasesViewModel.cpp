@@ -79,16 +79,12 @@ std::vector<PurchasesViewModel::Row> PurchasesViewModel::rows() const {
         }
         const int count = static_cast<int>(entries.size());
         const QString title = QString::fromStdString(purchase->title);
-        out.push_back(Row{*purchase,
-                          title,
-                          QString::fromStdString(purchase->money.formatted()),
-                          PurchaseDates::abbreviated(purchase->date, locale_, zone_),
-                          joined,
-                          count,
-                          count >= bundleThreshold ? std::optional<QString>(localized("Plugins im Bundle") +
-                                                                            QStringLiteral(" · ") +
-                                                                            QString::number(count))
-                                                   : std::nullopt,
+        out.push_back(Row{*purchase, title, QString::fromStdString(purchase->money.formatted()),
+                          PurchaseDates::abbreviated(purchase->date, locale_, zone_), joined, count,
+                          count >= bundleThreshold
+                              ? std::optional<QString>(localized("Plugins im Bundle") +
+                                                       QStringLiteral(" · ") + QString::number(count))
+                              : std::nullopt,
                           localized("Kaufbeleg «") + title + localized("» löschen")});
     }
     return out;

@@ -22,7 +22,8 @@ struct PurchaseEditorRules {
     // none when the receipt can be saved. Amount and currency count as empty only when they hold no
     // character at all; they are not trimmed.
     static std::optional<std::string> validation(std::string_view title, std::string_view amount,
-                                                 std::string_view currency, const std::set<std::string>& selected);
+                                                 std::string_view currency,
+                                                 const std::set<std::string>& selected);
 
     static constexpr const char* currencyMessage = "Gib einen Währungscode ein, z. B. CHF oder EUR.";
     static constexpr const char* amountFormatMessage =
