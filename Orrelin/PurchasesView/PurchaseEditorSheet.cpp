@@ -20,16 +20,19 @@ void PurchaseEditorSheet::end() {
     old->deleteLater();
 }
 
-void PurchaseEditorSheet::sync(const std::optional<Request>& wanted, QWidget* window, std::function<void()> closed) {
+void PurchaseEditorSheet::sync(const std::optional<Request>& wanted, QWidget* window,
+                               std::function<void()> closed) {
     const std::optional<Uuid> receipt =
         wanted && wanted->existing ? std::optional<Uuid>(wanted->existing->id) : std::nullopt;
     if (sheet_ && (!wanted || receipt != receipt_))
         end();
     if (!wanted || sheet_)
         return;
-    const Date now = now_ ? now_()
-                          : Date::fromSecondsSince1970(static_cast<double>(QDateTime::currentMSecsSinceEpoch()) / 1000.0);
-    auto* sheet = new PurchaseEditorView(store_, wanted->initialProduct, wanted->existing, now, appearance_, window);
+    const Date now =
+        now_ ? now_()
+             : Date::fromSecondsSince1970(static_cast<double>(QDateTime::currentMSecsSinceEpoch()) / 1000.0);
+    auto* sheet =
+        new PurchaseEditorView(store_, wanted->initialProduct, wanted->existing, now, appearance_, window);
     sheet->setWindowModality(Qt::WindowModal);
     sheet_ = sheet;
     receipt_ = receipt;

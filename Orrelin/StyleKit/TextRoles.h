@@ -18,7 +18,8 @@ struct TextRoles {
 
     // A label in the font and role; with `wrap` it wraps, its height following the width its
     // column gives it rather than its one-line width.
-    static QLabel* label(const QString& text, const QFont& font, const char* role = "primary", bool wrap = false);
+    static QLabel* label(const QString& text, const QFont& font, const char* role = "primary",
+                         bool wrap = false);
     static void setRole(QLabel* label, const char* role);
     // Colours every label below `root` that names a role; other labels keep their colour.
     static void apply(QWidget& root);

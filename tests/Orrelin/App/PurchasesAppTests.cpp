@@ -10,7 +10,10 @@
 #include "Orrelin/MainWindow/Results/DetailBrowserInspector.h"
 #include "Orrelin/MainWindow/Results/DetailBrowserView.h"
 #include "Orrelin/MainWindow/Window/MainWindowFrame.h"
+#include "Orrelin/MainWindow/Window/MainWindowSheets.h"
 #include "Orrelin/MainWindow/Window/MainWindowSlot.h"
+#include "Orrelin/MainWindow/Window/MainWindowToolbar.h"
+#include "Orrelin/MainWindow/Window/ToolbarSymbolButton.h"
 #include "Orrelin/PurchasesView/PurchasesView.h"
 #include "Orrelin/Store/Store.h"
 #include "Orrelin/Store/StoreFixture.h"
@@ -152,6 +155,17 @@ TEST_F(PurchasesApp, ReceiptsAddedEditedAndDeletedInTheViewsSurviveARestart) {
     section = catalogue(comp);
     ASSERT_NE(section, nullptr);
     EXPECT_EQ(section->purchasesValue()->text(), "CHF\u00a049.00 · EUR\u00a0149.50");
+    // The toolbar's button records a new receipt for the plug-in selected in the window.
+    content->frame().toolbar().purchaseButton()->click();
+    events();
+    auto* fromToolbar =
+        qobject_cast<PurchaseEditorView*>(content->sheets().sheet(MainWindowSheets::Sheet::purchaseEditor));
+    ASSERT_NE(fromToolbar, nullptr);
+    EXPECT_EQ(fromToolbar->editor().selected(), std::set<std::string>{comp.id});
+    fromToolbar->cancelButton()->click();
+    events();
+    EXPECT_EQ(content->sheets().sheet(MainWindowSheets::Sheet::purchaseEditor), nullptr);
+
     receipts = panel();
     ASSERT_NE(receipts, nullptr);
     EXPECT_EQ(receipts->model().paidLines(), (QStringList{"CHF\u00a049.00", "EUR\u00a0149.50"}));
