@@ -18,7 +18,9 @@
 #include "Orrelin/Store/Store.h"
 #include "Orrelin/Store/StoreFixture.h"
 #include "PluginCore/Model/LibraryFile.h"
+#include "PluginCore/Model/MarketQuote.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
@@ -103,6 +105,14 @@ TEST_F(PurchasesApp, ReceiptsAddedEditedAndDeletedInTheViewsSurviveARestart) {
     // Recorded in the value section of Comp 3, then the bundle edited there.
     CatalogueView* section = catalogue(comp);
     ASSERT_NE(section, nullptr);
+    // The section reads the inspector's draft: an unsaved free offer shows at once.
+    auto* inspector = qobject_cast<DetailBrowserInspector*>(content->detailBrowser()->inspector());
+    PluginDetails draft = inspector->inspector().draft();
+    draft.freeOffer = FreeOffer{"https://acme.example/free", Date::fromSecondsSinceReference(1)};
+    inspector->inspector().setDraft(draft);
+    events();
+    EXPECT_EQ(section->priceValue()->text(), "Kostenlos");
+    EXPECT_EQ(section->priceNote()->text(), "Vergleichswert, kein Wiederverkaufswert");
     section->newPurchaseButton()->click();
     events();
     ASSERT_NE(section->editorSheet(), nullptr);
