@@ -17,7 +17,9 @@ TEST(CapturedCategories, MergesInCanonicalOrderAndDropsWhatTheHelperCannotTell) 
         std::optional<Names> result; // none: nothing changes
     };
     const std::vector<Case> cases{
-        {"a new category joins in canonical order", Names{"Delay"}, {"Reverb", "Effekt"},
+        {"a new category joins in canonical order",
+         Names{"Delay"},
+         {"Reverb", "Effekt"},
          Names{"Reverb", "Delay"}},
         {"only a generic effect", Names{"Delay"}, {"Effekt"}, std::nullopt},
         {"MIDI that only the plug-in had is dropped", Names{"MIDI", "Delay"}, {"Delay"}, Names{"Delay"}},
@@ -26,7 +28,9 @@ TEST(CapturedCategories, MergesInCanonicalOrderAndDropsWhatTheHelperCannotTell) 
         {"the same list again", Names{"EQ", "Dynamik"}, {"Dynamik"}, std::nullopt},
         {"no categories yet", std::nullopt, {"Dynamik", "EQ"}, Names{"EQ", "Dynamik"}},
         {"names that are no category", std::nullopt, {"Compressor", "reverb", "Sonstiges"}, std::nullopt},
-        {"a stored Sonstiges goes when something real arrives", Names{"Sonstiges"}, {"Analyse"},
+        {"a stored Sonstiges goes when something real arrives",
+         Names{"Sonstiges"},
+         {"Analyse"},
          Names{"Analyse"}},
         {"duplicates count once", std::nullopt, {"Reverb", "Reverb"}, Names{"Reverb"}},
     };
