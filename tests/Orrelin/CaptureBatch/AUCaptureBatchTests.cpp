@@ -386,5 +386,37 @@ TEST_F(AUCaptureBatchTest, TheFallbackIsTheStoresSearchWithItsStagesAndTheGuideL
     EXPECT_TRUE(attempts->contains(lofi.id));
 }
 
+TEST_F(AUCaptureBatchTest, StoppingAnAutomaticRunPausesItAndAUserRunResumes) {
+    Plugin hang = audioUnit("Tape Hang", hangs());
+    Store& s = open();
+    s.document().setLibrary(libraryWith({hang}));
+    const auto stored = [&] {
+        return AutomaticAUArtworkState::fromJson(
+            json::parse(files::readWhole(folder / "automatic-au-artwork.json")));
+    };
+
+    AUBatchRequest automatic;
+    automatic.automatic = true;
+    automatic.options = ScanOptions(ScanMode::plugins);
+    AUCaptureBatch::start(s, context(), automatic);
+    ASSERT_TRUE(runUntil([&] { return s.captures().capturingPluginID() == hang.id; }));
+    // Set out to capture: the fingerprint is on disk before the helper runs.
+    EXPECT_EQ(stored().attempts.at(hang.id), Captures::automaticArtworkFingerprint(hang, true));
+    s.captures().cancelAUBatch();
+    ASSERT_TRUE(finishBatch());
+    // Stopped by the user: paused, and the interrupted plug-in is due again.
+    EXPECT_TRUE(stored().paused);
+    EXPECT_FALSE(stored().attempts.contains(hang.id));
+    EXPECT_TRUE(s.captures().automaticArtworkPaused());
+
+    AUBatchRequest manual;
+    manual.options = ScanOptions(ScanMode::plugins);
+    manual.options.pluginIDs = std::vector<std::string>{"none"};
+    AUCaptureBatch::start(s, context(), manual);
+    EXPECT_FALSE(stored().paused);
+    EXPECT_FALSE(s.captures().automaticArtworkPaused());
+    ASSERT_TRUE(finishBatch());
+}
+
 } // namespace
 } // namespace qel::test
