@@ -44,6 +44,7 @@
 #include "Orrelin/StyleKit/Studio.h"
 #include "Orrelin/StyleKit/StudioAppearance.h"
 #include "Orrelin/StyleKit/StudioControlStyle.h"
+#include "Orrelin/Support/InBackground.h"
 #include "Orrelin/Updates/DirectUpdater.h"
 #include "Orrelin/Vault/VaultLifetime.h"
 #include "PluginCore/Diagnostics/StudioDiagnostics.h"
@@ -53,6 +54,7 @@
 #include "PluginCore/Model/DAWTarget.h"
 #include "PluginCore/ProjectCheck/ProjectPluginReader.h"
 #include "PluginCore/Research/Engine/ProductResearch.h"
+#include "PluginCore/Web/ProductPage.h"
 
 #include <QApplication>
 #include <QLayout>
@@ -63,6 +65,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <qcoro/qcorofuture.h>
 #include <system_error>
 
 namespace qel {
@@ -261,6 +264,14 @@ OrrelinApp::Context OrrelinApp::assemble(const platform::Platform& platform, Sch
         return ProductResearch::lookup(plugin, website, imagesOnly, session, web, std::move(stop));
     };
     services.makeResearchSession = [web] { return std::make_shared<ResearchSession>(web); };
+    // Previews of suggested pictures and the pictures the value section downloads: only picture
+    // types, at most 5 MB, through the guarded page request, away from the UI thread.
+    services.downloadImage = [web](const URL& url) -> QCoro::Task<std::string> {
+        auto fetching = inBackgroundCatching(
+            [url, web] { return ProductPage::download(url, true, web).first; }, background::userInitiated);
+        BackgroundOutcome<std::string> outcome = co_await std::move(fetching);
+        co_return outcome.take();
+    };
     services.makeOverviewArtworkSession = [web] { return std::make_shared<ArtworkFallbackSession>(web); };
     // The store's own lookup run over that research; installed, so the research actions offer it.
     services.performLookup = [](Store& store, LookupRequest request, std::stop_token stop) {

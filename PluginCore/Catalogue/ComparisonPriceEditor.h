@@ -48,7 +48,8 @@ struct ComparisonPriceEditor {
     static constexpr const char* currencyTitle = "Währung";
     static constexpr const char* sourceTitle = "Quelle des Vergleichspreises";
     static constexpr const char* sourcePlaceholder = "https://…";
-    static constexpr const char* amountMessage = "Gib einen Betrag ab 0 mit höchstens zwei Nachkommastellen ein.";
+    static constexpr const char* amountMessage =
+        "Gib einen Betrag ab 0 mit höchstens zwei Nachkommastellen ein.";
     static constexpr const char* sourceMessage = "Ergänze die öffentliche Webadresse der Preisquelle.";
     static constexpr const char* saveTitle = "Vergleichspreis speichern";
     static constexpr const char* savedTitle = "Vergleichspreis gespeichert";

@@ -79,7 +79,8 @@ TEST(ComparisonPriceEditor, SavedComparesTheStoredQuoteByValueAndTheSourceByText
              {"", "EUR", source, false},
          }) {
         ComparisonPriceEditor editor{c.amount, c.currency, c.source};
-        EXPECT_EQ(editor.priceSaved(stored), c.saved) << c.amount << " " << c.currency << " '" << c.source << "'";
+        EXPECT_EQ(editor.priceSaved(stored), c.saved)
+            << c.amount << " " << c.currency << " '" << c.source << "'";
         EXPECT_EQ(editor.buttonTitle(stored),
                   c.saved ? ComparisonPriceEditor::savedTitle : ComparisonPriceEditor::saveTitle);
         if (c.saved) {

@@ -47,15 +47,20 @@ TEST(ProductAdoption, SummaryAndPriceTakeThePageTheProductCameFrom) {
 
     EXPECT_FALSE(ProductAdoption::usePrice(draft, product(std::nullopt, false), now));
     EXPECT_FALSE(draft.quote);
-    ASSERT_TRUE(ProductAdoption::usePrice(draft, product(Money(Decimal::parse("149.5").value(), "USD"), false), now));
+    ASSERT_TRUE(
+        ProductAdoption::usePrice(draft, product(Money(Decimal::parse("149.5").value(), "USD"), false), now));
     EXPECT_EQ(draft.quote->money, Money(Decimal::parse("149.50").value(), "USD"));
     EXPECT_EQ(draft.quote->source, page);
     EXPECT_EQ(draft.quote->productName, "Comp 3");
 }
 
 TEST(ProductAdoption, TheOfficialPageKeepsAnUpdatePageThatIsSet) {
-    const ProductHint hint{{"Comp 3"}, "Acme", "https://www.acme-audio.example/comp-3",
-                           "https://www.acme-audio.example/downloads", "Dynamics", std::nullopt};
+    const ProductHint hint{{"Comp 3"},
+                           "Acme",
+                           "https://www.acme-audio.example/comp-3",
+                           "https://www.acme-audio.example/downloads",
+                           "Dynamics",
+                           std::nullopt};
     PluginDetails empty;
     ProductAdoption::suggestOfficialPage(empty, hint);
     EXPECT_EQ(empty.website, hint.website);
