@@ -19,6 +19,7 @@
 #include "Orrelin/CaptureBatch/AUCaptureBatchReportView.h"
 #include "Orrelin/CaptureWindow/SingleCaptureWindow.h"
 #include "Orrelin/CaptureWindow/WindowCapturePermissionView.h"
+#include "Orrelin/CatalogueView/CatalogueBlockViews.h"
 #include "Orrelin/CleanupView/CleanupView.h"
 #include "Orrelin/ConnectionView/ConnectionView.h"
 #include "Orrelin/ImageLookupReportView/ImageLookupReportView.h"
@@ -525,8 +526,15 @@ void OrrelinApp::createLibraryWindow() {
     connect(&content->projectCheckSession(), &ProjectCheckSession::changed, this, publishSearch);
     connect(&content->macInventorySession(), &MacInventorySession::changed, this, publishSearch);
     connect(&store_->requests(), &UIRequests::workspaceToolChanged, this, publishSearch);
-    content->setInspectorFactory(makeInspector(DetailBrowserInspectorServices{
-        *store_, scheduler_, preferences_, *vault_, platform_, pasteboard_, {}}));
+    content->setInspectorFactory(makeInspector(
+        DetailBrowserInspectorServices{*store_,
+                                       scheduler_,
+                                       preferences_,
+                                       *vault_,
+                                       platform_,
+                                       pasteboard_,
+                                       {},
+                                       CatalogueBlockViews::factories(&platform_.systemAppearance)}));
 }
 
 void OrrelinApp::openWindow(std::string_view id) {

@@ -1,6 +1,6 @@
 #include "Orrelin/ArtworkSourcesView/ArtworkSourcesView.h"
 
-#include "Orrelin/PluginInspector/Catalogue/PluginArtworkSources.h"
+#include "Orrelin/CatalogueView/PluginArtworkSources.h"
 #include "Orrelin/Store/Store.h"
 #include "Orrelin/StyleKit/InlineSection.h"
 #include "Orrelin/StyleKit/Localized.h"

@@ -1,7 +1,7 @@
 #include "Orrelin/ArtworkSourcesView/ArtworkSourcesViewModel.h"
 
+#include "Orrelin/CatalogueView/PluginArtworkSources.h"
 #include "Orrelin/MainWindow/Content/DerivedResults.h"
-#include "Orrelin/PluginInspector/Catalogue/PluginArtworkSources.h"
 #include "Orrelin/Store/Store.h"
 #include "PluginCore/Support/Text.h"
 

@@ -16,6 +16,7 @@
 #include <QPainterPath>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace qel {
 
@@ -139,6 +140,9 @@ CatalogueView::CatalogueView(Store& store, CatalogueInputs inputs, CatalogueBloc
 CatalogueView::~CatalogueView() {
     if (editor_)
         delete editor_.data();
+    // The blocks draw from the model: they go before it.
+    for (DetailBlockView*& block : blocks_)
+        delete std::exchange(block, nullptr);
 }
 
 QWidget* CatalogueView::buildOverview() {

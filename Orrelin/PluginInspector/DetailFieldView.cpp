@@ -13,7 +13,8 @@
 
 namespace qel {
 
-DetailFieldView::DetailFieldView(DetailField field, QWidget* parent) : QWidget(parent), field_(std::move(field)) {
+DetailFieldView::DetailFieldView(DetailField field, QWidget* parent)
+    : QWidget(parent), field_(std::move(field)) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(static_cast<int>(DetailField::rowSpacing));
@@ -40,7 +41,8 @@ DetailFieldView::DetailFieldView(DetailField field, QWidget* parent) : QWidget(p
     frame_->installEventFilter(this);
     column->addWidget(frame_);
     edit_->setText(QString::fromStdString(field_.text()));
-    connect(edit_, &QLineEdit::textEdited, this, [this](const QString& text) { field_.setText(text.toStdString()); });
+    connect(edit_, &QLineEdit::textEdited, this,
+            [this](const QString& text) { field_.setText(text.toStdString()); });
 }
 
 void DetailFieldView::follow() {

@@ -31,8 +31,8 @@ protected:
     void TearDown() override { stop(); }
 
     void start() {
-        app = std::make_unique<OrrelinApp>(OrrelinApp::assemble(env.simulated.platform(), env.scheduler,
-                                                                LibraryWriter::shared(), env.settings, env.library()));
+        app = std::make_unique<OrrelinApp>(OrrelinApp::assemble(
+            env.simulated.platform(), env.scheduler, LibraryWriter::shared(), env.settings, env.library()));
         app->openWindow(AppWindows::mainID);
         content = qobject_cast<ContentView*>(app->libraryWindow()->content());
         ASSERT_NE(content, nullptr);

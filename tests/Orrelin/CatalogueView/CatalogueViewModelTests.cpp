@@ -21,8 +21,8 @@ protected:
         draft = store->document().details(plugin.id);
         section = std::make_unique<CatalogueViewModel>(
             *store,
-            CatalogueInputs{plugin, [this] { return draft; }, [this](PluginDetails d) { draft = std::move(d); },
-                            [this] { ++persisted; }},
+            CatalogueInputs{plugin, [this] { return draft; },
+                            [this](PluginDetails d) { draft = std::move(d); }, [this] { ++persisted; }},
             swiss(), utc());
         return *section;
     }
@@ -42,7 +42,8 @@ using Column = CatalogueViewModel::Column;
 TEST_F(CatalogueViewModelTest, APluginWithoutReceiptsOrPriceIsStillOpen) {
     auto& m = model(comp);
     EXPECT_EQ(m.priceColumn(), (Column{"Öffentlicher Preis", "Noch offen", "Kein Preis erfasst", false}));
-    EXPECT_EQ(m.purchasesColumn(), (Column{"Deine Käufe", "Noch offen", "Tatsächlich erfasste Kaufbelege", false}));
+    EXPECT_EQ(m.purchasesColumn(),
+              (Column{"Deine Käufe", "Noch offen", "Tatsächlich erfasste Kaufbelege", false}));
     EXPECT_TRUE(m.entries().empty());
     EXPECT_TRUE(m.menuItems().empty());
 }
@@ -64,18 +65,17 @@ TEST_F(CatalogueViewModelTest, ThePriceColumnTakesTheFirstCaseThatApplies) {
     auto& included = model(inside);
     draft.quote = MarketQuote(Money(Decimal(79), "EUR"), "https://acme.example/comp", "Comp 3",
                               Date::fromSecondsSinceReference(5));
-    EXPECT_EQ(included.priceColumn(),
-              (Column{"Öffentlicher Preis", "Enthalten", "In Acme Suite enthalten · nicht zusätzlich summiert", false}));
+    EXPECT_EQ(included.priceColumn(), (Column{"Öffentlicher Preis", "Enthalten",
+                                              "In Acme Suite enthalten · nicht zusätzlich summiert", false}));
 }
 
 TEST_F(CatalogueViewModelTest, ThePurchasesColumnSumsPerStoredCurrencyAndCountsBundlesWhole) {
-    library.purchases = {receipt("Einzel", "100", "CHF", {comp.id}, 1),
-                         receipt("Update", "29.50", "CHF", {comp.id}, 2),
-                         receipt("Euro", "10", "EUR", {comp.id}, 3),
-                         receipt("Fremd", "500", "CHF", {other.id}, 4)};
+    library.purchases = {
+        receipt("Einzel", "100", "CHF", {comp.id}, 1), receipt("Update", "29.50", "CHF", {comp.id}, 2),
+        receipt("Euro", "10", "EUR", {comp.id}, 3), receipt("Fremd", "500", "CHF", {other.id}, 4)};
     auto& m = model(comp);
-    EXPECT_EQ(m.purchasesColumn(),
-              (Column{"Deine Käufe", "CHF\u00a0129.50 · EUR\u00a010.00", "Tatsächlich erfasste Kaufbelege", true}));
+    EXPECT_EQ(m.purchasesColumn(), (Column{"Deine Käufe", "CHF\u00a0129.50 · EUR\u00a010.00",
+                                           "Tatsächlich erfasste Kaufbelege", true}));
     EXPECT_EQ(m.entries()[0].line, "CHF\u00a0100.00 · 2. Jan. 2026");
     EXPECT_EQ(m.entries()[0].bundleLine, std::nullopt);
 
@@ -91,7 +91,8 @@ TEST_F(CatalogueViewModelTest, ThePurchasesColumnSumsPerStoredCurrencyAndCountsB
 
 TEST_F(CatalogueViewModelTest, OtherReceiptsAreOfferedNewestFirstAndEqualDatesInLibraryOrder) {
     library.purchases = {receipt("Alt", "1", "CHF", {other.id}, 1), receipt("Gleich A", "2", "CHF", {}, 4),
-                         receipt("Meiner", "3", "CHF", {comp.id}, 9), receipt("Gleich B", "4", "EUR", {other.id}, 4),
+                         receipt("Meiner", "3", "CHF", {comp.id}, 9),
+                         receipt("Gleich B", "4", "EUR", {other.id}, 4),
                          receipt("Neu", "5", "CHF", {other.id}, 6)};
     auto& m = model(comp);
     std::vector<QString> labels;

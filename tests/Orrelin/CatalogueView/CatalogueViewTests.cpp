@@ -49,10 +49,11 @@ protected:
         auto* layout = new QVBoxLayout(page.get());
         layout->setContentsMargins(20, 20, 20, 20);
         draft = store->document().details(comp.id);
-        section = new CatalogueView(
-            *store,
-            CatalogueInputs{comp, [this] { return draft; }, [this](PluginDetails d) { draft = std::move(d); }, [] {}},
-            std::move(blocks), CatalogueServices{&desktop, [] { return purchaseDay(20); }});
+        section =
+            new CatalogueView(*store,
+                              CatalogueInputs{comp, [this] { return draft; },
+                                              [this](PluginDetails d) { draft = std::move(d); }, [] {}},
+                              std::move(blocks), CatalogueServices{&desktop, [] { return purchaseDay(20); }});
         layout->addWidget(section);
         page->setFixedWidth(620);
         page->show();
@@ -74,10 +75,11 @@ protected:
             events();
             page->adjustSize();
         }
-        const QString file = screenshotFolder() + QStringLiteral("/%1-%2.png").arg(
-                                                      QString::fromUtf8(name),
-                                                      scheme == platform::ColorScheme::dark ? QStringLiteral("dark")
-                                                                                            : QStringLiteral("light"));
+        const QString file =
+            screenshotFolder() + QStringLiteral("/%1-%2.png")
+                                     .arg(QString::fromUtf8(name), scheme == platform::ColorScheme::dark
+                                                                       ? QStringLiteral("dark")
+                                                                       : QStringLiteral("light"));
         EXPECT_TRUE(saveScreenshot(page, file, texts));
         return file;
     }
@@ -137,7 +139,8 @@ TEST_F(CatalogueViewTest, AReceiptFromTheMenuIsAssignedOnlyWhenSaved) {
     ASSERT_EQ(menu->actions().size(), 1);
     // The date in the user's locale.
     EXPECT_EQ(menu->actions()[0]->text(), QStringLiteral("Other allein · EUR\u00a045.00 · ") +
-                                              PurchaseDates::abbreviated(purchaseDay(4)) + QStringLiteral(" …"));
+                                              PurchaseDates::abbreviated(purchaseDay(4)) +
+                                              QStringLiteral(" …"));
 
     // Cancelled: nothing assigned.
     menu->actions()[0]->trigger();
@@ -158,7 +161,8 @@ TEST_F(CatalogueViewTest, AReceiptFromTheMenuIsAssignedOnlyWhenSaved) {
     view.editorSheet()->saveButton()->click();
     events();
     EXPECT_EQ(view.editorSheet(), nullptr);
-    EXPECT_EQ(listedTitles(), (std::vector<std::string>{"Comp 3 Lizenz", "Acme Bundle", "Euro-Upgrade", "Other allein"}));
+    EXPECT_EQ(listedTitles(),
+              (std::vector<std::string>{"Comp 3 Lizenz", "Acme Bundle", "Euro-Upgrade", "Other allein"}));
     EXPECT_FALSE(view.assignButton()->isVisible());
     EXPECT_EQ(view.purchasesValue()->text(), "CHF\u00a0129.50 · EUR\u00a055.00");
 }
@@ -194,14 +198,14 @@ TEST_F(CatalogueViewTest, NewAndEditButtonsOpenTheEditorForThisPlugin) {
 TEST_F(CatalogueViewTest, Screenshots) {
     for (const auto scheme : {platform::ColorScheme::light, platform::ColorScheme::dark}) {
         showSection(scheme);
-        EXPECT_TRUE(QFileInfo::exists(save(
-            "catalogue-section", scheme,
-            {QString::fromUtf8("Öffentlicher Preis"), QString::fromUtf8("Noch offen"),
-             QString::fromUtf8("Deine Käufe"), QString::fromUtf8("CHF\u00a0129.50 · EUR\u00a010.00"),
-             QString::fromUtf8("Enthält Bundle-Beträge ohne Aufteilung"),
-             QString::fromUtf8("Deine tatsächlichen Käufe"), QString::fromUtf8("Acme Bundle"),
-             QString::fromUtf8("Bundle für 3 Produkte. Der Gesamtbetrag zählt nur einmal."),
-             QString::fromUtf8("Neuen Kauf erfassen …"), QString::fromUtf8("Vorhandenem Beleg zuordnen"),
-             QString::fromUtf8("Eigene Bilder")})));
+        EXPECT_TRUE(QFileInfo::exists(
+            save("catalogue-section", scheme,
+                 {QString::fromUtf8("Öffentlicher Preis"), QString::fromUtf8("Noch offen"),
+                  QString::fromUtf8("Deine Käufe"), QString::fromUtf8("CHF\u00a0129.50 · EUR\u00a010.00"),
+                  QString::fromUtf8("Enthält Bundle-Beträge ohne Aufteilung"),
+                  QString::fromUtf8("Deine tatsächlichen Käufe"), QString::fromUtf8("Acme Bundle"),
+                  QString::fromUtf8("Bundle für 3 Produkte. Der Gesamtbetrag zählt nur einmal."),
+                  QString::fromUtf8("Neuen Kauf erfassen …"), QString::fromUtf8("Vorhandenem Beleg zuordnen"),
+                  QString::fromUtf8("Eigene Bilder")})));
     }
 }

@@ -23,8 +23,9 @@ protected:
     PurchaseEditor& edit(std::optional<std::string> initial, std::optional<Purchase> existing) {
         if (!store)
             openWith(library);
-        editor = std::make_unique<PurchaseEditor>(*store, std::move(initial), std::move(existing), purchaseDay(9),
-                                                  [this](bool saved) { closed.push_back(saved); });
+        editor =
+            std::make_unique<PurchaseEditor>(*store, std::move(initial), std::move(existing), purchaseDay(9),
+                                             [this](bool saved) { closed.push_back(saved); });
         return *editor;
     }
 
@@ -183,7 +184,8 @@ TEST_F(PurchaseEditorTest, ARefusedSaveShowsTheStoresMessageAndChangesNothing) {
     e.setTitle("Umbenannt");
     EXPECT_FALSE(e.save());
     EXPECT_TRUE(closed.empty());
-    EXPECT_EQ(e.message(), (PurchaseEditor::Message{"Stelle zuerst die vorhandene Bibliothek wieder her.", true}));
+    EXPECT_EQ(e.message(),
+              (PurchaseEditor::Message{"Stelle zuerst die vorhandene Bibliothek wieder her.", true}));
     // The error stays in place of the validation, and the inputs are kept.
     e.setTitle("");
     EXPECT_EQ(e.message()->text, "Stelle zuerst die vorhandene Bibliothek wieder her.");

@@ -32,8 +32,8 @@ protected:
 
     static PluginDetails quoted(const char* amount, const char* currency, double checkedAt = 100) {
         PluginDetails details;
-        details.quote = MarketQuote(Money(*Decimal::parse(amount), currency), "https://acme.example/p", "Produkt",
-                                    Date::fromSecondsSinceReference(checkedAt));
+        details.quote = MarketQuote(Money(*Decimal::parse(amount), currency), "https://acme.example/p",
+                                    "Produkt", Date::fromSecondsSinceReference(checkedAt));
         return details;
     }
 
@@ -119,11 +119,13 @@ TEST_F(PurchasesViewModelTest, TotalsStayPerCurrencyAndOnlyCountablePluginsArePr
     library.details[shown.id] = quoted("100", "CHF");
     library.details[hidden.id] = quoted("20.50", "EUR");
     library.details[hidden.id].visibility = LibraryVisibility::hidden;
-    library.details[freeOne.id].freeOffer = FreeOffer{"https://acme.example/free", Date::fromSecondsSinceReference(1)};
+    library.details[freeOne.id].freeOffer =
+        FreeOffer{"https://acme.example/free", Date::fromSecondsSinceReference(1)};
     library.details[archived.id] = quoted("999", "CHF");
     library.details[archived.id].visibility = LibraryVisibility::archived;
     library.details[makerArchived.id] = quoted("999", "CHF");
-    library.manufacturerVisibility = std::map<std::string, LibraryVisibility>{{"Gone Audio", LibraryVisibility::archived}};
+    library.manufacturerVisibility =
+        std::map<std::string, LibraryVisibility>{{"Gone Audio", LibraryVisibility::archived}};
     library.details[included.id] = quoted("999", "CHF");
     library.details[shell.id] = quoted("999", "CHF");
     library.purchases = {receipt("CHF 1", "100", "CHF", {shown.id}), receipt("EUR", "10", "EUR", {}),

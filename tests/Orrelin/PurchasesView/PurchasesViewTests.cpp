@@ -34,7 +34,8 @@ protected:
         if (!store)
             openWith(library);
         desktop.set(scheme);
-        panel = std::make_unique<PurchasesView>(*store, PurchasesViewServices{&desktop, [] { return purchaseDay(30); }});
+        panel = std::make_unique<PurchasesView>(
+            *store, PurchasesViewServices{&desktop, [] { return purchaseDay(30); }});
         StudioAppearance::apply(panel.get(), desktop);
         panel->resize(900, 900);
         panel->show();
@@ -59,10 +60,11 @@ protected:
 
     QString save(QWidget& widget, const char* name, platform::ColorScheme scheme, const QStringList& texts) {
         events();
-        const QString file = screenshotFolder() + QStringLiteral("/%1-%2.png").arg(
-                                                      QString::fromUtf8(name),
-                                                      scheme == platform::ColorScheme::dark ? QStringLiteral("dark")
-                                                                                            : QStringLiteral("light"));
+        const QString file =
+            screenshotFolder() + QStringLiteral("/%1-%2.png")
+                                     .arg(QString::fromUtf8(name), scheme == platform::ColorScheme::dark
+                                                                       ? QStringLiteral("dark")
+                                                                       : QStringLiteral("light"));
         EXPECT_TRUE(saveScreenshot(widget, file, texts));
         return file;
     }
@@ -196,22 +198,23 @@ TEST(PurchaseEditorSheet, ItsHeightIsTheScreensLess90AndAtMost625) {
 }
 
 TEST_F(PurchasesViewTest, Screenshots) {
-    library.details[comp.id].quote = MarketQuote(Money(*Decimal::parse("129"), "CHF"), "https://acme.example/comp",
-                                                 "Comp 3", Date::fromSecondsSinceReference(10));
+    library.details[comp.id].quote =
+        MarketQuote(Money(*Decimal::parse("129"), "CHF"), "https://acme.example/comp", "Comp 3",
+                    Date::fromSecondsSinceReference(10));
     std::vector<std::string> bundle{comp.id, verb.id, "gone-1", "gone-2"};
     library.purchases = {receipt("Comp 3 Lizenz", "100", "CHF", {comp.id}, 1),
                          receipt("Studio Bundle", "299", "EUR", bundle, 3),
                          receipt("Verb Update", "29.50", "CHF", {verb.id}, 2)};
     for (const auto scheme : {platform::ColorScheme::light, platform::ColorScheme::dark}) {
         auto& view = showPanel(scheme);
-        EXPECT_TRUE(QFileInfo::exists(
-            save(view, "purchases-panel", scheme,
-                 {QString::fromUtf8("Käufe & Werte"), QString::fromUtf8("Tatsächlich bezahlt"),
-                  QString::fromUtf8("CHF\u00a0129.50"), QString::fromUtf8("EUR\u00a0299.00"),
-                  QString::fromUtf8("Öffentliche Vergleichspreise"), QString::fromUtf8("CHF\u00a0129.00"),
-                  QString::fromUtf8("Wie werden die Summen berechnet?"), QString::fromUtf8("Kaufbelege"),
-                  QString::fromUtf8("Kauf erfassen …"), QString::fromUtf8("Studio Bundle"),
-                  QString::fromUtf8("Plugins im Bundle · 4"), QString::fromUtf8("Beleg oder Plugin suchen")})));
+        EXPECT_TRUE(QFileInfo::exists(save(
+            view, "purchases-panel", scheme,
+            {QString::fromUtf8("Käufe & Werte"), QString::fromUtf8("Tatsächlich bezahlt"),
+             QString::fromUtf8("CHF\u00a0129.50"), QString::fromUtf8("EUR\u00a0299.00"),
+             QString::fromUtf8("Öffentliche Vergleichspreise"), QString::fromUtf8("CHF\u00a0129.00"),
+             QString::fromUtf8("Wie werden die Summen berechnet?"), QString::fromUtf8("Kaufbelege"),
+             QString::fromUtf8("Kauf erfassen …"), QString::fromUtf8("Studio Bundle"),
+             QString::fromUtf8("Plugins im Bundle · 4"), QString::fromUtf8("Beleg oder Plugin suchen")})));
 
         view.editButtons()[0]->click();
         events();
@@ -220,8 +223,8 @@ TEST_F(PurchasesViewTest, Screenshots) {
         EXPECT_TRUE(QFileInfo::exists(
             save(*sheet, "purchase-editor", scheme,
                  {QString::fromUtf8("Kauf bearbeiten"), QString::fromUtf8("Bezahlt inkl. Steuern"),
-                  QString::fromUtf8("Währung"), QString::fromUtf8("Kaufdatum"), QString::fromUtf8("Plugins zuordnen"),
-                  QString::fromUtf8("Nur Auswahl (4)"),
+                  QString::fromUtf8("Währung"), QString::fromUtf8("Kaufdatum"),
+                  QString::fromUtf8("Plugins zuordnen"), QString::fromUtf8("Nur Auswahl (4)"),
                   QString::fromUtf8("2 frühere, nicht installierte Zuordnungen bleiben erhalten."),
                   QString::fromUtf8("Abbrechen"), QString::fromUtf8("Kauf speichern")})));
         sheet->cancelButton()->click();

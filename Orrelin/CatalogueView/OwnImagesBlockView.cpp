@@ -1,8 +1,8 @@
-#include "Orrelin/PluginInspector/Catalogue/OwnImagesBlockView.h"
+#include "Orrelin/CatalogueView/OwnImagesBlockView.h"
 
-#include "Orrelin/PluginInspector/Catalogue/CatalogueImages.h"
-#include "Orrelin/PluginInspector/Catalogue/CatalogueState.h"
-#include "Orrelin/PluginInspector/Catalogue/CatalogueStyle.h"
+#include "Orrelin/CatalogueView/CatalogueImages.h"
+#include "Orrelin/CatalogueView/CatalogueState.h"
+#include "Orrelin/CatalogueView/CatalogueStyle.h"
 #include "Orrelin/PluginInspector/DetailFieldView.h"
 #include "Orrelin/Store/Store.h"
 #include "Orrelin/Store/StoreArtworkSource.h"
@@ -35,8 +35,9 @@ OwnImagesBlockView::OwnImagesBlockView(CatalogueState& state, CatalogueImages& i
             state_.store().openCaptureWindow(state_.plugin());
         });
         column->addWidget(capture_, 0, Qt::AlignLeft);
-        column->addWidget(catalogue::label(localized("Prüfe die Aufnahme im Vorschaufenster, bevor du sie speicherst."),
-                                           catalogue::caption(), "muted", this));
+        column->addWidget(
+            catalogue::label(localized("Prüfe die Aufnahme im Vorschaufenster, bevor du sie speicherst."),
+                             catalogue::caption(), "muted", this));
     }
     pageSlot_ = new QVBoxLayout;
     column->addLayout(pageSlot_);
@@ -50,16 +51,15 @@ OwnImagesBlockView::OwnImagesBlockView(CatalogueState& state, CatalogueImages& i
     auto* webColumn = new QVBoxLayout(web);
     webColumn->setContentsMargins(0, 0, 0, 0);
     webColumn->setSpacing(10);
-    address_ = new DetailFieldView(DetailField("Direkte Bildadresse", "https://…",
-                                               Binding<std::string>{[this] { return state_.imageSource; },
-                                                                    [this](const std::string& text) {
-                                                                        state_.imageSource = text;
-                                                                        state_.announce();
-                                                                    }}),
-                                   web);
+    address_ = new DetailFieldView(
+        DetailField("Direkte Bildadresse", "https://…",
+                    Binding<std::string>{[this] { return state_.imageSource(); },
+                                         [this](const std::string& text) { state_.setImageSource(text); }}),
+        web);
     webColumn->addWidget(address_);
     load_ = catalogue::button({}, web);
-    connect(load_, &QPushButton::clicked, this, [this] { images_.loadImage(state_.imageSource, std::nullopt); });
+    connect(load_, &QPushButton::clicked, this,
+            [this] { images_.loadImage(state_.imageSource(), std::nullopt); });
     webColumn->addWidget(load_, 0, Qt::AlignLeft);
     webColumn->addWidget(catalogue::label(localized("Beachte die Nutzungsbedingungen der Bildquelle."),
                                           catalogue::caption(), "muted", web));
@@ -94,8 +94,9 @@ void OwnImagesBlockView::refresh() {
         catalogue::clear(pageSlot_);
         pageLink_ = nullptr;
         if (page) {
-            pageLink_ = catalogue::link(localized("Zugehörige Herstellerseite öffnen"),
-                                        [this, url = *page] { state_.open(url); }, this, catalogue::callout());
+            pageLink_ = catalogue::link(
+                localized("Zugehörige Herstellerseite öffnen"), [this, url = *page] { state_.open(url); },
+                this, catalogue::callout());
             pageSlot_->addWidget(pageLink_, 0, Qt::AlignLeft);
         }
     }
@@ -107,8 +108,9 @@ void OwnImagesBlockView::refresh() {
     }
 
     address_->follow();
-    load_->setText(localized(state_.fetchingImage ? "Bild wird geladen …" : "Bild auf diesem Mac speichern"));
-    load_->setEnabled(!state_.fetchingImage && ProductPage::publicURL(state_.imageSource).has_value());
+    load_->setText(
+        localized(state_.fetchingImage() ? "Bild wird geladen …" : "Bild auf diesem Mac speichern"));
+    load_->setEnabled(!state_.fetchingImage() && ProductPage::publicURL(state_.imageSource()).has_value());
     sourceLine_->setVisible(draft.imageSource.has_value());
     if (draft.imageSource) {
         sourceLine_->setText(localized("Quelle: ") + QString::fromStdString(*draft.imageSource));
@@ -135,11 +137,13 @@ void OwnImagesBlockView::rebuildCover() {
     row->addWidget(picture, 0, Qt::AlignVCenter);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(5);
-    count_ = catalogue::label(QString::number(draft.gallery().size()) + localized(" Bilder lokal gespeichert"),
-                              catalogue::callout(QFont::Medium), "primary", cover_);
+    count_ =
+        catalogue::label(QString::number(draft.gallery().size()) + localized(" Bilder lokal gespeichert"),
+                         catalogue::callout(QFont::Medium), "primary", cover_);
     texts->addWidget(count_);
-    texts->addWidget(catalogue::label(localized("In der Galerie oben durchblättern und das Titelbild wählen."),
-                                      catalogue::caption(), "muted", cover_));
+    texts->addWidget(
+        catalogue::label(localized("In der Galerie oben durchblättern und das Titelbild wählen."),
+                         catalogue::caption(), "muted", cover_));
     row->addLayout(texts, 1);
     coverSlot_->addWidget(cover_);
 }

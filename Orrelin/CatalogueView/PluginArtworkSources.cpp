@@ -1,4 +1,4 @@
-#include "Orrelin/PluginInspector/Catalogue/PluginArtworkSources.h"
+#include "Orrelin/CatalogueView/PluginArtworkSources.h"
 
 #include "Orrelin/StyleKit/InlineSection.h"
 #include "Orrelin/StyleKit/Localized.h"
@@ -67,7 +67,8 @@ PluginArtworkSources::PluginArtworkSources(const Plugin& plugin, const std::stri
     sources->addSpacing(12);
     sources->addWidget(new InlineSection(localized("Weitere Fundstellen gezielt suchen"), searches, this));
     sources->addSpacing(12);
-    sources->addWidget(label(QString::fromStdString(ArtworkSources::usageNote), Studio::caption(), this, mutedRole));
+    sources->addWidget(
+        label(QString::fromStdString(ArtworkSources::usageNote), Studio::caption(), this, mutedRole));
 }
 
 std::string PluginArtworkSources::icon(ArtworkSourceKind kind) {
@@ -139,8 +140,8 @@ void PluginArtworkSources::restyle() {
     const QColor accent = Studio::accent.resolve(scheme);
     for (QLabel* shown : findChildren<QLabel*>()) {
         if (const QVariant symbol = shown->property(iconRole); symbol.isValid()) {
-            const QImage image =
-                SymbolIcons::image(symbol.toString().toStdString(), 16, accent, QFont::Normal, devicePixelRatioF());
+            const QImage image = SymbolIcons::image(symbol.toString().toStdString(), 16, accent,
+                                                    QFont::Normal, devicePixelRatioF());
             shown->setPixmap(QPixmap::fromImage(image));
             continue;
         }

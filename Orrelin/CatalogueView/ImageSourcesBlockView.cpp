@@ -1,7 +1,7 @@
-#include "Orrelin/PluginInspector/Catalogue/ImageSourcesBlockView.h"
+#include "Orrelin/CatalogueView/ImageSourcesBlockView.h"
 
-#include "Orrelin/PluginInspector/Catalogue/CatalogueState.h"
-#include "Orrelin/PluginInspector/Catalogue/PluginArtworkSources.h"
+#include "Orrelin/CatalogueView/CatalogueState.h"
+#include "Orrelin/CatalogueView/PluginArtworkSources.h"
 
 #include <QVBoxLayout>
 

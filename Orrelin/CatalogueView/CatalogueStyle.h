@@ -23,7 +23,8 @@ QLabel* label(const QString& text, const QFont& font, const char* role, QWidget*
 QFont callout(QFont::Weight weight = QFont::Normal);
 QFont caption(QFont::Weight weight = QFont::Normal);
 // A flat button in the accent colour that opens an address.
-QPushButton* link(const QString& title, std::function<void()> open, QWidget* parent, const QFont& font = caption());
+QPushButton* link(const QString& title, std::function<void()> open, QWidget* parent,
+                  const QFont& font = caption());
 QPushButton* button(const QString& title, QWidget* parent);
 // "3. Jan. 2027": the abbreviated date without a time, as shown in Switzerland.
 QString abbreviatedDate(const Date& date);

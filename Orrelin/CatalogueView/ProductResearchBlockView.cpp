@@ -1,9 +1,9 @@
-#include "Orrelin/PluginInspector/Catalogue/ProductResearchBlockView.h"
+#include "Orrelin/CatalogueView/ProductResearchBlockView.h"
 
-#include "Orrelin/PluginInspector/Catalogue/CatalogueImages.h"
-#include "Orrelin/PluginInspector/Catalogue/CatalogueState.h"
-#include "Orrelin/PluginInspector/Catalogue/CatalogueStyle.h"
-#include "Orrelin/PluginInspector/Catalogue/ProductCandidateView.h"
+#include "Orrelin/CatalogueView/CatalogueImages.h"
+#include "Orrelin/CatalogueView/CatalogueState.h"
+#include "Orrelin/CatalogueView/CatalogueStyle.h"
+#include "Orrelin/CatalogueView/ProductCandidateView.h"
 #include "Orrelin/PluginInspector/DetailFieldView.h"
 #include "Orrelin/Store/Store.h"
 #include "Orrelin/StyleKit/InlineSection.h"
@@ -29,7 +29,8 @@ Date wallNow(const Store& store) {
 
 } // namespace
 
-ProductResearchBlockView::ProductResearchBlockView(CatalogueState& state, CatalogueImages& images, QWidget* parent)
+ProductResearchBlockView::ProductResearchBlockView(CatalogueState& state, CatalogueImages& images,
+                                                   QWidget* parent)
     : QWidget(parent), state_(state), images_(images) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -38,11 +39,13 @@ ProductResearchBlockView::ProductResearchBlockView(CatalogueState& state, Catalo
         suggest_ = catalogue::button(localized("Offizielle Seite vorschlagen"), this);
         connect(suggest_, &QPushButton::clicked, this, [this] { suggestOfficialPage(); });
         column->addWidget(suggest_, 0, Qt::AlignLeft);
-        hintAddress_ = catalogue::label(QString::fromStdString(hint->website), catalogue::caption(), "muted", this);
+        hintAddress_ =
+            catalogue::label(QString::fromStdString(hint->website), catalogue::caption(), "muted", this);
         hintAddress_->setTextInteractionFlags(Qt::TextSelectableByMouse);
         column->addWidget(hintAddress_);
         if (hint->note) {
-            hintNote_ = catalogue::label(QString::fromStdString(*hint->note), catalogue::callout(), "orange", this);
+            hintNote_ =
+                catalogue::label(QString::fromStdString(*hint->note), catalogue::callout(), "orange", this);
             column->addWidget(hintNote_);
         }
     }
@@ -63,7 +66,8 @@ ProductResearchBlockView::ProductResearchBlockView(CatalogueState& state, Catalo
     connect(research_, &QPushButton::clicked, this, [this] { startResearch(); });
     column->addWidget(research_, 0, Qt::AlignLeft);
     explanation_ = catalogue::label(
-        localized("Passende Bilder speichert Vellumo lokal. Prüfe Preis, Edition und Währung vor der Übernahme."),
+        localized(
+            "Passende Bilder speichert Vellumo lokal. Prüfe Preis, Edition und Währung vor der Übernahme."),
         catalogue::caption(), "muted", this);
     column->addWidget(explanation_);
     suggestionsSlot_ = new QVBoxLayout;
@@ -102,7 +106,7 @@ void ProductResearchBlockView::suggestOfficialPage() {
 }
 
 void ProductResearchBlockView::startResearch() {
-    state_.message.reset();
+    state_.setMessage(std::nullopt);
     state_.persist();
     state_.store().startLookup({state_.plugin()}, true, true, false);
 }
@@ -110,15 +114,13 @@ void ProductResearchBlockView::startResearch() {
 void ProductResearchBlockView::useFree(const WebProduct& product) {
     const Date now = wallNow(state_.store());
     state_.change([&](PluginDetails& draft) { ProductAdoption::useFree(draft, product, now); });
-    state_.message = ProductAdoption::freeMessage;
-    state_.announce();
+    state_.setMessage(ProductAdoption::freeMessage);
 }
 
 void ProductResearchBlockView::useSummary(const WebProduct& product) {
     const Date now = wallNow(state_.store());
     state_.change([&](PluginDetails& draft) { ProductAdoption::useSummary(draft, product, now); });
-    state_.message = ProductAdoption::summaryMessage;
-    state_.announce();
+    state_.setMessage(ProductAdoption::summaryMessage);
 }
 
 void ProductResearchBlockView::usePrice(const WebProduct& product) {
@@ -126,8 +128,7 @@ void ProductResearchBlockView::usePrice(const WebProduct& product) {
         return;
     const Date now = wallNow(state_.store());
     state_.change([&](PluginDetails& draft) { ProductAdoption::usePrice(draft, product, now); });
-    state_.message = ProductAdoption::priceMessage;
-    state_.announce();
+    state_.setMessage(ProductAdoption::priceMessage);
 }
 
 void ProductResearchBlockView::useImage(const WebProduct& product) {
@@ -149,18 +150,20 @@ void ProductResearchBlockView::refresh() {
 
     const auto& pending = store.research().pendingProducts();
     const auto found = pending.find(state_.plugin().id);
-    const std::vector<WebProduct> products = found == pending.end() ? std::vector<WebProduct>{} : found->second;
+    const std::vector<WebProduct> products =
+        found == pending.end() ? std::vector<WebProduct>{} : found->second;
     rebuildSuggestions(products);
     for (ProductCandidateView* card : cards_)
-        card->setBusy(state_.fetchingImage);
+        card->setBusy(state_.fetchingImage());
     rebuildChecked();
 
     const auto& messages = store.research().lookupMessages();
     const auto lookup = messages.find(state_.plugin().id);
     lookupMessage_->setVisible(lookup != messages.end() && products.empty());
     lookupMessage_->setText(lookup != messages.end() ? localized(lookup->second) : QString());
-    message_->setVisible(state_.message.has_value());
-    message_->setText(state_.message ? localized(*state_.message) : QString());
+    const auto message = state_.message();
+    message_->setVisible(message.has_value());
+    message_->setText(message ? localized(*message) : QString());
     catalogue::applyRoles(this);
 }
 
@@ -181,13 +184,12 @@ void ProductResearchBlockView::rebuildSuggestions(const std::vector<WebProduct>&
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(12);
     for (const WebProduct& product : products) {
-        ProductCandidateView::Actions actions{[this, product] { useFree(product); },
-                                              [this, product] { useSummary(product); },
-                                              [this, product] { usePrice(product); },
-                                              [this, product] { useImage(product); },
-                                              [this](const std::string& url) { state_.open(url); }};
-        auto* card = new ProductCandidateView(state_.store(), product, state_.fetchingImage, std::move(actions),
-                                              state_.appearance, list);
+        ProductCandidateView::Actions actions{
+            [this, product] { useFree(product); }, [this, product] { useSummary(product); },
+            [this, product] { usePrice(product); }, [this, product] { useImage(product); },
+            [this](const std::string& url) { state_.open(url); }};
+        auto* card = new ProductCandidateView(state_.store(), product, state_.fetchingImage(),
+                                              std::move(actions), state_.appearance, list);
         cards_.push_back(card);
         stack->addWidget(card);
     }
@@ -199,9 +201,9 @@ void ProductResearchBlockView::rebuildChecked() {
     const auto& reports = state_.store().research().researchReports();
     const auto found = reports.find(state_.plugin().id);
     const ProductResearchResult* report = found == reports.end() ? nullptr : found->second.get();
-    if (report == shownReport_ && (checkedPages_ != nullptr) == (report != nullptr &&
-                                                                   (!report->checkedPages.empty() ||
-                                                                    !report->notes.empty())))
+    if (report == shownReport_ &&
+        (checkedPages_ != nullptr) ==
+            (report != nullptr && (!report->checkedPages.empty() || !report->notes.empty())))
         return;
     shownReport_ = report;
     catalogue::clear(checkedSlot_);
@@ -214,14 +216,15 @@ void ProductResearchBlockView::rebuildChecked() {
     lines->setSpacing(4);
     for (const std::string& page : report->checkedPages)
         if (const auto url = ProductPage::publicURL(page)) {
-            auto* link = catalogue::link(QString::fromStdString(page),
-                                         [this, address = url->text] { state_.open(address); }, list);
+            auto* link = catalogue::link(
+                QString::fromStdString(page), [this, address = url->text] { state_.open(address); }, list);
             link->setMaximumHeight(link->fontMetrics().lineSpacing() * 2 + 4);
             lines->addWidget(link, 0, Qt::AlignLeft);
         }
     for (const std::string& note : report->notes)
         lines->addWidget(catalogue::label(localized(note), catalogue::caption(), "muted", list));
-    checkedPages_ = new InlineSection(localized("Geprüfte Seiten"), int(report->checkedPages.size()), list, this);
+    checkedPages_ =
+        new InlineSection(localized("Geprüfte Seiten"), int(report->checkedPages.size()), list, this);
     checkedSlot_->addWidget(checkedPages_);
 }
 

@@ -1,6 +1,6 @@
-#include "Orrelin/PluginInspector/Catalogue/CatalogueImages.h"
+#include "Orrelin/CatalogueView/CatalogueImages.h"
 
-#include "Orrelin/PluginInspector/Catalogue/CatalogueState.h"
+#include "Orrelin/CatalogueView/CatalogueState.h"
 #include "Orrelin/Store/Store.h"
 #include "Orrelin/Support/InBackground.h"
 #include "PluginCore/Catalogue/ImageAdoption.h"
@@ -54,10 +54,9 @@ CatalogueImages::CatalogueImages(CatalogueState& state, QObject* parent) : QObje
 
 void CatalogueImages::loadImage(const std::string& address, const std::optional<std::string>& page) {
     auto url = ProductPage::publicURL(address);
-    if (!url || state_.fetchingImage)
+    if (!url || state_.fetchingImage())
         return;
-    state_.fetchingImage = true;
-    state_.announce();
+    state_.setFetchingImage(true);
     download(std::move(*url), address, page);
 }
 
@@ -71,8 +70,8 @@ QCoro::Task<> CatalogueImages::download(URL url, std::string address, std::optio
         if (!downloadImage)
             throw PageError(PageError::Kind::response);
         const std::string bytes = co_await downloadImage(url);
-        auto storing = inBackgroundCatching(
-            [bytes, id = state_.plugin().id, directory = store.document().directory()] {
+        auto storing =
+            inBackgroundCatching([bytes, id = state_.plugin().id, directory = store.document().directory()] {
                 return Images::cacheImageData(bytes, id, directory);
             });
         BackgroundOutcome<std::string> stored = co_await std::move(storing);
@@ -88,10 +87,9 @@ QCoro::Task<> CatalogueImages::download(URL url, std::string address, std::optio
         PluginDetails draft = state_.draft();
         ImageAdoption::addDownloaded(draft, file, address, page);
         state_.change([&](PluginDetails& details) { details = draft; });
-        state_.message = ProductAdoption::imageMessage;
+        state_.setMessage(ProductAdoption::imageMessage);
     }
-    state_.fetchingImage = false;
-    state_.announce();
+    state_.setFetchingImage(false);
     emit loadFinished();
 }
 

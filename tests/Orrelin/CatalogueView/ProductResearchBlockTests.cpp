@@ -3,10 +3,10 @@
 // server), the checked pages, the lookup's outcome, and the official page of the built-in hints.
 
 #include "CatalogueTesting.h"
-#include "Orrelin/PluginInspector/Catalogue/ProductCandidateView.h"
+#include "Orrelin/CatalogueView/ProductCandidateView.h"
+#include "Orrelin/Store/StoreAwait.h"
 #include "Orrelin/StyleKit/InlineSection.h"
 #include "Orrelin/Support/InBackground.h"
-#include "Orrelin/Store/StoreAwait.h"
 #include "PluginCore/Classification/ProductHints.h"
 #include "PluginCore/Research/Engine/ProductResearch.h"
 #include "PluginCore/Web/ProductPage.h"
@@ -67,9 +67,9 @@ TEST_F(ResearchBlockTest, TheResearchShowsCardsWhoseTakeOversReachTheDraftAndThe
     showBlocks(comp);
     auto& view = block();
     EXPECT_FALSE(view.suggestions());
-    blocks->state().message = "alt";
+    blocks->state().setMessage("alt");
     view.researchButton()->click();
-    EXPECT_FALSE(blocks->state().message) << "the start clears the feedback line";
+    EXPECT_FALSE(blocks->state().message()) << "the start clears the feedback line";
     EXPECT_EQ(view.researchButton()->text(), "Bilder & Preise werden gesucht …");
     EXPECT_FALSE(view.researchButton()->isEnabled());
     ASSERT_TRUE(researched());
@@ -81,7 +81,8 @@ TEST_F(ResearchBlockTest, TheResearchShowsCardsWhoseTakeOversReachTheDraftAndThe
     ASSERT_FALSE(view.cards().empty());
     auto* section = qobject_cast<InlineSection*>(view.suggestions());
     ASSERT_TRUE(section);
-    EXPECT_EQ(section->headingLabel()->text(), InlineSection::heading("Vorschläge", int(view.cards().size())));
+    EXPECT_EQ(section->headingLabel()->text(),
+              InlineSection::heading("Vorschläge", int(view.cards().size())));
     EXPECT_FALSE(view.lookupMessage()->isVisibleTo(page.get())) << "hidden while suggestions exist";
     ASSERT_TRUE(view.checkedPages());
 
@@ -110,7 +111,7 @@ TEST_F(ResearchBlockTest, TheResearchShowsCardsWhoseTakeOversReachTheDraftAndThe
     priced->galleryButton()->click();
     EXPECT_EQ(priced->galleryButton()->text(), "Bild wird gespeichert …") << "every card is busy meanwhile";
     EXPECT_FALSE(priced->galleryButton()->isEnabled());
-    ASSERT_TRUE(settleUntil([&] { return !blocks->state().fetchingImage; }));
+    ASSERT_TRUE(settleUntil([&] { return !blocks->state().fetchingImage(); }));
     EXPECT_EQ(server.hits(LocalPageServer::shop, "/img/comp-3.png"), fetchedBefore + 1);
     const PluginDetails after = stored(comp);
     ASSERT_EQ(after.gallery().size(), picturesBefore + 1);
@@ -127,9 +128,10 @@ TEST_F(ResearchBlockTest, AFreeOfferIsTakenAsAnOfferAndFailedPicturesBecomeThePr
     openWith(libraryWith({comp}));
     showBlocks(comp);
     auto& view = block();
-    WebProduct free("Comp 3 Free", std::nullopt, server.address("/img/missing.png"), server.address("/plugins/comp-3"),
-                    std::nullopt, true);
-    WebProduct insecure("Comp 3 Old", std::nullopt, std::string("http://shop.qel-test.example/img/comp-3.png"),
+    WebProduct free("Comp 3 Free", std::nullopt, server.address("/img/missing.png"),
+                    server.address("/plugins/comp-3"), std::nullopt, true);
+    WebProduct insecure("Comp 3 Old", std::nullopt,
+                        std::string("http://shop.qel-test.example/img/comp-3.png"),
                         "http://shop.qel-test.example/old", std::nullopt, false);
     store->research().setPendingProducts({{comp.id, {free, insecure}}});
     QCoreApplication::processEvents();
@@ -140,7 +142,7 @@ TEST_F(ResearchBlockTest, AFreeOfferIsTakenAsAnOfferAndFailedPicturesBecomeThePr
     EXPECT_FALSE(freeCard->priceButton());
     EXPECT_FALSE(view.cards()[1]->sourceLink()) << "no link to a page that is not public https";
 
-    blocks->state().price.currency = "eur";
+    blocks->state().setCurrency("eur");
     freeCard->freeButton()->click();
     ASSERT_TRUE(stored(comp).freeOffer);
     EXPECT_EQ(stored(comp).freeOffer->source, server.address("/plugins/comp-3"));
@@ -149,16 +151,17 @@ TEST_F(ResearchBlockTest, AFreeOfferIsTakenAsAnOfferAndFailedPicturesBecomeThePr
 
     // A picture address that is not https adds nothing and says nothing.
     view.cards()[1]->galleryButton()->click();
-    EXPECT_FALSE(blocks->state().fetchingImage);
+    EXPECT_FALSE(blocks->state().fetchingImage());
     EXPECT_EQ(view.messageLabel()->text(), "Als kostenlos erfasst.");
 
     // A picture the server does not have: the draft stays, the store says why.
     freeCard->galleryButton()->click();
-    ASSERT_TRUE(settleUntil([&] { return !blocks->state().fetchingImage; }));
+    ASSERT_TRUE(settleUntil([&] { return !blocks->state().fetchingImage(); }));
     ASSERT_TRUE(store->notices().problem());
     EXPECT_EQ(store->notices().problem()->title, "Bild konnte nicht geladen werden");
-    EXPECT_EQ(store->notices().problem()->message,
-              "Die Website antwortet mit HTTP 404. Öffne die Quelle im Browser oder hinterlege die Daten manuell.");
+    EXPECT_EQ(
+        store->notices().problem()->message,
+        "Die Website antwortet mit HTTP 404. Öffne die Quelle im Browser oder hinterlege die Daten manuell.");
     EXPECT_TRUE(stored(comp).gallery().empty());
     EXPECT_EQ(view.messageLabel()->text(), "Als kostenlos erfasst.");
 }

@@ -3,7 +3,7 @@
 // typed address; the capture button; the address refill; the image sources for the product page.
 
 #include "CatalogueTesting.h"
-#include "Orrelin/PluginInspector/Catalogue/PluginArtworkSources.h"
+#include "Orrelin/CatalogueView/PluginArtworkSources.h"
 #include "Orrelin/PluginInspector/DetailFieldView.h"
 #include "Orrelin/Store/StoreAwait.h"
 #include "PluginCore/Artwork/ArtworkSources.h"
@@ -62,8 +62,10 @@ TEST_F(OwnImagesTest, AnImportedPictureBecomesTheCoverAndUnusableFilesSayWhy) {
     const fs::path kept = folder / "Images" / *imported.imageFile;
     ASSERT_TRUE(fs::exists(kept));
     EXPECT_TRUE(imported.imageFile->starts_with(comp.id + "-"));
-    EXPECT_EQ(QImage(QString::fromStdString(kept.string())).size(), QSize(1600, 800)) << "at most 1600 pixels";
-    EXPECT_EQ(fs::status(kept).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(QImage(QString::fromStdString(kept.string())).size(), QSize(1600, 800))
+        << "at most 1600 pixels";
+    EXPECT_EQ(fs::status(kept).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
     EXPECT_FALSE(problem());
     ASSERT_TRUE(block().coverRow());
     EXPECT_EQ(block().countLabel()->text(), "1 Bilder lokal gespeichert");
@@ -112,19 +114,19 @@ TEST_F(OwnImagesTest, ATypedAddressIsDownloadedAsTypedAndAFailureBecomesTheProbl
     EXPECT_EQ(view.loadButton()->text(), "Bild wird geladen …");
     EXPECT_FALSE(view.loadButton()->isEnabled());
     blocks->images().loadImage("https://cdn.acme-audio.example/other.jpg", std::nullopt);
-    ASSERT_TRUE(settleUntil([&] { return !blocks->state().fetchingImage; }));
+    ASSERT_TRUE(settleUntil([&] { return !blocks->state().fetchingImage(); }));
     EXPECT_EQ(requested, std::vector<std::string>{"https://cdn.acme-audio.example/comp.jpg"})
         << "a second download waits for none";
     const PluginDetails after = stored(comp);
     EXPECT_EQ(after.imageSource, typed.toStdString());
     EXPECT_FALSE(after.imagePageSource);
     EXPECT_TRUE(after.website.empty());
-    EXPECT_EQ(blocks->state().message, "Bild zur lokalen Galerie hinzugefügt.");
+    EXPECT_EQ(blocks->state().message(), "Bild zur lokalen Galerie hinzugefügt.");
     EXPECT_EQ(view.loadButton()->text(), "Bild auf diesem Mac speichern");
 
     failDownload = true;
     view.loadButton()->click();
-    ASSERT_TRUE(settleUntil([&] { return !blocks->state().fetchingImage; }));
+    ASSERT_TRUE(settleUntil([&] { return !blocks->state().fetchingImage(); }));
     ASSERT_TRUE(problem());
     EXPECT_EQ(problem()->title, "Bild konnte nicht geladen werden");
     EXPECT_EQ(problem()->message, "Die Antwort ist zu gross (maximal 5 MB).");
@@ -136,9 +138,9 @@ TEST_F(OwnImagesTest, TheCoverPageLinkAndTheAddressRefillFollowTheDraft) {
         std::optional<std::string> source;
         std::string field;
     };
-    for (const auto& c : std::vector<Case>{{"https://cdn.acme-audio.example/comp.png",
-                                            "https://cdn.acme-audio.example/comp.png"},
-                                           {"https://www.acme-audio.example/manual.PDF", ""}}) {
+    for (const auto& c : std::vector<Case>{
+             {"https://cdn.acme-audio.example/comp.png", "https://cdn.acme-audio.example/comp.png"},
+             {"https://www.acme-audio.example/manual.PDF", ""}}) {
         Library library = libraryWith({comp});
         PluginDetails& details = library.details[comp.id];
         details.imageFile = "cover.png";

@@ -3,10 +3,10 @@
 // screenshots of the card and the sheet in both schemes.
 
 #include "CatalogueTesting.h"
-#include "Orrelin/PluginInspector/Catalogue/ProductCandidateView.h"
+#include "Orrelin/CatalogueView/ProductCandidateView.h"
+#include "Orrelin/Store/StoreAwait.h"
 #include "Orrelin/StyleKit/ScreenshotChecks.h"
 #include "Orrelin/StyleKit/StudioAppearance.h"
-#include "Orrelin/Store/StoreAwait.h"
 #include "support/SimulatedSystemAppearance.h"
 
 #include <QFileInfo>
@@ -38,10 +38,12 @@ protected:
         return WebProduct("Comp 3 Deluxe Edition with a long name that wraps onto a second line",
                           Money(Decimal::parse("129.5").value(), "EUR"),
                           std::string("https://cdn.acme-audio.example/shots/comp-3.png"),
-                          "https://www.acme-audio.example/comp-3", std::string("A warm bus compressor."), true);
+                          "https://www.acme-audio.example/comp-3", std::string("A warm bus compressor."),
+                          true);
     }
 
-    ProductCandidateView& showCard(WebProduct product, bool busy = false, ColorScheme scheme = ColorScheme::light) {
+    ProductCandidateView& showCard(WebProduct product, bool busy = false,
+                                   ColorScheme scheme = ColorScheme::light) {
         host.reset();
         desktop.set(scheme);
         host = std::make_unique<QWidget>();
@@ -49,11 +51,14 @@ protected:
         host->setAutoFillBackground(true);
         auto* layout = new QVBoxLayout(host.get());
         layout->setContentsMargins(20, 20, 20, 20);
-        card = new ProductCandidateView(*store, std::move(product), busy,
-                                        {[this] { calls.push_back("free"); }, [this] { calls.push_back("summary"); },
-                                         [this] { calls.push_back("price"); }, [this] { calls.push_back(card && card->enlarged() ? "image while enlarged" : "image"); },
-                                         {}},
-                                        &desktop, host.get());
+        card = new ProductCandidateView(
+            *store, std::move(product), busy,
+            {[this] { calls.push_back("free"); },
+             [this] { calls.push_back("summary"); },
+             [this] { calls.push_back("price"); },
+             [this] { calls.push_back(card && card->enlarged() ? "image while enlarged" : "image"); },
+             {}},
+            &desktop, host.get());
         layout->addWidget(card);
         host->setFixedWidth(460);
         host->show();
@@ -77,10 +82,11 @@ protected:
             QCoreApplication::processEvents();
             widget.adjustSize();
         }
-        const QString file = screenshotFolder() + QStringLiteral("/%1-%2.png").arg(
-                                                      QString::fromUtf8(name), scheme == ColorScheme::dark
-                                                                                   ? QStringLiteral("dark")
-                                                                                   : QStringLiteral("light"));
+        const QString file =
+            screenshotFolder() + QStringLiteral("/%1-%2.png")
+                                     .arg(QString::fromUtf8(name), scheme == ColorScheme::dark
+                                                                       ? QStringLiteral("dark")
+                                                                       : QStringLiteral("light"));
         EXPECT_TRUE(saveScreenshot(widget, file, keys));
         return file;
     }
@@ -96,7 +102,8 @@ protected:
 
 TEST_F(CandidateTest, EachPieceShowsOnlyWithItsDataAndItsButtonCallsTheHost) {
     open();
-    WebProduct bare("Comp 3", std::nullopt, std::nullopt, "http://www.acme-audio.example/comp-3", std::nullopt, false);
+    WebProduct bare("Comp 3", std::nullopt, std::nullopt, "http://www.acme-audio.example/comp-3",
+                    std::nullopt, false);
     auto& plain = showCard(bare);
     EXPECT_EQ(texts(host.get()), QStringList{"Comp 3"}) << "only its name";
     EXPECT_FALSE(plain.previewArea());
@@ -128,12 +135,13 @@ TEST_F(CandidateTest, AnUnusablePictureAddressEndsInTheFailureLineAndShowsInFull
         std::string address;
         QString shownHost;
     };
-    for (const auto& c : std::vector<Case>{{"http://cdn.acme-audio.example/a.png", "cdn.acme-audio.example"},
-                                           {"not an address", "not an address"},
-                                           {"https://cdn.acme-audio.example/broken.png", "cdn.acme-audio.example"}}) {
+    for (const auto& c :
+         std::vector<Case>{{"http://cdn.acme-audio.example/a.png", "cdn.acme-audio.example"},
+                           {"not an address", "not an address"},
+                           {"https://cdn.acme-audio.example/broken.png", "cdn.acme-audio.example"}}) {
         body = c.address.find("broken") != std::string::npos ? "not a picture" : pictureBytes();
-        WebProduct product("Comp 3", std::nullopt, c.address, "https://www.acme-audio.example/comp-3", std::nullopt,
-                           false);
+        WebProduct product("Comp 3", std::nullopt, c.address, "https://www.acme-audio.example/comp-3",
+                           std::nullopt, false);
         auto& view = showCard(product);
         ASSERT_TRUE(settleUntil([&] { return view.failed(); })) << c.address;
         EXPECT_TRUE(view.preview().isNull());

@@ -1,6 +1,6 @@
-#include "Orrelin/PluginInspector/Catalogue/ProductCandidateView.h"
+#include "Orrelin/CatalogueView/ProductCandidateView.h"
 
-#include "Orrelin/PluginInspector/Catalogue/CatalogueStyle.h"
+#include "Orrelin/CatalogueView/CatalogueStyle.h"
 #include "Orrelin/Store/Store.h"
 #include "Orrelin/StyleKit/Localized.h"
 #include "Orrelin/StyleKit/Studio.h"
@@ -89,8 +89,8 @@ protected:
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
         QSizeF size = image_.deviceIndependentSize();
         size.scale(QSizeF(this->size()), Qt::KeepAspectRatio);
-        painter.drawImage(QRectF(QRectF(rect()).center() - QPointF(size.width() / 2, size.height() / 2), size),
-                          image_);
+        painter.drawImage(
+            QRectF(QRectF(rect()).center() - QPointF(size.width() / 2, size.height() / 2), size), image_);
     }
 
 private:
@@ -101,12 +101,13 @@ private:
 
 ProductCandidateView::ProductCandidateView(Store& store, WebProduct candidate, bool busy, Actions actions,
                                            platform::SystemAppearance* appearance, QWidget* parent)
-    : QWidget(parent), store_(store), candidate_(std::move(candidate)), busy_(busy), actions_(std::move(actions)),
-      appearance_(appearance) {
+    : QWidget(parent), store_(store), candidate_(std::move(candidate)), busy_(busy),
+      actions_(std::move(actions)), appearance_(appearance) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 8, 0, 8);
     column->setSpacing(10);
-    auto* name = catalogue::label(QString::fromStdString(candidate_.name), Studio::headline(), "primary", this);
+    auto* name =
+        catalogue::label(QString::fromStdString(candidate_.name), Studio::headline(), "primary", this);
     column->addWidget(name);
 
     const auto call = [](const std::function<void()>& action) {
@@ -124,18 +125,20 @@ ProductCandidateView::ProductCandidateView(Store& store, WebProduct candidate, b
         gallery_ = catalogue::button({}, this);
         connect(gallery_, &QPushButton::clicked, this, call(actions_.useImage));
         column->addWidget(gallery_, 0, Qt::AlignLeft);
-        column->addWidget(catalogue::label(imageHost(*candidate_.imageURL), catalogue::caption(), "muted", this));
+        column->addWidget(
+            catalogue::label(imageHost(*candidate_.imageURL), catalogue::caption(), "muted", this));
         refreshPreview();
     }
     if (candidate_.isFree) {
-        column->addWidget(catalogue::label(localized("Kostenlos laut Hersteller"), catalogue::callout(QFont::Medium),
-                                           "accent", this));
+        column->addWidget(catalogue::label(localized("Kostenlos laut Hersteller"),
+                                           catalogue::callout(QFont::Medium), "accent", this));
         free_ = catalogue::button(localized("Als kostenlos erfassen"), this);
         connect(free_, &QPushButton::clicked, this, call(actions_.useFree));
         column->addWidget(free_, 0, Qt::AlignLeft);
     }
     if (candidate_.summary) {
-        auto* summary = catalogue::label(QString::fromStdString(*candidate_.summary), catalogue::callout(), "primary", this);
+        auto* summary = catalogue::label(QString::fromStdString(*candidate_.summary), catalogue::callout(),
+                                         "primary", this);
         summary->setTextInteractionFlags(Qt::TextSelectableByMouse);
         column->addWidget(summary);
         summary_ = catalogue::button(localized("Beschreibung übernehmen"), this);
@@ -151,13 +154,15 @@ ProductCandidateView::ProductCandidateView(Store& store, WebProduct candidate, b
         column->addWidget(price_, 0, Qt::AlignLeft);
     }
     if (const auto source = ProductPage::publicURL(candidate_.source)) {
-        sourceLink_ = catalogue::link(localized("Quelle öffnen"),
-                                      [open = actions_.openAddress, url = source->text] {
-                                          if (open)
-                                              open(url);
-                                          else
-                                              QDesktopServices::openUrl(QUrl(QString::fromStdString(url)));
-                                      }, this);
+        sourceLink_ = catalogue::link(
+            localized("Quelle öffnen"),
+            [open = actions_.openAddress, url = source->text] {
+                if (open)
+                    open(url);
+                else
+                    QDesktopServices::openUrl(QUrl(QString::fromStdString(url)));
+            },
+            this);
         column->addWidget(sourceLink_, 0, Qt::AlignLeft);
     }
     setBusy(busy_);
@@ -202,8 +207,8 @@ void ProductCandidateView::refreshPreview() {
         icon->setPixmap(
             SymbolIcons::icon("photo", Studio::muted.resolve(StudioAppearance::scheme(this))).pixmap(14, 14));
         line->addWidget(icon);
-        line->addWidget(
-            catalogue::label(localized("Vorschau nicht verfügbar"), catalogue::caption(), "muted", previewArea_, false));
+        line->addWidget(catalogue::label(localized("Vorschau nicht verfügbar"), catalogue::caption(), "muted",
+                                         previewArea_, false));
         line->addStretch(1);
         previewLayout_->addLayout(line);
     } else {
@@ -215,8 +220,8 @@ void ProductCandidateView::refreshPreview() {
         progress->setFixedSize(60, 6);
         progress->setTextVisible(false);
         line->addWidget(progress);
-        line->addWidget(catalogue::label(localized("Vorschaubild wird geladen …"), catalogue::caption(), "muted",
-                                         previewArea_, false));
+        line->addWidget(catalogue::label(localized("Vorschaubild wird geladen …"), catalogue::caption(),
+                                         "muted", previewArea_, false));
         line->addStretch(1);
         previewLayout_->addLayout(line);
     }
@@ -289,8 +294,10 @@ bool ProductCandidateView::event(QEvent* event) {
     return handled;
 }
 
-ProductCandidateEnlargedSheet::ProductCandidateEnlargedSheet(const QString& name, const QImage& preview, bool busy,
-                                                             platform::SystemAppearance* appearance, QWidget* parent)
+ProductCandidateEnlargedSheet::ProductCandidateEnlargedSheet(const QString& name, const QImage& preview,
+                                                             bool busy,
+                                                             platform::SystemAppearance* appearance,
+                                                             QWidget* parent)
     : QDialog(parent) {
     setModal(true);
     if (appearance)

@@ -1,7 +1,7 @@
-#include "Orrelin/PluginInspector/Catalogue/ComparisonPriceBlockView.h"
+#include "Orrelin/CatalogueView/ComparisonPriceBlockView.h"
 
-#include "Orrelin/PluginInspector/Catalogue/CatalogueState.h"
-#include "Orrelin/PluginInspector/Catalogue/CatalogueStyle.h"
+#include "Orrelin/CatalogueView/CatalogueState.h"
+#include "Orrelin/CatalogueView/CatalogueStyle.h"
 #include "Orrelin/PluginInspector/DetailFieldView.h"
 #include "Orrelin/Store/Store.h"
 #include "Orrelin/StyleKit/InlineSection.h"
@@ -61,7 +61,8 @@ ComparisonPriceBlockView::ComparisonPriceBlockView(CatalogueState& state, QWidge
     stateColumn_ = new QVBoxLayout;
     stateColumn_->setSpacing(8);
     column->addLayout(stateColumn_);
-    taxHint_ = catalogue::label(localized(ComparisonPriceState::taxHint), catalogue::caption(), "muted", this);
+    taxHint_ =
+        catalogue::label(localized(ComparisonPriceState::taxHint), catalogue::caption(), "muted", this);
     column->addWidget(taxHint_);
 
     auto* editor = new QWidget(this);
@@ -80,14 +81,11 @@ ComparisonPriceBlockView::ComparisonPriceBlockView(CatalogueState& state, QWidge
     currency_->setFixedWidth(150);
     row->addWidget(currency_, 0, Qt::AlignVCenter);
     fields->addLayout(row);
-    source_ = new DetailFieldView(DetailField(ComparisonPriceEditor::sourceTitle,
-                                              ComparisonPriceEditor::sourcePlaceholder,
-                                              Binding<std::string>{[this] { return state_.price.source; },
-                                                                   [this](const std::string& text) {
-                                                                       state_.price.source = text;
-                                                                       state_.announce();
-                                                                   }}),
-                                  editor);
+    source_ = new DetailFieldView(
+        DetailField(ComparisonPriceEditor::sourceTitle, ComparisonPriceEditor::sourcePlaceholder,
+                    Binding<std::string>{[this] { return state_.price().source; },
+                                         [this](const std::string& text) { state_.setSource(text); }}),
+        editor);
     fields->addWidget(source_);
     message_ = catalogue::label({}, catalogue::caption(), "orange", editor);
     fields->addWidget(message_);
@@ -96,10 +94,8 @@ ComparisonPriceBlockView::ComparisonPriceBlockView(CatalogueState& state, QWidge
     fields->addWidget(save_, 0, Qt::AlignLeft);
     column->addWidget(new InlineSection(localized(ComparisonPriceEditor::title), editor, this));
 
-    connect(amount_, &QLineEdit::textEdited, this, [this](const QString& text) {
-        state_.price.amount = text.toStdString();
-        state_.announce();
-    });
+    connect(amount_, &QLineEdit::textEdited, this,
+            [this](const QString& text) { state_.setAmount(text.toStdString()); });
     connect(save_, &QPushButton::clicked, this, [this] { save(); });
     connect(&state_, &CatalogueState::changed, this, [this] { refresh(); });
     connect(&state_.store(), &Store::changed, this, [this](Store::Property property) {
@@ -114,7 +110,7 @@ QLineEdit* ComparisonPriceBlockView::sourceField() const {
 }
 
 void ComparisonPriceBlockView::save() {
-    const ComparisonPriceEditor editor = state_.price;
+    const ComparisonPriceEditor editor = state_.price();
     PluginDetails draft = state_.draft();
     if (!editor.save(draft, state_.plugin().name, wallNow(state_.store())))
         return;
@@ -127,12 +123,9 @@ std::shared_ptr<StudioSelectModel> ComparisonPriceBlockView::currencyModel() {
         choices.push_back({code, QString::fromLatin1(code)});
     return std::make_shared<StudioSelect<std::string>>(
         localized(ComparisonPriceEditor::currencyTitle),
-        Binding<std::string>{[this] { return state_.price.currency; },
-                             [this](const std::string& code) {
-                                 state_.price.currency = code;
-                                 state_.announce();
-                             }},
-        QString::fromStdString(state_.price.currency), std::move(choices));
+        Binding<std::string>{[this] { return state_.price().currency; },
+                             [this](const std::string& code) { state_.setCurrency(code); }},
+        QString::fromStdString(state_.price().currency), std::move(choices));
 }
 
 void ComparisonPriceBlockView::refresh() {
@@ -144,7 +137,7 @@ void ComparisonPriceBlockView::refresh() {
     }
     taxHint_->setVisible(shown.showsTaxHint);
 
-    const ComparisonPriceEditor& editor = state_.price;
+    const ComparisonPriceEditor editor = state_.price();
     if (amount_->text().toStdString() != editor.amount)
         amount_->setText(QString::fromStdString(editor.amount));
     source_->follow();
@@ -166,7 +159,8 @@ void ComparisonPriceBlockView::rebuildState(const ComparisonPriceState& shown) {
     const auto addLink = [&](const char* title) {
         if (shown.link)
             stateColumn_->addWidget(
-                catalogue::link(localized(title), [this, url = *shown.link] { state_.open(url); }, parent),
+                catalogue::link(
+                    localized(title), [this, url = *shown.link] { state_.open(url); }, parent),
                 0, Qt::AlignLeft);
     };
     const auto addRemove = [&](const char* title, void (*removal)(PluginDetails&)) {
@@ -177,17 +171,16 @@ void ComparisonPriceBlockView::rebuildState(const ComparisonPriceState& shown) {
     };
     switch (shown.kind) {
     case ComparisonPriceState::Kind::freeOffer:
-        stateColumn_->addWidget(
-            catalogue::label(localized(ComparisonPriceState::freeTitle), catalogue::callout(QFont::Medium),
-                             "accent", parent));
+        stateColumn_->addWidget(catalogue::label(localized(ComparisonPriceState::freeTitle),
+                                                 catalogue::callout(QFont::Medium), "accent", parent));
         stateColumn_->addWidget(labelledValue(ComparisonPriceState::checkedTitle,
                                               catalogue::abbreviatedDate(*shown.checkedAt), parent));
         addLink(ComparisonPriceState::freeLinkTitle);
         addRemove(ComparisonPriceState::removeFreeTitle, &ComparisonPriceEditor::removeFreeOffer);
         break;
     case ComparisonPriceState::Kind::quote:
-        stateColumn_->addWidget(labelledValue(ComparisonPriceState::quoteTitle,
-                                              QString::fromStdString(*shown.price), parent));
+        stateColumn_->addWidget(
+            labelledValue(ComparisonPriceState::quoteTitle, QString::fromStdString(*shown.price), parent));
         stateColumn_->addWidget(labelledValue(ComparisonPriceState::checkedTitle,
                                               catalogue::abbreviatedDate(*shown.checkedAt), parent));
         stateColumn_->addWidget(catalogue::label(QString::fromStdString(*shown.productName),
@@ -198,8 +191,8 @@ void ComparisonPriceBlockView::rebuildState(const ComparisonPriceState& shown) {
     case ComparisonPriceState::Kind::collection:
         stateColumn_->addWidget(catalogue::label(QString::fromStdString(*shown.collection),
                                                  catalogue::callout(QFont::Medium), "accent", parent));
-        stateColumn_->addWidget(
-            catalogue::label(localized(ComparisonPriceState::collectionText), catalogue::callout(), "muted", parent));
+        stateColumn_->addWidget(catalogue::label(localized(ComparisonPriceState::collectionText),
+                                                 catalogue::callout(), "muted", parent));
         addLink(ComparisonPriceState::collectionLinkTitle);
         break;
     case ComparisonPriceState::Kind::none:

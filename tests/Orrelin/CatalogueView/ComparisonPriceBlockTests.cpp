@@ -75,8 +75,8 @@ TEST_F(PriceBlockTest, ATypedPriceIsSavedAndThenReadsSaved) {
 
 TEST_F(PriceBlockTest, RemovingTheOfferRevealsThePriceAndRemovingThePriceKeepsTheFields) {
     Library library = libraryWith({comp});
-    library.details[comp.id].quote =
-        MarketQuote(Money(Decimal(129), "EUR"), productPage, "Comp 3", Date::fromSecondsSince1970(1790000000));
+    library.details[comp.id].quote = MarketQuote(Money(Decimal(129), "EUR"), productPage, "Comp 3",
+                                                 Date::fromSecondsSince1970(1790000000));
     library.details[comp.id].freeOffer = FreeOffer{productPage, Date::fromSecondsSince1970(1790000000)};
     openWith(library);
     showBlocks(comp);
@@ -108,8 +108,8 @@ TEST_F(PriceBlockTest, RemovingTheOfferRevealsThePriceAndRemovingThePriceKeepsTh
 
 TEST_F(PriceBlockTest, AnUnlistedCurrencyIsRefilledAndShownByTheChooser) {
     Library library = libraryWith({comp});
-    library.details[comp.id].quote =
-        MarketQuote(Money(Decimal(990), "SEK"), productPage, "Comp 3", Date::fromSecondsSince1970(1790000000));
+    library.details[comp.id].quote = MarketQuote(Money(Decimal(990), "SEK"), productPage, "Comp 3",
+                                                 Date::fromSecondsSince1970(1790000000));
     openWith(library);
     showBlocks(comp);
     auto& view = block();

@@ -1,4 +1,4 @@
-#include "Orrelin/PluginInspector/Catalogue/CatalogueStyle.h"
+#include "Orrelin/CatalogueView/CatalogueStyle.h"
 
 #include "Orrelin/PluginInspector/DetailFieldView.h"
 #include "Orrelin/StyleKit/Studio.h"
