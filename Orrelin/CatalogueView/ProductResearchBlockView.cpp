@@ -145,7 +145,9 @@ void ProductResearchBlockView::refresh() {
     }
     website_->follow();
     const bool lookingUp = store.research().lookingUp();
-    research_->setText(localized(lookingUp ? "Bilder & Preise werden gesucht …" : "Bilder & Preise suchen"));
+    // "&" would mark a shortcut letter in a button's text.
+    research_->setText(localized(lookingUp ? "Bilder & Preise werden gesucht …" : "Bilder & Preise suchen")
+                           .replace('&', QStringLiteral("&&")));
     research_->setEnabled(!lookingUp && !store.captures().auBatchRunning());
 
     const auto& pending = store.research().pendingProducts();

@@ -12,7 +12,9 @@
 #include "Orrelin/CatalogueView/OwnImagesBlockView.h"
 #include "Orrelin/CatalogueView/ProductResearchBlockView.h"
 #include "Orrelin/PluginInspector/InspectorTesting.h"
+#include "Orrelin/StyleKit/StudioAppearance.h"
 #include "Orrelin/StyleKit/StyleKitTesting.h"
+#include "support/SimulatedSystemAppearance.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -51,7 +53,10 @@ struct CatalogueBlocksOnScreen {
 
 class CatalogueTest : public InspectorTest {
 protected:
-    CatalogueTest() { styleKitApplication(); }
+    CatalogueTest() {
+        styleKitApplication();
+        userDefaults().remove(StudioAppearance::key);
+    }
 
     ~CatalogueTest() override {
         blocks.reset();
@@ -65,6 +70,8 @@ protected:
         page.reset();
         PluginInspector& model = show(plugin);
         page = std::make_unique<QWidget>();
+        StudioAppearance::apply(page.get(), desktop);
+        page->setAutoFillBackground(true);
         auto* layout = new QVBoxLayout(page.get());
         auto* view = new CatalogueView(
             *store,
@@ -91,6 +98,7 @@ protected:
 
     PluginDetails stored(const Plugin& plugin) const { return store->document().details(plugin.id); }
 
+    SimulatedSystemAppearance desktop;
     std::unique_ptr<CatalogueBlocksOnScreen> blocks;
     std::unique_ptr<QWidget> page;
     std::vector<std::string> opened;

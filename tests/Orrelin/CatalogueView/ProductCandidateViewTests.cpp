@@ -91,7 +91,6 @@ protected:
         return file;
     }
 
-    SimulatedSystemAppearance desktop;
     std::unique_ptr<QWidget> host;
     ProductCandidateView* card = nullptr;
     std::vector<std::string> calls;

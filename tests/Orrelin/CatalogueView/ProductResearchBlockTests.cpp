@@ -70,10 +70,10 @@ TEST_F(ResearchBlockTest, TheResearchShowsCardsWhoseTakeOversReachTheDraftAndThe
     blocks->state().setMessage("alt");
     view.researchButton()->click();
     EXPECT_FALSE(blocks->state().message()) << "the start clears the feedback line";
-    EXPECT_EQ(view.researchButton()->text(), "Bilder & Preise werden gesucht …");
+    EXPECT_EQ(view.researchButton()->text(), "Bilder && Preise werden gesucht …");
     EXPECT_FALSE(view.researchButton()->isEnabled());
     ASSERT_TRUE(researched());
-    EXPECT_EQ(view.researchButton()->text(), "Bilder & Preise suchen");
+    EXPECT_EQ(view.researchButton()->text(), "Bilder && Preise suchen");
     EXPECT_TRUE(view.researchButton()->isEnabled());
     EXPECT_GE(server.hits(LocalPageServer::shop, "/plugins/comp-3"), 1);
 
@@ -173,7 +173,7 @@ TEST_F(ResearchBlockTest, TheButtonWaitsForRunsAndTheReportShowsItsNotes) {
     store->captures().setAUBatchRunning(true);
     QCoreApplication::processEvents();
     EXPECT_FALSE(view.researchButton()->isEnabled());
-    EXPECT_EQ(view.researchButton()->text(), "Bilder & Preise suchen");
+    EXPECT_EQ(view.researchButton()->text(), "Bilder && Preise suchen");
     store->captures().setAUBatchRunning(false);
 
     Research::ResearchReports reports;
