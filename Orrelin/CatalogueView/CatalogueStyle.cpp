@@ -3,8 +3,10 @@
 #include "Orrelin/PluginInspector/DetailFieldView.h"
 #include "Orrelin/StyleKit/Studio.h"
 #include "Orrelin/StyleKit/StudioAppearance.h"
+#include "Orrelin/StyleKit/SymbolIcons.h"
 
 #include <QDateTime>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLayout>
 #include <QLocale>
@@ -13,6 +15,8 @@
 namespace qel::catalogue {
 
 namespace {
+
+constexpr const char* symbolProperty = "catalogueSymbol";
 
 AdaptiveColor colorOf(const QString& role) {
     if (role == QLatin1String("muted"))
@@ -33,6 +37,21 @@ QLabel* label(const QString& text, const QFont& font, const char* role, QWidget*
     shown->setWordWrap(wrap);
     shown->setTextFormat(Qt::PlainText);
     return shown;
+}
+
+QWidget* symbolLabel(const QString& text, const char* symbol, const QFont& font, const char* role,
+                     QWidget* parent) {
+    auto* row = new QWidget(parent);
+    auto* line = new QHBoxLayout(row);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(6);
+    auto* icon = new QLabel(row);
+    icon->setProperty(symbolProperty, symbol);
+    icon->setProperty(DetailFieldView::roleProperty, role);
+    icon->setFixedSize(16, 16);
+    line->addWidget(icon, 0, Qt::AlignVCenter);
+    line->addWidget(label(text, font, role, row), 1);
+    return row;
 }
 
 QFont callout(QFont::Weight weight) {
@@ -77,6 +96,12 @@ void applyRoles(QWidget* root) {
             continue;
         QPalette palette = widget->palette();
         const QColor color = colorOf(role.toString()).resolve(scheme);
+        if (const QVariant symbol = widget->property(symbolProperty); symbol.isValid()) {
+            if (auto* icon = qobject_cast<QLabel*>(widget))
+                icon->setPixmap(QPixmap::fromImage(SymbolIcons::image(
+                    symbol.toString().toStdString(), 14, color, QFont::Normal, icon->devicePixelRatioF())));
+            continue;
+        }
         palette.setColor(QPalette::WindowText, color);
         palette.setColor(QPalette::ButtonText, color);
         widget->setPalette(palette);

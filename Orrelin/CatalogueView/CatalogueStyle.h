@@ -20,6 +20,9 @@ namespace catalogue {
 
 // "primary", "muted", "accent" or "orange".
 QLabel* label(const QString& text, const QFont& font, const char* role, QWidget* parent, bool wrap = true);
+// A system symbol before the text, both in the role's colour.
+QWidget* symbolLabel(const QString& text, const char* symbol, const QFont& font, const char* role,
+                     QWidget* parent);
 QFont callout(QFont::Weight weight = QFont::Normal);
 QFont caption(QFont::Weight weight = QFont::Normal);
 // A flat button in the accent colour that opens an address.

@@ -171,8 +171,9 @@ void ComparisonPriceBlockView::rebuildState(const ComparisonPriceState& shown) {
     };
     switch (shown.kind) {
     case ComparisonPriceState::Kind::freeOffer:
-        stateColumn_->addWidget(catalogue::label(localized(ComparisonPriceState::freeTitle),
-                                                 catalogue::callout(QFont::Medium), "accent", parent));
+        stateColumn_->addWidget(catalogue::symbolLabel(localized(ComparisonPriceState::freeTitle),
+                                                       "checkmark.seal", catalogue::callout(QFont::Medium),
+                                                       "accent", parent));
         stateColumn_->addWidget(labelledValue(ComparisonPriceState::checkedTitle,
                                               catalogue::abbreviatedDate(*shown.checkedAt), parent));
         addLink(ComparisonPriceState::freeLinkTitle);
@@ -189,8 +190,9 @@ void ComparisonPriceBlockView::rebuildState(const ComparisonPriceState& shown) {
         addRemove(ComparisonPriceState::removeQuoteTitle, &ComparisonPriceEditor::removeQuote);
         break;
     case ComparisonPriceState::Kind::collection:
-        stateColumn_->addWidget(catalogue::label(QString::fromStdString(*shown.collection),
-                                                 catalogue::callout(QFont::Medium), "accent", parent));
+        stateColumn_->addWidget(catalogue::symbolLabel(QString::fromStdString(*shown.collection),
+                                                       "square.stack.3d.up",
+                                                       catalogue::callout(QFont::Medium), "accent", parent));
         stateColumn_->addWidget(catalogue::label(localized(ComparisonPriceState::collectionText),
                                                  catalogue::callout(), "muted", parent));
         addLink(ComparisonPriceState::collectionLinkTitle);

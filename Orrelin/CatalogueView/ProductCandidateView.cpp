@@ -130,8 +130,8 @@ ProductCandidateView::ProductCandidateView(Store& store, WebProduct candidate, b
         refreshPreview();
     }
     if (candidate_.isFree) {
-        column->addWidget(catalogue::label(localized("Kostenlos laut Hersteller"),
-                                           catalogue::callout(QFont::Medium), "accent", this));
+        column->addWidget(catalogue::symbolLabel(localized("Kostenlos laut Hersteller"), "checkmark.seal",
+                                                 catalogue::callout(QFont::Medium), "accent", this));
         free_ = catalogue::button(localized("Als kostenlos erfassen"), this);
         connect(free_, &QPushButton::clicked, this, call(actions_.useFree));
         column->addWidget(free_, 0, Qt::AlignLeft);

@@ -54,12 +54,13 @@ TEST(CatalogueResearchApp, APriceAndAPictureTakenFromASuggestionAreInTheLibraryF
     AppHome env;
     LocalPageServer server;
     server.put(LocalPageServer::shop, "/index.html", R"(<a href="/plugins/comp-3">Comp 3</a>)");
-    server.put(LocalPageServer::shop, "/plugins/comp-3/index.html",
-               R"(<html><head><title>Comp 3 | Acme</title><meta property="og:title" content="Comp 3">)"
-               R"(<meta name="description" content="Comp 3 is a warm bus compressor for mixing.">)"
-               R"(<meta property="product:price:amount" content="129.00">)"
-               R"(<meta property="product:price:currency" content="EUR">)"
-               R"(<meta property="og:image" content="/img/comp-3.png"></head><body><h1>Comp 3</h1></body></html>)");
+    server.put(
+        LocalPageServer::shop, "/plugins/comp-3/index.html",
+        R"(<html><head><title>Comp 3 | Acme</title><meta property="og:title" content="Comp 3">)"
+        R"(<meta name="description" content="Comp 3 is a warm bus compressor for mixing.">)"
+        R"(<meta property="product:price:amount" content="129.00">)"
+        R"(<meta property="product:price:currency" content="EUR">)"
+        R"(<meta property="og:image" content="/img/comp-3.png"></head><body><h1>Comp 3</h1></body></html>)");
     server.put(LocalPageServer::shop, "/img/comp-3.png", picture());
 
     auto app = std::make_unique<OrrelinApp>(OrrelinApp::assemble(env.simulated.platform(), env.scheduler,

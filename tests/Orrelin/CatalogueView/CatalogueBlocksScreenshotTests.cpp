@@ -4,8 +4,8 @@
 
 #include "CatalogueTesting.h"
 #include "Orrelin/CatalogueView/ProductCandidateView.h"
-#include "Orrelin/StyleKit/ScreenshotChecks.h"
 #include "Orrelin/Store/StoreAwait.h"
+#include "Orrelin/StyleKit/ScreenshotChecks.h"
 
 #include <QFileInfo>
 #include <fstream>
@@ -37,12 +37,12 @@ TEST_F(CatalogueBlocksScreenshot, LightAndDark) {
         showBlocks(comp);
         ProductResearchResult report;
         report.checkedPages = {"https://www.acme-audio.example/comp-3"};
-        report.products = {WebProduct("Comp 3", Money(Decimal(129), "EUR"),
-                                      std::string("https://cdn.acme-audio.example/comp-3.png"),
-                                      "https://www.acme-audio.example/comp-3",
-                                      std::string("A warm bus compressor."), false)};
+        report.products = {WebProduct(
+            "Comp 3", Money(Decimal(129), "EUR"), std::string("https://cdn.acme-audio.example/comp-3.png"),
+            "https://www.acme-audio.example/comp-3", std::string("A warm bus compressor."), false)};
         store->research().setPendingProducts({{comp.id, report.products}});
-        store->research().setResearchReports({{comp.id, std::make_shared<const ProductResearchResult>(report)}});
+        store->research().setResearchReports(
+            {{comp.id, std::make_shared<const ProductResearchResult>(report)}});
         ASSERT_TRUE(settleUntil([&] {
             const auto& cards = blocks->researchBlock()->cards();
             return !cards.empty() && !cards.front()->preview().isNull();
@@ -52,21 +52,22 @@ TEST_F(CatalogueBlocksScreenshot, LightAndDark) {
             QCoreApplication::processEvents();
             page->adjustSize();
         }
-        const QString file = screenshotFolder() + QStringLiteral("/catalogue-blocks-%1.png")
-                                                      .arg(scheme == ColorScheme::dark ? QStringLiteral("dark")
-                                                                                       : QStringLiteral("light"));
-        EXPECT_TRUE(saveScreenshot(page, file,
-                                   {QString::fromUtf8("Erfasster Preis"), QString::fromUtf8("EUR\u00a0129.00"),
-                                    QString::fromUtf8("Vergleichspreis entfernen"),
-                                    QString::fromUtf8("Steuern, Aktionen und Editionen können den Preis verändern."),
-                                    QString::fromUtf8("Vergleichspreis bearbeiten"),
-                                    QString::fromUtf8("Vergleichspreis gespeichert"),
-                                    QString::fromUtf8("Diesen Vergleichspreis übernehmen"),
-                                    QString::fromUtf8("Zur Galerie hinzufügen"),
-                                    QString::fromUtf8("Eigenes Bild auswählen …"),
-                                    QString::fromUtf8("1 Bilder lokal gespeichert"),
-                                    QString::fromUtf8("Bild auf diesem Mac speichern"),
-                                    QString::fromUtf8("Zugehörige Herstellerseite öffnen")}));
+        const QString file =
+            screenshotFolder() +
+            QStringLiteral("/catalogue-blocks-%1.png")
+                .arg(scheme == ColorScheme::dark ? QStringLiteral("dark") : QStringLiteral("light"));
+        EXPECT_TRUE(saveScreenshot(
+            page, file,
+            {QString::fromUtf8("Erfasster Preis"), QString::fromUtf8("EUR\u00a0129.00"),
+             QString::fromUtf8("Vergleichspreis entfernen"),
+             QString::fromUtf8("Steuern, Aktionen und Editionen können den Preis verändern."),
+             QString::fromUtf8("Vergleichspreis bearbeiten"),
+             QString::fromUtf8("Vergleichspreis gespeichert"),
+             QString::fromUtf8("Diesen Vergleichspreis übernehmen"),
+             QString::fromUtf8("Zur Galerie hinzufügen"), QString::fromUtf8("Eigenes Bild auswählen …"),
+             QString::fromUtf8("1 Bilder lokal gespeichert"),
+             QString::fromUtf8("Bild auf diesem Mac speichern"),
+             QString::fromUtf8("Zugehörige Herstellerseite öffnen")}));
         EXPECT_TRUE(QFileInfo::exists(file));
         // Its escaped "&" makes the check above measure one character more than the button shows.
         QPushButton* research = blocks->researchBlock()->researchButton();
