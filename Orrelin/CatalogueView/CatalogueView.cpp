@@ -1,13 +1,12 @@
 #include "Orrelin/CatalogueView/CatalogueView.h"
 
 #include "Orrelin/PluginInspector/DetailBlockView.h"
-#include "Orrelin/PurchasesView/PurchaseEditorView.h"
 #include "Orrelin/StyleKit/Localized.h"
 #include "Orrelin/StyleKit/PendingFeatureNote.h"
 #include "Orrelin/StyleKit/Studio.h"
 #include "Orrelin/StyleKit/StudioAppearance.h"
+#include "Orrelin/StyleKit/TextRoles.h"
 
-#include <QDateTime>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -22,18 +21,8 @@ namespace qel {
 
 namespace {
 
-constexpr const char* roleProperty = DetailBlockView::roleProperty;
-
 QLabel* label(const QString& text, const QFont& font, const char* role, bool wrap = false) {
-    auto* l = new QLabel(text);
-    l->setFont(font);
-    l->setProperty(roleProperty, role);
-    if (wrap) {
-        // Its height follows the width the column gives it, not its one-line width.
-        l->setWordWrap(true);
-        l->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Minimum);
-    }
-    return l;
+    return TextRoles::label(text, font, role, wrap);
 }
 
 QFont captionMedium() {
@@ -70,16 +59,12 @@ protected:
     }
 };
 
-Date systemNow() {
-    return Date::fromSecondsSince1970(static_cast<double>(QDateTime::currentMSecsSinceEpoch()) / 1000.0);
-}
-
 } // namespace
 
 CatalogueView::CatalogueView(Store& store, CatalogueInputs inputs, CatalogueBlocks blocks,
                              CatalogueServices services, QWidget* parent)
     : QWidget(parent), model_(std::make_unique<CatalogueViewModel>(store, std::move(inputs))),
-      services_(std::move(services)) {
+      sheet_(std::make_unique<PurchaseEditorSheet>(store, services.appearance, std::move(services.now))) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(spacing);
@@ -138,8 +123,6 @@ CatalogueView::CatalogueView(Store& store, CatalogueInputs inputs, CatalogueBloc
 }
 
 CatalogueView::~CatalogueView() {
-    if (editor_)
-        delete editor_.data();
     // The blocks draw from the model: they go before it.
     for (DetailBlockView*& block : blocks_)
         delete std::exchange(block, nullptr);
@@ -189,7 +172,7 @@ void CatalogueView::refresh() {
     const auto paid = model_->purchasesColumn();
     paidHeading_->setText(paid.heading);
     paidValue_->setText(paid.value);
-    paidValue_->setProperty(roleProperty, paid.accent ? "accent" : "primary");
+    TextRoles::setRole(paidValue_, paid.accent ? "accent" : "primary");
     paidNote_->setText(paid.note);
 
     rebuildPurchases();
@@ -261,38 +244,17 @@ void CatalogueView::rebuildPurchases() {
 
 void CatalogueView::syncSheet() {
     const auto& state = model_->state;
-    std::optional<std::optional<Uuid>> wanted; // none: no sheet; a value: the receipt, or a new one
-    if (state.editingPurchase)
-        wanted = std::optional<Uuid>(state.editingPurchase->id);
-    else if (state.purchaseSheet)
-        wanted = std::optional<Uuid>();
-    if (editor_ && (!wanted || *wanted != editorReceipt_)) {
-        PurchaseEditorView* old = editor_;
-        editor_ = nullptr;
-        old->disconnect(this);
-        old->reject();
-        old->deleteLater();
-    }
-    if (!wanted || editor_)
-        return;
-    const Date now = services_.now ? services_.now() : systemNow();
-    auto* sheet = new PurchaseEditorView(model_->store(), model_->plugin().id, state.editingPurchase, now,
-                                         services_.appearance, window());
-    sheet->setWindowModality(Qt::WindowModal);
-    editor_ = sheet;
-    editorReceipt_ = *wanted;
+    std::optional<PurchaseEditorSheet::Request> wanted;
+    // The shown plug-in is ticked in either sheet; an existing receipt keeps its own as well.
+    if (state.editingPurchase || state.purchaseSheet)
+        wanted = PurchaseEditorSheet::Request{model_->plugin().id, state.editingPurchase};
     const bool editing = state.editingPurchase.has_value();
-    connect(sheet, &QDialog::finished, this, [this, sheet, editing] {
-        if (editor_ != sheet)
-            return;
-        editor_ = nullptr;
-        sheet->deleteLater();
+    sheet_->sync(wanted, window(), [this, editing] {
         if (editing)
             model_->editorClosed();
         else
             model_->newEditorClosed();
     });
-    sheet->open();
 }
 
 void CatalogueView::showEvent(QShowEvent* event) {
@@ -307,20 +269,7 @@ void CatalogueView::changeEvent(QEvent* event) {
 }
 
 void CatalogueView::restyle() {
-    const ColorScheme scheme = StudioAppearance::scheme(this);
-    for (QLabel* l : findChildren<QLabel*>()) {
-        const QString role = l->property(roleProperty).toString();
-        if (role.isEmpty())
-            continue;
-        const QColor color = role == QLatin1String("muted")    ? Studio::muted.resolve(scheme)
-                             : role == QLatin1String("accent") ? Studio::accent.resolve(scheme)
-                                                               : Studio::primaryText.resolve(scheme);
-        QPalette palette = l->palette();
-        if (palette.color(QPalette::WindowText) == color)
-            continue;
-        palette.setColor(QPalette::WindowText, color);
-        l->setPalette(palette);
-    }
+    TextRoles::apply(*this);
 }
 
 } // namespace qel

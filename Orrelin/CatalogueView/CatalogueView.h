@@ -6,10 +6,9 @@
 
 #include "Orrelin/CatalogueView/CatalogueBlocks.h"
 #include "Orrelin/CatalogueView/CatalogueViewModel.h"
-#include "Orrelin/PurchasesView/PurchaseEditorView.h"
+#include "Orrelin/PurchasesView/PurchaseEditorSheet.h"
 #include "PluginCore/Support/Date.h"
 
-#include <QPointer>
 #include <QStringList>
 #include <QWidget>
 #include <array>
@@ -58,7 +57,7 @@ public:
     QPushButton* assignButton() const { return assign_; }
     // The "Bearbeiten …" button of the listed receipts, in list order.
     std::vector<QPushButton*> editButtons() const;
-    PurchaseEditorView* editorSheet() const { return editor_; }
+    PurchaseEditorView* editorSheet() const { return sheet_->sheet(); }
 
     // Draws the model's present state and opens or ends the editor sheets as it says.
     void refresh();
@@ -74,7 +73,7 @@ private:
     void restyle();
 
     std::unique_ptr<CatalogueViewModel> model_;
-    CatalogueServices services_;
+    std::unique_ptr<PurchaseEditorSheet> sheet_;
     std::array<DetailBlockView*, 5> blocks_{};
     QWidget* overview_ = nullptr;
     QLabel* priceHeading_ = nullptr;
@@ -88,9 +87,6 @@ private:
     QWidget* purchasesList_ = nullptr;
     QPushButton* newPurchase_ = nullptr;
     QPushButton* assign_ = nullptr;
-    QPointer<PurchaseEditorView> editor_;
-    // Which receipt the open sheet edits; empty for a new one.
-    std::optional<Uuid> editorReceipt_;
     QStringList shownEntries_;
     QStringList shownMenu_;
     bool refreshing_ = false;

@@ -5,6 +5,7 @@
 #include "Orrelin/StyleKit/Studio.h"
 #include "Orrelin/StyleKit/StudioAppearance.h"
 #include "Orrelin/StyleKit/SymbolIcons.h"
+#include "Orrelin/StyleKit/TextRoles.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -51,7 +52,7 @@ DetailBlockView::DetailBlockView(const QString& title, std::string symbol, QWidg
     head->addWidget(new HeaderSymbol(symbol_));
     title_ = new QLabel(localized(title));
     title_->setFont(Studio::font(Block::headerPointSize, QFont::DemiBold));
-    title_->setProperty(roleProperty, "primary");
+    TextRoles::setRole(title_, "primary");
     head->addWidget(title_);
     head->addStretch(1);
     column->addLayout(head);

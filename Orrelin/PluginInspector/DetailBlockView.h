@@ -21,9 +21,6 @@ public:
     QLabel* titleLabel() const { return title_; }
     const std::string& symbol() const { return symbol_; }
 
-    // The label property that names the palette entry a label is drawn in.
-    static constexpr const char* roleProperty = "studioRole";
-
 protected:
     void paintEvent(QPaintEvent* event) override;
 

@@ -26,6 +26,7 @@
 #include "Orrelin/StyleKit/StudioField.h"
 #include "Orrelin/StyleKit/SubtypeChip.h"
 #include "Orrelin/StyleKit/SymbolIcons.h"
+#include "Orrelin/StyleKit/TextRoles.h"
 #include "Orrelin/Support/Pasteboard.h"
 
 #include <QAbstractButton>
@@ -56,7 +57,7 @@ namespace qel {
 namespace {
 
 // Labels carry the palette entry they are drawn in; the view colours them for its scheme.
-constexpr const char* roleProperty = DetailBlockView::roleProperty;
+constexpr const char* roleProperty = TextRoles::property;
 
 QLabel* label(const QString& text, const QFont& font, const char* role = "primary", bool wrap = false,
               QWidget* parent = nullptr) {

@@ -146,6 +146,7 @@ PurchaseEditorView::PurchaseEditorView(Store& store, std::optional<std::string> 
     empty_->setFont(Studio::font(12));
     empty_->setAlignment(Qt::AlignCenter);
     empty_->setWordWrap(true);
+    list_->installEventFilter(this);
 
     // 9. The earlier assignments.
     earlier_ = wrappedLabel(QString(), Studio::caption(), this);
@@ -272,9 +273,11 @@ void PurchaseEditorView::refreshList() {
     empty_->setGeometry(list_->rect().adjusted(12, 0, -12, 0));
 }
 
-void PurchaseEditorView::resizeEvent(QResizeEvent* event) {
-    StudioSheet::resizeEvent(event);
-    empty_->setGeometry(list_->rect().adjusted(12, 0, -12, 0));
+bool PurchaseEditorView::eventFilter(QObject* watched, QEvent* event) {
+    // The text over the empty list follows the list's size.
+    if (watched == list_ && event->type() == QEvent::Resize)
+        empty_->setGeometry(list_->rect().adjusted(12, 0, -12, 0));
+    return StudioSheet::eventFilter(watched, event);
 }
 
 void PurchaseEditorView::returnPressed(bool) {

@@ -66,7 +66,7 @@ public:
 protected:
     void returnPressed(bool inField) override;
     void escapePressed() override;
-    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void refresh();

@@ -1,6 +1,5 @@
 #include "Orrelin/PurchasesView/PurchasesView.h"
 
-#include "Orrelin/PurchasesView/PurchaseEditorView.h"
 #include "Orrelin/Store/Store.h"
 #include "Orrelin/StyleKit/InlineSection.h"
 #include "Orrelin/StyleKit/Localized.h"
@@ -10,8 +9,8 @@
 #include "Orrelin/StyleKit/StudioPrimaryButtonStyle.h"
 #include "Orrelin/StyleKit/StudioSearchField.h"
 #include "Orrelin/StyleKit/SymbolIcons.h"
+#include "Orrelin/StyleKit/TextRoles.h"
 
-#include <QDateTime>
 #include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -26,18 +25,8 @@ namespace qel {
 
 namespace {
 
-constexpr const char* roleProperty = "studioRole";
-
 QLabel* label(const QString& text, const QFont& font, const char* role = "primary", bool wrap = false) {
-    auto* l = new QLabel(text);
-    l->setFont(font);
-    l->setProperty(roleProperty, role);
-    if (wrap) {
-        // Its height follows the width the column gives it, not its one-line width.
-        l->setWordWrap(true);
-        l->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Minimum);
-    }
-    return l;
+    return TextRoles::label(text, font, role, wrap);
 }
 
 QFrame* divider() {
@@ -50,10 +39,6 @@ QFrame* divider() {
 // Amounts stand in columns; the desktop's sans fonts set digits at equal width already.
 QFont tabular(QFont font) {
     return font;
-}
-
-Date systemNow() {
-    return Date::fromSecondsSince1970(static_cast<double>(QDateTime::currentMSecsSinceEpoch()) / 1000.0);
 }
 
 // One totals column: the heading, "Noch nicht erfasst" or one line per currency.
@@ -74,7 +59,8 @@ QWidget* totals(const QString& heading, const QStringList& lines) {
 } // namespace
 
 PurchasesView::PurchasesView(Store& store, PurchasesViewServices services, QWidget* parent)
-    : QScrollArea(parent), model_(store), services_(std::move(services)) {
+    : QScrollArea(parent), model_(store),
+      sheet_(std::make_unique<PurchaseEditorSheet>(store, services.appearance, std::move(services.now))) {
     setWidgetResizable(true);
     setFrameShape(QFrame::NoFrame);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -159,7 +145,6 @@ PurchasesView::PurchasesView(Store& store, PurchasesViewServices services, QWidg
 }
 
 PurchasesView::~PurchasesView() {
-    delete editor_.data();
     delete dialog_.data();
 }
 
@@ -278,37 +263,14 @@ void PurchasesView::rebuildRows() {
 }
 
 void PurchasesView::syncSheet() {
-    std::optional<std::optional<Uuid>> wanted;
-    if (model_.editing)
-        wanted = std::optional<Uuid>(model_.editing->id);
-    else if (model_.adding)
-        wanted = std::optional<Uuid>();
-    if (editor_ && (!wanted || wanted != editorReceipt_)) {
-        PurchaseEditorView* old = editor_;
-        editor_ = nullptr;
-        old->disconnect(this);
-        old->reject();
-        old->deleteLater();
-    }
-    if (!wanted || editor_)
-        return;
-    const Date now = services_.now ? services_.now() : systemNow();
-    auto* sheet = new PurchaseEditorView(model_.store(), std::nullopt, model_.editing, now,
-                                         services_.appearance, window());
-    sheet->setWindowModality(Qt::WindowModal);
-    editor_ = sheet;
-    editorReceipt_ = wanted;
-    connect(sheet, &QDialog::finished, this, [this, sheet] {
-        if (editor_ != sheet)
-            return;
-        editor_ = nullptr;
-        editorReceipt_.reset();
-        sheet->deleteLater();
+    std::optional<PurchaseEditorSheet::Request> wanted;
+    if (model_.editing || model_.adding)
+        wanted = PurchaseEditorSheet::Request{std::nullopt, model_.editing};
+    sheet_->sync(wanted, window(), [this] {
         model_.adding = false;
         model_.editing.reset();
         refresh();
     });
-    sheet->open();
 }
 
 void PurchasesView::syncDialog() {
@@ -352,19 +314,8 @@ void PurchasesView::changeEvent(QEvent* event) {
 }
 
 void PurchasesView::restyle() {
+    TextRoles::apply(*page_);
     const ColorScheme scheme = StudioAppearance::scheme(this);
-    for (QLabel* l : page_->findChildren<QLabel*>()) {
-        const QString role = l->property(roleProperty).toString();
-        if (role.isEmpty())
-            continue;
-        const QColor color = role == QLatin1String("muted") ? Studio::muted.resolve(scheme)
-                                                            : Studio::primaryText.resolve(scheme);
-        QPalette palette = l->palette();
-        if (palette.color(QPalette::WindowText) != color) {
-            palette.setColor(QPalette::WindowText, color);
-            l->setPalette(palette);
-        }
-    }
     for (QPushButton* button : deleteButtons())
         button->setIcon(SymbolIcons::icon("trash", Studio::muted.resolve(scheme)));
 }

@@ -3,7 +3,7 @@
 // and the receipts, searchable, each with "Bearbeiten …" and a delete button; the editor sheet for
 // a new or a listed receipt and the delete confirmation. It draws anew whenever the library changes.
 
-#include "Orrelin/PurchasesView/PurchaseEditorView.h"
+#include "Orrelin/PurchasesView/PurchaseEditorSheet.h"
 #include "Orrelin/PurchasesView/PurchasesViewModel.h"
 #include "PluginCore/Support/Date.h"
 
@@ -12,6 +12,7 @@
 #include <QScrollArea>
 #include <QStringList>
 #include <functional>
+#include <memory>
 
 class QLabel;
 class QLineEdit;
@@ -56,7 +57,7 @@ public:
     // The rows' buttons, in list order.
     std::vector<QPushButton*> editButtons() const;
     std::vector<QPushButton*> deleteButtons() const;
-    PurchaseEditorView* editorSheet() const { return editor_; }
+    PurchaseEditorView* editorSheet() const { return sheet_->sheet(); }
     QMessageBox* deleteDialog() const { return dialog_; }
 
     // Draws the model's present state and opens or ends the sheet and the dialog as it says.
@@ -73,7 +74,7 @@ private:
     void restyle();
 
     PurchasesViewModel model_;
-    PurchasesViewServices services_;
+    std::unique_ptr<PurchaseEditorSheet> sheet_;
     QWidget* page_ = nullptr;
     QWidget* totals_ = nullptr;
     QVBoxLayout* column_ = nullptr;
@@ -86,8 +87,6 @@ private:
     QWidget* rows_ = nullptr;
     QStringList shownTotals_;
     QStringList shownRows_;
-    QPointer<PurchaseEditorView> editor_;
-    std::optional<std::optional<Uuid>> editorReceipt_;
     QPointer<QMessageBox> dialog_;
     bool refreshing_ = false;
 };

@@ -10,12 +10,17 @@
 #include "Orrelin/MainWindow/Results/DetailBrowserInspector.h"
 #include "Orrelin/MainWindow/Results/DetailBrowserView.h"
 #include "Orrelin/MainWindow/Window/MainWindowFrame.h"
+#include "Orrelin/MainWindow/Window/MainWindowSheets.h"
 #include "Orrelin/MainWindow/Window/MainWindowSlot.h"
+#include "Orrelin/MainWindow/Window/MainWindowToolbar.h"
+#include "Orrelin/MainWindow/Window/ToolbarSymbolButton.h"
 #include "Orrelin/PurchasesView/PurchasesView.h"
 #include "Orrelin/Store/Store.h"
 #include "Orrelin/Store/StoreFixture.h"
 #include "PluginCore/Model/LibraryFile.h"
+#include "PluginCore/Model/MarketQuote.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
@@ -100,6 +105,14 @@ TEST_F(PurchasesApp, ReceiptsAddedEditedAndDeletedInTheViewsSurviveARestart) {
     // Recorded in the value section of Comp 3, then the bundle edited there.
     CatalogueView* section = catalogue(comp);
     ASSERT_NE(section, nullptr);
+    // The section reads the inspector's draft: an unsaved free offer shows at once.
+    auto* inspector = qobject_cast<DetailBrowserInspector*>(content->detailBrowser()->inspector());
+    PluginDetails draft = inspector->inspector().draft();
+    draft.freeOffer = FreeOffer{"https://acme.example/free", Date::fromSecondsSinceReference(1)};
+    inspector->inspector().setDraft(draft);
+    events();
+    EXPECT_EQ(section->priceValue()->text(), "Kostenlos");
+    EXPECT_EQ(section->priceNote()->text(), "Vergleichswert, kein Wiederverkaufswert");
     section->newPurchaseButton()->click();
     events();
     ASSERT_NE(section->editorSheet(), nullptr);
@@ -152,6 +165,17 @@ TEST_F(PurchasesApp, ReceiptsAddedEditedAndDeletedInTheViewsSurviveARestart) {
     section = catalogue(comp);
     ASSERT_NE(section, nullptr);
     EXPECT_EQ(section->purchasesValue()->text(), "CHF\u00a049.00 · EUR\u00a0149.50");
+    // The toolbar's button records a new receipt for the plug-in selected in the window.
+    content->frame().toolbar().purchaseButton()->click();
+    events();
+    auto* fromToolbar =
+        qobject_cast<PurchaseEditorView*>(content->sheets().sheet(MainWindowSheets::Sheet::purchaseEditor));
+    ASSERT_NE(fromToolbar, nullptr);
+    EXPECT_EQ(fromToolbar->editor().selected(), std::set<std::string>{comp.id});
+    fromToolbar->cancelButton()->click();
+    events();
+    EXPECT_EQ(content->sheets().sheet(MainWindowSheets::Sheet::purchaseEditor), nullptr);
+
     receipts = panel();
     ASSERT_NE(receipts, nullptr);
     EXPECT_EQ(receipts->model().paidLines(), (QStringList{"CHF\u00a049.00", "EUR\u00a0149.50"}));

@@ -190,6 +190,28 @@ TEST_F(PurchasesViewTest, ASearchWithoutMatchesShowsItsPlaceholderAndKeepsTheTot
     EXPECT_EQ(view.editButtons().size(), 1u);
 }
 
+TEST_F(PurchasesViewTest, AnEmptyPickerShowsItsTextOverTheList) {
+    library.purchases = {receipt("Ohne Plugins", "5", "CHF", {}, 1)};
+    auto& view = showPanel();
+    view.editButtons()[0]->click();
+    events();
+    PurchaseEditorView* sheet = view.editorSheet();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->pluginList()->count(), 0);
+    QLabel* empty = sheet->emptyListLabel();
+    ASSERT_TRUE(empty->isVisibleTo(sheet));
+    EXPECT_EQ(empty->text(), "Keine Treffer in der Auswahl. Deaktiviere «Nur Auswahl».");
+    EXPECT_EQ(empty->geometry().center().y(), sheet->pluginList()->rect().center().y());
+    EXPECT_GT(empty->width(), sheet->pluginList()->width() / 2);
+    EXPECT_EQ(sheet->messageLabel()->text(), "Wähle mindestens ein Plugin aus.");
+    // Switched off, all plug-ins are listed and the toggle stays off until one is ticked.
+    sheet->selectedOnlyToggle()->click();
+    events();
+    EXPECT_EQ(sheet->pluginList()->count(), 2);
+    EXPECT_FALSE(empty->isVisibleTo(sheet));
+    EXPECT_FALSE(sheet->selectedOnlyToggle()->isEnabled());
+}
+
 TEST(PurchaseEditorSheet, ItsHeightIsTheScreensLess90AndAtMost625) {
     EXPECT_EQ(PurchaseEditorView::sheetHeight(std::nullopt), 625);
     EXPECT_EQ(PurchaseEditorView::sheetHeight(1000), 625);
