@@ -71,6 +71,13 @@ TEST_F(OwnImagesTest, AnImportedPictureBecomesTheCoverAndUnusableFilesSayWhy) {
     EXPECT_EQ(block().countLabel()->text(), "1 Bilder lokal gespeichert");
     EXPECT_EQ(block().sourceLine()->text(), "Quelle: Eigener Import: Cover Shot.png");
 
+    // A WebP picture is one of the offered kinds too.
+    images.importFile(write("shot.webp", pictureBytes(300, 200, "WEBP")));
+    EXPECT_FALSE(problem());
+    ASSERT_EQ(stored(comp).gallery().size(), 2u);
+    EXPECT_EQ(stored(comp).gallery().back().source, "Eigener Import: shot.webp");
+    const PluginDetails withBoth = stored(comp);
+
     struct Case {
         std::string name;
         std::string bytes;
@@ -88,7 +95,7 @@ TEST_F(OwnImagesTest, AnImportedPictureBecomesTheCoverAndUnusableFilesSayWhy) {
         ASSERT_TRUE(problem()) << c.name;
         EXPECT_EQ(problem()->title, "Bild konnte nicht importiert werden") << c.name;
         EXPECT_EQ(problem()->message, c.message) << c.name;
-        EXPECT_EQ(stored(comp), imported) << "the draft is unchanged: " << c.name;
+        EXPECT_EQ(stored(comp), withBoth) << "the draft is unchanged: " << c.name;
     }
 
     store->notices().setProblem(std::nullopt);
