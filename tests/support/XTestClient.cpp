@@ -1,13 +1,34 @@
 #include "support/XTestClient.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
+#include <cstring>
 
 namespace qel::test {
 
 namespace {
 
 bool refused = false;
+
+// The property's items as bytes; empty when it is missing or of another type.
+std::string property(Display* display, Window window, Atom name, Atom type) {
+    Atom actual = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    std::string value;
+    if (XGetWindowProperty(display, window, name, 0, 1024, False, type, &actual, &format, &count, &after,
+                           &data) == Success &&
+        data) {
+        // Xlib hands format-32 items over as longs.
+        const std::size_t item = format == 32 ? sizeof(long) : static_cast<std::size_t>(format / 8);
+        if (actual == type)
+            value.assign(reinterpret_cast<const char*>(data), count * item);
+        XFree(data);
+    }
+    return value;
+}
 int noteError(Display*, XErrorEvent* event) {
     refused = refused || event->error_code == BadAccess;
     return 0;
@@ -69,6 +90,32 @@ std::optional<XTestClient::Geometry> XTestClient::geometry(unsigned long window)
     if (!placed)
         return std::nullopt;
     return Geometry{x, y, attributes.width, attributes.height, attributes.map_state == IsViewable};
+}
+
+std::optional<unsigned long> XTestClient::viewableWindow(const std::string& title, int pid) {
+    const Atom pidName = XInternAtom(display_, "_NET_WM_PID", False);
+    const Atom titleName = XInternAtom(display_, "_NET_WM_NAME", False);
+    const Atom utf8 = XInternAtom(display_, "UTF8_STRING", False);
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    std::optional<unsigned long> found;
+    if (!XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count))
+        return found;
+    for (unsigned i = 0; i < count && !found; ++i) {
+        const std::string owner = property(display_, children[i], pidName, XA_CARDINAL);
+        long ownerPid = 0;
+        if (owner.size() < sizeof ownerPid)
+            continue;
+        std::memcpy(&ownerPid, owner.data(), sizeof ownerPid);
+        if (ownerPid != pid || property(display_, children[i], titleName, utf8) != title)
+            continue;
+        XWindowAttributes attributes{};
+        if (XGetWindowAttributes(display_, children[i], &attributes) && attributes.map_state == IsViewable)
+            found = children[i];
+    }
+    if (children)
+        XFree(children);
+    return found;
 }
 
 } // namespace qel::test

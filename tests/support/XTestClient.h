@@ -37,6 +37,8 @@ public:
 
     // None when the window does not exist.
     std::optional<Geometry> geometry(unsigned long window);
+    // A viewable top-level window of that process (_NET_WM_PID) with that title (_NET_WM_NAME).
+    std::optional<unsigned long> viewableWindow(const std::string& title, int pid);
 
 private:
     ::_XDisplay* display_ = nullptr;

@@ -6,17 +6,22 @@
 
 #include "Orrelin/App/ApplicationQuickDeck.h"
 #include "Orrelin/QuickDeck/QuickDeckPanel.h"
+#include "Platform/Linux/DBusDistributedNotifications.h"
 #include "Platform/Linux/X11GlobalHotKeys.h"
 #include "PluginCore/QuickDeck/QuickDeckChain.h"
 #include "support/XTestClient.h"
+#include "support/XvfbServer.h"
 #include "tests/Orrelin/Insert/ReaperAppTesting.h"
 
 #include <QGuiApplication>
+#include <QProcess>
 #include <QScreen>
 #include <QtGui/qguiapplication_platform.h>
 #include <chrono>
 #include <cstdlib>
 #include <set>
+#include <sys/stat.h>
+#include <unistd.h>
 
 // Last: Xlib's macros (None, Bool, True) clash with names in the headers above.
 #include <X11/Xlib.h>
@@ -34,7 +39,9 @@ std::string ownDisplay() {
 
 class QuickDeckOnX11 : public ReaperInsertTest {
 protected:
-    QuickDeckOnX11() : hotKeys(ownDisplay()), user(ownDisplay()) {}
+    QuickDeckOnX11()
+        : hotKeys(std::make_unique<platform::linux_impl::X11GlobalHotKeys>(ownDisplay())),
+          user(ownDisplay()) {}
     // The application goes before the hot keys it holds.
     ~QuickDeckOnX11() override { stopApp(); }
 
@@ -48,6 +55,20 @@ protected:
         connect();
         reaperPid = env.simulated.workspace.running(daw::bundleID(DAWTarget::reaper)).at(0).pid;
         env.simulated.workspace.activate(reaperPid);
+        startApplication();
+        Library library = app->store().document().library();
+        library.plugins.push_back(delay);
+        library.plugins.push_back(comp);
+        app->store().document().setLibrary(std::move(library));
+        ASSERT_TRUE(waitUntil([&] {
+            env.scheduler.advance(10ms);
+            return controller().availability().running.count(DAWTarget::reaper) > 0;
+        }));
+    }
+
+    // The application with the real hot keys; with `notifications`, the settings broadcast goes
+    // between processes.
+    void startApplication(platform::DistributedNotifications* notifications = nullptr) {
         const platform::Platform p = env.simulated.platform(clock);
         startApp(platform::Platform{p.clock,
                                     p.audioUnitRegistry,
@@ -68,21 +89,13 @@ protected:
                                     p.permissions,
                                     p.workspace,
                                     p.processes,
-                                    p.distributedNotifications,
-                                    hotKeys});
-        Library library = app->store().document().library();
-        library.plugins.push_back(delay);
-        library.plugins.push_back(comp);
-        app->store().document().setLibrary(std::move(library));
+                                    notifications ? *notifications : p.distributedNotifications,
+                                    *hotKeys});
         controller().observe([this] {
             if (controller().busy() && !wasBusy)
                 ++insertsBegun;
             wasBusy = controller().busy();
         });
-        ASSERT_TRUE(waitUntil([&] {
-            env.scheduler.advance(10ms);
-            return controller().availability().running.count(DAWTarget::reaper) > 0;
-        }));
     }
 
     void attach() {
@@ -96,7 +109,8 @@ protected:
         press();
         ASSERT_TRUE(waitUntil([&] {
             env.scheduler.advance(10ms);
-            return insertsBegun > before && !controller().busy() && !deck().pending() && !deck().chainRunning();
+            return insertsBegun > before && !controller().busy() && !deck().pending() &&
+                   !deck().chainRunning();
         }));
     }
 
@@ -120,7 +134,8 @@ protected:
 
     void controlCommand(unsigned long key) { user.chord({XK_Control_L, XK_Super_L}, key); }
 
-    platform::linux_impl::X11GlobalHotKeys hotKeys;
+    // The application's own connection to the server, which holds its grabs.
+    std::unique_ptr<platform::linux_impl::X11GlobalHotKeys> hotKeys;
     XTestClient user;
     const Plugin delay = effect("Delay Z");
     const Plugin comp = effect("Comp X");
@@ -168,7 +183,7 @@ TEST_F(QuickDeckOnX11, TheDockedSearchHangsOffTheDAWWindowAndStaysOnTheScreen) {
     // 8 points right of the window and 18 below its top, held 10 points inside the screen.
     const std::vector<Case> cases{
         {{100, 100}, 708, 118},
-        {{900, 60}, 1280 - 346 - 10, 78}, // the window's right edge near the screen's
+        {{900, 60}, 1280 - 346 - 10, 78},  // the window's right edge near the screen's
         {{100, 500}, 708, 800 - 540 - 10}, // too low for the panel
         {{100, -60}, 708, 10},             // partly above the screen
     };
@@ -195,8 +210,8 @@ TEST_F(QuickDeckOnX11, TheLauncherKeyOpensThePanelAroundThePointerAndClosesIt) {
         int x, y;
     };
     const std::vector<Case> cases{
-        {700, 420, 700 - 340, 420 - 340},           // centred on the pointer
-        {60, 60, 10, 10},                           // held 10 points inside the top left corner
+        {700, 420, 700 - 340, 420 - 340},             // centred on the pointer
+        {60, 60, 10, 10},                             // held 10 points inside the top left corner
         {1270, 790, 1280 - 680 - 10, 800 - 680 - 10}, // and inside the bottom right one
     };
     for (const Case& c : cases) {
@@ -212,6 +227,144 @@ TEST_F(QuickDeckOnX11, TheLauncherKeyOpensThePanelAroundThePointerAndClosesIt) {
         awaitPanel(false);
         EXPECT_FALSE(panelOnServer().viewable);
     }
+}
+
+// The application and its companion, the program started from the companion bundle inside the
+// application's bundle, on one server and one private session bus. The companion's keys are the
+// same combinations: while the application's process runs, the companion steps aside.
+class CompanionOnX11 : public QuickDeckOnX11 {
+protected:
+    static constexpr const char* hostID = "ch.qelmedia.orrelin.x11test";
+
+    CompanionOnX11() {
+        const auto plist = [](const std::string& identifier, bool isCompanion) {
+            return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+                   "<key>CFBundleIdentifier</key><string>" +
+                   identifier + "</string>" + (isCompanion ? "<key>QELQuickDeckCompanion</key><true/>" : "") +
+                   "</dict></plist>";
+        };
+        // The application's process is a stand-in that waits to be ended: the companion only asks
+        // whether a process of the application's bundle runs.
+        env.home.write("Vellumo.app/Contents/Info.plist", plist(hostID, false));
+        hostProgram = env.home.write("Vellumo.app/Contents/MacOS/Vellumo",
+                                     "#!/usr/bin/python3\nimport signal\nsignal.pause()\n");
+        std::filesystem::permissions(hostProgram, std::filesystem::perms::owner_all);
+        const std::string companionBundle =
+            "Vellumo.app/Contents/Library/LoginItems/Vellumo Schnellstarter.app";
+        env.home.write(companionBundle + "/Contents/Info.plist",
+                       plist(std::string(hostID) + ".quickstarter", true));
+        std::filesystem::create_directories(env.home / companionBundle / "Contents/MacOS");
+        companionProgram = env.home / companionBundle / "Contents/MacOS/QELOrrelin";
+        std::error_code linked;
+        std::filesystem::create_hard_link(QEL_ORRELIN_EXECUTABLE, companionProgram, linked);
+        if (linked)
+            std::filesystem::copy_file(QEL_ORRELIN_EXECUTABLE, companionProgram);
+        std::filesystem::create_directories(env.home / companionBundle / "Contents/Resources");
+        std::filesystem::create_directory_symlink(
+            std::filesystem::path(QEL_ORRELIN_EXECUTABLE).parent_path() / "QELOrrelin_Orrelin.bundle",
+            env.home / companionBundle / "Contents/Resources/QELOrrelin_Orrelin.bundle");
+        // The menu-bar switch and a binding of slot 2 in the application's shared settings.
+        QSettings shared(QString::fromStdString(
+                             (env.home / ".config/qelmedia" / (std::string(hostID) + ".conf")).string()),
+                         QSettings::IniFormat);
+        shared.setValue(QStringLiteral("quickDeckMenuBarEnabled"), true);
+        shared.setValue(QStringLiteral("quickDeckBindings"),
+                        QVariantMap{{QStringLiteral("2"), QStringLiteral("elsewhere")}});
+        shared.sync();
+        std::filesystem::create_directories(runtime);
+        ::chmod(runtime.c_str(), 0700);
+
+        bus.start(QStringLiteral("dbus-daemon"), {QStringLiteral("--session"), QStringLiteral("--nofork"),
+                                                  QStringLiteral("--print-address=1")});
+        if (bus.waitForStarted(30000) && bus.waitForReadyRead(30000))
+            address = QString::fromUtf8(bus.readLine()).trimmed().toStdString();
+    }
+    ~CompanionOnX11() override {
+        stopApp();
+        companion.reset();
+        host.reset();
+        notifications.reset();
+        bus.kill();
+        bus.waitForFinished(30000);
+    }
+
+    // The companion on this server and bus, its standard error read with its output.
+    void startCompanion() {
+        companion = std::make_unique<SpawnedProgram>(
+            "/bin/sh", std::vector<std::string>{"-c", "exec \"$0\" 2>&1", companionProgram.string()},
+            std::vector<std::string>{"XDG_RUNTIME_DIR=" + runtime.string(),
+                                     "DBUS_SESSION_BUS_ADDRESS=" + address, "QT_QPA_PLATFORM=xcb"});
+    }
+    // Until the companion says it runs without a tray icon, which it does once it is attached and
+    // has registered its keys; false when it ends first.
+    bool companionAttached() {
+        while (const auto line = companion->readLine())
+            if (line->find(QuickDeckCompanion::noTray) != std::string::npos)
+                return true;
+        return false;
+    }
+
+    std::filesystem::path hostProgram, companionProgram;
+    std::filesystem::path runtime = env.home / "run";
+    QProcess bus;
+    std::string address;
+    std::unique_ptr<platform::linux_impl::DBusDistributedNotifications> notifications;
+    std::unique_ptr<SpawnedProgram> companion, host;
+};
+
+TEST_F(CompanionOnX11, TheCompanionLeavesTheKeysToTheRunningApplicationAndTakesThemBackAfterIt) {
+    ASSERT_TRUE(user.connected());
+    ASSERT_FALSE(address.empty()) << "no private session bus (dbus-daemon)";
+    notifications = std::make_unique<platform::linux_impl::DBusDistributedNotifications>(address);
+
+    // The companion alone holds the keys.
+    startCompanion();
+    ASSERT_TRUE(companionAttached());
+    // The application, started meanwhile, finds its combinations taken on the server and goes on
+    // without them, as with any key another program holds.
+    env.simulated.mainBundle.identifier = hostID;
+    startApplication(notifications.get());
+    attach();
+    EXPECT_FALSE(deck().registered().count(7));
+
+    // Once the companion sees the application's process it lets go and tells every process, and
+    // the application takes its keys.
+    host = std::make_unique<SpawnedProgram>(hostProgram.string(), std::vector<std::string>{},
+                                            std::vector<std::string>{});
+    ASSERT_TRUE(waitUntil([&] {
+        env.scheduler.advance(10ms);
+        return deck().registered().count(7) > 0;
+    }));
+    controlCommand(XK_j);
+    awaitPanel(true);
+    EXPECT_TRUE(user.viewableWindow("Schnellstarter", ::getpid()));
+    controlCommand(XK_j);
+    awaitPanel(false);
+
+    // The application ends, its connection with it: the companion hears of it and tells every
+    // process.
+    stopApp();
+    hotKeys.reset();
+    // What the application posted on its way out has come back before the companion's broadcast
+    // is awaited: one sender's notifications arrive in order.
+    bool marked = false;
+    const auto mark = notifications->observe("x11test.mark", hostID, [&] { marked = true; });
+    notifications->post("x11test.mark", hostID);
+    ASSERT_TRUE(waitUntil([&] { return marked; }));
+    int broadcasts = 0;
+    const auto heard =
+        notifications->observe(QuickDeckMenuBar::settingsChanged, hostID, [&] { ++broadcasts; });
+    host.reset();
+    ASSERT_TRUE(waitUntil([&] { return broadcasts > 0; }));
+    // It takes them back on its own broadcast as well, letting go for a moment: a press in that
+    // moment reaches nobody, so the bound slot's key, which shows the panel every time, is pressed
+    // until the companion's panel says that no DAW runs.
+    EXPECT_TRUE(waitUntil([&] {
+        if (user.viewableWindow("Schnellsuche", companion->pid()))
+            return true;
+        controlCommand(XK_2);
+        return false;
+    }));
 }
 
 } // namespace
