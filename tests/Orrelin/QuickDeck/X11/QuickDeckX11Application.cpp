@@ -15,7 +15,8 @@ namespace {
 class XvfbApplication final : public ::testing::Environment {
 public:
     void SetUp() override {
-        server_ = std::make_unique<qel::test::XvfbServer>();
+        // The application's connection lasts as long as the program: the server ends with it.
+        server_ = std::make_unique<qel::test::XvfbServer>(true);
         ASSERT_TRUE(server_->running()) << "Xvfb is missing (scripts/install-deps.sh installs it)";
         ::setenv("DISPLAY", server_->display().c_str(), 1);
         ::setenv("QT_QPA_PLATFORM", "xcb", 1);
