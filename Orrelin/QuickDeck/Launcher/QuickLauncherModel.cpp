@@ -43,7 +43,8 @@ QuickLauncherModel::Content QuickLauncherModel::content() const {
 
 double QuickLauncherModel::tilt() const {
     return quick_launcher::tilt(deck_.launcherLevel(), state_.editingSlot.has_value(),
-                                deck_.proToolsVariantChoice().has_value(), deck_.placementError().has_value());
+                                deck_.proToolsVariantChoice().has_value(),
+                                deck_.placementError().has_value());
 }
 
 std::vector<DAWTarget> QuickLauncherModel::runningTargets() const {
