@@ -28,6 +28,7 @@
 #include <QRadialGradient>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 
@@ -256,6 +257,7 @@ void QuickLauncherView::refresh() {
         return;
     refreshing_ = true;
     animateTilt();
+    animateHover();
     layoutCard();
     const bool ring = model_->content() == QuickLauncherModel::Content::ring;
     hub_->setVisible(ring);
@@ -301,6 +303,32 @@ void QuickLauncherView::animateTilt() {
     });
     turn_->restart(tiltFrom_, target);
     shownTilt_ = turn_->value();
+}
+
+void QuickLauncherView::animateHover() {
+    const auto hovered = model_->state().hoveredSlot;
+    if (hovered == hoverTo_)
+        return;
+    hoverFrom_ = hoverTo_;
+    hoverTo_ = hovered;
+    if (reduceMotion_) {
+        hoverFade_.reset();
+        return;
+    }
+    // Onto a slot quicker than off the ring.
+    hoverFade_ = std::make_unique<EasedTransition>(scheduler_, hovered ? 200ms : 300ms);
+    hoverFade_->setOnFrame([this] { update(); });
+    hoverFade_->restart(0, 1);
+}
+
+double QuickLauncherView::hoverWeight(int slot) const {
+    const double progress = hoverFade_ ? hoverFade_->value() : 1.0;
+    double weight = 0;
+    if (hoverTo_ == slot)
+        weight += progress;
+    if (hoverFrom_ == slot)
+        weight += 1 - progress;
+    return std::clamp(weight, 0.0, 1.0);
 }
 
 void QuickLauncherView::layoutCard() {
@@ -551,7 +579,8 @@ void QuickLauncherView::paintTile(QPainter& painter, const QuickLauncherTile& ti
     const auto& state = model_->state();
     const auto g = QuickLauncherTileGeometry::of(tile.slot, {side, side});
     const QPainterPath facet = facetPath(g.facet);
-    const bool hovered = state.hoveredSlot == tile.slot;
+    const double hover = hoverWeight(tile.slot);
+    const bool hovered = hover >= 0.5;
     const QPointF centre(side / 2, side / 2);
 
     // Face, tint and shade.
@@ -564,7 +593,7 @@ void QuickLauncherView::paintTile(QPainter& painter, const QuickLauncherTile& ti
             QColor::fromRgbF(static_cast<float>(found->second.red), static_cast<float>(found->second.green),
                              static_cast<float>(found->second.blue));
         QLinearGradient wash(qt(g.centre), centre);
-        wash.setColorAt(0, withOpacity(c, hovered ? 0.85 : 0.68));
+        wash.setColorAt(0, withOpacity(c, 0.68 + (0.85 - 0.68) * hover));
         wash.setColorAt(1, withOpacity(c, 0.16));
         painter.fillPath(facet, wash);
     }
@@ -587,7 +616,7 @@ void QuickLauncherView::paintTile(QPainter& painter, const QuickLauncherTile& ti
     if (!image.isNull())
         size = platform::Size{static_cast<double>(image.width()), static_cast<double>(image.height())};
     const bool chain = tile.kind == QuickLauncherTile::Kind::chain;
-    const double scale = g.pictureScale(size, chain) * (hovered ? 1.06 : 1.0);
+    const double scale = g.pictureScale(size, chain) * (1 + 0.06 * hover);
     painter.save();
     painter.translate(qt(g.picture));
     painter.rotate(-shownTilt_);

@@ -292,8 +292,9 @@ TEST_F(LauncherTest, AChainSlotStartsItsChainOrAsksForADAWThatTakesChains) {
         if (c.chainCalls) {
             EXPECT_EQ(bridge->calls.back().target, c.target);
         }
-        EXPECT_EQ(toasted("Öffne Pro Tools, Logic Pro, REAPER oder Reason und wähle die Zielspur für die Kette."),
-                  c.refused);
+        EXPECT_EQ(
+            toasted("Öffne Pro Tools, Logic Pro, REAPER oder Reason und wähle die Zielspur für die Kette."),
+            c.refused);
         deck().dismiss(false);
         for (const auto pid : pids)
             env.simulated.workspace.quit(pid);
@@ -361,6 +362,37 @@ TEST_F(LauncherTest, HoveringFollowsTheFacetsAndShowsTheOptionsOfABoundSlot) {
     shown->close();
 }
 
+TEST_F(LauncherTest, HoverEasesInOverAFifthOfASecondAndOutOverAThirdUnlessMotionIsReduced) {
+    QuickLauncherView& view = launcher();
+    QTest::mouseMove(&view, view.tileCentre(2).toPoint());
+    EXPECT_EQ(view.hoverWeight(2), 0);
+    env.scheduler.advance(100ms);
+    EXPECT_GT(view.hoverWeight(2), 0);
+    EXPECT_LT(view.hoverWeight(2), 1);
+    env.scheduler.advance(120ms);
+    EXPECT_EQ(view.hoverWeight(2), 1);
+
+    // From one facet to the next: the new one comes in over 0.2 s while the old one goes.
+    QTest::mouseMove(&view, view.tileCentre(3).toPoint());
+    env.scheduler.advance(220ms);
+    EXPECT_EQ(view.hoverWeight(3), 1);
+    EXPECT_EQ(view.hoverWeight(2), 0);
+
+    // Leaving the ring takes 0.3 s.
+    QTest::mouseMove(&view, QPoint(4, 4));
+    EXPECT_FALSE(view.state().hoveredSlot);
+    env.scheduler.advance(220ms);
+    EXPECT_GT(view.hoverWeight(3), 0);
+    env.scheduler.advance(100ms);
+    EXPECT_EQ(view.hoverWeight(3), 0);
+
+    view.setReduceMotion(true);
+    QTest::mouseMove(&view, view.tileCentre(5).toPoint());
+    EXPECT_EQ(view.hoverWeight(5), 1);
+    QTest::mouseMove(&view, QPoint(4, 4));
+    EXPECT_EQ(view.hoverWeight(5), 0);
+}
+
 TEST_F(LauncherTest, ADroppedCardBindsTheTileAndAltReplacesWhatIsThere) {
     const Plugin first = add({PluginFormat::au}, "First Comp");
     const Plugin second = add({PluginFormat::au}, "Second EQ");
@@ -420,7 +452,8 @@ TEST_F(LauncherTest, TheTargetControlIsALabelOrAButtonByTheRunningDAWs) {
         deck().setPanelTarget(c.target);
         EXPECT_EQ(hub().targetButton()->isVisible(), c.button);
         EXPECT_EQ(hub().targetLabel()->isVisible(), !c.button);
-        EXPECT_EQ((c.button ? hub().targetButton()->text() : hub().targetLabel()->text()).toStdString(), c.title);
+        EXPECT_EQ((c.button ? hub().targetButton()->text() : hub().targetLabel()->text()).toStdString(),
+                  c.title);
         if (c.button) {
             EXPECT_EQ(hub().targetButton()->accessibleName().toStdString(), c.title + " · Ziel-DAW ändern");
         }
@@ -437,7 +470,8 @@ TEST_F(LauncherTest, TheLevelSwitchPinsALevelAndShowsWhichLevelsHoldSomething) {
         return segment->styleSheet().section("color:", 1).section(';', 0, 0).toStdString();
     };
     const std::string muted = Studio::muted.resolve(ColorScheme::light).name(QColor::HexArgb).toStdString();
-    const std::string primary = Studio::primaryText.resolve(ColorScheme::light).name(QColor::HexArgb).toStdString();
+    const std::string primary =
+        Studio::primaryText.resolve(ColorScheme::light).name(QColor::HexArgb).toStdString();
     EXPECT_EQ(ink(hub().levelSegment(1)), muted);
     deck().setBinding(add({PluginFormat::au}, "Upper").id, 8);
     EXPECT_EQ(ink(hub().levelSegment(1)), primary);
@@ -462,7 +496,8 @@ TEST_F(LauncherTest, ATileTakesItsTintFromItsPicture) {
     std::filesystem::create_directories(store().document().directory() / "Images");
     QImage picture(200, 100, QImage::Format_ARGB32);
     picture.fill(QColor(200, 40, 40));
-    ASSERT_TRUE(picture.save(QString::fromStdString((store().document().directory() / "Images" / "red.png").string())));
+    ASSERT_TRUE(picture.save(
+        QString::fromStdString((store().document().directory() / "Images" / "red.png").string())));
     PluginDetails details;
     details.addImage(PluginImage("red.png", "Web"));
     ASSERT_TRUE(store().document().update(red.id, details));
@@ -519,8 +554,9 @@ TEST_F(LauncherTest, DraggingTheHubsGripMovesThePanelFromTheFirstPress) {
     const QPoint before = deck().panel()->pos();
     const QPoint start = grip->rect().center();
     QTest::mousePress(grip, Qt::LeftButton, Qt::NoModifier, start);
-    QMouseEvent move(QEvent::MouseMove, QPointF(start + QPoint(40, 30)), grip->mapToGlobal(QPointF(start + QPoint(40, 30))),
-                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, QPointF(start + QPoint(40, 30)),
+                     grip->mapToGlobal(QPointF(start + QPoint(40, 30))), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
     QCoreApplication::sendEvent(grip, &move);
     QTest::mouseRelease(grip, Qt::LeftButton, Qt::NoModifier, start + QPoint(40, 30));
     settle();
@@ -535,8 +571,8 @@ protected:
     void shoot(QuickLauncherView& view, const QString& name, const QStringList& texts,
                const std::vector<int>& wholeTitles) {
         const QString scheme = GetParam() == ColorScheme::dark ? "dark" : "light";
-        EXPECT_TRUE(saveScreenshot(view, screenshotFolder() + "/quick-launcher-" + name + "-" + scheme + ".png",
-                                   texts));
+        EXPECT_TRUE(saveScreenshot(
+            view, screenshotFolder() + "/quick-launcher-" + name + "-" + scheme + ".png", texts));
         // The tiles draw their titles themselves: each is drawn whole, not shortened.
         for (const int slot : wholeTitles) {
             const auto tile = view.model().tile(slot);
@@ -576,8 +612,10 @@ TEST_P(LauncherScreenshots, BothLevelsAndAChain) {
     shoot(view, "editor", {"Platz 4", "Zurück"}, {});
 }
 
-INSTANTIATE_TEST_SUITE_P(Schemes, LauncherScreenshots, ::testing::Values(ColorScheme::light, ColorScheme::dark),
-                         [](const auto& testInfo) { return testInfo.param == ColorScheme::dark ? "dark" : "light"; });
+INSTANTIATE_TEST_SUITE_P(Schemes, LauncherScreenshots,
+                         ::testing::Values(ColorScheme::light, ColorScheme::dark), [](const auto& testInfo) {
+                             return testInfo.param == ColorScheme::dark ? "dark" : "light";
+                         });
 
 } // namespace
 } // namespace qel::test
