@@ -76,14 +76,14 @@ void QuickDeck::handle(int action) {
         if (panelVisible() && !launcherVisible_)
             dismiss(true);
         else
-            show("", false, false, std::nullopt);
+            selectPanel(false);
         return;
     }
     if (action == hk::launcherAction) {
         if (panelVisible() && launcherVisible_)
             dismiss(true);
         else
-            show("", false, true, std::nullopt);
+            selectPanel(true);
         return;
     }
     if (action == hk::libraryAction) {

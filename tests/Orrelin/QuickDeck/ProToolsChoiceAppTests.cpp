@@ -111,5 +111,21 @@ TEST_F(ProToolsChoiceAppTest, EscapeAndLeavingForAnotherApplicationPutTheViewBac
     EXPECT_TRUE(proTools.pressedRows().empty());
 }
 
+TEST_F(ProToolsChoiceAppTest, TheSearchHotKeyDropsTheChoiceAndPutsTheViewBack) {
+    parkChoice();
+    // The search key switches the panel through the mode switch, which ends a waiting choice.
+    ASSERT_TRUE(deck().registered().count(0));
+    deck().handle(0);
+    settle();
+    EXPECT_TRUE(deck().panelVisible());
+    EXPECT_FALSE(deck().launcherVisible());
+    EXPECT_FALSE(deck().proToolsVariantChoice());
+    EXPECT_TRUE(waitUntil([&] {
+        settle();
+        return !proTools.viewShown("Inserts A-E");
+    }));
+    EXPECT_TRUE(proTools.pressedRows().empty());
+}
+
 } // namespace
 } // namespace qel::test
