@@ -48,7 +48,8 @@ int QuickSlotEditing::chainListHeight() const {
 }
 
 std::string QuickSlotEditing::emptyChainLine() const {
-    return "Wähle unten bis zu " + std::to_string(maxChainEffects) + " Effekte in der gewünschten Reihenfolge.";
+    return "Wähle unten bis zu " + std::to_string(maxChainEffects) +
+           " Effekte in der gewünschten Reihenfolge.";
 }
 
 std::string QuickSlotEditing::countText() const {

@@ -64,7 +64,8 @@ QWidget* hostsContent() {
         line->setFont(Studio::font(12));
         column->addWidget(line);
     }
-    auto* note = new QLabel(QStringLiteral("Jeder Effekt muss in der gewählten DAW verfügbar sein."), content);
+    auto* note =
+        new QLabel(QStringLiteral("Jeder Effekt muss in der gewählten DAW verfügbar sein."), content);
     note->setObjectName("note");
     note->setFont(Studio::caption());
     note->setWordWrap(true);

@@ -11,7 +11,8 @@
 
 namespace qel {
 
-QuickSlotActionsView::QuickSlotActionsView(QuickSlotEditing& editing, QuickDeck& deck, int slot, QWidget* parent)
+QuickSlotActionsView::QuickSlotActionsView(QuickSlotEditing& editing, QuickDeck& deck, int slot,
+                                           QWidget* parent)
     : QWidget(parent), editing_(editing), deck_(deck), slot_(slot) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(12, 12, 12, 12);

@@ -63,9 +63,10 @@ QuickSlotCandidateDelegate::TextLayout QuickSlotCandidateDelegate::layout(const 
     const QRectF inner = rect.adjusted(padding, padding, -padding, -padding - spacing);
     const QFontMetricsF makerMetrics(makerFont());
     TextLayout layout;
-    layout.symbol = QRectF(inner.right() - symbolSize, inner.center().y() - symbolSize / 2, symbolSize, symbolSize);
-    const qreal makerWidth =
-        std::min(makerMetrics.horizontalAdvance(QString::fromStdString(row.plugin.manufacturer)), inner.width() / 2);
+    layout.symbol =
+        QRectF(inner.right() - symbolSize, inner.center().y() - symbolSize / 2, symbolSize, symbolSize);
+    const qreal makerWidth = std::min(
+        makerMetrics.horizontalAdvance(QString::fromStdString(row.plugin.manufacturer)), inner.width() / 2);
     layout.maker = QRectF(layout.symbol.left() - 8 - makerWidth, inner.top(), makerWidth, inner.height());
     layout.name = QRectF(inner.left(), inner.top(), std::max(0.0, layout.maker.left() - 8 - inner.left()),
                          inner.height());
@@ -91,13 +92,14 @@ void QuickSlotCandidateDelegate::paint(QPainter* painter, const QStyleOptionView
     painter->setPen(Studio::primaryText.resolve(scheme));
     painter->setFont(nameFont());
     painter->drawText(at.name, Qt::AlignLeft | Qt::AlignVCenter,
-                      QFontMetricsF(nameFont()).elidedText(QString::fromStdString(row->name), Qt::ElideRight,
-                                                           at.name.width()));
+                      QFontMetricsF(nameFont())
+                          .elidedText(QString::fromStdString(row->name), Qt::ElideRight, at.name.width()));
     painter->setPen(Studio::muted.resolve(scheme));
     painter->setFont(makerFont());
-    painter->drawText(at.maker, Qt::AlignRight | Qt::AlignVCenter,
-                      QFontMetricsF(makerFont()).elidedText(QString::fromStdString(row->plugin.manufacturer),
-                                                            Qt::ElideRight, at.maker.width()));
+    painter->drawText(
+        at.maker, Qt::AlignRight | Qt::AlignVCenter,
+        QFontMetricsF(makerFont())
+            .elidedText(QString::fromStdString(row->plugin.manufacturer), Qt::ElideRight, at.maker.width()));
     SymbolIcons::paint(*painter, at.symbol, "plus", Studio::accent.resolve(scheme), QFont::DemiBold);
     painter->restore();
 }

@@ -48,7 +48,9 @@ public:
     QuickSlotEditing& operator=(const QuickSlotEditing&) = delete;
 
     // Whether the launcher's DAW picker is open; the launcher's keys stay off while it is.
-    void setChoosingTarget(std::function<bool()> choosingTarget) { choosingTarget_ = std::move(choosingTarget); }
+    void setChoosingTarget(std::function<bool()> choosingTarget) {
+        choosingTarget_ = std::move(choosingTarget);
+    }
 
     // --- The state ---
     const std::optional<int>& optionsSlot() const { return optionsSlot_; }

@@ -43,9 +43,11 @@ QuickSlotEditorView::QuickSlotEditorView(Store& store, QuickDeck& deck, QuickSlo
     QuickSlotEditing* model = &editing_;
     auto picker = std::make_shared<StudioSegmentedPicker<bool>>(
         QStringLiteral("Art der Belegung"),
-        Binding<bool>{[model] { return model->editingChain(); }, [model](const bool& on) { model->setEditingChain(on); }},
-        std::vector<StudioSegmentedPicker<bool>::Option>{{false, QStringLiteral("Einzelnes Plugin"), std::nullopt},
-                                                         {true, QStringLiteral("Plugin-Kette"), std::nullopt}});
+        Binding<bool>{[model] { return model->editingChain(); },
+                      [model](const bool& on) { model->setEditingChain(on); }},
+        std::vector<StudioSegmentedPicker<bool>::Option>{
+            {false, QStringLiteral("Einzelnes Plugin"), std::nullopt},
+            {true, QStringLiteral("Plugin-Kette"), std::nullopt}});
     kind_ = new StudioSegmentedPickerWidget(picker, this);
     column->addWidget(kind_);
 

@@ -58,8 +58,8 @@ void QuickSlotOptionsButton::paintEvent(QPaintEvent*) {
     QColor fill = Studio::navigation.resolve(scheme);
     fill.setAlphaF(0.72);
     painter.fillPath(shape, fill);
-    SymbolIcons::paint(painter, QRectF(rect()).adjusted(5, 3, -5, -3), "ellipsis", Studio::primaryText.resolve(scheme),
-                       QFont::DemiBold);
+    SymbolIcons::paint(painter, QRectF(rect()).adjusted(5, 3, -5, -3), "ellipsis",
+                       Studio::primaryText.resolve(scheme), QFont::DemiBold);
 }
 
 } // namespace qel

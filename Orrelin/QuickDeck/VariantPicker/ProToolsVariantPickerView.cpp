@@ -30,7 +30,8 @@ void tint(QWidget* widget, const QColor& colour) {
 }
 
 QFont keyFont() {
-    QFont font = Studio::font(Studio::caption().pointSizeF(), QFont::DemiBold);
+    // The kit's caption size, semibold, in the monospaced design.
+    QFont font = Studio::font(10, QFont::DemiBold);
     font.setStyleHint(QFont::Monospace);
     font.setFamilies({QStringLiteral("DejaVu Sans Mono"), QStringLiteral("monospace")});
     return font;
@@ -81,8 +82,8 @@ void ProToolsVariantRow::paintEvent(QPaintEvent*) {
     painter.fillPath(shape, Studio::raised.resolve(scheme));
 }
 
-ProToolsVariantPickerView::ProToolsVariantPickerView(QuickDeck& deck, Plugin plugin, ProToolsVariantChoice choice,
-                                                     QWidget* parent)
+ProToolsVariantPickerView::ProToolsVariantPickerView(QuickDeck& deck, Plugin plugin,
+                                                     ProToolsVariantChoice choice, QWidget* parent)
     : QWidget(parent) {
     setFixedWidth(ProToolsVariantPicker::width);
     setAttribute(Qt::WA_TranslucentBackground);
@@ -108,7 +109,8 @@ ProToolsVariantPickerView::ProToolsVariantPickerView(QuickDeck& deck, Plugin plu
     for (std::size_t i = 0; i < rows.size(); ++i) {
         auto* row = new ProToolsVariantRow(q(rows[i].title), q(rows[i].key), this);
         const int index = static_cast<int>(i);
-        connect(row, &QAbstractButton::clicked, this, [target, index] { target->chooseProToolsVariant(index); });
+        connect(row, &QAbstractButton::clicked, this,
+                [target, index] { target->chooseProToolsVariant(index); });
         column->addWidget(row);
         rows_.push_back(row);
     }

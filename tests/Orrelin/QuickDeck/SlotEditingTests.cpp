@@ -10,8 +10,8 @@
 #include "Orrelin/QuickDeck/SlotEditing/QuickSlotEditing.h"
 #include "Orrelin/QuickDeck/SlotEditing/QuickSlotEditorView.h"
 #include "Orrelin/QuickDeck/SlotEditing/QuickSlotOptionsButton.h"
-#include "Orrelin/StyleKit/StudioAppearance.h"
 #include "Orrelin/StyleKit/Studio.h"
+#include "Orrelin/StyleKit/StudioAppearance.h"
 #include "Orrelin/StyleKit/StudioSegmentedPicker.h"
 #include "support/SimulatedSystemAppearance.h"
 #include "tests/Orrelin/QuickDeck/QuickDeckTesting.h"
@@ -478,8 +478,8 @@ TEST_F(SlotEditingTest, SavingTrimsAndCutsTheNameAndKeepsMissingEffects) {
 
 TEST_F(SlotEditingTest, TheChainHostsBubbleListsTheDAWsThatTakeChains) {
     EXPECT_EQ(QuickSlotEditing::chainHostTitles(),
-              (std::vector<std::string>{"Pro Tools", "Logic Pro", "REAPER", "Reason", "LUNA", "Digital Performer",
-                                        "Mixbus"}));
+              (std::vector<std::string>{"Pro Tools", "Logic Pro", "REAPER", "Reason", "LUNA",
+                                        "Digital Performer", "Mixbus"}));
     QuickSlotEditing editing(store(), deck());
     editing.beginEditing(1, true);
     auto view = editor(editing, 1);
@@ -488,9 +488,8 @@ TEST_F(SlotEditingTest, TheChainHostsBubbleListsTheDAWsThatTakeChains) {
     QTest::mouseClick(chain.hostsButton(), Qt::LeftButton);
     ASSERT_TRUE(chain.hostsBubble());
     EXPECT_TRUE(editing.showChainHosts());
-    expectTextsShown(*chain.hostsBubble(),
-                     {"Effektketten einsetzen", "Pro Tools", "Mixbus",
-                      "Jeder Effekt muss in der gewählten DAW verfügbar sein."});
+    expectTextsShown(*chain.hostsBubble(), {"Effektketten einsetzen", "Pro Tools", "Mixbus",
+                                            "Jeder Effekt muss in der gewählten DAW verfügbar sein."});
     QTest::mousePress(view->searchField(), Qt::LeftButton);
     QCoreApplication::processEvents();
     EXPECT_FALSE(editing.showChainHosts());
@@ -515,9 +514,9 @@ TEST_P(SlotEditorScreenshots, SingleAndChain) {
         view.resize(374, 376);
         view.show();
         QCoreApplication::processEvents();
-        EXPECT_TRUE(saveScreenshot(view, screenshotFolder() + "/slot-editor-" + scheme + ".png",
-                                   {"Wähle ein Plugin, um die bisherige Belegung zu ersetzen.",
-                                    "Plugin oder Hersteller suchen"}));
+        EXPECT_TRUE(saveScreenshot(
+            view, screenshotFolder() + "/slot-editor-" + scheme + ".png",
+            {"Wähle ein Plugin, um die bisherige Belegung zu ersetzen.", "Plugin oder Hersteller suchen"}));
         // Each row shows its name and maker whole.
         ASSERT_EQ(view.rows().rows().size(), 3u);
         for (int i = 0; i < 3; ++i) {
@@ -526,8 +525,9 @@ TEST_P(SlotEditorScreenshots, SingleAndChain) {
             const auto layout = QuickSlotCandidateDelegate::layout(row, rect);
             EXPECT_GE(layout.name.width(), QFontMetricsF(QuickSlotCandidateDelegate::nameFont())
                                                .horizontalAdvance(QString::fromStdString(row.name)));
-            EXPECT_GE(layout.maker.width(), QFontMetricsF(QuickSlotCandidateDelegate::makerFont())
-                                                .horizontalAdvance(QString::fromStdString(row.plugin.manufacturer)));
+            EXPECT_GE(layout.maker.width(),
+                      QFontMetricsF(QuickSlotCandidateDelegate::makerFont())
+                          .horizontalAdvance(QString::fromStdString(row.plugin.manufacturer)));
             EXPECT_TRUE(view.list()->viewport()->rect().contains(rect));
         }
         // Both segments have room for their titles.
@@ -547,14 +547,17 @@ TEST_P(SlotEditorScreenshots, SingleAndChain) {
         view.resize(374, 376);
         view.show();
         QCoreApplication::processEvents();
-        EXPECT_TRUE(saveScreenshot(view, screenshotFolder() + "/chain-editor-" + scheme + ".png",
-                                   {"Tube Comp", "Plate Verb", "2/10", "DAWs", "Belegung ersetzen", "1", "2"}));
+        EXPECT_TRUE(
+            saveScreenshot(view, screenshotFolder() + "/chain-editor-" + scheme + ".png",
+                           {"Tube Comp", "Plate Verb", "2/10", "DAWs", "Belegung ersetzen", "1", "2"}));
         EXPECT_EQ(view.chainEditor()->nameField()->text(), "Vocal Bus");
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Schemes, SlotEditorScreenshots, ::testing::Values(ColorScheme::light, ColorScheme::dark),
-                         [](const auto& testInfo) { return testInfo.param == ColorScheme::dark ? "dark" : "light"; });
+INSTANTIATE_TEST_SUITE_P(Schemes, SlotEditorScreenshots,
+                         ::testing::Values(ColorScheme::light, ColorScheme::dark), [](const auto& testInfo) {
+                             return testInfo.param == ColorScheme::dark ? "dark" : "light";
+                         });
 
 } // namespace
 } // namespace qel::test

@@ -5,6 +5,7 @@
 #include "Orrelin/QuickDeck/VariantPicker/LineLimitedLabel.h"
 #include "Orrelin/QuickDeck/VariantPicker/ProToolsVariantPicker.h"
 #include "Orrelin/QuickDeck/VariantPicker/ProToolsVariantPickerView.h"
+#include "Orrelin/StyleKit/Studio.h"
 #include "Orrelin/StyleKit/StudioAppearance.h"
 #include "support/SimulatedSystemAppearance.h"
 #include "tests/Orrelin/QuickDeck/QuickDeckTesting.h"
@@ -22,7 +23,8 @@ using Kind = ProToolsInsertPlacement::Kind;
 using Slot = ProToolsInsertSlot;
 
 // A track of ten inserts; `occupied` names the filled ones by index.
-ProToolsVariantChoice track(DAWChannel channel, const std::vector<std::pair<int, std::string>>& occupied = {}) {
+ProToolsVariantChoice track(DAWChannel channel,
+                            const std::vector<std::pair<int, std::string>>& occupied = {}) {
     ProToolsVariantChoice choice;
     choice.pluginID = "p";
     choice.snapshot.trackName = "Lead Vox";
@@ -37,7 +39,8 @@ ProToolsVariantChoice track(DAWChannel channel, const std::vector<std::pair<int,
     return choice;
 }
 
-ProToolsInsertPlacement placement(Kind kind, Slot slot, std::vector<ProToolsInsertPlacement::Move> moves = {}) {
+ProToolsInsertPlacement placement(Kind kind, Slot slot,
+                                  std::vector<ProToolsInsertPlacement::Move> moves = {}) {
     return {kind, slot, std::move(moves)};
 }
 
@@ -71,7 +74,8 @@ TEST(ProToolsVariantPickerTexts, OptionTitlesJoinVariantAndPlacement) {
         choice.variants = {DAWInsertVariant::native};
         choice.placements = {placement(Kind::end, Slot::d),
                              placement(Kind::between, Slot::c, {{Slot::c, Slot::d}})};
-        cases.push_back({"variant and placement", choice,
+        cases.push_back({"variant and placement",
+                         choice,
                          {"Stereo → Stereo · Ans Ende · D", "Stereo → Stereo · Dazwischen · C"}});
     }
     {
@@ -108,8 +112,9 @@ TEST(ProToolsVariantPickerTexts, TheHintNamesTheWideningAtTheEndOrThePlacementBe
     between.variants = {DAWInsertVariant::native};
     between.placements = {placement(Kind::end, Slot::e),
                           placement(Kind::between, Slot::c, {{Slot::d, Slot::e}, {Slot::c, Slot::d}})};
-    EXPECT_EQ(ProToolsVariantPicker::hint(between),
-              "Nach «Pro-Q 3» in B einfügen? «Dazwischen» belegt C und verschiebt die folgenden Effekte bis E.");
+    EXPECT_EQ(
+        ProToolsVariantPicker::hint(between),
+        "Nach «Pro-Q 3» in B einfügen? «Dazwischen» belegt C und verschiebt die folgenden Effekte bis E.");
 
     // No hint: no anchor, a between placement without moves, an anchor beyond the slots read.
     auto plain = between;
@@ -163,12 +168,16 @@ TEST_F(VariantPickerTest, AClickOnARowInsertsThatOptionAndBackCancels) {
     EXPECT_EQ(view->rows()[0]->keyLabel()->text(), "⌘1");
     EXPECT_EQ(view->rows()[1]->keyLabel()->text(), "⌘2");
     EXPECT_EQ(view->rows()[1]->titleLabel()->text(), "Dual / Multi-Mono");
+    // The key labels are legible: no smaller than the caption text.
+    for (auto* row : view->rows())
+        EXPECT_GE(QFontMetrics(row->keyLabel()->font()).height(), QFontMetrics(Studio::caption()).height());
     EXPECT_EQ(view->rows()[0]->height(), 35);
     EXPECT_EQ(view->width(), 302);
     EXPECT_FALSE(view->hintLabel());
 
     // A click anywhere on the second row, its key label included.
-    QTest::mouseClick(view->rows()[1], Qt::LeftButton, Qt::NoModifier, view->rows()[1]->keyLabel()->geometry().center());
+    QTest::mouseClick(view->rows()[1], Qt::LeftButton, Qt::NoModifier,
+                      view->rows()[1]->keyLabel()->geometry().center());
     settle();
     EXPECT_FALSE(deck().proToolsVariantChoice());
     ASSERT_EQ(bridge->operations().back(), "choice");
@@ -206,13 +215,15 @@ TEST_F(VariantPickerTest, TheNameTakesTwoLinesTheTrackOneAndTheHintAllItNeeds) {
     expectTextsShown(*view, {QString::fromStdString(*ProToolsVariantPicker::hint(choice))});
 }
 
-class VariantPickerScreenshots : public VariantPickerTest, public ::testing::WithParamInterface<ColorScheme> {};
+class VariantPickerScreenshots : public VariantPickerTest,
+                                 public ::testing::WithParamInterface<ColorScheme> {};
 
 TEST_P(VariantPickerScreenshots, OptionsHintAndBack) {
     auto choice = track(DAWChannel::stereo(), {{1, "Pro-Q 3"}, {2, "Pro-C 2"}});
     choice.anchor = Slot::b;
     choice.variants = {DAWInsertVariant::native};
-    choice.placements = {placement(Kind::end, Slot::d), placement(Kind::between, Slot::c, {{Slot::c, Slot::d}})};
+    choice.placements = {placement(Kind::end, Slot::d),
+                         placement(Kind::between, Slot::c, {{Slot::c, Slot::d}})};
     park(choice);
     SimulatedSystemAppearance desktop(GetParam());
     const auto& pending = *deck().proToolsVariantChoice();
@@ -226,12 +237,14 @@ TEST_P(VariantPickerScreenshots, OptionsHintAndBack) {
                                {"Comp X", "Pro Tools · Lead Vox",
                                 "Nach «Pro-Q 3» in B einfügen? «Dazwischen» belegt C und verschiebt die "
                                 "folgenden Effekte bis D.",
-                                "Stereo → Stereo · Ans Ende · D", "Stereo → Stereo · Dazwischen · C", "⌘1", "⌘2",
-                                "Zurück (Esc)"}));
+                                "Stereo → Stereo · Ans Ende · D", "Stereo → Stereo · Dazwischen · C", "⌘1",
+                                "⌘2", "Zurück (Esc)"}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Schemes, VariantPickerScreenshots, ::testing::Values(ColorScheme::light, ColorScheme::dark),
-                         [](const auto& testInfo) { return testInfo.param == ColorScheme::dark ? "dark" : "light"; });
+INSTANTIATE_TEST_SUITE_P(Schemes, VariantPickerScreenshots,
+                         ::testing::Values(ColorScheme::light, ColorScheme::dark), [](const auto& testInfo) {
+                             return testInfo.param == ColorScheme::dark ? "dark" : "light";
+                         });
 
 } // namespace
 } // namespace qel::test

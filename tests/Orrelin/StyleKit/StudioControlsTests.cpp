@@ -238,7 +238,9 @@ TEST_F(StudioControls, EverySymbolTheKitNamesIsDrawn) {
                            // Named by the browser controls, the narrow library and the inspector.
                            "arrow.left.and.right", "checkmark.seal", "cpu.fill", "hifispeaker.2.fill",
                            "line.3.horizontal.decrease", "link", "list.bullet", "speaker.wave.2",
-                           "square.and.pencil", "wrench.and.screwdriver", "xmark.circle"};
+                           "square.and.pencil", "wrench.and.screwdriver", "xmark.circle",
+                           // Named by the launcher's slot menus and editors.
+                           "ellipsis", "plus", "chevron.up", "minus.circle", "info.circle"};
     for (auto* name : names)
         EXPECT_TRUE(SymbolIcons::has(name)) << name;
     // Every drawing in the table leaves ink, not only the ones listed above.
