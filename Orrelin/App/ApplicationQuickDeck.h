@@ -4,6 +4,7 @@
 // companion shares), with the Stream Deck and SoundFlow server, the panel and the menu-bar item.
 
 #include "Orrelin/App/QuickDeckCommands.h"
+#include "Orrelin/QuickDeck/Launcher/QuickLauncherMenus.h"
 #include "Orrelin/QuickDeck/Preferences/QuickDeckPreferences.h"
 #include "Orrelin/QuickDeck/QuickDeck.h"
 #include "Orrelin/QuickDeck/QuickDeckCompanion.h"
@@ -45,6 +46,8 @@ public:
     void onSettingsChanged(std::function<void()> handler) override;
     // What the settings tab "Schnellsuche" works with; `resources` is the resource bundle folder.
     QuickDeckPreferences::Context preferences(Store& store, std::filesystem::path resources);
+    // What the slot menus, the editors and the Pro Tools variant picker add to the launcher.
+    void setLauncherMenus(QuickLauncherMenus menus) { launcherMenus_ = std::move(menus); }
 
 private:
     platform::Platform platform_;
@@ -55,6 +58,7 @@ private:
     XdgAutostartLoginItems loginItems_;
     std::unique_ptr<QuickDeckCompanion> menuBar_;
     platform::DistributedNotifications::Subscription shellObserver_;
+    QuickLauncherMenus launcherMenus_;
 };
 
 } // namespace qel

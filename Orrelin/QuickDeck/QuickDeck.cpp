@@ -95,6 +95,8 @@ QuickDeck::QuickDeck(Context context) : context_(std::move(context)) {
 
 QuickDeck::~QuickDeck() {
     lifetime_.end();
+    // The panel's views observe this deck: they go while it is whole.
+    panel_.reset();
     if (probe_)
         probe_->stop.request_stop();
     if (insertObserver_ && observedStore_)

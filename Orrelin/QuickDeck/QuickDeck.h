@@ -203,6 +203,10 @@ public:
         std::function<QWidget*(QuickDeck&)> search;
     };
     void setPanelViews(PanelViews views) { panelViews_ = std::move(views); }
+    // How the panel being shown was asked for: docked beside the DAW, and the search result to
+    // select again (from a restored search).
+    bool panelDocked() const { return panelDocked_; }
+    const std::optional<std::string>& panelSelection() const { return panelSelection_; }
     void show(const std::string& message, bool docked, bool launcher,
               const std::optional<SearchContext>& search);
     void selectPanel(bool launcher);
@@ -218,6 +222,11 @@ public:
     void setPanelFrame(std::optional<platform::Rect> frame);
     std::optional<platform::Rect> panelFrame() const;
     std::optional<DAWTarget> panelTarget() const { return panelTarget_; }
+    // The launcher's DAW list picks the target.
+    void setPanelTarget(std::optional<DAWTarget> target) {
+        panelTarget_ = target;
+        changed();
+    }
     std::optional<DAWTarget> dockTarget() const { return dockTarget_; }
     void setDockTarget(std::optional<DAWTarget> target) { dockTarget_ = target; }
     void setSearchBesideDAW(bool beside) { searchBesideDAW_ = beside; }
@@ -230,6 +239,12 @@ public:
     }
     int launcherLevel() const { return launcherLevel_; }
     int pinnedLauncherLevel() const { return pinnedLauncherLevel_; }
+    // The launcher's level switch pins a level as Tab does; a slot key shows its own level.
+    void setPinnedLauncherLevel(int level) { pinnedLauncherLevel_ = level == 1 ? 1 : 0; }
+    void setLauncherLevel(int level) {
+        launcherLevel_ = level == 1 ? 1 : 0;
+        changed();
+    }
     bool acceptsLauncherKeys() const { return acceptsLauncherKeys_; }
     // The launcher's editors and menus turn its keys off while they are open.
     void setAcceptsLauncherKeys(bool accepts) { acceptsLauncherKeys_ = accepts; }
@@ -371,6 +386,8 @@ private:
     std::unique_ptr<QuickDeckPanel> panel_;
     PanelViews panelViews_;
     bool launcherVisible_ = false;
+    bool panelDocked_ = false;
+    std::optional<std::string> panelSelection_;
     std::optional<std::string> previousApplication_;
     QPointer<QWidget> previousWindow_;
     int launcherLevel_ = 0;

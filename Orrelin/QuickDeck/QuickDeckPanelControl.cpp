@@ -204,6 +204,10 @@ void QuickDeck::show(const std::string& text, bool docked, bool launcher,
     message_ = docked && !panelTarget_ ? std::string(noDAWMessage) : text;
     launcherVisible_ = launcher;
     acceptsLauncherKeys_ = launcher && !placementError_;
+    panelDocked_ = docked;
+    panelSelection_.reset();
+    if (search && !search->selectedID.empty())
+        panelSelection_ = search->selectedID;
     QuickDeckPanel& panel = panel_ ? *panel_ : makePanel();
     panel.setWindowTitle(launcher ? QStringLiteral("Schnellstarter") : QStringLiteral("Schnellsuche"));
     panel.setContent(panelContent(launcher));

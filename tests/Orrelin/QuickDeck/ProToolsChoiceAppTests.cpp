@@ -64,7 +64,8 @@ protected:
 
 TEST_F(ProToolsChoiceAppTest, TheParkedChoiceShowsItsOptionsAndTheUsersDigitInsertsThatVariant) {
     parkChoice();
-    auto* shown = dynamic_cast<QuickDeckPanelPlaceholder*>(deck().panel()->content());
+    // The launcher shows the choice in place of its ring.
+    auto* shown = deck().panel()->content()->findChild<QuickDeckPanelPlaceholder*>();
     ASSERT_TRUE(shown);
     const auto lines = shown->lines();
     ASSERT_GE(lines.size(), 3u);

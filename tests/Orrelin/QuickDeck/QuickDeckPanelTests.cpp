@@ -20,6 +20,13 @@ protected:
         deck().onNavigationKeys([this](int step) { steps.push_back(step); });
     }
 
+    // The panel's own routing and placement, without the launcher and quick search of the shell,
+    // which act on the keys themselves: the panel then shows its stand-in.
+    void attach() {
+        QuickDeckTest::attach();
+        deck().setPanelViews({});
+    }
+
     // A key press as the panel receives it: at the focused control, else at the panel.
     void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, const QString& text = {},
                QEvent::Type type = QEvent::KeyPress) {

@@ -1,8 +1,10 @@
-// The launcher's corners, facets, hit tests and turn.
+// The launcher's corners, facets, hit tests and turn, and where a tile's parts sit on its facet.
 #include "PluginCore/QuickDeck/QuickLauncherHexagon.h"
+#include "PluginCore/QuickDeck/QuickLauncherTileGeometry.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace qel {
 namespace {
@@ -142,6 +144,92 @@ TEST(QuickLauncherTilt, TurnsOnlyTheOpenSecondLevel) {
     for (const auto& c : cases)
         EXPECT_EQ(quick_launcher::tilt(c.level, c.editing, c.choice, c.error), c.tilt)
             << c.level << c.editing << c.choice << c.error;
+}
+
+TEST(QuickLauncherTileGeometry, PartsSitOnTheFacetOfTheSlot) {
+    // The launcher's 620-point area: the tile centre halfway between hub and outline, the picture
+    // 12 points further in, the title 15 points inside the outer edge.
+    struct Case {
+        int slot;
+        Point centre, outer, inward, picture, title;
+        double angle;
+        Point options;
+    };
+    const Case cases[] = {
+        {1, {310, 128.784}, {310, 41.532}, {0, 1}, {310, 140.784}, {310, 56.532}, 0, {372, 88.784}},
+        {2,
+         {466.938, 219.392},
+         {542.5, 175.766},
+         {-0.866, 0.5},
+         {456.545, 225.392},
+         {529.51, 183.266},
+         60,
+         {528.938, 179.392}},
+        {5,
+         {153.063, 400.608},
+         {77.5, 444.234},
+         {0.866, -0.5},
+         {163.455, 394.608},
+         {90.49, 436.734},
+         60,
+         {91.063, 360.608}},
+        {6,
+         {153.063, 219.392},
+         {77.5, 175.766},
+         {0.866, 0.5},
+         {163.455, 225.392},
+         {90.49, 183.266},
+         -60,
+         {91.063, 179.392}},
+        {9,
+         {466.938, 400.608},
+         {542.5, 444.234},
+         {-0.866, -0.5},
+         {456.545, 394.608},
+         {529.51, 436.734},
+         -60,
+         {528.938, 360.608}},
+        {10, {310, 491.216}, {310, 578.468}, {0, -1}, {310, 479.216}, {310, 563.468}, 0, {372, 451.216}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.slot);
+        const auto g = QuickLauncherTileGeometry::of(c.slot, {620, 620});
+        expectNear(g.centre, c.centre);
+        expectNear(g.outerMiddle, c.outer);
+        expectNear(g.inward, c.inward, 0.001);
+        expectNear(g.picture, c.picture);
+        expectNear(g.title, c.title);
+        EXPECT_EQ(g.textAngle, c.angle);
+        expectNear(g.options, c.options);
+        EXPECT_NEAR(g.depth, 87.252, 0.01);
+    }
+}
+
+TEST(QuickLauncherTileGeometry, PicturesShrinkToTheFacetDepthAndNeverGrow) {
+    struct Case {
+        int slot;
+        std::optional<platform::Size> picture;
+        bool chain;
+        double scale;
+    };
+    const Case cases[] = {
+        // Along a vertical inward direction only the height counts: everything fits.
+        {1, platform::Size{1000, 100}, false, 1},
+        {1, std::nullopt, true, 1},
+        // A very wide picture on a slanted facet: fitted by 0.176, then scaled down further.
+        {2, platform::Size{1000, 100}, false, 0.9335},
+        {2, std::nullopt, true, 0.8027},
+        // Without a picture the symbol's box counts as 176 × 88 at factor 1.
+        {5, std::nullopt, false, 0.7662},
+        // A tiny picture is fitted up into the box first, and the box's extent decides.
+        {6, platform::Size{10, 5}, false, 0.7662},
+    };
+    for (const auto& c : cases) {
+        const auto g = QuickLauncherTileGeometry::of(c.slot, {620, 620});
+        EXPECT_NEAR(g.pictureScale(c.picture, c.chain), c.scale, 0.0005) << c.slot << " chain " << c.chain;
+    }
+    EXPECT_NEAR(QuickLauncherTileGeometry::fitFactor({1000, 100}), 0.176, 1e-12);
+    EXPECT_NEAR(QuickLauncherTileGeometry::fitFactor({0, 0}), 88, 1e-12);
 }
 
 } // namespace
