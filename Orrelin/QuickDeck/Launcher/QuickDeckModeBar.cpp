@@ -64,7 +64,8 @@ std::string QuickDeckModeBar::help(const QuickDeck& deck, const std::string& tit
     return title + " · " + quick_deck_hot_key::title(deck.hotKey(action));
 }
 
-QPushButton* QuickDeckModeBar::segment(const QString& title, const char* symbol, bool showsLauncher, int action) {
+QPushButton* QuickDeckModeBar::segment(const QString& title, const char* symbol, bool showsLauncher,
+                                       int action) {
     auto* button = new QPushButton(title, group_);
     button->setFont(Studio::font(12, QFont::DemiBold));
     button->setFixedHeight(28);
@@ -85,11 +86,13 @@ void QuickDeckModeBar::refresh() {
     for (QPushButton* button : {launcher_, search_}) {
         const bool current = button == search_;
         const QColor ink = current ? Studio::onBrand.resolve(scheme) : Studio::muted.resolve(scheme);
-        button->setIcon(SymbolIcons::icon(button->property("symbol").toString().toStdString(), ink, QFont::DemiBold));
-        button->setStyleSheet(QStringLiteral("QPushButton{border:none;border-radius:7px;padding:0 12px;"
-                                             "background:%1;color:%2;}")
-                                  .arg(current ? hex(Studio::brandOrange.resolve(scheme)) : QStringLiteral("transparent"),
-                                       hex(ink)));
+        button->setIcon(
+            SymbolIcons::icon(button->property("symbol").toString().toStdString(), ink, QFont::DemiBold));
+        button->setStyleSheet(
+            QStringLiteral("QPushButton{border:none;border-radius:7px;padding:0 12px;"
+                           "background:%1;color:%2;}")
+                .arg(current ? hex(Studio::brandOrange.resolve(scheme)) : QStringLiteral("transparent"),
+                     hex(ink)));
         button->setAccessibleDescription(current ? QStringLiteral("ausgewählt") : QString());
         button->setToolTip(QString::fromStdString(
             help(deck_, button->text().toStdString(), button->property("action").toInt())));

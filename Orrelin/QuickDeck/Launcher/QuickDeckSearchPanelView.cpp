@@ -30,8 +30,9 @@ QuickDeckSearchPanelView::QuickDeckSearchPanelView(Store& store, QuickDeck& deck
 
 void QuickDeckSearchPanelView::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    divider_->setStyleSheet(QStringLiteral("background:%1;").arg(
-        Studio::border.resolve(StudioAppearance::scheme(this)).name(QColor::HexArgb)));
+    divider_->setStyleSheet(
+        QStringLiteral("background:%1;")
+            .arg(Studio::border.resolve(StudioAppearance::scheme(this)).name(QColor::HexArgb)));
 }
 
 void QuickDeckSearchPanelView::paintEvent(QPaintEvent*) {

@@ -17,8 +17,8 @@ class Store;
 class QuickDeckSearchPanelView final : public QWidget {
     Q_OBJECT
 public:
-    QuickDeckSearchPanelView(Store& store, QuickDeck& deck, Scheduler& scheduler, QuickDeckViewOptions options,
-                             QWidget* parent = nullptr);
+    QuickDeckSearchPanelView(Store& store, QuickDeck& deck, Scheduler& scheduler,
+                             QuickDeckViewOptions options, QWidget* parent = nullptr);
 
     QuickDeckModeBar* modeBar() const { return bar_; }
     QuickDeckView* search() const { return search_; }

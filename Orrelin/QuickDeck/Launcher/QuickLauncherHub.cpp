@@ -39,7 +39,8 @@ QString hex(const QColor& colour) {
 const QImage& plugLogo() {
     static const QImage logo = [] {
         const QString folder = Studio::resourceBundleFolder();
-        return folder.isEmpty() ? QImage() : QImage(QDir(folder).filePath(QStringLiteral("QELPluginLogo.png")));
+        return folder.isEmpty() ? QImage()
+                                : QImage(QDir(folder).filePath(QStringLiteral("QELPluginLogo.png")));
     }();
     return logo;
 }
@@ -92,16 +93,18 @@ QuickLauncherHub::QuickLauncherHub(QuickLauncherModel& model, double width, QWid
 
     levelSwitch_ = new QWidget(this);
     levelSwitch_->setObjectName("levelSwitch");
-    levelSwitch_->setToolTip(
-        QStringLiteral("1–6 wählt einen sichtbaren Platz. Halte ⇧ für die zweite Ebene oder wechsle mit Tab."));
+    levelSwitch_->setToolTip(QStringLiteral(
+        "1–6 wählt einen sichtbaren Platz. Halte ⇧ für die zweite Ebene oder wechsle mit Tab."));
     auto* row = new QHBoxLayout(levelSwitch_);
     row->setContentsMargins(2, 2, 2, 2);
     row->setSpacing(2);
     for (int level = 0; level < 2; ++level) {
-        auto* segment = new QPushButton(level == 0 ? QStringLiteral("1–6") : QStringLiteral("7–12 ⇥"), levelSwitch_);
+        auto* segment =
+            new QPushButton(level == 0 ? QStringLiteral("1–6") : QStringLiteral("7–12 ⇥"), levelSwitch_);
         segment->setFont(Studio::font(10, QFont::Bold, true));
         segment->setFixedHeight(19);
-        segment->setAccessibleName(level == 0 ? QStringLiteral("Plätze 1 bis 6") : QStringLiteral("Plätze 7 bis 12"));
+        segment->setAccessibleName(level == 0 ? QStringLiteral("Plätze 1 bis 6")
+                                              : QStringLiteral("Plätze 7 bis 12"));
         segment->setCursor(Qt::PointingHandCursor);
         connect(segment, &QPushButton::clicked, this, [this, level] { model_.selectLevel(level); });
         row->addWidget(segment);
@@ -134,8 +137,9 @@ void QuickLauncherHub::refresh(double tilt) {
     grip_->move((width() - grip_->width()) / 2, (height() - grip_->height()) / 2);
 
     search_->setIcon(SymbolIcons::icon("magnifyingglass", accent, QFont::DemiBold));
-    search_->setStyleSheet(QStringLiteral("QToolButton{border:none;background:transparent;color:%1;padding:1px 4px;}")
-                               .arg(hex(accent)));
+    search_->setStyleSheet(
+        QStringLiteral("QToolButton{border:none;background:transparent;color:%1;padding:1px 4px;}")
+            .arg(hex(accent)));
     place(search_, 0, 48);
 
     const QString title = q(model_.targetTitle());
@@ -148,7 +152,8 @@ void QuickLauncherHub::refresh(double tilt) {
         targetButton_->setIconSize(QSize(8, 8));
         targetButton_->setAccessibleName(title + QStringLiteral(" · Ziel-DAW ändern"));
         targetButton_->setStyleSheet(
-            QStringLiteral("QPushButton{border:none;border-radius:12px;padding:0 9px;background:%1;color:%2;}")
+            QStringLiteral(
+                "QPushButton{border:none;border-radius:12px;padding:0 9px;background:%1;color:%2;}")
                 .arg(hex(Studio::navigation.resolve(scheme)), hex(accent)));
         const int textWidth = targetButton_->fontMetrics().horizontalAdvance(title);
         targetButton_->setFixedWidth(textWidth + 8 + 5 + 18 + 6);
@@ -187,9 +192,9 @@ void QuickLauncherHub::refresh(double tilt) {
         palette.setColor(QPalette::WindowText, muted);
         feedback_->setPalette(palette);
         const QFontMetrics metrics(feedback_->font());
-        const int lines = std::min(2, std::max(1, metrics.boundingRect(QRect(0, 0, 80, 1000), Qt::TextWordWrap, line)
-                                                          .height() /
-                                                      std::max(1, metrics.lineSpacing())));
+        const int lines = std::min(
+            2, std::max(1, metrics.boundingRect(QRect(0, 0, 80, 1000), Qt::TextWordWrap, line).height() /
+                               std::max(1, metrics.lineSpacing())));
         feedback_->setFixedHeight(lines * metrics.lineSpacing() + 2);
         place(feedback_, 0, -80);
     }
@@ -224,7 +229,11 @@ void QuickLauncherHub::openList() {
         connect(list_, &QMenu::aboutToHide, this, [this] {
             // The pick comes after the menu closed: the list is let go on the next turn.
             QMetaObject::invokeMethod(
-                this, [this] { if (model_.state().choosingTarget) model_.setChoosingTarget(false); },
+                this,
+                [this] {
+                    if (model_.state().choosingTarget)
+                        model_.setChoosingTarget(false);
+                },
                 Qt::QueuedConnection);
         });
     }

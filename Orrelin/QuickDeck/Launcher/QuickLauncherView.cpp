@@ -122,11 +122,13 @@ QuickLauncherModel::Services QuickLauncherView::withEditors(QuickLauncherModel::
     return services;
 }
 
-QuickLauncherView::QuickLauncherView(Store& store, QuickDeck& deck, Scheduler& scheduler, QuickLauncherMenus menus,
-                                     QuickLauncherModel::Services services, QWidget* parent)
+QuickLauncherView::QuickLauncherView(Store& store, QuickDeck& deck, Scheduler& scheduler,
+                                     QuickLauncherMenus menus, QuickLauncherModel::Services services,
+                                     QWidget* parent)
     : QWidget(parent), scheduler_(scheduler), menus_(std::move(menus)),
       model_(std::make_unique<QuickLauncherModel>(store, deck, withEditors(std::move(services)))) {
-    setFixedSize(static_cast<int>(QuickLauncherModel::panelSide), static_cast<int>(QuickLauncherModel::panelSide));
+    setFixedSize(static_cast<int>(QuickLauncherModel::panelSide),
+                 static_cast<int>(QuickLauncherModel::panelSide));
     setAttribute(Qt::WA_TranslucentBackground, true);
     setMouseTracking(true);
     setAcceptDrops(true);
@@ -145,10 +147,11 @@ QuickLauncherView::QuickLauncherView(Store& store, QuickDeck& deck, Scheduler& s
     insertObserver_ = store.dawInsertion().observe([this] { refresh(); });
     storeAlive_ = &store;
     connect(&store.document(), &LibraryDocument::libraryChanged, this, [this] { refresh(); });
-    deck.onLauncherKeys([self = QPointer<QuickLauncherView>(this), alive = std::weak_ptr<bool>(alive_)](int key) {
-        if (!alive.expired() && self)
-            self->model_->launcherKey(key);
-    });
+    deck.onLauncherKeys(
+        [self = QPointer<QuickLauncherView>(this), alive = std::weak_ptr<bool>(alive_)](int key) {
+            if (!alive.expired() && self)
+                self->model_->launcherKey(key);
+        });
     shownTilt_ = tiltTo_ = model_->tilt();
     refresh();
 }
@@ -170,7 +173,8 @@ QToolButton* QuickLauncherView::makeCloseButton(QuickDeck& deck, QWidget* parent
     button->setFixedSize(28, 26);
     button->setAccessibleName(QStringLiteral("Schnellfenster schliessen"));
     button->setToolTip(QStringLiteral("Schnellfenster schliessen"));
-    button->setIcon(SymbolIcons::icon("xmark", Studio::muted.resolve(StudioAppearance::scheme(parent)), QFont::DemiBold));
+    button->setIcon(
+        SymbolIcons::icon("xmark", Studio::muted.resolve(StudioAppearance::scheme(parent)), QFont::DemiBold));
     button->setIconSize(QSize(10, 10));
     button->setStyleSheet(QStringLiteral("QToolButton{border:none;background:transparent;}"));
     StudioHoverFeedback::attach(button, 7);
@@ -221,7 +225,8 @@ QWidget* QuickLauncherView::optionsControl(int slot) const {
 QString QuickLauncherView::shownTitle(int slot) const {
     const auto tile = model_->tile(slot);
     const QFontMetricsF metrics(Studio::font(12, QFont::DemiBold));
-    return metrics.elidedText(q(tile.name + tile.key), Qt::ElideMiddle, QuickLauncherTileGeometry::titleWidth);
+    return metrics.elidedText(q(tile.name + tile.key), Qt::ElideMiddle,
+                              QuickLauncherTileGeometry::titleWidth);
 }
 
 std::string QuickLauncherView::symbolOf(const Plugin& plugin) const {
@@ -300,8 +305,9 @@ void QuickLauncherView::layoutCard() {
         kind = CardKind::picker;
         signature = pending->plugin.id + "\n" + pending->choice.snapshot.trackName;
         for (const auto& option : pro_tools_deck::options(pending->choice))
-            signature += "|" + std::to_string(option.variant ? static_cast<int>(*option.variant) : -1) +
-                         (option.placement ? proToolsInsertSlot::title(option.placement->slot) : std::string());
+            signature +=
+                "|" + std::to_string(option.variant ? static_cast<int>(*option.variant) : -1) +
+                (option.placement ? proToolsInsertSlot::title(option.placement->slot) : std::string());
         break;
     case QuickLauncherModel::Content::placementError:
         kind = CardKind::error;
@@ -482,20 +488,20 @@ void QuickLauncherView::updateTints() {
         known.key = key;
         known.pending = true;
         // Off the drawing path: the picture's average colour, once per plug-in and picture.
-        scheduler_.schedule(Scheduler::Duration::zero(),
-                            [self = QPointer<QuickLauncherView>(this), slot, key](bool fired) {
-                                if (!fired || !self)
-                                    return;
-                                Tint& entry = self->tints_[slot];
-                                if (entry.key != key)
-                                    return;
-                                entry.pending = false;
-                                const QImage image = self->picture(self->model_->tile(slot).picturePlugin, 320);
-                                std::optional<QuickTint> colour;
-                                if (!image.isNull())
-                                    colour = QuickArtworkTint::color(imageOf(image));
-                                self->model_->setFacetColor(slot, colour);
-                            });
+        scheduler_.schedule(
+            Scheduler::Duration::zero(), [self = QPointer<QuickLauncherView>(this), slot, key](bool fired) {
+                if (!fired || !self)
+                    return;
+                Tint& entry = self->tints_[slot];
+                if (entry.key != key)
+                    return;
+                entry.pending = false;
+                const QImage image = self->picture(self->model_->tile(slot).picturePlugin, 320);
+                std::optional<QuickTint> colour;
+                if (!image.isNull())
+                    colour = QuickArtworkTint::color(imageOf(image));
+                self->model_->setFacetColor(slot, colour);
+            });
     }
 }
 
@@ -546,8 +552,9 @@ void QuickLauncherView::paintTile(QPainter& painter, const QuickLauncherTile& ti
     face.setColorAt(1, Studio::navigation.resolve(scheme));
     painter.fillPath(facet, face);
     if (const auto found = state.facetColors.find(tile.slot); found != state.facetColors.end()) {
-        const QColor c = QColor::fromRgbF(static_cast<float>(found->second.red), static_cast<float>(found->second.green),
-                                          static_cast<float>(found->second.blue));
+        const QColor c =
+            QColor::fromRgbF(static_cast<float>(found->second.red), static_cast<float>(found->second.green),
+                             static_cast<float>(found->second.blue));
         QLinearGradient wash(qt(g.centre), centre);
         wash.setColorAt(0, withOpacity(c, hovered ? 0.85 : 0.68));
         wash.setColorAt(1, withOpacity(c, 0.16));
@@ -586,12 +593,14 @@ void QuickLauncherView::paintTile(QPainter& painter, const QuickLauncherTile& ti
         QPainterPath rounded;
         rounded.addRoundedRect(box, 6, 6);
         const int offset = hovered ? 5 : 3;
-        painter.fillPath(rounded.translated(0, offset), QColor(0, 0, 0, static_cast<int>((hovered ? 0.55 : 0.4) * 110)));
+        painter.fillPath(rounded.translated(0, offset),
+                         QColor(0, 0, 0, static_cast<int>((hovered ? 0.55 : 0.4) * 110)));
         painter.setClipPath(rounded);
         painter.drawImage(box, image);
     } else {
         const std::string symbol = tile.plugin ? symbolOf(*tile.plugin) : std::string("plus");
-        SymbolIcons::paint(painter, QRectF(-14, -14, 28, 28), symbol, Studio::accent.resolve(scheme), QFont::Medium);
+        SymbolIcons::paint(painter, QRectF(-14, -14, 28, 28), symbol, Studio::accent.resolve(scheme),
+                           QFont::Medium);
     }
     painter.restore();
 
@@ -609,8 +618,8 @@ void QuickLauncherView::paintTile(QPainter& painter, const QuickLauncherTile& ti
     if (shown == q(tile.name + tile.key)) {
         const double nameWidth = metrics.horizontalAdvance(name);
         painter.setPen(tile.mutedName ? Studio::muted.resolve(scheme) : Studio::primaryText.resolve(scheme));
-        painter.drawText(QRectF(line.left(), line.top(), nameWidth, line.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                         name);
+        painter.drawText(QRectF(line.left(), line.top(), nameWidth, line.height()),
+                         Qt::AlignLeft | Qt::AlignVCenter, name);
         painter.setPen(Studio::accent.resolve(scheme));
         painter.drawText(QRectF(line.left() + nameWidth, line.top(), width - nameWidth + 1, line.height()),
                          Qt::AlignLeft | Qt::AlignVCenter, q(tile.key));
@@ -631,8 +640,8 @@ void QuickLauncherView::paintChainArtwork(QPainter& painter, const QuickLauncher
     // The first card on top: drawn last.
     for (std::size_t n = count; n-- > 0;) {
         const double k = static_cast<double>(n);
-        const QRectF card(centre.x() + (5 * k - 5 - 76) * scale, centre.y() + (4 * k - 4 - 36) * scale, 152 * scale,
-                          72 * scale);
+        const QRectF card(centre.x() + (5 * k - 5 - 76) * scale, centre.y() + (4 * k - 4 - 36) * scale,
+                          152 * scale, 72 * scale);
         QPainterPath clip;
         clip.addRoundedRect(card, 5, 5);
         painter.save();
@@ -644,15 +653,18 @@ void QuickLauncherView::paintChainArtwork(QPainter& painter, const QuickLauncher
         const QImage image = picture(plugin, 220);
         if (!image.isNull()) {
             const QSizeF fitted = QSizeF(image.size()).scaled(card.size(), Qt::KeepAspectRatio);
-            painter.drawImage(QRectF(card.center().x() - fitted.width() / 2, card.center().y() - fitted.height() / 2,
-                                     fitted.width(), fitted.height()),
+            painter.drawImage(QRectF(card.center().x() - fitted.width() / 2,
+                                     card.center().y() - fitted.height() / 2, fitted.width(),
+                                     fitted.height()),
                               image);
         } else {
             const std::string symbol = plugin ? symbolOf(*plugin) : std::string("questionmark");
             SymbolIcons::paint(painter, QRectF(card.center().x() - 8, card.center().y() - 8, 16, 16), symbol,
                                Studio::accent.resolve(scheme), QFont::Medium);
         }
-        painter.strokePath(face, QPen(n == 0 ? Studio::accent.resolve(scheme, 0.55) : Studio::muted.resolve(scheme, 0.55), 1));
+        painter.strokePath(
+            face,
+            QPen(n == 0 ? Studio::accent.resolve(scheme, 0.55) : Studio::muted.resolve(scheme, 0.55), 1));
         painter.restore();
     }
 }

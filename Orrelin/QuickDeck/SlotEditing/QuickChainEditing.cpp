@@ -13,38 +13,39 @@ namespace qel {
 std::vector<QuickSlotEditing::ChainRow> QuickSlotEditing::chainRows() const {
     const auto& plugins = store_.document().library().plugins;
     std::vector<ChainRow> rows;
-    for (std::size_t i = 0; i < chainIDs_.size(); ++i) {
-        const auto found = std::find_if(plugins.begin(), plugins.end(),
-                                        [&](const Plugin& plugin) { return plugin.id == chainIDs_[i]; });
+    for (std::size_t i = 0; i < state_.chainIDs.size(); ++i) {
+        const auto found = std::find_if(plugins.begin(), plugins.end(), [&](const Plugin& plugin) {
+            return plugin.id == state_.chainIDs[i];
+        });
         rows.push_back({i, found == plugins.end() ? std::string("Effekt fehlt") : displayName(*found), i > 0,
-                        i + 1 < chainIDs_.size()});
+                        i + 1 < state_.chainIDs.size()});
     }
     return rows;
 }
 
 void QuickSlotEditing::moveUp(std::size_t index) {
-    if (index == 0 || index >= chainIDs_.size())
+    if (index == 0 || index >= state_.chainIDs.size())
         return;
-    std::swap(chainIDs_[index], chainIDs_[index - 1]);
+    std::swap(state_.chainIDs[index], state_.chainIDs[index - 1]);
     changed();
 }
 
 void QuickSlotEditing::moveDown(std::size_t index) {
-    if (index + 1 >= chainIDs_.size())
+    if (index + 1 >= state_.chainIDs.size())
         return;
-    std::swap(chainIDs_[index], chainIDs_[index + 1]);
+    std::swap(state_.chainIDs[index], state_.chainIDs[index + 1]);
     changed();
 }
 
 void QuickSlotEditing::remove(std::size_t index) {
-    if (index >= chainIDs_.size())
+    if (index >= state_.chainIDs.size())
         return;
-    chainIDs_.erase(chainIDs_.begin() + static_cast<std::ptrdiff_t>(index));
+    state_.chainIDs.erase(state_.chainIDs.begin() + static_cast<std::ptrdiff_t>(index));
     changed();
 }
 
 int QuickSlotEditing::chainListHeight() const {
-    return std::min(22 * static_cast<int>(chainIDs_.size()), 74);
+    return std::min(22 * static_cast<int>(state_.chainIDs.size()), 74);
 }
 
 std::string QuickSlotEditing::emptyChainLine() const {
@@ -53,11 +54,11 @@ std::string QuickSlotEditing::emptyChainLine() const {
 }
 
 std::string QuickSlotEditing::countText() const {
-    return std::to_string(chainIDs_.size()) + "/" + std::to_string(maxChainEffects);
+    return std::to_string(state_.chainIDs.size()) + "/" + std::to_string(maxChainEffects);
 }
 
 std::string QuickSlotEditing::countLabel() const {
-    return std::to_string(chainIDs_.size()) + " von " + std::to_string(maxChainEffects) + " Effekten";
+    return std::to_string(state_.chainIDs.size()) + " von " + std::to_string(maxChainEffects) + " Effekten";
 }
 
 std::string QuickSlotEditing::saveTitle(int slot) const {
@@ -65,21 +66,21 @@ std::string QuickSlotEditing::saveTitle(int slot) const {
 }
 
 std::string QuickSlotEditing::trimmedName() const {
-    return text::graphemePrefix(text::trimmed(chainName_), maxChainName);
+    return text::graphemePrefix(text::trimmed(state_.chainName), maxChainName);
 }
 
 bool QuickSlotEditing::canSave() const {
-    return editingSlot_ && !chainIDs_.empty() && !text::trimmed(chainName_).empty();
+    return state_.editingSlot && !state_.chainIDs.empty() && !text::trimmed(state_.chainName).empty();
 }
 
 void QuickSlotEditing::save() {
     if (!canSave())
         return;
     const std::string name = trimmedName();
-    deck_.setChain(QuickDeckChain{name, chainIDs_}, *editingSlot_);
-    feedback_ = "«" + name + "» gespeichert.";
-    showChainHosts_ = false;
-    editingSlot_.reset();
+    deck_.setChain(QuickDeckChain{name, state_.chainIDs}, *state_.editingSlot);
+    state_.feedback = "«" + name + "» gespeichert.";
+    state_.showChainHosts = false;
+    state_.editingSlot.reset();
     deck_.setAcceptsLauncherKeys(true);
     changed();
 }

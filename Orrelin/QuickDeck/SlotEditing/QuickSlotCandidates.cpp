@@ -34,7 +34,7 @@ std::vector<std::string> QuickSlotEditing::chainHostTitles() {
 }
 
 std::vector<Plugin> QuickSlotEditing::candidates() const {
-    const std::string text = text::trimmed(query_);
+    const std::string text = text::trimmed(state_.query);
     std::optional<LibraryQueries::IDSet> matching;
     if (!text.empty())
         matching = store_.queries().matchingPluginIDs(text);
@@ -46,7 +46,7 @@ std::vector<Plugin> QuickSlotEditing::candidates() const {
             continue;
         if (matching && !matching->count(plugin.id))
             continue;
-        if (editingChain_) {
+        if (state_.editingChain) {
             if (!DAWInsertion::supportsAudioEffect(plugin, store_.queries().categories(plugin)))
                 continue;
             if (std::none_of(hosts.begin(), hosts.end(),

@@ -1,5 +1,6 @@
 #include "Orrelin/QuickDeck/SlotEditing/QuickSlotEditing.h"
 
+#include "Orrelin/QuickDeck/Launcher/QuickLauncherModel.h"
 #include "Orrelin/QuickDeck/QuickDeck.h"
 #include "Orrelin/QuickDeck/QuickSearch/QuickDeckViewModel.h"
 #include "Orrelin/Store/Store.h"
@@ -15,14 +16,31 @@ std::string slotText(int slot) {
 
 } // namespace
 
-QuickSlotEditing::QuickSlotEditing(Store& store, QuickDeck& deck) : store_(store), deck_(deck) {}
+QuickSlotEditing::QuickSlotEditing(Store& store, QuickDeck& deck)
+    : store_(store), deck_(deck), state_(own_) {}
+
+QuickSlotEditing::QuickSlotEditing(QuickLauncherModel& launcher)
+    : store_(launcher.store()), deck_(launcher.deck()), launcher_(&launcher), state_(launcher.state()) {}
 
 std::size_t QuickSlotEditing::observe(std::function<void()> observer) {
+    if (launcher_)
+        return launcher_->observe(std::move(observer));
     observers_.emplace(++nextObserver_, std::move(observer));
     return nextObserver_;
 }
 
+void QuickSlotEditing::unobserve(std::size_t id) {
+    if (launcher_)
+        launcher_->unobserve(id);
+    else
+        observers_.erase(id);
+}
+
 void QuickSlotEditing::changed() const {
+    if (launcher_) {
+        launcher_->changed();
+        return;
+    }
     // An observer may leave, or another come, while they are told.
     std::vector<std::size_t> ids;
     for (const auto& [id, observer] : observers_)
@@ -34,58 +52,57 @@ void QuickSlotEditing::changed() const {
         }
 }
 
-void QuickSlotEditing::keysFollowOptions() {
-    const bool choosing = choosingTarget_ && choosingTarget_();
-    deck_.setAcceptsLauncherKeys(!optionsSlot_ && !editingSlot_ && !choosing);
-}
-
 void QuickSlotEditing::setOptionsSlot(std::optional<int> slot) {
-    if (optionsSlot_ == slot)
+    if (launcher_) {
+        launcher_->setOptionsSlot(slot);
         return;
-    optionsSlot_ = slot;
-    keysFollowOptions();
+    }
+    if (state_.optionsSlot == slot)
+        return;
+    state_.optionsSlot = slot;
+    deck_.setAcceptsLauncherKeys(!state_.optionsSlot && !state_.editingSlot && !state_.choosingTarget);
     changed();
 }
 
 void QuickSlotEditing::setEditingChain(bool chain) {
-    if (editingChain_ == chain)
+    if (state_.editingChain == chain)
         return;
-    editingChain_ = chain;
+    state_.editingChain = chain;
     changed();
 }
 
 void QuickSlotEditing::setChainName(std::string name) {
-    if (chainName_ == name)
+    if (state_.chainName == name)
         return;
-    chainName_ = std::move(name);
+    state_.chainName = std::move(name);
     changed();
 }
 
 void QuickSlotEditing::setQuery(std::string query) {
-    if (query_ == query)
+    if (state_.query == query)
         return;
-    query_ = std::move(query);
+    state_.query = std::move(query);
     changed();
 }
 
 void QuickSlotEditing::setFeedback(std::string feedback) {
-    if (feedback_ == feedback)
+    if (state_.feedback == feedback)
         return;
-    feedback_ = std::move(feedback);
+    state_.feedback = std::move(feedback);
     changed();
 }
 
 void QuickSlotEditing::setShowChainHosts(bool show) {
-    if (showChainHosts_ == show)
+    if (state_.showChainHosts == show)
         return;
-    showChainHosts_ = show;
+    state_.showChainHosts = show;
     changed();
 }
 
 void QuickSlotEditing::setSearchFocused(bool focused) {
-    if (searchFocused_ == focused)
+    if (state_.searchFocused == focused)
         return;
-    searchFocused_ = focused;
+    state_.searchFocused = focused;
     changed();
 }
 
@@ -140,29 +157,37 @@ void QuickSlotEditing::perform(int slot, SlotAction::Kind kind, bool on) {
 }
 
 void QuickSlotEditing::beginEditing(int slot, std::optional<bool> asChain) {
-    query_.clear();
-    feedback_.clear();
+    if (launcher_) {
+        launcher_->beginEditing(slot, asChain);
+        return;
+    }
+    state_.query.clear();
+    state_.feedback.clear();
     deck_.setMessage("");
     deck_.setAcceptsLauncherKeys(false);
     const auto chains = deck_.chains();
     const auto found = chains.find(slotText(slot));
-    editingChain_ = asChain ? *asChain : found != chains.end();
+    state_.editingChain = asChain ? *asChain : found != chains.end();
     if (found != chains.end()) {
-        chainName_ = found->second.name;
-        chainIDs_ = found->second.pluginIDs;
+        state_.chainName = found->second.name;
+        state_.chainIDs = found->second.pluginIDs;
     } else {
-        chainName_.clear();
-        chainIDs_.clear();
+        state_.chainName.clear();
+        state_.chainIDs.clear();
         if (const auto bound = deck_.bindings().find(slotText(slot)); bound != deck_.bindings().end())
-            chainIDs_.push_back(bound->second);
+            state_.chainIDs.push_back(bound->second);
     }
-    editingSlot_ = slot;
+    state_.editingSlot = slot;
     changed();
 }
 
 void QuickSlotEditing::closeEditor() {
-    showChainHosts_ = false;
-    editingSlot_.reset();
+    if (launcher_) {
+        launcher_->closeEditor();
+        return;
+    }
+    state_.showChainHosts = false;
+    state_.editingSlot.reset();
     deck_.setAcceptsLauncherKeys(true);
     changed();
 }
@@ -177,31 +202,31 @@ std::string QuickSlotEditing::hint(int slot) const {
 }
 
 std::string QuickSlotEditing::emptySubtitle() const {
-    return editingChain_ ? "Für Ketten sind nur kompatible Audioeffekte verfügbar."
-                         : "Versuche einen kürzeren Namen oder den Hersteller.";
+    return state_.editingChain ? "Für Ketten sind nur kompatible Audioeffekte verfügbar."
+                               : "Versuche einen kürzeren Namen oder den Hersteller.";
 }
 
 bool QuickSlotEditing::rowsEnabled() const {
-    return !editingChain_ || chainIDs_.size() < maxChainEffects;
+    return !state_.editingChain || state_.chainIDs.size() < maxChainEffects;
 }
 
 std::string QuickSlotEditing::rowLabel(const Plugin& plugin) const {
-    return editingChain_ ? displayName(plugin) + " zur Kette hinzufügen" : displayName(plugin);
+    return state_.editingChain ? displayName(plugin) + " zur Kette hinzufügen" : displayName(plugin);
 }
 
 void QuickSlotEditing::pick(const Plugin& plugin) {
-    if (!editingSlot_ || !rowsEnabled())
+    if (!state_.editingSlot || !rowsEnabled())
         return;
-    if (editingChain_) {
-        chainIDs_.push_back(plugin.id);
+    if (state_.editingChain) {
+        state_.chainIDs.push_back(plugin.id);
         changed();
         return;
     }
-    const int slot = *editingSlot_;
+    const int slot = *state_.editingSlot;
     deck_.setBinding(plugin.id, slot);
-    feedback_ = "Platz " + slotText(slot) + " · " + displayName(plugin);
-    showChainHosts_ = false;
-    editingSlot_.reset();
+    state_.feedback = "Platz " + slotText(slot) + " · " + displayName(plugin);
+    state_.showChainHosts = false;
+    state_.editingSlot.reset();
     deck_.setAcceptsLauncherKeys(true);
     changed();
 }

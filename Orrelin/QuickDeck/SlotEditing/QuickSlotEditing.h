@@ -4,6 +4,7 @@
 // search text, the launcher's one-line feedback and the chain-host bubble. Every change of a slot
 // goes through the deck; this holds only the transient editing state. UI thread only.
 
+#include "Orrelin/QuickDeck/Launcher/QuickLauncherState.h"
 #include "PluginCore/Model/Plugin.h"
 
 #include <cstddef>
@@ -16,6 +17,7 @@
 namespace qel {
 
 class QuickDeck;
+class QuickLauncherModel;
 class Store;
 
 class QuickSlotEditing {
@@ -43,25 +45,23 @@ public:
         bool operator==(const ChainRow&) const = default;
     };
 
+    // With a state of its own, outside any launcher.
     QuickSlotEditing(Store& store, QuickDeck& deck);
+    // On the launcher's state: its changes are the launcher's, and the launcher's reach these.
+    explicit QuickSlotEditing(QuickLauncherModel& launcher);
     QuickSlotEditing(const QuickSlotEditing&) = delete;
     QuickSlotEditing& operator=(const QuickSlotEditing&) = delete;
 
-    // Whether the launcher's DAW picker is open; the launcher's keys stay off while it is.
-    void setChoosingTarget(std::function<bool()> choosingTarget) {
-        choosingTarget_ = std::move(choosingTarget);
-    }
-
     // --- The state ---
-    const std::optional<int>& optionsSlot() const { return optionsSlot_; }
-    const std::optional<int>& editingSlot() const { return editingSlot_; }
-    bool editingChain() const { return editingChain_; }
-    const std::string& chainName() const { return chainName_; }
-    const std::vector<std::string>& chainIDs() const { return chainIDs_; }
-    const std::string& query() const { return query_; }
-    const std::string& feedback() const { return feedback_; }
-    bool showChainHosts() const { return showChainHosts_; }
-    bool searchFocused() const { return searchFocused_; }
+    const std::optional<int>& optionsSlot() const { return state_.optionsSlot; }
+    const std::optional<int>& editingSlot() const { return state_.editingSlot; }
+    bool editingChain() const { return state_.editingChain; }
+    const std::string& chainName() const { return state_.chainName; }
+    const std::vector<std::string>& chainIDs() const { return state_.chainIDs; }
+    const std::string& query() const { return state_.query; }
+    const std::string& feedback() const { return state_.feedback; }
+    bool showChainHosts() const { return state_.showChainHosts; }
+    bool searchFocused() const { return state_.searchFocused; }
 
     // Opens (a slot) or closes (none) the option bubble; the launcher's keys follow.
     void setOptionsSlot(std::optional<int> slot);
@@ -112,25 +112,17 @@ public:
 
     // Observers of each change of this state, by id; the views of the launcher and its editors.
     std::size_t observe(std::function<void()> observer);
-    void unobserve(std::size_t id) { observers_.erase(id); }
+    void unobserve(std::size_t id);
 
 private:
     void changed() const;
-    void keysFollowOptions();
     std::string trimmedName() const;
 
     Store& store_;
     QuickDeck& deck_;
-    std::function<bool()> choosingTarget_;
-    std::optional<int> optionsSlot_;
-    std::optional<int> editingSlot_;
-    bool editingChain_ = false;
-    std::string chainName_;
-    std::vector<std::string> chainIDs_;
-    std::string query_;
-    std::string feedback_;
-    bool showChainHosts_ = false;
-    bool searchFocused_ = false;
+    QuickLauncherModel* launcher_ = nullptr;
+    QuickLauncherState own_;
+    QuickLauncherState& state_;
     std::map<std::size_t, std::function<void()>> observers_;
     std::size_t nextObserver_ = 0;
 };
