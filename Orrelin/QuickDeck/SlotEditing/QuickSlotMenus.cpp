@@ -47,8 +47,8 @@ QuickLauncherMenus QuickSlotMenus::hooks() {
     menus.editor = [](QuickLauncherView& launcher, int slot, QWidget* parent) -> QWidget* {
         return new QuickSlotEditorView(launcher.store(), launcher.deck(), editing(launcher), slot, parent);
     };
-    menus.variantPicker = [](QuickLauncherView& launcher, const Plugin& plugin, const ProToolsVariantChoice& choice,
-                             QWidget* parent) -> QWidget* {
+    menus.variantPicker = [](QuickLauncherView& launcher, const Plugin& plugin,
+                             const ProToolsVariantChoice& choice, QWidget* parent) -> QWidget* {
         return new ProToolsVariantPickerView(launcher.deck(), plugin, choice, parent);
     };
     return menus;

@@ -3,12 +3,15 @@
 // and its dismissal, the editor's list with its filters and order, picking, the chain's moves,
 // limits and save, and pictures of both editors in both schemes.
 
+#include "Orrelin/QuickDeck/Launcher/QuickLauncherView.h"
+#include "Orrelin/QuickDeck/QuickDeckPanel.h"
 #include "Orrelin/QuickDeck/SlotEditing/QuickBubble.h"
 #include "Orrelin/QuickDeck/SlotEditing/QuickChainEditorView.h"
 #include "Orrelin/QuickDeck/SlotEditing/QuickSlotActionsView.h"
 #include "Orrelin/QuickDeck/SlotEditing/QuickSlotCandidateRows.h"
 #include "Orrelin/QuickDeck/SlotEditing/QuickSlotEditing.h"
 #include "Orrelin/QuickDeck/SlotEditing/QuickSlotEditorView.h"
+#include "Orrelin/QuickDeck/SlotEditing/QuickSlotMenus.h"
 #include "Orrelin/QuickDeck/SlotEditing/QuickSlotOptionsButton.h"
 #include "Orrelin/StyleKit/Studio.h"
 #include "Orrelin/StyleKit/StudioAppearance.h"
@@ -20,6 +23,7 @@
 
 #include <QCheckBox>
 #include <QFontMetricsF>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -494,6 +498,93 @@ TEST_F(SlotEditingTest, TheChainHostsBubbleListsTheDAWsThatTakeChains) {
     QCoreApplication::processEvents();
     EXPECT_FALSE(editing.showChainHosts());
     EXPECT_FALSE(chain.hostsBubble());
+}
+
+// The same through the launcher of the application's panel, as the user meets them.
+class LauncherSlotEditingTest : public SlotEditingTest {
+protected:
+    QuickLauncherView& launcher() {
+        deck().show("", false, true, std::nullopt);
+        settle();
+        QCoreApplication::processEvents();
+        auto* view = deck().panel()->content()->findChild<QuickLauncherView*>();
+        if (!view)
+            view = dynamic_cast<QuickLauncherView*>(deck().panel()->content());
+        EXPECT_TRUE(view);
+        return *view;
+    }
+    void press(int key) {
+        QWidget* focus = QApplication::focusWidget();
+        QWidget* receiver = focus && focus->window() == deck().panel() ? focus : deck().panel();
+        QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier);
+        QCoreApplication::sendEvent(receiver, &event);
+        settle();
+        QCoreApplication::processEvents();
+    }
+    QuickSlotEditorView* editorOf(QuickLauncherView& view) {
+        return view.card() ? view.card()->findChild<QuickSlotEditorView*>() : nullptr;
+    }
+};
+
+TEST_F(LauncherSlotEditingTest, TheTilesBubbleOpensTheEditorInTheCardAndAPickBindsTheSlot) {
+    const Plugin old = addBy({PluginFormat::au}, "Old Comp");
+    addBy({PluginFormat::au}, "Fresh EQ");
+    deck().setBinding(old.id, 2);
+    QuickLauncherView& view = launcher();
+    view.model().setHoveredSlot(2);
+    view.model().changed();
+    QCoreApplication::processEvents();
+    auto* options = dynamic_cast<QuickSlotOptionsButton*>(view.optionsControl(2));
+    ASSERT_TRUE(options);
+    QTest::mouseClick(options, Qt::LeftButton);
+    ASSERT_TRUE(options->bubble());
+    EXPECT_EQ(view.state().optionsSlot, 2);
+    QPushButton* change = button(*options->bubble(), "Plugin ändern …");
+    ASSERT_TRUE(change);
+    QTest::mouseClick(change, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(view.state().optionsSlot);
+    ASSERT_EQ(view.state().editingSlot, 2);
+    QuickSlotEditorView* editor = editorOf(view);
+    ASSERT_TRUE(editor);
+    EXPECT_FALSE(deck().acceptsLauncherKeys());
+
+    QTest::keyClicks(editor->searchField(), "fresh");
+    ASSERT_EQ(names(*editor), std::vector<std::string>{"Fresh EQ"});
+    clickRow(*editor, "Fresh EQ");
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(view.state().editingSlot);
+    EXPECT_FALSE(view.card());
+    EXPECT_NE(deck().bindings().at("2"), old.id);
+    EXPECT_EQ(view.model().feedbackLine(), "Platz 2 · Fresh EQ");
+    EXPECT_TRUE(deck().acceptsLauncherKeys());
+}
+
+TEST_F(LauncherSlotEditingTest, EscapeClosesTheChainHostsFirstThenTheEditorWithoutAChange) {
+    const Plugin comp = addBy({PluginFormat::au}, "Comp");
+    deck().setBinding(comp.id, 1);
+    QuickLauncherView& view = launcher();
+    QMenu menu;
+    view.model().setHoveredSlot(1);
+    QuickSlotActionsView::fillMenu(menu, QuickSlotMenus::editing(view), 1);
+    ASSERT_EQ(menu.actions().back()->text(), "Plugin-Kette erstellen …");
+    menu.actions().back()->trigger();
+    QCoreApplication::processEvents();
+    QuickSlotEditorView* editor = editorOf(view);
+    ASSERT_TRUE(editor);
+    QuickChainEditorView& chain = *editor->chainEditor();
+    EXPECT_EQ(chain.count()->text(), "1/10");
+    QTest::mouseClick(chain.hostsButton(), Qt::LeftButton);
+    ASSERT_TRUE(chain.hostsBubble());
+
+    press(Qt::Key_Escape);
+    EXPECT_FALSE(view.state().showChainHosts);
+    EXPECT_FALSE(chain.hostsBubble());
+    EXPECT_EQ(view.state().editingSlot, 1);
+    press(Qt::Key_Escape);
+    EXPECT_FALSE(view.state().editingSlot);
+    EXPECT_EQ(deck().bindings().at("1"), comp.id);
+    EXPECT_FALSE(deck().chains().count("1"));
 }
 
 class SlotEditorScreenshots : public SlotEditingTest, public ::testing::WithParamInterface<ColorScheme> {};
