@@ -18,14 +18,14 @@ struct QuickLauncherTileGeometry {
     static constexpr double titleWidth = 196;
 
     int facet = 0;
-    platform::Point centre;       // M
-    platform::Point outerMiddle;  // O
-    platform::Point inward;       // u, a unit vector from O towards M
-    double depth = 0;             // |M − O|
-    platform::Point picture;      // P = M + 12 u
-    platform::Point title;        // T = O + 15 u
-    double textAngle = 0;         // degrees; text never stands on its head
-    platform::Point options;      // the options button's centre
+    platform::Point centre;      // M
+    platform::Point outerMiddle; // O
+    platform::Point inward;      // u, a unit vector from O towards M
+    double depth = 0;            // |M − O|
+    platform::Point picture;     // P = M + 12 u
+    platform::Point title;       // T = O + 15 u
+    double textAngle = 0;        // degrees; text never stands on its head
+    platform::Point options;     // the options button's centre
 
     static QuickLauncherTileGeometry of(int slot, platform::Size area);
 

@@ -140,6 +140,8 @@ void QuickLauncherHub::refresh(double tilt) {
     search_->setStyleSheet(
         QStringLiteral("QToolButton{border:none;background:transparent;color:%1;padding:1px 4px;}")
             .arg(hex(accent)));
+    search_->setIconSize(QSize(12, 12));
+    search_->setFixedSize(search_->fontMetrics().horizontalAdvance(search_->text()) + 12 + 4 + 14, 22);
     place(search_, 0, 48);
 
     const QString title = q(model_.targetTitle());

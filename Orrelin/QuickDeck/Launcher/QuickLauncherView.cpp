@@ -28,6 +28,7 @@
 #include <QRadialGradient>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 
@@ -141,6 +142,8 @@ QuickLauncherView::QuickLauncherView(Store& store, QuickDeck& deck, Scheduler& s
     };
 
     hub_ = new QuickLauncherHub(*model_, QuickLauncherHexagon::hubScale * side, this);
+    // The hub belongs to no facet: the pointer over it hovers no slot.
+    hub_->installEventFilter(this);
 
     model_->onChange([this] { refresh(); });
     deckObserver_ = deck.observe([this] { refresh(); });
@@ -254,6 +257,7 @@ void QuickLauncherView::refresh() {
         return;
     refreshing_ = true;
     animateTilt();
+    animateHover();
     layoutCard();
     const bool ring = model_->content() == QuickLauncherModel::Content::ring;
     hub_->setVisible(ring);
@@ -264,7 +268,13 @@ void QuickLauncherView::refresh() {
     }
     layoutOptions();
     updateTints();
-    setToolTip(QString());
+    // The hovered tile's tool tip and accessibility texts say what a click does now.
+    const auto hovered = model_->state().hoveredSlot;
+    const auto tile = hovered && ring ? std::optional(model_->tile(*hovered)) : std::nullopt;
+    setToolTip(tile ? q(tile->help) : QString());
+    setAccessibleName(tile ? q(tile->accessibilityLabel) : QString());
+    setAccessibleDescription(tile ? q(tile->accessibilityHint) : QString());
+    setCursor(tile ? Qt::PointingHandCursor : Qt::ArrowCursor);
     update();
     refreshing_ = false;
 }
@@ -293,6 +303,32 @@ void QuickLauncherView::animateTilt() {
     });
     turn_->restart(tiltFrom_, target);
     shownTilt_ = turn_->value();
+}
+
+void QuickLauncherView::animateHover() {
+    const auto hovered = model_->state().hoveredSlot;
+    if (hovered == hoverTo_)
+        return;
+    hoverFrom_ = hoverTo_;
+    hoverTo_ = hovered;
+    if (reduceMotion_) {
+        hoverFade_.reset();
+        return;
+    }
+    // Onto a slot quicker than off the ring.
+    hoverFade_ = std::make_unique<EasedTransition>(scheduler_, hovered ? 200ms : 300ms);
+    hoverFade_->setOnFrame([this] { update(); });
+    hoverFade_->restart(0, 1);
+}
+
+double QuickLauncherView::hoverWeight(int slot) const {
+    const double progress = hoverFade_ ? hoverFade_->value() : 1.0;
+    double weight = 0;
+    if (hoverTo_ == slot)
+        weight += progress;
+    if (hoverFrom_ == slot)
+        weight += 1 - progress;
+    return std::clamp(weight, 0.0, 1.0);
 }
 
 void QuickLauncherView::layoutCard() {
@@ -543,7 +579,8 @@ void QuickLauncherView::paintTile(QPainter& painter, const QuickLauncherTile& ti
     const auto& state = model_->state();
     const auto g = QuickLauncherTileGeometry::of(tile.slot, {side, side});
     const QPainterPath facet = facetPath(g.facet);
-    const bool hovered = state.hoveredSlot == tile.slot;
+    const double hover = hoverWeight(tile.slot);
+    const bool hovered = hover >= 0.5;
     const QPointF centre(side / 2, side / 2);
 
     // Face, tint and shade.
@@ -556,7 +593,7 @@ void QuickLauncherView::paintTile(QPainter& painter, const QuickLauncherTile& ti
             QColor::fromRgbF(static_cast<float>(found->second.red), static_cast<float>(found->second.green),
                              static_cast<float>(found->second.blue));
         QLinearGradient wash(qt(g.centre), centre);
-        wash.setColorAt(0, withOpacity(c, hovered ? 0.85 : 0.68));
+        wash.setColorAt(0, withOpacity(c, 0.68 + (0.85 - 0.68) * hover));
         wash.setColorAt(1, withOpacity(c, 0.16));
         painter.fillPath(facet, wash);
     }
@@ -579,7 +616,7 @@ void QuickLauncherView::paintTile(QPainter& painter, const QuickLauncherTile& ti
     if (!image.isNull())
         size = platform::Size{static_cast<double>(image.width()), static_cast<double>(image.height())};
     const bool chain = tile.kind == QuickLauncherTile::Kind::chain;
-    const double scale = g.pictureScale(size, chain) * (hovered ? 1.06 : 1.0);
+    const double scale = g.pictureScale(size, chain) * (1 + 0.06 * hover);
     painter.save();
     painter.translate(qt(g.picture));
     painter.rotate(-shownTilt_);
@@ -676,13 +713,13 @@ void QuickLauncherView::hover(std::optional<QPointF> at) {
     if (at)
         point = ringPoint(*at);
     const auto slot = model_->hoverSlotAt(point);
-    if (model_->setHoveredSlot(slot)) {
-        const auto tile = slot ? std::optional(model_->tile(*slot)) : std::nullopt;
-        setToolTip(tile ? q(tile->help) : QString());
-        setAccessibleName(tile ? q(tile->accessibilityLabel) : QString());
-        setAccessibleDescription(tile ? q(tile->accessibilityHint) : QString());
-        setCursor(slot ? Qt::PointingHandCursor : Qt::ArrowCursor);
-    }
+    model_->setHoveredSlot(slot);
+}
+
+bool QuickLauncherView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == hub_ && (event->type() == QEvent::Enter || event->type() == QEvent::MouseMove))
+        hover(std::nullopt);
+    return QWidget::eventFilter(watched, event);
 }
 
 void QuickLauncherView::mouseMoveEvent(QMouseEvent* event) {

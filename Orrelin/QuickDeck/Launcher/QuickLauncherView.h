@@ -55,6 +55,9 @@ public:
     QPointF widgetPoint(QPointF ringPoint) const { return ringTransform().map(ringPoint); }
     // The tile's centre in this widget.
     QPointF tileCentre(int slot) const;
+    // How far a tile shows as hovered, 0 to 1: eased in over 0.2 s when the pointer enters it and
+    // out over 0.3 s when the pointer leaves the ring.
+    double hoverWeight(int slot) const;
     // A tile's title as drawn: name and key, shortened in the middle when the line is too narrow.
     QString shownTitle(int slot) const;
     // The picture a tile draws (320 pixels), null when it has none.
@@ -71,6 +74,7 @@ public:
     static QToolButton* makeCloseButton(QuickDeck& deck, QWidget* parent);
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -129,6 +133,11 @@ private:
     std::map<int, Tint> tints_;
     std::optional<int> pressedSlot_;
 
+    void animateHover();
+
+    std::optional<int> hoverFrom_;
+    std::optional<int> hoverTo_;
+    std::unique_ptr<EasedTransition> hoverFade_;
     double shownTilt_ = 0;
     double tiltFrom_ = 0;
     double tiltTo_ = 0;
