@@ -3,6 +3,7 @@
 #include "Orrelin/QuickDeck/QuickDeck.h"
 #include "Orrelin/QuickDeck/SlotEditing/QuickSlotEditing.h"
 #include "Orrelin/StyleKit/Studio.h"
+#include "Orrelin/StyleKit/StudioAppearance.h"
 
 #include <QCheckBox>
 #include <QMenu>
@@ -54,11 +55,37 @@ void QuickSlotActionsView::refresh() {
         auto* button = new QPushButton(title, this);
         button->setFlat(true);
         button->setFont(Studio::font(12));
-        button->setStyleSheet(QStringLiteral("QPushButton{text-align:left;padding:2px 4px;}"));
         connect(button, &QPushButton::clicked, this, [editing, slot, kind] { editing->perform(slot, kind); });
         column->addWidget(button);
     }
+    retint();
     adjustSize();
+}
+
+void QuickSlotActionsView::retint() {
+    const QColor ink = Studio::primaryText.resolve(StudioAppearance::scheme(this));
+    const QString sheet =
+        QStringLiteral(
+            "QPushButton{text-align:left;padding:2px 4px;border:none;background:transparent;color:%1;}")
+            .arg(ink.name(QColor::HexArgb));
+    for (auto* button : findChildren<QPushButton*>(QString(), Qt::FindDirectChildrenOnly))
+        button->setStyleSheet(sheet);
+    for (auto* toggle : findChildren<QCheckBox*>(QString(), Qt::FindDirectChildrenOnly)) {
+        QPalette palette = toggle->palette();
+        palette.setColor(QPalette::WindowText, ink);
+        toggle->setPalette(palette);
+    }
+}
+
+void QuickSlotActionsView::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ParentChange || event->type() == QEvent::PaletteChange)
+        retint();
+}
+
+void QuickSlotActionsView::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    retint();
 }
 
 void QuickSlotActionsView::fillMenu(QMenu& menu, QuickSlotEditing& editing, int slot) {

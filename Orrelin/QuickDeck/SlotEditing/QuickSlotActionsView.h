@@ -24,7 +24,14 @@ public:
     int slot() const { return slot_; }
     void refresh();
 
+protected:
+    void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
 private:
+    // The entries take the colours of the appearance they are drawn in.
+    void retint();
+
     QuickSlotEditing& editing_;
     QuickDeck& deck_;
     int slot_;

@@ -587,6 +587,35 @@ TEST_F(LauncherSlotEditingTest, EscapeClosesTheChainHostsFirstThenTheEditorWitho
     EXPECT_FALSE(deck().chains().count("1"));
 }
 
+class SlotBubbleScreenshots : public LauncherSlotEditingTest,
+                              public ::testing::WithParamInterface<ColorScheme> {};
+
+TEST_P(SlotBubbleScreenshots, TheBubbleOfABoundTileInTheLauncher) {
+    const Plugin comp = addBy({PluginFormat::au}, "Tube Comp", "Northwind");
+    deck().setBinding(comp.id, 3);
+    SimulatedSystemAppearance desktop(GetParam());
+    QuickLauncherView& view = launcher();
+    StudioAppearance::apply(deck().panel(), desktop);
+    view.model().setHoveredSlot(3);
+    view.model().changed();
+    QCoreApplication::processEvents();
+    auto* options = dynamic_cast<QuickSlotOptionsButton*>(view.optionsControl(3));
+    ASSERT_TRUE(options);
+    QTest::mouseClick(options, Qt::LeftButton);
+    ASSERT_TRUE(options->bubble());
+    QCoreApplication::processEvents();
+    const QString scheme = GetParam() == ColorScheme::dark ? "dark" : "light";
+    EXPECT_TRUE(saveScreenshot(
+        *deck().panel(), screenshotFolder() + "/slot-bubble-" + scheme + ".png",
+        {"Auf Mono als Mono → Stereo", "Plugin ändern …", "Platz freigeben", "Plugin-Kette erstellen …"}));
+    EXPECT_TRUE(deck().panel()->rect().contains(options->bubble()->geometry()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Schemes, SlotBubbleScreenshots,
+                         ::testing::Values(ColorScheme::light, ColorScheme::dark), [](const auto& testInfo) {
+                             return testInfo.param == ColorScheme::dark ? "dark" : "light";
+                         });
+
 class SlotEditorScreenshots : public SlotEditingTest, public ::testing::WithParamInterface<ColorScheme> {};
 
 TEST_P(SlotEditorScreenshots, SingleAndChain) {
