@@ -896,6 +896,24 @@ const std::vector<std::pair<std::string_view, Drawing>>& drawings() {
              mark.addEllipse(QPointF(0.5, 0.29), 0.07, 0.07);
              d.fill(disc.subtracted(mark));
          }},
+        {"hexagon",
+         [](const Pen& d) {
+             QPainterPath outline =
+                 polyline({{0.5, 0.06}, {0.88, 0.28}, {0.88, 0.72}, {0.5, 0.94}, {0.12, 0.72}, {0.12, 0.28}});
+             outline.closeSubpath();
+             d.stroke(outline);
+         }},
+        {"questionmark",
+         [](const Pen& d) {
+             QPainterPath hook;
+             hook.moveTo(0.3, 0.32);
+             hook.cubicTo(0.3, 0.06, 0.72, 0.06, 0.72, 0.3);
+             hook.cubicTo(0.72, 0.46, 0.5, 0.48, 0.5, 0.66);
+             d.stroke(hook);
+             QPainterPath dot;
+             dot.addEllipse(QPointF(0.5, 0.86), 0.07, 0.07);
+             d.fill(dot);
+         }},
         {"list.bullet",
          [](const Pen& d) {
              QPainterPath lines;

@@ -69,16 +69,13 @@ QuickLauncherHub::QuickLauncherHub(QuickLauncherModel& model, double width, QWid
     grip_->setFixedSize(110, 64);
     grip_->setAccessibleName(QString());
 
-    search_ = new QToolButton(this);
-    search_->setText(QStringLiteral("Suche"));
-    search_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    search_->setAutoRaise(true);
-    search_->setFont(Studio::font(Studio::caption().pointSizeF(), QFont::DemiBold));
+    search_ = new QPushButton(QStringLiteral("Suche"), this);
+    search_->setFont(Studio::font(Studio::caption().pixelSize(), QFont::DemiBold));
     search_->setToolTip(QStringLiteral("Schnellsuche öffnen · ⌘F"));
     search_->setCursor(Qt::PointingHandCursor);
     StudioHoverFeedback::attach(search_, 7);
     QuickDeck* deck = &model_.deck();
-    connect(search_, &QToolButton::clicked, this, [deck] { deck->selectPanel(false); });
+    connect(search_, &QPushButton::clicked, this, [deck] { deck->selectPanel(false); });
 
     targetButton_ = new QPushButton(this);
     targetButton_->setFont(Studio::font(9, QFont::DemiBold));
@@ -138,7 +135,7 @@ void QuickLauncherHub::refresh(double tilt) {
 
     search_->setIcon(SymbolIcons::icon("magnifyingglass", accent, QFont::DemiBold));
     search_->setStyleSheet(
-        QStringLiteral("QToolButton{border:none;background:transparent;color:%1;padding:1px 4px;}")
+        QStringLiteral("QPushButton{border:none;background:transparent;color:%1;padding:0 4px;}")
             .arg(hex(accent)));
     search_->setIconSize(QSize(12, 12));
     search_->setFixedSize(search_->fontMetrics().horizontalAdvance(search_->text()) + 12 + 4 + 14, 22);

@@ -25,7 +25,7 @@ public:
 
     void refresh(double tilt);
 
-    QToolButton* searchButton() const { return search_; }
+    QPushButton* searchButton() const { return search_; }
     // The target as a button (several DAWs to choose from) or as a label; one of them is shown.
     QPushButton* targetButton() const { return targetButton_; }
     QLabel* targetLabel() const { return targetLabel_; }
@@ -47,7 +47,7 @@ private:
     double width_;
     double tilt_ = 0;
     QuickDeckWindowGrip* grip_ = nullptr;
-    QToolButton* search_ = nullptr;
+    QPushButton* search_ = nullptr;
     QPushButton* targetButton_ = nullptr;
     QLabel* targetLabel_ = nullptr;
     QWidget* levelSwitch_ = nullptr;

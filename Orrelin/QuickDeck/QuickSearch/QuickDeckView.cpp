@@ -185,7 +185,7 @@ void QuickDeckView::build() {
     listLayout->setSpacing(0);
     banner_ = new QLabel(listColumn);
     banner_->setObjectName("widenedBanner");
-    banner_->setFont(Studio::font(Studio::caption().pointSizeF(), QFont::Medium));
+    banner_->setFont(Studio::font(Studio::caption().pixelSize(), QFont::Medium));
     banner_->setContentsMargins(12, 6, 12, 6);
     banner_->setAutoFillBackground(true);
     listLayout->addWidget(banner_);

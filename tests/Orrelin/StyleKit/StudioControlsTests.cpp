@@ -240,7 +240,9 @@ TEST_F(StudioControls, EverySymbolTheKitNamesIsDrawn) {
                            "line.3.horizontal.decrease", "link", "list.bullet", "speaker.wave.2",
                            "square.and.pencil", "wrench.and.screwdriver", "xmark.circle",
                            // Named by the launcher's slot menus and editors.
-                           "ellipsis", "plus", "chevron.up", "minus.circle", "info.circle"};
+                           "ellipsis", "plus", "chevron.up", "minus.circle", "info.circle",
+                           // Named by the Quick Deck's mode bar and chain cards.
+                           "hexagon", "questionmark"};
     for (auto* name : names)
         EXPECT_TRUE(SymbolIcons::has(name)) << name;
     // Every drawing in the table leaves ink, not only the ones listed above.
