@@ -19,6 +19,7 @@
 #include "Orrelin/CaptureBatch/AUCaptureBatchReportView.h"
 #include "Orrelin/CaptureWindow/SingleCaptureWindow.h"
 #include "Orrelin/CaptureWindow/WindowCapturePermissionView.h"
+#include "Orrelin/CatalogueView/CatalogueBlockViews.h"
 #include "Orrelin/CleanupView/CleanupView.h"
 #include "Orrelin/ConnectionView/ConnectionView.h"
 #include "Orrelin/ImageLookupReportView/ImageLookupReportView.h"
@@ -46,6 +47,7 @@
 #include "Orrelin/StyleKit/Studio.h"
 #include "Orrelin/StyleKit/StudioAppearance.h"
 #include "Orrelin/StyleKit/StudioControlStyle.h"
+#include "Orrelin/Support/InBackground.h"
 #include "Orrelin/Updates/DirectUpdater.h"
 #include "Orrelin/Vault/VaultLifetime.h"
 #include "Platform/Clock.h"
@@ -56,6 +58,7 @@
 #include "PluginCore/Model/DAWTarget.h"
 #include "PluginCore/ProjectCheck/ProjectPluginReader.h"
 #include "PluginCore/Research/Engine/ProductResearch.h"
+#include "PluginCore/Web/ProductPage.h"
 
 #include <QApplication>
 #include <QLayout>
@@ -67,6 +70,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <qcoro/qcorofuture.h>
 #include <system_error>
 
 namespace qel {
@@ -271,6 +275,14 @@ OrrelinApp::Context OrrelinApp::assemble(const platform::Platform& platform, Sch
         return ProductResearch::lookup(plugin, website, imagesOnly, session, web, std::move(stop));
     };
     services.makeResearchSession = [web] { return std::make_shared<ResearchSession>(web); };
+    // Previews of suggested pictures and the pictures the value section downloads: only picture
+    // types, at most 5 MB, through the guarded page request, away from the UI thread.
+    services.downloadImage = [web](const URL& url) -> QCoro::Task<std::string> {
+        auto fetching = inBackgroundCatching(
+            [url, web] { return ProductPage::download(url, true, web).first; }, background::userInitiated);
+        BackgroundOutcome<std::string> outcome = co_await std::move(fetching);
+        co_return outcome.take();
+    };
     services.makeOverviewArtworkSession = [web] { return std::make_shared<ArtworkFallbackSession>(web); };
     // The store's own lookup run over that research; installed, so the research actions offer it.
     services.performLookup = [](Store& store, LookupRequest request, std::stop_token stop) {
@@ -514,8 +526,15 @@ void OrrelinApp::createLibraryWindow() {
     connect(&content->projectCheckSession(), &ProjectCheckSession::changed, this, publishSearch);
     connect(&content->macInventorySession(), &MacInventorySession::changed, this, publishSearch);
     connect(&store_->requests(), &UIRequests::workspaceToolChanged, this, publishSearch);
-    content->setInspectorFactory(makeInspector(DetailBrowserInspectorServices{
-        *store_, scheduler_, preferences_, *vault_, platform_, pasteboard_, {}}));
+    content->setInspectorFactory(makeInspector(
+        DetailBrowserInspectorServices{*store_,
+                                       scheduler_,
+                                       preferences_,
+                                       *vault_,
+                                       platform_,
+                                       pasteboard_,
+                                       {},
+                                       CatalogueBlockViews::factories(&platform_.systemAppearance)}));
 }
 
 void OrrelinApp::openWindow(std::string_view id) {

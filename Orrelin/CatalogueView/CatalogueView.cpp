@@ -15,6 +15,7 @@
 #include <QPainterPath>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace qel {
 
@@ -121,7 +122,11 @@ CatalogueView::CatalogueView(Store& store, CatalogueInputs inputs, CatalogueBloc
     refresh();
 }
 
-CatalogueView::~CatalogueView() = default;
+CatalogueView::~CatalogueView() {
+    // The blocks draw from the model: they go before it.
+    for (DetailBlockView*& block : blocks_)
+        delete std::exchange(block, nullptr);
+}
 
 QWidget* CatalogueView::buildOverview() {
     auto* panel = new OverviewPanel(this);

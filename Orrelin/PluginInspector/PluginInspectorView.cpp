@@ -5,6 +5,7 @@
 #include "Orrelin/Maintenance/Placement/PluginPlacementActions.h"
 #include "Orrelin/PluginInspector/DetailBlockView.h"
 #include "Orrelin/PluginInspector/DetailField.h"
+#include "Orrelin/PluginInspector/DetailFieldView.h"
 #include "Orrelin/PluginInspector/InspectorCategoryChips.h"
 #include "Orrelin/PluginInspector/InspectorHeader.h"
 #include "Orrelin/PluginInspector/InspectorTitleRow.h"
@@ -247,60 +248,6 @@ private:
 };
 
 } // namespace
-
-// A caption over a borderless single-line field in the kit's chrome.
-class DetailFieldView : public QWidget {
-public:
-    DetailFieldView(DetailField field, QWidget* parent = nullptr)
-        : QWidget(parent), field_(std::move(field)) {
-        auto* column = new QVBoxLayout(this);
-        column->setContentsMargins(0, 0, 0, 0);
-        column->setSpacing(static_cast<int>(DetailField::rowSpacing));
-        column->addWidget(label(field_.caption(), caption(QFont::Medium), "muted"));
-        edit_ = new QLineEdit(this);
-        edit_->setFrame(false);
-        edit_->setFont(StudioField::font());
-        edit_->setPlaceholderText(field_.prompt());
-        edit_->setAccessibleName(field_.accessibilityLabel());
-        edit_->setAttribute(Qt::WA_MacShowFocusRect, false);
-        edit_->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; }"));
-        auto* chrome = new QHBoxLayout;
-        const int inset = static_cast<int>(DetailField::horizontalInset);
-        chrome->setContentsMargins(inset, 0, inset, 0);
-        chrome->addWidget(edit_);
-        auto* frame = new QWidget(this);
-        frame->setFixedHeight(static_cast<int>(DetailField::height));
-        frame->setLayout(chrome);
-        frame_ = frame;
-        frame->installEventFilter(this);
-        column->addWidget(frame);
-        edit_->setText(QString::fromStdString(field_.text()));
-        connect(edit_, &QLineEdit::textEdited, this,
-                [this](const QString& text) { field_.setText(text.toStdString()); });
-    }
-    QLineEdit* edit() const { return edit_; }
-    // Follows the bound text unless the user is typing it.
-    void follow() {
-        const QString text = QString::fromStdString(field_.text());
-        if (edit_->text() != text)
-            edit_->setText(text);
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == frame_ && event->type() == QEvent::Paint) {
-            QPainter painter(frame_);
-            painter.setRenderHint(QPainter::Antialiasing);
-            StudioField::paintChrome(painter, QRectF(frame_->rect()), StudioAppearance::scheme(this));
-        }
-        return false;
-    }
-
-private:
-    DetailField field_;
-    QLineEdit* edit_;
-    QWidget* frame_;
-};
 
 PluginInspectorView::PluginInspectorView(Store& store, PluginInspector& inspector, PluginInspectorSlots parts,
                                          bool reduceMotion, QWidget* parent)
