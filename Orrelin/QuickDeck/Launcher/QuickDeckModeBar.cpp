@@ -8,6 +8,7 @@
 #include "Orrelin/StyleKit/StudioHoverFeedback.h"
 #include "Orrelin/StyleKit/SymbolIcons.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QToolButton>
@@ -76,6 +77,13 @@ QPushButton* QuickDeckModeBar::segment(const QString& title, const char* symbol,
     QuickDeck* deck = &deck_;
     connect(button, &QPushButton::clicked, this, [deck, showsLauncher] { deck->selectPanel(showsLauncher); });
     return button;
+}
+
+void QuickDeckModeBar::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    // A new appearance: the colours again.
+    if (event->type() == QEvent::PaletteChange)
+        refresh();
 }
 
 void QuickDeckModeBar::refresh() {

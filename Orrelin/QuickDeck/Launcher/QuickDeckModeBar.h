@@ -31,6 +31,9 @@ public:
     QToolButton* closeButton() const { return close_; }
     void refresh();
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
     QPushButton* segment(const QString& title, const char* symbol, bool showsLauncher, int action);
 

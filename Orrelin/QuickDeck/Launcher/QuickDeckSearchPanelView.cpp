@@ -5,6 +5,7 @@
 #include "Orrelin/StyleKit/Studio.h"
 #include "Orrelin/StyleKit/StudioAppearance.h"
 
+#include <QEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
@@ -30,6 +31,16 @@ QuickDeckSearchPanelView::QuickDeckSearchPanelView(Store& store, QuickDeck& deck
 
 void QuickDeckSearchPanelView::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    tintDivider();
+}
+
+void QuickDeckSearchPanelView::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        tintDivider();
+}
+
+void QuickDeckSearchPanelView::tintDivider() {
     divider_->setStyleSheet(
         QStringLiteral("background:%1;")
             .arg(Studio::border.resolve(StudioAppearance::scheme(this)).name(QColor::HexArgb)));

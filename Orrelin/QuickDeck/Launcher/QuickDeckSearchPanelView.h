@@ -26,8 +26,11 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    void tintDivider();
+
     QuickDeckModeBar* bar_ = nullptr;
     QWidget* divider_ = nullptr;
     QuickDeckView* search_ = nullptr;

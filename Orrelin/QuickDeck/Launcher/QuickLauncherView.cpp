@@ -716,6 +716,12 @@ void QuickLauncherView::hover(std::optional<QPointF> at) {
     model_->setHoveredSlot(slot);
 }
 
+void QuickLauncherView::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        refresh();
+}
+
 bool QuickLauncherView::eventFilter(QObject* watched, QEvent* event) {
     if (watched == hub_ && (event->type() == QEvent::Enter || event->type() == QEvent::MouseMove))
         hover(std::nullopt);

@@ -612,6 +612,23 @@ TEST_P(LauncherScreenshots, BothLevelsAndAChain) {
     shoot(view, "editor", {"Platz 4", "Zurück"}, {});
 }
 
+TEST_P(LauncherScreenshots, TheSearchUnderItsModeBar) {
+    SimulatedSystemAppearance desktop(GetParam());
+    add({PluginFormat::au}, "Tube EQ");
+    deck().show("", false, false, std::nullopt);
+    auto* face = dynamic_cast<QuickDeckSearchPanelView*>(deck().panel()->content());
+    ASSERT_TRUE(face);
+    StudioAppearance::apply(deck().panel(), desktop);
+    settle();
+    const QString scheme = GetParam() == ColorScheme::dark ? "dark" : "light";
+    EXPECT_TRUE(saveScreenshot(*face, screenshotFolder() + "/quick-deck-search-panel-" + scheme + ".png",
+                               {"Plätze", "Suche"}));
+    // The bar's segments leave room for their symbol beside the text.
+    for (QPushButton* segment : {face->modeBar()->launcherSegment(), face->modeBar()->searchSegment()})
+        EXPECT_GE(segment->width(), segment->fontMetrics().horizontalAdvance(segment->text()) + 12 + 24)
+            << segment->text().toStdString();
+}
+
 INSTANTIATE_TEST_SUITE_P(Schemes, LauncherScreenshots,
                          ::testing::Values(ColorScheme::light, ColorScheme::dark), [](const auto& testInfo) {
                              return testInfo.param == ColorScheme::dark ? "dark" : "light";
