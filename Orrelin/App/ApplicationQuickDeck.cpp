@@ -4,6 +4,7 @@
 #include "Orrelin/QuickDeck/Launcher/QuickLauncherView.h"
 #include "Orrelin/QuickDeck/QuickSearch/QuickDeckViewModel.h"
 #include "Orrelin/QuickDeck/RunAboveDAW.h"
+#include "Orrelin/QuickDeck/SlotEditing/QuickSlotMenus.h"
 
 namespace qel {
 
@@ -27,7 +28,7 @@ QuickDeck::Context deckContext(const platform::Platform& platform, Scheduler& sc
 ApplicationQuickDeck::ApplicationQuickDeck(const platform::Platform& platform, Scheduler& scheduler,
                                            QSettings& defaults)
     : platform_(platform), scheduler_(scheduler), defaults_(defaults),
-      deck_(deckContext(platform, scheduler, defaults)) {
+      deck_(deckContext(platform, scheduler, defaults)), launcherMenus_(QuickSlotMenus::hooks()) {
     StreamDeckBridge::Handlers handlers;
     QuickDeck* deck = &deck_;
     handlers.streamDeck = [deck](int slot, bool insert, std::optional<std::string> expected,

@@ -85,6 +85,10 @@ const std::vector<std::pair<std::string_view, Drawing>>& drawings() {
          [](const Pen& d) {
              d.stroke(polyline({{0.18, 0.36}, {0.5, 0.68}, {0.82, 0.36}}), 1.4);
          }},
+        {"chevron.up",
+         [](const Pen& d) {
+             d.stroke(polyline({{0.18, 0.64}, {0.5, 0.32}, {0.82, 0.64}}), 1.4);
+         }},
         {"chevron.right",
          [](const Pen& d) {
              d.stroke(polyline({{0.36, 0.18}, {0.68, 0.5}, {0.36, 0.82}}), 1.4);
@@ -314,6 +318,13 @@ const std::vector<std::pair<std::string_view, Drawing>>& drawings() {
              QPainterPath path;
              path.addEllipse(QRectF(0.06, 0.06, 0.88, 0.88));
              path.addPath(polyline({{0.5, 0.28}, {0.5, 0.72}}));
+             path.addPath(polyline({{0.28, 0.5}, {0.72, 0.5}}));
+             d.stroke(path);
+         }},
+        {"minus.circle",
+         [](const Pen& d) {
+             QPainterPath path;
+             path.addEllipse(QRectF(0.06, 0.06, 0.88, 0.88));
              path.addPath(polyline({{0.28, 0.5}, {0.72, 0.5}}));
              d.stroke(path);
          }},

@@ -20,9 +20,23 @@ DAWInsertController* QuickLauncherModel::insertion() const {
     return dynamic_cast<DAWInsertController*>(&store_.dawInsertion());
 }
 
+std::size_t QuickLauncherModel::observe(std::function<void()> observer) {
+    observers_.emplace(++nextObserver_, std::move(observer));
+    return nextObserver_;
+}
+
 void QuickLauncherModel::changed() const {
     if (onChange_)
         onChange_();
+    // An observer may leave while they are told.
+    std::vector<std::size_t> ids;
+    for (const auto& [id, observer] : observers_)
+        ids.push_back(id);
+    for (const std::size_t id : ids)
+        if (const auto found = observers_.find(id); found != observers_.end()) {
+            const auto observer = found->second;
+            observer();
+        }
 }
 
 std::string QuickLauncherModel::displayName(const Plugin& plugin) {

@@ -11,6 +11,7 @@
 #include "PluginCore/QuickDeck/QuickDeckChain.h"
 
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -71,6 +72,9 @@ public:
 
     // Called after every change of the view state.
     void onChange(std::function<void()> observer) { onChange_ = std::move(observer); }
+    // Further observers of the same changes (the slot editors and menus); by id.
+    std::size_t observe(std::function<void()> observer);
+    void unobserve(std::size_t id) { observers_.erase(id); }
     void changed() const;
 
     Content content() const;
@@ -133,6 +137,8 @@ private:
     Services services_;
     QuickLauncherState state_;
     std::function<void()> onChange_;
+    std::map<std::size_t, std::function<void()>> observers_;
+    std::size_t nextObserver_ = 0;
 };
 
 } // namespace qel

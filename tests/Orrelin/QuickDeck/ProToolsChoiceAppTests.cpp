@@ -1,16 +1,20 @@
 // A quick insert into the simulated Pro Tools that needs a variant choice, through the application as
-// `main` assembles it: the choice parks in the Quick Deck panel, the user's digit inserts the picked
-// variant, and Escape or leaving for another application ends the choice with the view put back
-// (this clock lets the bridge's own later restore run at once, so the scripted bridge's tests tell
-// the two apart).
+// `main` assembles it: the choice parks in the Quick Deck panel's picker, the user's digit or click
+// inserts the picked variant, and Escape or leaving for another application ends the choice with the view put
+// back (this clock lets the bridge's own later restore run at once, so the scripted bridge's tests tell the
+// two apart).
 
 #include "../Insert/ProToolsAppTesting.h"
 #include "Orrelin/App/ApplicationQuickDeck.h"
 #include "Orrelin/QuickDeck/QuickDeckPanel.h"
-#include "Orrelin/QuickDeck/QuickDeckPanelPlaceholder.h"
+#include "Orrelin/QuickDeck/VariantPicker/LineLimitedLabel.h"
+#include "Orrelin/QuickDeck/VariantPicker/ProToolsVariantPickerView.h"
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
 
 namespace qel::test {
 namespace {
@@ -64,19 +68,19 @@ protected:
 
 TEST_F(ProToolsChoiceAppTest, TheParkedChoiceShowsItsOptionsAndTheUsersDigitInsertsThatVariant) {
     parkChoice();
-    // The launcher shows the choice in place of its ring.
-    auto* shown = deck().panel()->content()->findChild<QuickDeckPanelPlaceholder*>();
-    ASSERT_TRUE(shown);
-    const auto lines = shown->lines();
-    ASSERT_GE(lines.size(), 3u);
-    EXPECT_EQ(lines[0], "«Pro-R» auf «Lead Vox»: Wähle die Variante oder den Platz (Esc bricht ab).");
+    // The launcher shows the picker in place of its ring.
+    auto* picker = deck().panel()->content()->findChild<ProToolsVariantPickerView*>();
+    ASSERT_TRUE(picker);
+    EXPECT_EQ(picker->nameLabel()->text(), "Pro-R");
+    EXPECT_EQ(picker->trackLabel()->text(), "Pro Tools · Lead Vox");
+    ASSERT_GE(picker->rows().size(), 2u);
     // The option that widens, by its digit.
     int digit = 0;
-    for (std::size_t i = 1; i < lines.size() && i <= 6; ++i)
-        if (lines[i].find("Mono → Stereo") != std::string::npos)
-            digit = static_cast<int>(i);
-    ASSERT_GT(digit, 0) << lines[1];
-    EXPECT_EQ(lines[std::size_t(digit)].substr(0, 3), std::to_string(digit) + "  ");
+    for (std::size_t i = 0; i < picker->rows().size() && i < 6; ++i)
+        if (picker->rows()[i]->text().startsWith("Mono → Stereo"))
+            digit = static_cast<int>(i) + 1;
+    ASSERT_GT(digit, 0);
+    EXPECT_EQ(picker->rows()[std::size_t(digit - 1)]->keyLabel()->text(), "⌘" + QString::number(digit));
 
     press(Qt::Key_0 + digit, QString::number(digit));
     EXPECT_FALSE(deck().proToolsVariantChoice());
@@ -86,6 +90,40 @@ TEST_F(ProToolsChoiceAppTest, TheParkedChoiceShowsItsOptionsAndTheUsersDigitInse
     }));
     EXPECT_TRUE(controller().succeeded()) << controller().message();
     EXPECT_EQ(proTools.pressedRows(), (std::vector<std::string>{"Pro-R (mono/stereo)"}));
+}
+
+TEST_F(ProToolsChoiceAppTest, AClickOnThePickersRowInsertsThatVariantIntoProTools) {
+    parkChoice();
+    auto* picker = deck().panel()->content()->findChild<ProToolsVariantPickerView*>();
+    ASSERT_TRUE(picker);
+    ProToolsVariantRow* widening = nullptr;
+    for (auto* row : picker->rows())
+        if (row->text().startsWith("Mono → Stereo"))
+            widening = row;
+    ASSERT_TRUE(widening);
+    QTest::mouseClick(widening, Qt::LeftButton);
+    settle();
+    EXPECT_FALSE(deck().proToolsVariantChoice());
+    ASSERT_TRUE(waitUntil([&] {
+        settle();
+        return !controller().busy() && !proTools.pressedRows().empty();
+    }));
+    EXPECT_TRUE(controller().succeeded()) << controller().message();
+    EXPECT_EQ(proTools.pressedRows(), (std::vector<std::string>{"Pro-R (mono/stereo)"}));
+}
+
+TEST_F(ProToolsChoiceAppTest, ThePickersWayBackPutsTheViewBackAndInsertsNothing) {
+    parkChoice();
+    auto* picker = deck().panel()->content()->findChild<ProToolsVariantPickerView*>();
+    ASSERT_TRUE(picker);
+    QTest::mouseClick(picker->backButton(), Qt::LeftButton);
+    settle();
+    EXPECT_FALSE(deck().proToolsVariantChoice());
+    EXPECT_TRUE(waitUntil([&] {
+        settle();
+        return !proTools.viewShown("Inserts A-E");
+    }));
+    EXPECT_TRUE(proTools.pressedRows().empty());
 }
 
 TEST_F(ProToolsChoiceAppTest, EscapeAndLeavingForAnotherApplicationPutTheViewBack) {

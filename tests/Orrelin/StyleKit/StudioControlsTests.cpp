@@ -239,6 +239,8 @@ TEST_F(StudioControls, EverySymbolTheKitNamesIsDrawn) {
                            "arrow.left.and.right", "checkmark.seal", "cpu.fill", "hifispeaker.2.fill",
                            "line.3.horizontal.decrease", "link", "list.bullet", "speaker.wave.2",
                            "square.and.pencil", "wrench.and.screwdriver", "xmark.circle",
+                           // Named by the launcher's slot menus and editors.
+                           "ellipsis", "plus", "chevron.up", "minus.circle", "info.circle",
                            // Named by the Quick Deck's mode bar and chain cards.
                            "hexagon", "questionmark"};
     for (auto* name : names)
