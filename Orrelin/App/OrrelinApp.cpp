@@ -32,6 +32,8 @@
 #include "Orrelin/MainWindow/Results/DetailBrowserInspector.h"
 #include "Orrelin/Maintenance/PluginPlacementMove.h"
 #include "Orrelin/ProjectCheckView/ProjectCheckView.h"
+#include "Orrelin/PurchasesView/PurchaseEditorView.h"
+#include "Orrelin/PurchasesView/PurchasesView.h"
 #include "Orrelin/QuickDeck/Preferences/QuickDeckPreferencesView.h"
 #include "Orrelin/Store/BundleArtwork.h"
 #include "Orrelin/Store/ScanWalker.h"
@@ -46,6 +48,7 @@
 #include "Orrelin/StyleKit/StudioControlStyle.h"
 #include "Orrelin/Updates/DirectUpdater.h"
 #include "Orrelin/Vault/VaultLifetime.h"
+#include "Platform/Clock.h"
 #include "PluginCore/Diagnostics/StudioDiagnostics.h"
 #include "PluginCore/Insert/InsertLog.h"
 #include "PluginCore/Insert/InstalledDAWs.h"
@@ -60,6 +63,7 @@
 #include <QScreen>
 #include <QThreadPool>
 #include <QWindow>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -82,6 +86,12 @@ private:
 };
 
 namespace {
+
+// The date of a new purchase receipt.
+Date wallDate(const platform::Clock& clock) {
+    return Date::fromSecondsSince1970(
+        std::chrono::duration<double>(clock.wallNow().time_since_epoch()).count());
+}
 
 bool isTestBuild(const platform::MainBundle& bundle) {
     const auto identifier = bundle.bundleIdentifier();
@@ -399,6 +409,13 @@ void OrrelinApp::createLibraryWindow() {
         return new ImageLookupReportView(*store_, pasteboard_, std::move(open), &platform_.systemAppearance,
                                          parent);
     };
+    // A new receipt from the toolbar, for the plug-in selected in the window.
+    context.sheets.factories.purchaseEditor = [this](const std::optional<std::string>& initialProduct,
+                                                     const std::optional<Purchase>& existing,
+                                                     QWidget* parent) -> QDialog* {
+        return new PurchaseEditorView(*store_, initialProduct, existing, wallDate(platform_.clock),
+                                      &platform_.systemAppearance, parent);
+    };
     context.sheets.factories.auBatchReport =
         AUCaptureBatchReportView::factory(*store_, scheduler_, pasteboard_, &platform_.systemAppearance);
     // Pro Tools as the platform knows it, by its bundle identifier.
@@ -450,6 +467,10 @@ void OrrelinApp::createLibraryWindow() {
     panels.artworkSources = [this](ArtworkSourcesPanelActions actions) -> QWidget* {
         return new ArtworkSourcesView(*store_,
                                       {std::move(actions.openPlugin), std::move(actions.retryMissing)});
+    };
+    panels.purchases = [this]() -> QWidget* {
+        return new PurchasesView(*store_,
+                                 {&platform_.systemAppearance, [this] { return wallDate(platform_.clock); }});
     };
     panels.backup = [this]() -> QWidget* {
         BackupView::Services backupServices;

@@ -3,7 +3,7 @@
 #include "Orrelin/InsertFeedback/DAWInsertBanner.h"
 #include "Orrelin/Maintenance/ManufacturerCollectionLink.h"
 #include "Orrelin/Maintenance/Placement/PluginPlacementActions.h"
-#include "Orrelin/PluginInspector/DetailBlock.h"
+#include "Orrelin/PluginInspector/DetailBlockView.h"
 #include "Orrelin/PluginInspector/DetailField.h"
 #include "Orrelin/PluginInspector/InspectorCategoryChips.h"
 #include "Orrelin/PluginInspector/InspectorHeader.h"
@@ -25,6 +25,7 @@
 #include "Orrelin/StyleKit/StudioField.h"
 #include "Orrelin/StyleKit/SubtypeChip.h"
 #include "Orrelin/StyleKit/SymbolIcons.h"
+#include "Orrelin/StyleKit/TextRoles.h"
 #include "Orrelin/Support/Pasteboard.h"
 
 #include <QAbstractButton>
@@ -55,7 +56,7 @@ namespace qel {
 namespace {
 
 // Labels carry the palette entry they are drawn in; the view colours them for its scheme.
-constexpr const char* roleProperty = "studioRole";
+constexpr const char* roleProperty = TextRoles::property;
 
 QLabel* label(const QString& text, const QFont& font, const char* role = "primary", bool wrap = false,
               QWidget* parent = nullptr) {
@@ -196,44 +197,6 @@ protected:
         SymbolIcons::paint(painter, QRectF(width() - 12, height() / 2.0 - 4, 8, 8), "chevron.down", ink,
                            QFont::DemiBold);
     }
-};
-
-// The titled card of a group of controls.
-class CardView : public QWidget {
-public:
-    CardView(const QString& title, std::string symbol, QWidget* parent = nullptr)
-        : QWidget(parent), symbol_(std::move(symbol)) {
-        using Block = DetailBlock<QWidget*>;
-        auto* column = new QVBoxLayout(this);
-        const int inset = static_cast<int>(Block::inset);
-        column->setContentsMargins(inset, inset, inset, inset);
-        column->setSpacing(static_cast<int>(Block::rowSpacing));
-        auto* head = new QHBoxLayout;
-        head->setSpacing(6);
-        head->addWidget(new SymbolView(symbol_, "primary", 14));
-        head->addWidget(label(localized(title), Studio::font(Block::headerPointSize, QFont::DemiBold)));
-        head->addStretch(1);
-        column->addLayout(head);
-        body_ = new QVBoxLayout;
-        body_->setSpacing(static_cast<int>(Block::contentSpacing));
-        column->addLayout(body_);
-    }
-    QVBoxLayout* body() const { return body_; }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const ColorScheme scheme = StudioAppearance::scheme(this);
-        QPainterPath shape;
-        shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
-        painter.fillPath(shape, Studio::surface.resolve(scheme));
-        painter.strokePath(shape, QPen(Studio::border.resolve(scheme), 1));
-    }
-
-private:
-    std::string symbol_;
-    QVBoxLayout* body_;
 };
 
 // The installations block lies on the surface colour, inset by 16 points.
@@ -993,7 +956,7 @@ QWidget* PluginInspectorView::buildLinks() {
     PluginInspector* inspector = &inspector_;
 
     // Notes.
-    auto* notes = new CardView(QString::fromUtf8(LinksBlock::notesTitle), LinksBlock::notesSymbol);
+    auto* notes = new DetailBlockView(QString::fromUtf8(LinksBlock::notesTitle), LinksBlock::notesSymbol);
     notes_ = new QPlainTextEdit;
     notes_->setObjectName(QStringLiteral("notes"));
     notes_->setFrameShape(QFrame::NoFrame);
