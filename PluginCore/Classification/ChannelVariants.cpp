@@ -20,6 +20,29 @@ const std::string& labelOf(std::string_view suffix) {
     return ChannelVariants::monoToStereoLabel();
 }
 
+// Both suffix patterns end in ")", "mono" or "stereo", and ICU's "$" also matches before a final
+// line break: a name whose last character is any other plain ASCII character cannot match, and
+// most names are such names, so they are spared the regular expression.
+bool mayEndInChannelSuffix(std::string_view name) {
+    if (name.empty())
+        return false;
+    const auto last = static_cast<unsigned char>(name.back());
+    if (last >= 0x80)
+        return true;
+    switch (last) {
+    case ')':
+    case 'o':
+    case 'O':
+    case '\n':
+    case '\v':
+    case '\f':
+    case '\r':
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace
 
 const std::string& ChannelVariants::monoLabel() {
@@ -73,6 +96,8 @@ std::optional<ChannelVariants::Variant> ChannelVariants::parse(const Plugin& plu
                 return Variant{productName.substr(0, marker->begin), monoLabel()};
         }
     }
+    if (!mayEndInChannelSuffix(productName))
+        return std::nullopt;
     return split(productName, makerKey == "waves" ? wavesSuffix() : channelSuffix());
 }
 

@@ -100,6 +100,13 @@ std::string ManufacturerCatalog::name(std::string_view manufacturer,
 }
 
 std::vector<ManufacturerGroup> ManufacturerCatalog::matching(std::string_view search) const {
+    std::vector<ManufacturerGroup> out;
+    for (const ManufacturerGroup* group : matchingGroups(search))
+        out.push_back(*group);
+    return out;
+}
+
+std::vector<const ManufacturerGroup*> ManufacturerCatalog::matchingGroups(std::string_view search) const {
     static const Regex piece("\\S+");
     std::vector<std::string> terms;
     for (const auto& m : piece.allMatches(search)) {
@@ -107,11 +114,13 @@ std::vector<ManufacturerGroup> ManufacturerCatalog::matching(std::string_view se
         if (!term.empty())
             terms.push_back(std::move(term));
     }
-    if (terms.empty())
-        return groups_;
-
-    std::vector<ManufacturerGroup> out;
+    std::vector<const ManufacturerGroup*> out;
+    out.reserve(groups_.size());
     for (const auto& group : groups_) {
+        if (terms.empty()) {
+            out.push_back(&group);
+            continue;
+        }
         std::set<std::string> texts;
         for (const auto& p : group.plugins)
             texts.insert(p.manufacturer);
@@ -122,7 +131,7 @@ std::vector<ManufacturerGroup> ManufacturerCatalog::matching(std::string_view se
         std::string haystack = Plugin::normalized(joined);
         if (std::all_of(terms.begin(), terms.end(),
                         [&](const std::string& t) { return text::contains(haystack, t); }))
-            out.push_back(group);
+            out.push_back(&group);
     }
     return out;
 }

@@ -39,6 +39,8 @@ public:
     std::string name(std::string_view manufacturer, const ManufacturerAliases& aliases) const;
     // The groups whose name and maker texts hold every search term, in catalogue order.
     std::vector<ManufacturerGroup> matching(std::string_view search) const;
+    // The same groups where they stand in the catalogue, for callers that only read them.
+    std::vector<const ManufacturerGroup*> matchingGroups(std::string_view search) const;
 
     const std::vector<ManufacturerGroup>& groups() const { return groups_; }
     // Every maker text of the plug-ins, exactly as written -> its maker's display name.

@@ -311,8 +311,8 @@ LibraryQuery::Makers LibraryQuery::makers() const {
 
 std::vector<MakerGroup> LibraryQuery::matchingMakers() const {
     std::unordered_set<std::string> names;
-    for (const auto& group : store_.queries().manufacturerCatalog().matching(state_.manufacturerSearch))
-        names.insert(group.name);
+    for (const auto* group : store_.queries().manufacturerCatalog().matchingGroups(state_.manufacturerSearch))
+        names.insert(group->name);
     const Library& library = store_.document().library();
     const auto aliases = library.manufacturerAliases.value_or(ManufacturerAliases{});
     const auto favoriteKeys = library.favoriteManufacturers.value_or(std::vector<std::string>{});

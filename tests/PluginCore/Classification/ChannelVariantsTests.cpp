@@ -91,6 +91,25 @@ TEST(ChannelVariants, UniversalAudioMarksMonoOnlyWithAVSTBuild) {
     EXPECT_EQ(ChannelVariants::parse(plugin("Foo Stereo", "UAD", {PluginFormat::au})), (V{"Foo", stereo}));
 }
 
+// Names are spared the pattern when they cannot match it; the endings at that border give what
+// the pattern itself gives.
+TEST(ChannelVariants, ParseAgreesWithThePatternAtEveryEnding) {
+    const char* names[] = {"Foo Mono",       "Foo MONO",        "Foo Stereo\n", "Foo (Stereo)\r\n",
+                           "Foo Stereo\r",   "Foo Mono\f",      "Foo Mono\v",   "Foo Stereo\u2028",
+                           "Foo Mono\u0085", "Foo \u017Ftereo", "Foo (m)",      "Foo (s)\n",
+                           "Foo Mon",        "Foo Monos",       "Foo Stereo ",  "Foo Stereo\t",
+                           "Foo (Mono) x",   "Foo Mon\u00f6",   "Foo",          "o"};
+    for (const char* maker : {"Acme", "Waves"})
+        for (const char* name : names) {
+            const Plugin p = plugin(name, maker);
+            const auto& pattern = std::string(maker) == "Waves" ? ChannelVariants::wavesSuffix()
+                                                                : ChannelVariants::channelSuffix();
+            EXPECT_EQ(ChannelVariants::parse(p),
+                      ChannelVariants::split(PluginGrouping::productName(p), pattern))
+                << maker << " | " << name;
+        }
+}
+
 TEST(ChannelVariants, SplitNeedsTheSuffixAtTheVeryEnd) {
     EXPECT_EQ(ChannelVariants::split("Foo Mono ", ChannelVariants::channelSuffix()), std::nullopt);
     EXPECT_EQ(ChannelVariants::split("Foo (Mono) ", ChannelVariants::wavesSuffix()), std::nullopt);

@@ -133,6 +133,22 @@ TEST(ManufacturerCatalog, MatchingNeedsEveryTermInTheGroupText) {
     EXPECT_EQ(catalog.matching(" - ! "), catalog.groups());
 }
 
+// The groups a reader gets without copies are the catalogue's own, the same ones `matching` copies.
+TEST(ManufacturerCatalog, MatchingGroupsPointIntoTheCatalogue) {
+    const ManufacturerCatalog catalog({plugin("A", "FabFilter"), plugin("B", "UAD"), plugin("C", "Arturia")},
+                                      {});
+    for (const std::string search : {"", " - ! ", "fab filter", "uad", "fab uad", "a"}) {
+        const auto found = catalog.matchingGroups(search);
+        std::vector<ManufacturerGroup> copied;
+        for (const ManufacturerGroup* group : found) {
+            ASSERT_GE(group, catalog.groups().data()) << search;
+            ASSERT_LT(group, catalog.groups().data() + catalog.groups().size()) << search;
+            copied.push_back(*group);
+        }
+        EXPECT_EQ(copied, catalog.matching(search)) << search;
+    }
+}
+
 TEST(ManufacturerGroup, MakeGroupsByExactTextWithUnknownLast) {
     auto groups = ManufacturerGroup::make({plugin("A", "Unbekannter Hersteller"), plugin("B", "FabFilter"),
                                            plugin("C", "fabfilter"), plugin("D", "Zynaptiq"),
