@@ -19,7 +19,8 @@ QCoro::Task<PinnedProToolsTrack> pin(QPointer<Store> store) {
         throw ProToolsCaptureStop("Öffne deine Session in Pro Tools und wähle genau eine Spur.");
     auto pinning = host->pinProToolsTrack();
     DAWHostInsertBridge::PinnedProTools pinned = co_await std::move(pinning);
-    co_return PinnedProToolsTrack{std::move(pinned.bridge), pinned.snapshot.trackName, pinned.snapshot.channel};
+    co_return PinnedProToolsTrack{std::move(pinned.bridge), pinned.snapshot.trackName,
+                                  pinned.snapshot.channel};
 }
 
 } // namespace

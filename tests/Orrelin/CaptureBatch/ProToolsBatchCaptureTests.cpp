@@ -6,6 +6,7 @@
 
 #include "../Insert/ProToolsAppTesting.h"
 #include "Orrelin/App/ApplicationProToolsScanSetup.h"
+#include "Orrelin/Bridges/ProTools/ProToolsAAXCaptureRun.h"
 #include "Orrelin/Store/Captures.h"
 #include "Orrelin/Store/DeferredPlugins.h"
 #include "Orrelin/Store/Images.h"
@@ -37,6 +38,21 @@ QCoro::Task<> pinTrack(ProToolsScanSetup setup, std::optional<PinnedProToolsTrac
     try {
         auto pinning = setup.pinSelectedTrack();
         *pinned = co_await std::move(pinning);
+    } catch (const std::exception& error) {
+        *failure = error.what();
+    }
+    *done = true;
+}
+
+// A capture and an insert handed to the driver one right after the other, both awaited.
+QCoro::Task<> captureThenInsert(DAWHostInsertBridge* driver, std::shared_ptr<ProToolsAAXCaptureRun> run,
+                                Plugin captured, Plugin inserted, Pid pid, std::size_t* pictureSize,
+                                std::string* failure, bool* done) {
+    try {
+        auto capturing = driver->captureAAX(std::move(run), std::move(captured), {"EQ"}, {});
+        auto inserting = driver->insert(std::move(inserted), {"EQ"}, DAWTarget::proTools, pid);
+        *pictureSize = (co_await std::move(capturing)).size();
+        co_await std::move(inserting);
     } catch (const std::exception& error) {
         *failure = error.what();
     }
@@ -128,17 +144,17 @@ protected:
         if (!details.imageFile)
             return {};
         const std::string png = files::readWhole(store().images().imageURL(*details.imageFile));
-        return platform::linux_impl::decodeImage(std::vector<std::uint8_t>(png.begin(), png.end()), 40'000'000)
+        return platform::linux_impl::decodeImage(std::vector<std::uint8_t>(png.begin(), png.end()),
+                                                 40'000'000)
             .value_or(platform::Image());
     }
 
     ScopedEnvironment temporaryVariable{"TMPDIR", (env.home / "tmp").string()};
     fs::path temporary = env.home / "tmp";
     int vox = 0;
-    std::vector<Plugin> plugins{protools::aaxPlugin("Pro-Q 3", "FabFilter"),
-                                protools::aaxPlugin("Pro-R", "FabFilter"),
-                                protools::aaxPlugin("Saturn 2", "FabFilter"),
-                                protools::aaxPlugin("Broken Verb", "FabFilter")};
+    std::vector<Plugin> plugins{
+        protools::aaxPlugin("Pro-Q 3", "FabFilter"), protools::aaxPlugin("Pro-R", "FabFilter"),
+        protools::aaxPlugin("Saturn 2", "FabFilter"), protools::aaxPlugin("Broken Verb", "FabFilter")};
 };
 
 TEST_F(ProToolsBatchCaptureTest, InTheScratchCopyEachEditorBecomesTheCoverAndTheTrackStaysAsItWas) {
@@ -229,8 +245,8 @@ TEST_F(ProToolsBatchCaptureTest, AChangeOnThePinnedTrackSinceThePinStopsTheBatch
     ASSERT_TRUE(pinned);
     proTools.load(vox, 5, "Comp X");
     scan(std::nullopt, pinned->bridge);
-    const std::string changed =
-        "Session, Spur oder Inserts haben sich geändert. Wähle die gewünschte Spur und starte den Scan erneut.";
+    const std::string changed = "Session, Spur oder Inserts haben sich geändert. Wähle die gewünschte Spur "
+                                "und starte den Scan erneut.";
     const auto& report = store().captures().auBatchReport();
     ASSERT_TRUE(report);
     EXPECT_EQ(report->stopReason, changed);
@@ -255,6 +271,26 @@ TEST_F(ProToolsBatchCaptureTest, AStopOfProToolsEndsTheBatchAndStillRemovesTheSc
     EXPECT_EQ(proTools.presses(), 0);
     EXPECT_FALSE(fs::exists(scratch.session.parent_path()));
     EXPECT_TRUE(fs::is_empty(temporary));
+}
+
+TEST_F(ProToolsBatchCaptureTest, ACaptureAndAnInsertTakeTurnsOnProToolsQueue) {
+    openLibrary();
+    const ProToolsCaptureScratch scratch = openScratch();
+    auto& driver = dynamic_cast<DAWHostInsertBridge&>(controller().driver());
+    auto run = std::make_shared<ProToolsAAXCaptureRun>(connections().proTools, scratch);
+    std::size_t pictureSize = 0;
+    std::string failure;
+    bool done = false;
+    captureThenInsert(&driver, run, plugins[0], plugins[1], proTools.pid(), &pictureSize, &failure, &done);
+    ASSERT_TRUE(waitUntil([&] { return done; }));
+    EXPECT_EQ(failure, "");
+    EXPECT_GT(pictureSize, 0u);
+    // The insert came only once the temporary insert was out again.
+    EXPECT_EQ(proTools.pressedRows(),
+              (std::vector<std::string>{"Pro-Q 3 (stereo)", "no insert", "Pro-R (stereo)"}));
+    auto expected = voxSlots();
+    expected[1] = "Pro-R";
+    EXPECT_EQ(proTools.slotNames(vox), expected);
 }
 
 } // namespace
