@@ -273,6 +273,35 @@ TEST_F(ProToolsBatchCaptureTest, AStopOfProToolsEndsTheBatchAndStillRemovesTheSc
     EXPECT_TRUE(fs::is_empty(temporary));
 }
 
+TEST_F(ProToolsBatchCaptureTest, ACancelAtTheSecondCaptureEndsTheBatchAndStillRemovesTheScratchCopy) {
+    openLibrary();
+    const ProToolsCaptureScratch scratch = openScratch();
+    const std::string before = view();
+    int started = 0;
+    QObject::connect(&store().captures(), &Captures::capturingPluginIDChanged, [this, &started] {
+        if (store().captures().capturingPluginID() && ++started == 2)
+            store().captures().cancelAUBatch();
+    });
+    scan(scratch, nullptr);
+
+    const auto& report = store().captures().auBatchReport();
+    ASSERT_TRUE(report);
+    EXPECT_TRUE(report->cancelled);
+    ASSERT_EQ(report->entries.size(), 2u);
+    EXPECT_EQ(report->entries[0].state, AUBatchState::saved);
+    EXPECT_EQ(report->entries[1].state, AUBatchState::cancelled);
+    EXPECT_EQ(report->entries[1].message, "Laufende Aufnahme abgebrochen; kein spätes Bild übernommen.");
+    EXPECT_TRUE(store().notices().status().starts_with("Interface-Aufnahmen abgebrochen · "));
+    // Whatever the cancelled capture reached, its insert is out again.
+    const auto rows = proTools.pressedRows();
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        EXPECT_EQ(rows[i] == "no insert", i % 2 == 1) << rows[i];
+    EXPECT_EQ(rows.size() % 2, 0u);
+    EXPECT_EQ(proTools.slotNames(vox), voxSlots());
+    EXPECT_EQ(view(), before);
+    EXPECT_FALSE(fs::exists(scratch.session.parent_path()));
+}
+
 TEST_F(ProToolsBatchCaptureTest, ACaptureAndAnInsertTakeTurnsOnProToolsQueue) {
     openLibrary();
     const ProToolsCaptureScratch scratch = openScratch();
