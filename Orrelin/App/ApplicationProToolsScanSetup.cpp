@@ -14,7 +14,7 @@ namespace {
 QCoro::Task<PinnedProToolsTrack> pin(QPointer<Store> store) {
     auto* controller = store ? dynamic_cast<DAWInsertController*>(&store->dawInsertion()) : nullptr;
     auto* driver = controller ? dynamic_cast<DAWHostInsertBridge*>(&controller->driver()) : nullptr;
-    const std::shared_ptr<DAWHostInsertBridge> host = driver ? driver->shared_from_this() : nullptr;
+    const std::shared_ptr<DAWHostInsertBridge> host = driver ? driver->weak_from_this().lock() : nullptr;
     if (!host)
         throw ProToolsCaptureStop("Öffne deine Session in Pro Tools und wähle genau eine Spur.");
     auto pinning = host->pinProToolsTrack();
