@@ -115,13 +115,11 @@ protected:
         return scratch;
     }
 
-    // The scan the setup's start button begins, until its batch has ended.
+    // The scan the setup's start button begins, until its batch has ended. The scheduler stands
+    // still: its 30 s limit of the picture review must never overtake the real recognition.
     void scan(std::optional<ProToolsCaptureScratch> scratch, std::shared_ptr<ProToolsInsertBridge> track) {
         store().startScan(ScanOptions(ScanMode::aax), std::move(scratch), std::move(track));
-        ASSERT_TRUE(waitUntil([&] {
-            env.scheduler.advance(std::chrono::milliseconds(10));
-            return !store().captures().auBatchRunning();
-        }));
+        ASSERT_TRUE(waitUntil([&] { return !store().captures().auBatchRunning(); }));
     }
 
     std::string view() {
@@ -173,7 +171,7 @@ TEST_F(ProToolsBatchCaptureTest, InTheScratchCopyEachEditorBecomesTheCoverAndThe
     for (const Plugin& plugin : {plugins[0], plugins[1], plugins[2]}) {
         const AUBatchEntry* entry = entryOf(*report, plugin.name);
         ASSERT_TRUE(entry) << plugin.name;
-        EXPECT_EQ(entry->state, AUBatchState::saved) << plugin.name;
+        EXPECT_EQ(entry->state, AUBatchState::saved) << plugin.name << ": " << entry->message;
         // The editor window's own picture, from the window capture: its size and dark panel.
         const platform::Image image = cover(plugin);
         ASSERT_EQ(image.width(), 400) << plugin.name;
