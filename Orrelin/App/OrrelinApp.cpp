@@ -20,6 +20,7 @@
 #include "Orrelin/CaptureBatch/AUCaptureBatchReportView.h"
 #include "Orrelin/CaptureWindow/SingleCaptureWindow.h"
 #include "Orrelin/CaptureWindow/WindowCapturePermissionView.h"
+#include "Orrelin/CatalogueView/CatalogueBlockViews.h"
 #include "Orrelin/CleanupView/CleanupView.h"
 #include "Orrelin/ConnectionView/ConnectionView.h"
 #include "Orrelin/ImageLookupReportView/ImageLookupReportView.h"
@@ -33,6 +34,8 @@
 #include "Orrelin/MainWindow/Results/DetailBrowserInspector.h"
 #include "Orrelin/Maintenance/PluginPlacementMove.h"
 #include "Orrelin/ProjectCheckView/ProjectCheckView.h"
+#include "Orrelin/PurchasesView/PurchaseEditorView.h"
+#include "Orrelin/PurchasesView/PurchasesView.h"
 #include "Orrelin/QuickDeck/Preferences/QuickDeckPreferencesView.h"
 #include "Orrelin/Store/BundleArtwork.h"
 #include "Orrelin/Store/ScanWalker.h"
@@ -45,8 +48,10 @@
 #include "Orrelin/StyleKit/Studio.h"
 #include "Orrelin/StyleKit/StudioAppearance.h"
 #include "Orrelin/StyleKit/StudioControlStyle.h"
+#include "Orrelin/Support/InBackground.h"
 #include "Orrelin/Updates/DirectUpdater.h"
 #include "Orrelin/Vault/VaultLifetime.h"
+#include "Platform/Clock.h"
 #include "PluginCore/Diagnostics/StudioDiagnostics.h"
 #include "PluginCore/Insert/InsertLog.h"
 #include "PluginCore/Insert/InstalledDAWs.h"
@@ -54,6 +59,7 @@
 #include "PluginCore/Model/DAWTarget.h"
 #include "PluginCore/ProjectCheck/ProjectPluginReader.h"
 #include "PluginCore/Research/Engine/ProductResearch.h"
+#include "PluginCore/Web/ProductPage.h"
 
 #include <QApplication>
 #include <QLayout>
@@ -61,9 +67,11 @@
 #include <QScreen>
 #include <QThreadPool>
 #include <QWindow>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <qcoro/qcorofuture.h>
 #include <system_error>
 
 namespace qel {
@@ -83,6 +91,12 @@ private:
 };
 
 namespace {
+
+// The date of a new purchase receipt.
+Date wallDate(const platform::Clock& clock) {
+    return Date::fromSecondsSince1970(
+        std::chrono::duration<double>(clock.wallNow().time_since_epoch()).count());
+}
 
 bool isTestBuild(const platform::MainBundle& bundle) {
     const auto identifier = bundle.bundleIdentifier();
@@ -262,6 +276,14 @@ OrrelinApp::Context OrrelinApp::assemble(const platform::Platform& platform, Sch
         return ProductResearch::lookup(plugin, website, imagesOnly, session, web, std::move(stop));
     };
     services.makeResearchSession = [web] { return std::make_shared<ResearchSession>(web); };
+    // Previews of suggested pictures and the pictures the value section downloads: only picture
+    // types, at most 5 MB, through the guarded page request, away from the UI thread.
+    services.downloadImage = [web](const URL& url) -> QCoro::Task<std::string> {
+        auto fetching = inBackgroundCatching(
+            [url, web] { return ProductPage::download(url, true, web).first; }, background::userInitiated);
+        BackgroundOutcome<std::string> outcome = co_await std::move(fetching);
+        co_return outcome.take();
+    };
     services.makeOverviewArtworkSession = [web] { return std::make_shared<ArtworkFallbackSession>(web); };
     // The store's own lookup run over that research; installed, so the research actions offer it.
     services.performLookup = [](Store& store, LookupRequest request, std::stop_token stop) {
@@ -398,6 +420,13 @@ void OrrelinApp::createLibraryWindow() {
         return new ImageLookupReportView(*store_, pasteboard_, std::move(open), &platform_.systemAppearance,
                                          parent);
     };
+    // A new receipt from the toolbar, for the plug-in selected in the window.
+    context.sheets.factories.purchaseEditor = [this](const std::optional<std::string>& initialProduct,
+                                                     const std::optional<Purchase>& existing,
+                                                     QWidget* parent) -> QDialog* {
+        return new PurchaseEditorView(*store_, initialProduct, existing, wallDate(platform_.clock),
+                                      &platform_.systemAppearance, parent);
+    };
     context.sheets.factories.auBatchReport =
         AUCaptureBatchReportView::factory(*store_, scheduler_, pasteboard_, &platform_.systemAppearance);
     // Pro Tools as the platform knows it, by its bundle identifier.
@@ -450,6 +479,10 @@ void OrrelinApp::createLibraryWindow() {
         return new ArtworkSourcesView(*store_,
                                       {std::move(actions.openPlugin), std::move(actions.retryMissing)});
     };
+    panels.purchases = [this]() -> QWidget* {
+        return new PurchasesView(*store_,
+                                 {&platform_.systemAppearance, [this] { return wallDate(platform_.clock); }});
+    };
     panels.backup = [this]() -> QWidget* {
         BackupView::Services backupServices;
         backupServices.openFolder = [this](const fs::path& folder) {
@@ -492,8 +525,15 @@ void OrrelinApp::createLibraryWindow() {
     connect(&content->projectCheckSession(), &ProjectCheckSession::changed, this, publishSearch);
     connect(&content->macInventorySession(), &MacInventorySession::changed, this, publishSearch);
     connect(&store_->requests(), &UIRequests::workspaceToolChanged, this, publishSearch);
-    content->setInspectorFactory(makeInspector(DetailBrowserInspectorServices{
-        *store_, scheduler_, preferences_, *vault_, platform_, pasteboard_, {}}));
+    content->setInspectorFactory(makeInspector(
+        DetailBrowserInspectorServices{*store_,
+                                       scheduler_,
+                                       preferences_,
+                                       *vault_,
+                                       platform_,
+                                       pasteboard_,
+                                       {},
+                                       CatalogueBlockViews::factories(&platform_.systemAppearance)}));
 }
 
 void OrrelinApp::openWindow(std::string_view id) {

@@ -1,5 +1,6 @@
 #include "Orrelin/ArtworkSourcesView/ArtworkSourcesView.h"
 
+#include "Orrelin/CatalogueView/PluginArtworkSources.h"
 #include "Orrelin/Store/Store.h"
 #include "Orrelin/StyleKit/InlineSection.h"
 #include "Orrelin/StyleKit/Localized.h"
@@ -193,47 +194,7 @@ void ArtworkSourcesView::rebuildList() {
 }
 
 QWidget* ArtworkSourcesView::sourceRow(const ArtworkSource& source, QWidget* parent) {
-    auto* row = new QWidget(parent);
-    auto* line = new QHBoxLayout(row);
-    line->setContentsMargins(0, 12, 0, 12);
-    line->setSpacing(14);
-    auto* icon = new QLabel(row);
-    icon->setFixedWidth(20);
-    icon->setProperty(iconRole, QString::fromStdString(ArtworkSourcesViewModel::icon(source.kind)));
-    icon->setContentsMargins(0, 3, 0, 0);
-    line->addWidget(icon, 0, Qt::AlignTop);
-
-    auto* texts = new QVBoxLayout;
-    texts->setSpacing(6);
-    auto* top = new QHBoxLayout;
-    // The title is a link, opened with the desktop's handler (the web browser).
-    // "&" would mark a shortcut letter in a button's text.
-    auto* title =
-        new QPushButton(QString::fromStdString(source.title).replace('&', QStringLiteral("&&")), row);
-    title->setFont(Studio::font(14, QFont::DemiBold));
-    title->setFlat(true);
-    title->setAutoDefault(false);
-    title->setCursor(Qt::PointingHandCursor);
-    title->setProperty(accentRole, true);
-    title->setToolTip(QString::fromStdString(source.url.text));
-    QObject::connect(title, &QPushButton::clicked, [url = QUrl(QString::fromStdString(source.url.text))] {
-        QDesktopServices::openUrl(url);
-    });
-    top->addWidget(title, 0, Qt::AlignVCenter);
-    top->addSpacing(12);
-    top->addWidget(label(localized(QString::fromUtf8(qel::title(source.kind).data(),
-                                                     qsizetype(qel::title(source.kind).size()))),
-                         Studio::caption(), row, mutedRole),
-                   0, Qt::AlignVCenter);
-    top->addStretch(1);
-    texts->addLayout(top);
-    texts->addWidget(label(QString::fromStdString(source.note), Studio::font(12), row, mutedRole));
-    auto* host = label(ArtworkSourcesViewModel::hostLine(source), Studio::caption(), row, mutedRole);
-    host->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    texts->addWidget(host);
-    line->addLayout(texts, 1);
-    row->setAccessibleName(QString::fromStdString(source.title));
-    return row;
+    return PluginArtworkSources::sourceRow(source, parent);
 }
 
 void ArtworkSourcesView::rebuildDetail() {
@@ -270,25 +231,7 @@ void ArtworkSourcesView::rebuildDetail() {
         head->addWidget(import_, 0, Qt::AlignTop);
         stack->addLayout(head);
 
-        auto* sources = new QVBoxLayout;
-        sources->setSpacing(2);
-        for (const ArtworkSource& source :
-             ArtworkSources::references(*selected, model_->website(*selected))) {
-            sources->addWidget(sourceRow(source, content));
-            sources->addWidget(divider(content));
-        }
-        auto* searches = new QWidget(content);
-        auto* searchRows = new QVBoxLayout(searches);
-        searchRows->setContentsMargins(0, 0, 0, 0);
-        for (const ArtworkSource& source : ArtworkSources::searches(*selected))
-            searchRows->addWidget(sourceRow(source, searches));
-        sources->addSpacing(12);
-        sources->addWidget(
-            new InlineSection(localized("Weitere Fundstellen gezielt suchen"), searches, content));
-        sources->addSpacing(12);
-        sources->addWidget(
-            label(QString::fromStdString(ArtworkSources::usageNote), Studio::caption(), content, mutedRole));
-        stack->addLayout(sources);
+        stack->addWidget(new PluginArtworkSources(*selected, model_->website(*selected), content));
     } else {
         stack->addWidget(new StudioEmptyState(localized("Keine Plugins in dieser Auswahl"),
                                               "photo.on.rectangle",

@@ -1,5 +1,6 @@
 #include "Orrelin/ArtworkSourcesView/ArtworkSourcesViewModel.h"
 
+#include "Orrelin/CatalogueView/PluginArtworkSources.h"
 #include "Orrelin/MainWindow/Content/DerivedResults.h"
 #include "Orrelin/Store/Store.h"
 #include "PluginCore/Support/Text.h"
@@ -92,21 +93,11 @@ std::string ArtworkSourcesViewModel::website(const Plugin& plugin) const {
 }
 
 std::string ArtworkSourcesViewModel::icon(ArtworkSourceKind kind) {
-    switch (kind) {
-    case ArtworkSourceKind::search:
-        return "magnifyingglass";
-    case ArtworkSourceKind::press:
-        return "photo.on.rectangle.angled";
-    default:
-        return "link";
-    }
+    return PluginArtworkSources::icon(kind);
 }
 
 QString ArtworkSourcesViewModel::hostLine(const ArtworkSource& source) {
-    const QString host = QString::fromStdString(source.url.host.value_or(""));
-    if (source.checkedOn)
-        return host + QStringLiteral(" · Seite geprüft ") + QString::fromStdString(*source.checkedOn);
-    return host + QStringLiteral(" · Zuordnung prüfen");
+    return PluginArtworkSources::hostLine(source);
 }
 
 } // namespace qel

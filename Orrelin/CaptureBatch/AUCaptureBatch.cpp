@@ -520,8 +520,7 @@ QCoro::Task<> runTask(std::shared_ptr<Run> run) {
     if (!run->operations.fallback)
         run->operations.fallback = [self, session = run->fallbackSession](Plugin plugin,
                                                                           std::stop_token stop) {
-            return BatchArtworkCapture::findFallbackArtwork(*self, std::move(plugin), session,
-                                                            std::move(stop));
+            return self->findFallbackArtwork(std::move(plugin), session, std::move(stop));
         };
     if (!run->operations.review) {
         platform::TextRecognizer* recognizer = run->context.recognizer;
@@ -579,6 +578,10 @@ void AUCaptureBatch::start(Store& store, const AUCaptureBatchContext& context, c
                          "Stelle zuerst die Bibliothek wieder her, damit Bilder gespeichert werden können."});
         return;
     }
+    if (!operations.review)
+        operations.review = request.review;
+    if (!operations.capture)
+        operations.capture = request.capture;
     Captures& captures = store.captures();
     if (!request.automatic) {
         captures.setStoredPause(false);

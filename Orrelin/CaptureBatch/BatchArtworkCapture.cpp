@@ -4,21 +4,16 @@
 #include "Orrelin/Store/Store.h"
 #include "Orrelin/Support/CancellationError.h"
 #include "Orrelin/Support/InBackground.h"
-#include "PluginCore/Artwork/ArtworkLookup.h"
 #include "PluginCore/Capture/AUCaptureError.h"
 #include "PluginCore/Capture/BatchArtworkRules.h"
 #include "PluginCore/Classification/PluginGrouping.h"
-#include "PluginCore/Web/ProductPage.h"
 
 #include <QPointer>
-#include <QUrl>
 #include <algorithm>
 #include <exception>
 #include <qcoro/qcorofuture.h>
 
 namespace qel {
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -71,12 +66,6 @@ void countAttempt(Store& store) {
         return;
     report->hostAttempts = report->hostAttempts.value_or(0) + 1;
     store.captures().setAUBatchReport(std::move(report));
-}
-
-std::string fileURL(const fs::path& path) {
-    return QUrl::fromLocalFile(QString::fromStdString(path.string()))
-        .toString(QUrl::FullyEncoded)
-        .toStdString();
 }
 
 } // namespace
@@ -158,83 +147,24 @@ BatchArtworkCapture::capture(Store& store, Plugin plugin, AUCaptureSession& sess
 }
 
 BatchCapture BatchArtworkCapture::sessionCapture(Store& store) {
-    (void)store;
-    return [](Plugin, AUCaptureRequest request, AUCaptureSession& session, std::stop_token stop) {
-        return session.run(std::move(request), {}, std::move(stop));
-    };
-}
-
-QCoro::Task<std::optional<PluginImage>> BatchArtworkCapture::findFallbackArtwork(
-    Store& store, Plugin plugin, std::shared_ptr<ArtworkFallbackSession> session, std::stop_token stop) {
-    QPointer<Store> self(&store);
-    const fs::path directory = store.document().directory();
-    const auto stopped = [&] { return !self || stop.stop_requested(); };
-
-    // 1. The plug-in's own preview inside its bundles.
-    store.captures().setAUBatchCurrent(plugin.name + " · lokale Vorschauen");
-    if (const auto read = store.services().readLocalArtwork) {
-        auto reading = inBackgroundCatching([read, plugin, directory, stop]() -> std::optional<PluginImage> {
-            const auto local = read(plugin, stop);
-            if (!local || !ArtworkQuality::isUsable(local->data))
-                return std::nullopt;
-            return PluginImage(Images::cacheImageData(local->data, plugin.id, directory),
-                               fileURL(local->url));
-        });
-        BackgroundOutcome<std::optional<PluginImage>> local = co_await std::move(reading);
-        if (stopped())
-            throw CancellationError();
-        if (auto image = local.take())
-            co_return image;
-    }
-
-    // 2. and 3. The saved sources of its gallery, then the maker's pictures.
-    const auto tryAddress = [&](const std::string& text,
-                                std::optional<std::string> page) -> QCoro::Task<std::optional<PluginImage>> {
-        const auto url = ProductPage::publicURL(text);
-        if (!url)
-            co_return std::nullopt;
+    QPointer<Store> target(&store);
+    return [target](Plugin plugin, AUCaptureRequest request, AUCaptureSession& session,
+                    std::stop_token stop) -> QCoro::Task<std::string> {
+        std::exception_ptr failure;
+        std::string picture;
         try {
-            auto loading = store.fallbackPhoto(*url, std::move(page), plugin, session, stop);
-            co_return co_await std::move(loading);
-        } catch (const CancellationError&) {
-            throw;
-        } catch (const std::exception&) {
-            co_return std::nullopt; // an address that fails: the next one
+            auto running = session.run(std::move(request), {}, std::move(stop));
+            picture = co_await std::move(running);
+        } catch (...) {
+            failure = std::current_exception();
         }
+        // What the helper found out about the plug-in counts also when its picture did not.
+        if (target)
+            target->applyCapturedCategories(session.capturedCategories(), plugin.id);
+        if (failure)
+            std::rethrow_exception(failure);
+        co_return picture;
     };
-    store.captures().setAUBatchCurrent(plugin.name + " · gespeicherte Bildquellen");
-    for (const PluginImage& picture : store.document().details(plugin.id).gallery()) {
-        if (!picture.source)
-            continue;
-        auto trying = tryAddress(*picture.source, picture.page);
-        if (auto image = co_await std::move(trying))
-            co_return image;
-        if (stopped())
-            throw CancellationError();
-    }
-
-    store.captures().setAUBatchCurrent(plugin.name + " · Herstellerbilder suchen");
-    if (const auto research = store.services().research) {
-        auto researching =
-            inBackgroundCatching([research, plugin, website = store.website(plugin), session, stop] {
-                return research(plugin, website, true, &session->research(), stop);
-            });
-        BackgroundOutcome<ProductResearchResult> found = co_await std::move(researching);
-        if (stopped())
-            throw CancellationError();
-        if (!found.error)
-            for (const WebProduct& product :
-                 ArtworkLookup::displayCandidates(found.value->products, plugin)) {
-                if (!product.imageURL)
-                    continue;
-                auto trying = tryAddress(*product.imageURL, product.source);
-                if (auto image = co_await std::move(trying))
-                    co_return image;
-                if (stopped())
-                    throw CancellationError();
-            }
-    }
-    co_return std::nullopt;
 }
 
 } // namespace qel

@@ -1,11 +1,11 @@
 #pragma once
 // One plug-in of a capture batch: its interface through the helpers (Audio Unit first, then VST3,
-// with the run's choice about other makers' dialogs, the usability check and the image review),
-// and the search for a picture elsewhere when that fails: the bundle's own preview, the saved
-// sources of its gallery, then the maker's pictures. UI thread only.
+// with the run's choice about other makers' dialogs, the usability check and the image review).
+// When that fails the batch asks the store's fallback search (Store::findFallbackArtwork) for a
+// picture found elsewhere. UI thread only.
 
 #include "Orrelin/Capture/AUCaptureSession.h"
-#include "Orrelin/Store/ArtworkFallbackSession.h"
+#include "Orrelin/Store/AUBatchRequest.h"
 #include "PluginCore/Capture/AUCaptureRequest.h"
 #include "PluginCore/Model/Plugin.h"
 #include "PluginCore/Model/PluginFormat.h"
@@ -24,12 +24,6 @@ namespace qel {
 
 class Store;
 
-// The image review of a picture: a warning text, or none. Throws like CaptureImageReview::check.
-using BatchReview =
-    std::function<QCoro::Task<std::optional<std::string>>(std::string picture, std::stop_token stop)>;
-// One helper capture of the plug-in for the request in the session: the picture's bytes.
-using BatchCapture = std::function<QCoro::Task<std::string>(Plugin plugin, AUCaptureRequest request,
-                                                            AUCaptureSession& session, std::stop_token stop)>;
 // A picture found elsewhere, already stored in "Images", or none.
 using BatchFallback =
     std::function<QCoro::Task<std::optional<PluginImage>>(Plugin plugin, std::stop_token stop)>;
@@ -52,12 +46,6 @@ struct BatchArtworkCapture {
     // The capture of the session itself, then the categories the helper reported given to the
     // plug-in, also when the capture failed.
     static BatchCapture sessionCapture(Store& store);
-
-    // The fallback search, stage by stage, each shown in the batch's progress line. Throws
-    // CancellationError, or the error of storing a picture.
-    static QCoro::Task<std::optional<PluginImage>>
-    findFallbackArtwork(Store& store, Plugin plugin, std::shared_ptr<ArtworkFallbackSession> session,
-                        std::stop_token stop = {});
 
     // The status line's suffix while the helper runs.
     static const char* openingSuffix(LicenseInteraction interaction);

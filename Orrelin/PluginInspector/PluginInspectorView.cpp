@@ -3,8 +3,9 @@
 #include "Orrelin/InsertFeedback/DAWInsertBanner.h"
 #include "Orrelin/Maintenance/ManufacturerCollectionLink.h"
 #include "Orrelin/Maintenance/Placement/PluginPlacementActions.h"
-#include "Orrelin/PluginInspector/DetailBlock.h"
+#include "Orrelin/PluginInspector/DetailBlockView.h"
 #include "Orrelin/PluginInspector/DetailField.h"
+#include "Orrelin/PluginInspector/DetailFieldView.h"
 #include "Orrelin/PluginInspector/InspectorCategoryChips.h"
 #include "Orrelin/PluginInspector/InspectorHeader.h"
 #include "Orrelin/PluginInspector/InspectorTitleRow.h"
@@ -25,6 +26,7 @@
 #include "Orrelin/StyleKit/StudioField.h"
 #include "Orrelin/StyleKit/SubtypeChip.h"
 #include "Orrelin/StyleKit/SymbolIcons.h"
+#include "Orrelin/StyleKit/TextRoles.h"
 #include "Orrelin/Support/Pasteboard.h"
 
 #include <QAbstractButton>
@@ -55,7 +57,7 @@ namespace qel {
 namespace {
 
 // Labels carry the palette entry they are drawn in; the view colours them for its scheme.
-constexpr const char* roleProperty = "studioRole";
+constexpr const char* roleProperty = TextRoles::property;
 
 QLabel* label(const QString& text, const QFont& font, const char* role = "primary", bool wrap = false,
               QWidget* parent = nullptr) {
@@ -198,44 +200,6 @@ protected:
     }
 };
 
-// The titled card of a group of controls.
-class CardView : public QWidget {
-public:
-    CardView(const QString& title, std::string symbol, QWidget* parent = nullptr)
-        : QWidget(parent), symbol_(std::move(symbol)) {
-        using Block = DetailBlock<QWidget*>;
-        auto* column = new QVBoxLayout(this);
-        const int inset = static_cast<int>(Block::inset);
-        column->setContentsMargins(inset, inset, inset, inset);
-        column->setSpacing(static_cast<int>(Block::rowSpacing));
-        auto* head = new QHBoxLayout;
-        head->setSpacing(6);
-        head->addWidget(new SymbolView(symbol_, "primary", 14));
-        head->addWidget(label(localized(title), Studio::font(Block::headerPointSize, QFont::DemiBold)));
-        head->addStretch(1);
-        column->addLayout(head);
-        body_ = new QVBoxLayout;
-        body_->setSpacing(static_cast<int>(Block::contentSpacing));
-        column->addLayout(body_);
-    }
-    QVBoxLayout* body() const { return body_; }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const ColorScheme scheme = StudioAppearance::scheme(this);
-        QPainterPath shape;
-        shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
-        painter.fillPath(shape, Studio::surface.resolve(scheme));
-        painter.strokePath(shape, QPen(Studio::border.resolve(scheme), 1));
-    }
-
-private:
-    std::string symbol_;
-    QVBoxLayout* body_;
-};
-
 // The installations block lies on the surface colour, inset by 16 points.
 class SurfaceView : public QWidget {
 public:
@@ -284,60 +248,6 @@ private:
 };
 
 } // namespace
-
-// A caption over a borderless single-line field in the kit's chrome.
-class DetailFieldView : public QWidget {
-public:
-    DetailFieldView(DetailField field, QWidget* parent = nullptr)
-        : QWidget(parent), field_(std::move(field)) {
-        auto* column = new QVBoxLayout(this);
-        column->setContentsMargins(0, 0, 0, 0);
-        column->setSpacing(static_cast<int>(DetailField::rowSpacing));
-        column->addWidget(label(field_.caption(), caption(QFont::Medium), "muted"));
-        edit_ = new QLineEdit(this);
-        edit_->setFrame(false);
-        edit_->setFont(StudioField::font());
-        edit_->setPlaceholderText(field_.prompt());
-        edit_->setAccessibleName(field_.accessibilityLabel());
-        edit_->setAttribute(Qt::WA_MacShowFocusRect, false);
-        edit_->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; }"));
-        auto* chrome = new QHBoxLayout;
-        const int inset = static_cast<int>(DetailField::horizontalInset);
-        chrome->setContentsMargins(inset, 0, inset, 0);
-        chrome->addWidget(edit_);
-        auto* frame = new QWidget(this);
-        frame->setFixedHeight(static_cast<int>(DetailField::height));
-        frame->setLayout(chrome);
-        frame_ = frame;
-        frame->installEventFilter(this);
-        column->addWidget(frame);
-        edit_->setText(QString::fromStdString(field_.text()));
-        connect(edit_, &QLineEdit::textEdited, this,
-                [this](const QString& text) { field_.setText(text.toStdString()); });
-    }
-    QLineEdit* edit() const { return edit_; }
-    // Follows the bound text unless the user is typing it.
-    void follow() {
-        const QString text = QString::fromStdString(field_.text());
-        if (edit_->text() != text)
-            edit_->setText(text);
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == frame_ && event->type() == QEvent::Paint) {
-            QPainter painter(frame_);
-            painter.setRenderHint(QPainter::Antialiasing);
-            StudioField::paintChrome(painter, QRectF(frame_->rect()), StudioAppearance::scheme(this));
-        }
-        return false;
-    }
-
-private:
-    DetailField field_;
-    QLineEdit* edit_;
-    QWidget* frame_;
-};
 
 PluginInspectorView::PluginInspectorView(Store& store, PluginInspector& inspector, PluginInspectorSlots parts,
                                          bool reduceMotion, QWidget* parent)
@@ -993,7 +903,7 @@ QWidget* PluginInspectorView::buildLinks() {
     PluginInspector* inspector = &inspector_;
 
     // Notes.
-    auto* notes = new CardView(QString::fromUtf8(LinksBlock::notesTitle), LinksBlock::notesSymbol);
+    auto* notes = new DetailBlockView(QString::fromUtf8(LinksBlock::notesTitle), LinksBlock::notesSymbol);
     notes_ = new QPlainTextEdit;
     notes_->setObjectName(QStringLiteral("notes"));
     notes_->setFrameShape(QFrame::NoFrame);

@@ -179,7 +179,11 @@ public:
     Captures& captures() const { return *captures_; }
     // Starts the automatic captures when they are switched on and not paused: by the default scan
     // options a metadata scan, a capture batch or nothing; `pluginIDs` absent means all plug-ins.
+    // `review` and `capture` replace the batch's own steps; with a `capture` a metadata-only mode
+    // starts nothing.
     void startAutomaticAUBatch(std::optional<std::vector<std::string>> pluginIDs = std::nullopt);
+    void startAutomaticAUBatch(BatchReview review, BatchCapture capture,
+                               std::optional<std::vector<std::string>> pluginIDs = std::nullopt);
 
     // --- Single interface capture (StoreCapture.cpp) ---
     // Captures the plug-in's Audio Unit interface through the session, with `capturingPluginID`
@@ -191,6 +195,9 @@ public:
     void saveCapture(const std::string& data, const Plugin& plugin, bool cover);
     // Opens the one single-capture window for the plug-in, or brings the open one to the front.
     void openCaptureWindow(const Plugin& plugin);
+    // Merges the categories a capture helper reported into the plug-in's own and saves when that
+    // changes them; an unknown plug-in or an empty report changes nothing.
+    void applyCapturedCategories(const std::vector<std::string>& names, const std::string& pluginID);
     // A new capture session (one per capture window and batch).
     std::shared_ptr<AUCaptureSession> makeCaptureSession() const;
     // What the store was built with, for the capture batch that works on it.

@@ -7,10 +7,12 @@
 #include "Orrelin/Support/InBackground.h"
 #include "PluginCore/Capture/AUCaptureError.h"
 #include "PluginCore/Capture/AUCaptureRequest.h"
+#include "PluginCore/Capture/CapturedCategories.h"
 
 #include <QDateTime>
 #include <QLocale>
 #include <QPointer>
+#include <algorithm>
 #include <qcoro/qcorofuture.h>
 
 namespace qel {
@@ -37,6 +39,22 @@ QCoro::Task<std::string> Store::captureAU(Plugin plugin, AUCaptureSession& sessi
     if (!usable)
         throw AUCaptureError(AUCaptureError::Kind::unsuitable);
     co_return data;
+}
+
+void Store::applyCapturedCategories(const std::vector<std::string>& names, const std::string& pluginID) {
+    if (names.empty())
+        return;
+    Library library = document_->library();
+    const auto plugin = std::find_if(library.plugins.begin(), library.plugins.end(),
+                                     [&](const Plugin& p) { return p.id == pluginID; });
+    if (plugin == library.plugins.end())
+        return;
+    auto categories = capturedcategories::merged(plugin->categories, names);
+    if (!categories)
+        return;
+    plugin->categories = std::move(categories);
+    document_->setLibrary(std::move(library));
+    document_->save();
 }
 
 void Store::saveCapture(const std::string& data, const Plugin& plugin, bool cover) {

@@ -26,8 +26,9 @@ Date dateOf(const platform::Clock& clock) {
         std::chrono::duration<double>(clock.wallNow().time_since_epoch()).count());
 }
 
-bool needsImage(const PluginDetails& details, bool refresh) {
-    if (refresh || !details.imageFile)
+// A cover whose file no longer loads counts as none, so lost pictures are looked up again.
+bool needsImage(const PluginDetails& details, bool refresh, Images& images) {
+    if (refresh || !details.imageFile || images.image(details.imageFile, 1600, false).isNull())
         return true;
     const auto gallery = details.gallery();
     return !gallery.empty() && gallery.front().reviewWarning.has_value();
@@ -91,7 +92,7 @@ QCoro::Task<> Store::performLookup(LookupRequest request, std::stop_token stop) 
     auto submit = [&] {
         const std::size_t index = next++;
         const Plugin& plugin = work[index];
-        const bool needs = needsImage(document_->details(plugin.id), request.refreshImages);
+        const bool needs = needsImage(document_->details(plugin.id), request.refreshImages, *images_);
         // An automatic images-only run leaves a plug-in that shows a picture alone.
         const bool skip = request.automatic && !needs && request.imagesOnly.value_or(true);
         const bool readBundle = storesPictures && needs && !request.refreshImages;

@@ -153,6 +153,11 @@ QCoro::Task<> Store::checkForPluginChanges(std::vector<fs::path> roots, bool com
 }
 
 void Store::startAutomaticAUBatch(std::optional<std::vector<std::string>> pluginIDs) {
+    startAutomaticAUBatch({}, {}, std::move(pluginIDs));
+}
+
+void Store::startAutomaticAUBatch(BatchReview review, BatchCapture capture,
+                                  std::optional<std::vector<std::string>> pluginIDs) {
     if (!settings_->automaticAUArtwork() || captures_->automaticArtworkState().paused)
         return;
     const ScanOptions defaults = settings_->defaultScanOptions();
@@ -166,7 +171,9 @@ void Store::startAutomaticAUBatch(std::optional<std::vector<std::string>> plugin
     options.deferredOnly = false;
     options.pluginIDs = std::move(pluginIDs);
     if (metadataOnly(defaults.mode)) {
-        startScan(options);
+        // A replaced capture step is for a batch; a metadata scan would not use it.
+        if (!capture)
+            startScan(options);
         return;
     }
     AUBatchRequest request;
@@ -174,6 +181,8 @@ void Store::startAutomaticAUBatch(std::optional<std::vector<std::string>> plugin
     request.replacingWebArtwork = defaults.replaceWebArtwork;
     request.flushInterval = 20;
     request.options = std::move(options);
+    request.review = std::move(review);
+    request.capture = std::move(capture);
     // The capture batch itself comes with the capture helpers; until then nothing is captured.
     if (services_.startAUBatch)
         services_.startAUBatch(*this, request);

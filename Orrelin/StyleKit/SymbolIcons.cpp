@@ -1005,6 +1005,46 @@ const std::vector<std::pair<std::string_view, Drawing>>& drawings() {
                                            {0.92, 0.55}});
              d.stroke(tray);
          }},
+        {"receipt",
+         [](const Pen& d) {
+             // A slip with a torn bottom edge and three lines of text.
+             QPainterPath slip = polyline({{0.2, 0.06},
+                                           {0.8, 0.06},
+                                           {0.8, 0.94},
+                                           {0.7, 0.86},
+                                           {0.6, 0.94},
+                                           {0.5, 0.86},
+                                           {0.4, 0.94},
+                                           {0.3, 0.86},
+                                           {0.2, 0.94},
+                                           {0.2, 0.06}});
+             for (qreal y : {0.3, 0.48, 0.66})
+                 slip.addPath(polyline({{0.34, y}, {0.66, y}}));
+             d.stroke(slip);
+         }},
+        {"trash",
+         [](const Pen& d) {
+             QPainterPath can = polyline({{0.1, 0.22}, {0.9, 0.22}});
+             can.addPath(polyline({{0.36, 0.22}, {0.38, 0.08}, {0.62, 0.08}, {0.64, 0.22}}));
+             can.addPath(polyline({{0.2, 0.22}, {0.26, 0.92}, {0.74, 0.92}, {0.8, 0.22}}));
+             for (qreal x : {0.4, 0.6})
+                 can.addPath(polyline({{x, 0.38}, {x, 0.76}}));
+             d.stroke(can);
+         }},
+        {"photo",
+         [](const Pen& d) {
+             QPainterPath frame;
+             frame.addRoundedRect(QRectF(0.06, 0.16, 0.88, 0.68), 0.1, 0.1);
+             frame.addPath(polyline({{0.14, 0.76}, {0.38, 0.48}, {0.56, 0.66}, {0.68, 0.54}, {0.86, 0.76}}));
+             frame.addEllipse(QPointF(0.7, 0.34), 0.07, 0.07);
+             d.stroke(frame);
+         }},
+        {"chart.line.uptrend.xyaxis",
+         [](const Pen& d) {
+             QPainterPath chart = polyline({{0.1, 0.08}, {0.1, 0.9}, {0.92, 0.9}});
+             chart.addPath(polyline({{0.22, 0.72}, {0.42, 0.5}, {0.58, 0.62}, {0.86, 0.26}}));
+             d.stroke(chart);
+         }},
         {"ellipsis.circle",
          [](const Pen& d) {
              QPainterPath ring;

@@ -55,6 +55,11 @@ struct X11GlobalHotKeys::Impl {
     std::unique_ptr<QSocketNotifier> notifier;
     std::weak_ptr<Handler> handler;
     std::map<Registration, Grab> grabs;
+    // The last registration of each removed combination. A press the server delivered before the
+    // removal may still be unread; when the key is registered again at once (every settings reload
+    // removes and re-creates all keys), that press belongs to it. The handler's owner ignores a
+    // press of a key it no longer holds.
+    std::map<std::pair<KeyCode, unsigned int>, Grab> retired;
     Registration next = 1;
 
     Display* connection() {
@@ -81,12 +86,21 @@ struct X11GlobalHotKeys::Impl {
             if (event.type != KeyPress)
                 continue;
             const unsigned int state = event.xkey.state & ~(LockMask | Mod2Mask);
+            const Grab* pressed = nullptr;
             for (const auto& [registration, grab] : grabs)
                 if (grab.keycode == event.xkey.keycode && grab.modifiers == state) {
-                    if (auto installed = handler.lock())
-                        (*installed)(grab.signature, grab.id);
+                    pressed = &grab;
                     break;
                 }
+            if (!pressed)
+                if (const auto found = retired.find({static_cast<KeyCode>(event.xkey.keycode), state});
+                    found != retired.end())
+                    pressed = &found->second;
+            if (!pressed)
+                continue;
+            const std::uint32_t signature = pressed->signature, id = pressed->id;
+            if (auto installed = handler.lock())
+                (*installed)(signature, id);
         }
     }
 
@@ -164,6 +178,7 @@ void X11GlobalHotKeys::unregisterHotKey(Registration registration) {
     // Another registration may hold the same combination (a Pro Tools choice key): that grab stays.
     const Impl::Grab grab = found->second;
     impl_->grabs.erase(found);
+    impl_->retired[{grab.keycode, grab.modifiers}] = grab;
     for (const auto& [other, held] : impl_->grabs)
         if (held.keycode == grab.keycode && held.modifiers == grab.modifiers)
             return;

@@ -129,9 +129,11 @@ TEST(CaptureBatchHelpers, ABatchOverTheTestPluginsEndsEachInItsState) {
         EXPECT_EQ(report->hostAttempts, 4);
         writer.flush();
         QCoreApplication::sendPostedEvents();
-        EXPECT_EQ(writes, 1);
+        // One write for the categories the VST3 helper read ("Fx|EQ"), one for the batch's pictures.
+        EXPECT_EQ(writes, 2);
         const auto saved = LibraryFile::load(folder);
         ASSERT_TRUE(saved);
+        EXPECT_EQ(saved->plugins.at(3).categories, std::vector<std::string>{"EQ"});
         EXPECT_TRUE(saved->details.at(plugins[0].id).imageFile);
         EXPECT_TRUE(saved->details.at(plugins[3].id)
                         .imageSource->starts_with("Automatische lokale VST3-Interface-Aufnahme"));

@@ -122,6 +122,30 @@ TEST(X11GlobalHotKeys, AGrabbedKeyReachesTheHandlerWhateverTheLocks) {
     EXPECT_TRUE(processEventsUntil([&] { return other.grab(XK_1, ControlMask | Mod4Mask); }));
 }
 
+TEST(X11GlobalHotKeys, APressStillUnreadWhileTheKeysAreRegisteredAgainReachesTheHandler) {
+    XvfbServer server;
+    if (!server.running())
+        GTEST_SKIP() << "Xvfb is not installed";
+    application();
+    OtherClient other(server.display());
+    ASSERT_TRUE(other.display);
+    X11GlobalHotKeys hotKeys(server.display());
+    std::vector<std::uint32_t> pressed;
+    const auto handler =
+        hotKeys.installHandler([&](std::uint32_t, std::uint32_t id) { pressed.push_back(id); });
+    auto slot1 = hotKeys.registerHotKey(18, controlCommand, signature, 1);
+    ASSERT_TRUE(slot1);
+
+    // The server has delivered the press; before it is read, a settings reload removes and
+    // re-creates every key.
+    other.chord({XK_Control_L, XK_Super_L}, XK_1);
+    hotKeys.unregisterHotKey(*slot1);
+    slot1 = hotKeys.registerHotKey(18, controlCommand, signature, 1);
+    ASSERT_TRUE(slot1);
+    ASSERT_TRUE(processEventsUntil([&] { return !pressed.empty(); }));
+    EXPECT_EQ(pressed, std::vector<std::uint32_t>{1});
+}
+
 TEST(X11GlobalHotKeys, ACombinationAnotherClientHoldsIsTaken) {
     XvfbServer server;
     if (!server.running())

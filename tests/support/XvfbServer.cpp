@@ -71,13 +71,15 @@ void end(pid_t pid) {
 
 } // namespace
 
-XvfbServer::XvfbServer() {
+XvfbServer::XvfbServer(bool endsWithLastClient) {
     int fds[2];
     if (::pipe(fds) != 0)
         return;
     // Xvfb picks a free display number and writes it to descriptor 3.
-    pid_ =
-        spawn("Xvfb", {"-displayfd", "3", "-nolisten", "tcp", "-screen", "0", "1280x800x24"}, {}, -1, fds[1]);
+    std::vector<std::string> arguments{"-displayfd", "3", "-nolisten", "tcp", "-screen", "0", "1280x800x24"};
+    if (endsWithLastClient)
+        arguments.push_back("-terminate");
+    pid_ = spawn("Xvfb", arguments, {}, -1, fds[1]);
     ::close(fds[1]);
     std::string buffer;
     if (pid_ > 0)

@@ -11,8 +11,10 @@ namespace qel::test {
 
 class XvfbServer {
 public:
-    // Starts Xvfb; `running()` is false when it could not start (not installed).
-    XvfbServer();
+    // Starts Xvfb; `running()` is false when it could not start (not installed). With
+    // `endsWithLastClient`, the server ends once its last client has gone, so that it does not
+    // outlive a test program that holds a connection for its whole run and is killed.
+    explicit XvfbServer(bool endsWithLastClient = false);
     ~XvfbServer();
     XvfbServer(const XvfbServer&) = delete;
     XvfbServer& operator=(const XvfbServer&) = delete;

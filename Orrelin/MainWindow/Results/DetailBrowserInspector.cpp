@@ -1,5 +1,6 @@
 #include "Orrelin/MainWindow/Results/DetailBrowserInspector.h"
 
+#include "Orrelin/CatalogueView/CatalogueView.h"
 #include "Orrelin/PluginGallery/PluginGalleryView.h"
 #include "Orrelin/PluginInspector/ApplicationVault.h"
 #include "Orrelin/PluginInspector/CredentialsSection.h"
@@ -7,11 +8,13 @@
 #include "Orrelin/PluginInspector/VaultBindings.h"
 #include "Orrelin/PluginInspector/VaultSectionView.h"
 #include "Orrelin/Store/StoreArtworkSource.h"
+#include "Platform/Clock.h"
 
 #include <QDesktopServices>
 #include <QGuiApplication>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <chrono>
 
 namespace qel {
 
@@ -55,8 +58,23 @@ DetailBrowserInspector::DetailBrowserInspector(const DetailBrowserInspectorServi
         services.platform.systemAppearance, [open](const URL& url) { open(url.text); });
     connect(inspector_.get(), &PluginInspector::changed, gallery_, &PluginGalleryView::refresh);
 
+    CatalogueServices catalogueServices;
+    catalogueServices.appearance = &services.platform.systemAppearance;
+    catalogueServices.now = [&clock = services.platform.clock] {
+        const double seconds = std::chrono::duration<double>(clock.wallNow().time_since_epoch()).count();
+        return Date::fromSecondsSince1970(seconds);
+    };
+    catalogue_ =
+        new CatalogueView(services.store,
+                          CatalogueInputs{plugin, [&model] { return model.draft(); },
+                                          [&model](PluginDetails draft) { model.setDraft(std::move(draft)); },
+                                          [&model] { model.persist(); }},
+                          services.catalogueBlocks, std::move(catalogueServices));
+    connect(inspector_.get(), &PluginInspector::changed, &catalogue_->model(), &CatalogueViewModel::update);
+
     PluginInspectorSlots parts;
     parts.gallery = gallery_;
+    parts.catalogue = catalogue_;
     parts.credentials = credentials_->makeView();
     parts.openAddress = open;
     // A late confirmation of a request dropped by a jump must not unlock.
@@ -73,6 +91,7 @@ DetailBrowserInspector::~DetailBrowserInspector() {
     inspector_->disappeared();
     // The views draw from the models: they go first.
     delete view_;
+    catalogue_ = nullptr;
     credentials_.reset();
     inspector_.reset();
 }

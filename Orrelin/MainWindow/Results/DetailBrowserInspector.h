@@ -4,6 +4,7 @@
 // when it goes (a new identity or the detail view closing), runs the inspector's disappearance,
 // which saves the draft.
 
+#include "Orrelin/CatalogueView/CatalogueBlocks.h"
 #include "Orrelin/PluginInspector/PluginInspector.h"
 #include "Platform/Platform.h"
 
@@ -15,6 +16,7 @@
 namespace qel {
 
 class ApplicationVault;
+class CatalogueView;
 class CredentialsSection;
 class Pasteboard;
 class PluginGalleryView;
@@ -31,6 +33,8 @@ struct DetailBrowserInspectorServices {
     Pasteboard& pasteboard;
     // The system browser; unset asks the desktop.
     std::function<void(const std::string& url)> openAddress;
+    // The value section's price, research and image blocks; unset ones show what will be there.
+    CatalogueBlocks catalogueBlocks = {};
 };
 
 class DetailBrowserInspector final : public QWidget {
@@ -43,12 +47,14 @@ public:
     PluginInspector& inspector() const { return *inspector_; }
     PluginInspectorView& view() const { return *view_; }
     PluginGalleryView& gallery() const { return *gallery_; }
+    CatalogueView& catalogue() const { return *catalogue_; }
 
 private:
     std::unique_ptr<StoreArtworkSource> artwork_;
     std::unique_ptr<PluginInspector> inspector_;
     std::unique_ptr<CredentialsSection> credentials_;
     PluginGalleryView* gallery_ = nullptr;
+    CatalogueView* catalogue_ = nullptr;
     PluginInspectorView* view_ = nullptr;
 };
 

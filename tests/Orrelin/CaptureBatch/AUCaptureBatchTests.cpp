@@ -5,7 +5,9 @@
 
 #include "Orrelin/CaptureBatch/BatchFixture.h"
 #include "Orrelin/Store/Captures.h"
+#include "Orrelin/Store/StoreArtworkRecovery.h"
 #include "PluginCore/Capture/AUCaptureError.h"
+#include "PluginCore/Capture/BatchArtworkRules.h"
 #include "PluginCore/ProTools/ProToolsCaptureScratch.h"
 #include "PluginCore/Support/Files.h"
 #include "support/SimulatedWorkspace.h"
@@ -28,11 +30,11 @@ const AUBatchEntry* entryOf(const AUCaptureBatchReport& report, const std::strin
 class AUCaptureBatchTest : public BatchTest {
 protected:
     AUCaptureBatchTest() {
-        // Only "Old Echo" has a picture on its maker's site.
+        // Only "Old Echo" has a picture on its maker's site; the fallback asks for the whole product.
         services.research = [](const Plugin& plugin, const std::string&, bool imagesOnly, ResearchSession*,
                                std::stop_token) {
             ProductResearchResult result;
-            if (imagesOnly && plugin.name == "Old Echo")
+            if (!imagesOnly && plugin.name == "Old Echo")
                 result.products.emplace_back("Old Echo", std::nullopt,
                                              "https://acme.example/images/oldecho-product.png",
                                              "https://acme.example/old-echo", std::nullopt, false);
@@ -311,6 +313,126 @@ TEST_F(AUCaptureBatchTest, WithoutAProToolsBridgeTheAAXPathStopsTheRunAndTheScra
     AUCaptureBatch::start(s, context(), request);
     EXPECT_FALSE(s.captures().auBatchRunning());
     EXPECT_TRUE(fs::is_empty(copies));
+}
+
+TEST_F(AUCaptureBatchTest, ThePicturesTheFolderStillHoldsAreRestoredBeforeTheRunChooses) {
+    // The cover's file is gone, but the recovery pool of its product lists a good one on disk.
+    Plugin lost = audioUnit("Lost Verb", good());
+    const std::string kept = storedPicture("kept.png");
+    Library library = libraryWith({lost});
+    library.details[lost.id].addImage(PluginImage("gone.png", std::string("https://acme.example/gone.png")));
+    writeLibrary(library);
+    const json::Value pool =
+        json::Object{{batchartwork::artworkProductKey(lost), json::Array{json::Object{{"file", kept}}}}};
+    files::writeAtomically(folder / "artwork-recovery.json", json::write(pool, json::Style::compact));
+    services.restoreAvailableArtwork = [](Store& restoring) {
+        return StoreArtworkRecovery::restoreAvailableArtwork(restoring, nullptr);
+    };
+    Store& s = open();
+
+    AUBatchRequest request;
+    request.options = ScanOptions(ScanMode::plugins);
+    AUCaptureBatch::start(s, context(), request);
+    ASSERT_TRUE(finishBatch());
+
+    // Restored first, the plug-in has a picture and is no candidate: nothing was opened.
+    EXPECT_EQ(s.document().details(lost.id).imageFile, kept);
+    const auto& report = s.captures().auBatchReport();
+    ASSERT_TRUE(report);
+    EXPECT_TRUE(report->entries.empty());
+    EXPECT_EQ(report->hostAttempts, 0);
+    EXPECT_EQ(saved().details.at(lost.id).imageFile, kept);
+}
+
+TEST_F(AUCaptureBatchTest, TheFallbackIsTheStoresSearchWithItsStagesAndTheGuideLastForAvid) {
+    Plugin echo = named("Old Echo");
+    echo.installations.emplace_back("/Library/Audio/Plug-Ins/VST/Old Echo.vst", PluginFormat::vst, "1.0",
+                                    "com.acme.oldecho", std::vector<std::string>{"arm64"});
+    Plugin lofi = named("Lo-Fi", "Avid");
+    lofi.installations.emplace_back("/Library/Audio/Plug-Ins/VST/Lo-Fi.vst", PluginFormat::vst, "1.0",
+                                    "com.avid.lofi", std::vector<std::string>{"arm64"});
+    std::vector<std::string> guided;
+    services.avidGuideArtwork =
+        [&guided](const Plugin& plugin, const fs::path&,
+                  std::stop_token) -> std::optional<std::pair<std::string, std::string>> {
+        guided.push_back(plugin.name);
+        return std::nullopt;
+    };
+    Store& s = open();
+    s.document().setLibrary(libraryWith({echo, lofi}));
+    std::vector<std::string> lines;
+    QObject::connect(&s.captures(), &Captures::auBatchCurrentChanged,
+                     [&] { lines.push_back(s.captures().auBatchCurrent()); });
+
+    AUBatchRequest request;
+    request.automatic = true;
+    request.options = ScanOptions(ScanMode::hybrid);
+    AUCaptureBatch::start(s, context(), request);
+    ASSERT_TRUE(finishBatch());
+
+    const auto stages = [&](const std::string& name) {
+        std::vector<std::string> out;
+        for (const std::string& line : lines)
+            if (line.starts_with(name + " · "))
+                out.push_back(line.substr(name.size()));
+        return out;
+    };
+    EXPECT_EQ(stages("Old Echo"),
+              (std::vector<std::string>{" · lokale Vorschauen", " · gespeicherte Bildquellen",
+                                        " · Herstellerbilder suchen"}));
+    EXPECT_EQ(stages("Lo-Fi"),
+              (std::vector<std::string>{" · lokale Vorschauen", " · gespeicherte Bildquellen",
+                                        " · Herstellerbilder suchen", " · offizielles Avid-Handbuch"}));
+    EXPECT_EQ(guided, std::vector<std::string>{"Lo-Fi"});
+    // The research of the search is kept for both, picture or not.
+    EXPECT_TRUE(s.research().researchReports().contains(echo.id));
+    EXPECT_TRUE(s.research().researchReports().contains(lofi.id));
+
+    const auto& report = s.captures().auBatchReport();
+    ASSERT_TRUE(report);
+    ASSERT_TRUE(entryOf(*report, "Old Echo") && entryOf(*report, "Lo-Fi"));
+    EXPECT_EQ(entryOf(*report, "Old Echo")->state, AUBatchState::saved);
+    EXPECT_EQ(entryOf(*report, "Lo-Fi")->state, AUBatchState::noMatch);
+    EXPECT_EQ(entryOf(*report, "Lo-Fi")->message,
+              "Interface und alternative Bildquellen ohne brauchbaren Treffer. " +
+                  AUCaptureError::message(AUCaptureError::Kind::unsupported));
+    EXPECT_EQ(s.document().details(echo.id).imageSource, "https://acme.example/images/oldecho-product.png");
+    // The fruitless search is remembered, so the next automatic run leaves it for a day.
+    const auto& attempts = s.captures().automaticArtworkState().fallbackAttempts;
+    ASSERT_TRUE(attempts);
+    EXPECT_TRUE(attempts->contains(lofi.id));
+}
+
+TEST_F(AUCaptureBatchTest, StoppingAnAutomaticRunPausesItAndAUserRunResumes) {
+    Plugin hang = audioUnit("Tape Hang", hangs());
+    Store& s = open();
+    s.document().setLibrary(libraryWith({hang}));
+    const auto stored = [&] {
+        return AutomaticAUArtworkState::fromJson(
+            json::parse(files::readWhole(folder / "automatic-au-artwork.json")));
+    };
+
+    AUBatchRequest automatic;
+    automatic.automatic = true;
+    automatic.options = ScanOptions(ScanMode::plugins);
+    AUCaptureBatch::start(s, context(), automatic);
+    ASSERT_TRUE(runUntil([&] { return s.captures().capturingPluginID() == hang.id; }));
+    // Set out to capture: the fingerprint is on disk before the helper runs.
+    EXPECT_EQ(stored().attempts.at(hang.id), Captures::automaticArtworkFingerprint(hang, true));
+    s.captures().cancelAUBatch();
+    ASSERT_TRUE(finishBatch());
+    // Stopped by the user: paused, and the interrupted plug-in is due again.
+    EXPECT_TRUE(stored().paused);
+    EXPECT_FALSE(stored().attempts.contains(hang.id));
+    EXPECT_TRUE(s.captures().automaticArtworkPaused());
+
+    AUBatchRequest manual;
+    manual.options = ScanOptions(ScanMode::plugins);
+    manual.options.pluginIDs = std::vector<std::string>{"none"};
+    AUCaptureBatch::start(s, context(), manual);
+    EXPECT_FALSE(stored().paused);
+    EXPECT_FALSE(s.captures().automaticArtworkPaused());
+    ASSERT_TRUE(finishBatch());
 }
 
 } // namespace

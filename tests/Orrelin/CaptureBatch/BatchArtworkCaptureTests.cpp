@@ -16,6 +16,19 @@ struct NoSession final : AUCaptureSession {
     void cancel() override {}
 };
 
+// A helper run that reports categories, then answers a picture or fails.
+struct CategorySession final : AUCaptureSession {
+    QCoro::Task<std::string> run(AUCaptureRequest, RunOptions, std::stop_token) override {
+        if (fails)
+            throw AUCaptureError::failed("Das Plugin ist abgestürzt.");
+        co_return std::string("png");
+    }
+    void cancel() override {}
+    std::vector<std::string> capturedCategories() const override { return categories; }
+    std::vector<std::string> categories;
+    bool fails = false;
+};
+
 // What the fake capture answers for one format.
 struct Answer {
     std::optional<std::string> picture; // else it throws `error`
@@ -173,6 +186,32 @@ TEST_F(BatchArtworkCaptureTest, FormatsOutsideTheAllowedOnesAndRequestsThatCanno
     EXPECT_TRUE(none.tried.empty());
     EXPECT_EQ(none.error, AUCaptureError::message(AUCaptureError::Kind::unsupported));
     EXPECT_EQ(none.attempts, 0);
+}
+
+TEST_F(BatchArtworkCaptureTest, TheSessionCaptureGivesTheReportedCategoriesAlsoWhenItFails) {
+    Plugin plugin = audioUnit("Tape", good());
+    plugin.categories = std::vector<std::string>{"MIDI", "Delay"};
+    Store& s = open();
+    s.document().setLibrary(libraryWith({plugin}));
+    const BatchCapture capture = BatchArtworkCapture::sessionCapture(s);
+    const AUCaptureRequest request = AUCaptureRequest::make(plugin, true);
+
+    CategorySession reporting;
+    reporting.categories = {"Reverb", "Effekt"};
+    EXPECT_EQ(finish(capture(plugin, request, reporting, {})), "png");
+    EXPECT_EQ(saved().plugins.at(0).categories, (std::vector<std::string>{"Reverb", "Delay"}));
+
+    // A generic effect says nothing new: the library is not written again.
+    const int before = writes;
+    reporting.categories = {"Effekt"};
+    finish(capture(plugin, request, reporting, {}));
+    settle();
+    EXPECT_EQ(writes, before);
+
+    reporting.fails = true;
+    reporting.categories = {"MIDI"};
+    EXPECT_THROW(finish(capture(plugin, request, reporting, {})), AUCaptureError);
+    EXPECT_EQ(saved().plugins.at(0).categories, (std::vector<std::string>{"Reverb", "Delay", "MIDI"}));
 }
 
 } // namespace

@@ -1,14 +1,19 @@
 // The sheet of the last maker image lookup over a real store: filter, search, copy, opening a
 // plug-in, and its picture light and dark with the key texts whole.
 
+#include "Orrelin/Capture/CaptureTesting.h"
 #include "Orrelin/ImageLookupReportView/ImageLookupReportView.h"
 #include "Orrelin/MainWindow/Cards/CardsFixture.h"
+#include "Orrelin/Store/BundleArtwork.h"
 #include "Orrelin/Store/Research.h"
 #include "Orrelin/Store/StoreFixture.h"
 #include "Orrelin/StyleKit/ScreenshotChecks.h"
 #include "Orrelin/StyleKit/Studio.h"
 #include "Orrelin/StyleKit/StudioAppearance.h"
 #include "Orrelin/StyleKit/StyleKitTesting.h"
+#include "PluginCore/Support/Files.h"
+#include "PluginCore/Web/ProductPage.h"
+#include "support/LocalPageServer.h"
 #include "support/SimulatedSystemAppearance.h"
 
 #include <QCoreApplication>
@@ -188,6 +193,68 @@ TEST_P(ImageLookupReportScreenshot, ShowsItsKeyTextsWhole) {
         << view->captionLabel()->text().toStdString();
     const QColor canvas = view->grab().toImage().pixelColor(4, 4);
     EXPECT_EQ(canvas, Studio::canvas.resolve(GetParam()));
+}
+
+// A lookup over a small library against the local HTTPS server and a bundle picture; a store
+// opened afresh on the folder shows the report the run wrote.
+TEST_F(ImageLookupReportViewTest, ShowsTheReportALookupRunWroteToItsFolder) {
+    LocalPageServer server;
+    TempDir web;
+    server.put(LocalPageServer::shop, "/img/synth.png",
+               files::readWhole(writeInterfacePicture(web / "synth.png")));
+    server.put(LocalPageServer::shop, "/img/tiny.png", "not a picture");
+    const auto offer = [&](const std::string& name, const std::string& picture) {
+        return WebProduct(name, std::nullopt, server.address(picture), server.address("/products/" + name),
+                          std::nullopt, false);
+    };
+    services.research = [&](const Plugin& plugin, const std::string&, bool, ResearchSession*,
+                            std::stop_token) {
+        ProductResearchResult result;
+        if (plugin.name == "Synth")
+            result.products = {offer("Synth", "/img/synth.png")};
+        if (plugin.name == "Tiny")
+            result.products = {offer("Tiny", "/img/tiny.png")};
+        return result;
+    };
+    services.lookupDownload = [&](const URL& url, std::stop_token stop) {
+        return ProductPage::download(url, true, server.access(), stop).first;
+    };
+    services.readLocalArtwork = [](const Plugin& plugin, std::stop_token stop) {
+        return BundleArtwork::readLocalArtwork(plugin, stop);
+    };
+    const std::string cid = "0123456789ABCDEF0123456789ABCDEF";
+    Plugin bundled = makePlugin("Bundled");
+    const std::filesystem::path snapshots = web / "Bundled.vst3/Contents/Resources/Snapshots";
+    std::filesystem::create_directories(snapshots);
+    writeInterfacePicture(snapshots / (cid + "_snapshot.png"));
+    bundled.installations = {Installation((web / "Bundled.vst3").string(), PluginFormat::vst3, "1.0",
+                                          "com.acme.bundled", std::vector<std::string>{"x86_64"},
+                                          std::nullopt, cid)};
+    const std::vector<Plugin> plugins{makePlugin("Synth"), makePlugin("Tiny"), bundled};
+    open().document().setLibrary(libraryWith(plugins));
+    LookupRequest request;
+    request.plugins = plugins;
+    request.automatic = true;
+    request.imagesOnly = true;
+    ASSERT_TRUE(finishTask(store->performLookup(std::move(request))));
+    ASSERT_TRUE(std::filesystem::exists(folder / "last-image-lookup.json"));
+
+    Store& reopened = open();
+    ASSERT_TRUE(reopened.research().imageLookupReport());
+    auto view = sheet(reopened);
+    view->resize(1100, 700);
+    view->show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(names(*view), (Names{"Synth/saved", "Tiny/failed", "Bundled/saved"}));
+    EXPECT_TRUE(saveScreenshot(
+        *view, screenshotFolder() + QStringLiteral("/image-lookup-report-of-a-run.png"),
+        {"Herstellerrecherche",
+         "2 Bilder gespeichert · 0 zur Prüfung · 0 ohne Herstellerquelle · 0 ohne Treffer · 1 Fehler",
+         "Synth", "Produktbild automatisch lokal gespeichert.", "Tiny",
+         "Bild nicht gespeichert: Bild ist zu klein, leer oder kein brauchbares Produktbild.", "Bundled",
+         "Gesamten Bericht kopieren"}));
+    EXPECT_TRUE(view->captionLabel()->text().startsWith("3 von 3 Plugins geprüft · "))
+        << view->captionLabel()->text().toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Schemes, ImageLookupReportScreenshot,

@@ -4,6 +4,7 @@
 #include "Orrelin/Store/BundleArtwork.h"
 #include "Orrelin/Store/StoreArtworkRecovery.h"
 #include "PluginCore/Artwork/ImageLookupReport.h"
+#include "PluginCore/Capture/BatchArtworkRules.h"
 #include "PluginCore/Support/Json.h"
 #include "PluginCore/Web/ProductPage.h"
 #include "StoreAwait.h"
@@ -168,6 +169,48 @@ TEST_F(StoreLookupArtworkTest, AUsableCoverIsKept) {
     EXPECT_EQ(server.hits(LocalPageServer::shop, "/img/synth.png"), 0);
     ASSERT_TRUE(store->research().imageLookupReport());
     EXPECT_EQ(store->research().imageLookupReport()->entries.at(0).message, "Vorhandenes Bild beibehalten.");
+}
+
+// The folder of pictures is deleted while the program is closed. The recovery pool names files
+// only, so the restore has nothing to give back and keeps every reference; the pictures return
+// from their sources, the maker's page and the bundle, at the next lookup, which no longer counts
+// the lost covers.
+TEST_F(StoreLookupArtworkTest, AfterTheImagesFolderIsDeletedTheNextLookupBringsThePicturesBack) {
+    server.put(LocalPageServer::shop, "/img/synth.png", picturePNG());
+    const Plugin synth = makePlugin("Synth");
+    const Plugin bundled = withBundlePicture("Bundled");
+    found["Synth"] = {product("Synth", "/img/synth.png")};
+    writeLibrary(libraryWith({synth, bundled}));
+    open();
+    lookUp({synth, bundled});
+    const Library first = store->document().library();
+    ASSERT_TRUE(first.details.at(synth.id).imageFile && first.details.at(bundled.id).imageFile);
+
+    // Deleted while the program is closed.
+    store.reset();
+    fs::remove_all(folder / "Images");
+    open();
+    bool restored = false;
+    [](Store& s, bool& flag) -> QCoro::Task<> {
+        co_await StoreArtworkRecovery::restoreAvailableArtwork(s, nullptr);
+        flag = true;
+    }(*store, restored);
+    ASSERT_TRUE(settleUntil([&] { return restored; }));
+    EXPECT_EQ(store->document().library().details, first.details);
+    const json::Value pool = json::parse(readFile(folder / "artwork-recovery.json"));
+    EXPECT_TRUE(pool.find(batchartwork::artworkProductKey(synth)));
+
+    lookUp({synth, bundled});
+    for (const Plugin& plugin : {synth, bundled}) {
+        const PluginDetails details = store->document().details(plugin.id);
+        ASSERT_TRUE(details.imageFile) << plugin.name;
+        EXPECT_TRUE(StoreArtworkRecovery::usableCachedArtwork(PluginImage(*details.imageFile), folder))
+            << plugin.name;
+        EXPECT_EQ(saved().details.at(plugin.id).imageFile, details.imageFile) << plugin.name;
+    }
+    EXPECT_EQ(server.hits(LocalPageServer::shop, "/img/synth.png"), 2);
+    EXPECT_EQ(store->document().details(synth.id).imageSource, server.address("/img/synth.png"));
+    EXPECT_TRUE(store->document().details(bundled.id).imageSource->starts_with("file://"));
 }
 
 } // namespace

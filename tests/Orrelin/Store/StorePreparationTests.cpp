@@ -3,6 +3,7 @@
 // automatic captures' fingerprint.
 
 #include "Orrelin/Store/ScanTesting.h"
+#include "Orrelin/Store/StoreAwait.h"
 #include "Orrelin/Store/StoreFixture.h"
 #include "PluginCore/Support/Files.h"
 #include "PluginCore/Support/Sha256.h"
@@ -213,6 +214,44 @@ TEST_F(StorePreparationTest, TheAutomaticStartFollowsTheDefaultMode) {
     s.settings().setAutomaticAUArtwork(false);
     s.startAutomaticAUBatch(ids);
     EXPECT_EQ(batches.size(), 1u);
+}
+
+TEST_F(StorePreparationTest, AMetadataModeScansTheGivenPluginsUnlessACaptureStepWasGiven) {
+    std::vector<LookupRequest> lookups;
+    services.performLookup = [&lookups](Store&, LookupRequest request, std::stop_token) -> QCoro::Task<> {
+        lookups.push_back(std::move(request));
+        co_return;
+    };
+    const Plugin alpha = makePlugin("Alpha"), beta = makePlugin("Beta");
+    Store& s = openScanned({alpha, beta});
+    const BatchCapture capture = [](Plugin, AUCaptureRequest, AUCaptureSession&,
+                                    std::stop_token) -> QCoro::Task<std::string> { co_return std::string(); };
+
+    s.settings().setDefaultScanOptions(ScanOptions(ScanMode::inventory));
+    s.startAutomaticAUBatch(std::vector<std::string>{alpha.id});
+    EXPECT_FALSE(s.scans().scanning());
+
+    s.settings().setDefaultScanOptions(ScanOptions(ScanMode::prices));
+    s.startAutomaticAUBatch({}, capture, std::vector<std::string>{alpha.id});
+    EXPECT_FALSE(s.scans().scanning());
+    EXPECT_TRUE(batches.empty());
+
+    s.startAutomaticAUBatch(std::vector<std::string>{alpha.id});
+    ASSERT_TRUE(settleUntil([&] { return !lookups.empty() && !s.scans().scanning(); }));
+    ASSERT_EQ(lookups.size(), 1u);
+    ASSERT_EQ(lookups[0].plugins.size(), 1u);
+    EXPECT_EQ(lookups[0].plugins[0].id, alpha.id);
+    EXPECT_EQ(lookups[0].metadataScope, PublicMetadataScope::prices);
+    EXPECT_TRUE(batches.empty());
+
+    // A batch mode hands the replaced step on to the batch.
+    s.settings().setDefaultScanOptions(ScanOptions(ScanMode::plugins));
+    s.startAutomaticAUBatch({}, capture);
+    ASSERT_EQ(batches.size(), 1u);
+    EXPECT_TRUE(batches[0].automatic);
+    EXPECT_TRUE(batches[0].capture);
+    EXPECT_FALSE(batches[0].review);
+    EXPECT_FALSE(batches[0].options.pluginIDs);
 }
 
 TEST(AutomaticArtworkFingerprint, FollowsTheCapturedFormatsInstallationsAndThePermission) {
