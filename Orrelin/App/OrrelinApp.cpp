@@ -1,6 +1,7 @@
 #include "Orrelin/App/OrrelinApp.h"
 
 #include "Orrelin/App/AppMenuBar.h"
+#include "Orrelin/App/ApplicationProToolsScanSetup.h"
 #include "Orrelin/App/ApplicationQuickDeck.h"
 #include "Orrelin/App/InsertFeedbackMapping.h"
 #include "Orrelin/App/LibraryWindow.h"
@@ -412,10 +413,8 @@ void OrrelinApp::createLibraryWindow() {
                                std::move(services),
                                std::move(settingsServices)};
     context.sheets.appearance = &platform_.systemAppearance;
-    // The scan setup's test session: a private copy, opened in Pro Tools by the workspace.
-    context.sheets.proTools.prepareScratch = [this](const fs::path& session) {
-        return ProToolsCaptureScratch::prepare(session, platform_.workspace);
-    };
+    // The scan setup's pinned track and its test session's private copy.
+    context.sheets.proTools = applicationProToolsScanSetup(*store_, platform_.workspace);
     context.sheets.factories.imageLookupReport = [this](MainWindowSheetFactories::OpenPlugin open,
                                                         QWidget* parent) -> QDialog* {
         return new ImageLookupReportView(*store_, pasteboard_, std::move(open), &platform_.systemAppearance,

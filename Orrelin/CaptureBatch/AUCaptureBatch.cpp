@@ -91,6 +91,7 @@ struct Run {
     AUBatchPlan plan;
     std::shared_ptr<AUCaptureSession> session;
     std::shared_ptr<AUBatchBuffer> buffer = std::make_shared<AUBatchBuffer>();
+    std::shared_ptr<ProToolsBatchCapture> proTools;
 
     Captures& captures() const { return store->captures(); }
     bool cancelled() const { return task.isCancelled(); }
@@ -231,9 +232,7 @@ QCoro::Task<Next> handle(std::shared_ptr<Run> run, Plugin plugin) {
                 run->captures().setAUBatchReport(std::move(report));
             }
             try {
-                auto capturing =
-                    run->context.proTools->capture(run->request.selectedTrack, plugin, categories,
-                                                   run->request.proToolsScratch, run->task.token());
+                auto capturing = run->proTools->capture(plugin, categories, run->task.token());
                 picture = co_await std::move(capturing);
                 if (!self)
                     co_return Next::leave;
@@ -536,8 +535,6 @@ QCoro::Task<> runTask(std::shared_ptr<Run> run) {
             co_return co_await std::move(checking);
         };
     }
-    if (!run->context.proTools)
-        run->context.proTools = std::make_shared<ProToolsBatchCapture>();
 
     // B.3 and B.4.
     auto performing = perform(run);
@@ -551,6 +548,9 @@ QCoro::Task<> runTask(std::shared_ptr<Run> run) {
         co_await std::move(completing);
     }
     run->flushTask.cancel();
+    // The scratch copy goes once Pro Tools is no longer driven.
+    auto finishing = run->proTools->finish();
+    co_await std::move(finishing);
     if (!self)
         co_return;
     // B.5.
@@ -567,6 +567,9 @@ QCoro::Task<> runTask(std::shared_ptr<Run> run) {
 
 void AUCaptureBatch::start(Store& store, const AUCaptureBatchContext& context, const AUBatchRequest& request,
                            Operations operations) {
+    // Made first, so that a refused run removes its scratch copy too.
+    auto proTools =
+        context.proTools ? context.proTools(store, request) : ProToolsBatchCapture::forStore(store, request);
     if (store.scanBusy())
         return;
     if (!store.document().maySave()) {
@@ -590,9 +593,9 @@ void AUCaptureBatch::start(Store& store, const AUCaptureBatchContext& context, c
         captures.setAUBatchReport(std::nullopt);
     captures.setAUBatchCurrent("Vorbereiten …");
 
-    auto run =
-        std::make_shared<Run>(Run{&store, context, request, std::move(operations), TaskHandle(), TaskHandle(),
-                                  nullptr, AUBatchPlan(), nullptr, std::make_shared<AUBatchBuffer>()});
+    auto run = std::make_shared<Run>(Run{&store, context, request, std::move(operations), TaskHandle(),
+                                         TaskHandle(), nullptr, AUBatchPlan(), nullptr,
+                                         std::make_shared<AUBatchBuffer>(), std::move(proTools)});
     captures.setAUBatchTask(run->task);
     runTask(run);
 }

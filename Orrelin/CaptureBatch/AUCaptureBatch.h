@@ -31,8 +31,8 @@ struct AUCaptureBatchContext {
     platform::TextRecognizer* recognizer = nullptr;
     // Whether windows may be captured now; part of the automatic captures' fingerprints.
     std::function<bool()> windowCapture;
-    // The AAX captures; none says that they are not built yet.
-    std::shared_ptr<ProToolsBatchCapture> proTools;
+    // One run's AAX captures; unset: through the store's insert driver.
+    std::function<std::shared_ptr<ProToolsBatchCapture>(Store&, const AUBatchRequest&)> proTools;
     // The download session of one run's fallback pictures; unset, one over the public web.
     std::function<std::shared_ptr<ArtworkFallbackSession>()> makeFallbackSession;
 };

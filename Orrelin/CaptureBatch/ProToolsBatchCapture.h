@@ -1,7 +1,9 @@
 #pragma once
-// The AAX captures of a capture batch, which go through Pro Tools: a temporary insert on the
+// The AAX captures of one capture batch, which go through Pro Tools: a temporary insert on the
 // chosen track (or in the test session), its editor window as a picture, then the insert removed.
-// Until that capture is built, every call ends the batch with one line that says so.
+// Each capture runs on Pro Tools' queue of the application's insert driver, so that it never runs
+// beside an insert. The scratch copy of the test session goes when the batch ends, also after a
+// failure or a cancel. UI thread only.
 
 #include "PluginCore/Model/Plugin.h"
 #include "PluginCore/ProTools/ProToolsCaptureScratch.h"
@@ -15,20 +17,37 @@
 
 namespace qel {
 
+class DAWHostInsertBridge;
+class ProToolsAAXCaptureRun;
 class ProToolsInsertBridge;
+class Store;
+struct AUBatchRequest;
 
 class ProToolsBatchCapture {
 public:
-    static constexpr const char* notBuiltText =
-        "AAX-Aufnahmen in Pro Tools sind in dieser Version noch nicht verfügbar.";
+    // The captures use the bridge of the pinned track when there is one, else the driver's own.
+    ProToolsBatchCapture(std::weak_ptr<DAWHostInsertBridge> host,
+                         std::shared_ptr<ProToolsInsertBridge> selectedTrack,
+                         std::optional<ProToolsCaptureScratch> scratch);
+    // Over the store's insert driver when it is the application's; without it every capture stops
+    // the batch with the missing bridge's text.
+    static std::shared_ptr<ProToolsBatchCapture> forStore(Store& store, const AUBatchRequest& request);
+    ~ProToolsBatchCapture();
+    ProToolsBatchCapture(const ProToolsBatchCapture&) = delete;
+    ProToolsBatchCapture& operator=(const ProToolsBatchCapture&) = delete;
 
-    virtual ~ProToolsBatchCapture() = default;
-    // The picture's bytes. Throws ProToolsCaptureStop for what ends the whole batch, any other
-    // error for this plug-in only.
-    virtual QCoro::Task<std::string> capture(std::shared_ptr<ProToolsInsertBridge> bridge, Plugin plugin,
-                                             std::vector<std::string> categories,
-                                             std::optional<ProToolsCaptureScratch> scratch,
-                                             std::stop_token stop);
+    // The picture's bytes. Throws ProToolsCaptureStop for what ends the whole batch,
+    // CancellationError when stopped, any other error for this plug-in only.
+    QCoro::Task<std::string> capture(Plugin plugin, std::vector<std::string> categories,
+                                     std::stop_token stop);
+    // Ends the run after a capture that may still be on the queue: the scratch copy is removed.
+    QCoro::Task<> finish();
+
+private:
+    std::weak_ptr<DAWHostInsertBridge> host_;
+    bool hadHost_ = false;
+    bool hasBridge_ = false;
+    std::shared_ptr<ProToolsAAXCaptureRun> run_;
 };
 
 } // namespace qel

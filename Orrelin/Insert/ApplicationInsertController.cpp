@@ -53,6 +53,43 @@ std::optional<std::uint16_t> testingDigitalPerformerPort() {
     return static_cast<std::uint16_t>(port);
 }
 
+// A Pro Tools bridge with its diagnosis files in the user's home folder.
+std::shared_ptr<ProToolsInsertBridge> makeProToolsBridge(const platform::Platform& platform,
+                                                         const std::filesystem::path& home) {
+    auto bridge = std::make_shared<ProToolsInsertBridge>(
+        ProToolsInsertBridge::Services{platform.clock, platform.uiScene, platform.workspace,
+                                       platform.permissions, &platform.applicationLocator},
+        ProToolsInsertBridge::Options{ProToolsPlugInCache::defaultDirectory(), home, {}});
+    // This process is the application, never the menu-bar companion. Hiding it for the drags is
+    // work of the UI thread: the bridge's queue waits for it there, or until the quit stops it.
+    bridge->setOwnApplication({false, [](std::function<void()> work, std::stop_token stop) {
+                                   QCoreApplication* application = QCoreApplication::instance();
+                                   if (!application || QThread::currentThread() == application->thread()) {
+                                       work();
+                                       return;
+                                   }
+                                   struct Hop {
+                                       std::mutex mutex;
+                                       std::condition_variable_any done;
+                                       bool finished = false;
+                                   };
+                                   auto hop = std::make_shared<Hop>();
+                                   QMetaObject::invokeMethod(
+                                       application,
+                                       [hop, work = std::move(work)] {
+                                           work();
+                                           std::lock_guard lock(hop->mutex);
+                                           hop->finished = true;
+                                           hop->done.notify_all();
+                                       },
+                                       Qt::QueuedConnection);
+                                   std::unique_lock lock(hop->mutex);
+                                   hop->done.wait(lock, stop, [&] { return hop->finished; });
+                               }});
+    bridge->setChainHooks(proToolsChainHooks());
+    return bridge;
+}
+
 // The one bridge or connection of each DAW, in the user's folders and this program's resources.
 DAWHostInsertBridge::Connections applicationConnections(const platform::Platform& platform) {
     const std::filesystem::path home = files::homeFolder();
@@ -80,38 +117,8 @@ DAWHostInsertBridge::Connections applicationConnections(const platform::Platform
         platform.clock, platform.uiScene, platform.workspace, platform.permissions});
     connections.luna = std::make_shared<LunaInsertBridge>(LunaInsertBridge::Services{
         platform.clock, platform.uiScene, platform.workspace, platform.permissions});
-    connections.proTools = std::make_shared<ProToolsInsertBridge>(
-        ProToolsInsertBridge::Services{platform.clock, platform.uiScene, platform.workspace,
-                                       platform.permissions, &platform.applicationLocator},
-        ProToolsInsertBridge::Options{ProToolsPlugInCache::defaultDirectory(), home, {}});
-    // This process is the application, never the menu-bar companion. Hiding it for the drags is
-    // work of the UI thread: the bridge's queue waits for it there, or until the quit stops it.
-    connections.proTools->setOwnApplication({false, [](std::function<void()> work, std::stop_token stop) {
-                                                 QCoreApplication* application = QCoreApplication::instance();
-                                                 if (!application ||
-                                                     QThread::currentThread() == application->thread()) {
-                                                     work();
-                                                     return;
-                                                 }
-                                                 struct Hop {
-                                                     std::mutex mutex;
-                                                     std::condition_variable_any done;
-                                                     bool finished = false;
-                                                 };
-                                                 auto hop = std::make_shared<Hop>();
-                                                 QMetaObject::invokeMethod(
-                                                     application,
-                                                     [hop, work = std::move(work)] {
-                                                         work();
-                                                         std::lock_guard lock(hop->mutex);
-                                                         hop->finished = true;
-                                                         hop->done.notify_all();
-                                                     },
-                                                     Qt::QueuedConnection);
-                                                 std::unique_lock lock(hop->mutex);
-                                                 hop->done.wait(lock, stop, [&] { return hop->finished; });
-                                             }});
-    connections.proTools->setChainHooks(proToolsChainHooks());
+    connections.proTools = makeProToolsBridge(platform, home);
+    connections.makeProTools = [platform, home] { return makeProToolsBridge(platform, home); };
     // Its Mixing Board diagnostics go into the library folder.
     DigitalPerformerInsertBridge::Options dpOptions;
     dpOptions.libraryFolder = StoreLocations::testFolder().value_or(StoreLocations::defaultFolder());

@@ -8,6 +8,7 @@
 #include "Orrelin/Bridges/Logic/LogicInsertBridge.h"
 #include "Orrelin/Bridges/Luna/LunaInsertBridge.h"
 #include "Orrelin/Bridges/Mixbus/MixbusInsertBridge.h"
+#include "Orrelin/Bridges/ProTools/ProToolsAAXCaptureRun.h"
 #include "Orrelin/Bridges/ProTools/ProToolsInsertBridge.h"
 #include "Orrelin/Bridges/Reaper/ReaperInsertBridge.h"
 #include "Orrelin/Bridges/Reason/ReasonInsertBridge.h"
@@ -467,6 +468,40 @@ void DAWHostInsertBridge::scheduleViewRestore(Pid pid) {
         proTools->scheduleViewRestore(pid);
         return true;
     });
+}
+
+QCoro::Task<DAWHostInsertBridge::PinnedProTools> DAWHostInsertBridge::pinProToolsTrack() {
+    std::shared_ptr<ProToolsInsertBridge> fresh =
+        connections_.makeProTools ? connections_.makeProTools() : nullptr;
+    auto task = onQueue(DAWTarget::proTools, fresh, [](ProToolsInsertBridge& proTools, std::stop_token) {
+        return proTools.pinSelectedTrack();
+    });
+    DAWTrackSnapshot snapshot = co_await std::move(task);
+    co_return PinnedProTools{std::move(fresh), std::move(snapshot)};
+}
+
+QCoro::Task<std::vector<std::uint8_t>>
+DAWHostInsertBridge::captureAAX(std::shared_ptr<ProToolsAAXCaptureRun> run, Plugin plugin,
+                                std::vector<std::string> categories, std::stop_token cancel) {
+    auto task = onQueue(DAWTarget::proTools, std::move(run),
+                        [plugin = std::move(plugin), categories = std::move(categories),
+                         cancel](ProToolsAAXCaptureRun& capture, std::stop_token stop) {
+                            // Either the quit or the batch's cancel ends the waits.
+                            std::stop_source either;
+                            std::stop_callback onQuit(stop, [&either] { either.request_stop(); });
+                            std::stop_callback onCancel(cancel, [&either] { either.request_stop(); });
+                            return capture.capture(plugin, categories, either.get_token());
+                        });
+    co_return co_await std::move(task);
+}
+
+QCoro::Task<> DAWHostInsertBridge::finishAAXCapture(std::shared_ptr<ProToolsAAXCaptureRun> run) {
+    auto task =
+        onQueue(DAWTarget::proTools, std::move(run), [](ProToolsAAXCaptureRun& capture, std::stop_token) {
+            capture.finish();
+            return true;
+        });
+    co_await std::move(task);
 }
 
 } // namespace qel

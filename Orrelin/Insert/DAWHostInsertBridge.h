@@ -11,12 +11,15 @@
 #include "Orrelin/Insert/DAWInsertDriver.h"
 #include "Orrelin/Support/SerialQueue.h"
 #include "PluginCore/Insert/DAWInsertError.h"
+#include "PluginCore/Insert/DAWTrackSnapshot.h"
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
 #include <stop_token>
 #include <type_traits>
+#include <vector>
 
 namespace qel {
 
@@ -28,6 +31,7 @@ class FLStudioConnection;
 class LogicInsertBridge;
 class LunaInsertBridge;
 class MixbusInsertBridge;
+class ProToolsAAXCaptureRun;
 class ProToolsInsertBridge;
 class ReaperInsertBridge;
 class ReasonInsertBridge;
@@ -39,7 +43,8 @@ class DAWHostInsertBridge final : public DAWPresetInsertDriver,
                                   public DAWChannelVariantInsertDriver,
                                   public DAWQuickChannelDriver,
                                   public DAWChainInsertDriver,
-                                  public DAWProToolsMenuDriver {
+                                  public DAWProToolsMenuDriver,
+                                  public std::enable_shared_from_this<DAWHostInsertBridge> {
 public:
     // The process-wide bridges and connections, one per DAW; one left out refuses its DAW.
     struct Connections {
@@ -61,6 +66,8 @@ public:
         std::shared_ptr<StudioProConnection> studioPro;
         std::shared_ptr<ReasonInsertBridge> reason;
         std::shared_ptr<ProToolsInsertBridge> proTools;
+        // A further Pro Tools bridge set up as `proTools`, for a track pinned for an AAX capture.
+        std::function<std::shared_ptr<ProToolsInsertBridge>()> makeProTools;
     };
 
     DAWHostInsertBridge() = default;
@@ -115,6 +122,21 @@ public:
                                                          std::optional<ProToolsInsertSlot> fixedSlot,
                                                          std::vector<Plugin> installed) override;
     void scheduleViewRestore(Pid pid) override;
+
+    // The AAX interface captures of a capture batch go through Pro Tools' queue too, so that a
+    // capture never runs beside an insert. Pinning reads the selected track with a new bridge and
+    // answers that bridge with the track.
+    struct PinnedProTools {
+        std::shared_ptr<ProToolsInsertBridge> bridge;
+        DAWTrackSnapshot snapshot;
+    };
+    QCoro::Task<PinnedProTools> pinProToolsTrack();
+    // One plug-in's picture as PNG; `cancel` (the batch's) or the quit ends its waits.
+    QCoro::Task<std::vector<std::uint8_t>> captureAAX(std::shared_ptr<ProToolsAAXCaptureRun> run,
+                                                      Plugin plugin, std::vector<std::string> categories,
+                                                      std::stop_token cancel);
+    // Ends the run once the capture before it on the queue has returned.
+    QCoro::Task<> finishAAXCapture(std::shared_ptr<ProToolsAAXCaptureRun> run);
 
 private:
     // The Pro Tools bridge's insert, then the view restore before the outcome goes on.

@@ -4,6 +4,7 @@
 // Awaited work is always made in a statement of its own and then awaited: GCC 12 destroys the
 // temporaries of a co_await expression (a lambda's captures, by-value arguments) twice.
 
+#include "Orrelin/Store/Captures.h"
 #include "Orrelin/Store/Store.h"
 #include "Orrelin/Support/InBackground.h"
 #include "PluginCore/Classification/PluginGrouping.h"
@@ -119,8 +120,12 @@ QCoro::Task<> Store::runScanTask(TaskHandle task, ScanOptions options,
 
 QCoro::Task<> Store::waitForBatchEnd() {
     QPointer<Store> self(this);
-    while (self && captures_->auBatchRunning())
-        co_await qCoro(this, &Store::changed);
+    // QCoro's signal wait is a queued connection: a signal emitted twice before the first delivery
+    // would resume the finished wait again. The running flag changes once at the batch's end.
+    while (self && captures_->auBatchRunning()) {
+        auto ended = qCoro(captures_.get(), &Captures::auBatchRunningChanged);
+        co_await std::move(ended);
+    }
 }
 
 // --- The scan run ---

@@ -8,7 +8,9 @@
 #include "Orrelin/Store/StoreArtworkRecovery.h"
 #include "PluginCore/Capture/AUCaptureError.h"
 #include "PluginCore/Capture/BatchArtworkRules.h"
+#include "PluginCore/ProTools/ProToolsCaptureScratch.h"
 #include "PluginCore/Support/Files.h"
+#include "support/SimulatedWorkspace.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -278,24 +280,39 @@ TEST_F(AUCaptureBatchTest, AnUnchangedPluginIsNotOpenedTwiceByAutomaticRuns) {
     EXPECT_GT(attempts->at(tried.id).secondsSinceReference, 0);
 }
 
-TEST_F(AUCaptureBatchTest, TheAAXPathSaysItIsNotBuiltYetAndStopsTheRun) {
+TEST_F(AUCaptureBatchTest, WithoutAProToolsBridgeTheAAXPathStopsTheRunAndTheScratchCopyGoes) {
     Plugin bass = named("Bass AAX");
     bass.installations.emplace_back("/Library/Application Support/Avid/Audio/Plug-Ins/Bass.aaxplugin",
                                     PluginFormat::aax, "1.0", "com.acme.bass",
                                     std::vector<std::string>{"arm64"});
+    SimulatedWorkspace workspace;
+    const fs::path session = root.write("Test Session.ptx", "session");
+    const fs::path copies = root / "copies";
+    fs::create_directories(copies);
     Store& s = open();
     s.document().setLibrary(libraryWith({bass}));
+    // The store's insert driver is no application's here: no Pro Tools bridge to capture with.
     AUBatchRequest request;
     request.options = ScanOptions(ScanMode::aax);
+    request.proToolsScratch = ProToolsCaptureScratch::prepare(session, workspace, copies);
     AUCaptureBatch::start(s, context(), request);
     ASSERT_TRUE(finishBatch());
     const auto& report = s.captures().auBatchReport();
     ASSERT_TRUE(report);
+    const std::string missing = "Das Einsetzen in Pro Tools ist in dieser Version noch nicht verfügbar.";
     ASSERT_EQ(report->entries.size(), 1u);
     EXPECT_EQ(report->entries[0].state, AUBatchState::failed);
-    EXPECT_EQ(report->entries[0].message, ProToolsBatchCapture::notBuiltText);
-    EXPECT_EQ(report->stopReason, ProToolsBatchCapture::notBuiltText);
+    EXPECT_EQ(report->entries[0].message, missing);
+    EXPECT_EQ(report->stopReason, missing);
     EXPECT_TRUE(s.notices().status().starts_with("Interface-Aufnahmen beendet · "));
+    EXPECT_TRUE(fs::is_empty(copies));
+
+    // A batch refused while saving is locked removes the copy made for it as well.
+    request.proToolsScratch = ProToolsCaptureScratch::prepare(session, workspace, copies);
+    s.document().lockSaving();
+    AUCaptureBatch::start(s, context(), request);
+    EXPECT_FALSE(s.captures().auBatchRunning());
+    EXPECT_TRUE(fs::is_empty(copies));
 }
 
 TEST_F(AUCaptureBatchTest, ThePicturesTheFolderStillHoldsAreRestoredBeforeTheRunChooses) {
