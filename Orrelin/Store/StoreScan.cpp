@@ -17,6 +17,7 @@
 #include <qcoro/qcorofuture.h>
 #include <qcoro/qcorosignal.h>
 #include <unordered_map>
+#include <utility>
 
 namespace qel {
 
@@ -57,6 +58,14 @@ QCoro::Task<> Store::runScanTask(TaskHandle task, ScanOptions options,
                                  std::optional<ProToolsCaptureScratch> proToolsScratch,
                                  std::shared_ptr<ProToolsInsertBridge> selectedTrack) {
     QPointer<Store> self(this);
+    // The scratch copy is handed to the batch; a scan that ends before it removes the copy itself.
+    struct LeftOverScratch {
+        std::optional<ProToolsCaptureScratch>& scratch;
+        ~LeftOverScratch() {
+            if (scratch)
+                scratch->discard();
+        }
+    } leftOver{proToolsScratch};
     if (task.isCancelled())
         co_return;
 
@@ -110,10 +119,11 @@ QCoro::Task<> Store::runScanTask(TaskHandle task, ScanOptions options,
     request.replacingWebArtwork = options.replaceWebArtwork;
     request.flushInterval = refreshIntervalSeconds;
     request.options = options;
-    request.proToolsScratch = std::move(proToolsScratch);
     request.selectedTrack = std::move(selectedTrack);
-    if (services_.startAUBatch)
+    if (services_.startAUBatch) {
+        request.proToolsScratch = std::exchange(proToolsScratch, std::nullopt);
         services_.startAUBatch(*this, request);
+    }
     if (self && captures_->auBatchTask())
         co_await waitForBatchEnd();
 }

@@ -300,6 +300,20 @@ TEST_F(ProToolsBatchCaptureTest, ACancelAtTheSecondCaptureEndsTheBatchAndStillRe
     EXPECT_FALSE(fs::exists(scratch.session.parent_path()));
 }
 
+TEST_F(ProToolsBatchCaptureTest, AScanStoppedBeforeItsBatchStillRemovesTheScratchCopy) {
+    openLibrary();
+    // The inventory runs first; the user stops the scan while it walks, so no batch begins.
+    env.settings.setValue("staticInventoryRevision", 0);
+    const ProToolsCaptureScratch scratch = openScratch();
+    ASSERT_TRUE(fs::exists(scratch.session));
+    store().startScan(ScanOptions(ScanMode::aax), scratch, nullptr);
+    store().cancelCurrentScan();
+    EXPECT_TRUE(waitUntil([&] { return !fs::exists(scratch.session.parent_path()); }));
+    EXPECT_TRUE(waitUntil([&] { return !store().scanBusy(); }));
+    EXPECT_FALSE(store().captures().auBatchReport());
+    EXPECT_TRUE(proTools.pressedRows().empty());
+}
+
 TEST_F(ProToolsBatchCaptureTest, ACaptureAndAnInsertTakeTurnsOnProToolsQueue) {
     openLibrary();
     const ProToolsCaptureScratch scratch = openScratch();
