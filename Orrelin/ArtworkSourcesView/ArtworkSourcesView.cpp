@@ -10,6 +10,7 @@
 #include "Orrelin/StyleKit/StudioEmptyState.h"
 #include "Orrelin/StyleKit/StudioSearchField.h"
 #include "Orrelin/StyleKit/SymbolIcons.h"
+#include "Orrelin/StyleKit/WidgetParts.h"
 #include "PluginCore/Artwork/ArtworkSources.h"
 
 #include <QCheckBox>
@@ -31,6 +32,10 @@ namespace qel {
 
 namespace {
 
+using widget_parts::divider;
+using widget_parts::label;
+using widget_parts::setColor;
+
 constexpr int headerPadding = 26;
 constexpr int searchWidth = 360;
 constexpr int detailSpacing = 22;
@@ -40,30 +45,6 @@ constexpr int detailWidth = 840;
 constexpr const char* mutedRole = "sourcesMuted";
 constexpr const char* accentRole = "sourcesAccent";
 constexpr const char* iconRole = "sourcesIcon";
-
-QLabel* label(const QString& text, const QFont& font, QWidget* parent, const char* role = nullptr) {
-    auto* shown = new QLabel(text, parent);
-    shown->setFont(font);
-    shown->setWordWrap(true);
-    if (role)
-        shown->setProperty(role, true);
-    return shown;
-}
-
-QFrame* divider(QWidget* parent) {
-    auto* line = new QFrame(parent);
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Plain);
-    return line;
-}
-
-void setColor(QWidget* widget, QPalette::ColorRole role, const QColor& value) {
-    QPalette palette = widget->palette();
-    if (palette.color(role) == value)
-        return;
-    palette.setColor(role, value);
-    widget->setPalette(palette);
-}
 
 } // namespace
 

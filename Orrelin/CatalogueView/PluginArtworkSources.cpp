@@ -5,6 +5,7 @@
 #include "Orrelin/StyleKit/Studio.h"
 #include "Orrelin/StyleKit/StudioAppearance.h"
 #include "Orrelin/StyleKit/SymbolIcons.h"
+#include "Orrelin/StyleKit/WidgetParts.h"
 #include "PluginCore/Artwork/ArtworkSources.h"
 
 #include <QDesktopServices>
@@ -20,33 +21,13 @@ namespace qel {
 
 namespace {
 
+using widget_parts::divider;
+using widget_parts::label;
+using widget_parts::setColor;
+
 constexpr const char* mutedRole = PluginArtworkSources::mutedRole;
 constexpr const char* accentRole = PluginArtworkSources::accentRole;
 constexpr const char* iconRole = PluginArtworkSources::iconRole;
-
-QLabel* label(const QString& text, const QFont& font, QWidget* parent, const char* role = nullptr) {
-    auto* shown = new QLabel(text, parent);
-    shown->setFont(font);
-    shown->setWordWrap(true);
-    if (role)
-        shown->setProperty(role, true);
-    return shown;
-}
-
-QFrame* divider(QWidget* parent) {
-    auto* line = new QFrame(parent);
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Plain);
-    return line;
-}
-
-void setColor(QWidget* widget, QPalette::ColorRole role, const QColor& value) {
-    QPalette palette = widget->palette();
-    if (palette.color(role) == value)
-        return;
-    palette.setColor(role, value);
-    widget->setPalette(palette);
-}
 
 } // namespace
 

@@ -7,6 +7,7 @@
 #include "Orrelin/StyleKit/StudioAppearance.h"
 #include "Orrelin/StyleKit/StudioSearchField.h"
 #include "Orrelin/StyleKit/StudioSelect.h"
+#include "Orrelin/StyleKit/WidgetParts.h"
 
 #include <QDesktopServices>
 #include <QEvent>
@@ -23,6 +24,8 @@ namespace qel {
 
 namespace {
 
+using widget_parts::setColor;
+
 constexpr int padding = 24;
 constexpr int spacing = 16;
 constexpr int rowSpacing = 6;
@@ -38,14 +41,6 @@ constexpr const char* linkName = "lookupLink";
 
 QFont callout() {
     return Studio::font(12);
-}
-
-void setColor(QWidget* widget, QPalette::ColorRole role, const QColor& value) {
-    QPalette palette = widget->palette();
-    if (palette.color(role) == value)
-        return;
-    palette.setColor(role, value);
-    widget->setPalette(palette);
 }
 
 } // namespace

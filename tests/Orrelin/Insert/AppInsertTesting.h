@@ -47,6 +47,8 @@ protected:
         platform::MidiPorts* midiPorts = nullptr;
         platform::Workspace* workspace = nullptr;
         platform::Processes* processes = nullptr;
+        platform::DistributedNotifications* distributedNotifications = nullptr;
+        platform::HotKeys* hotKeys = nullptr;
     };
     void startApp(platform::Clock& clock, PlatformParts parts) {
         const platform::Platform p = env.simulated.platform(clock);
@@ -69,8 +71,9 @@ protected:
                                     p.permissions,
                                     parts.workspace ? *parts.workspace : p.workspace,
                                     parts.processes ? *parts.processes : p.processes,
-                                    p.distributedNotifications,
-                                    p.hotKeys});
+                                    parts.distributedNotifications ? *parts.distributedNotifications
+                                                                   : p.distributedNotifications,
+                                    parts.hotKeys ? *parts.hotKeys : p.hotKeys});
     }
 
     void startApp(const platform::Platform& platform) {

@@ -69,28 +69,7 @@ protected:
     // The application with the real hot keys; with `notifications`, the settings broadcast goes
     // between processes.
     void startApplication(platform::DistributedNotifications* notifications = nullptr) {
-        const platform::Platform p = env.simulated.platform(clock);
-        startApp(platform::Platform{p.clock,
-                                    p.audioUnitRegistry,
-                                    p.applicationLocator,
-                                    p.mainBundle,
-                                    p.runningApplications,
-                                    p.applicationInstallation,
-                                    p.softwareUpdater,
-                                    p.keychain,
-                                    p.userAuthentication,
-                                    p.userActivity,
-                                    p.systemAppearance,
-                                    p.fileViewer,
-                                    p.workspaceEvents,
-                                    p.midiPorts,
-                                    p.uiScene,
-                                    p.textRecognizer,
-                                    p.permissions,
-                                    p.workspace,
-                                    p.processes,
-                                    notifications ? *notifications : p.distributedNotifications,
-                                    *hotKeys});
+        startApp(clock, {.distributedNotifications = notifications, .hotKeys = hotKeys.get()});
         controller().observe([this] {
             if (controller().busy() && !wasBusy)
                 ++insertsBegun;
