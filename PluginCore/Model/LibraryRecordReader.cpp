@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <variant>
 
 namespace qel {
@@ -92,12 +93,30 @@ template <typename R, std::size_t N> constexpr bool sorted(const std::array<Fiel
 // Kept in key order, as the writer names them.
 static_assert(sorted(pluginFields) && sorted(installationFields) && sorted(detailsFields));
 
-// Few fields of mostly different lengths: the length rules out nearly all before any byte is compared.
+// Per key length, the fields of that length (bit i for field i): mostly one, so a key is compared
+// with at most a few names.
 template <typename R, std::size_t N>
-int indexOf(const std::array<Field<R>, N>& fields, std::string_view key) {
+constexpr std::array<std::uint32_t, 32> fieldsByLength(const std::array<Field<R>, N>& fields) {
+    static_assert(N <= 32);
+    std::array<std::uint32_t, 32> masks{};
     for (std::size_t i = 0; i < N; ++i)
-        if (fields[i].key.size() == key.size() && fields[i].key == key)
-            return static_cast<int>(i);
+        masks[fields[i].key.size()] |= std::uint32_t{1} << i;
+    return masks;
+}
+constexpr auto pluginLengths = fieldsByLength(pluginFields);
+constexpr auto installationLengths = fieldsByLength(installationFields);
+constexpr auto detailsLengths = fieldsByLength(detailsFields);
+
+template <typename R, std::size_t N>
+int indexOf(const std::array<Field<R>, N>& fields, const std::array<std::uint32_t, 32>& byLength,
+            std::string_view key) {
+    if (key.size() >= byLength.size())
+        return -1;
+    for (std::uint32_t candidates = byLength[key.size()]; candidates != 0; candidates &= candidates - 1) {
+        const int i = std::countr_zero(candidates);
+        if (fields[static_cast<std::size_t>(i)].key == key)
+            return i;
+    }
     return -1;
 }
 
@@ -514,11 +533,11 @@ void LibraryRecordReader::key(std::string_view k) {
     Frame& f = frames_.back();
     int index = -1;
     if (f.kind == Kind::plugin)
-        index = indexOf(pluginFields, k);
+        index = indexOf(pluginFields, pluginLengths, k);
     if (f.kind == Kind::installation)
-        index = indexOf(installationFields, k);
+        index = indexOf(installationFields, installationLengths, k);
     if (f.kind == Kind::details)
-        index = indexOf(detailsFields, k);
+        index = indexOf(detailsFields, detailsLengths, k);
     bool twice = false;
     if (index >= 0) {
         twice = (f.seen >> index) & 1u;
