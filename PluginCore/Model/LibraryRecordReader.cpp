@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <iterator>
 #include <variant>
 
 namespace qel {
@@ -118,6 +119,12 @@ int indexOf(const std::array<Field<R>, N>& fields, const std::array<std::uint32_
             return i;
     }
     return -1;
+}
+
+// The items of a list, into its record at the list's end: one allocation of the exact size.
+template <typename T> void moveList(std::vector<T>& read, std::vector<T>& into) {
+    into.assign(std::make_move_iterator(read.begin()), std::make_move_iterator(read.end()));
+    read.clear();
 }
 
 // The message the tree accessors give for a value of the wrong type.
@@ -269,7 +276,7 @@ void LibraryRecordReader::string(std::string&& v) {
     if (!frames_.empty()) {
         Frame& f = frames_.back();
         if (f.kind == Kind::strings) {
-            static_cast<std::vector<std::string>*>(f.target)->push_back(std::move(v));
+            stringsRead_.push_back(std::move(v));
             return;
         }
         auto moveInto = [&](auto& fields, auto& record) {
@@ -405,6 +412,7 @@ bool LibraryRecordReader::openMember(Frame& f, bool object) {
             return false;
         }
         target->clear();
+        stringsRead_.clear();
         push(Kind::strings, target);
         return true;
     };
@@ -417,6 +425,7 @@ bool LibraryRecordReader::openMember(Frame& f, bool object) {
                 return false;
             }
             p.installations.clear();
+            installationsRead_.clear();
             push(Kind::installations, &p.installations);
             return true;
         }
@@ -492,8 +501,7 @@ void LibraryRecordReader::open(bool object) {
         break;
     case Kind::installations:
         if (object) {
-            auto& list = *static_cast<std::vector<Installation>*>(f.target);
-            push(Kind::installation, &list.emplace_back());
+            push(Kind::installation, &installationsRead_.emplace_back());
             return;
         }
         fail(expected(json::Value::array(), json::Type::object), frames_.size());
@@ -564,6 +572,11 @@ void LibraryRecordReader::endObject() {
 void LibraryRecordReader::endArray() {
     if (recording_)
         return recordClose(Recorded::Type::endArray);
+    const Frame& f = frames_.back();
+    if (f.kind == Kind::strings)
+        moveList(stringsRead_, *static_cast<std::vector<std::string>*>(f.target));
+    if (f.kind == Kind::installations)
+        moveList(installationsRead_, *static_cast<std::vector<Installation>*>(f.target));
     frames_.pop_back();
 }
 

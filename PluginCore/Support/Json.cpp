@@ -482,7 +482,7 @@ public:
             pieceUsed();
         return c;
     }
-    // Whether a "\u" escape may have been read.
+    // Whether a "\u" escape may have been read, up to the end of the string being read.
     const bool& escapes() const { return escapes_; }
     std::size_t Tell() const { return before_ + static_cast<std::size_t>(next_ - buffer_); }
     // At the end of the text, or at its first ill-formed UTF-8 sequence.
@@ -500,6 +500,10 @@ public:
         for (;;) {
             const char* stop = plainRunEnd(next_);
             copy(next_, static_cast<std::size_t>(stop - next_));
+            // Every escape of a string begins where a run stops; one cut off by the piece's end
+            // counts as a "\u" as well.
+            if (*stop == '\\' && (stop + 1 == end_ || stop[1] == 'u'))
+                escapes_ = true;
             const bool pieceDone = stop == end_;
             moveTo(stop);
             if (!pieceDone || atEnd())
@@ -535,7 +539,6 @@ private:
     bool finished_ = false;  // the text has been read to its end
     bool illFormed_ = false; // the piece ends at an ill-formed sequence
     bool escapes_ = false;
-    bool backslashLast_ = false; // the piece before ended in a backslash
 
     static const char* plainRunEnd(const char* p) {
 #ifdef __SSE2__
@@ -621,12 +624,6 @@ private:
         next_ = buffer_;
         end_ = buffer_ + usable;
         buffer_[usable] = '\0';
-        if (!escapes_ && usable > 0) {
-            const std::string_view piece(buffer_, usable);
-            escapes_ =
-                (backslashLast_ && piece.front() == 'u') || piece.find("\\u") != std::string_view::npos;
-            backslashLast_ = piece.back() == '\\';
-        }
     }
 };
 

@@ -10,9 +10,9 @@ using namespace qel::text;
 namespace {
 
 // Bytes on either side of every boundary the UTF-8 rules draw.
-const std::vector<unsigned char> edgeBytes = {0x00, 0x41, 0x7F, 0x80, 0x8F, 0x90, 0x9F, 0xA0, 0xBF, 0xC0, 0xC1,
-                                              0xC2, 0xDF, 0xE0, 0xE1, 0xEC, 0xED, 0xEE, 0xEF, 0xF0, 0xF1,
-                                              0xF3, 0xF4, 0xF5, 0xFF};
+const std::vector<unsigned char> edgeBytes = {0x00, 0x41, 0x7F, 0x80, 0x8F, 0x90, 0x9F, 0xA0, 0xBF,
+                                              0xC0, 0xC1, 0xC2, 0xDF, 0xE0, 0xE1, 0xEC, 0xED, 0xEE,
+                                              0xEF, 0xF0, 0xF1, 0xF3, 0xF4, 0xF5, 0xFF};
 
 // The length as the ICU check gives it: the longest well-formed prefix.
 std::size_t longestWellFormed(const std::string& s) {
@@ -24,7 +24,8 @@ std::size_t longestWellFormed(const std::string& s) {
 
 // Whether some continuation bytes make the rest well-formed.
 bool completable(const std::string& rest) {
-    const std::vector<std::string> tails = {"\x80", "\xBF", "\x80\x80", "\xBF\xBF", "\x80\x80\x80", "\xBF\xBF\xBF"};
+    const std::vector<std::string> tails = {"\x80",     "\xBF",         "\x80\x80",
+                                            "\xBF\xBF", "\x80\x80\x80", "\xBF\xBF\xBF"};
     for (const auto& tail : tails)
         if (isValidUTF8(rest + tail))
             return true;
@@ -43,7 +44,8 @@ TEST(UTF8Prefix, AgreesWithTheFullCheck) {
             for (unsigned char b : edgeBytes) {
                 texts.push_back(lead + static_cast<char>(a) + static_cast<char>(b));
                 for (unsigned char c : edgeBytes)
-                    texts.push_back(lead + static_cast<char>(a) + static_cast<char>(b) + static_cast<char>(c));
+                    texts.push_back(lead + static_cast<char>(a) + static_cast<char>(b) +
+                                    static_cast<char>(c));
             }
         }
         texts.push_back(lead + "\xF0\x9F\x8E\x9B" + "x");
