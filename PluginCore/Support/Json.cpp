@@ -467,6 +467,10 @@ namespace {
 // and can copy runs of plain characters at once. A sequence cut by the end of a piece waits for
 // the next one; the stream ends at the first ill-formed sequence as it would at the end of the
 // text, and the reader's error there is told apart afterwards (see parseEvents).
+// The pieces are checked to be UTF-8 as they are read, so the reader's own check is left out.
+constexpr unsigned pieceFlags = rapidjson::kParseIterativeFlag | rapidjson::kParseNumbersAsStringsFlag |
+                                rapidjson::kParseStopWhenDoneFlag;
+
 class PieceStream {
 public:
     using Ch = char;
@@ -493,6 +497,18 @@ public:
             return std::nullopt;
         return before_ + static_cast<std::size_t>(end_ - buffer_);
     }
+
+    // At the opening quote of a string: its characters, when none needs decoding and its closing
+    // quote lies in this piece. Valid until the stream moves on.
+    std::optional<std::string_view> plainString() const {
+        const char* begin = next_ + 1;
+        const char* stop = plainRunEnd(begin);
+        if (*stop != '"')
+            return std::nullopt; // an escape, a control character or the piece's end
+        return std::string_view(begin, static_cast<std::size_t>(stop - begin));
+    }
+    // Past the closing quote of that string.
+    void skipString(std::string_view plain) { moveTo(plain.data() + plain.size() + 1); }
 
     // The characters of a string up to its next quote, backslash or control character (the '\0'
     // after the piece is one), handed to `copy` a piece at a time.
@@ -632,6 +648,26 @@ void SkipWhitespace(PieceStream& stream) {
     stream.skipWhitespace();
 }
 
+// The same stream under another type, for RapidJSON's own reading of the strings that need
+// decoding or cross the end of a piece (its reader for PieceStream itself is replaced below).
+class DecodingView {
+public:
+    using Ch = char;
+    explicit DecodingView(PieceStream& stream) : stream_(stream) {}
+    Ch Peek() const { return stream_.Peek(); }
+    Ch Take() { return stream_.Take(); }
+    std::size_t Tell() const { return stream_.Tell(); }
+    PieceStream& stream() { return stream_; }
+
+    Ch* PutBegin() { return nullptr; }
+    void Put(Ch) {}
+    void Flush() {}
+    std::size_t PutEnd(Ch*) { return 0; }
+
+private:
+    PieceStream& stream_;
+};
+
 } // namespace
 
 } // namespace qel::json
@@ -642,12 +678,31 @@ namespace rapidjson {
 // in-memory streams, and only when it is not checking the encoding itself.
 template <>
 template <>
-inline void GenericReader<UTF8<>, UTF8<>, CrtAllocator>::ScanCopyUnescapedString(qel::json::PieceStream& is,
+inline void GenericReader<UTF8<>, UTF8<>, CrtAllocator>::ScanCopyUnescapedString(qel::json::DecodingView& is,
                                                                                  StackStream<char>& os) {
-    is.takePlainRun([&](const char* run, std::size_t length) {
+    is.stream().takePlainRun([&](const char* run, std::size_t length) {
         if (length > 0)
             std::memcpy(os.Push(static_cast<SizeType>(length)), run, length);
     });
+}
+
+// Most strings need no decoding and end in the piece they begin in: they are handed over from
+// the piece itself, without a copy on RapidJSON's stack first.
+template <>
+template <>
+inline void GenericReader<UTF8<>, UTF8<>, CrtAllocator>::ParseString<qel::json::pieceFlags>(
+    qel::json::PieceStream& is, qel::json::SaxAdaptor& handler, bool isKey) {
+    if (const auto plain = is.plainString()) {
+        const char* text = plain->data();
+        const auto length = static_cast<SizeType>(plain->size());
+        const bool success = isKey ? handler.Key(text, length, true) : handler.String(text, length, true);
+        is.skipString(*plain);
+        if (RAPIDJSON_UNLIKELY(!success))
+            RAPIDJSON_PARSE_ERROR(kParseErrorTermination, is.Tell());
+        return;
+    }
+    qel::json::DecodingView view(is);
+    ParseString<qel::json::pieceFlags>(view, handler, isKey);
 }
 
 } // namespace rapidjson
@@ -658,10 +713,7 @@ void parseEvents(const ReadBytes& read, Events& events) {
     auto stream = std::make_unique<PieceStream>(read);
     SaxAdaptor adaptor(events, stream->escapes());
     rapidjson::Reader reader;
-    // The pieces are checked to be UTF-8 as they are read, so the reader's own check is left out.
-    constexpr unsigned flags = rapidjson::kParseIterativeFlag | rapidjson::kParseNumbersAsStringsFlag |
-                               rapidjson::kParseStopWhenDoneFlag;
-    const rapidjson::ParseResult result = reader.Parse<flags>(*stream, adaptor);
+    const rapidjson::ParseResult result = reader.Parse<pieceFlags>(*stream, adaptor);
     if (result.IsError()) {
         rapidjson::ParseErrorCode code = result.Code();
         // Where the stream ended at ill-formed UTF-8 the reader saw an end; the reader of the whole
