@@ -646,19 +646,15 @@ namespace {
 
 // Reads the common forms of the nested members from their events: every member known, of its
 // type, none null or missing. Anything else answers false, and the tree reader decides.
-class RecordedReader {
+template <typename Event> class RecordedReader {
 public:
-    template <typename R> RecordedReader(const R* events, std::size_t count) : count_(count) {
-        types_.reserve(count);
-        for (std::size_t i = 0; i < count; ++i)
-            types_.push_back({static_cast<int>(events[i].type), events[i].flag, &events[i].text});
-    }
+    RecordedReader(const Event* events, std::size_t count) : events_(events), count_(count) {}
 
     bool quote(MarketQuote& out) {
         std::optional<Money> money;
         const std::string *source = nullptr, *productName = nullptr;
         const Event* checkedAt = nullptr;
-        if (!object([&](const std::string& key) {
+        if (!object([&](std::string_view key) {
                 if (key == "money")
                     return readMoney(money);
                 if (key == "source")
@@ -679,7 +675,7 @@ public:
     bool freeOffer(FreeOffer& out) {
         const std::string* source = nullptr;
         const Event* checkedAt = nullptr;
-        if (!object([&](const std::string& key) {
+        if (!object([&](std::string_view key) {
                 if (key == "source")
                     return text(source);
                 if (key == "checkedAt")
@@ -698,7 +694,7 @@ public:
             return false;
         while (peek() == startObject) {
             const std::string *file = nullptr, *source = nullptr, *page = nullptr, *warning = nullptr;
-            if (!object([&](const std::string& key) {
+            if (!object([&](std::string_view key) {
                     if (key == "file")
                         return text(file);
                     if (key == "source")
@@ -722,16 +718,11 @@ private:
     // The event types, as LibraryRecordReader::Recorded::Type numbers them.
     static constexpr int stringType = 3, startObject = 4, keyType = 5, endObject = 6, startArray = 7,
                          endArray = 8, numberType = 2;
-    struct Event {
-        int type;
-        bool flag;
-        const std::string* text;
-    };
-    std::vector<Event> types_;
+    const Event* events_;
     std::size_t count_;
     std::size_t next_ = 0;
 
-    int peek() const { return next_ < count_ ? types_[next_].type : -1; }
+    int peek() const { return next_ < count_ ? static_cast<int>(events_[next_].type) : -1; }
     bool take(int type) {
         if (peek() != type)
             return false;
@@ -742,17 +733,17 @@ private:
     bool text(const std::string*& into) {
         if (peek() != stringType)
             return false;
-        into = types_[next_++].text;
+        into = &events_[next_++].text;
         return true;
     }
     bool number(const Event*& into) {
         if (peek() != numberType)
             return false;
-        into = &types_[next_++];
+        into = &events_[next_++];
         return true;
     }
     static double seconds(const Event& number) {
-        return json::Value(json::Number{*number.text, number.flag}).asDouble();
+        return json::Value(json::Number{number.text, number.flag}).asDouble();
     }
     static std::optional<std::string> optional(const std::string* text) {
         return text ? std::optional<std::string>(*text) : std::nullopt;
@@ -761,8 +752,7 @@ private:
         if (!take(startObject))
             return false;
         while (peek() == keyType) {
-            const std::string& name = *types_[next_++].text;
-            if (!member(name))
+            if (!member(std::string_view(events_[next_++].text)))
                 return false;
         }
         return take(endObject);
@@ -770,7 +760,7 @@ private:
     bool readMoney(std::optional<Money>& money) {
         const Event* amount = nullptr;
         const std::string* currency = nullptr;
-        if (!object([&](const std::string& name) {
+        if (!object([&](std::string_view name) {
                 if (name == "amount")
                     return number(amount);
                 if (name == "currency")
@@ -780,7 +770,7 @@ private:
             return false;
         if (!amount || !currency)
             return false;
-        auto decimal = Decimal::parse(*amount->text);
+        auto decimal = Decimal::parse(amount->text);
         if (!decimal)
             return false;
         money = Money(*decimal, *currency);
