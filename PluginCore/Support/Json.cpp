@@ -527,6 +527,14 @@ public:
         }
     }
     void skipWhitespace() {
+        // Most tokens are followed by no blank, or by the one space before or after a colon.
+        const auto blank = [](char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; };
+        if (!blank(next_[0]))
+            return;
+        if (!blank(next_[1]) && next_ + 1 < end_) {
+            ++next_;
+            return;
+        }
         for (;;) {
             const char* p = whitespaceEnd(next_);
             const bool pieceDone = p == end_;
