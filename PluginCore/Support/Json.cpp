@@ -459,6 +459,10 @@ void parseEvents(std::string_view text, Events& events) {
 
 namespace {
 
+// The pieces are checked to be UTF-8 as they are read, so the reader's own check is left out.
+constexpr unsigned pieceFlags = rapidjson::kParseIterativeFlag | rapidjson::kParseNumbersAsStringsFlag |
+                                rapidjson::kParseStopWhenDoneFlag;
+
 // RapidJSON's input stream over pieces of a text. Like its memory stream it gives '\0' at the
 // end, and a NUL byte in the text as itself. The next piece is read as soon as one is used up,
 // so a '\0' kept after the last byte answers the end without a test in Peek.
@@ -467,10 +471,6 @@ namespace {
 // and can copy runs of plain characters at once. A sequence cut by the end of a piece waits for
 // the next one; the stream ends at the first ill-formed sequence as it would at the end of the
 // text, and the reader's error there is told apart afterwards (see parseEvents).
-// The pieces are checked to be UTF-8 as they are read, so the reader's own check is left out.
-constexpr unsigned pieceFlags = rapidjson::kParseIterativeFlag | rapidjson::kParseNumbersAsStringsFlag |
-                                rapidjson::kParseStopWhenDoneFlag;
-
 class PieceStream {
 public:
     using Ch = char;
