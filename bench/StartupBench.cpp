@@ -42,8 +42,9 @@ double millisecondsSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-// One start in this process: the library window over the home folder's library.
-double startLibraryWindow(const QString& home) {
+// One start in this process: the library window over the home folder's library. Out of line, so
+// that a profiler can collect just this.
+[[gnu::noinline]] double startLibraryWindow(const QString& home) {
     const auto start = Clock::now();
     QSettings preferences(home + "/preferences.ini", QSettings::IniFormat);
     platform::linux_impl::LinuxPlatform machine("ch.qelmedia.orrelin.bench");
@@ -63,7 +64,7 @@ double startLibraryWindow(const QString& home) {
 }
 
 // One start in this process: a bare window with one label, created, shown and drawn once.
-double startBareWindow() {
+[[gnu::noinline]] double startBareWindow() {
     const auto start = Clock::now();
     std::optional<QWidget> window(std::in_place);
     window->resize(LibraryWindow::defaultWidth, LibraryWindow::defaultHeight);
