@@ -10,6 +10,7 @@
 #include "Orrelin/MainWindow/Cards/InsertConfirmations.h"
 #include "Orrelin/MainWindow/Cards/ItemViewClickRegions.h"
 #include "Orrelin/MainWindow/Cards/PluginClickEvents.h"
+#include "Orrelin/MainWindow/Content/AfterFirstFrame.h"
 #include "Orrelin/MainWindow/DragDrop/DropNoticeToast.h"
 #include "Orrelin/MainWindow/Makers/ManufacturerEditorView.h"
 #include "Orrelin/MainWindow/Sidebar/SidebarView.h"
@@ -211,8 +212,11 @@ void ContentView::refresh() {
 
 void ContentView::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    if (!event->spontaneous())
-        model_->appear();
+    if (!event->spontaneous()) {
+        // The library check and what follows it wait until the window has been drawn once.
+        model_->appear(ContentViewModel::Preparation::afterFirstFrame);
+        AfterFirstFrame::run(*this, [model = model_] { model->firstFrameDrawn(); });
+    }
 }
 
 } // namespace qel

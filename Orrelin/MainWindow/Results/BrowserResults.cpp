@@ -1,5 +1,6 @@
 #include "Orrelin/MainWindow/Results/BrowserResults.h"
 
+#include "Orrelin/MainWindow/Content/DerivedResults.h"
 #include "Orrelin/MainWindow/Sidebar/SidebarSelection.h"
 #include "Orrelin/Store/Store.h"
 #include "PluginCore/Classification/DropNoticeText.h"
@@ -195,14 +196,20 @@ std::vector<ListItem> BrowserResults::listItems() const {
 }
 
 std::size_t BrowserResults::cardCount() const {
-    const auto filtered = order_.query().filtered();
-    if (order_.flatGrouping())
-        return filtered->size();
-    const auto& split = order_.query().store().queries().families(*filtered);
-    std::size_t families = 0;
-    for (const auto& family : split.families)
-        families += family.members.empty() ? 0 : 1;
-    return families + split.singles.size();
+    // The controls ask on every redraw; the families of all results are split once per state.
+    const bool flat = order_.flatGrouping();
+    const auto count = derived<std::size_t>(
+        order_.query().store(), order_.memoKey(flat ? "cardCount:flat\x1e" : "cardCount:families\x1e"), [&] {
+            const auto filtered = order_.query().filtered();
+            if (flat)
+                return filtered->size();
+            const auto& split = order_.query().store().queries().families(*filtered);
+            std::size_t families = 0;
+            for (const auto& family : split.families)
+                families += family.members.empty() ? 0 : 1;
+            return families + split.singles.size();
+        });
+    return *count;
 }
 
 std::string groupDropNotice(int added, const std::string& groupName) {

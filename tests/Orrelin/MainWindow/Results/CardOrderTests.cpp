@@ -190,6 +190,25 @@ TEST_F(CardOrderTest, ProductCountCountsCards) {
     EXPECT_EQ(BrowserResults(cards, view, {store->usageRecords().usage(), {}, {}}).selectionSummary(),
               "7 Produkte");
     EXPECT_EQ(productCount(1), "1 Produkt");
+
+    // The count is kept per state and library: a change of either counts afresh.
+    view.setGrouping("Keine");
+    const auto summary = [&] {
+        auto again = query();
+        const CardOrder order(again, view);
+        return BrowserResults(order, view, {store->usageRecords().usage(), {}, {}}).selectionSummary();
+    };
+    EXPECT_EQ(summary(), "6 Produkte");
+    state.filteredSearch = "Plate";
+    EXPECT_EQ(summary(), "1 Produkt") << "the family alone";
+    state.filteredSearch.clear();
+    Library l = store->document().library();
+    l.plugins.push_back(pluginIn("Zeta Gate", "Zeta", "Dynamik"));
+    store->document().setLibrary(l);
+    EXPECT_EQ(summary(), "7 Produkte") << "one more single";
+    l.pluginGroups = std::vector<PluginGroup>{PluginGroup("G1", "Acme Pair", {compressor.id, limiter.id})};
+    store->document().setLibrary(l);
+    EXPECT_EQ(summary(), "6 Produkte") << "a user group makes one card of two";
 }
 
 TEST(GroupDropNotice, Texts) {
