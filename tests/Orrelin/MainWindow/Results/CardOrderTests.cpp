@@ -211,6 +211,31 @@ TEST_F(CardOrderTest, ProductCountCountsCards) {
     EXPECT_EQ(summary(), "6 Produkte") << "a user group makes one card of two";
 }
 
+// The count goes by the family rule without splitting the list: it must give what the split gives
+// over families wholly, partly or not at all in the results, user groups and a doubled entry.
+TEST_F(CardOrderTest, TheCardCountMatchesTheFamilySplit) {
+    view.setGrouping("Keine");
+    Library l = store->document().library();
+    Plugin twin = compressor;
+    twin.installations.front().path += " 2";
+    l.plugins.push_back(twin);
+    l.plugins.push_back(pluginIn("Plate Verb Quad", "Beta Audio", "Reverb"));
+    l.pluginGroups = std::vector<PluginGroup>{PluginGroup("G1", "Pair", {limiter.id, echo.id}),
+                                              PluginGroup("G2", "Gone", {"missing-id", hall.id})};
+    store->document().setLibrary(l);
+    for (const char* search : {"", "Plate", "Mono", "Brick", "Hall", "Smooth", "zzz"}) {
+        SCOPED_TRACE(search);
+        state.filteredSearch = search;
+        auto q = query();
+        const CardOrder order(q, view);
+        const auto split = order.split(*q.filtered());
+        std::size_t cards = split.singles.size();
+        for (const auto& family : split.families)
+            cards += family.members.empty() ? 0 : 1;
+        EXPECT_EQ(BrowserResults(order, view, {store->usageRecords().usage(), {}, {}}).cardCount(), cards);
+    }
+}
+
 TEST(GroupDropNotice, Texts) {
     EXPECT_EQ(groupDropNotice(1, "Hall"), "1 Plugin in die Gruppe «Hall» gelegt");
     EXPECT_EQ(groupDropNotice(3, "Hall"), "3 Plugins in die Gruppe «Hall» gelegt");
