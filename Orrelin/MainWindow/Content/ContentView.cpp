@@ -10,6 +10,7 @@
 #include "Orrelin/MainWindow/Cards/InsertConfirmations.h"
 #include "Orrelin/MainWindow/Cards/ItemViewClickRegions.h"
 #include "Orrelin/MainWindow/Cards/PluginClickEvents.h"
+#include "Orrelin/MainWindow/Content/AfterFirstFrame.h"
 #include "Orrelin/MainWindow/DragDrop/DropNoticeToast.h"
 #include "Orrelin/MainWindow/Makers/ManufacturerEditorView.h"
 #include "Orrelin/MainWindow/Sidebar/SidebarView.h"
@@ -240,8 +241,11 @@ MacInventoryView& ContentView::macInventory() const {
 
 void ContentView::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    if (!event->spontaneous())
-        model_->appear();
+    if (!event->spontaneous()) {
+        // The library check and what follows it wait until the window has been drawn once.
+        model_->appear(ContentViewModel::Preparation::afterFirstFrame);
+        AfterFirstFrame::run(*this, [model = model_] { model->firstFrameDrawn(); });
+    }
 }
 
 } // namespace qel

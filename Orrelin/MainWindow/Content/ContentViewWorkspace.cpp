@@ -78,7 +78,9 @@ void ContentView::buildWorkspace(Scheduler& scheduler) {
 
 void ContentView::setInspectorFactory(DetailBrowserView::InspectorFactory makeInspector) {
     inspectorFactory_ = std::move(makeInspector);
-    refresh();
+    // Before the window first appears, its appearance draws everything anew anyway.
+    if (model_->appeared())
+        refresh();
 }
 
 void ContentView::setWorkspacePanels(WorkspacePanelFactories factories) {
@@ -86,7 +88,8 @@ void ContentView::setWorkspacePanels(WorkspacePanelFactories factories) {
     // Panels of the old factories go; the new ones come when their section shows.
     for (const char* section : {"artworkSources", "purchases", "backup", "cleanup"})
         frame_->panel(section).setContent(nullptr);
-    refresh();
+    if (model_->appeared())
+        refresh();
 }
 
 ManagedLibraryView& ContentView::managedLibrary(ManagedPluginKind kind) const {

@@ -18,6 +18,7 @@
 #include "Orrelin/MainWindow/Workspace/WorkspaceToolPanel.h"
 #include "Orrelin/PreferencesView/PreferencesView.h"
 #include "Orrelin/ProjectCheckView/ProjectCheckView.h"
+#include "Orrelin/Store/StoreAwait.h"
 #include "Orrelin/StyleKit/ScreenshotChecks.h"
 #include "Orrelin/StyleKit/StudioAppearance.h"
 #include "Orrelin/StyleKit/StyleKitTesting.h"
@@ -25,6 +26,7 @@
 #include "support/SimulatedWorkspaceEvents.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
@@ -267,6 +269,62 @@ TEST_F(ContentViewWidgetTest, TheActivityLinesReadTheStoresClock) {
             activity = item->activity;
     EXPECT_EQ(activity, "Verwendet vor 3 Tagen")
         << "the line counts from the clock the store noted the use with";
+}
+
+// What the first frame shows (the installed DAWs) comes before it; the install dates, the library
+// check and all that follows it wait until the window has been drawn, on every appearance.
+TEST_F(ContentViewWidgetTest, TheLibraryPreparationStartsAfterTheWindowsFirstFrame) {
+    openWith(library());
+    std::vector<std::string> log;
+    int paints = 0;
+    struct PaintWatch final : QObject {
+        std::function<void(QObject*)> painted;
+        bool eventFilter(QObject* watched, QEvent* event) override {
+            if (event->type() == QEvent::Paint)
+                painted(watched);
+            return false;
+        }
+    } watch;
+    watch.painted = [&](QObject* watched) {
+        if (auto* widget = qobject_cast<QWidget*>(watched);
+            widget && content && widget->window() == content.get())
+            ++paints;
+    };
+    ContentViewServices launch;
+    launch.installedDAWs.detect = [&] {
+        log.push_back("detect");
+        return std::set<DAWTarget>{DAWTarget::reaper};
+    };
+    launch.prewarmInstallDates = [&] { log.push_back(paints > 0 ? "prewarm" : "prewarm before any frame"); };
+    launch.prepareLibrary = [&]() -> QCoro::Task<> {
+        log.push_back(paints > 0 ? "prepare after a frame" : "prepare before any frame");
+        co_return;
+    };
+    content = std::make_unique<ContentView>(ContentViewContext{*store,
+                                                               settings,
+                                                               scheduler,
+                                                               QStringLiteral("QELOrrelin"),
+                                                               &workspace,
+                                                               nullptr,
+                                                               nullptr,
+                                                               std::move(launch),
+                                                               {}});
+    QCoreApplication::instance()->installEventFilter(&watch);
+    content->resize(1320, 760);
+    content->show();
+    EXPECT_EQ(log, (std::vector<std::string>{"detect"}));
+    EXPECT_EQ(store->hosts().installedDAWs(), std::set<DAWTarget>{DAWTarget::reaper});
+    ASSERT_TRUE(settleUntil([&] { return log.size() == 3; }));
+    EXPECT_EQ(log.back(), "prepare after a frame");
+
+    content->hide();
+    settleUntil([] { return false; });
+    paints = 0;
+    content->show();
+    ASSERT_TRUE(settleUntil([&] { return log.size() == 6; }));
+    EXPECT_EQ(log, (std::vector<std::string>{"detect", "prewarm", "prepare after a frame", "detect",
+                                             "prewarm", "prepare after a frame"}));
+    QCoreApplication::instance()->removeEventFilter(&watch);
 }
 
 // The cards are built anew once per change the window goes through: its appearance (however many
