@@ -242,16 +242,41 @@ std::vector<const Plugin*> sortedReferences(PluginSortOrder order, const std::ve
     return out;
 }
 
+namespace {
+
+// The name ranks of a list already in Finder order of its names (a consolidated library is), from
+// its neighbours alone; nothing when the list is not in that order.
+std::optional<std::vector<std::uint32_t>> ranksInOrder(const std::vector<Plugin>& plugins) {
+    std::vector<std::uint32_t> ranks(plugins.size(), 0);
+    std::uint32_t rank = 0;
+    for (std::size_t i = 1; i < plugins.size(); ++i) {
+        const int c = text::finderCompare(plugins[i - 1].name, plugins[i].name);
+        if (c > 0)
+            return std::nullopt;
+        if (c < 0)
+            ++rank;
+        ranks[i] = rank;
+    }
+    return ranks;
+}
+
+} // namespace
+
 Ranks Ranks::of(const std::vector<Plugin>& plugins,
                 const std::function<const std::string&(const std::string& text)>& sortKey) {
     SortKeys keys(sortKey);
-    std::vector<const std::string*> names, makers;
-    names.reserve(plugins.size());
+    std::vector<const std::string*> makers;
     makers.reserve(plugins.size());
-    for (const auto& p : plugins) {
-        names.push_back(&keys.of(p.name));
+    for (const auto& p : plugins)
         makers.push_back(&keys.of(p.manufacturer));
-    }
+    // The caller's keys decide when it has its own.
+    if (!sortKey)
+        if (auto names = ranksInOrder(plugins))
+            return Ranks{std::move(*names), ranksOf(makers)};
+    std::vector<const std::string*> names;
+    names.reserve(plugins.size());
+    for (const auto& p : plugins)
+        names.push_back(&keys.of(p.name));
     return Ranks{ranksOf(names), ranksOf(makers)};
 }
 
