@@ -165,12 +165,12 @@ template <typename Item>
 PluginFamily::Split PluginFamilyIndex::collectFrom(const std::vector<Item>& items) const {
     PluginFamily::Split out;
     std::unordered_map<std::string, std::size_t> bucketOf;
-    for (const auto& item : items) {
-        const Plugin& plugin = plugged(item);
+    for (std::size_t at = 0; at < items.size(); ++at) {
+        const Plugin& plugin = plugged(items[at]);
         auto family = membership.find(plugin.id);
         auto all = family == membership.end() ? complete.end() : complete.find(family->second);
         if (all == complete.end() || all->second.size() < 2) {
-            out.singles.push_back(plugin);
+            out.singles.push_back(at);
             continue;
         }
         auto [bucket, inserted] = bucketOf.try_emplace(family->second, out.families.size());

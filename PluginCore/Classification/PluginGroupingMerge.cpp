@@ -2,6 +2,7 @@
 
 #include "PluginCore/Classification/PluginGrouping.h"
 #include "PluginCore/Model/PluginCategory.h"
+#include "PluginCore/Support/FinderSteps.h"
 #include "PluginCore/Support/Text.h"
 
 #include <algorithm>
@@ -297,15 +298,18 @@ PluginGrouping::consolidated(std::vector<Plugin> plugins, std::vector<std::strin
     // Finder order of names; equal names in plain id order, so the result never depends on hashing.
     // A saved library is in that order already: comparing neighbours is far cheaper than a sort
     // key per name, and the ids are distinct here, so an ordered list is the sorted one.
-    const auto inOrder = [&](const Plugin& a, const Plugin& b) {
-        const int c = text::finderCompare(a.name, b.name);
-        return c < 0 || (c == 0 && a.id < b.id);
-    };
-    bool ordered = true;
-    for (std::size_t i = 1; i < out.plugins.size() && ordered; ++i)
-        ordered = inOrder(out.plugins[i - 1], out.plugins[i]);
-    if (ordered)
-        return out;
+    {
+        std::vector<std::string_view> names;
+        names.reserve(out.plugins.size());
+        for (const auto& plugin : out.plugins)
+            names.push_back(plugin.name);
+        const std::vector<signed char> steps = text::finderSteps(names);
+        bool ordered = steps.size() + 1 >= out.plugins.size();
+        for (std::size_t i = 0; i < steps.size() && ordered; ++i)
+            ordered = steps[i] < 0 || (steps[i] == 0 && out.plugins[i].id < out.plugins[i + 1].id);
+        if (ordered)
+            return out;
+    }
     std::vector<std::string> sortKeys;
     sortKeys.reserve(out.plugins.size());
     for (const auto& plugin : out.plugins)

@@ -1,5 +1,6 @@
 #include "PluginCore/Search/PluginSortOrder.h"
 
+#include "PluginCore/Support/FinderSteps.h"
 #include "PluginCore/Support/Text.h"
 
 #include <algorithm>
@@ -247,15 +248,21 @@ namespace {
 // The name ranks of a list already in Finder order of its names (a consolidated library is), from
 // its neighbours alone; nothing when the list is not in that order.
 std::optional<std::vector<std::uint32_t>> ranksInOrder(const std::vector<Plugin>& plugins) {
+    std::vector<std::string_view> names;
+    names.reserve(plugins.size());
+    for (const auto& plugin : plugins)
+        names.push_back(plugin.name);
+    const std::vector<signed char> steps = text::finderSteps(names);
     std::vector<std::uint32_t> ranks(plugins.size(), 0);
+    if (steps.size() + 1 < plugins.size())
+        return std::nullopt;
     std::uint32_t rank = 0;
-    for (std::size_t i = 1; i < plugins.size(); ++i) {
-        const int c = text::finderCompare(plugins[i - 1].name, plugins[i].name);
-        if (c > 0)
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        if (steps[i] > 0)
             return std::nullopt;
-        if (c < 0)
+        if (steps[i] < 0)
             ++rank;
-        ranks[i] = rank;
+        ranks[i + 1] = rank;
     }
     return ranks;
 }
