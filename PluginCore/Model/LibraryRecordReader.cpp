@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <iterator>
 #include <variant>
 
 namespace qel {
@@ -92,13 +94,37 @@ template <typename R, std::size_t N> constexpr bool sorted(const std::array<Fiel
 // Kept in key order, as the writer names them.
 static_assert(sorted(pluginFields) && sorted(installationFields) && sorted(detailsFields));
 
-// Few fields of mostly different lengths: the length rules out nearly all before any byte is compared.
+// Per key length, the fields of that length (bit i for field i): mostly one, so a key is compared
+// with at most a few names.
 template <typename R, std::size_t N>
-int indexOf(const std::array<Field<R>, N>& fields, std::string_view key) {
+constexpr std::array<std::uint32_t, 32> fieldsByLength(const std::array<Field<R>, N>& fields) {
+    static_assert(N <= 32);
+    std::array<std::uint32_t, 32> masks{};
     for (std::size_t i = 0; i < N; ++i)
-        if (fields[i].key.size() == key.size() && fields[i].key == key)
-            return static_cast<int>(i);
+        masks[fields[i].key.size()] |= std::uint32_t{1} << i;
+    return masks;
+}
+constexpr auto pluginLengths = fieldsByLength(pluginFields);
+constexpr auto installationLengths = fieldsByLength(installationFields);
+constexpr auto detailsLengths = fieldsByLength(detailsFields);
+
+template <typename R, std::size_t N>
+int indexOf(const std::array<Field<R>, N>& fields, const std::array<std::uint32_t, 32>& byLength,
+            std::string_view key) {
+    if (key.size() >= byLength.size())
+        return -1;
+    for (std::uint32_t candidates = byLength[key.size()]; candidates != 0; candidates &= candidates - 1) {
+        const int i = std::countr_zero(candidates);
+        if (fields[static_cast<std::size_t>(i)].key == key)
+            return i;
+    }
     return -1;
+}
+
+// The items of a list, into its record at the list's end: one allocation of the exact size.
+template <typename T> void moveList(std::vector<T>& read, std::vector<T>& into) {
+    into.assign(std::make_move_iterator(read.begin()), std::make_move_iterator(read.end()));
+    read.clear();
 }
 
 // The message the tree accessors give for a value of the wrong type.
@@ -250,7 +276,7 @@ void LibraryRecordReader::string(std::string&& v) {
     if (!frames_.empty()) {
         Frame& f = frames_.back();
         if (f.kind == Kind::strings) {
-            static_cast<std::vector<std::string>*>(f.target)->push_back(std::move(v));
+            stringsRead_.push_back(std::move(v));
             return;
         }
         auto moveInto = [&](auto& fields, auto& record) {
@@ -386,6 +412,7 @@ bool LibraryRecordReader::openMember(Frame& f, bool object) {
             return false;
         }
         target->clear();
+        stringsRead_.clear();
         push(Kind::strings, target);
         return true;
     };
@@ -398,6 +425,7 @@ bool LibraryRecordReader::openMember(Frame& f, bool object) {
                 return false;
             }
             p.installations.clear();
+            installationsRead_.clear();
             push(Kind::installations, &p.installations);
             return true;
         }
@@ -473,8 +501,7 @@ void LibraryRecordReader::open(bool object) {
         break;
     case Kind::installations:
         if (object) {
-            auto& list = *static_cast<std::vector<Installation>*>(f.target);
-            push(Kind::installation, &list.emplace_back());
+            push(Kind::installation, &installationsRead_.emplace_back());
             return;
         }
         fail(expected(json::Value::array(), json::Type::object), frames_.size());
@@ -514,11 +541,11 @@ void LibraryRecordReader::key(std::string_view k) {
     Frame& f = frames_.back();
     int index = -1;
     if (f.kind == Kind::plugin)
-        index = indexOf(pluginFields, k);
+        index = indexOf(pluginFields, pluginLengths, k);
     if (f.kind == Kind::installation)
-        index = indexOf(installationFields, k);
+        index = indexOf(installationFields, installationLengths, k);
     if (f.kind == Kind::details)
-        index = indexOf(detailsFields, k);
+        index = indexOf(detailsFields, detailsLengths, k);
     bool twice = false;
     if (index >= 0) {
         twice = (f.seen >> index) & 1u;
@@ -545,6 +572,11 @@ void LibraryRecordReader::endObject() {
 void LibraryRecordReader::endArray() {
     if (recording_)
         return recordClose(Recorded::Type::endArray);
+    const Frame& f = frames_.back();
+    if (f.kind == Kind::strings)
+        moveList(stringsRead_, *static_cast<std::vector<std::string>*>(f.target));
+    if (f.kind == Kind::installations)
+        moveList(installationsRead_, *static_cast<std::vector<Installation>*>(f.target));
     frames_.pop_back();
 }
 
@@ -614,19 +646,15 @@ namespace {
 
 // Reads the common forms of the nested members from their events: every member known, of its
 // type, none null or missing. Anything else answers false, and the tree reader decides.
-class RecordedReader {
+template <typename Event> class RecordedReader {
 public:
-    template <typename R> RecordedReader(const R* events, std::size_t count) : count_(count) {
-        types_.reserve(count);
-        for (std::size_t i = 0; i < count; ++i)
-            types_.push_back({static_cast<int>(events[i].type), events[i].flag, &events[i].text});
-    }
+    RecordedReader(const Event* events, std::size_t count) : events_(events), count_(count) {}
 
     bool quote(MarketQuote& out) {
         std::optional<Money> money;
         const std::string *source = nullptr, *productName = nullptr;
         const Event* checkedAt = nullptr;
-        if (!object([&](const std::string& key) {
+        if (!object([&](std::string_view key) {
                 if (key == "money")
                     return readMoney(money);
                 if (key == "source")
@@ -647,7 +675,7 @@ public:
     bool freeOffer(FreeOffer& out) {
         const std::string* source = nullptr;
         const Event* checkedAt = nullptr;
-        if (!object([&](const std::string& key) {
+        if (!object([&](std::string_view key) {
                 if (key == "source")
                     return text(source);
                 if (key == "checkedAt")
@@ -666,7 +694,7 @@ public:
             return false;
         while (peek() == startObject) {
             const std::string *file = nullptr, *source = nullptr, *page = nullptr, *warning = nullptr;
-            if (!object([&](const std::string& key) {
+            if (!object([&](std::string_view key) {
                     if (key == "file")
                         return text(file);
                     if (key == "source")
@@ -690,16 +718,11 @@ private:
     // The event types, as LibraryRecordReader::Recorded::Type numbers them.
     static constexpr int stringType = 3, startObject = 4, keyType = 5, endObject = 6, startArray = 7,
                          endArray = 8, numberType = 2;
-    struct Event {
-        int type;
-        bool flag;
-        const std::string* text;
-    };
-    std::vector<Event> types_;
+    const Event* events_;
     std::size_t count_;
     std::size_t next_ = 0;
 
-    int peek() const { return next_ < count_ ? types_[next_].type : -1; }
+    int peek() const { return next_ < count_ ? static_cast<int>(events_[next_].type) : -1; }
     bool take(int type) {
         if (peek() != type)
             return false;
@@ -710,17 +733,17 @@ private:
     bool text(const std::string*& into) {
         if (peek() != stringType)
             return false;
-        into = types_[next_++].text;
+        into = &events_[next_++].text;
         return true;
     }
     bool number(const Event*& into) {
         if (peek() != numberType)
             return false;
-        into = &types_[next_++];
+        into = &events_[next_++];
         return true;
     }
     static double seconds(const Event& number) {
-        return json::Value(json::Number{*number.text, number.flag}).asDouble();
+        return json::Value(json::Number{number.text, number.flag}).asDouble();
     }
     static std::optional<std::string> optional(const std::string* text) {
         return text ? std::optional<std::string>(*text) : std::nullopt;
@@ -729,8 +752,7 @@ private:
         if (!take(startObject))
             return false;
         while (peek() == keyType) {
-            const std::string& name = *types_[next_++].text;
-            if (!member(name))
+            if (!member(std::string_view(events_[next_++].text)))
                 return false;
         }
         return take(endObject);
@@ -738,7 +760,7 @@ private:
     bool readMoney(std::optional<Money>& money) {
         const Event* amount = nullptr;
         const std::string* currency = nullptr;
-        if (!object([&](const std::string& name) {
+        if (!object([&](std::string_view name) {
                 if (name == "amount")
                     return number(amount);
                 if (name == "currency")
@@ -748,7 +770,7 @@ private:
             return false;
         if (!amount || !currency)
             return false;
-        auto decimal = Decimal::parse(*amount->text);
+        auto decimal = Decimal::parse(amount->text);
         if (!decimal)
             return false;
         money = Money(*decimal, *currency);

@@ -54,6 +54,10 @@ private:
     Kind rootKind_ = Kind::plugin;
     void* root_ = nullptr;
     std::optional<std::string> error_;
+    // The items of the open list of strings or installations, kept from list to list and moved
+    // into the record when the list closes, so that each list is allocated once at its size.
+    std::vector<std::string> stringsRead_;
+    std::vector<Installation> installationsRead_;
 
     // The events of a nested member (a quote, a free offer, the images), kept until it closes
     // and then read straight into the record; anything unusual in them goes the tree's way, so

@@ -1,15 +1,21 @@
 #include "PluginCore/Support/Json.h"
 
 #include "PluginCore/Support/Text.h"
+#include "PluginCore/Support/UTF8Prefix.h"
 
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <rapidjson/error/en.h>
 #include <rapidjson/memorystream.h>
 #include <rapidjson/reader.h>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace qel::json {
 
@@ -453,13 +459,25 @@ void parseEvents(std::string_view text, Events& events) {
 
 namespace {
 
+// The pieces are checked to be UTF-8 as they are read, so the reader's own check is left out.
+constexpr unsigned pieceFlags = rapidjson::kParseIterativeFlag | rapidjson::kParseNumbersAsStringsFlag |
+                                rapidjson::kParseStopWhenDoneFlag;
+
 // RapidJSON's input stream over pieces of a text. Like its memory stream it gives '\0' at the
 // end, and a NUL byte in the text as itself. The next piece is read as soon as one is used up,
 // so a '\0' kept after the last byte answers the end without a test in Peek.
+//
+// Each piece is checked to be UTF-8 as it arrives, so the reader need not check string by string
+// and can copy runs of plain characters at once. A sequence cut by the end of a piece waits for
+// the next one; the stream ends at the first ill-formed sequence as it would at the end of the
+// text, and the reader's error there is told apart afterwards (see parseEvents).
 class PieceStream {
 public:
     using Ch = char;
-    explicit PieceStream(const ReadBytes& read) : read_(read) { refill(); }
+    explicit PieceStream(const ReadBytes& read) : read_(read) {
+        std::memset(buffer_, 0, sizeof buffer_);
+        refill();
+    }
 
     Ch Peek() const { return *next_; }
     Ch Take() {
@@ -468,10 +486,63 @@ public:
             pieceUsed();
         return c;
     }
-    // Whether a "\u" escape may have been read.
+    // Whether a "\u" escape may have been read, up to the end of the string being read.
     const bool& escapes() const { return escapes_; }
     std::size_t Tell() const { return before_ + static_cast<std::size_t>(next_ - buffer_); }
+    // At the end of the text, or at its first ill-formed UTF-8 sequence.
     bool atEnd() const { return next_ == end_; }
+    // Where the first ill-formed UTF-8 sequence begins, once a piece with it has been read.
+    std::optional<std::size_t> illFormedAt() const {
+        if (!illFormed_)
+            return std::nullopt;
+        return before_ + static_cast<std::size_t>(end_ - buffer_);
+    }
+
+    // At the opening quote of a string: its characters, when none needs decoding and its closing
+    // quote lies in this piece. Valid until the stream moves on.
+    std::optional<std::string_view> plainString() const {
+        const char* begin = next_ + 1;
+        const char* stop = plainRunEnd(begin);
+        if (*stop != '"')
+            return std::nullopt; // an escape, a control character or the piece's end
+        return std::string_view(begin, static_cast<std::size_t>(stop - begin));
+    }
+    // Past the closing quote of that string.
+    void skipString(std::string_view plain) { moveTo(plain.data() + plain.size() + 1); }
+
+    // The characters of a string up to its next quote, backslash or control character (the '\0'
+    // after the piece is one), handed to `copy` a piece at a time.
+    template <typename F> void takePlainRun(F&& copy) {
+        for (;;) {
+            const char* stop = plainRunEnd(next_);
+            copy(next_, static_cast<std::size_t>(stop - next_));
+            // Every escape of a string begins where a run stops; one cut off by the piece's end
+            // counts as a "\u" as well.
+            if (*stop == '\\' && (stop + 1 == end_ || stop[1] == 'u'))
+                escapes_ = true;
+            const bool pieceDone = stop == end_;
+            moveTo(stop);
+            if (!pieceDone || atEnd())
+                return;
+        }
+    }
+    void skipWhitespace() {
+        // Most tokens are followed by no blank, or by the one space before or after a colon.
+        const auto blank = [](char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; };
+        if (!blank(next_[0]))
+            return;
+        if (!blank(next_[1]) && next_ + 1 < end_) {
+            ++next_;
+            return;
+        }
+        for (;;) {
+            const char* p = whitespaceEnd(next_);
+            const bool pieceDone = p == end_;
+            moveTo(p);
+            if (!pieceDone || atEnd())
+                return;
+        }
+    }
 
     // Only for in-place parsing and writing, which this stream is never used for.
     Ch* PutBegin() { return nullptr; }
@@ -481,14 +552,65 @@ public:
 
 private:
     static constexpr std::size_t pieceSize = 65536;
+    static constexpr std::size_t scanWidth = 16; // read past the '\0' by the run scan, never used
     const ReadBytes& read_;
-    char buffer_[pieceSize + 1];
+    char buffer_[pieceSize + 1 + scanWidth];
     const char* next_ = buffer_;
     const char* end_ = buffer_;
     std::size_t before_ = 0; // bytes of the pieces before the one in the buffer
+    char carry_[4] = {};     // the start of a sequence that the piece before cut off
+    std::size_t carried_ = 0;
+    bool finished_ = false;  // the text has been read to its end
+    bool illFormed_ = false; // the piece ends at an ill-formed sequence
     bool escapes_ = false;
-    bool backslashLast_ = false; // the piece before ended in a backslash
 
+    static const char* plainRunEnd(const char* p) {
+#ifdef __SSE2__
+        const __m128i quote = _mm_set1_epi8('"');
+        const __m128i backslash = _mm_set1_epi8('\\');
+        const __m128i control = _mm_set1_epi8(0x1F);
+        for (;; p += scanWidth) {
+            const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            const __m128i stops =
+                _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(s, quote), _mm_cmpeq_epi8(s, backslash)),
+                             _mm_cmpeq_epi8(_mm_max_epu8(s, control), control));
+            if (const int mask = _mm_movemask_epi8(stops))
+                return p + __builtin_ctz(static_cast<unsigned>(mask));
+        }
+#else
+        while (*p != '"' && *p != '\\' && static_cast<unsigned char>(*p) >= 0x20)
+            ++p;
+        return p;
+#endif
+    }
+
+    // Mostly a line break and the indentation of the next line; the '\0' after the piece ends it.
+    static const char* whitespaceEnd(const char* p) {
+#ifdef __SSE2__
+        const __m128i space = _mm_set1_epi8(' ');
+        const __m128i newline = _mm_set1_epi8('\n');
+        const __m128i tab = _mm_set1_epi8('\t');
+        const __m128i carriageReturn = _mm_set1_epi8('\r');
+        for (;; p += scanWidth) {
+            const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            const __m128i blanks =
+                _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(s, space), _mm_cmpeq_epi8(s, newline)),
+                             _mm_or_si128(_mm_cmpeq_epi8(s, tab), _mm_cmpeq_epi8(s, carriageReturn)));
+            if (const unsigned others = ~static_cast<unsigned>(_mm_movemask_epi8(blanks)) & 0xFFFFu)
+                return p + __builtin_ctz(others);
+        }
+#else
+        while (*p == ' ' || *p == '\n' || *p == '\r' || *p == '\t')
+            ++p;
+        return p;
+#endif
+    }
+
+    void moveTo(const char* p) {
+        next_ = p;
+        if (next_ >= end_)
+            pieceUsed();
+    }
     [[gnu::noinline]] void pieceUsed() {
         if (next_ > end_)
             next_ = end_; // taken at the end
@@ -496,38 +618,132 @@ private:
             refill();
     }
     [[gnu::noinline]] void refill() {
+        if (finished_ || illFormed_)
+            return;
         before_ += static_cast<std::size_t>(end_ - buffer_);
-        const std::size_t n = read_(buffer_, pieceSize);
-        next_ = buffer_;
-        end_ = buffer_ + n;
-        buffer_[n] = '\0';
-        if (!escapes_ && n > 0) {
-            const std::string_view piece(buffer_, n);
-            escapes_ =
-                (backslashLast_ && piece.front() == 'u') || piece.find("\\u") != std::string_view::npos;
-            backslashLast_ = piece.back() == '\\';
+        std::memcpy(buffer_, carry_, carried_);
+        std::size_t have = carried_;
+        std::size_t usable = 0;
+        carried_ = 0;
+        for (;;) {
+            const std::size_t n = read_(buffer_ + have, pieceSize - have);
+            have += n;
+            const text::UTF8Prefix valid = text::wellFormedUTF8Prefix(std::string_view(buffer_, have));
+            usable = valid.length;
+            if (valid.length == have) {
+                finished_ = n == 0;
+                break;
+            }
+            if (!valid.cutOff || n == 0) {
+                illFormed_ = true;
+                break;
+            }
+            if (valid.length > 0) {
+                carried_ = have - valid.length;
+                std::memcpy(carry_, buffer_ + valid.length, carried_);
+                break;
+            }
+            // Only the start of one sequence so far: read on.
         }
+        next_ = buffer_;
+        end_ = buffer_ + usable;
+        buffer_[usable] = '\0';
     }
 };
 
+// Found by RapidJSON's reader for this stream in place of its own byte by byte loop.
+void SkipWhitespace(PieceStream& stream) {
+    stream.skipWhitespace();
+}
+
+// The same stream under another type, for RapidJSON's own reading of the strings that need
+// decoding or cross the end of a piece (its reader for PieceStream itself is replaced below).
+class DecodingView {
+public:
+    using Ch = char;
+    explicit DecodingView(PieceStream& stream) : stream_(stream) {}
+    Ch Peek() const { return stream_.Peek(); }
+    Ch Take() { return stream_.Take(); }
+    std::size_t Tell() const { return stream_.Tell(); }
+    PieceStream& stream() { return stream_; }
+
+    Ch* PutBegin() { return nullptr; }
+    void Put(Ch) {}
+    void Flush() {}
+    std::size_t PutEnd(Ch*) { return 0; }
+
+private:
+    PieceStream& stream_;
+};
+
 } // namespace
+
+} // namespace qel::json
+
+namespace rapidjson {
+
+// Plain characters of a string are copied a run at a time; RapidJSON does this only for its own
+// in-memory streams, and only when it is not checking the encoding itself.
+template <>
+template <>
+inline void GenericReader<UTF8<>, UTF8<>, CrtAllocator>::ScanCopyUnescapedString(qel::json::DecodingView& is,
+                                                                                 StackStream<char>& os) {
+    is.stream().takePlainRun([&](const char* run, std::size_t length) {
+        if (length > 0)
+            std::memcpy(os.Push(static_cast<SizeType>(length)), run, length);
+    });
+}
+
+// Most strings need no decoding and end in the piece they begin in: they are handed over from
+// the piece itself, without a copy on RapidJSON's stack first.
+template <>
+template <>
+inline void GenericReader<UTF8<>, UTF8<>, CrtAllocator>::ParseString<qel::json::pieceFlags>(
+    qel::json::PieceStream& is, qel::json::SaxAdaptor& handler, bool isKey) {
+    if (const auto plain = is.plainString()) {
+        const char* text = plain->data();
+        const auto length = static_cast<SizeType>(plain->size());
+        const bool success = isKey ? handler.Key(text, length, true) : handler.String(text, length, true);
+        is.skipString(*plain);
+        if (RAPIDJSON_UNLIKELY(!success))
+            RAPIDJSON_PARSE_ERROR(kParseErrorTermination, is.Tell());
+        return;
+    }
+    qel::json::DecodingView view(is);
+    ParseString<qel::json::pieceFlags>(view, handler, isKey);
+}
+
+} // namespace rapidjson
+
+namespace qel::json {
 
 void parseEvents(const ReadBytes& read, Events& events) {
     auto stream = std::make_unique<PieceStream>(read);
     SaxAdaptor adaptor(events, stream->escapes());
     rapidjson::Reader reader;
-    constexpr unsigned flags = rapidjson::kParseIterativeFlag | rapidjson::kParseValidateEncodingFlag |
-                               rapidjson::kParseNumbersAsStringsFlag | rapidjson::kParseStopWhenDoneFlag;
-    const rapidjson::ParseResult result = reader.Parse<flags>(*stream, adaptor);
-    if (result.IsError())
+    const rapidjson::ParseResult result = reader.Parse<pieceFlags>(*stream, adaptor);
+    if (result.IsError()) {
+        rapidjson::ParseErrorCode code = result.Code();
+        // Where the stream ended at ill-formed UTF-8 the reader saw an end; the reader of the whole
+        // text, which checks strings itself, saw the bytes and said this.
+        if (stream->illFormedAt() == result.Offset()) {
+            if (code == rapidjson::kParseErrorStringMissQuotationMark)
+                code = rapidjson::kParseErrorStringInvalidEncoding;
+            else if (code == rapidjson::kParseErrorDocumentEmpty)
+                code = rapidjson::kParseErrorValueInvalid;
+        }
         throw JsonError("JSON parse error at byte " + std::to_string(result.Offset()) + ": " +
-                        rapidjson::GetParseError_En(result.Code()));
+                        rapidjson::GetParseError_En(code));
+    }
     for (; !stream->atEnd(); stream->Take()) {
         const char c = stream->Peek();
         if (c != ' ' && c != '\t' && c != '\n' && c != '\r')
             throw JsonError("JSON parse error at byte " + std::to_string(stream->Tell()) +
                             ": text after the value");
     }
+    if (stream->illFormedAt())
+        throw JsonError("JSON parse error at byte " + std::to_string(stream->Tell()) +
+                        ": text after the value");
 }
 
 Value parse(std::string_view text, DuplicateKeys duplicates) {

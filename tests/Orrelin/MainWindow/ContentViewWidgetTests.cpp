@@ -4,8 +4,10 @@
 // whole content for review.
 
 #include "LibraryWindowFixture.h"
+#include "Orrelin/MacInventoryView/MacInventoryView.h"
 #include "Orrelin/MainWindow/Browser/BrowserControlsView.h"
 #include "Orrelin/MainWindow/Content/ContentView.h"
+#include "Orrelin/MainWindow/Panels/ManagedLibraryView.h"
 #include "Orrelin/MainWindow/Results/BrowserResultsModel.h"
 #include "Orrelin/MainWindow/Results/BrowserResultsView.h"
 #include "Orrelin/MainWindow/Search/PluginSearchInputField.h"
@@ -15,6 +17,7 @@
 #include "Orrelin/MainWindow/Window/ToolbarSymbolButton.h"
 #include "Orrelin/MainWindow/Workspace/WorkspaceToolPanel.h"
 #include "Orrelin/PreferencesView/PreferencesView.h"
+#include "Orrelin/ProjectCheckView/ProjectCheckView.h"
 #include "Orrelin/StyleKit/ScreenshotChecks.h"
 #include "Orrelin/StyleKit/StudioAppearance.h"
 #include "Orrelin/StyleKit/StyleKitTesting.h"
@@ -92,6 +95,45 @@ TEST_F(ContentViewWidgetTest, TheSettingsToolShowsThePanelAndTheWayBackReturnsTo
     EXPECT_FALSE(frame.toolPanel().isVisible());
     EXPECT_FALSE(localView.preferences().isVisible());
     EXPECT_EQ(localView.model().state.section, "all");
+}
+
+// Nobody sees the tools' pages or the managed panels in the first frame: each is built when it first
+// shows, or when it is asked for, and then kept.
+TEST_F(ContentViewWidgetTest, TheHiddenPagesAreBuiltWhenFirstShownOrAskedFor) {
+    auto& localView = shown();
+    auto& frame = localView.frame();
+    for (auto tool : {WorkspaceTool::settings, WorkspaceTool::project, WorkspaceTool::compare})
+        EXPECT_EQ(frame.tool(tool).builtContent(), nullptr);
+    for (const char* section : {"disabledPlugins", "hiddenPlugins"})
+        EXPECT_EQ(frame.panel(section).builtContent(), nullptr) << section;
+
+    // Shown: built, and without the line of a place still waiting for its view.
+    store->requests().setWorkspaceTool(WorkspaceTool::project);
+    QCoreApplication::processEvents();
+    auto& project = frame.tool(WorkspaceTool::project);
+    ASSERT_NE(project.builtContent(), nullptr);
+    EXPECT_EQ(project.builtContent(), static_cast<QWidget*>(&localView.projectCheck()));
+    EXPECT_TRUE(localView.projectCheck().isVisible());
+    EXPECT_EQ(project.pendingNote(), nullptr);
+    EXPECT_EQ(frame.tool(WorkspaceTool::settings).builtContent(), nullptr);
+
+    // Asked for while hidden: built there and then, not shown, and the same page later.
+    QWidget* comparison = &localView.macInventory();
+    EXPECT_EQ(frame.tool(WorkspaceTool::compare).builtContent(), comparison);
+    EXPECT_FALSE(comparison->isVisible());
+    EXPECT_FALSE(comparison->isHidden());
+    auto* disabled = &localView.managedLibrary(ManagedPluginKind::disabled);
+    EXPECT_EQ(frame.panel("hiddenPlugins").builtContent(), nullptr);
+    store->requests().setWorkspaceTool(std::nullopt);
+    localView.model().state.section = "disabledPlugins";
+    localView.model().update();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(&localView.managedLibrary(ManagedPluginKind::disabled), disabled);
+    EXPECT_TRUE(disabled->isVisible());
+    store->requests().setWorkspaceTool(WorkspaceTool::compare);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(static_cast<QWidget*>(&localView.macInventory()), comparison);
+    EXPECT_TRUE(comparison->isVisible());
 }
 
 TEST_F(ContentViewWidgetTest, TheHistoryButtonsAndTheWindowWidthFollowTheModel) {

@@ -2,6 +2,7 @@
 #include "PluginCore/Support/JsonInteger.h"
 
 #include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -114,6 +115,73 @@ TEST(Json, TextReadInPiecesRefusesWhatTheWholeTextRefuses) {
     for (std::size_t piece : {std::size_t{1}, std::size_t{65536}}) {
         EXPECT_EQ(piecewise(R"(["\ud83d\ude00", "\u00e9", "\/"])", piece), parse(R"(["😀", "é", "/"])"));
         EXPECT_EQ(piecewise("[\"" + padding + "\\u00e9\"]", piece), parse("[\"" + padding + "é\"]"));
+    }
+}
+
+// The piece reader checks UTF-8 as the pieces arrive, not string by string: wherever the pieces
+// end, it accepts what the whole text's reader accepts and refuses the rest with the same message.
+TEST(Json, TextReadInPiecesChecksUTF8AsTheWholeTextDoes) {
+    const auto outcome = [](const std::function<void(TreeBuilder&)>& parse) -> std::string {
+        TreeBuilder tree;
+        try {
+            parse(tree);
+        } catch (const JsonError& e) {
+            return e.what();
+        }
+        return "accepted: " + write(tree.take(), Style::compact);
+    };
+    const std::string far(65536 - 3, ' '); // puts what follows across the end of the first piece
+    const std::vector<std::string> cases = {
+        "[\"Cr\xC3\xA8me \xF0\x9F\x8E\x9B\", {\"\xE2\x80\x94\": \"\xED\x9F\xBF\"}]",
+        "[\"" + far + "\xE2\x80\x94\"]",
+        "\xFF",
+        "  \xC3",
+        "[\"a\xFF\"]",
+        "[\"a\xE2\x82\"]",
+        "[\"\xE2\x82",
+        "[\"a\xC0\xAF\"]",
+        "[\"\xED\xA0\x80\"]",
+        "[\"\xF4\x90\x80\x80\"]",
+        "{\"k\xFF\": 1}",
+        "{\xFF: 1}",
+        "{\"k\" \xFF 1}",
+        "{\"k\": \xFF}",
+        "{\"k\": 1 \xFF}",
+        "[1, \xFF]",
+        "[1 \xFF]",
+        "[\xC3\xA9]",
+        "[tr\xFF]",
+        "[-\xFF]",
+        "[1.\xFF]",
+        "[\"\\\xFF\"]",
+        "[\"\\u00\xFF\"]",
+        "[\"\\ud800\xFF\"]",
+        "[1] \xFF",
+        "[1] x \xFF",
+        "[1 2, \"\xFF\"]",
+        "[\"a\n\xFF\"]",
+        "[\"" + far + "\xE2\x82\"]",
+        "[\"" + far + "\xE2\x82",
+        "[\"" + far + "\xFF\"]",
+    };
+    for (const auto& text : cases) {
+        SCOPED_TRACE(testing::PrintToString(text.size() > 40 ? text.substr(text.size() - 20) : text));
+        const std::string whole = outcome([&](TreeBuilder& tree) { parseEvents(text, tree); });
+        for (std::size_t piece :
+             {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{5}, std::size_t{65536}}) {
+            std::size_t at = 0;
+            const std::string pieces = outcome([&](TreeBuilder& tree) {
+                parseEvents(
+                    [&](char* buffer, std::size_t size) {
+                        const std::size_t n = std::min({piece, size, text.size() - at});
+                        std::copy_n(text.data() + at, n, buffer);
+                        at += n;
+                        return n;
+                    },
+                    tree);
+            });
+            EXPECT_EQ(pieces, whole) << piece;
+        }
     }
 }
 
