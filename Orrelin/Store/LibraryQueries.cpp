@@ -182,6 +182,9 @@ void LibraryQueries::libraryChanged(const Library& previous) {
         searchResult_.reset();
         manufacturerCatalogCache_.reset();
         hosts_.pluginsChanged();
+    } else if (manufacturerCatalogCache_) {
+        // The same plug-ins in a new list: the catalog's groups point into the list.
+        manufacturerCatalogCache_->rebase(previous.plugins, library.plugins);
     }
     if (pluginsChanged || previous.pluginGroups != library.pluginGroups ||
         previous.disabledAutoGroups != library.disabledAutoGroups) {

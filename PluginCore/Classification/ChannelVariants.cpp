@@ -85,6 +85,9 @@ std::optional<ChannelVariants::Variant> ChannelVariants::split(std::string_view 
 
 std::optional<ChannelVariants::Variant> ChannelVariants::parse(const Plugin& plugin) {
     const std::string productName = PluginGrouping::productName(plugin);
+    // Universal Audio's "(m)" also ends in ")": a name that cannot end in a suffix has no maker rule.
+    if (!mayEndInChannelSuffix(productName))
+        return std::nullopt;
     const std::string makerKey = ManufacturerCatalog::sourceKey(plugin.manufacturer);
 
     // Universal Audio marks only the mono VST builds with "(m)".
@@ -96,8 +99,6 @@ std::optional<ChannelVariants::Variant> ChannelVariants::parse(const Plugin& plu
                 return Variant{productName.substr(0, marker->begin), monoLabel()};
         }
     }
-    if (!mayEndInChannelSuffix(productName))
-        return std::nullopt;
     return split(productName, makerKey == "waves" ? wavesSuffix() : channelSuffix());
 }
 

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <set>
+#include <unordered_map>
 
 namespace qel {
 
@@ -47,19 +48,24 @@ ManufacturerCatalog::ManufacturerCatalog(const std::vector<Plugin>& plugins,
                                          const ManufacturerAliases& aliases) {
     struct Pending {
         std::string key;
-        std::vector<Plugin> plugins;
+        std::vector<const Plugin*> plugins;
         std::set<std::string> texts;
     };
     std::vector<Pending> pending;
     std::map<std::string, std::size_t> indexByKey;
+    // A library has far fewer maker texts than plug-ins: each text's key is worked out once.
+    std::unordered_map<std::string_view, std::size_t> indexByText;
     for (const auto& plugin : plugins) {
-        std::string k = key(plugin.manufacturer, aliases);
-        auto [it, inserted] = indexByKey.try_emplace(k, pending.size());
-        if (inserted)
-            pending.push_back({k, {}, {}});
-        auto& group = pending[it->second];
-        group.plugins.push_back(plugin);
-        group.texts.insert(plugin.manufacturer);
+        auto [known, newText] = indexByText.try_emplace(plugin.manufacturer, 0);
+        if (newText) {
+            std::string k = key(plugin.manufacturer, aliases);
+            auto [it, inserted] = indexByKey.try_emplace(k, pending.size());
+            if (inserted)
+                pending.push_back({k, {}, {}});
+            known->second = it->second;
+            pending[it->second].texts.insert(plugin.manufacturer);
+        }
+        pending[known->second].plugins.push_back(&plugin);
     }
 
     for (auto& group : pending) {
@@ -82,6 +88,12 @@ ManufacturerCatalog::ManufacturerCatalog(const std::vector<Plugin>& plugins,
                      [](const ManufacturerGroup& a, const ManufacturerGroup& b) {
                          return text::finderLess(a.name, b.name);
                      });
+}
+
+void ManufacturerCatalog::rebase(const std::vector<Plugin>& from, const std::vector<Plugin>& to) {
+    for (auto& group : groups_)
+        for (const Plugin*& plugin : group.plugins)
+            plugin = &to[static_cast<std::size_t>(plugin - from.data())];
 }
 
 std::string ManufacturerCatalog::name(std::string_view manufacturer,
@@ -122,8 +134,8 @@ std::vector<const ManufacturerGroup*> ManufacturerCatalog::matchingGroups(std::s
             continue;
         }
         std::set<std::string> texts;
-        for (const auto& p : group.plugins)
-            texts.insert(p.manufacturer);
+        for (const Plugin* p : group.plugins)
+            texts.insert(p->manufacturer);
         std::string joined = group.name;
         for (const auto& t : texts)
             joined += " " + t;
@@ -143,7 +155,7 @@ std::vector<ManufacturerGroup> ManufacturerGroup::make(const std::vector<Plugin>
         auto [it, inserted] = indexByName.try_emplace(plugin.manufacturer, groups.size());
         if (inserted)
             groups.push_back({plugin.manufacturer, {}});
-        groups[it->second].plugins.push_back(plugin);
+        groups[it->second].plugins.push_back(&plugin);
     }
     std::stable_sort(
         groups.begin(), groups.end(), [](const ManufacturerGroup& a, const ManufacturerGroup& b) {

@@ -16,7 +16,8 @@ using ManufacturerAliases = std::map<std::string, std::string>;
 
 struct ManufacturerGroup {
     std::string name;
-    std::vector<Plugin> plugins;
+    // Where the plug-ins stand in the list the groups were made of, which must outlive them.
+    std::vector<const Plugin*> plugins;
 
     const std::string& id() const { return name; }
 
@@ -29,6 +30,7 @@ struct ManufacturerGroup {
 class ManufacturerCatalog {
 public:
     ManufacturerCatalog() = default;
+    // Points into `plugins`, which must outlive the catalog or be handed to `rebase`.
     ManufacturerCatalog(const std::vector<Plugin>& plugins, const ManufacturerAliases& aliases);
 
     // The normalised maker name through the built-in alias table.
@@ -41,6 +43,9 @@ public:
     std::vector<ManufacturerGroup> matching(std::string_view search) const;
     // The same groups where they stand in the catalogue, for callers that only read them.
     std::vector<const ManufacturerGroup*> matchingGroups(std::string_view search) const;
+
+    // The same plug-ins now stand, position for position, in `to` instead of `from`.
+    void rebase(const std::vector<Plugin>& from, const std::vector<Plugin>& to);
 
     const std::vector<ManufacturerGroup>& groups() const { return groups_; }
     // Every maker text of the plug-ins, exactly as written -> its maker's display name.

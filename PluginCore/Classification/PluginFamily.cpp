@@ -98,21 +98,37 @@ PluginFamilyIndex::PluginFamilyIndex(const Library& library) {
     }
 
     // 4. One product in several entries.
-    std::vector<std::string> keys;
-    std::unordered_map<std::string, std::vector<const Plugin*>> byKey;
-    for (const auto& plugin : plugins) {
-        if (hasFamily(plugin))
-            continue;
-        std::string key = PluginGrouping::key(plugin);
-        auto& entries = byKey[key];
-        if (entries.empty())
-            keys.push_back(key);
-        entries.push_back(&plugin);
+    // Most products have one entry: entries are counted per key, and only keys with two or more
+    // are laid out as families, in the order of their first entries.
+    std::vector<std::pair<std::string, const Plugin*>> keyed;
+    keyed.reserve(plugins.size());
+    for (const auto& plugin : plugins)
+        if (!hasFamily(plugin))
+            keyed.emplace_back(PluginGrouping::key(plugin), &plugin);
+    std::unordered_map<std::string_view, std::size_t> groupOfKey;
+    groupOfKey.reserve(keyed.size());
+    std::vector<std::size_t> groupOf(keyed.size());
+    std::vector<std::size_t> firstOf; // per group: its first entry
+    std::vector<std::size_t> counts;
+    for (std::size_t i = 0; i < keyed.size(); ++i) {
+        auto [it, inserted] = groupOfKey.try_emplace(keyed[i].first, counts.size());
+        if (inserted) {
+            firstOf.push_back(i);
+            counts.push_back(0);
+        }
+        groupOf[i] = it->second;
+        ++counts[it->second];
     }
-    for (const auto& key : keys) {
-        const auto& entries = byKey[key];
-        const std::string id = "auto:formats:" + key;
-        if (entries.size() < 2 || disabled.count(id))
+    std::vector<std::vector<const Plugin*>> entriesOf(counts.size());
+    for (std::size_t i = 0; i < keyed.size(); ++i)
+        if (counts[groupOf[i]] >= 2)
+            entriesOf[groupOf[i]].push_back(keyed[i].second);
+    for (std::size_t g = 0; g < counts.size(); ++g) {
+        const auto& entries = entriesOf[g];
+        if (entries.size() < 2)
+            continue;
+        const std::string id = "auto:formats:" + keyed[firstOf[g]].first;
+        if (disabled.count(id))
             continue;
         names[id] = PluginGrouping::productName(*entries.front());
         automatic.insert(id);
@@ -149,12 +165,12 @@ template <typename Item>
 PluginFamily::Split PluginFamilyIndex::collectFrom(const std::vector<Item>& items) const {
     PluginFamily::Split out;
     std::unordered_map<std::string, std::size_t> bucketOf;
-    for (const auto& item : items) {
-        const Plugin& plugin = plugged(item);
+    for (std::size_t at = 0; at < items.size(); ++at) {
+        const Plugin& plugin = plugged(items[at]);
         auto family = membership.find(plugin.id);
         auto all = family == membership.end() ? complete.end() : complete.find(family->second);
         if (all == complete.end() || all->second.size() < 2) {
-            out.singles.push_back(plugin);
+            out.singles.push_back(at);
             continue;
         }
         auto [bucket, inserted] = bucketOf.try_emplace(family->second, out.families.size());

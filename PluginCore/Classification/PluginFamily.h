@@ -37,7 +37,9 @@ struct PluginFamily {
 
 struct PluginFamily::Split {
     std::vector<PluginFamily> families; // in Finder order of their names
-    std::vector<Plugin> singles;        // in list order
+    // Where the plug-ins outside every family stand in the list that was split, in its order: the
+    // list holds them, and a list of the same ids in the same order has them at the same places.
+    std::vector<std::size_t> singles;
 };
 
 struct PluginFamilyIndex {

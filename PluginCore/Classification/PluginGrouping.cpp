@@ -65,10 +65,31 @@ bool cannotHoldFormatWord(std::string_view name) {
            lower.find("aax") == std::string::npos;
 }
 
+// The maker's key and the forms its name may take at the start of a product name, longest first
+// (by characters as the user sees them); worked out once per maker text.
+struct MakerForms {
+    std::string key;
+    std::array<std::string, 3> forms;
+};
+
+std::shared_ptr<const MakerForms> makerForms(const std::string& manufacturer) {
+    static auto* memo = new BasicMemo<std::string, std::shared_ptr<const MakerForms>>(2000);
+    return memo->value(manufacturer, [&] {
+        auto made = std::make_shared<MakerForms>();
+        made->key = ManufacturerCatalog::sourceKey(manufacturer);
+        made->forms = {manufacturer, made->key, ManufacturerSources::canonicalName(manufacturer)};
+        std::stable_sort(made->forms.begin(), made->forms.end(),
+                         [](const std::string& a, const std::string& b) {
+                             return text::graphemeCount(a) > text::graphemeCount(b);
+                         });
+        return std::shared_ptr<const MakerForms>(std::move(made));
+    });
+}
+
 } // namespace
 
-Memo& PluginGrouping::productNames() {
-    static Memo* memo = new Memo(20000); // lives for the whole process
+BasicMemo<std::string, PluginGrouping::ProductNaming>& PluginGrouping::productNames() {
+    static auto* memo = new BasicMemo<std::string, ProductNaming>(20000); // lives for the whole process
     return *memo;
 }
 
@@ -79,27 +100,38 @@ const Regex& PluginGrouping::hostSuffix() {
     return pattern;
 }
 
+namespace {
+
+// The memo's key for one plug-in, built in a buffer of the thread: a lookup then allocates nothing.
+// The naming itself never asks for another plug-in's naming, so the buffer holds until the insert.
+const std::string& namingKey(const Plugin& plugin) {
+    thread_local std::string key;
+    key.assign(plugin.manufacturer);
+    key.push_back('\x1F');
+    key.append(plugin.name);
+    return key;
+}
+
+} // namespace
+
 std::string PluginGrouping::productName(const Plugin& plugin) {
-    std::string memoKey = plugin.manufacturer + "\x1F" + plugin.name;
-    return productNames().value(memoKey, [&] { return computeProductName(plugin); });
+    const std::string& memoKey = namingKey(plugin);
+    return productNames().part(
+        memoKey, [&] { return computeNaming(plugin); }, [](const ProductNaming& n) { return n.name; });
 }
 
 std::string PluginGrouping::key(const Plugin& plugin) {
-    return ManufacturerCatalog::sourceKey(plugin.manufacturer) + ":" +
-           Plugin::normalized(productName(plugin));
+    const std::string& memoKey = namingKey(plugin);
+    return productNames().part(
+        memoKey, [&] { return computeNaming(plugin); }, [](const ProductNaming& n) { return n.key; });
 }
 
-std::string PluginGrouping::computeProductName(const Plugin& plugin) {
+PluginGrouping::ProductNaming PluginGrouping::computeNaming(const Plugin& plugin) {
     std::string name = text::trimmedBlanks(plugin.name);
-    const std::string makerKey = ManufacturerCatalog::sourceKey(plugin.manufacturer);
+    const std::shared_ptr<const MakerForms> maker = makerForms(plugin.manufacturer);
 
-    std::array<std::string, 3> forms{plugin.manufacturer, makerKey,
-                                     ManufacturerSources::canonicalName(plugin.manufacturer)};
-    std::stable_sort(forms.begin(), forms.end(), [](const std::string& a, const std::string& b) {
-        return text::graphemeCount(a) > text::graphemeCount(b);
-    });
     // At most one maker form goes, and only when a separator follows it ("ValhallaRoom" stays whole).
-    for (const auto& form : forms) {
+    for (const auto& form : maker->forms) {
         if (form.empty() || cannotStartWith(name, form))
             continue;
         auto prefix = makerPrefix(form);
@@ -114,11 +146,14 @@ std::string PluginGrouping::computeProductName(const Plugin& plugin) {
 
     if (!cannotHoldFormatWord(name))
         name = hostSuffix().replaceAll(name, "");
-    if (makerKey == "acusticaaudio") {
+    if (maker->key == "acusticaaudio") {
         static const Regex x64("(?i)\\s+x64$");
         name = x64.replaceAll(name, "");
     }
-    return text::trimmedBlanks(name);
+    ProductNaming out;
+    out.name = text::trimmedBlanks(name);
+    out.key = maker->key + ":" + Plugin::normalized(out.name);
+    return out;
 }
 
 } // namespace qel

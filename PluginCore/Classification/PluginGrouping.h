@@ -37,13 +37,17 @@ struct PluginGrouping {
     static std::string productName(const Plugin& plugin);
     static std::string key(const Plugin& plugin);
 
-    // Product names by maker, U+001F and name, exactly as stored.
-    static Memo& productNames();
+    struct ProductNaming {
+        std::string name;
+        std::string key;
+    };
+    // Product names and keys by maker, U+001F and name, exactly as stored.
+    static BasicMemo<std::string, ProductNaming>& productNames();
     // A trailing AU, VST, VST3 or AAX word, also just before a final channel designation.
     static const Regex& hostSuffix();
 
 private:
-    static std::string computeProductName(const Plugin& plugin);
+    static ProductNaming computeNaming(const Plugin& plugin);
     // One VST3 bundle path with different processor class ids: the products of a shell bundle.
     static bool distinctVST3Processors(std::span<const Plugin* const> plugins);
     struct Consolidation {

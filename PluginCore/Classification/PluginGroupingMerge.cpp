@@ -2,6 +2,7 @@
 
 #include "PluginCore/Classification/PluginGrouping.h"
 #include "PluginCore/Model/PluginCategory.h"
+#include "PluginCore/Support/FinderSteps.h"
 #include "PluginCore/Support/Text.h"
 
 #include <algorithm>
@@ -41,8 +42,20 @@ std::vector<Installation> unionOfInstallations(const std::vector<const Plugin*>&
 // each other (they share a path), and the first of each stays.
 void dedupeInstallations(std::vector<Installation>& installations) {
     auto byPath = [](const Installation& a, const Installation& b) { return a.path < b.path; };
-    if (!std::is_sorted(installations.begin(), installations.end(), byPath))
+    if (installations.size() <= 16) {
+        // Stable insertion in place: an entry has a handful, and stable_sort's buffer costs more.
+        for (std::size_t i = 1; i < installations.size(); ++i) {
+            std::size_t j = i;
+            while (j > 0 && byPath(installations[i], installations[j - 1]))
+                --j;
+            if (j != i)
+                std::rotate(installations.begin() + static_cast<std::ptrdiff_t>(j),
+                            installations.begin() + static_cast<std::ptrdiff_t>(i),
+                            installations.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+        }
+    } else if (!std::is_sorted(installations.begin(), installations.end(), byPath)) {
         std::stable_sort(installations.begin(), installations.end(), byPath);
+    }
     std::vector<Installation> kept;
     std::size_t runStart = 0;
     bool changed = false;
@@ -79,6 +92,13 @@ void rewriteIDs(std::vector<std::string>& ids, const std::unordered_map<std::str
 } // namespace
 
 bool PluginGrouping::distinctVST3Processors(std::span<const Plugin* const> plugins) {
+    // Two VST3 installations at least, or nothing can differ.
+    std::size_t vst3 = 0;
+    for (const Plugin* plugin : plugins)
+        for (const auto& installation : plugin->installations)
+            vst3 += installation.format() == PluginFormat::vst3 ? 1 : 0;
+    if (vst3 < 2)
+        return false;
     std::unordered_map<std::string, std::string> classByPath;
     for (const Plugin* plugin : plugins) {
         for (const auto& installation : plugin->installations) {
@@ -276,6 +296,20 @@ PluginGrouping::consolidated(std::vector<Plugin> plugins, std::vector<std::strin
     }
 
     // Finder order of names; equal names in plain id order, so the result never depends on hashing.
+    // A saved library is in that order already: comparing neighbours is far cheaper than a sort
+    // key per name, and the ids are distinct here, so an ordered list is the sorted one.
+    {
+        std::vector<std::string_view> names;
+        names.reserve(out.plugins.size());
+        for (const auto& plugin : out.plugins)
+            names.push_back(plugin.name);
+        const std::vector<signed char> steps = text::finderSteps(names);
+        bool ordered = steps.size() + 1 >= out.plugins.size();
+        for (std::size_t i = 0; i < steps.size() && ordered; ++i)
+            ordered = steps[i] < 0 || (steps[i] == 0 && out.plugins[i].id < out.plugins[i + 1].id);
+        if (ordered)
+            return out;
+    }
     std::vector<std::string> sortKeys;
     sortKeys.reserve(out.plugins.size());
     for (const auto& plugin : out.plugins)

@@ -261,6 +261,17 @@ std::vector<std::string> categoriesFor(const Plugin& plugin, const PluginDetails
 }
 
 bool isAcusticaPiece(std::string_view piece) {
+    // No character outside ASCII lower-cases to these letters, so plain ASCII needs no case mapping.
+    if (std::all_of(piece.begin(), piece.end(),
+                    [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        const auto is = [&](std::string_view word) {
+            return piece.size() == word.size() &&
+                   std::equal(piece.begin(), piece.end(), word.begin(), [](char a, char b) {
+                       return (a >= 'A' && a <= 'Z' ? static_cast<char>(a - 'A' + 'a') : a) == b;
+                   });
+        };
+        return is("acustica") || is("acusticaudio") || is("acusticaaudio");
+    }
     const std::string lower = text::lowercased(piece);
     return lower == "acustica" || lower == "acusticaudio" || lower == "acusticaaudio";
 }

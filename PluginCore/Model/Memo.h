@@ -29,6 +29,23 @@ public:
         return computed;
     }
 
+    // `read` of the remembered value, taken under the lock: for callers that need one part of it.
+    template <typename Compute, typename Read> auto part(const Key& key, Compute&& compute, Read&& read) {
+        {
+            std::lock_guard lock(mutex_);
+            auto it = values_.find(key);
+            if (it != values_.end())
+                return read(it->second);
+        }
+        Value computed = compute();
+        auto out = read(computed);
+        std::lock_guard lock(mutex_);
+        if (values_.size() >= limit_)
+            values_.clear();
+        values_.insert_or_assign(key, std::move(computed));
+        return out;
+    }
+
     std::size_t size() const {
         std::lock_guard lock(mutex_);
         return values_.size();

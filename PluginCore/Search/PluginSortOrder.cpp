@@ -1,5 +1,6 @@
 #include "PluginCore/Search/PluginSortOrder.h"
 
+#include "PluginCore/Support/FinderSteps.h"
 #include "PluginCore/Support/Text.h"
 
 #include <algorithm>
@@ -242,16 +243,47 @@ std::vector<const Plugin*> sortedReferences(PluginSortOrder order, const std::ve
     return out;
 }
 
+namespace {
+
+// The name ranks of a list already in Finder order of its names (a consolidated library is), from
+// its neighbours alone; nothing when the list is not in that order.
+std::optional<std::vector<std::uint32_t>> ranksInOrder(const std::vector<Plugin>& plugins) {
+    std::vector<std::string_view> names;
+    names.reserve(plugins.size());
+    for (const auto& plugin : plugins)
+        names.push_back(plugin.name);
+    const std::vector<signed char> steps = text::finderSteps(names);
+    std::vector<std::uint32_t> ranks(plugins.size(), 0);
+    if (steps.size() + 1 < plugins.size())
+        return std::nullopt;
+    std::uint32_t rank = 0;
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        if (steps[i] > 0)
+            return std::nullopt;
+        if (steps[i] < 0)
+            ++rank;
+        ranks[i + 1] = rank;
+    }
+    return ranks;
+}
+
+} // namespace
+
 Ranks Ranks::of(const std::vector<Plugin>& plugins,
                 const std::function<const std::string&(const std::string& text)>& sortKey) {
     SortKeys keys(sortKey);
-    std::vector<const std::string*> names, makers;
-    names.reserve(plugins.size());
+    std::vector<const std::string*> makers;
     makers.reserve(plugins.size());
-    for (const auto& p : plugins) {
-        names.push_back(&keys.of(p.name));
+    for (const auto& p : plugins)
         makers.push_back(&keys.of(p.manufacturer));
-    }
+    // The caller's keys decide when it has its own.
+    if (!sortKey)
+        if (auto names = ranksInOrder(plugins))
+            return Ranks{std::move(*names), ranksOf(makers)};
+    std::vector<const std::string*> names;
+    names.reserve(plugins.size());
+    for (const auto& p : plugins)
+        names.push_back(&keys.of(p.name));
     return Ranks{ranksOf(names), ranksOf(makers)};
 }
 

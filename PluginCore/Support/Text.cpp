@@ -6,11 +6,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <mutex>
 #include <unicode/brkiter.h>
 #include <unicode/coll.h>
 #include <unicode/normalizer2.h>
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>
+#include <unordered_map>
 
 namespace qel::text {
 
@@ -157,7 +159,9 @@ int finderCompare(std::string_view a, std::string_view b) {
     return result == UCOL_LESS ? -1 : (result == UCOL_EQUAL ? 0 : 1);
 }
 
-std::string finderSortKey(std::string_view text) {
+namespace {
+
+std::string computedSortKey(std::string_view text) {
     icu::UnicodeString u = fromUTF8(text);
     auto& collator = threadCollator();
     int32_t length = collator.getSortKey(u, nullptr, 0);
@@ -166,6 +170,41 @@ std::string finderSortKey(std::string_view text) {
     if (!key.empty() && key.back() == '\0')
         key.pop_back();
     return key;
+}
+
+// Keys by text: a start sorts the same names several times (the library, its ranks, the cards),
+// and the collator's key is by far the dearest step. Emptied whole at its limit.
+class SortKeyMemo {
+public:
+    std::string of(std::string_view text) {
+        {
+            std::lock_guard lock(mutex_);
+            if (auto it = keys_.find(text); it != keys_.end())
+                return it->second;
+        }
+        std::string key = computedSortKey(text);
+        std::lock_guard lock(mutex_);
+        if (keys_.size() >= limit)
+            keys_.clear();
+        keys_.try_emplace(std::string(text), key);
+        return key;
+    }
+
+private:
+    struct Hash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
+    };
+    static constexpr std::size_t limit = 40000;
+    std::mutex mutex_;
+    std::unordered_map<std::string, std::string, Hash, std::equal_to<>> keys_;
+};
+
+} // namespace
+
+std::string finderSortKey(std::string_view text) {
+    static auto* memo = new SortKeyMemo(); // lives for the whole process: workers may still sort at exit
+    return memo->of(text);
 }
 
 std::vector<std::string> splitAtWhiteSpace(std::string_view text, std::string_view alsoAt) {

@@ -42,8 +42,8 @@ std::vector<PluginListEntry> listRows(Store& store, const std::vector<Plugin>& p
             for (const auto& member : family.members)
                 rows.push_back(plainEntry(member, true));
     }
-    for (const auto& single : split.singles)
-        rows.push_back(plainEntry(single, false));
+    for (std::size_t at : split.singles)
+        rows.push_back(plainEntry(plugins[at], false));
     return rows;
 }
 

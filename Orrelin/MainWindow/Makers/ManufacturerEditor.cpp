@@ -24,8 +24,8 @@ std::vector<ManufacturerEditor::Row> ManufacturerEditor::rows() const {
     std::vector<Row> rows;
     for (const auto& group : store_.queries().manufacturerCatalog().matching(query_)) {
         std::set<std::string> raw;
-        for (const auto& plugin : group.plugins)
-            raw.insert(plugin.manufacturer);
+        for (const Plugin* plugin : group.plugins)
+            raw.insert(plugin->manufacturer);
         std::string joined;
         for (const auto& name : raw)
             joined += (joined.empty() ? "" : ", ") + name;

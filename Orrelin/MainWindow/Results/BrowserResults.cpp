@@ -129,17 +129,8 @@ std::vector<GridItem> BrowserResults::cards(const PluginRefs& plugins) const {
         items.push_back(std::move(item));
     }
     // The singles are the list's plug-ins outside every family, in list order.
-    auto next = plugins.begin();
-    for (const auto& plugin : split.singles) {
-        const auto found =
-            std::find_if(next, plugins.end(), [&](const Plugin* each) { return each->id == plugin.id; });
-        if (found == plugins.end()) {
-            items.push_back(single(&plugin));
-            continue;
-        }
-        items.push_back(single(*found));
-        next = found + 1;
-    }
+    for (std::size_t at : split.singles)
+        items.push_back(single(plugins[at]));
     return items;
 }
 

@@ -8,6 +8,7 @@
 #include "PluginCore/Support/Text.h"
 
 #include <algorithm>
+#include <numeric>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -107,8 +108,11 @@ PluginRefs CardOrder::categorySectionPlugins(const std::string& name) const {
 }
 
 PluginFamily::Split CardOrder::split(const PluginRefs& plugins) const {
-    if (flatGrouping())
-        return {{}, pluginCopies(plugins)};
+    if (flatGrouping()) {
+        std::vector<std::size_t> everyOne(plugins.size());
+        std::iota(everyOne.begin(), everyOne.end(), std::size_t{0});
+        return {{}, std::move(everyOne)};
+    }
     return query_.store().queries().families(plugins);
 }
 
@@ -123,8 +127,8 @@ std::vector<std::string> CardOrder::tileOrder(const PluginRefs& plugins) const {
     for (const auto& family : families.families)
         if (!family.members.empty())
             ids.push_back(family.id);
-    for (const auto& plugin : families.singles)
-        ids.push_back(plugin.id);
+    for (std::size_t at : families.singles)
+        ids.push_back(plugins[at]->id);
     return ids;
 }
 

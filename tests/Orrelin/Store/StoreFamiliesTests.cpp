@@ -174,7 +174,7 @@ TEST_F(StoreFamilies, TheSplitIsRememberedForTheSameListInTheSameOrder) {
     const std::vector<Plugin> list{mono, a, stereo};
     const auto& first = s.queries().families(list);
     ASSERT_EQ(first.families.size(), 1u);
-    EXPECT_EQ(first.singles, std::vector<Plugin>{a});
+    EXPECT_EQ(first.singles, std::vector<std::size_t>{1}); // where `a` stands
     EXPECT_EQ(s.queries().lastFamilies()->ids, (IDs{mono.id, a.id, stereo.id}));
 
     s.queries().families({stereo, a, mono});

@@ -64,6 +64,14 @@ TEST_F(StoreState, ADetailsChangeEmptiesOnlyTheQueryMemos) {
     EXPECT_TRUE(s.queries().lastFamilies());
     EXPECT_TRUE(s.hosts().hostLayouts());
     EXPECT_FALSE(layoutTask.isCancelled());
+    // The kept catalogue reads the new list, not the one the change let go.
+    const auto& plugins = s.document().library().plugins;
+    for (const auto& group : s.queries().manufacturerCatalog().groups())
+        for (const Plugin* plugin : group.plugins) {
+            ASSERT_GE(plugin, plugins.data());
+            ASSERT_LT(plugin, plugins.data() + plugins.size());
+            EXPECT_EQ(s.queries().manufacturerCatalog().names().at(plugin->manufacturer), group.name);
+        }
 }
 
 TEST_F(StoreState, ANewPluginListDropsEveryMemoAndStopsTheLayoutRefresh) {

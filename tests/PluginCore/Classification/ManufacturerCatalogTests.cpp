@@ -23,8 +23,8 @@ std::vector<std::string> namesOf(const std::vector<ManufacturerGroup>& groups) {
 
 std::vector<std::string> idsOf(const ManufacturerGroup& group) {
     std::vector<std::string> out;
-    for (const auto& p : group.plugins)
-        out.push_back(p.id);
+    for (const Plugin* p : group.plugins)
+        out.push_back(p->id);
     return out;
 }
 
@@ -120,8 +120,8 @@ TEST(ManufacturerCatalog, NameForAMakerText) {
 }
 
 TEST(ManufacturerCatalog, MatchingNeedsEveryTermInTheGroupText) {
-    const ManufacturerCatalog catalog({plugin("A", "FabFilter"), plugin("B", "UAD"), plugin("C", "Arturia")},
-                                      {});
+    const std::vector<Plugin> plugins{plugin("A", "FabFilter"), plugin("B", "UAD"), plugin("C", "Arturia")};
+    const ManufacturerCatalog catalog(plugins, {});
     EXPECT_EQ(namesOf(catalog.matching("fab filter")), std::vector<std::string>{"FabFilter"});
     EXPECT_EQ(namesOf(catalog.matching("uad")),
               std::vector<std::string>{"Universal Audio"}); // the raw text counts
@@ -135,8 +135,8 @@ TEST(ManufacturerCatalog, MatchingNeedsEveryTermInTheGroupText) {
 
 // The groups a reader gets without copies are the catalogue's own, the same ones `matching` copies.
 TEST(ManufacturerCatalog, MatchingGroupsPointIntoTheCatalogue) {
-    const ManufacturerCatalog catalog({plugin("A", "FabFilter"), plugin("B", "UAD"), plugin("C", "Arturia")},
-                                      {});
+    const std::vector<Plugin> plugins{plugin("A", "FabFilter"), plugin("B", "UAD"), plugin("C", "Arturia")};
+    const ManufacturerCatalog catalog(plugins, {});
     for (const std::string search : {"", " - ! ", "fab filter", "uad", "fab uad", "a"}) {
         const auto found = catalog.matchingGroups(search);
         std::vector<ManufacturerGroup> copied;
@@ -150,9 +150,10 @@ TEST(ManufacturerCatalog, MatchingGroupsPointIntoTheCatalogue) {
 }
 
 TEST(ManufacturerGroup, MakeGroupsByExactTextWithUnknownLast) {
-    auto groups = ManufacturerGroup::make({plugin("A", "Unbekannter Hersteller"), plugin("B", "FabFilter"),
-                                           plugin("C", "fabfilter"), plugin("D", "Zynaptiq"),
-                                           plugin("E", "FabFilter")});
+    const std::vector<Plugin> plugins{plugin("A", "Unbekannter Hersteller"), plugin("B", "FabFilter"),
+                                      plugin("C", "fabfilter"), plugin("D", "Zynaptiq"),
+                                      plugin("E", "FabFilter")};
+    auto groups = ManufacturerGroup::make(plugins);
     EXPECT_EQ(namesOf(groups),
               (std::vector<std::string>{"FabFilter", "fabfilter", "Zynaptiq", "Unbekannter Hersteller"}));
     EXPECT_EQ(idsOf(groups[0]), (std::vector<std::string>{"FabFilter/B", "FabFilter/E"}));

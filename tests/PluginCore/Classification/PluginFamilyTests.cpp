@@ -23,6 +23,14 @@ Strings namesOf(const std::vector<Plugin>& plugins) {
     return out;
 }
 
+// The names at the positions of the list that was split.
+Strings namesAt(const std::vector<Plugin>& list, const std::vector<std::size_t>& positions) {
+    Strings out;
+    for (std::size_t at : positions)
+        out.push_back(list.at(at).name);
+    return out;
+}
+
 Strings idsOf(const std::vector<Plugin>& plugins) {
     Strings out;
     for (const auto& p : plugins)
@@ -62,7 +70,7 @@ TEST(PluginFamily, ChannelVariantsAndAPlainEntryFormOneFamily) {
     EXPECT_EQ(
         cardsOf(split),
         (std::vector<Card>{{"auto:channels:acme:foo", "Foo", {"Foo Mono", "Foo", "Foo (stereo)"}, 3, true}}));
-    EXPECT_EQ(namesOf(split.singles), Strings{"Bar"});
+    EXPECT_EQ(namesAt(library.plugins, split.singles), Strings{"Bar"});
     EXPECT_EQ(split.families[0].allMemberIDs,
               idsOf({library.plugins[0], library.plugins[1], library.plugins[2]}));
     EXPECT_EQ(split.families[0].manufacturer(), "Acme");
@@ -82,7 +90,7 @@ TEST(PluginFamily, DisabledAutomaticFamiliesFallToLaterPasses) {
     // Only the two entries of the plain product share a product key.
     EXPECT_EQ(cardsOf(split),
               (std::vector<Card>{{"auto:formats:acme:foo", "Foo", {"Foo", "Foo (AU)"}, 2, true}}));
-    EXPECT_EQ(namesOf(split.singles), (Strings{"Foo Mono", "Foo Stereo", "Bar"}));
+    EXPECT_EQ(namesAt(library.plugins, split.singles), (Strings{"Foo Mono", "Foo Stereo", "Bar"}));
 
     library.disabledAutoGroups->push_back("auto:formats:acme:foo");
     split = PluginFamily::collect(library.plugins, library);
@@ -105,7 +113,7 @@ TEST(PluginFamily, ManualGroupsComeFirst) {
         cardsOf(split),
         (std::vector<Card>{{"manual:g1", "Meine Kompressoren", {"Foo Mono", "Comp A", "Comp B"}, 3, false}}));
     // Foo Stereo is g2's only library plug-in and so a single, not a channel family.
-    EXPECT_EQ(namesOf(split.singles), (Strings{"Foo Stereo", "Lonely"}));
+    EXPECT_EQ(namesAt(library.plugins, split.singles), (Strings{"Foo Stereo", "Lonely"}));
 
     const PluginFamilyIndex index(library);
     EXPECT_EQ(index.membership.at(p[3].id), "manual:g1");
@@ -130,9 +138,10 @@ TEST(PluginFamily, CollectingPartOfAFamily) {
                                  {"auto:formats:acme:zed", "Zed", {"Zed (AU)", "Zed"}, 2, true}}));
     EXPECT_TRUE(split.singles.empty());
     // Channel families are per maker: the two Alphas are singles.
-    EXPECT_EQ(namesOf(index.collect(library.plugins).singles), (Strings{"Alpha Mono", "Alpha Stereo"}));
+    EXPECT_EQ(namesAt(library.plugins, index.collect(library.plugins).singles),
+              (Strings{"Alpha Mono", "Alpha Stereo"}));
     // A plug-in the index does not know is a single.
-    EXPECT_EQ(namesOf(index.collect({plugin("Unknown Mono")}).singles), Strings{"Unknown Mono"});
+    EXPECT_EQ(index.collect({plugin("Unknown Mono")}).singles, std::vector<std::size_t>{0});
 }
 
 TEST(PluginFamily, ManufacturerOfAFamily) {
@@ -165,7 +174,7 @@ TEST(PluginFamily, ProductFamiliesOfTheProductHints) {
               (std::vector<Card>{
                   {"auto:acusticaaudio:celestial", "Celestial", {"Celestial ZL", "Celestial MB"}, 2, true}}));
     EXPECT_EQ(split.families[0].manufacturer(), "Acustica Audio");
-    EXPECT_EQ(namesOf(split.singles), (Strings{"Celestial 2 Mono", "Ash"}));
+    EXPECT_EQ(namesAt(library.plugins, split.singles), (Strings{"Celestial 2 Mono", "Ash"}));
     EXPECT_EQ(PluginFamily::autoID(library.plugins[0]), "auto:acusticaaudio:celestial");
 
     library.disabledAutoGroups = Strings{"auto:acusticaaudio:celestial"};

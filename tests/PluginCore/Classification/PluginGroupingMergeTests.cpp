@@ -1,4 +1,5 @@
 #include "PluginCore/Classification/PluginGrouping.h"
+#include "PluginCore/Support/Text.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -363,4 +364,58 @@ TEST(PluginGroupingMerge, ReplacingInventoryKeepsShellProductsApart) {
     EXPECT_EQ(ids, expected);
     // Their shared product key names two returned entries: no alias for it.
     EXPECT_TRUE(result.aliases.empty());
+}
+
+// A list already in order skips the sort: whatever order the entries come in, the result is the
+// one the sorted keys give, and consolidating a consolidated library changes nothing.
+TEST(PluginGroupingMerge, TheOrderDoesNotDependOnTheOrderOfTheInput) {
+    const auto apart = [](const char* name, const char* maker) { return plugin(name, maker); };
+    const auto fourProQ3 = [] {
+        auto entries = proQ3Entries();
+        entries.push_back(plugin("Pro-Q 3", "FabFilter"));
+        entries.push_back(plugin("Pro-Q 3", "Other"));
+        entries.push_back(plugin("Pro-C 2", "FabFilter"));
+        return entries;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Plugin> plugins;
+        std::vector<std::pair<std::size_t, std::string>> notes; // details that keep entries apart
+    };
+    const std::vector<Case> cases{
+        {"ordered", {apart("Comp 2", "A"), apart("Comp 10", "A"), apart("Delay", "A")}, {}},
+        {"numbers and case", {apart("comp 10", "Z"), apart("Comp 9", "Z"), apart("Äqualizer", "Z")}, {}},
+        {"equal names by id",
+         {apart("Comp", "Maker C"), apart("Comp", "Maker A"), apart("comp", "Maker B"), apart("Bass", "X")},
+         {}},
+        {"one product in three entries", proQ3Entries(), {}},
+        {"a merge beside another maker's product", fourProQ3(), {{4, "other"}}},
+        {"one product kept apart by its details", fourProQ3(), {{0, "kept"}, {3, "also"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto consolidated = [&](std::vector<Plugin> plugins) {
+            Library library;
+            for (const auto& [at, note] : c.notes)
+                library.details[c.plugins[at].id] = noted(note);
+            library.plugins = std::move(plugins);
+            PluginGrouping::consolidate(library, {});
+            return library;
+        };
+        const Library first = consolidated(c.plugins);
+        for (std::size_t i = 1; i < first.plugins.size(); ++i) {
+            const auto& a = first.plugins[i - 1];
+            const auto& b = first.plugins[i];
+            const int keys = text::finderSortKey(a.name).compare(text::finderSortKey(b.name));
+            EXPECT_TRUE(keys < 0 || (keys == 0 && a.id < b.id)) << a.name << " / " << b.name;
+        }
+        std::vector<Plugin> reversed(c.plugins.rbegin(), c.plugins.rend());
+        EXPECT_EQ(consolidated(reversed).plugins, first.plugins);
+        std::vector<Plugin> rotated = c.plugins;
+        std::rotate(rotated.begin(), rotated.begin() + 1, rotated.end());
+        EXPECT_EQ(consolidated(rotated).plugins, first.plugins);
+        Library again = first;
+        PluginGrouping::consolidate(again, {});
+        EXPECT_EQ(again.plugins, first.plugins);
+    }
 }

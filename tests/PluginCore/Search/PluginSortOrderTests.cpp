@@ -1,5 +1,7 @@
 #include "PluginCore/Search/PluginSortOrder.h"
+#include "PluginCore/Support/Text.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <limits>
 #include <map>
@@ -222,5 +224,35 @@ TEST(PluginSortOrder, RanksGiveTheOrderOfTheSortKeysInEveryOrder) {
         std::vector<const Plugin*> part{refs[0], refs[2], refs[4], refs[5], refs[7]};
         EXPECT_EQ(sortOrder::sortedReferences(order, part, ranked),
                   sortOrder::sortedReferences(order, part, accessors));
+    }
+}
+
+// A list already in Finder order takes its name ranks from its neighbours; they must be the
+// ranks its sort keys give, and a list out of order must still be ranked by its keys.
+TEST(PluginSortOrder, RanksOfAnOrderedListAreTheRanksOfItsSortKeys) {
+    const std::vector<std::vector<std::string>> lists{
+        {},
+        {"Solo"},
+        {"Comp 2", "Comp 10", "comp 10", "Delay", "Écho", "Echo", "echo"},
+        {"", "", "a", "A", "b"},
+        {"Plugin 1", "Plugin 2", "Plugin 10", "Plugin 100"},
+        {"Plugin 10", "Plugin 2"},
+        {"b", "a", "c"},
+        {"a", "b", "c", "c", "B"},
+    };
+    std::map<std::string, std::string> made;
+    const std::function<const std::string&(const std::string&)> keyOf =
+        [&](const std::string& text) -> const std::string& {
+        return made.try_emplace(text, text::finderSortKey(text)).first->second;
+    };
+    for (const auto& names : lists) {
+        std::vector<Plugin> plugins;
+        for (std::size_t i = 0; i < names.size(); ++i)
+            plugins.push_back(plugin(std::to_string(i), names[i], i % 2 ? "Beta" : "alpha"));
+        const auto fast = sortOrder::Ranks::of(plugins);
+        const auto byKeys = sortOrder::Ranks::of(plugins, keyOf); // the caller's keys always sort
+        SCOPED_TRACE(testing::PrintToString(names));
+        EXPECT_EQ(fast.names, byKeys.names);
+        EXPECT_EQ(fast.makers, byKeys.makers);
     }
 }

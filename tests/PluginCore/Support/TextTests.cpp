@@ -1,4 +1,5 @@
 #include "PluginCore/Support/Date.h"
+#include "PluginCore/Support/FinderSteps.h"
 #include "PluginCore/Support/Regex.h"
 #include "PluginCore/Support/Sha256.h"
 #include "PluginCore/Support/Text.h"
@@ -190,4 +191,31 @@ TEST(Text, SplitAtWhiteSpaceAndGivenMarks) {
     EXPECT_EQ(text::splitAtWhiteSpace("Sättigung über", "+"), (Texts{"Sättigung", "über"}));
     EXPECT_EQ(text::splitAtWhiteSpace(" + ", "+"), Texts{});
     EXPECT_EQ(text::splitAtWhiteSpace(""), Texts{});
+}
+
+// The steps are what comparing each pair of neighbours gives, also when the same list or one
+// joined from the same characters is asked again right after.
+TEST(Text, FinderStepsAreTheComparisonsOfNeighbours) {
+    const std::vector<std::vector<std::string_view>> lists{
+        {},
+        {"one"},
+        {"Plugin 2", "plugin 10", "Plugin 10", "Äqualizer", "Zed"},
+        {"Plugin 2", "plugin 10", "Plugin 10", "Äqualizer", "Zed"},
+        {"Plugin 2", "plugin 10", "Plugin 10", "Zed", "Äqualizer"},
+        {"a", "ba"}, // the same characters as the next list, in other texts
+        {"ab", "a"},
+        {"b", "a", "c", "d"},
+        {"", "", "a"},
+    };
+    for (const auto& texts : lists) {
+        SCOPED_TRACE(testing::PrintToString(texts));
+        std::vector<signed char> expected;
+        for (std::size_t i = 1; i < texts.size(); ++i) {
+            const int c = text::finderCompare(texts[i - 1], texts[i]);
+            expected.push_back(static_cast<signed char>(c < 0 ? -1 : (c > 0 ? 1 : 0)));
+            if (c > 0)
+                break;
+        }
+        EXPECT_EQ(text::finderSteps(texts), expected);
+    }
 }
