@@ -133,8 +133,11 @@ TEST_F(StoreScanStartTest, FirstPriceScanWithASelectionScansThenLooksUpTheSelect
     Store& s = open();
     ScanOptions options(ScanMode::prices);
     options.pluginIDs = std::vector<std::string>{beta.id};
+    // Held in the inventory: a quick walk could otherwise end it before the first check.
+    walker->hold = true;
     s.startScan(options);
     EXPECT_TRUE(s.scans().canStopAfterInventory());
+    walker->gate.release();
     ASSERT_TRUE(waitUntil([&] { return !lookups.empty(); }));
     EXPECT_EQ(walker->walks, 1);
     EXPECT_THAT(lookups[0].ids, ElementsAre(beta.id));
