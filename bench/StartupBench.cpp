@@ -5,7 +5,7 @@
 // drawn once: the goal is at most four times that. Each start runs in a fresh process of this
 // program (after its QApplication exists), as a real start does: measured in one process, the later
 // starts would find fonts, styles and caches the first one warmed, the bare window most of all.
-// Run offscreen (QT_QPA_PLATFORM=offscreen).
+// Runs offscreen on a 1920×1200 screen unless QT_QPA_PLATFORM names another platform.
 
 #include "Orrelin/App/LibraryWindow.h"
 #include "Orrelin/App/OrrelinApp.h"
@@ -25,6 +25,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <optional>
 #include <string_view>
@@ -41,8 +42,9 @@ double millisecondsSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-// One start in this process: the library window over the home folder's library.
-double startLibraryWindow(const QString& home) {
+// One start in this process: the library window over the home folder's library. Out of line, so
+// that a profiler can collect just this.
+[[gnu::noinline]] double startLibraryWindow(const QString& home) {
     const auto start = Clock::now();
     QSettings preferences(home + "/preferences.ini", QSettings::IniFormat);
     platform::linux_impl::LinuxPlatform machine("ch.qelmedia.orrelin.bench");
@@ -62,7 +64,7 @@ double startLibraryWindow(const QString& home) {
 }
 
 // One start in this process: a bare window with one label, created, shown and drawn once.
-double startBareWindow() {
+[[gnu::noinline]] double startBareWindow() {
     const auto start = Clock::now();
     std::optional<QWidget> window(std::in_place);
     window->resize(LibraryWindow::defaultWidth, LibraryWindow::defaultHeight);
@@ -128,7 +130,16 @@ BENCHMARK(BM_StartToBareWindow)->Unit(benchmark::kMillisecond)->UseManualTime()-
 } // namespace
 
 int main(int argc, char** argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    // A screen of a usual desktop's size: on the offscreen platform's own 800×600 the library
+    // window would open narrow, a layout few users see, while the bare window keeps its size.
+    const std::filesystem::path screen = std::filesystem::temp_directory_path() / "StartupBench-screen.json";
+    if (!std::filesystem::exists(screen)) {
+        std::ofstream(screen) << R"({"screens": [{"name": "bench", "x": 0, "y": 0, "width": 1920,)"
+                              << R"( "height": 1200, "dpi": 96, "dpr": 1}]})";
+    }
+    const char* platform = std::getenv("QT_QPA_PLATFORM");
+    if (!platform || std::string_view(platform) == "offscreen")
+        setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + screen.string()).c_str(), 1);
     QApplication application(argc, argv);
     if (argc >= 3 && argv[1] == childOption) {
         const std::string_view kind = argv[2];

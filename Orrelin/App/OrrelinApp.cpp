@@ -505,18 +505,17 @@ void OrrelinApp::createLibraryWindow() {
     content->setWorkspacePanels(std::move(panels));
     // While the project check shows a result, Ctrl+F searches the result instead of the library.
     // So does it while the Mac comparison shows its rows.
-    QPointer<ProjectCheckView> page(&content->projectCheck());
-    QPointer<MacInventoryView> comparison(&content->macInventory());
-    const auto publishSearch = [this, page, comparison] {
+    // The pages are reached only once they have something to search: they are built when first shown.
+    const auto publishSearch = [this, content = QPointer<ContentView>(content)] {
         const auto tool = store_->requests().workspaceTool();
         std::function<void()> action;
-        if (page && page->session().report() && tool == WorkspaceTool::project)
-            action = [page] {
+        if (content && content->projectCheckSession().report() && tool == WorkspaceTool::project)
+            action = [page = QPointer<ProjectCheckView>(&content->projectCheck())] {
                 if (page)
                     page->focusSearch();
             };
-        else if (comparison && comparison->model().session().comparison() && tool == WorkspaceTool::compare)
-            action = [comparison] {
+        else if (content && content->macInventorySession().comparison() && tool == WorkspaceTool::compare)
+            action = [comparison = QPointer<MacInventoryView>(&content->macInventory())] {
                 if (comparison)
                     comparison->focusSearch();
             };

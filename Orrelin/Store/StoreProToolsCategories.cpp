@@ -10,6 +10,7 @@
 #include <QFuture>
 #include <QPromise>
 #include <QThreadPool>
+#include <algorithm>
 #include <chrono>
 #include <qcoro/qcorofuture.h>
 #include <set>
@@ -108,22 +109,43 @@ QCoro::Task<int> Store::importProToolsMenuCategories(std::stop_token stop) {
 }
 
 QCoro::Task<int> Store::applyProToolsHostCategories(std::filesystem::path directory, std::stop_token stop) {
-    std::vector<Plugin> plugins = ProToolsHostCategories::aaxPlugins(document_->library());
-    if (plugins.empty())
+    const auto& listed = document_->library().plugins;
+    const auto isAAX = [](const Installation& installation) {
+        return installation.format() == PluginFormat::aax;
+    };
+    if (std::none_of(listed.begin(), listed.end(), [&](const Plugin& plugin) {
+            return std::any_of(plugin.installations.begin(), plugin.installations.end(), isAAX);
+        }))
         co_return 0;
 
-    // The shared cache folder is read away from the UI thread.
-    auto promise = std::make_shared<QPromise<ProToolsHostCategories::Found>>();
-    QFuture<ProToolsHostCategories::Found> future = promise->future();
+    // The shared cache folder is read away from the UI thread; without entries (no Pro Tools) the
+    // plug-ins are never copied for the look-up.
+    auto reading = std::make_shared<QPromise<ProToolsPlugInCache::Map>>();
+    QFuture<ProToolsPlugInCache::Map> read = reading->future();
     QThreadPool::globalInstance()->start(
-        [promise, plugins = std::move(plugins), directory = std::move(directory)] {
-            promise->start();
-            promise->addResult(
-                ProToolsHostCategories::lookUp(plugins, ProToolsPlugInCache::current(directory)));
-            promise->finish();
+        [reading, directory = std::move(directory)] {
+            reading->start();
+            reading->addResult(ProToolsPlugInCache::current(directory));
+            reading->finish();
         },
         utilityPriority);
     QPointer<Store> self(this);
+    ProToolsPlugInCache::Map cache = co_await read;
+    if (!self || cache.empty())
+        co_return 0;
+
+    std::vector<Plugin> plugins = ProToolsHostCategories::aaxPlugins(document_->library());
+    if (plugins.empty())
+        co_return 0;
+    auto promise = std::make_shared<QPromise<ProToolsHostCategories::Found>>();
+    QFuture<ProToolsHostCategories::Found> future = promise->future();
+    QThreadPool::globalInstance()->start(
+        [promise, plugins = std::move(plugins), cache = std::move(cache)] {
+            promise->start();
+            promise->addResult(ProToolsHostCategories::lookUp(plugins, cache));
+            promise->finish();
+        },
+        utilityPriority);
     const ProToolsHostCategories::Found found = co_await future;
     if (!self || found.empty())
         co_return 0;

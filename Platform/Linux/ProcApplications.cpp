@@ -139,17 +139,31 @@ std::optional<ProcApplication> procApplication(Pid pid) {
     return result;
 }
 
-std::vector<ProcApplication> procApplications() {
-    std::vector<ProcApplication> result;
+std::vector<Pid> procPids() {
+    std::vector<Pid> result;
     std::error_code error;
     for (fs::directory_iterator it("/proc", error), end; !error && it != end; it.increment(error)) {
         const std::string name = it->path().filename().string();
         Pid pid = 0;
-        if (std::from_chars(name.data(), name.data() + name.size(), pid).ec != std::errc() || pid <= 0)
-            continue;
+        if (std::from_chars(name.data(), name.data() + name.size(), pid).ec == std::errc() && pid > 0)
+            result.push_back(pid);
+    }
+    return result;
+}
+
+std::uint64_t procTicksNow() {
+    timespec now{};
+    ::clock_gettime(CLOCK_BOOTTIME, &now);
+    const auto ticks = static_cast<std::uint64_t>(::sysconf(_SC_CLK_TCK));
+    return static_cast<std::uint64_t>(now.tv_sec) * ticks +
+           static_cast<std::uint64_t>(now.tv_nsec) * ticks / 1'000'000'000u;
+}
+
+std::vector<ProcApplication> procApplications() {
+    std::vector<ProcApplication> result;
+    for (const Pid pid : procPids())
         if (auto app = procApplication(pid))
             result.push_back(std::move(*app));
-    }
     std::sort(result.begin(), result.end(), [](const ProcApplication& a, const ProcApplication& b) {
         return a.startTime != b.startTime ? a.startTime < b.startTime : a.app.pid < b.app.pid;
     });

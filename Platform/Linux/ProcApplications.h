@@ -32,7 +32,11 @@ BundleInfo readBundleInfo(const std::filesystem::path& bundle);
 std::optional<ProcApplication> procApplication(Pid pid);
 // Every bundle application of this user now, in launch order.
 std::vector<ProcApplication> procApplications();
+// The numbers of every process now: one look at /proc's folder, none at the processes.
+std::vector<Pid> procPids();
 // The process's start time; none when it is gone.
 std::optional<std::uint64_t> procStartTime(Pid pid);
+// Now, in the start times' clock ticks after boot.
+std::uint64_t procTicksNow();
 
 } // namespace qel::platform::linux_impl

@@ -16,6 +16,7 @@
 #include <fcntl.h>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <poll.h>
 #include <set>
 #include <spawn.h>
@@ -171,6 +172,8 @@ struct SystemWorkspace::Impl {
         scanner.request_stop();
         watcher.request_stop();
         wake();
+        if (nudge.joinable())
+            nudge.join();
         if (scanner.joinable())
             scanner.join();
         if (watcher.joinable())
@@ -198,6 +201,18 @@ struct SystemWorkspace::Impl {
     std::unique_ptr<QObject> context;
     int wakeFd = -1;
     std::jthread scanner, watcher;
+    // A look at /proc asked for by the UI thread, which never waits for one.
+    std::jthread nudge;
+
+    // What ran when the watch started: no news to the first look that follows.
+    struct Baseline {
+        std::set<Pid> pids;
+        std::uint64_t ticks = 0;
+        bool holds(const ProcApplication& each) const {
+            return pids.contains(each.app.pid) && each.startTime <= ticks;
+        }
+    };
+    std::optional<Baseline> baseline; // guarded by the mutex
 
     RunningApp ownEntry() const {
         RunningApp app;
@@ -249,8 +264,11 @@ struct SystemWorkspace::Impl {
             QObject::connect(app, &QGuiApplication::applicationStateChanged, context.get(),
                              [this](Qt::ApplicationState state) {
                                  ownActive = state == Qt::ApplicationActive;
-                                 if (started && !desktop.managed())
-                                     rescan(true);
+                                 if (started && !desktop.managed()) {
+                                     if (nudge.joinable())
+                                         nudge.join();
+                                     nudge = std::jthread([this] { rescan(true); });
+                                 }
                              });
         }
     }
@@ -315,13 +333,15 @@ struct SystemWorkspace::Impl {
         }
     }
 
-    // One look at /proc and at the front application; reports the differences.
+    // One look at /proc and at the front application; reports the differences. The first look
+    // after the start reports only what started since.
     void rescan(bool report) {
         const std::vector<ProcApplication> apps = procApplications();
         std::vector<Event> events;
         {
             std::lock_guard lock(mutex);
             reapChildren();
+            const std::optional<Baseline> before = std::exchange(baseline, std::nullopt);
             std::set<Pid> seen;
             for (const ProcApplication& each : apps) {
                 if (each.app.pid == own.pid())
@@ -341,7 +361,8 @@ struct SystemWorkspace::Impl {
                 if (!pidfd || hasEnded(*pidfd) || procStartTime(each.app.pid) != each.startTime)
                     continue;
                 table[each.app.pid] = Known{each.app, each.startTime, std::move(pidfd)};
-                events.emplace_back(AppEvent::launched, each.app);
+                if (!before || !before->holds(each))
+                    events.emplace_back(AppEvent::launched, each.app);
             }
             for (auto it = table.begin(); it != table.end();) {
                 if (seen.contains(it->first)) {
@@ -417,10 +438,20 @@ struct SystemWorkspace::Impl {
             started = true;
         }
         wakeFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-        // What runs already is no news.
-        rescan(false);
+        // What runs already is no news. Only the numbers are taken here; the applications behind
+        // them are read on the scanner's thread, so the UI thread never reads /proc for the start.
+        Baseline first;
+        for (const Pid pid : procPids())
+            first.pids.insert(pid);
+        first.ticks = procTicksNow();
+        {
+            std::lock_guard lock(mutex);
+            baseline = std::move(first);
+            lastFront = frontNow();
+        }
         watcher = std::jthread([this](std::stop_token stop) { watch(stop); });
         scanner = std::jthread([this](std::stop_token stop) {
+            rescan(true);
             while (clock.sleep(interval, stop))
                 rescan(true);
         });

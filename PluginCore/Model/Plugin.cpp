@@ -4,6 +4,8 @@
 #include "PluginCore/Support/Sha256.h"
 #include "PluginCore/Support/Text.h"
 
+#include <algorithm>
+
 namespace qel {
 
 namespace {
@@ -105,20 +107,32 @@ bool Plugin::isSystemComponent() const {
     return false;
 }
 
+namespace {
+
+bool intelOnly(const Installation& installation) {
+    bool intel = false, arm = false;
+    for (const auto& a : installation.architectures) {
+        if (a == "x86_64")
+            intel = true;
+        if (a == "arm64" || a == "arm64e")
+            arm = true;
+    }
+    return intel && !arm;
+}
+
+} // namespace
+
+bool Plugin::needsRosetta() const {
+    return std::any_of(installations.begin(), installations.end(), intelOnly);
+}
+
 std::vector<PluginFormat> Plugin::intelOnlyFormats() const {
     std::vector<PluginFormat> out;
     for (auto f : formats()) {
         for (const auto& i : installations) {
             if (i.format() != f)
                 continue;
-            bool intel = false, arm = false;
-            for (const auto& a : i.architectures) {
-                if (a == "x86_64")
-                    intel = true;
-                if (a == "arm64" || a == "arm64e")
-                    arm = true;
-            }
-            if (intel && !arm) {
+            if (intelOnly(i)) {
                 out.push_back(f);
                 break;
             }

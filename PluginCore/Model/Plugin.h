@@ -33,7 +33,8 @@ struct Plugin {
     bool isAppleNetworkAudio() const;
     bool isSystemComponent() const;
     std::vector<PluginFormat> intelOnlyFormats() const;
-    bool needsRosetta() const { return !intelOnlyFormats().empty(); }
+    // Some installation is for Intel only: the same as a non-empty intelOnlyFormats().
+    bool needsRosetta() const;
 
     json::Value toJson() const;
     // The same as toJson, written straight out.

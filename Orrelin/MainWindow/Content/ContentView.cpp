@@ -10,6 +10,7 @@
 #include "Orrelin/MainWindow/Cards/InsertConfirmations.h"
 #include "Orrelin/MainWindow/Cards/ItemViewClickRegions.h"
 #include "Orrelin/MainWindow/Cards/PluginClickEvents.h"
+#include "Orrelin/MainWindow/Content/AfterFirstFrame.h"
 #include "Orrelin/MainWindow/DragDrop/DropNoticeToast.h"
 #include "Orrelin/MainWindow/Makers/ManufacturerEditorView.h"
 #include "Orrelin/MainWindow/Sidebar/SidebarView.h"
@@ -25,6 +26,8 @@
 #include <QGuiApplication>
 #include <QShowEvent>
 #include <QVBoxLayout>
+#include <memory>
+#include <tuple>
 #include <utility>
 
 namespace qel {
@@ -56,18 +59,29 @@ ContentView::ContentView(ContentViewContext context, QWidget* parent)
                                    model_->update();
                                }},
                               [this] { model_->backToSearch(); }};
-    preferences_ =
-        new PreferencesView(context.store, std::move(bindings), std::move(context.settingsServices),
-                            context.updater, std::move(context.preferencesParts));
-    frame_->tool(WorkspaceTool::settings).setContent(preferences_);
+    frame_->tool(WorkspaceTool::settings)
+        .setContentBuilder(
+            [this, &store = context.store,
+             parts =
+                 std::make_shared<std::tuple<SettingsBindings, GeneralSettingsServices, PreferencesParts>>(
+                     std::move(bindings), std::move(context.settingsServices),
+                     std::move(context.preferencesParts)),
+             updater = context.updater] {
+                auto& [bound, services, views] = *parts;
+                preferences_ = new PreferencesView(store, std::move(bound), std::move(services), updater,
+                                                   std::move(views));
+                return preferences_.data();
+            });
     // The session lives with the window's content, so the checks survive leaving the tool.
     projectCheckSession_ = new ProjectCheckSession(context.store, std::move(context.projectCheck), this);
-    projectCheck_ = new ProjectCheckView(context.store, *projectCheckSession_);
-    frame_->tool(WorkspaceTool::project).setContent(projectCheck_);
+    frame_->tool(WorkspaceTool::project).setContentBuilder([this, &store = context.store] {
+        return projectCheck_ = new ProjectCheckView(store, *projectCheckSession_);
+    });
     // Imported inventories, the filter and the search survive leaving the tool.
     macInventorySession_ = new MacInventorySession(this);
-    macInventory_ = new MacInventoryView(context.store, *macInventorySession_);
-    frame_->tool(WorkspaceTool::compare).setContent(macInventory_);
+    frame_->tool(WorkspaceTool::compare).setContentBuilder([this, &store = context.store] {
+        return macInventory_ = new MacInventoryView(store, *macInventorySession_);
+    });
     buildSidebar(context.scheduler);
     buildBrowser(context.scheduler, model_->pasteboard());
     buildWorkspace(context.scheduler);
@@ -206,13 +220,32 @@ void ContentView::refresh() {
     }
     refreshing_ = false;
     sheets_->sync();
-    preferences_->syncTab();
+    if (preferences_)
+        preferences_->syncTab();
+}
+
+PreferencesView& ContentView::preferences() const {
+    frame_->tool(WorkspaceTool::settings).content();
+    return *preferences_;
+}
+
+ProjectCheckView& ContentView::projectCheck() const {
+    frame_->tool(WorkspaceTool::project).content();
+    return *projectCheck_;
+}
+
+MacInventoryView& ContentView::macInventory() const {
+    frame_->tool(WorkspaceTool::compare).content();
+    return *macInventory_;
 }
 
 void ContentView::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    if (!event->spontaneous())
-        model_->appear();
+    if (!event->spontaneous()) {
+        // The library check and what follows it wait until the window has been drawn once.
+        model_->appear(ContentViewModel::Preparation::afterFirstFrame);
+        AfterFirstFrame::run(*this, [model = model_] { model->firstFrameDrawn(); });
+    }
 }
 
 } // namespace qel

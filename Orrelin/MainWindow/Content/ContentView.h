@@ -87,12 +87,13 @@ public:
 
     ContentViewModel& model() const { return *model_; }
     MainWindowFrame& frame() const { return *frame_; }
-    PreferencesView& preferences() const { return *preferences_; }
+    // The tools' pages are built when they first show or are asked for here.
+    PreferencesView& preferences() const;
     // The project tool's page and the session it shows.
-    ProjectCheckView& projectCheck() const { return *projectCheck_; }
+    ProjectCheckView& projectCheck() const;
     ProjectCheckSession& projectCheckSession() const { return *projectCheckSession_; }
     // The Mac comparison tool and its session.
-    MacInventoryView& macInventory() const { return *macInventory_; }
+    MacInventoryView& macInventory() const;
     MacInventorySession& macInventorySession() const { return *macInventorySession_; }
     // The wide browser's search field.
     PluginSearchInputField& searchField() const;
@@ -128,7 +129,8 @@ public:
     // The workspace panel of the library sections while the details are open.
     ListDetailView& listDetail() const { return *listDetail_; }
     DetailListView& detailList() const { return *detailList_; }
-    // The panels of "disabledPlugins" and "hiddenPlugins".
+    // The panels of "disabledPlugins" and "hiddenPlugins", built when they first show or are asked
+    // for here.
     ManagedLibraryView& managedLibrary(ManagedPluginKind kind) const;
     // The later panels; each is built when its section first shows and then kept.
     void setWorkspacePanels(WorkspacePanelFactories factories);
@@ -155,11 +157,11 @@ private:
     WorkspacePanelFactories panelFactories_;
     ListDetailView* listDetail_ = nullptr;
     DetailListView* detailList_ = nullptr;
-    ManagedLibraryView* disabled_ = nullptr;
-    ManagedLibraryView* hidden_ = nullptr;
+    QPointer<ManagedLibraryView> disabled_;
+    QPointer<ManagedLibraryView> hidden_;
     VaultSession* vault_;
     MainWindowFrame* frame_;
-    PreferencesView* preferences_;
+    QPointer<PreferencesView> preferences_;
     ProjectCheckSession* projectCheckSession_ = nullptr;
     ProjectCheckView* projectCheck_ = nullptr;
     MacInventorySession* macInventorySession_ = nullptr;

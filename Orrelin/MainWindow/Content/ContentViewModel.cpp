@@ -7,6 +7,7 @@
 #include "PluginCore/Support/Text.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace qel {
 
@@ -322,8 +323,9 @@ void ContentViewModel::reconcileCleanup() {
     update();
 }
 
-void ContentViewModel::appear() {
+void ContentViewModel::appear(Preparation preparation) {
     holdingRedraw_ = true;
+    preparationPending_ = preparation == Preparation::afterFirstFrame;
     launchTask(lifetime_.token());
     navigationHistory.observe(navigationState());
     settings_.applyWidePluginListDefault();
@@ -338,13 +340,26 @@ void ContentViewModel::appear() {
 
 QCoro::Task<> ContentViewModel::launchTask(std::stop_token alive) {
     configureInstalledDAWs(state, settings_, store_, services_.installedDAWs);
+    update();
+    if (preparationPending_)
+        co_return;
+    auto preparing = preparationTask(alive);
+    co_await std::move(preparing);
+}
+
+void ContentViewModel::firstFrameDrawn() {
+    if (std::exchange(preparationPending_, false))
+        preparationTask(lifetime_.token());
+}
+
+QCoro::Task<> ContentViewModel::preparationTask(std::stop_token alive) {
+    // Install dates only order the list when it is sorted by them, and they arrive later anyway.
     if (services_.prewarmInstallDates)
         services_.prewarmInstallDates();
-    update();
-    if (services_.prepareLibrary) {
-        auto prepare = services_.prepareLibrary();
-        co_await std::move(prepare);
-    }
+    if (!services_.prepareLibrary)
+        co_return;
+    auto prepare = services_.prepareLibrary();
+    co_await std::move(prepare);
     if (!alive.stop_requested())
         update();
 }

@@ -128,9 +128,15 @@ public:
     void repairSelectionAfterMove(const PluginPlacementRequest& request);
 
     // --- The body ---
+    // When the launch task's library preparation starts.
+    enum class Preparation { atOnce, afterFirstFrame };
     // The window came on screen: the launch task, the appearance actions and the first runs of the
-    // keyed tasks and of the reactions that run on first appearance.
-    void appear();
+    // keyed tasks and of the reactions that run on first appearance. With `afterFirstFrame` the
+    // work nobody sees yet (the install dates and the library preparation) waits for
+    // firstFrameDrawn(); the installed DAWs are looked up at once.
+    void appear(Preparation preparation = Preparation::atOnce);
+    // The window has drawn its first frame since appear(): the waiting launch work starts.
+    void firstFrameDrawn();
     bool appeared() const { return appeared_; }
     // Another application came to the front (its bundle identifier, if any).
     void applicationActivated(const std::optional<std::string>& bundleIdentifier);
@@ -164,6 +170,7 @@ private:
     QCoro::Task<> recordingTask(std::stop_token stop, std::stop_token alive);
     QCoro::Task<> settleRestoration(Uuid token, std::stop_token alive);
     QCoro::Task<> launchTask(std::stop_token alive);
+    QCoro::Task<> preparationTask(std::stop_token alive);
     QCoro::Task<> prefetch(std::vector<PluginImage> images, std::stop_token alive);
     QCoro::Task<bool> movePlacement(PluginPlacementRequest request, std::stop_token alive);
 
@@ -177,6 +184,8 @@ private:
     std::stop_source recordingStop_;
     bool reacting_ = false;
     bool appeared_ = false;
+    // The launch task's preparation waits for the first frame.
+    bool preparationPending_ = false;
     // While the window appears its views are drawn once, at the end, not after every step.
     bool holdingRedraw_ = false;
     std::map<std::string, std::string> lastAliases_;

@@ -55,8 +55,9 @@ void ContentView::buildWorkspace(Scheduler& scheduler) {
 
     ManagedLibraryActions managedActions{detailActions.browseManufacturer, detailActions.browseCategory,
                                          detailActions.retakeArtwork};
-    const auto managed = [&](ManagedPluginKind kind,
-                             std::optional<std::string> ContentViewState::*selection) {
+    const auto managed = [this, &store, managedActions,
+                          makeInspector](ManagedPluginKind kind,
+                                         std::optional<std::string> ContentViewState::*selection) {
         Binding<std::optional<std::string>> binding{[this, selection] { return model_->state.*selection; },
                                                     [this, selection](const std::optional<std::string>& id) {
                                                         model_->state.*selection = id;
@@ -67,15 +68,19 @@ void ContentView::buildWorkspace(Scheduler& scheduler) {
             managedActions);
         return new ManagedLibraryView(store, std::move(library), makeInspector);
     };
-    disabled_ = managed(ManagedPluginKind::disabled, &ContentViewState::selectedDisabled);
-    hidden_ = managed(ManagedPluginKind::hidden, &ContentViewState::selectedHidden);
-    frame_->panel("disabledPlugins").setContent(disabled_);
-    frame_->panel("hiddenPlugins").setContent(hidden_);
+    frame_->panel("disabledPlugins").setContentBuilder([this, managed] {
+        return disabled_ = managed(ManagedPluginKind::disabled, &ContentViewState::selectedDisabled);
+    });
+    frame_->panel("hiddenPlugins").setContentBuilder([this, managed] {
+        return hidden_ = managed(ManagedPluginKind::hidden, &ContentViewState::selectedHidden);
+    });
 }
 
 void ContentView::setInspectorFactory(DetailBrowserView::InspectorFactory makeInspector) {
     inspectorFactory_ = std::move(makeInspector);
-    refresh();
+    // Before the window first appears, its appearance draws everything anew anyway.
+    if (model_->appeared())
+        refresh();
 }
 
 void ContentView::setWorkspacePanels(WorkspacePanelFactories factories) {
@@ -83,11 +88,14 @@ void ContentView::setWorkspacePanels(WorkspacePanelFactories factories) {
     // Panels of the old factories go; the new ones come when their section shows.
     for (const char* section : {"artworkSources", "purchases", "backup", "cleanup"})
         frame_->panel(section).setContent(nullptr);
-    refresh();
+    if (model_->appeared())
+        refresh();
 }
 
 ManagedLibraryView& ContentView::managedLibrary(ManagedPluginKind kind) const {
-    return kind == ManagedPluginKind::disabled ? *disabled_ : *hidden_;
+    const bool disabled = kind == ManagedPluginKind::disabled;
+    frame_->panel(disabled ? "disabledPlugins" : "hiddenPlugins").content();
+    return disabled ? *disabled_ : *hidden_;
 }
 
 QWidget* ContentView::makePanel(const std::string& section) {
@@ -129,12 +137,15 @@ void ContentView::refreshWorkspace() {
     }
     // A managed detail left behind goes as its selection is cleared, saving its inspector's draft.
     for (auto kind : {ManagedPluginKind::disabled, ManagedPluginKind::hidden}) {
-        auto& managed = managedLibrary(kind);
-        const bool shown =
-            layout.content == MainWindowContent::panel &&
-            layout.panel == (kind == ManagedPluginKind::disabled ? "disabledPlugins" : "hiddenPlugins");
-        if (shown || managed.showsDetail())
-            managed.refresh();
+        const bool disabled = kind == ManagedPluginKind::disabled;
+        const bool shown = layout.content == MainWindowContent::panel &&
+                           layout.panel == (disabled ? "disabledPlugins" : "hiddenPlugins");
+        // One never built has no detail to clear.
+        ManagedLibraryView* managed = shown      ? &managedLibrary(kind)
+                                      : disabled ? disabled_.data()
+                                                 : hidden_.data();
+        if (managed && (shown || managed->showsDetail()))
+            managed->refresh();
     }
 
     const bool detailOpen = layout.content == MainWindowContent::listAndDetail;

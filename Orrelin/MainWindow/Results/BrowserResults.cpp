@@ -1,10 +1,14 @@
 #include "Orrelin/MainWindow/Results/BrowserResults.h"
 
+#include "Orrelin/MainWindow/Content/DerivedResults.h"
 #include "Orrelin/MainWindow/Sidebar/SidebarSelection.h"
+#include "Orrelin/Store/LibraryQueries.h"
 #include "Orrelin/Store/Store.h"
 #include "PluginCore/Classification/DropNoticeText.h"
 
 #include <algorithm>
+#include <string_view>
+#include <unordered_set>
 
 namespace qel {
 
@@ -194,15 +198,42 @@ std::vector<ListItem> BrowserResults::listItems() const {
     return items;
 }
 
+namespace {
+
+// The cards the family split of the list makes, counted without making them: a plug-in of a
+// family with more than one library plug-in joins its family's card, every other one is a card.
+std::size_t familyCardCount(Store& store, const PluginRefs& plugins) {
+    LibraryQueries& queries = store.queries();
+    if (!queries.familyIndex())
+        queries.families(PluginRefs{}); // builds the index, splits nothing
+    const PluginFamilyIndex& index = *queries.familyIndex();
+    std::unordered_set<std::string_view> families;
+    std::size_t singles = 0;
+    for (const Plugin* plugin : plugins) {
+        const auto family = index.membership.find(plugin->id);
+        const auto all =
+            family == index.membership.end() ? index.complete.end() : index.complete.find(family->second);
+        if (all == index.complete.end() || all->second.size() < 2)
+            ++singles;
+        else
+            families.insert(family->second);
+    }
+    return families.size() + singles;
+}
+
+} // namespace
+
 std::size_t BrowserResults::cardCount() const {
-    const auto filtered = order_.query().filtered();
-    if (order_.flatGrouping())
-        return filtered->size();
-    const auto& split = order_.query().store().queries().families(*filtered);
-    std::size_t families = 0;
-    for (const auto& family : split.families)
-        families += family.members.empty() ? 0 : 1;
-    return families + split.singles.size();
+    // The controls ask on every redraw; the families of all results are split once per state.
+    const bool flat = order_.flatGrouping();
+    const auto count = derived<std::size_t>(
+        order_.query().store(), order_.memoKey(flat ? "cardCount:flat\x1e" : "cardCount:families\x1e"), [&] {
+            const auto filtered = order_.query().filtered();
+            if (flat)
+                return filtered->size();
+            return familyCardCount(order_.query().store(), *filtered);
+        });
+    return *count;
 }
 
 std::string groupDropNotice(int added, const std::string& groupName) {

@@ -155,28 +155,45 @@ void addManagement(std::vector<SidebarRow>& rows) {
 } // namespace
 
 SidebarCounts SidebarCounts::of(const Library& library, const PluginRefs& visible,
-                                const std::vector<PluginFormat>& sidebarFormats, bool showSystem) {
+                                const std::vector<PluginFormat>& sidebarFormats, bool showSystem,
+                                const LibraryLookup* lookup) {
+    if (lookup && !lookup->fits(library))
+        lookup = nullptr;
     SidebarCounts counts;
     counts.all = visible.size();
     for (auto format : sidebarFormats)
         counts.formats.emplace_back(format, 0);
     for (const Plugin* plugin : visible) {
+        const auto position = lookup ? lookup->position(plugin) : std::nullopt;
         // A plug-in without details is no favourite.
-        if (auto at = library.details.find(plugin->id); at != library.details.end() && at->second.favorite)
-            ++counts.favorites;
-        if (!counts.formats.empty()) {
-            const auto formats = plugin->formats();
+        if (position) {
+            const PluginDetails* details = lookup->details(*position);
+            if (details && details->favorite)
+                ++counts.favorites;
+            const std::uint32_t formats = lookup->formats(*position);
             for (auto& [format, count] : counts.formats)
-                if (std::find(formats.begin(), formats.end(), format) != formats.end())
+                if (formats & LibraryLookup::formatBit(format))
                     ++count;
+        } else {
+            if (auto at = library.details.find(plugin->id);
+                at != library.details.end() && at->second.favorite)
+                ++counts.favorites;
+            if (!counts.formats.empty()) {
+                const auto formats = plugin->formats();
+                for (auto& [format, count] : counts.formats)
+                    if (std::find(formats.begin(), formats.end(), format) != formats.end())
+                        ++count;
+            }
         }
         if (plugin->needsRosetta())
             ++counts.rosetta;
     }
     // Every deactivated plug-in, whatever the visibility rules say.
     counts.disabled = library.disabledPlugins ? library.disabledPlugins->size() : 0;
-    for (const auto& plugin : library.plugins)
-        if (library.isHiddenInBrowser(plugin, showSystem))
+    for (std::size_t i = 0; i < library.plugins.size(); ++i)
+        // One the browser shows is never hidden from it: only the others need the rule.
+        if (!(lookup && lookup->showsInBrowser(i, showSystem)) &&
+            library.isHiddenInBrowser(library.plugins[i], showSystem))
             ++counts.hidden;
     return counts;
 }
@@ -193,7 +210,8 @@ SidebarInput SidebarInput::from(const LibraryQuery& query, const ContentViewSett
     input.installedDAWs = store.hosts().installedDAWs();
     const std::string system = input.showSystem ? "true" : "false";
     input.counts = derived<SidebarCounts>(store, "sidebar.counts:" + system + "\x1f" + formatSetting, [&] {
-        return SidebarCounts::of(*input.library, *visible, input.sidebarFormats, input.showSystem);
+        return SidebarCounts::of(*input.library, *visible, input.sidebarFormats, input.showSystem,
+                                 &store.queries().libraryLookup());
     });
     input.matchingMakers = *derived<std::vector<MakerGroup>>(
         store, "sidebar.makers:" + system + "\x1f" + query.state().manufacturerSearch,

@@ -8,6 +8,7 @@
 #include "PluginCore/Model/DAWTarget.h"
 #include "PluginCore/Model/Library.h"
 #include "PluginCore/Model/PluginFormat.h"
+#include "PluginCore/Search/LibraryLookup.h"
 
 #include <functional>
 #include <memory>
@@ -31,9 +32,11 @@ struct SidebarCounts {
     std::size_t disabled = 0;
     std::size_t hidden = 0;
 
-    // One pass over the visible plug-ins and one over the library's.
+    // One pass over the visible plug-ins and one over the library's. With the library's lookup
+    // (made over this very library) no plug-in is looked up by its id.
     static SidebarCounts of(const Library& library, const PluginRefs& visible,
-                            const std::vector<PluginFormat>& sidebarFormats, bool showSystem);
+                            const std::vector<PluginFormat>& sidebarFormats, bool showSystem,
+                            const LibraryLookup* lookup = nullptr);
     bool operator==(const SidebarCounts&) const = default;
 };
 

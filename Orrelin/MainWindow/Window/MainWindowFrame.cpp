@@ -76,7 +76,6 @@ MainWindowFrame::MainWindowFrame(Store& store, QSettings& settings, MainWindowAc
     contentColumn->addWidget(contentStack_, 1);
 
     toolPanel_ = new WorkspaceToolPanel([this] { backToSearch(); }, contentStack_);
-    contentStack_->addWidget(toolPanel_);
 
     library_ = new QWidget(contentStack_);
     auto* libraryColumn = new QVBoxLayout(library_);
@@ -90,7 +89,10 @@ MainWindowFrame::MainWindowFrame(Store& store, QSettings& settings, MainWindowAc
     libraryColumn->addWidget(noticeHolder_);
     libraryColumn->addWidget(insertBanner_);
     libraryColumn->addWidget(libraryStack_, 1);
+    // The library first: a stack shows its first page at once, and the tools stay unmeasured
+    // until one opens.
     contentStack_->addWidget(library_);
+    contentStack_->addWidget(toolPanel_);
 
     panelStack_ = new QStackedWidget(libraryStack_);
     for (const auto section : MainWindowLayout::panelSections) {

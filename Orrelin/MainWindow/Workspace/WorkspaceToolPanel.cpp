@@ -67,6 +67,7 @@ WorkspaceToolPanel::WorkspaceToolPanel(std::function<void()> back, QWidget* pare
 }
 
 void WorkspaceToolPanel::showTool(WorkspaceTool tool, const QString& query) {
+    stale_ = false;
     tool_ = tool;
     query_ = query;
     const auto raw = WorkspaceToolInfo::rawValue(tool);
@@ -82,8 +83,15 @@ void WorkspaceToolPanel::showTool(WorkspaceTool tool, const QString& query) {
 
 bool WorkspaceToolPanel::event(QEvent* event) {
     // The symbols are drawn in the colours of the scheme, which arrives with the root's palette.
-    if (event->type() == QEvent::PaletteChange)
+    // Hidden, they are drawn when the panel next shows.
+    if (event->type() == QEvent::PaletteChange) {
+        if (isVisible())
+            showTool(tool_, query_);
+        else
+            stale_ = true;
+    } else if (event->type() == QEvent::Show && stale_) {
         showTool(tool_, query_);
+    }
     return QWidget::event(event);
 }
 

@@ -39,6 +39,7 @@ private:
     std::map<WorkspaceTool, MainWindowSlot*> slots_;
     WorkspaceTool tool_ = WorkspaceTool::project;
     QString query_;
+    bool stale_ = false;
 };
 
 } // namespace qel

@@ -9,6 +9,7 @@
 
 #include <QEventLoop>
 #include <QTimer>
+#include <algorithm>
 #include <csignal>
 #include <gtest/gtest.h>
 
@@ -192,6 +193,43 @@ TEST(ApplicationWatchOnThisMachine, SeesAFakeDAWStartAndQuit) {
         {platform::AppEvent::terminated, daw::bundleID(DAWTarget::mixbus)},
     };
     EXPECT_EQ(events, expected);
+}
+
+// What runs before the watch starts is no news; what starts after it, and the end of either, is.
+TEST(ApplicationWatchOnThisMachine, AnApplicationRunningBeforeTheStartIsNotReportedAsLaunched) {
+    test::TempDir dir;
+    platform::linux_impl::SystemClock clock;
+    platform::linux_impl::SystemWorkspace workspace(clock, "ch.qelmedia.orrelin.qa", 50ms);
+    platform::linux_impl::SystemProcesses processes(clock);
+    const auto spawn = [&](const char* name, const char* bundleID) {
+        const auto bundle =
+            test::makeApplicationBundle(dir.path(), name, bundleID, test::FakeExecutable::program);
+        return processes.spawn({(bundle / "Contents/MacOS" / name).string(), "600"}, {}, {});
+    };
+    auto before = spawn("REAPER", "ch.qelmedia.test.before-start");
+    ASSERT_TRUE(before);
+    ASSERT_TRUE(eventually([&] { return !workspace.running("ch.qelmedia.test.before-start").empty(); }));
+
+    std::vector<std::pair<platform::AppEvent, std::string>> events;
+    auto subscription = workspace.observe([&](platform::AppEvent event, const platform::RunningApp& app) {
+        if (app.bundlePath && app.bundlePath->starts_with(dir.path().string()))
+            events.emplace_back(event, app.bundleID.value_or(""));
+    });
+    auto after = spawn("Reason", "ch.qelmedia.test.after-start");
+    ASSERT_TRUE(after);
+    const std::pair<platform::AppEvent, std::string> launchedAfter{platform::AppEvent::launched,
+                                                                   "ch.qelmedia.test.after-start"};
+    ASSERT_TRUE(eventually([&] { return std::ranges::count(events, launchedAfter) == 1; }));
+    before->kill(SIGKILL);
+    EXPECT_TRUE(before->wait(clock.now() + 30s));
+    const std::pair<platform::AppEvent, std::string> endedBefore{platform::AppEvent::terminated,
+                                                                 "ch.qelmedia.test.before-start"};
+    ASSERT_TRUE(eventually([&] { return std::ranges::count(events, endedBefore) == 1; }));
+    after->kill(SIGKILL);
+    EXPECT_TRUE(after->wait(clock.now() + 30s));
+
+    const std::vector<std::pair<platform::AppEvent, std::string>> expected{launchedAfter, endedBefore};
+    EXPECT_EQ(std::vector(events.begin(), events.begin() + 2), expected);
 }
 
 TEST(ApplicationWatchOnThisMachine, ALaunchThatCannotStartSaysWhy) {

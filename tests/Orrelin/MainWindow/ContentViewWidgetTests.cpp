@@ -4,8 +4,10 @@
 // whole content for review.
 
 #include "LibraryWindowFixture.h"
+#include "Orrelin/MacInventoryView/MacInventoryView.h"
 #include "Orrelin/MainWindow/Browser/BrowserControlsView.h"
 #include "Orrelin/MainWindow/Content/ContentView.h"
+#include "Orrelin/MainWindow/Panels/ManagedLibraryView.h"
 #include "Orrelin/MainWindow/Results/BrowserResultsModel.h"
 #include "Orrelin/MainWindow/Results/BrowserResultsView.h"
 #include "Orrelin/MainWindow/Search/PluginSearchInputField.h"
@@ -15,6 +17,8 @@
 #include "Orrelin/MainWindow/Window/ToolbarSymbolButton.h"
 #include "Orrelin/MainWindow/Workspace/WorkspaceToolPanel.h"
 #include "Orrelin/PreferencesView/PreferencesView.h"
+#include "Orrelin/ProjectCheckView/ProjectCheckView.h"
+#include "Orrelin/Store/StoreAwait.h"
 #include "Orrelin/StyleKit/ScreenshotChecks.h"
 #include "Orrelin/StyleKit/StudioAppearance.h"
 #include "Orrelin/StyleKit/StyleKitTesting.h"
@@ -22,6 +26,7 @@
 #include "support/SimulatedWorkspaceEvents.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
@@ -92,6 +97,45 @@ TEST_F(ContentViewWidgetTest, TheSettingsToolShowsThePanelAndTheWayBackReturnsTo
     EXPECT_FALSE(frame.toolPanel().isVisible());
     EXPECT_FALSE(localView.preferences().isVisible());
     EXPECT_EQ(localView.model().state.section, "all");
+}
+
+// Nobody sees the tools' pages or the managed panels in the first frame: each is built when it first
+// shows, or when it is asked for, and then kept.
+TEST_F(ContentViewWidgetTest, TheHiddenPagesAreBuiltWhenFirstShownOrAskedFor) {
+    auto& localView = shown();
+    auto& frame = localView.frame();
+    for (auto tool : {WorkspaceTool::settings, WorkspaceTool::project, WorkspaceTool::compare})
+        EXPECT_EQ(frame.tool(tool).builtContent(), nullptr);
+    for (const char* section : {"disabledPlugins", "hiddenPlugins"})
+        EXPECT_EQ(frame.panel(section).builtContent(), nullptr) << section;
+
+    // Shown: built, and without the line of a place still waiting for its view.
+    store->requests().setWorkspaceTool(WorkspaceTool::project);
+    QCoreApplication::processEvents();
+    auto& project = frame.tool(WorkspaceTool::project);
+    ASSERT_NE(project.builtContent(), nullptr);
+    EXPECT_EQ(project.builtContent(), static_cast<QWidget*>(&localView.projectCheck()));
+    EXPECT_TRUE(localView.projectCheck().isVisible());
+    EXPECT_EQ(project.pendingNote(), nullptr);
+    EXPECT_EQ(frame.tool(WorkspaceTool::settings).builtContent(), nullptr);
+
+    // Asked for while hidden: built there and then, not shown, and the same page later.
+    QWidget* comparison = &localView.macInventory();
+    EXPECT_EQ(frame.tool(WorkspaceTool::compare).builtContent(), comparison);
+    EXPECT_FALSE(comparison->isVisible());
+    EXPECT_FALSE(comparison->isHidden());
+    auto* disabled = &localView.managedLibrary(ManagedPluginKind::disabled);
+    EXPECT_EQ(frame.panel("hiddenPlugins").builtContent(), nullptr);
+    store->requests().setWorkspaceTool(std::nullopt);
+    localView.model().state.section = "disabledPlugins";
+    localView.model().update();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(&localView.managedLibrary(ManagedPluginKind::disabled), disabled);
+    EXPECT_TRUE(disabled->isVisible());
+    store->requests().setWorkspaceTool(WorkspaceTool::compare);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(static_cast<QWidget*>(&localView.macInventory()), comparison);
+    EXPECT_TRUE(comparison->isVisible());
 }
 
 TEST_F(ContentViewWidgetTest, TheHistoryButtonsAndTheWindowWidthFollowTheModel) {
@@ -225,6 +269,62 @@ TEST_F(ContentViewWidgetTest, TheActivityLinesReadTheStoresClock) {
             activity = item->activity;
     EXPECT_EQ(activity, "Verwendet vor 3 Tagen")
         << "the line counts from the clock the store noted the use with";
+}
+
+// What the first frame shows (the installed DAWs) comes before it; the install dates, the library
+// check and all that follows it wait until the window has been drawn, on every appearance.
+TEST_F(ContentViewWidgetTest, TheLibraryPreparationStartsAfterTheWindowsFirstFrame) {
+    openWith(library());
+    std::vector<std::string> log;
+    int paints = 0;
+    struct PaintWatch final : QObject {
+        std::function<void(QObject*)> painted;
+        bool eventFilter(QObject* watched, QEvent* event) override {
+            if (event->type() == QEvent::Paint)
+                painted(watched);
+            return false;
+        }
+    } watch;
+    watch.painted = [&](QObject* watched) {
+        if (auto* widget = qobject_cast<QWidget*>(watched);
+            widget && content && widget->window() == content.get())
+            ++paints;
+    };
+    ContentViewServices launch;
+    launch.installedDAWs.detect = [&] {
+        log.push_back("detect");
+        return std::set<DAWTarget>{DAWTarget::reaper};
+    };
+    launch.prewarmInstallDates = [&] { log.push_back(paints > 0 ? "prewarm" : "prewarm before any frame"); };
+    launch.prepareLibrary = [&]() -> QCoro::Task<> {
+        log.push_back(paints > 0 ? "prepare after a frame" : "prepare before any frame");
+        co_return;
+    };
+    content = std::make_unique<ContentView>(ContentViewContext{*store,
+                                                               settings,
+                                                               scheduler,
+                                                               QStringLiteral("QELOrrelin"),
+                                                               &workspace,
+                                                               nullptr,
+                                                               nullptr,
+                                                               std::move(launch),
+                                                               {}});
+    QCoreApplication::instance()->installEventFilter(&watch);
+    content->resize(1320, 760);
+    content->show();
+    EXPECT_EQ(log, (std::vector<std::string>{"detect"}));
+    EXPECT_EQ(store->hosts().installedDAWs(), std::set<DAWTarget>{DAWTarget::reaper});
+    ASSERT_TRUE(settleUntil([&] { return log.size() == 3; }));
+    EXPECT_EQ(log.back(), "prepare after a frame");
+
+    content->hide();
+    settleUntil([] { return false; });
+    paints = 0;
+    content->show();
+    ASSERT_TRUE(settleUntil([&] { return log.size() == 6; }));
+    EXPECT_EQ(log, (std::vector<std::string>{"detect", "prewarm", "prepare after a frame", "detect",
+                                             "prewarm", "prepare after a frame"}));
+    QCoreApplication::instance()->removeEventFilter(&watch);
 }
 
 // The cards are built anew once per change the window goes through: its appearance (however many

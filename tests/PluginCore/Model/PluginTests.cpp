@@ -182,6 +182,7 @@ TEST(Plugin, IntelOnlyFormats) {
             installs.push_back(install(PluginFormat::au, a));
         auto p = plugin("X", "M", installs);
         EXPECT_EQ(p.needsRosetta(), c.rosetta);
+        EXPECT_EQ(p.needsRosetta(), !p.intelOnlyFormats().empty());
         if (c.rosetta) {
             EXPECT_EQ(p.intelOnlyFormats(), std::vector<PluginFormat>{PluginFormat::au});
         }

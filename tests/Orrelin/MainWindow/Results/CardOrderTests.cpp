@@ -190,6 +190,50 @@ TEST_F(CardOrderTest, ProductCountCountsCards) {
     EXPECT_EQ(BrowserResults(cards, view, {store->usageRecords().usage(), {}, {}}).selectionSummary(),
               "7 Produkte");
     EXPECT_EQ(productCount(1), "1 Produkt");
+
+    // The count is kept per state and library: a change of either counts afresh.
+    view.setGrouping("Keine");
+    const auto summary = [&] {
+        auto again = query();
+        const CardOrder order(again, view);
+        return BrowserResults(order, view, {store->usageRecords().usage(), {}, {}}).selectionSummary();
+    };
+    EXPECT_EQ(summary(), "6 Produkte");
+    state.filteredSearch = "Plate";
+    EXPECT_EQ(summary(), "1 Produkt") << "the family alone";
+    state.filteredSearch.clear();
+    Library l = store->document().library();
+    l.plugins.push_back(pluginIn("Zeta Gate", "Zeta", "Dynamik"));
+    store->document().setLibrary(l);
+    EXPECT_EQ(summary(), "7 Produkte") << "one more single";
+    l.pluginGroups = std::vector<PluginGroup>{PluginGroup("G1", "Acme Pair", {compressor.id, limiter.id})};
+    store->document().setLibrary(l);
+    EXPECT_EQ(summary(), "6 Produkte") << "a user group makes one card of two";
+}
+
+// The count goes by the family rule without splitting the list: it must give what the split gives
+// over families wholly, partly or not at all in the results, user groups and a doubled entry.
+TEST_F(CardOrderTest, TheCardCountMatchesTheFamilySplit) {
+    view.setGrouping("Keine");
+    Library l = store->document().library();
+    Plugin twin = compressor;
+    twin.installations.front().path += " 2";
+    l.plugins.push_back(twin);
+    l.plugins.push_back(pluginIn("Plate Verb Quad", "Beta Audio", "Reverb"));
+    l.pluginGroups = std::vector<PluginGroup>{PluginGroup("G1", "Pair", {limiter.id, echo.id}),
+                                              PluginGroup("G2", "Gone", {"missing-id", hall.id})};
+    store->document().setLibrary(l);
+    for (const char* search : {"", "Plate", "Mono", "Brick", "Hall", "Smooth", "zzz"}) {
+        SCOPED_TRACE(search);
+        state.filteredSearch = search;
+        auto q = query();
+        const CardOrder order(q, view);
+        const auto split = order.split(*q.filtered());
+        std::size_t cards = split.singles.size();
+        for (const auto& family : split.families)
+            cards += family.members.empty() ? 0 : 1;
+        EXPECT_EQ(BrowserResults(order, view, {store->usageRecords().usage(), {}, {}}).cardCount(), cards);
+    }
 }
 
 TEST(GroupDropNotice, Texts) {

@@ -5,7 +5,9 @@
 #include "PluginCore/Model/PluginDragPayload.h"
 #include "SidebarFixture.h"
 
+#include <functional>
 #include <gtest/gtest.h>
+#include <map>
 
 using namespace qel;
 using namespace qel::test;
@@ -115,6 +117,57 @@ TEST_F(SidebarTest, HiddenCountFollowsTheSystemComponentSetting) {
     EXPECT_EQ(hiddenCount(), 2u) << "the hidden plug-in and the system component";
     view.setShowSystem(true);
     EXPECT_EQ(hiddenCount(), 1u) << "system components shown: only the plug-in the user hid";
+}
+
+// The counts read details, formats and visibility by position through the library's lookup; they
+// must come out as the rule by id gives them, whatever the visibility settings and the list.
+TEST_F(SidebarTest, TheCountsThroughTheLookupMatchTheRuleByID) {
+    struct Case {
+        const char* name;
+        std::function<void(Library&)> change;
+    };
+    Plugin twin = proQ; // a second entry with the same id, shown with the first one's details
+    twin.installations.front().architectures = {"x86_64"};
+    const std::vector<Case> cases{
+        {"scanned", [](Library&) {}},
+        {"maker hidden",
+         [](Library& l) {
+             l.manufacturerVisibility = std::map<std::string, LibraryVisibility>{
+                 {"maker:" + ManufacturerCatalog::key("FabFilter", {}), LibraryVisibility::hidden}};
+         }},
+        {"maker archived, own setting active",
+         [&](Library& l) {
+             l.manufacturerVisibility =
+                 std::map<std::string, LibraryVisibility>{{"Acme", LibraryVisibility::archived}};
+             l.details[compressor.id].visibility = LibraryVisibility::active;
+         }},
+        {"system component with an own setting",
+         [&](Library& l) { l.details[system.id].visibility = LibraryVisibility::active; }},
+        {"duplicate id", [&](Library& l) { l.plugins.push_back(twin); }},
+        {"no details", [](Library& l) { l.details.clear(); }},
+    };
+    const std::vector<PluginFormat> formats{PluginFormat::aax, PluginFormat::au, PluginFormat::vst3,
+                                            PluginFormat::vst};
+    const Plugin elsewhere = legacy; // held outside the library: counted by its id
+    for (const auto& c : cases)
+        for (const bool showSystem : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (showSystem ? ", with system" : ""));
+            Library l = scanned();
+            c.change(l);
+            const LibraryLookup lookup(l);
+            PluginRefs visible;
+            for (std::size_t i = 0; i < l.plugins.size(); ++i)
+                if (lookup.showsInBrowser(i, showSystem))
+                    visible.push_back(&l.plugins[i]);
+            visible.push_back(&elsewhere);
+            const auto byID = SidebarCounts::of(l, visible, formats, showSystem);
+            EXPECT_EQ(SidebarCounts::of(l, visible, formats, showSystem, &lookup), byID);
+            EXPECT_GT(byID.hidden + byID.favorites + byID.rosetta, 0u) << "the case counts something";
+            // A lookup of another library value is not used.
+            const Library copy = l;
+            EXPECT_EQ(SidebarCounts::of(copy, visible, formats, showSystem, &lookup),
+                      SidebarCounts::of(copy, visible, formats, showSystem));
+        }
 }
 
 TEST_F(SidebarTest, FormatRowsFollowTheSettingInTheFixedOrder) {
