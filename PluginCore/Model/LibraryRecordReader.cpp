@@ -645,14 +645,15 @@ json::Value LibraryRecordReader::replayed() const {
 namespace {
 
 // Reads the common forms of the nested members from their events: every member known, of its
-// type, none null or missing. Anything else answers false, and the tree reader decides.
+// type, none null or missing. Anything else answers false, and the tree reader decides; so the
+// texts are moved out of the events only once the whole member is known to be read.
 template <typename Event> class RecordedReader {
 public:
-    RecordedReader(const Event* events, std::size_t count) : events_(events), count_(count) {}
+    RecordedReader(Event* events, std::size_t count) : events_(events), count_(count) {}
 
     bool quote(MarketQuote& out) {
         std::optional<Money> money;
-        const std::string *source = nullptr, *productName = nullptr;
+        std::string *source = nullptr, *productName = nullptr;
         const Event* checkedAt = nullptr;
         if (!object([&](std::string_view key) {
                 if (key == "money")
@@ -668,12 +669,13 @@ public:
             return false;
         if (!money || !source || !productName || !checkedAt || !atEnd())
             return false;
-        out = MarketQuote(std::move(*money), *source, *productName, Date{seconds(*checkedAt)});
+        out = MarketQuote(std::move(*money), std::move(*source), std::move(*productName),
+                          Date{seconds(*checkedAt)});
         return true;
     }
 
     bool freeOffer(FreeOffer& out) {
-        const std::string* source = nullptr;
+        std::string* source = nullptr;
         const Event* checkedAt = nullptr;
         if (!object([&](std::string_view key) {
                 if (key == "source")
@@ -685,15 +687,30 @@ public:
             return false;
         if (!source || !checkedAt || !atEnd())
             return false;
-        out = FreeOffer{*source, Date{seconds(*checkedAt)}};
+        out = FreeOffer{std::move(*source), Date{seconds(*checkedAt)}};
         return true;
     }
 
     bool images(std::vector<PluginImage>& out) {
+        std::size_t count = 0;
+        if (!eachImage([&](std::string*, std::string*, std::string*, std::string*) { ++count; }))
+            return false;
+        next_ = 0;
+        out.reserve(count);
+        eachImage([&](std::string* file, std::string* source, std::string* page, std::string* warning) {
+            PluginImage image(std::move(*file), optional(source), optional(page));
+            image.reviewWarning = optional(warning);
+            out.push_back(std::move(image));
+        });
+        return true;
+    }
+
+private:
+    template <typename F> bool eachImage(F&& image) {
         if (!take(startArray))
             return false;
         while (peek() == startObject) {
-            const std::string *file = nullptr, *source = nullptr, *page = nullptr, *warning = nullptr;
+            std::string *file = nullptr, *source = nullptr, *page = nullptr, *warning = nullptr;
             if (!object([&](std::string_view key) {
                     if (key == "file")
                         return text(file);
@@ -707,18 +724,15 @@ public:
                 }) ||
                 !file)
                 return false;
-            PluginImage image(*file, optional(source), optional(page));
-            image.reviewWarning = optional(warning);
-            out.push_back(std::move(image));
+            image(file, source, page, warning);
         }
         return take(endArray) && atEnd();
     }
 
-private:
     // The event types, as LibraryRecordReader::Recorded::Type numbers them.
     static constexpr int stringType = 3, startObject = 4, keyType = 5, endObject = 6, startArray = 7,
                          endArray = 8, numberType = 2;
-    const Event* events_;
+    Event* events_;
     std::size_t count_;
     std::size_t next_ = 0;
 
@@ -730,7 +744,7 @@ private:
         return true;
     }
     bool atEnd() const { return next_ == count_; }
-    bool text(const std::string*& into) {
+    bool text(std::string*& into) {
         if (peek() != stringType)
             return false;
         into = &events_[next_++].text;
@@ -745,8 +759,8 @@ private:
     static double seconds(const Event& number) {
         return json::Value(json::Number{number.text, number.flag}).asDouble();
     }
-    static std::optional<std::string> optional(const std::string* text) {
-        return text ? std::optional<std::string>(*text) : std::nullopt;
+    static std::optional<std::string> optional(std::string* text) {
+        return text ? std::optional<std::string>(std::move(*text)) : std::nullopt;
     }
     template <typename F> bool object(F&& member) {
         if (!take(startObject))
@@ -759,7 +773,7 @@ private:
     }
     bool readMoney(std::optional<Money>& money) {
         const Event* amount = nullptr;
-        const std::string* currency = nullptr;
+        std::string* currency = nullptr;
         if (!object([&](std::string_view name) {
                 if (name == "amount")
                     return number(amount);

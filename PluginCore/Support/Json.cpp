@@ -115,6 +115,7 @@ public:
         return true;
     }
     bool StartObject() {
+        enter();
         events_.startObject();
         return true;
     }
@@ -125,15 +126,22 @@ public:
         events_.key(key);
         return true;
     }
+    // A string with no escape but "\/", from a text already checked to be UTF-8: it holds no
+    // surrogate to check for.
+    void plainString(std::string_view text) { events_.string(std::string(text)); }
+    void plainKey(std::string_view key) { events_.key(key); }
     bool EndObject(rapidjson::SizeType) {
+        --depth_;
         events_.endObject();
         return true;
     }
     bool StartArray() {
+        enter();
         events_.startArray();
         return true;
     }
     bool EndArray(rapidjson::SizeType) {
+        --depth_;
         events_.endArray();
         return true;
     }
@@ -148,8 +156,17 @@ private:
         return value;
     }
 
+    // The piece reader recurses per container: a deep document from outside must not exhaust the
+    // stack, whatever the handler does. The rule and message are the tree builder's.
+    void enter() {
+        if (depth_ >= TreeBuilder::maxDepth)
+            throw JsonError("JSON nested deeper than " + std::to_string(TreeBuilder::maxDepth) + " levels");
+        ++depth_;
+    }
+
     Events& events_;
     const bool& escapes_;
+    std::size_t depth_ = 0;
 };
 
 // What writeString does with a byte: 0 writes it as it is, 1 as an escape (the controls, '"',
@@ -460,8 +477,9 @@ void parseEvents(std::string_view text, Events& events) {
 namespace {
 
 // The pieces are checked to be UTF-8 as they are read, so the reader's own check is left out.
-constexpr unsigned pieceFlags = rapidjson::kParseIterativeFlag | rapidjson::kParseNumbersAsStringsFlag |
-                                rapidjson::kParseStopWhenDoneFlag;
+// Recursive, which is quicker than the iterative reader; the handler's depth rule keeps it off
+// the end of the stack.
+constexpr unsigned pieceFlags = rapidjson::kParseNumbersAsStringsFlag | rapidjson::kParseStopWhenDoneFlag;
 
 // RapidJSON's input stream over pieces of a text. Like its memory stream it gives '\0' at the
 // end, and a NUL byte in the text as itself. The next piece is read as soon as one is used up,
@@ -498,17 +516,39 @@ public:
         return before_ + static_cast<std::size_t>(end_ - buffer_);
     }
 
-    // At the opening quote of a string: its characters, when none needs decoding and its closing
-    // quote lies in this piece. Valid until the stream moves on.
-    std::optional<std::string_view> plainString() const {
+    // At the opening quote of a string: its characters, when none needs decoding but "\/" (which
+    // the writer puts for every slash) and its closing quote lies in this piece. Valid until the
+    // stream moves on; `after` is where the string ends.
+    std::optional<std::string_view> plainString(const char*& after) {
         const char* begin = next_ + 1;
         const char* stop = plainRunEnd(begin);
-        if (*stop != '"')
-            return std::nullopt; // an escape, a control character or the piece's end
-        return std::string_view(begin, static_cast<std::size_t>(stop - begin));
+        if (*stop == '"') {
+            after = stop + 1;
+            return std::string_view(begin, static_cast<std::size_t>(stop - begin));
+        }
+        // The '\0' after the piece is never a slash, so an escaped slash lies wholly in the piece.
+        if (*stop != '\\' || stop[1] != '/')
+            return std::nullopt; // another escape, a control character or the piece's end
+        // Never longer than its escaped form, which lies in the piece.
+        char* out = slashed_;
+        const char* from = begin;
+        for (;;) {
+            const auto length = static_cast<std::size_t>(stop - from);
+            std::memcpy(out, from, length);
+            out += length;
+            if (*stop == '"') {
+                after = stop + 1;
+                return std::string_view(slashed_, static_cast<std::size_t>(out - slashed_));
+            }
+            *out++ = '/';
+            from = stop + 2;
+            stop = plainRunEnd(from);
+            if (*stop != '"' && (*stop != '\\' || stop[1] != '/'))
+                return std::nullopt;
+        }
     }
     // Past the closing quote of that string.
-    void skipString(std::string_view plain) { moveTo(plain.data() + plain.size() + 1); }
+    void skipTo(const char* after) { moveTo(after); }
 
     // The characters of a string up to its next quote, backslash or control character (the '\0'
     // after the piece is one), handed to `copy` a piece at a time.
@@ -526,7 +566,7 @@ public:
                 return;
         }
     }
-    void skipWhitespace() {
+    [[gnu::always_inline]] void skipWhitespace() {
         // Most tokens are followed by no blank, or by the one space before or after a colon.
         const auto blank = [](char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; };
         if (!blank(next_[0]))
@@ -535,6 +575,10 @@ public:
             ++next_;
             return;
         }
+        skipBlankRun();
+    }
+    // A line break and the indentation of the next line.
+    [[gnu::noinline]] void skipBlankRun() {
         for (;;) {
             const char* p = whitespaceEnd(next_);
             const bool pieceDone = p == end_;
@@ -563,6 +607,7 @@ private:
     bool finished_ = false;  // the text has been read to its end
     bool illFormed_ = false; // the piece ends at an ill-formed sequence
     bool escapes_ = false;
+    char slashed_[pieceSize]; // a string with escaped slashes, read back without them
 
     static const char* plainRunEnd(const char* p) {
 #ifdef __SSE2__
@@ -652,7 +697,7 @@ private:
 };
 
 // Found by RapidJSON's reader for this stream in place of its own byte by byte loop.
-void SkipWhitespace(PieceStream& stream) {
+[[gnu::always_inline]] inline void SkipWhitespace(PieceStream& stream) {
     stream.skipWhitespace();
 }
 
@@ -694,19 +739,29 @@ inline void GenericReader<UTF8<>, UTF8<>, CrtAllocator>::ScanCopyUnescapedString
     });
 }
 
-// Most strings need no decoding and end in the piece they begin in: they are handed over from
-// the piece itself, without a copy on RapidJSON's stack first.
+// Blanks are skipped by the stream itself, in line: they come between almost any two tokens.
+template <>
+template <>
+[[gnu::always_inline]] inline void
+GenericReader<UTF8<>, UTF8<>, CrtAllocator>::SkipWhitespaceAndComments<qel::json::pieceFlags>(
+    qel::json::PieceStream& is) {
+    is.skipWhitespace();
+}
+
+// Most strings need no decoding but of their slashes and end in the piece they begin in: they are
+// handed over from the piece itself, without RapidJSON's stack and its character by character
+// reading of escapes.
 template <>
 template <>
 inline void GenericReader<UTF8<>, UTF8<>, CrtAllocator>::ParseString<qel::json::pieceFlags>(
     qel::json::PieceStream& is, qel::json::SaxAdaptor& handler, bool isKey) {
-    if (const auto plain = is.plainString()) {
-        const char* text = plain->data();
-        const auto length = static_cast<SizeType>(plain->size());
-        const bool success = isKey ? handler.Key(text, length, true) : handler.String(text, length, true);
-        is.skipString(*plain);
-        if (RAPIDJSON_UNLIKELY(!success))
-            RAPIDJSON_PARSE_ERROR(kParseErrorTermination, is.Tell());
+    const char* after = nullptr;
+    if (const auto plain = is.plainString(after)) {
+        if (isKey)
+            handler.plainKey(*plain);
+        else
+            handler.plainString(*plain);
+        is.skipTo(after);
         return;
     }
     qel::json::DecodingView view(is);
@@ -721,9 +776,16 @@ void parseEvents(const ReadBytes& read, Events& events) {
     auto stream = std::make_unique<PieceStream>(read);
     SaxAdaptor adaptor(events, stream->escapes());
     rapidjson::Reader reader;
+    stream->skipWhitespace();
+    const std::size_t valueAt = stream->Tell();
     const rapidjson::ParseResult result = reader.Parse<pieceFlags>(*stream, adaptor);
     if (result.IsError()) {
         rapidjson::ParseErrorCode code = result.Code();
+        // A closing bracket or a separator where the document's value belongs: the whole text's
+        // reader, which goes through the text another way, calls the document empty.
+        if (code == rapidjson::kParseErrorValueInvalid && result.Offset() == valueAt &&
+            std::string_view("]},:").find(stream->Peek()) != std::string_view::npos)
+            code = rapidjson::kParseErrorDocumentEmpty;
         // Where the stream ended at ill-formed UTF-8 the reader saw an end; the reader of the whole
         // text, which checks strings itself, saw the bytes and said this.
         if (stream->illFormedAt() == result.Offset()) {

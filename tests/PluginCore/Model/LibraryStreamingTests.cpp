@@ -338,6 +338,7 @@ TEST(LibraryStreaming, RecordsReadFromEventsRefuseAndAcceptAsTheTreeReaderDid) {
         withDetails(details +
                     R"(, "images": [{"file": "a.png", "page": "p", "reviewWarning": "w"}, {"file": "b"}])"),
         withDetails(details + R"(, "images": [{"file": "a.png", "source": null, "future": [1, {"k": 2}]}])"),
+        withDetails(details + R"(, "images": [{"file": "a.png", "page": "p"}, {"file": "b", "future": 1}])"),
         withDetails(details + R"(, "images": [{"source": "s"}])"),
         withDetails(details + R"(, "images": [{"file": "a", "file": "b"}])"),
         withDetails(details + R"(, "images": [{"file": 1}])"),
@@ -368,6 +369,9 @@ TEST(LibraryStreaming, RecordsReadFromEventsRefuseAndAcceptAsTheTreeReaderDid) {
             accepted = false;
         }
         EXPECT_EQ(accepted, referenceAccepts(text));
+        // The file's reader, which runs through the text another way, answers the same.
+        for (std::size_t piece : {3, 65536})
+            EXPECT_EQ(decodedInPieces(text, piece), decodedWhole(text)) << piece;
     }
     // The fault is named by its member path.
     try {

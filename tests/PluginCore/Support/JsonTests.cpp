@@ -216,11 +216,134 @@ TEST(Json, NumberFromTextRefusesNonNumbers) {
         EXPECT_THROW(Value::numberFromText(bad), JsonError) << bad;
 }
 
+namespace {
+
+// What the reader makes of a text: its compact form, or its message.
+std::string outcomeOf(const std::function<void(TreeBuilder&)>& parse) {
+    TreeBuilder tree;
+    try {
+        parse(tree);
+    } catch (const JsonError& e) {
+        return e.what();
+    }
+    return "accepted: " + write(tree.take(), Style::compact);
+}
+
+// The text handed over `piece` bytes at a time.
+ReadBytes inPieces(const std::string& text, std::size_t piece, std::size_t& at) {
+    return [&text, piece, &at](char* buffer, std::size_t size) {
+        const std::size_t n = std::min({piece, size, text.size() - at});
+        std::copy_n(text.data() + at, n, buffer);
+        at += n;
+        return n;
+    };
+}
+
+} // namespace
+
+// The piece reader reads the writer's escaped slashes itself and runs another way through the
+// text than the whole text's reader: wherever the pieces end, both give the same value or the
+// same message.
+TEST(Json, TextReadInPiecesReadsAndRefusesAsTheWholeTextDoes) {
+    const std::string far(65536 - 4, ' '); // puts what follows across the end of the first piece
+    const std::vector<std::string> cases = {
+        R"(["\/", "\/\/", "a\/b\/c", "\/Library\/Audio\/", "x\/"])",
+        R"({"a\/b": "c\/d", "e": ["\/"]})",
+        R"(["a\/b\n", "\/\u00e9\/", "\/\"\/", "a\/b\\"])",
+        R"({"a\/b": 1, "a/b": 2})",
+        "[\"" + far + "\\/\\/\"]",
+        "[\"" + far + "a\\/\"]",
+        "[\"" + far + "\\/a\\/\\/b\"]",
+        "[\"a\\/\x01\"]",
+        "[\"a\\/\\x\"]",
+        "[\"a\\/",
+        "[\"a\\/b",
+        "",
+        "   ",
+        "{",
+        "[",
+        "[1",
+        "[1,",
+        "{\"a\"",
+        "{\"a\":",
+        "{\"a\":}",
+        "{\"a\" 1}",
+        "{\"a\":1,}",
+        "{\"a\":1 \"b\":2}",
+        "{1:2}",
+        "[1,]",
+        "[1 2]",
+        "[,1]",
+        "]",
+        " }",
+        ",",
+        ":1",
+        "t]",
+        "[]]",
+        "{\"a\":1} x",
+        "{\"a\":1}}",
+        "tru",
+        "nul",
+        "{'a':1}",
+        "01",
+        "-",
+        "1.",
+        "1e",
+        "[1e5, -0.5, 12345678901234567890, true, false, null, {}, []]",
+        "\"text\"",
+        "[\"" + far + "\"]",
+        "{\"" + far + "\": [1, 2]}",
+        std::string(512, '[') + std::string(512, ']'),
+        std::string(513, '[') + std::string(513, ']'),
+        std::string(256, '[') + "{\"a\":" + std::string(300, '[') + "1",
+    };
+    for (const auto& text : cases) {
+        SCOPED_TRACE(testing::PrintToString(text.size() > 40 ? text.substr(text.size() - 20) : text));
+        const std::string whole = outcomeOf([&](TreeBuilder& tree) { parseEvents(text, tree); });
+        for (std::size_t piece :
+             {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{5}, std::size_t{65536}}) {
+            std::size_t at = 0;
+            EXPECT_EQ(outcomeOf([&](TreeBuilder& tree) { parseEvents(inPieces(text, piece, at), tree); }),
+                      whole)
+                << piece;
+        }
+    }
+    EXPECT_EQ(outcomeOf([](TreeBuilder& tree) {
+                  std::size_t at = 0;
+                  const std::string text = R"({"a\/b": ["c\/\/d", "\/"]})";
+                  parseEvents(inPieces(text, 65536, at), tree);
+              }),
+              R"(accepted: {"a\/b":["c\/\/d","\/"]})");
+}
+
 TEST(Json, RefusesNestingDeeperThan512Levels) {
     std::string ok = std::string(512, '[') + std::string(512, ']');
     EXPECT_NO_THROW(parse(ok));
     std::string deep = std::string(1000000, '[') + std::string(1000000, ']');
     EXPECT_THROW(parse(deep), JsonError);
+    // Whatever the handler: a reader that went one level deeper per container would run off the
+    // end of the stack.
+    struct Nothing final : Events {
+        void null() override {}
+        void boolean(bool) override {}
+        void number(Number&&) override {}
+        void string(std::string&&) override {}
+        void startObject() override {}
+        void key(std::string_view) override {}
+        void endObject() override {}
+        void startArray() override {}
+        void endArray() override {}
+    } nothing;
+    for (const std::string& text : {deep, std::string(1000000, '[')}) {
+        std::size_t at = 0;
+        try {
+            parseEvents(inPieces(text, 65536, at), nothing);
+            ADD_FAILURE() << "accepted";
+        } catch (const JsonError& e) {
+            EXPECT_STREQ(e.what(), "JSON nested deeper than 512 levels");
+        }
+        EXPECT_THROW(parseEvents(text, nothing), JsonError);
+    }
 }
 
 TEST(Json, AKeyNamedTwiceRefusesTheDocumentUnlessTheCallerKeepsTheLast) {
