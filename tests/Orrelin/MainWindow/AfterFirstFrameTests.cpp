@@ -3,6 +3,7 @@
 
 #include "Orrelin/MainWindow/Content/AfterFirstFrame.h"
 #include "Orrelin/Store/StoreAwait.h"
+#include "Orrelin/StyleKit/StyleKitTesting.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -53,7 +54,7 @@ TEST(AfterFirstFrame, RunsOnceAfterTheShownWindowsFirstFrame) {
         paintsAtRun = watch.paints;
     });
     EXPECT_EQ(runs, 0) << "not before the events are delivered";
-    ASSERT_TRUE(settleUntil([&] { return runs > 0; }));
+    ASSERT_TRUE(waitUntil([&] { return runs > 0; }));
     EXPECT_GT(paintsAtRun, 0);
     window.update();
     settleUntil([&] { return false; });
@@ -64,7 +65,7 @@ TEST(AfterFirstFrame, AWidgetShownIntoAWindowOnScreenWaitsForItsOwnFrame) {
     QWidget window;
     window.resize(240, 120);
     window.show();
-    ASSERT_TRUE(settleUntil([&] { return exposed(window); }));
+    ASSERT_TRUE(waitUntil([&] { return exposed(window); }));
     settleUntil([] { return false; });
 
     auto* label = new QLabel(QStringLiteral("Neu"), &window);
@@ -82,7 +83,7 @@ TEST(AfterFirstFrame, AWidgetShownIntoAWindowOnScreenWaitsForItsOwnFrame) {
     label->show();
     int paintsAtRun = -1;
     AfterFirstFrame::run(*label, [&] { paintsAtRun = labelPaints; });
-    ASSERT_TRUE(settleUntil([&] { return paintsAtRun >= 0; }));
+    ASSERT_TRUE(waitUntil([&] { return paintsAtRun >= 0; }));
     EXPECT_GT(paintsAtRun, 0) << "the label was drawn first";
     label->removeEventFilter(&labelWatch);
 }

@@ -314,14 +314,14 @@ TEST_F(ContentViewWidgetTest, TheLibraryPreparationStartsAfterTheWindowsFirstFra
     content->show();
     EXPECT_EQ(log, (std::vector<std::string>{"detect"}));
     EXPECT_EQ(store->hosts().installedDAWs(), std::set<DAWTarget>{DAWTarget::reaper});
-    ASSERT_TRUE(settleUntil([&] { return log.size() == 3; }));
+    ASSERT_TRUE(waitUntil([&] { return log.size() == 3; }));
     EXPECT_EQ(log.back(), "prepare after a frame");
 
     content->hide();
     settleUntil([] { return false; });
     paints = 0;
     content->show();
-    ASSERT_TRUE(settleUntil([&] { return log.size() == 6; }));
+    ASSERT_TRUE(waitUntil([&] { return log.size() == 6; }));
     EXPECT_EQ(log, (std::vector<std::string>{"detect", "prewarm", "prepare after a frame", "detect",
                                              "prewarm", "prepare after a frame"}));
     QCoreApplication::instance()->removeEventFilter(&watch);
