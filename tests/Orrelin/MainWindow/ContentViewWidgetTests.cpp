@@ -31,7 +31,9 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <memory>
 
 using namespace qel;
@@ -309,21 +311,33 @@ TEST_F(ContentViewWidgetTest, TheLibraryPreparationStartsAfterTheWindowsFirstFra
                                                                nullptr,
                                                                std::move(launch),
                                                                {}});
+    // The application coming to the front detects the DAWs again whenever its activation arrives,
+    // so the launch's own steps are read without the detections.
+    const auto steps = [&] {
+        std::vector<std::string> own;
+        std::copy_if(log.begin(), log.end(), std::back_inserter(own),
+                     [](const std::string& entry) { return entry != "detect"; });
+        return own;
+    };
+    const auto prepared = [&] { return std::count(log.begin(), log.end(), "prepare after a frame"); };
     QCoreApplication::instance()->installEventFilter(&watch);
     content->resize(1320, 760);
     content->show();
     EXPECT_EQ(log, (std::vector<std::string>{"detect"}));
     EXPECT_EQ(store->hosts().installedDAWs(), std::set<DAWTarget>{DAWTarget::reaper});
-    ASSERT_TRUE(waitUntil([&] { return log.size() == 3; }));
-    EXPECT_EQ(log.back(), "prepare after a frame");
+    ASSERT_TRUE(waitUntil([&] { return prepared() == 1; }));
+    EXPECT_EQ(steps(), (std::vector<std::string>{"prewarm", "prepare after a frame"}));
 
     content->hide();
     settleUntil([] { return false; });
     paints = 0;
+    const std::size_t before = log.size();
     content->show();
-    ASSERT_TRUE(waitUntil([&] { return log.size() == 6; }));
-    EXPECT_EQ(log, (std::vector<std::string>{"detect", "prewarm", "prepare after a frame", "detect",
-                                             "prewarm", "prepare after a frame"}));
+    ASSERT_GT(log.size(), before);
+    EXPECT_EQ(log[before], "detect");
+    ASSERT_TRUE(waitUntil([&] { return prepared() == 2; }));
+    EXPECT_EQ(steps(), (std::vector<std::string>{"prewarm", "prepare after a frame", "prewarm",
+                                                 "prepare after a frame"}));
     QCoreApplication::instance()->removeEventFilter(&watch);
 }
 

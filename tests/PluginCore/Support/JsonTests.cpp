@@ -9,6 +9,31 @@
 
 using namespace qel::json;
 
+namespace {
+
+// What the reader makes of a text: its compact form, or its message.
+std::string outcomeOf(const std::function<void(TreeBuilder&)>& parse) {
+    TreeBuilder tree;
+    try {
+        parse(tree);
+    } catch (const JsonError& e) {
+        return e.what();
+    }
+    return "accepted: " + write(tree.take(), Style::compact);
+}
+
+// The text handed over `piece` bytes at a time.
+ReadBytes inPieces(const std::string& text, std::size_t piece, std::size_t& at) {
+    return [&text, piece, &at](char* buffer, std::size_t size) {
+        const std::size_t n = std::min({piece, size, text.size() - at});
+        std::copy_n(text.data() + at, n, buffer);
+        at += n;
+        return n;
+    };
+}
+
+} // namespace
+
 TEST(Json, NumbersKeepTheirExactText) {
     Value v =
         parse(R"({"a": 19.990, "b": 12345678901234567890123456789.123456789, "c": -0.0, "d": 1e3, "e": 42})");
@@ -94,14 +119,7 @@ TEST(Json, TextReadInPiecesRefusesWhatTheWholeTextRefuses) {
     const auto piecewise = [](const std::string& text, std::size_t piece) {
         std::size_t at = 0;
         TreeBuilder tree;
-        parseEvents(
-            [&](char* buffer, std::size_t size) {
-                const std::size_t n = std::min({piece, size, text.size() - at});
-                std::copy_n(text.data() + at, n, buffer);
-                at += n;
-                return n;
-            },
-            tree);
+        parseEvents(inPieces(text, piece, at), tree);
         return tree.take();
     };
     const std::string padding(65535 - 2, 'x'); // puts the backslash last in the first piece of 65536
@@ -121,15 +139,6 @@ TEST(Json, TextReadInPiecesRefusesWhatTheWholeTextRefuses) {
 // The piece reader checks UTF-8 as the pieces arrive, not string by string: wherever the pieces
 // end, it accepts what the whole text's reader accepts and refuses the rest with the same message.
 TEST(Json, TextReadInPiecesChecksUTF8AsTheWholeTextDoes) {
-    const auto outcome = [](const std::function<void(TreeBuilder&)>& parse) -> std::string {
-        TreeBuilder tree;
-        try {
-            parse(tree);
-        } catch (const JsonError& e) {
-            return e.what();
-        }
-        return "accepted: " + write(tree.take(), Style::compact);
-    };
     const std::string far(65536 - 3, ' '); // puts what follows across the end of the first piece
     const std::vector<std::string> cases = {
         "[\"Cr\xC3\xA8me \xF0\x9F\x8E\x9B\", {\"\xE2\x80\x94\": \"\xED\x9F\xBF\"}]",
@@ -166,20 +175,12 @@ TEST(Json, TextReadInPiecesChecksUTF8AsTheWholeTextDoes) {
     };
     for (const auto& text : cases) {
         SCOPED_TRACE(testing::PrintToString(text.size() > 40 ? text.substr(text.size() - 20) : text));
-        const std::string whole = outcome([&](TreeBuilder& tree) { parseEvents(text, tree); });
+        const std::string whole = outcomeOf([&](TreeBuilder& tree) { parseEvents(text, tree); });
         for (std::size_t piece :
              {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{5}, std::size_t{65536}}) {
             std::size_t at = 0;
-            const std::string pieces = outcome([&](TreeBuilder& tree) {
-                parseEvents(
-                    [&](char* buffer, std::size_t size) {
-                        const std::size_t n = std::min({piece, size, text.size() - at});
-                        std::copy_n(text.data() + at, n, buffer);
-                        at += n;
-                        return n;
-                    },
-                    tree);
-            });
+            const std::string pieces =
+                outcomeOf([&](TreeBuilder& tree) { parseEvents(inPieces(text, piece, at), tree); });
             EXPECT_EQ(pieces, whole) << piece;
         }
     }
@@ -215,31 +216,6 @@ TEST(Json, NumberFromTextRefusesNonNumbers) {
     for (const char* bad : {"", "1.", ".5", "+1", "1,5", "NaN", "0x10", "1e"})
         EXPECT_THROW(Value::numberFromText(bad), JsonError) << bad;
 }
-
-namespace {
-
-// What the reader makes of a text: its compact form, or its message.
-std::string outcomeOf(const std::function<void(TreeBuilder&)>& parse) {
-    TreeBuilder tree;
-    try {
-        parse(tree);
-    } catch (const JsonError& e) {
-        return e.what();
-    }
-    return "accepted: " + write(tree.take(), Style::compact);
-}
-
-// The text handed over `piece` bytes at a time.
-ReadBytes inPieces(const std::string& text, std::size_t piece, std::size_t& at) {
-    return [&text, piece, &at](char* buffer, std::size_t size) {
-        const std::size_t n = std::min({piece, size, text.size() - at});
-        std::copy_n(text.data() + at, n, buffer);
-        at += n;
-        return n;
-    };
-}
-
-} // namespace
 
 // The piece reader reads the writer's escaped slashes itself and runs another way through the
 // text than the whole text's reader: wherever the pieces end, both give the same value or the
