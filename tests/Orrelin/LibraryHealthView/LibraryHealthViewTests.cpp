@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QThreadPool>
 #include <QToolButton>
+#include <algorithm>
 #include <atomic>
 #include <gtest/gtest.h>
 #include <sys/xattr.h>
@@ -235,10 +236,11 @@ TEST_F(LibraryHealthWindowTest, TilesWaitForTheInspectionAndTheLatestListWins) {
         ~Release() { *flag = 1; }
     } releaseAtEnd{released};
     LibraryHealthView::Services services;
-    // The first inspection is held back until the second has finished.
+    // The first inspection is held back until the second has finished. It is told by its list, the
+    // one with "Synth 9": on a busy machine the second may well start running first.
     services.model.inspect = [released, started](const std::vector<Plugin>& plugins) {
-        const int mine = ++*started;
-        if (mine == 1)
+        ++*started;
+        if (std::any_of(plugins.begin(), plugins.end(), [](const Plugin& p) { return p.name == "Synth 9"; }))
             while (released->load() == 0)
                 std::this_thread::yield();
         return LibraryHealth::inspect(plugins);
