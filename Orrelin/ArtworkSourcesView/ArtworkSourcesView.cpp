@@ -9,7 +9,6 @@
 #include "Orrelin/StyleKit/StudioAppearance.h"
 #include "Orrelin/StyleKit/StudioEmptyState.h"
 #include "Orrelin/StyleKit/StudioSearchField.h"
-#include "Orrelin/StyleKit/SymbolIcons.h"
 #include "Orrelin/StyleKit/WidgetParts.h"
 #include "PluginCore/Artwork/ArtworkSources.h"
 
@@ -42,9 +41,7 @@ constexpr int detailSpacing = 22;
 constexpr int detailWidth = 840;
 
 // Parts that are coloured by their role when the scheme changes.
-constexpr const char* mutedRole = "sourcesMuted";
-constexpr const char* accentRole = "sourcesAccent";
-constexpr const char* iconRole = "sourcesIcon";
+constexpr const char* mutedRole = PluginArtworkSources::mutedRole;
 
 } // namespace
 
@@ -250,23 +247,7 @@ bool ArtworkSourcesView::event(QEvent* event) {
 void ArtworkSourcesView::restyle() {
     const auto scheme = StudioAppearance::scheme(this);
     const QColor primary = Studio::primaryText.resolve(scheme);
-    const QColor muted = Studio::muted.resolve(scheme);
-    const QColor accent = Studio::accent.resolve(scheme);
-    for (QLabel* shown : findChildren<QLabel*>()) {
-        if (const QVariant symbol = shown->property(iconRole); symbol.isValid()) {
-            const QImage image = SymbolIcons::image(symbol.toString().toStdString(), 16, accent,
-                                                    QFont::Normal, devicePixelRatioF());
-            shown->setPixmap(QPixmap::fromImage(image));
-            continue;
-        }
-        const QColor color = shown->property(accentRole).toBool()  ? accent
-                             : shown->property(mutedRole).toBool() ? muted
-                                                                   : primary;
-        setColor(shown, QPalette::WindowText, color);
-    }
-    for (QPushButton* link : findChildren<QPushButton*>())
-        if (link->property(accentRole).toBool())
-            setColor(link, QPalette::ButtonText, accent);
+    PluginArtworkSources::recolorMarked(*this);
     setColor(onlyMissing_, QPalette::WindowText, primary);
     for (QWidget* area : {static_cast<QWidget*>(list_), list_->viewport(), scroll_->viewport(), detail_})
         setColor(area, QPalette::Base, Studio::canvas.resolve(scheme));

@@ -114,15 +114,15 @@ QWidget* PluginArtworkSources::sourceRow(const ArtworkSource& source, QWidget* p
     return row;
 }
 
-void PluginArtworkSources::restyle() {
-    const auto scheme = StudioAppearance::scheme(this);
+void PluginArtworkSources::recolorMarked(QWidget& view) {
+    const auto scheme = StudioAppearance::scheme(&view);
     const QColor primary = Studio::primaryText.resolve(scheme);
     const QColor muted = Studio::muted.resolve(scheme);
     const QColor accent = Studio::accent.resolve(scheme);
-    for (QLabel* shown : findChildren<QLabel*>()) {
+    for (QLabel* shown : view.findChildren<QLabel*>()) {
         if (const QVariant symbol = shown->property(iconRole); symbol.isValid()) {
             const QImage image = SymbolIcons::image(symbol.toString().toStdString(), 16, accent,
-                                                    QFont::Normal, devicePixelRatioF());
+                                                    QFont::Normal, view.devicePixelRatioF());
             shown->setPixmap(QPixmap::fromImage(image));
             continue;
         }
@@ -131,9 +131,13 @@ void PluginArtworkSources::restyle() {
                                                                    : primary;
         setColor(shown, QPalette::WindowText, color);
     }
-    for (QPushButton* link : findChildren<QPushButton*>())
+    for (QPushButton* link : view.findChildren<QPushButton*>())
         if (link->property(accentRole).toBool())
             setColor(link, QPalette::ButtonText, accent);
+}
+
+void PluginArtworkSources::restyle() {
+    recolorMarked(*this);
 }
 
 bool PluginArtworkSources::event(QEvent* event) {

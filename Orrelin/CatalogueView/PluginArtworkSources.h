@@ -29,6 +29,9 @@ public:
     static constexpr const char* mutedRole = "sourcesMuted";
     static constexpr const char* accentRole = "sourcesAccent";
     static constexpr const char* iconRole = "sourcesIcon";
+    // Colours the parts of `view` marked with these roles in the view's scheme: symbols and
+    // accent parts in the accent, muted texts muted, the other labels in the primary text colour.
+    static void recolorMarked(QWidget& view);
 
 protected:
     bool event(QEvent* event) override;
