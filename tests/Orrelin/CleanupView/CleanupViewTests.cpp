@@ -163,7 +163,12 @@ TEST_F(CleanupWindow, TheArchiveListsArchivedMakersAndPluginsAndShowsThemAgain) 
     EXPECT_TRUE(saveScreenshot(window, file("archive-empty"),
                                {"Archiv", "Keine archivierten Plugins",
                                 "Rechtsklick auf einen Hersteller oder ein Plugin → Archivieren."}));
-    EXPECT_EQ(LibraryFile::load(env.library())->details.at(tape2.id).visibility, LibraryVisibility::active);
+    // The writer saves off the UI thread.
+    LibraryWriter::shared().flush();
+    const auto saved = LibraryFile::load(env.library());
+    ASSERT_TRUE(saved);
+    ASSERT_TRUE(saved->details.contains(tape2.id));
+    EXPECT_EQ(saved->details.at(tape2.id).visibility, LibraryVisibility::active);
 }
 
 TEST_F(CleanupWindow, TheReviewMovesTheChosenBundlesToTheTrash) {
