@@ -38,6 +38,7 @@
 #include "Orrelin/PurchasesView/PurchasesView.h"
 #include "Orrelin/QuickDeck/Preferences/QuickDeckPreferencesView.h"
 #include "Orrelin/Store/BundleArtwork.h"
+#include "Orrelin/Store/LibraryPreload.h"
 #include "Orrelin/Store/ScanWalker.h"
 #include "Orrelin/Store/Store.h"
 #include "Orrelin/Store/StoreArtworkRecovery.h"
@@ -48,6 +49,8 @@
 #include "Orrelin/StyleKit/Studio.h"
 #include "Orrelin/StyleKit/StudioAppearance.h"
 #include "Orrelin/StyleKit/StudioControlStyle.h"
+#include "Orrelin/StyleKit/StudioFontEngines.h"
+#include "Orrelin/Support/ImageFormatPlugins.h"
 #include "Orrelin/Support/InBackground.h"
 #include "Orrelin/Updates/DirectUpdater.h"
 #include "Orrelin/Vault/VaultLifetime.h"
@@ -146,6 +149,13 @@ OrrelinApp::OrrelinApp(Context context, QObject* parent)
     : QObject(parent), platform_(context.platform), scheduler_(context.scheduler), writer_(context.writer),
       preferences_(context.preferences), name_(AppIdentity::name(context.platform.mainBundle)),
       quickDeck_(context.quickDeck ? std::move(context.quickDeck) : std::make_unique<PassiveQuickDeck>()) {
+    // The library is read on a thread of its own while the rest of the start goes on here; the
+    // store takes it when it is made. Earlier writes of this process land first, as the store's
+    // own read would wait for them.
+    writer_.flush();
+    LibraryPreload preload(StoreLocations::libraryFolder(context.directory));
+    StudioFontEngines::load();
+    ImageFormatPlugins::load();
     // Scans walk the plug-in folders of the platform unless the caller brings its own walker.
     if (!context.services.scanWalker)
         context.services.scanWalker = std::make_shared<PluginScanWalker>(platform_);
@@ -187,8 +197,8 @@ OrrelinApp::OrrelinApp(Context context, QObject* parent)
             return makeApplicationInsertController(platform_, scheduler_, insertFeedback_);
         };
     store_ = std::make_unique<Store>(
-        StoreContext{platform_.clock, scheduler_, writer_, std::move(context.services)}, context.directory,
-        preferences_, false);
+        StoreContext{platform_.clock, scheduler_, writer_, std::move(context.services), &preload},
+        context.directory, preferences_, false);
     vault_ = std::make_unique<ApplicationVault>(platform_, scheduler_, pasteboard_, preferences_);
     delegate_ = std::make_unique<OpenURLDelegate>(scheduler_, writer_, *quickDeck_);
     updater_ = std::make_unique<DirectUpdater>(platform_.softwareUpdater, platform_.clock);

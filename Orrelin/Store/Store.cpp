@@ -4,7 +4,6 @@
 #include "Orrelin/Store/Store.h"
 
 #include "Orrelin/Store/StoreLocations.h"
-#include "PluginCore/Classification/PluginGrouping.h"
 #include "PluginCore/Model/LibraryFile.h"
 #include "PluginCore/Support/Files.h"
 
@@ -143,11 +142,7 @@ Store::Store(StoreContext context, std::optional<fs::path> directory, QSettings&
     // 4. The library folder.
     const auto testFolder = directory ? std::nullopt : StoreLocations::testFolder();
     document_ = std::make_unique<LibraryDocument>(
-        writer_, *notices_,
-        directory    ? *directory
-        : testFolder ? *testFolder
-                     : StoreLocations::defaultFolder(),
-        !directory && testFolder, !readOnly,
+        writer_, *notices_, StoreLocations::libraryFolder(directory), !directory && testFolder, !readOnly,
         [this](const Library& previous) { queries_->libraryChanged(previous); });
     connect(document_.get(), &LibraryDocument::libraryChanged, this,
             [this] { emit changed(Property::library); });
@@ -196,7 +191,7 @@ Store::Store(StoreContext context, std::optional<fs::path> directory, QSettings&
         services_.setInsertLogDirectory(document_->directory());
 
     // 5. to 7. The folder, the writes still under way, the library.
-    prepareFolder(readOnly);
+    prepareFolder(readOnly, context.preload);
 
     // 8. to 12. The side files and the usage records.
     readSideFiles();
@@ -213,7 +208,7 @@ Store::Store(StoreContext context, std::optional<fs::path> directory, QSettings&
     });
 }
 
-void Store::prepareFolder(bool readOnly) {
+void Store::prepareFolder(bool readOnly, LibraryPreload* preload) {
     if (!readOnly) {
         try {
             files::createPrivateDirectories(document_->directory());
@@ -227,19 +222,17 @@ void Store::prepareFolder(bool readOnly) {
     // No save of this process is under way now; the companion never writes, so it leaves them.
     if (!readOnly)
         LibraryFile::removeAbandonedTemporaries(document_->directory());
-    loadLibrary();
+    loadLibrary(preload);
 }
 
-void Store::loadLibrary() {
+void Store::loadLibrary(LibraryPreload* preload) {
     const fs::path file = document_->directory() / LibraryFile::fileName;
-    std::error_code error;
-    if (!fs::exists(fs::symlink_status(file, error)))
-        return; // a first start: the first save creates the file
-    Library loaded;
+    LibraryPreload::Outcome outcome = preload && preload->folder() == document_->directory()
+                                          ? preload->take()
+                                          : LibraryPreload::load(document_->directory());
     try {
-        // A piece at a time: the records, not the bytes as well, are what fill the memory.
-        files::PieceReader reader(file);
-        loaded = Library::decode([&](char* buffer, std::size_t size) { return reader.read(buffer, size); });
+        if (outcome.readFailure)
+            std::rethrow_exception(outcome.readFailure);
     } catch (const files::FileError&) {
         reportLoadFailure(unreadableFile(file));
         return;
@@ -257,15 +250,14 @@ void Store::loadLibrary() {
         reportLoadFailure(unreadableFile(file));
         return;
     }
+    if (outcome.otherFailure)
+        std::rethrow_exception(outcome.otherFailure);
+    if (!outcome.library)
+        return; // a first start: the first save creates the file
     // Normalised before it is assigned: nothing observes the store while it is being made, so
     // assigning the decoded document first as well would only copy and compare every plug-in.
-    std::unordered_set<std::string> ids;
-    ids.reserve(loaded.plugins.size());
-    for (const auto& plugin : loaded.plugins)
-        ids.insert(plugin.id);
-    PluginGrouping::consolidate(loaded, ids);
-    const std::size_t count = loaded.plugins.size();
-    document_->setLibrary(std::move(loaded));
+    const std::size_t count = outcome.library->plugins.size();
+    document_->setLibrary(std::move(*outcome.library));
     notices_->setStatus(std::to_string(count) + " Produkte · lokal gespeichert");
 }
 

@@ -27,6 +27,7 @@
 #include "Orrelin/Store/HostData.h"
 #include "Orrelin/Store/Images.h"
 #include "Orrelin/Store/LibraryDocument.h"
+#include "Orrelin/Store/LibraryPreload.h"
 #include "Orrelin/Store/LibraryQueries.h"
 #include "Orrelin/Store/LibraryWriter.h"
 #include "Orrelin/Store/LocalScanPhoto.h"
@@ -91,6 +92,9 @@ struct StoreContext {
     Scheduler& scheduler;
     LibraryWriter& writer; // LibraryWriter::shared() in the programs
     StoreServices services;
+    // The library file already being read, if the caller started that; the store reads it itself
+    // when this is absent or reads another folder.
+    LibraryPreload* preload = nullptr;
 };
 
 class Store final : public QObject {
@@ -412,8 +416,8 @@ private:
     }
 
     // Start-up steps after the folder is chosen.
-    void prepareFolder(bool readOnly);
-    void loadLibrary();
+    void prepareFolder(bool readOnly, LibraryPreload* preload);
+    void loadLibrary(LibraryPreload* preload);
     void readSideFiles();
     void automaticAUArtworkChanged(bool previous);
     void reportLoadFailure(const std::string& description);

@@ -21,6 +21,12 @@ fs::path StoreLocations::defaultFolder() {
     return dataHome() / folderName;
 }
 
+fs::path StoreLocations::libraryFolder(const std::optional<fs::path>& directory) {
+    if (directory)
+        return *directory;
+    return testFolder().value_or(defaultFolder());
+}
+
 std::optional<fs::path> StoreLocations::testFolder(std::string_view identifier, const char* value) {
     if (!text::endsWith(identifier, ".qa") || !value || *value != '/')
         return std::nullopt;

@@ -19,6 +19,10 @@ struct StoreLocations {
     // "QELOrrelin" in the data folder.
     static std::filesystem::path defaultFolder();
 
+    // The folder a store over `directory` keeps its library in: `directory` when given, else the
+    // test library folder, else the default one.
+    static std::filesystem::path libraryFolder(const std::optional<std::filesystem::path>& directory);
+
     // The test library folder: only for an identifier that ends with ".qa", and only for a value
     // that begins with "/".
     static std::optional<std::filesystem::path> testFolder(std::string_view identifier, const char* value);

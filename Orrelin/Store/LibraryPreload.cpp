@@ -1,0 +1,62 @@
+#include "Orrelin/Store/LibraryPreload.h"
+
+#include "PluginCore/Classification/PluginGrouping.h"
+#include "PluginCore/Model/LibraryFile.h"
+#include "PluginCore/Support/Files.h"
+
+#include <system_error>
+#include <unordered_set>
+
+namespace qel {
+
+namespace fs = std::filesystem;
+
+LibraryPreload::Outcome LibraryPreload::load(const fs::path& folder) {
+    Outcome outcome;
+    const fs::path file = folder / LibraryFile::fileName;
+    std::error_code error;
+    if (!fs::exists(fs::symlink_status(file, error)))
+        return outcome; // a first start: the first save creates the file
+    Library loaded;
+    try {
+        // A piece at a time: the records, not the bytes as well, are what fill the memory.
+        files::PieceReader reader(file);
+        loaded = Library::decode([&](char* buffer, std::size_t size) { return reader.read(buffer, size); });
+    } catch (...) {
+        outcome.readFailure = std::current_exception();
+        return outcome;
+    }
+    try {
+        std::unordered_set<std::string> ids;
+        ids.reserve(loaded.plugins.size());
+        for (const auto& plugin : loaded.plugins)
+            ids.insert(plugin.id);
+        PluginGrouping::consolidate(loaded, ids);
+    } catch (...) {
+        outcome.otherFailure = std::current_exception();
+        return outcome;
+    }
+    outcome.library = std::move(loaded);
+    return outcome;
+}
+
+LibraryPreload::LibraryPreload(fs::path folder) : folder_(std::move(folder)) {
+    try {
+        outcome_ = std::async(std::launch::async, &LibraryPreload::load, folder_);
+    } catch (const std::system_error&) {
+        // No thread to be had: the store reads the file itself.
+    }
+}
+
+LibraryPreload::~LibraryPreload() {
+    if (outcome_.valid())
+        outcome_.wait();
+}
+
+LibraryPreload::Outcome LibraryPreload::take() {
+    if (!outcome_.valid())
+        return load(folder_);
+    return outcome_.get();
+}
+
+} // namespace qel

@@ -1,0 +1,47 @@
+#pragma once
+// The library file of a folder read, decoded and consolidated on a thread of its own, so that the
+// start does other work meanwhile; the store takes the outcome as if it had read the file itself.
+// Nothing thrown on that thread leaves it: failures come back as values and are thrown again
+// where the store's own read would have thrown them.
+
+#include "PluginCore/Model/Library.h"
+
+#include <exception>
+#include <filesystem>
+#include <future>
+#include <optional>
+
+namespace qel {
+
+class LibraryPreload {
+public:
+    struct Outcome {
+        // Absent when the folder holds no library file (a first start) or on a failure.
+        std::optional<Library> library;
+        // From opening, reading or decoding the file: the store reports it as a load failure.
+        std::exception_ptr readFailure;
+        // From consolidating the decoded library: not a load failure.
+        std::exception_ptr otherFailure;
+    };
+
+    // The same steps in the calling thread.
+    static Outcome load(const std::filesystem::path& folder);
+
+    // Starts reading `folder`'s library file.
+    explicit LibraryPreload(std::filesystem::path folder);
+    // Waits for a read still under way.
+    ~LibraryPreload();
+    LibraryPreload(const LibraryPreload&) = delete;
+    LibraryPreload& operator=(const LibraryPreload&) = delete;
+
+    const std::filesystem::path& folder() const { return folder_; }
+    // Waits for the read and hands over its outcome. Without a thread to read on, or once handed
+    // over, it reads in the calling thread.
+    Outcome take();
+
+private:
+    std::filesystem::path folder_;
+    std::future<Outcome> outcome_;
+};
+
+} // namespace qel
