@@ -586,3 +586,44 @@ TEST(LibraryWindowPlacement, TheFirstPlacementFitsTheFreeAreaOfTheScreen) {
         EXPECT_LE(window.geometry().bottom() + 48, c.available.bottom() + 1) << c.available.height();
     }
 }
+
+TEST_F(OrrelinAppTest, TheStartHandsTheStoreTheLibraryAndReportsADamagedFileAsTheStoreDoes) {
+    auto plugin = [](const std::string& name, PluginFormat format, const std::string& path) {
+        Plugin p;
+        p.name = name;
+        p.manufacturer = "FabFilter";
+        p.id = Plugin::identity(p.name, p.manufacturer);
+        p.installations.emplace_back(path, format, "3.0", "com.fabfilter." + name,
+                                     std::vector<std::string>{"arm64"});
+        return p;
+    };
+    // Two formats of one product, grouped as one once read.
+    Library library;
+    library.plugins = {
+        plugin("Pro-Q 3", PluginFormat::au, "/Library/Audio/Plug-Ins/Components/Pro-Q 3.component"),
+        plugin("Pro-Q 3", PluginFormat::vst3, "/Library/Audio/Plug-Ins/VST3/Pro-Q 3.vst3"),
+        plugin("Saturn 2", PluginFormat::vst3, "/Library/Audio/Plug-Ins/VST3/Saturn 2.vst3")};
+    LibraryFile::save(env.library(), library);
+    start();
+    EXPECT_FALSE(app->store().notices().problem());
+    EXPECT_EQ(app->store().document().library().plugins.size(), 2u);
+    EXPECT_EQ(app->store().notices().status(), "2 Produkte · lokal gespeichert");
+    EXPECT_TRUE(app->store().document().maySave());
+    app.reset();
+    LibraryWriter::shared().flush();
+
+    const std::string damaged = "{\"schemaVersion\":1,";
+    { std::ofstream(env.library() / LibraryFile::fileName, std::ios::trunc) << damaged; }
+    start();
+    ASSERT_TRUE(app->store().notices().problem());
+    EXPECT_EQ(app->store().notices().problem()->title, "Bibliothek konnte nicht geladen werden");
+    EXPECT_EQ(app->store().notices().problem()->message,
+              "Die Datei bleibt unverändert. Die Daten konnten nicht gelesen werden, da sie nicht das "
+              "korrekte Format haben.");
+    EXPECT_FALSE(app->store().document().maySave());
+    EXPECT_TRUE(app->store().document().library().plugins.empty());
+    app.reset();
+    LibraryWriter::shared().flush();
+    std::ifstream file(env.library() / LibraryFile::fileName);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(file), {}), damaged);
+}
