@@ -16,8 +16,8 @@ class LibraryPreloadTest : public StoreTest {
 protected:
     Store& openOver(LibraryPreload& preload) {
         store.reset();
-        store = std::make_unique<Store>(StoreContext{clock, scheduler, writerFor(), services, &preload}, folder,
-                                        settings, false);
+        store = std::make_unique<Store>(StoreContext{clock, scheduler, writerFor(), services, &preload},
+                                        folder, settings, false);
         return *store;
     }
 
