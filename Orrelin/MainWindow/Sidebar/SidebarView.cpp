@@ -76,9 +76,17 @@ void SidebarView::refresh() {
     if (refreshing_)
         return;
     refreshing_ = true;
-    model_->setInput(source_ ? source_() : SidebarInput{});
+    // Most refreshes follow a change of the window's selection, which the rows do not hold: those
+    // keep the rows and only redraw.
+    SidebarInput next = source_ ? source_() : SidebarInput{};
+    const bool sameRows = next.listsSameRowsAs(shown_);
+    if (!sameRows) {
+        model_->setInput(next);
+        shown_ = std::move(next);
+    }
     syncFilter();
-    placeFilter();
+    if (!sameRows)
+        placeFilter();
     viewport()->update();
     refreshing_ = false;
 }

@@ -79,6 +79,8 @@ private:
 
     SidebarNavigation navigation_;
     std::function<SidebarInput()> source_;
+    // The input the rows were last built from.
+    SidebarInput shown_;
     SidebarListModel* model_;
     SidebarDelegate* delegate_;
     PluginSearchInputField* filterInput_ = nullptr;
