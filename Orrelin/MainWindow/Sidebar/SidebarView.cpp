@@ -5,6 +5,7 @@
 #include "Orrelin/Store/Store.h"
 #include "Orrelin/StyleKit/Localized.h"
 #include "Orrelin/StyleKit/MenuText.h"
+#include "Orrelin/StyleKit/StudioAppearance.h"
 #include "Orrelin/StyleKit/StudioSearchField.h"
 
 #include <QContextMenuEvent>
@@ -279,6 +280,12 @@ bool SidebarView::viewportEvent(QEvent* event) {
         break;
     }
     return QListView::viewportEvent(event);
+}
+
+void SidebarView::paintEvent(QPaintEvent* event) {
+    paintingScheme_ = StudioAppearance::scheme(this);
+    QListView::paintEvent(event);
+    paintingScheme_.reset();
 }
 
 void SidebarView::dragEnterEvent(QDragEnterEvent* event) {
