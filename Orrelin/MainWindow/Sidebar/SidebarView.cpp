@@ -117,8 +117,9 @@ void SidebarView::syncFilter() {
 }
 
 void SidebarView::placeFilter() {
-    // Layout runs already while the base class is set up, before the field exists.
-    if (!filter_)
+    // Layout runs already while the base class is set up, before the field exists. A hidden list
+    // places it when shown: asking for a row's place lays out every row, at a width still to come.
+    if (!filter_ || !isVisible())
         return;
     int at = -1;
     const auto& rows = navigation_.rows();
@@ -144,6 +145,11 @@ void SidebarView::updateGeometries() {
 
 void SidebarView::scrollContentsBy(int dx, int dy) {
     QListView::scrollContentsBy(dx, dy);
+    placeFilter();
+}
+
+void SidebarView::showEvent(QShowEvent* event) {
+    QListView::showEvent(event);
     placeFilter();
 }
 

@@ -175,6 +175,35 @@ TEST_F(SidebarViewTest, TheMakerFilterNarrowsTheRowsAndItsClearButtonBringsThemB
     EXPECT_GE(v->rowOf("maker:FabFilter"), 0);
 }
 
+TEST_F(SidebarViewTest, TheMakerFilterLiesOverItsRowWhenTheListComesBackIntoView) {
+    openWith(scanned());
+    SidebarView v(
+        bindings(), actions(), [this] { return input(); }, scheduler);
+    v.resize(300, 2400);
+    auto filterRow = [&v] {
+        for (int i = 0; i < v.listModel().rowCount(); ++i)
+            if (v.listModel().row(i)->kind == SidebarRowKind::makerFilter)
+                return v.rowRect(i).adjusted(6, 3, -6, -3);
+        return QRect();
+    };
+    // Rows that move the filter while the list is hidden, before it was ever shown and after.
+    store->organisation().deleteFolder("F-voc");
+    v.refresh();
+    v.show();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(v.manufacturerFilter()->isVisible());
+    EXPECT_EQ(v.manufacturerFilter()->geometry(), filterRow());
+
+    v.hide();
+    store->hosts().setInstalledDAWs({DAWTarget::logic, DAWTarget::reaper});
+    v.refresh();
+    v.resize(260, 2400);
+    v.show();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(v.manufacturerFilter()->isVisible());
+    EXPECT_EQ(v.manufacturerFilter()->geometry(), filterRow());
+}
+
 TEST_F(SidebarViewTest, ContextMenusAndDropsReachTheirActions) {
     openWith(scanned());
     SidebarActions a = actions();
