@@ -5,6 +5,7 @@
 #include "PluginCore/Support/Text.h"
 
 #include <algorithm>
+#include <string_view>
 
 namespace qel {
 
@@ -110,14 +111,16 @@ bool Plugin::isSystemComponent() const {
 namespace {
 
 bool intelOnly(const Installation& installation) {
-    bool intel = false, arm = false;
-    for (const auto& a : installation.architectures) {
-        if (a == "x86_64")
+    // Counted over every plug-in of the library at start: views compare the lengths first.
+    using namespace std::string_view_literals;
+    bool intel = false;
+    for (const std::string_view a : installation.architectures) {
+        if (a == "arm64"sv || a == "arm64e"sv)
+            return false;
+        if (a == "x86_64"sv)
             intel = true;
-        if (a == "arm64" || a == "arm64e")
-            arm = true;
     }
-    return intel && !arm;
+    return intel;
 }
 
 } // namespace

@@ -119,7 +119,8 @@ void addMakers(std::vector<SidebarRow>& rows, const SidebarInput& input) {
     filter.kind = SidebarRowKind::makerFilter;
     filter.section = section;
     rows.push_back(std::move(filter));
-    if (input.matchingMakers.empty()) {
+    const auto& makers = input.makerGroups();
+    if (makers.empty()) {
         SidebarRow none;
         none.kind = SidebarRowKind::noMakers;
         none.section = section;
@@ -127,7 +128,7 @@ void addMakers(std::vector<SidebarRow>& rows, const SidebarInput& input) {
         rows.push_back(std::move(none));
         return;
     }
-    for (const auto& group : input.matchingMakers) {
+    for (const auto& group : makers) {
         auto row = item(section, group.name, "", sidebar::maker(group.name), group.plugins.size());
         row.localizable = false;
         row.subject = SidebarRowSubject::maker;
@@ -213,13 +214,19 @@ SidebarInput SidebarInput::from(const LibraryQuery& query, const ContentViewSett
         return SidebarCounts::of(*input.library, *visible, input.sidebarFormats, input.showSystem,
                                  &store.queries().libraryLookup());
     });
-    input.matchingMakers = *derived<std::vector<MakerGroup>>(
+    input.makers = derived<std::vector<MakerGroup>>(
         store, "sidebar.makers:" + system + "\x1f" + query.state().manufacturerSearch,
         [&] { return query.matchingMakers(); });
     input.isFavoriteManufacturer = [&store](const std::string& name) {
         return store.organisation().isFavoriteManufacturer(name);
     };
     return input;
+}
+
+bool SidebarInput::listsSameRowsAs(const SidebarInput& other) const {
+    return counts && makers && counts == other.counts && makers == other.makers && library == other.library &&
+           showSystem == other.showSystem && sidebarFormats == other.sidebarFormats &&
+           installedDAWs == other.installedDAWs;
 }
 
 const char* SidebarContent::title(SidebarSection section) {

@@ -66,7 +66,8 @@ void SidebarDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
     const auto* row = view_.listModel().row(index);
     if (!row)
         return;
-    const auto scheme = StudioAppearance::scheme(&view_);
+    const auto painting = view_.paintingScheme();
+    const auto scheme = painting ? *painting : StudioAppearance::scheme(&view_);
     const auto& navigation = view_.navigation();
     const QRectF rect = option.rect;
     painter->save();

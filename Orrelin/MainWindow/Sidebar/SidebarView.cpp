@@ -5,6 +5,7 @@
 #include "Orrelin/Store/Store.h"
 #include "Orrelin/StyleKit/Localized.h"
 #include "Orrelin/StyleKit/MenuText.h"
+#include "Orrelin/StyleKit/StudioAppearance.h"
 #include "Orrelin/StyleKit/StudioSearchField.h"
 
 #include <QContextMenuEvent>
@@ -76,9 +77,17 @@ void SidebarView::refresh() {
     if (refreshing_)
         return;
     refreshing_ = true;
-    model_->setInput(source_ ? source_() : SidebarInput{});
+    // Most refreshes follow a change of the window's selection, which the rows do not hold: those
+    // keep the rows and only redraw.
+    SidebarInput next = source_ ? source_() : SidebarInput{};
+    const bool sameRows = next.listsSameRowsAs(shown_);
+    if (!sameRows) {
+        model_->setInput(next);
+        shown_ = std::move(next);
+    }
     syncFilter();
-    placeFilter();
+    if (!sameRows)
+        placeFilter();
     viewport()->update();
     refreshing_ = false;
 }
@@ -108,8 +117,9 @@ void SidebarView::syncFilter() {
 }
 
 void SidebarView::placeFilter() {
-    // Layout runs already while the base class is set up, before the field exists.
-    if (!filter_)
+    // Layout runs already while the base class is set up, before the field exists. A hidden list
+    // places it when shown: asking for a row's place lays out every row, at a width still to come.
+    if (!filter_ || !isVisible())
         return;
     int at = -1;
     const auto& rows = navigation_.rows();
@@ -135,6 +145,11 @@ void SidebarView::updateGeometries() {
 
 void SidebarView::scrollContentsBy(int dx, int dy) {
     QListView::scrollContentsBy(dx, dy);
+    placeFilter();
+}
+
+void SidebarView::showEvent(QShowEvent* event) {
+    QListView::showEvent(event);
     placeFilter();
 }
 
@@ -271,6 +286,12 @@ bool SidebarView::viewportEvent(QEvent* event) {
         break;
     }
     return QListView::viewportEvent(event);
+}
+
+void SidebarView::paintEvent(QPaintEvent* event) {
+    paintingScheme_ = StudioAppearance::scheme(this);
+    QListView::paintEvent(event);
+    paintingScheme_.reset();
 }
 
 void SidebarView::dragEnterEvent(QDragEnterEvent* event) {

@@ -6,10 +6,12 @@
 
 #include "Orrelin/MainWindow/Sidebar/SidebarListModel.h"
 #include "Orrelin/MainWindow/Sidebar/SidebarNavigation.h"
+#include "Orrelin/StyleKit/AdaptiveColor.h"
 
 #include <QListView>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QMenu;
 
@@ -47,6 +49,9 @@ public:
     int rowOf(const std::string& key) const;
     QRect rowRect(int row) const { return visualRect(model_->index(row)); }
 
+    // The scheme of the paint under way, looked up once for all its rows; none outside painting.
+    std::optional<ColorScheme> paintingScheme() const { return paintingScheme_; }
+
     // The menu a right click on the row would open; null for rows without one.
     std::unique_ptr<QMenu> contextMenuFor(int row);
 
@@ -62,6 +67,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     bool viewportEvent(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dragLeaveEvent(QDragLeaveEvent* event) override;
@@ -69,6 +75,7 @@ protected:
     void updateGeometries() override;
     void scrollContentsBy(int dx, int dy) override;
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void setHovered(int row);
@@ -79,10 +86,13 @@ private:
 
     SidebarNavigation navigation_;
     std::function<SidebarInput()> source_;
+    // The input the rows were last built from.
+    SidebarInput shown_;
     SidebarListModel* model_;
     SidebarDelegate* delegate_;
     PluginSearchInputField* filterInput_ = nullptr;
     StudioSearchFieldWidget* filter_ = nullptr;
+    std::optional<ColorScheme> paintingScheme_;
     int hovered_ = -1;
     int dropRow_ = -1;
     bool refreshing_ = false;

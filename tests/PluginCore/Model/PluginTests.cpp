@@ -173,6 +173,9 @@ TEST(Plugin, IntelOnlyFormats) {
     } cases[] = {
         {{{"x86_64"}, {"x86_64", "arm64"}}, true},
         {{{"x86_64", "arm64e"}}, false},
+        // An Apple-silicon slice before the Intel one.
+        {{{"arm64", "x86_64"}}, false},
+        {{{"arm64e"}, {"arm64", "x86_64"}}, false},
         {{{}}, false},
         {{{"X86_64"}}, false},
     };

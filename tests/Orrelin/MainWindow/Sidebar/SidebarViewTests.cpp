@@ -24,7 +24,10 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QToolButton>
+#include <functional>
 #include <gtest/gtest.h>
+#include <utility>
+#include <vector>
 
 using namespace qel;
 using namespace qel::test;
@@ -172,6 +175,35 @@ TEST_F(SidebarViewTest, TheMakerFilterNarrowsTheRowsAndItsClearButtonBringsThemB
     EXPECT_GE(v->rowOf("maker:FabFilter"), 0);
 }
 
+TEST_F(SidebarViewTest, TheMakerFilterLiesOverItsRowWhenTheListComesBackIntoView) {
+    openWith(scanned());
+    SidebarView v(
+        bindings(), actions(), [this] { return input(); }, scheduler);
+    v.resize(300, 2400);
+    auto filterRow = [&v] {
+        for (int i = 0; i < v.listModel().rowCount(); ++i)
+            if (v.listModel().row(i)->kind == SidebarRowKind::makerFilter)
+                return v.rowRect(i).adjusted(6, 3, -6, -3);
+        return QRect();
+    };
+    // Rows that move the filter while the list is hidden, before it was ever shown and after.
+    store->organisation().deleteFolder("F-voc");
+    v.refresh();
+    v.show();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(v.manufacturerFilter()->isVisible());
+    EXPECT_EQ(v.manufacturerFilter()->geometry(), filterRow());
+
+    v.hide();
+    store->hosts().setInstalledDAWs({DAWTarget::logic, DAWTarget::reaper});
+    v.refresh();
+    v.resize(260, 2400);
+    v.show();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(v.manufacturerFilter()->isVisible());
+    EXPECT_EQ(v.manufacturerFilter()->geometry(), filterRow());
+}
+
 TEST_F(SidebarViewTest, ContextMenusAndDropsReachTheirActions) {
     openWith(scanned());
     SidebarActions a = actions();
@@ -243,6 +275,53 @@ TEST_F(SidebarViewTest, WiredToTheWindowAndTheStoreItFollowsTheirChanges) {
     clickRow(v, v.rowOf("maker:Zeta"));
     EXPECT_FALSE(store->requests().workspaceTool()) << "choosing a row closes the store's tool";
     EXPECT_EQ(state.section, "maker:Zeta");
+}
+
+TEST_F(SidebarViewTest, KeptRowsMatchAFreshBuildAfterEveryChange) {
+    openWith(scanned());
+    SidebarView v(
+        SidebarBindings::of(state, *store), actions(), [this] { return input(); }, scheduler);
+    v.follow(*store);
+    v.resize(300, 2400);
+    int rebuilds = 0;
+    QObject::connect(&v.listModel(), &QAbstractItemModel::dataChanged, [&] { ++rebuilds; });
+    QObject::connect(&v.listModel(), &QAbstractItemModel::modelReset, [&] { ++rebuilds; });
+
+    // A change of the selection alone keeps the rows.
+    state.section = "favorites";
+    v.refresh();
+    EXPECT_EQ(rebuilds, 0);
+    EXPECT_EQ(v.navigation().rows(), SidebarContent::rows(input()));
+
+    const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+        {"renamed folder", [&] { store->organisation().renameFolder("F-mix", "Master"); }},
+        {"deleted folder", [&] { store->organisation().deleteFolder("F-voc"); }},
+        {"saved search",
+         [&] { store->organisation().saveSearch(std::nullopt, "Neu", PluginSearchCriteria{}); }},
+        {"favourite maker", [&] { store->organisation().toggleFavoriteManufacturer("FabFilter"); }},
+        {"maker filter", [&] { state.manufacturerSearch = "fab"; }},
+        {"maker filter cleared", [&] { state.manufacturerSearch.clear(); }},
+        {"sidebar formats", [&] { view.setSidebarFormats("VST3,AU"); }},
+        {"system components", [&] { view.setShowSystem(true); }},
+        {"installed DAWs", [&] { store->hosts().setInstalledDAWs({DAWTarget::reaper}); }},
+        {"new plug-in",
+         [&] {
+             Library l = store->document().library();
+             l.plugins.push_back(pluginIn("Saturn 2", "FabFilter", "Distortion", {PluginFormat::vst3}));
+             store->document().setLibrary(std::move(l));
+         }},
+        {"favourite plug-in",
+         [&] {
+             Library l = store->document().library();
+             l.details[proC.id].favorite = true;
+             store->document().setLibrary(std::move(l));
+         }},
+    };
+    for (const auto& [name, change] : changes) {
+        change();
+        v.refresh();
+        EXPECT_EQ(v.navigation().rows(), SidebarContent::rows(input())) << name;
+    }
 }
 
 TEST(SidebarSelectionStyleTest, TheSelectedGradientLeavesEightPointsFreeOnEachSide) {
