@@ -41,7 +41,8 @@ TEST(InsertControllerTargets, LookUpEachPluginOnceAndFitAsThePlainRule) {
         {"c", {}},
         {"d", {daw::title(DAWTarget::reaper), "EQ"}},
     };
-    const std::vector<std::vector<std::string>> lists{{}, {"a"}, {"c"}, {"a", "b"}, {"c", "d", "b"}, {"a", "a"}};
+    const std::vector<std::vector<std::string>> lists{{},         {"a"},           {"c"},
+                                                      {"a", "b"}, {"c", "d", "b"}, {"a", "a"}};
     for (const auto& ids : lists) {
         std::vector<Plugin> plugins;
         for (const auto& id : ids)

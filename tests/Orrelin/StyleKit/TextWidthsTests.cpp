@@ -34,9 +34,12 @@ TEST(TextWidths, AnswerAsTheFontMetricsDo) {
                                    italic,
                                    spaced,
                                    points};
-    const std::vector<QString> texts{QStringLiteral("EQ"),     QStringLiteral("Alle"),
-                                     QStringLiteral("VST3"),   QStringLiteral("Räumlichkeit & Hall"),
-                                     QString(),                QStringLiteral("Nie benutzt"),
+    const std::vector<QString> texts{QStringLiteral("EQ"),
+                                     QStringLiteral("Alle"),
+                                     QStringLiteral("VST3"),
+                                     QStringLiteral("Räumlichkeit & Hall"),
+                                     QString(),
+                                     QStringLiteral("Nie benutzt"),
                                      QStringLiteral("EQ ")};
     for (int round = 0; round < 2; ++round)
         for (const auto& font : fonts)
