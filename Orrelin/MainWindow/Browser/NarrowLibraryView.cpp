@@ -89,10 +89,11 @@ NarrowLibraryView::NarrowLibraryView(std::shared_ptr<NarrowLibrary> model,
     column->addWidget(empty_, 1);
     results_ = new MainWindowSlot(QStringLiteral("narrowResults"), this);
     column->addWidget(results_, 1);
-    refresh();
+    // Drawn when first shown or refreshed: the wide window keeps the column out of sight.
 }
 
 void NarrowLibraryView::refresh() {
+    refreshed_ = true;
     const auto scheme = StudioAppearance::scheme(this);
     const QColor muted = Studio::muted.resolve(scheme);
     filter_->setLabel(filterMenu_ ? filterMenu_->label() : localized(QStringLiteral("Filter")));
@@ -112,6 +113,12 @@ void NarrowLibraryView::refresh() {
     empty_->setStyleSheet(QStringLiteral("color: %1").arg(muted.name()));
     results_->setVisible(!none);
     update();
+}
+
+void NarrowLibraryView::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!refreshed_)
+        refresh();
 }
 
 void NarrowLibraryView::paintEvent(QPaintEvent*) {

@@ -35,6 +35,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     std::shared_ptr<NarrowLibrary> model_;
@@ -48,6 +49,7 @@ private:
     QWidget* divider_;
     QLabel* empty_;
     MainWindowSlot* results_;
+    bool refreshed_ = false;
 };
 
 } // namespace qel

@@ -303,6 +303,11 @@ void ContentView::refreshBrowserParts() {
     for (const auto& row : subtypeRows_)
         if (row)
             row->refresh();
+    // Before its first width the frame shows neither column: the first width draws the one it shows.
+    if (!frame_->hasWidth()) {
+        refreshWorkspace();
+        return;
+    }
     if (frame_->currentLayout().wide) {
         folderAdd_->setFolder(FolderAddButton::folderID(model_->state, model_->store().document().library()));
         folderAdd_->refresh();

@@ -92,6 +92,8 @@ public:
 
     // Between a width change's new layout and its `windowWidthChanged`, which redraws everything.
     bool changingWidth() const { return changingWidth_; }
+    // Whether the window has given the frame a width yet; before, its layout is a placeholder's.
+    bool hasWidth() const { return lastWidth_ >= 0; }
 
 signals:
     void windowWidthChanged(double width);

@@ -3,6 +3,7 @@
 // Plugins" brings every plug-in back, and screenshots of the window in light and dark.
 
 #include "Orrelin/MainWindow/Browser/BrowserFrame.h"
+#include "Orrelin/MainWindow/Browser/MenuLabelButton.h"
 #include "Orrelin/MainWindow/Browser/NarrowLibraryView.h"
 #include "Orrelin/MainWindow/Cards/ItemViewClickRegions.h"
 #include "Orrelin/MainWindow/Content/ContentView.h"
@@ -267,6 +268,29 @@ TEST_F(ContentViewIntegrationTest, ANarrowWindowShowsTheNarrowColumnWithTheSameR
     settleWindow();
     EXPECT_EQ(shownNames(), std::vector<std::string>{"Delta"});
     EXPECT_EQ(sidebar().navigation().selection(), "maker:Zeta");
+}
+
+// The columns are drawn when the window first gives the frame its width: a window that opens
+// narrow shows the narrow column filled at once, and one that opens wide its browser.
+TEST_F(ContentViewIntegrationTest, AWindowThatOpensNarrowShowsTheNarrowColumnFilled) {
+    ContentView opened(ContentViewContext{
+        *store, settings, scheduler, QStringLiteral("QELOrrelin"), nullptr, nullptr, nullptr, {}, {}});
+    opened.resize(700, 800);
+    opened.show();
+    settleWindow();
+    auto& narrow = opened.narrowLibrary();
+    ASSERT_TRUE(narrow.isVisibleTo(&opened));
+    EXPECT_EQ(narrow.count()->text(), QStringLiteral("4"));
+    EXPECT_EQ(narrow.scopeMenu()->label(), QStringLiteral("Alle Plugins"));
+    EXPECT_FALSE(narrow.results().isHidden());
+    auto names = namesIn(opened.narrowResults());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"Alpha", "Beta", "Delta", "Gamma"}));
+
+    // The wide window of the fixture opened on its browser with every plug-in.
+    auto wide = shownNames();
+    std::sort(wide.begin(), wide.end());
+    EXPECT_EQ(wide, names);
 }
 
 class ContentViewIntegrationScreenshot : public ContentViewIntegrationTest,
