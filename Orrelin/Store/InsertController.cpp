@@ -6,6 +6,7 @@
 #include "PluginCore/Insert/DAWInsertion.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace qel {
 
@@ -22,11 +23,17 @@ std::optional<std::string> InsertController::unavailableReason(const Plugin& plu
 std::vector<DAWTarget> InsertController::fittingTargets(const std::vector<Plugin>& plugins,
                                                         const CategoryLookup& categories) const {
     std::vector<DAWTarget> targets;
+    // Each plug-in's categories are looked up once, not once per DAW.
+    std::vector<std::optional<std::vector<std::string>>> known(plugins.size());
+    const auto categoriesOf = [&](std::size_t at) -> const std::vector<std::string>& {
+        if (!known[at])
+            known[at] = categories ? categories(plugins[at]) : std::vector<std::string>{};
+        return *known[at];
+    };
     for (auto target : allDAWTargets) {
-        const bool fits = std::any_of(plugins.begin(), plugins.end(), [&](const Plugin& plugin) {
-            return !unavailableReason(plugin, categories ? categories(plugin) : std::vector<std::string>{},
-                                      target);
-        });
+        bool fits = false;
+        for (std::size_t at = 0; at < plugins.size() && !fits; ++at)
+            fits = !unavailableReason(plugins[at], categoriesOf(at), target);
         if (fits)
             targets.push_back(target);
     }

@@ -15,6 +15,8 @@ LibraryDocument::LibraryDocument(LibraryWriter& writer, Notices& notices, std::f
 
 void LibraryDocument::setLibrary(Library library) {
     Library previous = std::exchange(library_, std::move(library));
+    if (previous.details != library_.details)
+        ++detailsRevision_;
     if (observer_)
         observer_(previous);
     emit libraryChanged();

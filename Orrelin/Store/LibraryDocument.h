@@ -9,6 +9,7 @@
 #include "PluginCore/Model/PluginDetails.h"
 
 #include <QObject>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -33,6 +34,9 @@ public:
     const Library& library() const { return library_; }
     // Every assignment runs the observer, then announces itself, also an unchanged value.
     void setLibrary(Library library);
+    // Counts the assignments that changed the plug-ins' details, so a follower keeps the count it
+    // saw in place of a copy of all details.
+    std::uint64_t detailsRevision() const { return detailsRevision_; }
     const std::filesystem::path& directory() const { return directory_; }
     bool usesTestLibrary() const { return usesTestLibrary_; }
     bool maySave() const { return maySave_; }
@@ -73,6 +77,7 @@ private:
     bool maySave_;
     Observer observer_;
     std::optional<std::vector<Plugin>> savedPlugins_;
+    std::uint64_t detailsRevision_ = 0;
 };
 
 } // namespace qel

@@ -3,6 +3,7 @@
 #include "Orrelin/StyleKit/Studio.h"
 #include "Orrelin/StyleKit/StudioAppearance.h"
 #include "Orrelin/StyleKit/SymbolIcons.h"
+#include "Orrelin/StyleKit/TextWidths.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -45,9 +46,9 @@ QFont CategoryBadge::symbolFont() {
 }
 
 QSizeF CategoryBadge::size() const {
-    QFontMetricsF metrics(textFont());
-    qreal width = metrics.horizontalAdvance(text());
-    qreal height = metrics.height();
+    const QFont font = textFont();
+    qreal width = textWidths::advance(font, text());
+    qreal height = QFontMetricsF(font).height();
     if (symbol()) {
         width += symbolSize + spacing;
         height = qMax(height, symbolSize);

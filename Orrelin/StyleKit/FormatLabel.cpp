@@ -2,6 +2,7 @@
 
 #include "Orrelin/StyleKit/Studio.h"
 #include "Orrelin/StyleKit/StudioAppearance.h"
+#include "Orrelin/StyleKit/TextWidths.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -20,8 +21,10 @@ QFont FormatLabel::font() {
 }
 
 QSizeF FormatLabel::size(const QString& text) {
-    QFontMetricsF metrics(font());
-    return {metrics.horizontalAdvance(text) + 2 * horizontalPadding, metrics.height() + 2 * verticalPadding};
+    const QFont labelFont = font();
+    const QFontMetricsF metrics(labelFont);
+    return {textWidths::advance(labelFont, text) + 2 * horizontalPadding,
+            metrics.height() + 2 * verticalPadding};
 }
 
 void FormatLabel::paint(QPainter& painter, const QPointF& topLeft, const QString& text, ColorScheme scheme) {

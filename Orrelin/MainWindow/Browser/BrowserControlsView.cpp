@@ -61,6 +61,12 @@ StudioSegmentedPickerWidget* makeCardSizePicker(const std::shared_ptr<BrowserCon
     return widget;
 }
 
+// A sheet set again repolishes the widget and its children though nothing changed.
+void setSheet(QWidget* widget, const QString& sheet) {
+    if (widget->styleSheet() != sheet)
+        widget->setStyleSheet(sheet);
+}
+
 } // namespace
 
 BrowserControlsView::BrowserControlsView(BrowserControlsParts parts, QWidget* parent)
@@ -202,22 +208,22 @@ void BrowserControlsView::refresh() {
         parts_.sortMenu->refresh();
     caption_->setVisible(rows_.menuRowCaption.has_value());
     caption_->setText(rows_.menuRowCaption.value_or(QString()));
-    caption_->setStyleSheet(QStringLiteral("color: %1").arg(muted));
+    setSheet(caption_, QStringLiteral("color: %1").arg(muted));
     selectionSummary_->setText(parts_.selectionSummary ? parts_.selectionSummary() : QString());
-    selectionSummary_->setStyleSheet(QStringLiteral("color: %1").arg(muted));
+    setSheet(selectionSummary_, QStringLiteral("color: %1").arg(muted));
     chips_->setRows(rows_);
     chips_->resize(chips_->sizeHint());
     subtypes_->setVisible(subtypes_->content() && !subtypes_->content()->isHidden());
     summary_->setVisible(rows_.categorySummary.has_value());
     summary_->setText(rows_.categorySummary.value_or(QString()));
-    summary_->setStyleSheet(QStringLiteral("color: %1").arg(muted));
-    divider_->setStyleSheet(QStringLiteral("background: %1").arg(Studio::border.resolve(scheme).name()));
+    setSheet(summary_, QStringLiteral("color: %1").arg(muted));
+    setSheet(divider_, QStringLiteral("background: %1").arg(Studio::border.resolve(scheme).name()));
     selectionBar_->setVisible(rows_.selectionBar.has_value());
     if (rows_.selectionBar) {
         selectionCount_->setText(rows_.selectionBar->count);
         actions_->setEnabled(rows_.selectionBar->actionsEnabled);
     }
-    clear_->setStyleSheet(QStringLiteral("color: %1; border: none").arg(muted));
+    setSheet(clear_, QStringLiteral("color: %1; border: none").arg(muted));
     update();
 }
 

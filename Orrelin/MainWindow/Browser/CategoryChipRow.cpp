@@ -5,6 +5,7 @@
 #include "Orrelin/StyleKit/Localized.h"
 #include "Orrelin/StyleKit/Studio.h"
 #include "Orrelin/StyleKit/StudioAppearance.h"
+#include "Orrelin/StyleKit/TextWidths.h"
 
 #include <QFontMetricsF>
 #include <QHelpEvent>
@@ -12,6 +13,8 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QToolTip>
+#include <algorithm>
+#include <iterator>
 
 namespace qel {
 
@@ -43,31 +46,42 @@ void CategoryChipRow::enableDragAndDrop(Store& store, Scheduler& scheduler, std:
 void CategoryChipRow::setRows(const BrowserControlsRows& rows) {
     allActive_ = rows.allChipActive;
     chips_ = rows.categoryChips;
+    rects_.clear();
     setAccessibleName(localized(BrowserControls::allChipAccessibilityLabel));
     updateGeometry();
     update();
 }
 
 QSizeF CategoryChipRow::allChipSize() const {
-    return {QFontMetricsF(allFont()).horizontalAdvance(localized(QStringLiteral("Alle"))) + 24,
-            QFontMetricsF(allFont()).height() + 14};
+    const QFont font = allFont();
+    return {textWidths::advance(font, localized(QStringLiteral("Alle"))) + 24,
+            QFontMetricsF(font).height() + 14};
+}
+
+const std::vector<QRectF>& CategoryChipRow::rects() const {
+    // The fonts follow the application's font.
+    QFont fonts[] = {allFont(), CategoryBadge::textFont()};
+    if (!rects_.empty() && std::equal(std::begin(fonts), std::end(fonts), std::begin(measuredIn_)))
+        return rects_;
+    std::move(std::begin(fonts), std::end(fonts), std::begin(measuredIn_));
+    rects_.clear();
+    rects_.reserve(chips_.size() + 1);
+    qreal x = BrowserControls::horizontalInset;
+    const QSizeF all = allChipSize();
+    rects_.emplace_back(QPointF(x, (height - all.height()) / 2), all);
+    x += all.width() + spacing;
+    for (const auto& chip : chips_) {
+        const QSizeF size = CategoryBadge(chip.name, false, chip.active).size();
+        rects_.emplace_back(QPointF(x, (height - size.height()) / 2), size);
+        x += size.width() + spacing;
+    }
+    return rects_;
 }
 
 QRectF CategoryChipRow::chipRect(int chip) const {
-    qreal x = BrowserControls::horizontalInset;
-    const QSizeF all = allChipSize();
-    if (chip < 0)
-        return {QPointF(x, (height - all.height()) / 2), all};
-    x += all.width() + spacing;
-    for (int i = 0; i < static_cast<int>(chips_.size()); ++i) {
-        const QSizeF size = CategoryBadge(chips_[static_cast<std::size_t>(i)].name, false,
-                                          chips_[static_cast<std::size_t>(i)].active)
-                                .size();
-        if (i == chip)
-            return {QPointF(x, (height - size.height()) / 2), size};
-        x += size.width() + spacing;
-    }
-    return {};
+    const auto& all = rects();
+    const auto at = static_cast<std::size_t>(chip < 0 ? 0 : chip + 1);
+    return at < all.size() ? all[at] : QRectF();
 }
 
 std::optional<int> CategoryChipRow::chipAt(const QPoint& point) const {

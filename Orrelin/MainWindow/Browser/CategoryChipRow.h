@@ -7,6 +7,7 @@
 #include <QWidget>
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace qel {
 
@@ -44,11 +45,15 @@ protected:
 
 private:
     QSizeF allChipSize() const;
+    // "Alle" first, then the category chips; measured once per set of rows and fonts.
+    const std::vector<QRectF>& rects() const;
 
     ChipDragDrop* drops_ = nullptr;
     std::optional<int> pressedChip_;
     bool allActive_ = true;
     std::vector<BrowserControlsRows::CategoryChip> chips_;
+    mutable std::vector<QRectF> rects_;
+    mutable QFont measuredIn_[2];
 };
 
 } // namespace qel

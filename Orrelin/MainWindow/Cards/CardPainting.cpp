@@ -4,6 +4,7 @@
 #include "Orrelin/StyleKit/StarRating.h"
 #include "Orrelin/StyleKit/Studio.h"
 #include "Orrelin/StyleKit/SymbolIcons.h"
+#include "Orrelin/StyleKit/TextWidths.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -71,7 +72,7 @@ void shadow(QPainter& painter, const QRectF& shape, qreal radius, qreal opacity,
 QSizeF symbolLabelSize(const std::string& symbol, const QString& text, const QFont& font, qreal symbolSize,
                        qreal spacing) {
     const QFontMetricsF metrics(font);
-    qreal width = metrics.horizontalAdvance(text);
+    qreal width = textWidths::advance(font, text);
     if (!symbol.empty())
         width += symbolSize + (text.isEmpty() ? 0 : spacing);
     return {width, std::max(metrics.height(), symbolSize)};
@@ -89,8 +90,7 @@ qreal symbolLabel(QPainter& painter, const QPointF& origin, qreal height, const 
     if (!text.isEmpty()) {
         painter.setFont(font);
         painter.setPen(color);
-        const QFontMetricsF metrics(font);
-        const qreal width = metrics.horizontalAdvance(text);
+        const qreal width = textWidths::advance(font, text);
         painter.drawText(QRectF(x, origin.y(), width + 1, height), Qt::AlignLeft | Qt::AlignVCenter, text);
         x += width;
     }

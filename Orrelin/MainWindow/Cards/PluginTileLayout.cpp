@@ -3,6 +3,7 @@
 #include "Orrelin/MainWindow/Cards/CardPainting.h"
 #include "Orrelin/StyleKit/FormatLabel.h"
 #include "Orrelin/StyleKit/StarRating.h"
+#include "Orrelin/StyleKit/TextWidths.h"
 
 #include <QFontMetricsF>
 
@@ -61,8 +62,9 @@ PluginTileLayout PluginTileLayout::make(const PluginTile& tile, const ArtworkIns
         l.familySymbol = QRectF(info.right() - 16, y + 2, 16, 16);
     const QFontMetricsF linkMetrics(linkFont());
     const qreal makerY = l.name.bottom() + 4;
-    const qreal makerWidth = std::min(linkMetrics.horizontalAdvance(QString::fromStdString(tile.makerName())),
-                                      nameWidth - (tile.rating() ? starsWidth(9) + 8 : 0));
+    const qreal makerWidth =
+        std::min(textWidths::advance(linkFont(), QString::fromStdString(tile.makerName())),
+                 nameWidth - (tile.rating() ? starsWidth(9) + 8 : 0));
     l.maker = QRectF(info.left(), makerY, std::max<qreal>(0, makerWidth), linkMetrics.height());
     if (tile.rating())
         l.rating = QRectF(l.maker.right() + 8, makerY + (linkMetrics.height() - 9) / 2, starsWidth(9), 9);

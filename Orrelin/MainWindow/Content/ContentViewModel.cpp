@@ -41,7 +41,7 @@ ContentViewModel::ContentViewModel(Store& store, QSettings& settings, Scheduler&
       services_(std::move(services)) {
     last_ = std::make_unique<Observed>(observe());
     lastAliases_ = aliasesOf(store_.document().library());
-    lastDetails_ = store_.document().library().details;
+    lastDetailsRevision_ = store_.document().detailsRevision();
     lastVisibility_ = store_.document().library().manufacturerVisibility;
     lastSidebarFormats_ = settings_.sidebarFormats();
     // Each area this model follows, on its own signal.
@@ -136,10 +136,10 @@ void ContentViewModel::libraryChanged() {
         lastAliases_ = std::move(aliases);
         aliasesChanged();
     }
-    const bool detailsChanged = library.details != lastDetails_;
+    const bool detailsChanged = store_.document().detailsRevision() != lastDetailsRevision_;
     const bool visibilityChanged = library.manufacturerVisibility != lastVisibility_;
     if (detailsChanged)
-        lastDetails_ = library.details;
+        lastDetailsRevision_ = store_.document().detailsRevision();
     if (visibilityChanged)
         lastVisibility_ = library.manufacturerVisibility;
     if (detailsChanged || visibilityChanged)

@@ -21,6 +21,7 @@
 
 #include <QObject>
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -189,7 +190,7 @@ private:
     // While the window appears its views are drawn once, at the end, not after every step.
     bool holdingRedraw_ = false;
     std::map<std::string, std::string> lastAliases_;
-    std::map<std::string, PluginDetails> lastDetails_;
+    std::uint64_t lastDetailsRevision_ = 0;
     std::optional<std::map<std::string, LibraryVisibility>> lastVisibility_;
     std::string lastSidebarFormats_;
 };

@@ -1,0 +1,93 @@
+#include "Orrelin/MainWindow/Browser/CategoryChipRow.h"
+#include "Orrelin/StyleKit/CategoryBadge.h"
+#include "Orrelin/StyleKit/Studio.h"
+#include "Orrelin/StyleKit/StyleKitTesting.h"
+
+#include <QApplication>
+#include <QFontMetricsF>
+#include <gtest/gtest.h>
+#include <vector>
+
+using namespace qel;
+
+namespace {
+
+using Chip = BrowserControlsRows::CategoryChip;
+
+Chip chip(const char* name, bool active) {
+    Chip c;
+    c.name = name;
+    c.active = active;
+    return c;
+}
+
+BrowserControlsRows rows(std::vector<Chip> chips) {
+    BrowserControlsRows r;
+    r.categoryChips = std::move(chips);
+    r.allChipActive = r.categoryChips.empty();
+    return r;
+}
+
+// The rule measured from scratch: "Alle", then each badge, left to right with the row's spacing.
+std::vector<QRectF> expectedRects(const std::vector<Chip>& chips) {
+    const QFont font = Studio::font(11, QFont::Medium);
+    const QFontMetricsF metrics(font);
+    const QSizeF all(metrics.horizontalAdvance(QStringLiteral("Alle")) + 24, metrics.height() + 14);
+    std::vector<QRectF> rects;
+    qreal x = BrowserControls::horizontalInset;
+    rects.emplace_back(QPointF(x, (CategoryChipRow::height - all.height()) / 2), all);
+    x += all.width() + CategoryChipRow::spacing;
+    for (const auto& chip : chips) {
+        const QFontMetricsF text(CategoryBadge::textFont());
+        CategoryBadge badge(chip.name, false, chip.active);
+        QSizeF size(text.horizontalAdvance(badge.text()), text.height());
+        if (badge.symbol())
+            size = QSizeF(size.width() + CategoryBadge::symbolSize + CategoryBadge::spacing,
+                          qMax(size.height(), CategoryBadge::symbolSize));
+        size += QSizeF(badge.padding().left() + badge.padding().right(),
+                       badge.padding().top() + badge.padding().bottom());
+        rects.emplace_back(QPointF(x, (CategoryChipRow::height - size.height()) / 2), size);
+        x += size.width() + CategoryChipRow::spacing;
+    }
+    return rects;
+}
+
+void expectRects(const CategoryChipRow& row, const std::vector<Chip>& chips) {
+    const auto expected = expectedRects(chips);
+    for (int i = -1; i < static_cast<int>(chips.size()); ++i) {
+        const QRectF rect = row.chipRect(i);
+        EXPECT_EQ(rect, expected[static_cast<std::size_t>(i + 1)]) << "chip " << i;
+        EXPECT_EQ(row.chipAt(rect.center().toPoint()), i);
+    }
+    EXPECT_EQ(row.chipRect(static_cast<int>(chips.size())), QRectF());
+    EXPECT_EQ(row.sizeHint().width(),
+              static_cast<int>(expected.back().right()) + BrowserControls::horizontalInset);
+}
+
+} // namespace
+
+// The chips' places follow every new set of rows (other chips, other lit ones, none at all) and
+// the application's font, as measured from scratch.
+TEST(CategoryChipRow, PlacesFollowTheRowsAndTheFont) {
+    test::styleKitApplication();
+    CategoryChipRow row;
+    const std::vector<std::vector<Chip>> sets{
+        {chip("EQ", false), chip("Dynamik", false), chip("Hall", false)},
+        {chip("EQ", true), chip("Dynamik", false), chip("Hall", true)},
+        {chip("Synthesizer", false), chip("Sampler", true)},
+        {},
+        {chip("EQ", false), chip("Dynamik", false), chip("Hall", false), chip("Unbekannt", false)},
+    };
+    for (const auto& chips : sets) {
+        row.setRows(rows(chips));
+        expectRects(row, chips);
+    }
+    const QFont before = QApplication::font();
+    QFont larger = before;
+    larger.setWeight(QFont::Black);
+    larger.setStretch(QFont::Expanded);
+    QApplication::setFont(larger);
+    expectRects(row, sets.back());
+    QApplication::setFont(before);
+    expectRects(row, sets.back());
+}
