@@ -18,6 +18,7 @@
 #include "PluginCore/Support/Files.h"
 #include "support/ScopedEnvironment.h"
 
+#include <QCoreApplication>
 #include <QObject>
 #include <sstream>
 
@@ -120,6 +121,9 @@ protected:
     void scan(std::optional<ProToolsCaptureScratch> scratch, std::shared_ptr<ProToolsInsertBridge> track) {
         store().startScan(ScanOptions(ScanMode::aax), std::move(scratch), std::move(track));
         ASSERT_TRUE(waitUntil([&] { return !store().captures().auBatchRunning(); }));
+        // The scan's wait for the batch resumes through a queued call posted as the flag fell; it
+        // must run before the test tears the store down, or its coroutine is never finished.
+        QCoreApplication::sendPostedEvents();
     }
 
     std::string view() {
