@@ -118,9 +118,12 @@ TEST_F(StoreScanStartTest, InventoryComesFirstExactlyWhenTheModeTheLibraryOrTheR
 
 TEST_F(StoreScanStartTest, InventoryModeOnlyScansAndCannotBeStoppedAfterTheInventory) {
     Store& s = openScanned(11);
+    // Held in the walk: a quick one could otherwise end the scan before the first check.
+    walker->hold = true;
     s.startScan(ScanOptions(ScanMode::inventory));
     EXPECT_TRUE(s.scans().scanning());
     EXPECT_FALSE(s.scans().canStopAfterInventory());
+    walker->gate.release();
     ASSERT_TRUE(waitUntil([&] { return !s.scans().scanning(); }));
     EXPECT_FALSE(s.scans().canStopAfterInventory());
     EXPECT_TRUE(lookups.empty());
