@@ -16,12 +16,6 @@ namespace {
 
 class LibraryDetailsRevision : public StoreTest {};
 
-PluginDetails withNotes(std::string notes) {
-    PluginDetails details;
-    details.notes = std::move(notes);
-    return details;
-}
-
 } // namespace
 
 // A follower that keeps the revision it saw learns of a change of the details exactly when a

@@ -36,6 +36,12 @@ inline Library libraryWith(const std::vector<Plugin>& plugins) {
     return library;
 }
 
+inline PluginDetails withNotes(std::string notes) {
+    PluginDetails details;
+    details.notes = std::move(notes);
+    return details;
+}
+
 class StoreTest : public ::testing::Test {
 protected:
     StoreTest()

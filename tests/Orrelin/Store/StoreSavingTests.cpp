@@ -33,12 +33,6 @@ private:
         [](const Library&, const fs::path&) { throw std::runtime_error("no space left"); }};
 };
 
-PluginDetails withNotes(std::string notes) {
-    PluginDetails details;
-    details.notes = std::move(notes);
-    return details;
-}
-
 } // namespace
 
 TEST_F(StoreSaving, ADetailsChangeIsSavedAndKeepsTheSearchIndexUnlessSearchedFieldsChange) {
