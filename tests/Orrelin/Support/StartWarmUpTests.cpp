@@ -5,8 +5,8 @@
 #include "PluginCore/Support/Regex.h"
 #include "PluginCore/Support/Uuid.h"
 
-#include <gtest/gtest.h>
 #include <cctype>
+#include <gtest/gtest.h>
 #include <set>
 #include <string>
 #include <thread>
