@@ -42,7 +42,7 @@ constexpr std::array<ListKind, 3> listKinds{{
 }};
 constexpr std::size_t longestPattern = 7; // of the closers and cuts
 
-constexpr std::size_t readSize = 1 << 20;
+constexpr std::size_t readSize = 1 << 17;
 // The text outside the big lists is a few kilobytes in a library of ours; far more is no such file,
 // and keeping it would cost the memory the piecewise read saves.
 constexpr std::size_t skeletonLimit = 16 << 20;
@@ -166,7 +166,7 @@ public:
         stopWorkers();
         if (failed_)
             throw GiveUp{};
-        joinReady();
+        joinReady(true);
         if (nextJoin_ != results_.size())
             throw GiveUp{};
         for (const auto& carve : carves_)
@@ -198,6 +198,7 @@ private:
     std::vector<Carve> carves_;
     // The records of the pieces read so far, in the order of the file. Joined as they come, so
     // that the pieces and the whole never take memory at once.
+    std::mutex joinMutex_; // over joined_; nextJoin_ changes under both
     Library joined_;
     std::size_t nextJoin_ = 0;
 
@@ -205,6 +206,9 @@ private:
     std::condition_variable queued_, room_;
     std::deque<Piece> queue_;
     std::deque<Result> results_;
+    // The texts of pieces read, kept for the next ones: memory the system would otherwise take back
+    // and hand out afresh, a page fault at a time.
+    std::vector<std::string> spare_;
     bool closed_ = false;
     std::atomic<bool> failed_{false};
     std::vector<std::thread> workers_;
@@ -236,9 +240,16 @@ private:
                 continue;
             try {
                 Library part = decodeMember(piece.text, piece.kind->key);
-                piece.text = std::string();
-                std::lock_guard lock(mutex_);
-                results_[piece.index].part = std::move(part);
+                piece.text.clear();
+                {
+                    std::lock_guard lock(mutex_);
+                    spare_.push_back(std::move(piece.text));
+                }
+                {
+                    std::lock_guard lock(mutex_);
+                    results_[piece.index].part = std::move(part);
+                }
+                joinReady(false);
             } catch (...) {
                 // The plain reader reads the file again and says what is wrong.
                 {
@@ -260,11 +271,17 @@ private:
         queue_.push_back(std::move(piece));
         lock.unlock();
         queued_.notify_one();
-        joinReady();
     }
 
-    // Joins the pieces read so far that follow the ones joined already.
-    void joinReady() {
+    // Joins the pieces read so far that follow the ones joined already. The workers join as they
+    // finish, one at a time (`wait` false: a worker that finds another joining goes back to reading);
+    // the last call, with the workers stopped, waits.
+    void joinReady(bool wait) {
+        std::unique_lock joining(joinMutex_, std::defer_lock);
+        if (wait)
+            joining.lock();
+        else if (!joining.try_lock())
+            return;
         for (;;) {
             Result result;
             {
@@ -293,7 +310,8 @@ private:
         if (kind.key == "disabledPlugins") {
             if (!part.disabledPlugins)
                 throw GiveUp{};
-            auto& into = joined_.disabledPlugins ? *joined_.disabledPlugins : joined_.disabledPlugins.emplace();
+            auto& into =
+                joined_.disabledPlugins ? *joined_.disabledPlugins : joined_.disabledPlugins.emplace();
             into.insert(into.end(), std::make_move_iterator(part.disabledPlugins->begin()),
                         std::make_move_iterator(part.disabledPlugins->end()));
             return;
@@ -342,6 +360,13 @@ private:
         const auto startPiece = [&] {
             piece = Piece{};
             piece.kind = list;
+            {
+                std::lock_guard lock(mutex_);
+                if (!spare_.empty()) {
+                    piece.text = std::move(spare_.back());
+                    spare_.pop_back();
+                }
+            }
             piece.text.reserve(chunkSize_ + chunkSize_ / 4);
             piece.text.append(list->prefix);
         };
@@ -363,7 +388,8 @@ private:
                     continue;
                 }
                 const std::size_t stop = lineEnd == std::string::npos ? data.size() : lineEnd + 1;
-                const std::string_view line(data.data() + at, (lineEnd == std::string::npos ? data.size() : lineEnd) - at);
+                const std::string_view line(data.data() + at,
+                                            (lineEnd == std::string::npos ? data.size() : lineEnd) - at);
                 // The written form opens the document on a line of its own; anything else is read whole.
                 if (firstLine && line != "{")
                     throw GiveUp{};

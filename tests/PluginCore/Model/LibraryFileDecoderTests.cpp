@@ -136,7 +136,8 @@ TEST(LibraryFileDecoder, WrittenFilesReadOnThreadsAsTheyReadInOneGo) {
     };
     for (const auto& [label, library] : libraries) {
         const std::string text = library.encoded();
-        for (std::size_t chunk : {std::size_t{1}, std::size_t{700}, std::size_t{5000}, std::size_t{1} << 20}) {
+        for (std::size_t chunk :
+             {std::size_t{1}, std::size_t{700}, std::size_t{5000}, std::size_t{1} << 20}) {
             for (unsigned workers : {2u, 5u}) {
                 SCOPED_TRACE(label + ", pieces of " + std::to_string(chunk) + ", " + std::to_string(workers) +
                              " threads");
@@ -167,7 +168,8 @@ TEST(LibraryFileDecoder, OtherFormsAndDamagedFilesGetThePlainReadersAnswer) {
     const std::size_t pluginsAt = text.find(firstPlugin);
     ASSERT_NE(pluginsAt, std::string::npos);
     const std::size_t recordEnd = text.find("\n    }", pluginsAt);
-    const std::string pluginRecord = text.substr(pluginsAt + firstPlugin.size() - 6, recordEnd + 6 - (pluginsAt + firstPlugin.size() - 6));
+    const std::string pluginRecord =
+        text.substr(pluginsAt + firstPlugin.size() - 6, recordEnd + 6 - (pluginsAt + firstPlugin.size() - 6));
     const std::size_t detailAt = text.find("\n    \"", text.find("\"details\" : {"));
     const std::string detailRecord =
         text.substr(detailAt + 1, text.find("\n    }", detailAt) + 6 - (detailAt + 1));
@@ -185,40 +187,53 @@ TEST(LibraryFileDecoder, OtherFormsAndDamagedFilesGetThePlainReadersAnswer) {
         {"compact", json::write(library.toJson(), json::Style::compact), true},
         {"a byte order mark", "\xEF\xBB\xBF" + text, false},
         {"line breaks of Windows", replaced(text, "{\n", "{\r\n"), true},
-        {"the plug-ins one column further in", replaced(text, "\n  \"plugins\" : [", "\n   \"plugins\" : ["), true},
+        {"the plug-ins one column further in", replaced(text, "\n  \"plugins\" : [", "\n   \"plugins\" : ["),
+         true},
         {"a list closed at the first level's column inside a record",
          replaced(text, "\n      ]", "\n  ]", true), true},
         {"a plug-in list in an unknown member",
-         replaced(text, "  \"plugins\" : [", "  \"future\" : {\n  \"plugins\" : [\n" + pluginRecord + "\n  ]\n  },\n  \"plugins\" : ["),
+         replaced(text, "  \"plugins\" : [",
+                  "  \"future\" : {\n  \"plugins\" : [\n" + pluginRecord + "\n  ]\n  },\n  \"plugins\" : ["),
          true},
         {"details only in an unknown member",
          replaced(withoutDetails, "  \"details\" : {},\n",
-                  "  \"details\" : {},\n  \"future\" : {\n  \"details\" : {\n" + detailRecord + "\n  }\n  },\n"),
+                  "  \"details\" : {},\n  \"future\" : {\n  \"details\" : {\n" + detailRecord +
+                      "\n  }\n  },\n"),
          true},
         {"the plug-in list twice",
-         replaced(text, "  \"plugins\" : [", "  \"plugins\" : [\n" + pluginRecord + "\n  ],\n  \"plugins\" : ["),
+         replaced(text, "  \"plugins\" : [",
+                  "  \"plugins\" : [\n" + pluginRecord + "\n  ],\n  \"plugins\" : ["),
          false},
         // The plug-ins' list closes a column off, so its piece holds another member, named twice.
         {"a member named twice, once inside a piece",
-         replaced(text, "\n  ],\n  \"purchases\" : [", "\n ],\n  \"purchases\" : [\n  ],\n  \"purchases\" : ["),
+         replaced(text, "\n  ],\n  \"purchases\" : [",
+                  "\n ],\n  \"purchases\" : [\n  ],\n  \"purchases\" : ["),
          false},
         {"a detail id twice, far apart",
-         replaced(text, "\n  },\n  \"disabledPlugins\"", ",\n" + detailRecord + "\n  },\n  \"disabledPlugins\""),
+         replaced(text, "\n  },\n  \"disabledPlugins\"",
+                  ",\n" + detailRecord + "\n  },\n  \"disabledPlugins\""),
          false},
-        {"a blank record between commas", replaced(text, firstPlugin, "  \"plugins\" : [\n,\n    {\n"), false},
+        {"a blank record between commas", replaced(text, firstPlugin, "  \"plugins\" : [\n,\n    {\n"),
+         false},
         {"a syntax error in the last plug-in", replaced(text, "\"name\" : ", "\"name\" ; ", true), false},
-        {"a wrong type in the last plug-in", replaced(text, "\"manufacturer\" : \"Acme Audio\"", "\"manufacturer\" : 7", true),
-         false},
-        {"a missing required member in the last detail", replaced(text, "\"favorite\" : ", "\"favourite\" : ", true),
-         false},
+        {"a wrong type in the last plug-in",
+         replaced(text, "\"manufacturer\" : \"Acme Audio\"", "\"manufacturer\" : 7", true), false},
+        {"a missing required member in the last detail",
+         replaced(text, "\"favorite\" : ", "\"favourite\" : ", true), false},
         {"another schema version", replaced(text, "\"schemaVersion\" : 1", "\"schemaVersion\" : 2"), false},
         {"another schema version and a bad record",
-         replaced(replaced(text, "\"schemaVersion\" : 1", "\"schemaVersion\" : 2"), "\"name\" : \"", "\"name\" : 3, \"x\" : \"", true),
+         replaced(replaced(text, "\"schemaVersion\" : 1", "\"schemaVersion\" : 2"), "\"name\" : \"",
+                  "\"name\" : 3, \"x\" : \"", true),
          false},
         {"text after the document", text + "\n]", false},
-        {"a NUL byte in a record", replaced(text, "\"version\" : \"", std::string("\"version\" : \"\0", 14), true),
+        {"a NUL byte in a record",
+         replaced(text, "\"version\" : \"", std::string("\"version\" : \"\0", 14), true), false},
+        {"ill-formed UTF-8 in a record",
+         replaced(text, "Grüße",
+                  "Gr\xC3\x28\xC3\x9F"
+                  "e",
+                  true),
          false},
-        {"ill-formed UTF-8 in a record", replaced(text, "Grüße", "Gr\xC3\x28\xC3\x9F" "e", true), false},
     };
     for (const auto& c : cases) {
         for (std::size_t chunk : {std::size_t{1}, std::size_t{900}}) {
