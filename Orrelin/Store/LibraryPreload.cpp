@@ -20,7 +20,7 @@ LibraryPreload::Outcome LibraryPreload::load(const fs::path& folder) {
     Library loaded;
     try {
         // A piece at a time: the records, not the bytes as well, are what fill the memory.
-        loaded = Library::decodeFile(file);
+        loaded = LibraryFile::decodeFile(file);
     } catch (...) {
         outcome.readFailure = std::current_exception();
         return outcome;

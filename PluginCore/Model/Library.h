@@ -11,7 +11,6 @@
 #include "PluginCore/Support/Date.h"
 #include "PluginCore/Support/Json.h"
 
-#include <filesystem>
 #include <map>
 #include <optional>
 #include <string>
@@ -57,9 +56,6 @@ struct Library {
     static Library decode(std::string_view text);
     // The same for a text read a piece at a time (a file need not be in memory whole).
     static Library decode(const json::ReadBytes& read);
-    // The same for a file, read on several threads where it has the written form
-    // (PluginCore/Model/LibraryFileDecoder.cpp); a missing or unreadable file throws files::FileError.
-    static Library decodeFile(const std::filesystem::path& file);
 
     // Visibility and totals; they need the classification rules, so they live in
     // PluginCore/Classification/LibraryTotals.cpp.

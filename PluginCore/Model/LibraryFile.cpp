@@ -14,7 +14,7 @@ std::optional<Library> LibraryFile::load(const fs::path& folder) {
     try {
         try {
             // Read a piece at a time: the records, not the bytes as well, are what fill the memory.
-            return Library::decodeFile(folder / fileName);
+            return decodeFile(folder / fileName);
         } catch (const files::FileError& e) {
             if (e.reason() == files::FileError::Reason::notFound)
                 return std::nullopt;

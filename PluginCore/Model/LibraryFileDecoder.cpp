@@ -1,5 +1,6 @@
 #include "PluginCore/Model/LibraryFileDecoder.h"
 
+#include "PluginCore/Model/LibraryFile.h"
 #include "PluginCore/Model/LibraryMember.h"
 #include "PluginCore/Support/Files.h"
 
@@ -244,9 +245,6 @@ private:
                 {
                     std::lock_guard lock(mutex_);
                     spare_.push_back(std::move(piece.text));
-                }
-                {
-                    std::lock_guard lock(mutex_);
                     results_[piece.index].part = std::move(part);
                 }
                 joinReady(false);
@@ -482,7 +480,7 @@ Library LibraryFileDecoder::decode(const fs::path& file, const Options& options)
     return Library::decode([&](char* buffer, std::size_t n) { return reader.read(buffer, n); });
 }
 
-Library Library::decodeFile(const fs::path& file) {
+Library LibraryFile::decodeFile(const fs::path& file) {
     return LibraryFileDecoder::decode(file);
 }
 
