@@ -167,7 +167,7 @@ public:
         stopWorkers();
         if (failed_)
             throw GiveUp{};
-        joinReady(true);
+        joinReady();
         if (nextJoin_ != results_.size())
             throw GiveUp{};
         for (const auto& carve : carves_)
@@ -247,7 +247,7 @@ private:
                     spare_.push_back(std::move(piece.text));
                     results_[piece.index].part = std::move(part);
                 }
-                joinReady(false);
+                joinReady();
             } catch (...) {
                 // The plain reader reads the file again and says what is wrong.
                 {
@@ -261,7 +261,9 @@ private:
 
     void dispatch(Piece&& piece) {
         std::unique_lock lock(mutex_);
-        room_.wait(lock, [&] { return failed_ || queue_.size() < maxQueued_; });
+        // Pieces read but not yet joined wait for the one before them: their number is bounded as
+        // well, so that one slow piece does not let the others pile up beside the whole.
+        room_.wait(lock, [&] { return failed_ || results_.size() - nextJoin_ < maxQueued_ + workerCount_; });
         if (failed_)
             throw GiveUp{};
         results_.push_back(Result{piece.kind, std::nullopt});
@@ -271,15 +273,10 @@ private:
         queued_.notify_one();
     }
 
-    // Joins the pieces read so far that follow the ones joined already. The workers join as they
-    // finish, one at a time (`wait` false: a worker that finds another joining goes back to reading);
-    // the last call, with the workers stopped, waits.
-    void joinReady(bool wait) {
-        std::unique_lock joining(joinMutex_, std::defer_lock);
-        if (wait)
-            joining.lock();
-        else if (!joining.try_lock())
-            return;
+    // Joins the pieces read so far that follow the ones joined already; the workers join as they
+    // finish, one at a time.
+    void joinReady() {
+        std::lock_guard joining(joinMutex_);
         for (;;) {
             Result result;
             {
@@ -290,6 +287,7 @@ private:
                 results_[nextJoin_].part.reset();
                 ++nextJoin_;
             }
+            room_.notify_all();
             join(*result.kind, *result.part);
         }
     }
