@@ -20,8 +20,7 @@ LibraryPreload::Outcome LibraryPreload::load(const fs::path& folder) {
     Library loaded;
     try {
         // A piece at a time: the records, not the bytes as well, are what fill the memory.
-        files::PieceReader reader(file);
-        loaded = Library::decode([&](char* buffer, std::size_t size) { return reader.read(buffer, size); });
+        loaded = LibraryFile::decodeFile(file);
     } catch (...) {
         outcome.readFailure = std::current_exception();
         return outcome;

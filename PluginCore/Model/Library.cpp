@@ -1,5 +1,6 @@
 #include "PluginCore/Model/Library.h"
 
+#include "PluginCore/Model/LibraryMember.h"
 #include "PluginCore/Model/LibraryRecordReader.h"
 
 #include <set>
@@ -202,6 +203,15 @@ public:
         require(hasDetails_, "details");
         require(hasPurchases_, "purchases");
         readSmallMembers(small_, library_);
+        return std::move(library_);
+    }
+
+    // A text that was to hold the one member `key` and nothing else; none of the document's checks.
+    Library finishMember(std::string_view key) {
+        if (!rootIsObject_ || seen_.size() != 1 || *seen_.begin() != key)
+            throw json::JsonError("not the one member \"" + std::string(key) + "\"");
+        if (error_)
+            throw json::JsonError(*error_);
         return std::move(library_);
     }
 
@@ -542,6 +552,12 @@ Library Library::decode(const json::ReadBytes& read) {
     DocumentReader reader;
     json::parseEvents(read, reader);
     return reader.finish();
+}
+
+Library decodeLibraryMember(const json::ReadBytes& read, std::string_view key) {
+    DocumentReader reader;
+    json::parseEvents(read, reader);
+    return reader.finishMember(key);
 }
 
 } // namespace qel

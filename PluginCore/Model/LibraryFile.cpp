@@ -12,11 +12,9 @@ namespace fs = std::filesystem;
 
 std::optional<Library> LibraryFile::load(const fs::path& folder) {
     try {
-        std::optional<files::PieceReader> file;
         try {
-            file.emplace(folder / fileName);
             // Read a piece at a time: the records, not the bytes as well, are what fill the memory.
-            return Library::decode([&](char* buffer, std::size_t size) { return file->read(buffer, size); });
+            return decodeFile(folder / fileName);
         } catch (const files::FileError& e) {
             if (e.reason() == files::FileError::Reason::notFound)
                 return std::nullopt;

@@ -27,6 +27,9 @@ struct LibraryFile {
     // The stored library; absent when there is no file yet. A damaged or refused file throws
     // LibraryFileError(unreadable) and is left untouched.
     static std::optional<Library> load(const std::filesystem::path& folder);
+    // What Library::decode gives for the file read a piece at a time, read on several threads where
+    // it has the written form (LibraryFileDecoder); a missing or unreadable file throws files::FileError.
+    static Library decodeFile(const std::filesystem::path& file);
 
     // Keeps the current file as "library.previous.json" (0600), then replaces "library.json"
     // atomically (0600) in a 0700 folder. On any failure "library.json" stays as it was.
