@@ -32,6 +32,8 @@ public:
 
     // The position of the list's first plug-in with this id (the one the search index reads).
     std::optional<std::size_t> firstWithID(const std::string& id) const;
+    // Two plug-ins of the list share an id.
+    bool holdsAnIDTwice() const { return repeatedID_; }
 
     const PluginDetails* details(std::size_t position) const { return details_[position]; }
     // The formats of the plug-in's installations, one bit each (formatBit).
@@ -50,6 +52,7 @@ private:
     std::vector<const PluginDetails*> details_;
     std::vector<std::uint8_t> shown_;
     std::vector<std::uint32_t> formats_;
+    bool repeatedID_ = false;
 };
 
 } // namespace qel
