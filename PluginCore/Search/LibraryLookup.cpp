@@ -13,9 +13,18 @@ LibraryLookup::LibraryLookup(const Library& library)
     : first_(library.plugins.data()), details_(library.plugins.size(), nullptr),
       shown_(library.plugins.size(), 0), formats_(library.plugins.size(), 0) {
     const auto& plugins = library.plugins;
-    for (std::size_t position = 0; position < plugins.size(); ++position)
+    std::size_t idLength = 0;
+    for (const auto& plugin : plugins)
+        idLength += plugin.id.size();
+    idChars_.reserve(idLength);
+    idStarts_.reserve(plugins.size() + 1);
+    for (std::size_t position = 0; position < plugins.size(); ++position) {
         for (const auto& installation : plugins[position].installations)
             formats_[position] |= formatBit(installation.format());
+        idStarts_.push_back(idChars_.size());
+        idChars_ += plugins[position].id;
+    }
+    idStarts_.push_back(idChars_.size());
     // The details by one walk over both lists in id order rather than one tree search per plug-in.
     byID_.resize(plugins.size());
     std::iota(byID_.begin(), byID_.end(), std::size_t{0});

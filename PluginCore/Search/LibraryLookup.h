@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace qel {
@@ -35,6 +36,12 @@ public:
     // Two plug-ins of the list share an id.
     bool holdsAnIDTwice() const { return repeatedID_; }
 
+    // The plug-in's id, read from a copy of the ids laid out back to back: passes over many
+    // positions then read consecutive memory instead of every plug-in's own.
+    std::string_view id(std::size_t position) const {
+        return std::string_view(idChars_).substr(idStarts_[position],
+                                                 idStarts_[position + 1] - idStarts_[position]);
+    }
     const PluginDetails* details(std::size_t position) const { return details_[position]; }
     // The formats of the plug-in's installations, one bit each (formatBit).
     std::uint32_t formats(std::size_t position) const { return formats_[position]; }
@@ -52,6 +59,8 @@ private:
     std::vector<const PluginDetails*> details_;
     std::vector<std::uint8_t> shown_;
     std::vector<std::uint32_t> formats_;
+    std::string idChars_;
+    std::vector<std::size_t> idStarts_; // one more than positions
     bool repeatedID_ = false;
 };
 

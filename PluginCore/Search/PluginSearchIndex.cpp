@@ -6,12 +6,14 @@
 #include "PluginCore/ProTools/ProToolsMenuIdentity.h"
 #include "PluginCore/Research/ManufacturerSources.h"
 #include "PluginCore/Scanning/BuiltInPlugins.h"
+#include "PluginCore/Search/LibraryLookup.h"
 #include "PluginCore/Support/Text.h"
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
 #include <future>
+#include <stdexcept>
 #include <thread>
 
 namespace qel {
@@ -354,14 +356,35 @@ private:
     std::vector<Sketch> sketches_;
 };
 
+// A slot per category word (the keys of `categoryTerms`), so that a row can say which of them it
+// holds as whole terms.
+constexpr std::size_t categoryWordSlots = 128;
+using CategoryWords = std::array<std::uint64_t, categoryWordSlots / 64>;
+
+const std::unordered_map<std::string_view, unsigned>& categoryWordSlot() {
+    static const std::unordered_map<std::string_view, unsigned> slots = [] {
+        std::unordered_map<std::string_view, unsigned> out;
+        for (const auto& [word, category] : PluginSearchIndex::categoryTerms())
+            out.emplace(word, static_cast<unsigned>(out.size()));
+        if (out.size() > categoryWordSlots)
+            throw std::logic_error("more category words than slots");
+        return out;
+    }();
+    return slots;
+}
+
+bool holdsSlot(const CategoryWords& words, unsigned slot) {
+    return (words[slot / 64] >> (slot % 64)) & 1u;
+}
+
 } // namespace
 
 struct PluginSearchIndex::Table {
     // One row per entry, in the order of the library's plug-in list.
     Column texts, textsWithoutMaker;
-    Column terms;                          // "\nterm\nterm\n" per row
-    std::vector<std::uint16_t> categories; // one bit per category raw value
-    std::vector<std::uint32_t> makers;     // index into makerKeys
+    std::vector<CategoryWords> categoryWords; // the category words each row holds as whole terms
+    std::vector<std::uint16_t> categories;    // one bit per category raw value
+    std::vector<std::uint32_t> makers;        // index into makerKeys
     std::vector<std::string> makerKeys;
     // The ids back to back: hits are read in row order, so from consecutive memory.
     std::string idChars;
@@ -431,7 +454,7 @@ PluginSearchIndex::PluginSearchIndex(const Library& library, const Sources& sour
     }
 
     std::unordered_map<std::string, std::uint32_t> makerIndex;
-    std::string terms;
+    const auto& slots = categoryWordSlot();
     entries_.reserve(made.size());
     for (std::size_t i = 0; i < made.size(); ++i) {
         const Plugin& plugin = library.plugins[indexed[i]];
@@ -442,12 +465,11 @@ PluginSearchIndex::PluginSearchIndex(const Library& library, const Sources& sour
         table->positions.push_back(static_cast<std::uint32_t>(indexed[i]));
         table->texts.add(entry.text);
         table->textsWithoutMaker.add(entry.textWithoutMaker);
-        terms.assign(1, '\n');
-        for (const auto& term : entry.literalTerms) {
-            terms += term;
-            terms.push_back('\n');
-        }
-        table->terms.add(terms);
+        CategoryWords held{};
+        for (const auto& term : entry.literalTerms)
+            if (auto found = slots.find(term); found != slots.end())
+                held[found->second / 64] |= std::uint64_t{1} << (found->second % 64);
+        table->categoryWords.push_back(held);
         auto [maker, added] =
             makerIndex.try_emplace(entry.makerKey, static_cast<std::uint32_t>(table->makerKeys.size()));
         if (added)
@@ -458,7 +480,6 @@ PluginSearchIndex::PluginSearchIndex(const Library& library, const Sources& sour
     table->idStarts.push_back(static_cast<std::uint32_t>(table->idChars.size()));
     table->texts.finish();
     table->textsWithoutMaker.finish();
-    table->terms.finish();
     table_ = std::move(table);
 }
 
@@ -496,6 +517,7 @@ void PluginSearchIndex::forEachHit(std::string_view query, const std::set<std::s
     struct Word {
         Needle needle;
         std::uint16_t category = 0; // set for a category word
+        unsigned slot = 0;          // of a category word
     };
     std::vector<Word> tests;
     tests.reserve(words.size());
@@ -503,9 +525,10 @@ void PluginSearchIndex::forEachHit(std::string_view query, const std::set<std::s
     for (const auto& w : words) {
         auto found = terms.find(w);
         if (found == terms.end())
-            tests.push_back({Needle(w), 0});
+            tests.push_back({Needle(w), 0, 0});
         else
-            tests.push_back({Needle("\n" + w + "\n"), bit(*pluginCategoryFromRaw(found->second))});
+            tests.push_back(
+                {Needle(w), bit(*pluginCategoryFromRaw(found->second)), categoryWordSlot().at(found->first)});
     }
 
     for (std::size_t row = 0; row < t.rows(); ++row) {
@@ -522,7 +545,7 @@ void PluginSearchIndex::forEachHit(std::string_view query, const std::set<std::s
             const Word& test = tests[w];
             if (test.category)
                 // Category words never match inside longer words: 'reverb' is not 'reverberation'.
-                all = (categories & test.category) || t.terms.contains(row, test.needle);
+                all = (categories & test.category) || holdsSlot(t.categoryWords[row], test.slot);
             else
                 all = searched.contains(row, test.needle);
         }
@@ -546,14 +569,19 @@ PluginSearchIndex::matching(std::string_view query, const std::set<std::string>&
 
 std::optional<std::vector<std::size_t>>
 PluginSearchIndex::matchingPositions(const Library& library, std::string_view query,
-                                     const std::set<std::string>& requiredCategories) const {
+                                     const std::set<std::string>& requiredCategories,
+                                     const LibraryLookup* lookup) const {
     if (!table_ || table_->repeatedIDs || table_->pluginCount != library.plugins.size())
         return std::nullopt;
+    if (lookup && !lookup->fits(library))
+        lookup = nullptr;
     std::vector<std::size_t> out;
     bool sameLibrary = true;
     forEachHit(query, requiredCategories, [&](std::size_t row) {
         std::size_t position = table_->positions[row];
-        sameLibrary = sameLibrary && library.plugins[position].id == table_->id(row);
+        sameLibrary =
+            sameLibrary && (lookup ? lookup->id(position) : std::string_view(library.plugins[position].id)) ==
+                               table_->id(row);
         out.push_back(position);
     });
     if (!sameLibrary)

@@ -21,6 +21,8 @@
 
 namespace qel {
 
+class LibraryLookup;
+
 class PluginSearchIndex {
 public:
     struct Entry {
@@ -62,10 +64,11 @@ public:
 
     // The same hits as positions in `library.plugins`, ascending, for callers that walk the list
     // anyway; `library` must be the one the index was built from. Absent when the list no longer
-    // fits the index or holds an id twice (callers then match by id).
-    std::optional<std::vector<std::size_t>>
-    matchingPositions(const Library& library, std::string_view query,
-                      const std::set<std::string>& requiredCategories) const;
+    // fits the index or holds an id twice (callers then match by id). A lookup that fits `library`
+    // gives its ids for the check that the list is the index's.
+    std::optional<std::vector<std::size_t>> matchingPositions(const Library& library, std::string_view query,
+                                                              const std::set<std::string>& requiredCategories,
+                                                              const LibraryLookup* lookup = nullptr) const;
 
     // 0 for an empty query, otherwise 100 to 1000; highest first. Without `manufacturerName` the
     // plug-in's own maker is used; an empty one switches the maker rules off.

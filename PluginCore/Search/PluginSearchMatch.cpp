@@ -92,7 +92,7 @@ bool forEachMatch(const PluginSearchCriteria& criteria, const Library& library,
         candidates.resize(library.plugins.size());
         std::iota(candidates.begin(), candidates.end(), std::size_t{0});
         byPosition = lookup ? !lookup->holdsAnIDTwice() : !holdsAnIDTwice(library);
-    } else if (auto positions = index.matchingPositions(library, query, required)) {
+    } else if (auto positions = index.matchingPositions(library, query, required, lookup)) {
         candidates = std::move(*positions);
         byPosition = true;
     } else {

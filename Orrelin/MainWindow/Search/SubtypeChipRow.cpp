@@ -19,11 +19,14 @@ std::vector<PluginSubtype> subtypesInScope(const LibraryQuery& query) {
     PluginSearchCriteria others = query.criteria(state.filteredSearch);
     others.subtypes.reset();
     Store& store = query.store();
-    const auto ids = store.queries().matchingCriteria(others, LibraryQuery::subtypesCacheKey);
+    // Flags per position, as the results read theirs: no set of ids is made and copied.
+    const auto matches = store.queries().matchingPositions(others, LibraryQuery::subtypesCacheKey);
+    const LibraryLookup& lookup = store.queries().libraryLookup();
     std::set<PluginSubtype> counted;
     const auto inScope = query.scoped();
     for (const auto* plugin : *inScope) {
-        if (!ids.contains(plugin->id))
+        const auto position = lookup.position(plugin);
+        if (!position || !(*matches)[*position])
             continue;
         for (auto s : store.queries().subtypes(*plugin))
             if (active.contains(subtype::parent(s)))

@@ -1,4 +1,5 @@
 #include "PluginCore/Classification/ProductHints.h"
+#include "PluginCore/Search/LibraryLookup.h"
 #include "PluginCore/Search/PluginSearchIndex.h"
 
 #include <gtest/gtest.h>
@@ -225,6 +226,55 @@ TEST_F(SearchLibrary, PositionsOnlyForTheIndexedList) {
     Library repeated = library;
     repeated.plugins.push_back(repeated.plugins[0]);
     EXPECT_EQ(PluginSearchIndex(repeated).matchingPositions(repeated, "fab", {}), std::nullopt);
+
+    // A lookup that fits the list answers the same; one of another list is not read.
+    const LibraryLookup own(library), ofReordered(reordered);
+    EXPECT_EQ(index.matchingPositions(library, "fab", {}, &own), (Positions{{0, 1}}));
+    EXPECT_EQ(index.matchingPositions(reordered, "fab", {}, &ofReordered), std::nullopt);
+    EXPECT_EQ(index.matchingPositions(library, "fab", {}, &ofReordered), (Positions{{0, 1}}));
+    EXPECT_EQ(index.matchingPositions(reordered, "fab", {}, &own), std::nullopt);
+    for (std::size_t i = 0; i < library.plugins.size(); ++i)
+        EXPECT_EQ(own.id(i), library.plugins[i].id);
+}
+
+// Every category word finds its category's plug-ins and those that hold it as a whole search
+// word, never as part of a longer one: checked against the entries themselves.
+TEST(PluginSearchIndex, CategoryWordsMatchTheirCategoryOrAWholeWord) {
+    Library library;
+    std::vector<std::string> words;
+    for (const auto& [word, category] : PluginSearchIndex::categoryTerms())
+        words.push_back(word);
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        const std::string& w = words[i];
+        library.plugins.push_back(plugin("whole-" + w, "Tool " + std::to_string(i), "Acme"));
+        library.details["whole-" + w] = categorised({"Effekt"}, Texts{w});
+        library.plugins.push_back(plugin("longer-" + w, "Tool " + std::to_string(i), "Acme"));
+        library.details["longer-" + w] = categorised({"Effekt"}, Texts{w + "zz", "zz" + w});
+        library.plugins.push_back(plugin("category-" + w, "Thing " + std::to_string(i), "Acme"));
+        library.details["category-" + w] = categorised({PluginSearchIndex::categoryTerms().at(w)});
+    }
+    const PluginSearchIndex index(library);
+    for (const auto& w : words) {
+        const std::string& category = PluginSearchIndex::categoryTerms().at(w);
+        IDs expected;
+        for (const auto& [id, entry] : index.entries()) {
+            const bool inCategory = std::find(entry.categories.begin(), entry.categories.end(), category) !=
+                                    entry.categories.end();
+            const bool wholeWord = std::find(entry.literalTerms.begin(), entry.literalTerms.end(), w) !=
+                                   entry.literalTerms.end();
+            if (inCategory || wholeWord)
+                expected.insert(id);
+        }
+        EXPECT_TRUE(expected.contains("whole-" + w)) << w;
+        EXPECT_TRUE(expected.contains("category-" + w)) << w;
+        EXPECT_EQ(sorted(index.matching(w)), expected) << w;
+        std::vector<std::size_t> positions;
+        for (std::size_t i = 0; i < library.plugins.size(); ++i)
+            if (expected.contains(library.plugins[i].id))
+                positions.push_back(i);
+        const LibraryLookup lookup(library);
+        EXPECT_EQ(index.matchingPositions(library, w, {}, &lookup), positions) << w;
+    }
 }
 
 TEST_F(SearchLibrary, RequiredCategoriesMustAllBePresent) {
