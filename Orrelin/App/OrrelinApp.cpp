@@ -52,6 +52,7 @@
 #include "Orrelin/StyleKit/StudioFontEngines.h"
 #include "Orrelin/Support/ImageFormatPlugins.h"
 #include "Orrelin/Support/InBackground.h"
+#include "Orrelin/Support/StartWarmUp.h"
 #include "Orrelin/Updates/DirectUpdater.h"
 #include "Orrelin/Vault/VaultLifetime.h"
 #include "Platform/Clock.h"
@@ -154,6 +155,7 @@ OrrelinApp::OrrelinApp(Context context, QObject* parent)
     // own read would wait for them.
     writer_.flush();
     LibraryPreload preload(StoreLocations::libraryFolder(context.directory));
+    StartWarmUp warmUp;
     StudioFontEngines::load();
     ImageFormatPlugins::load();
     // Scans walk the plug-in folders of the platform unless the caller brings its own walker.

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPainterPath>
@@ -61,6 +62,12 @@ QFont Studio::headline() {
 
 QFont Studio::caption() {
     return font(10);
+}
+
+QFont Studio::monospacedDigits() {
+    QFont digits = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    digits.setPointSizeF(11);
+    return digits;
 }
 
 void Studio::paintCapsule(QPainter& painter, const QRectF& frame, const QColor& fill, const QColor& ring) {

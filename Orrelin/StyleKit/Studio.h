@@ -68,6 +68,8 @@ struct Studio {
     static QFont headline();
     // The caption font of small notes.
     static QFont caption();
+    // The system's fixed-width font at 11 points, for counts whose digits must not jitter.
+    static QFont monospacedDigits();
 };
 
 } // namespace qel

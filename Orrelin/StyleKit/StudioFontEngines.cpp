@@ -18,10 +18,10 @@ struct Face {
 // The sizes and weights of the library window's first frame: its lists, cards, chips, fields,
 // buttons and headings.
 constexpr Face typeScale[] = {
-    {10, QFont::Normal}, {10, QFont::DemiBold}, {10, QFont::DemiBold, true}, {11, QFont::Normal},
-    {11, QFont::Medium}, {11, QFont::DemiBold}, {12, QFont::Medium},         {12, QFont::DemiBold},
-    {13, QFont::Normal}, {13, QFont::Medium},   {13, QFont::DemiBold},       {14, QFont::Medium},
-    {16, QFont::Bold},   {17, QFont::DemiBold}, {20, QFont::DemiBold},
+    {10, QFont::Normal},   {10, QFont::Medium}, {10, QFont::DemiBold}, {10, QFont::DemiBold, true},
+    {11, QFont::Normal},   {11, QFont::Medium}, {11, QFont::DemiBold}, {12, QFont::Medium},
+    {12, QFont::DemiBold}, {13, QFont::Normal}, {13, QFont::Medium},   {13, QFont::DemiBold},
+    {14, QFont::Medium},   {16, QFont::Bold},   {17, QFont::DemiBold}, {20, QFont::DemiBold},
 };
 
 void measure(const QFont& font) {
@@ -37,6 +37,7 @@ void StudioFontEngines::load() {
     measure(QGuiApplication::font());
     for (const auto& face : typeScale)
         measure(Studio::font(face.size, face.weight, face.rounded));
+    measure(Studio::monospacedDigits());
 }
 
 } // namespace qel

@@ -10,7 +10,6 @@
 #include "Orrelin/StyleKit/StudioAppearance.h"
 #include "Orrelin/StyleKit/SymbolIcons.h"
 
-#include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -71,9 +70,7 @@ NarrowLibraryView::NarrowLibraryView(std::shared_ptr<NarrowLibrary> model,
     status->addStretch(1);
     count_ = new QLabel(this);
     // Monospaced digits, so the count does not jitter while it changes.
-    QFont digits = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    digits.setPointSizeF(11);
-    count_->setFont(digits);
+    count_->setFont(Studio::monospacedDigits());
     status->addWidget(count_);
     column->addLayout(status);
 

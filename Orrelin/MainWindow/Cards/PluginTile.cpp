@@ -89,6 +89,12 @@ bool PluginTile::showsFindImages() const {
 }
 
 PluginTile::Status PluginTile::status() const {
+    if (!status_)
+        status_ = computeStatus();
+    return *status_;
+}
+
+PluginTile::Status PluginTile::computeStatus() const {
     Status status;
     if (item_.family) {
         status.kind = Status::Kind::variants;

@@ -100,11 +100,15 @@ public:
     static constexpr qreal regularArtworkHeight = 280;
 
 private:
+    Status computeStatus() const;
+
     Store& store_;
     const PluginCardItem& item_;
     State state_;
     qreal artworkHeight_;
     std::vector<Plugin> cardPlugins_;
+    // A tile lives for one drawing or one question, in which layout and painting both ask.
+    mutable std::optional<Status> status_;
 };
 
 } // namespace qel

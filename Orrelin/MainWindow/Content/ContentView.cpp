@@ -94,6 +94,7 @@ ContentView::ContentView(ContentViewContext context, QWidget* parent)
         std::make_unique<MainWindowSheets>(*model_, context.scheduler, *this, std::move(context.sheets));
 
     connect(model_, &ContentViewModel::stateChanged, this, &ContentView::refresh);
+    connect(model_, &ContentViewModel::historyRecorded, this, &ContentView::refreshFrame);
     // An insert message's way to the setup guide: that DAW's guide from its first step.
     connect(&context.store.requests(), &UIRequests::setupGuideRequestChanged, this,
             [this, &store = context.store] {
@@ -186,7 +187,7 @@ MainWindowActions ContentView::actions() {
     return a;
 }
 
-void ContentView::refresh() {
+void ContentView::refreshFrame() {
     if (!frame_)
         return;
     const auto& state = model_->state;
@@ -201,6 +202,12 @@ void ContentView::refresh() {
     view.canGoBack = model_->canGoBack();
     view.canGoForward = model_->canGoForward();
     frame_->setViewState(std::move(view));
+}
+
+void ContentView::refresh() {
+    if (!frame_)
+        return;
+    refreshFrame();
     // A view that writes the state while it redraws asks for another pass rather than drawing the
     // others again half-way.
     if (refreshing_) {

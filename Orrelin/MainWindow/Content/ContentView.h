@@ -140,6 +140,8 @@ protected:
 
 private:
     void refresh();
+    // The toolbar's part of the state: all the navigation history changes.
+    void refreshFrame();
     MainWindowActions actions();
     void buildSidebar(Scheduler& scheduler);
     void buildBrowser(Scheduler& scheduler, Pasteboard* pasteboard);

@@ -431,7 +431,7 @@ QCoro::Task<> ContentViewModel::recordingTask(std::stop_token stop, std::stop_to
         co_return;
     if (!state.navigationRestoration) {
         navigationHistory.observe(navigationState());
-        emit stateChanged();
+        emit historyRecorded();
     }
 }
 

@@ -151,6 +151,8 @@ public:
 signals:
     // After every change the window draws.
     void stateChanged();
+    // The navigation history took the current state: only going back and forward changed.
+    void historyRecorded();
 
 private:
     struct Observed;

@@ -28,11 +28,17 @@ protected:
                     co_await QCoro::sleepFor(std::chrono::milliseconds(5));
             }
             std::string bytes = body;
+            ++finished;
             co_return bytes;
         };
     }
 
-    ~CandidateTest() override { host.reset(); }
+    // A held download goes on after its card is gone: it must end before the fixture it reads.
+    ~CandidateTest() override {
+        host.reset();
+        hold = false;
+        waitUntil([&] { return finished == requested.size(); });
+    }
 
     WebProduct full() {
         return WebProduct("Comp 3 Deluxe Edition with a long name that wraps onto a second line",
@@ -95,6 +101,7 @@ protected:
     ProductCandidateView* card = nullptr;
     std::vector<std::string> calls;
     std::vector<std::string> requested;
+    std::size_t finished = 0; // downloads that have returned
     std::string body = pictureBytes(1200, 800);
     bool hold = false;
 };

@@ -366,3 +366,60 @@ TEST_F(ContentViewWidgetTest, TheCardsAreBuiltOncePerAppearanceAndPerWidth) {
         EXPECT_EQ(content->model().windowWidth, width);
     }
 }
+
+// When the history takes the current state nothing but going back and forward changes: the
+// toolbar follows it, the cards are not built again, and what the window shows after each change
+// is what a window built fresh on that state shows.
+TEST_F(ContentViewWidgetTest, RecordingTheHistoryRedrawsOnlyTheToolbar) {
+    auto& localView = shown();
+    advance(0.1);
+    auto& toolbar = localView.frame().toolbar();
+    auto& model = localView.model();
+    const auto shownCards = [&] {
+        std::vector<std::string> ids;
+        for (int row = 0; row < localView.results().model().rowCount(); ++row)
+            ids.push_back(localView.results().model().rowID(row));
+        return ids;
+    };
+    const auto freshCards = [&] {
+        ContentView fresh(ContentViewContext{
+            *store, settings, scheduler, QStringLiteral("QELOrrelin"), &workspace, nullptr, nullptr, {}, {}});
+        fresh.model().state = model.state;
+        fresh.model().state.navigationRestoration.reset();
+        fresh.resize(content->size());
+        fresh.show();
+        QCoreApplication::processEvents();
+        std::vector<std::string> ids;
+        for (int row = 0; row < fresh.results().model().rowCount(); ++row)
+            ids.push_back(fresh.results().model().rowID(row));
+        return ids;
+    };
+    int builds = 0;
+    QObject::connect(&localView.results().model(), &QAbstractItemModel::modelReset, [&] { ++builds; });
+    const std::function<void()> changes[] = {
+        [&] { model.state.section = "favorites"; }, [&] { model.state.section = "maker:Acme"; },
+        [&] { model.state.search = "hall"; },       [&] { model.state.selectedCategories = {"Reverb"}; },
+        [&] { model.navigateHistory(false); },      [&] { model.navigateHistory(true); },
+    };
+    int step = 0;
+    for (const auto& change : changes) {
+        change();
+        model.update();
+        advance(0.3); // the recording pause, the search's and a restoration's settling
+        EXPECT_EQ(toolbar.backButton()->isEnabled(), model.canGoBack()) << step;
+        EXPECT_EQ(toolbar.forwardButton()->isEnabled(), model.canGoForward()) << step;
+        EXPECT_EQ(shownCards(), freshCards()) << step;
+        ++step;
+    }
+    EXPECT_TRUE(model.canGoBack());
+
+    // A change drawn at once, then only the record at the end of the pause.
+    model.state.section = "favorites";
+    model.update();
+    builds = 0;
+    const auto backBefore = model.navigationHistory.back.size();
+    advance(0.3);
+    EXPECT_EQ(model.navigationHistory.back.size(), backBefore + 1);
+    EXPECT_EQ(builds, 0) << "the history's record built the cards again";
+    EXPECT_TRUE(toolbar.backButton()->isEnabled());
+}

@@ -6,8 +6,10 @@
 #include "ProToolsCacheFixture.h"
 #include "StoreAwait.h"
 
+#include <QThreadPool>
 #include <chrono>
 #include <filesystem>
+#include <future>
 
 using namespace qel;
 using namespace qel::test;
@@ -209,8 +211,15 @@ TEST_F(StoreHostCategories, TheCacheFolderIsReadOffTheUIThreadAndItsCategoriesAd
     library.details[verb.id].proToolsCategories = Names{"Reverb"};
     Store& s = openWith(library);
 
+    // Every thread of the pool is held first, so the read can only end once they are let go: the
+    // answer then comes back through the event queue, however quick the machine.
+    std::promise<void> release;
+    const std::shared_future<void> gate = release.get_future().share();
+    for (int i = 0; i < QThreadPool::globalInstance()->maxThreadCount(); ++i)
+        QThreadPool::globalInstance()->start([gate] { gate.wait(); });
     auto outcome = begin(s.applyProToolsHostCategories(cache.path()));
-    EXPECT_FALSE(outcome->done); // the answer comes back through the event queue
+    EXPECT_FALSE(outcome->done);
+    release.set_value();
     ASSERT_TRUE(settleUntil([&] { return outcome->done; }));
     ASSERT_FALSE(outcome->error) << messageOf(outcome->error);
     EXPECT_EQ(outcome->value, 2);
