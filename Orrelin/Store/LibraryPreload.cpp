@@ -11,7 +11,7 @@ namespace qel {
 
 namespace fs = std::filesystem;
 
-LibraryPreload::Outcome LibraryPreload::load(const fs::path& folder) {
+LibraryPreload::Outcome LibraryPreload::load(const fs::path& folder, bool prepare) {
     Outcome outcome;
     const fs::path file = folder / LibraryFile::fileName;
     std::error_code error;
@@ -36,12 +36,20 @@ LibraryPreload::Outcome LibraryPreload::load(const fs::path& folder) {
         return outcome;
     }
     outcome.library = std::move(loaded);
+    if (prepare) {
+        try {
+            outcome.prepared = LibraryQueries::Prepared::of(*outcome.library);
+        } catch (...) {
+            // Left to the queries, which build them when asked as they always could.
+            outcome.prepared.reset();
+        }
+    }
     return outcome;
 }
 
 LibraryPreload::LibraryPreload(fs::path folder) : folder_(std::move(folder)) {
     try {
-        outcome_ = std::async(std::launch::async, &LibraryPreload::load, folder_);
+        outcome_ = std::async(std::launch::async, &LibraryPreload::load, folder_, true);
     } catch (const std::system_error&) {
         // No thread to be had: the store reads the file itself.
     }

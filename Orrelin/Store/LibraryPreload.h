@@ -4,6 +4,7 @@
 // Nothing thrown on that thread leaves it: failures come back as values and are thrown again
 // where the store's own read would have thrown them.
 
+#include "Orrelin/Store/LibraryQueries.h"
 #include "PluginCore/Model/Library.h"
 
 #include <exception>
@@ -22,10 +23,13 @@ public:
         std::exception_ptr readFailure;
         // From consolidating the decoded library: not a load failure.
         std::exception_ptr otherFailure;
+        // The queries' memos over `library`, when asked for and they could be built.
+        std::optional<LibraryQueries::Prepared> prepared;
     };
 
-    // The same steps in the calling thread.
-    static Outcome load(const std::filesystem::path& folder);
+    // The same steps in the calling thread; with `prepare`, the queries' memos as well, which the
+    // start needs at once (without it they are built when first asked for).
+    static Outcome load(const std::filesystem::path& folder, bool prepare = false);
 
     // Starts reading `folder`'s library file.
     explicit LibraryPreload(std::filesystem::path folder);

@@ -6,6 +6,7 @@
 #include "Orrelin/Store/LibraryDocument.h"
 #include "PluginCore/Classification/ProductHints.h"
 #include "PluginCore/Search/PluginSearchMatch.h"
+#include "PluginCore/Support/ParallelChunks.h"
 
 #include <algorithm>
 #include <set>
@@ -43,8 +44,54 @@ const PluginFamily::Split& remembered(std::optional<LibraryQueries::FamilyMemo>&
 
 } // namespace
 
+LibraryQueries::Prepared LibraryQueries::Prepared::of(const Library& library) {
+    Prepared out;
+    out.builtFor = library.plugins.data();
+    out.count = library.plugins.size();
+    // Independent of each other; the family index is the dearest and goes first.
+    parallel::forChunks(4, parallel::chunkCount(4, 1), [&](std::size_t from, std::size_t to) {
+        for (std::size_t part = from; part < to; ++part) {
+            switch (part) {
+            case 0:
+                out.familyIndex = PluginFamilyIndex(library);
+                break;
+            case 1:
+                out.lookup = LibraryLookup(library);
+                break;
+            case 2:
+                out.manufacturerCatalog = ManufacturerCatalog(
+                    library.plugins, library.manufacturerAliases.value_or(ManufacturerAliases{}));
+                break;
+            default:
+                out.sortRanks = sortOrder::Ranks::of(library.plugins);
+                break;
+            }
+        }
+    });
+    return out;
+}
+
+bool LibraryQueries::Prepared::fits(const Library& library) const {
+    // The plug-in list in the same place: the library was moved here, and its details with it.
+    return count > 0 && builtFor == library.plugins.data() && count == library.plugins.size() &&
+           lookup.fits(library);
+}
+
 LibraryQueries::LibraryQueries(LibraryDocument& document, HostData& hosts)
     : document_(document), hosts_(hosts) {}
+
+void LibraryQueries::adopt(Prepared prepared) {
+    if (!prepared.fits(document_.library()))
+        return;
+    if (!familyIndex_)
+        familyIndex_ = std::move(prepared.familyIndex);
+    if (!libraryLookup_)
+        libraryLookup_ = std::move(prepared.lookup);
+    if (!manufacturerCatalogCache_)
+        manufacturerCatalogCache_ = std::move(prepared.manufacturerCatalog);
+    if (!sortRanks_)
+        sortRanks_ = std::move(prepared.sortRanks);
+}
 
 std::vector<std::string> LibraryQueries::categories(const Plugin& plugin) {
     if (searchIndex_) {

@@ -39,7 +39,27 @@ public:
         PluginFamily::Split result;
     };
 
+    // The memos that follow from the library alone, built ahead (on another thread) for one
+    // library value. They point into that value: they serve only the value they were built over,
+    // moved but never copied.
+    struct Prepared {
+        const Plugin* builtFor = nullptr;
+        std::size_t count = 0;
+        PluginFamilyIndex familyIndex;
+        LibraryLookup lookup;
+        ManufacturerCatalog manufacturerCatalog;
+        sortOrder::Ranks sortRanks;
+
+        // Built side by side on threads of their own where there are threads to be had.
+        static Prepared of(const Library& library);
+        bool fits(const Library& library) const;
+    };
+
     LibraryQueries(LibraryDocument& document, HostData& hosts);
+
+    // Takes over what was built for the current library where it stands; a memo already made
+    // stays, and a library that is not the one they were built over takes nothing.
+    void adopt(Prepared prepared);
 
     // The plug-in's categories as the search reads them.
     std::vector<std::string> categories(const Plugin& plugin);
@@ -83,6 +103,7 @@ public:
     const std::optional<ManufacturerCatalog>& manufacturerCatalogCache() const {
         return manufacturerCatalogCache_;
     }
+    const std::optional<LibraryLookup>& libraryLookupCache() const { return libraryLookup_; }
 
     // The library changed from `previous`: drops the memos the change made stale and tells the
     // host data when the plug-in list changed.

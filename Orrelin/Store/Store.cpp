@@ -258,6 +258,8 @@ void Store::loadLibrary(LibraryPreload* preload) {
     // assigning the decoded document first as well would only copy and compare every plug-in.
     const std::size_t count = outcome.library->plugins.size();
     document_->setLibrary(std::move(*outcome.library));
+    if (outcome.prepared)
+        queries_->adopt(std::move(*outcome.prepared));
     notices_->setStatus(std::to_string(count) + " Produkte · lokal gespeichert");
 }
 

@@ -126,6 +126,10 @@ std::string PluginGrouping::key(const Plugin& plugin) {
         memoKey, [&] { return computeNaming(plugin); }, [](const ProductNaming& n) { return n.key; });
 }
 
+PluginGrouping::ProductNaming PluginGrouping::productNaming(const Plugin& plugin) {
+    return productNames().value(namingKey(plugin), [&] { return computeNaming(plugin); });
+}
+
 PluginGrouping::ProductNaming PluginGrouping::computeNaming(const Plugin& plugin) {
     std::string name = text::trimmedBlanks(plugin.name);
     const std::shared_ptr<const MakerForms> maker = makerForms(plugin.manufacturer);

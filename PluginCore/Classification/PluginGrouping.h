@@ -48,6 +48,8 @@ struct PluginGrouping {
 
 private:
     static ProductNaming computeNaming(const Plugin& plugin);
+    // Name and key at once, remembered as productName and key remember them.
+    static ProductNaming productNaming(const Plugin& plugin);
     // One VST3 bundle path with different processor class ids: the products of a shell bundle.
     static bool distinctVST3Processors(std::span<const Plugin* const> plugins);
     struct Consolidation {

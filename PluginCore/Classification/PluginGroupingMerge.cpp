@@ -117,16 +117,25 @@ PluginGrouping::Consolidation
 PluginGrouping::consolidated(std::vector<Plugin> plugins, std::vector<std::string> keys,
                              const Library& context, const std::unordered_set<std::string>& preservingIDs,
                              std::unordered_map<std::string, std::string>* idMap) {
+    // Names and keys worked out here come together; the names then save a second look-up each.
+    // (On several threads the memo's lock and each thread's first ICU objects cost more than
+    // the naming.)
+    std::vector<std::string> nameOf;
     if (keys.size() != plugins.size()) {
         keys.clear();
         keys.reserve(plugins.size());
-        for (const auto& plugin : plugins)
-            keys.push_back(key(plugin));
+        nameOf.reserve(plugins.size());
+        for (const auto& plugin : plugins) {
+            ProductNaming naming = productNaming(plugin);
+            keys.push_back(std::move(naming.key));
+            nameOf.push_back(std::move(naming.name));
+        }
     }
 
     // 1. One entry per id: the first gives the fields, all give their installations.
     std::vector<Plugin> folded;
     std::vector<std::string> foldedKeys;
+    std::vector<std::string> foldedNames;
     {
         std::unordered_map<std::string_view, std::size_t> indexOfID;
         std::vector<std::vector<std::size_t>> repeats; // further entries of an id, rare
@@ -149,6 +158,7 @@ PluginGrouping::consolidated(std::vector<Plugin> plugins, std::vector<std::strin
         }
         folded.reserve(first.size());
         foldedKeys.reserve(first.size());
+        foldedNames.reserve(nameOf.empty() ? 0 : first.size());
         std::vector<const Plugin*> group;
         for (std::size_t g = 0; g < first.size(); ++g) {
             Plugin* head = &plugins[first[g]];
@@ -170,6 +180,8 @@ PluginGrouping::consolidated(std::vector<Plugin> plugins, std::vector<std::strin
             }
             folded.push_back(std::move(*head));
             foldedKeys.push_back(std::move(keys[first[g]]));
+            if (!nameOf.empty())
+                foldedNames.push_back(std::move(nameOf[first[g]]));
         }
     }
     // The id views above pointed into `plugins`; nothing reads them any more.
@@ -245,7 +257,8 @@ PluginGrouping::consolidated(std::vector<Plugin> plugins, std::vector<std::strin
         }
 
         const Plugin& survivor = *members.front();
-        std::string name = productName(survivor);
+        const std::size_t at = indexOf(&survivor);
+        std::string name = foldedNames.empty() ? productName(survivor) : std::move(foldedNames[at]);
         // A lone entry's installations are in order from the first step already.
         std::vector<Installation> installations;
         if (members.size() > 1)
@@ -280,7 +293,6 @@ PluginGrouping::consolidated(std::vector<Plugin> plugins, std::vector<std::strin
         if (idMap)
             for (const Plugin* member : members)
                 (*idMap)[member->id] = survivor.id;
-        const std::size_t at = indexOf(&survivor);
         Plugin merged = std::move(folded[at]);
         // The key follows from maker and name; most names are product names already.
         const bool renamed = merged.name != name;

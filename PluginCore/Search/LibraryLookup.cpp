@@ -33,6 +33,8 @@ LibraryLookup::LibraryLookup(const Library& library)
             return c < 0;
         return a < b;
     });
+    for (std::size_t i = 1; i < byID_.size() && !repeatedID_; ++i)
+        repeatedID_ = plugins[byID_[i - 1]].id == plugins[byID_[i]].id;
     auto stored = library.details.begin();
     for (auto position : byID_) {
         const std::string& id = plugins[position].id;

@@ -33,6 +33,8 @@ public:
 
     // The position of the list's first plug-in with this id (the one the search index reads).
     std::optional<std::size_t> firstWithID(const std::string& id) const;
+    // Two plug-ins of the list share an id.
+    bool holdsAnIDTwice() const { return repeatedID_; }
 
     // The plug-in's id, read from a copy of the ids laid out back to back: passes over many
     // positions then read consecutive memory instead of every plug-in's own.
@@ -59,6 +61,7 @@ private:
     std::vector<std::uint32_t> formats_;
     std::string idChars_;
     std::vector<std::size_t> idStarts_; // one more than positions
+    bool repeatedID_ = false;
 };
 
 } // namespace qel

@@ -91,7 +91,7 @@ bool forEachMatch(const PluginSearchCriteria& criteria, const Library& library,
         // Every plug-in is a candidate, as the index would give them.
         candidates.resize(library.plugins.size());
         std::iota(candidates.begin(), candidates.end(), std::size_t{0});
-        byPosition = !holdsAnIDTwice(library);
+        byPosition = lookup ? !lookup->holdsAnIDTwice() : !holdsAnIDTwice(library);
     } else if (auto positions = index.matchingPositions(library, query, required, lookup)) {
         candidates = std::move(*positions);
         byPosition = true;

@@ -1,5 +1,6 @@
 #include "PluginCore/Support/FinderSteps.h"
 
+#include "PluginCore/Support/ParallelChunks.h"
 #include "PluginCore/Support/Text.h"
 
 #include <mutex>
@@ -37,12 +38,27 @@ std::vector<signed char> finderSteps(const std::vector<std::string_view>& texts)
         if (last->first == key)
             return last->second;
     }
+    // The collation is the dear part: long lists compare their pieces on several threads, each
+    // piece up to its first step down, and the pieces are joined up to the first step down.
+    const std::size_t pairs = texts.empty() ? 0 : texts.size() - 1;
+    const std::size_t chunks = parallel::chunkCount(pairs, 1000);
+    std::vector<std::vector<signed char>> pieces(chunks);
+    const std::size_t size = parallel::chunkSize(pairs, chunks);
+    parallel::forChunks(pairs, chunks, [&](std::size_t from, std::size_t to) {
+        std::vector<signed char>& piece = pieces[size ? from / size : 0];
+        piece.reserve(to - from);
+        for (std::size_t i = from + 1; i <= to; ++i) {
+            const int c = finderCompare(texts[i - 1], texts[i]);
+            piece.push_back(static_cast<signed char>(c < 0 ? -1 : (c > 0 ? 1 : 0)));
+            if (c > 0)
+                break;
+        }
+    });
     std::vector<signed char> steps;
-    steps.reserve(texts.empty() ? 0 : texts.size() - 1);
-    for (std::size_t i = 1; i < texts.size(); ++i) {
-        const int c = finderCompare(texts[i - 1], texts[i]);
-        steps.push_back(static_cast<signed char>(c < 0 ? -1 : (c > 0 ? 1 : 0)));
-        if (c > 0)
+    steps.reserve(pairs);
+    for (const auto& piece : pieces) {
+        steps.insert(steps.end(), piece.begin(), piece.end());
+        if (!piece.empty() && piece.back() > 0)
             break;
     }
     std::lock_guard lock(*mutex);

@@ -10,12 +10,14 @@
 #include "Orrelin/AppIdentity/AppIdentity.h"
 #include "Orrelin/LibraryHealthView/LibraryHealthView.h"
 #include "Orrelin/MainWindow/Content/ContentView.h"
+#include "Orrelin/MainWindow/Results/BrowserResultsView.h"
 #include "Orrelin/MainWindow/Results/DetailBrowserInspector.h"
 #include "Orrelin/MainWindow/Results/DetailBrowserView.h"
 #include "Orrelin/PluginInspector/ApplicationVault.h"
 #include "Orrelin/PluginInspector/InspectorCredentials.h"
 #include "Orrelin/PluginInspector/PluginInspectorView.h"
 #include "Orrelin/ProjectCheckView/ProjectCheckView.h"
+#include "Orrelin/Store/LibraryQueries.h"
 #include "Orrelin/Store/Store.h"
 #include "Orrelin/Store/StoreAwait.h"
 #include "Orrelin/Store/UIRequests.h"
@@ -626,4 +628,52 @@ TEST_F(OrrelinAppTest, TheStartHandsTheStoreTheLibraryAndReportsADamagedFileAsTh
     LibraryWriter::shared().flush();
     std::ifstream file(env.library() / LibraryFile::fileName);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(file), {}), damaged);
+}
+
+// The start builds the library's memos beside the read; the window opened over them splits its
+// plug-ins as memos made afresh split them.
+TEST_F(OrrelinAppTest, TheWindowOpensOverTheMemosBuiltWhileTheLibraryWasRead) {
+    Library library;
+    for (int i = 0; i < 300; ++i) {
+        Plugin p;
+        p.name = "Effect " + std::to_string(i / 2) + (i % 2 ? " Stereo" : " Mono");
+        p.manufacturer = "Maker " + std::to_string(i % 7);
+        p.id = Plugin::identity(p.name, p.manufacturer);
+        p.installations.emplace_back("/Library/Audio/Plug-Ins/VST3/" + p.name + ".vst3", PluginFormat::vst3,
+                                     "1.0", "com.example." + std::to_string(i),
+                                     std::vector<std::string>{"arm64"});
+        library.plugins.push_back(std::move(p));
+    }
+    library.lastScan = Date::fromSecondsSince1970(1.7e9);
+    LibraryFile::save(env.library(), library);
+    start();
+    LibraryQueries& queries = app->store().queries();
+    const Library& read = app->store().document().library();
+    ASSERT_EQ(read.plugins.size(), 300u);
+    ASSERT_TRUE(queries.familyIndex());
+    ASSERT_TRUE(queries.libraryLookupCache());
+    EXPECT_TRUE(queries.libraryLookupCache()->fits(read));
+    const PluginFamilyIndex fresh(read);
+    EXPECT_EQ(queries.familyIndex()->membership, fresh.membership);
+    EXPECT_EQ(queries.familyIndex()->complete, fresh.complete);
+    ASSERT_TRUE(queries.manufacturerCatalogCache());
+    EXPECT_EQ(*queries.manufacturerCatalogCache(), ManufacturerCatalog(read.plugins, {}));
+
+    const PluginFamilyIndex* adopted = &*queries.familyIndex();
+    app->openWindow(AppWindows::mainID);
+    ASSERT_NE(qobject_cast<ContentView*>(app->libraryWindow()->content()), nullptr);
+    QCoreApplication::processEvents();
+    // The window split its plug-ins with the memo taken over, as a fresh one splits them.
+    EXPECT_EQ(&*queries.familyIndex(), adopted);
+    ASSERT_TRUE(queries.lastFamilies());
+    std::vector<Plugin> shown;
+    for (const auto& id : queries.lastFamilies()->ids)
+        for (const auto& plugin : read.plugins)
+            if (plugin.id == id)
+                shown.push_back(plugin);
+    ASSERT_EQ(shown.size(), queries.lastFamilies()->ids.size());
+    EXPECT_FALSE(shown.empty());
+    const PluginFamily::Split split = fresh.collect(shown);
+    EXPECT_EQ(queries.lastFamilies()->result.families, split.families);
+    EXPECT_EQ(queries.lastFamilies()->result.singles, split.singles);
 }

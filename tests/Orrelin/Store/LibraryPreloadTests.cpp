@@ -115,3 +115,97 @@ TEST_F(LibraryPreloadTest, AFolderThatCannotBeCreatedIsReportedAndThePreloadLeft
     ASSERT_TRUE(own.problem);
     EXPECT_FALSE(own.maySave);
 }
+
+namespace {
+
+// Makers, aliases, a manual group, channel variants, a hidden maker and details: every memo the
+// queries build from the library has something to say about it.
+Library rich() {
+    std::vector<Plugin> plugins = grouped().plugins;
+    for (const char* name : {"Echo Mono", "Echo Stereo", "Echo", "Plate", "Room 2", "Room 10"})
+        plugins.push_back(makePlugin(name, "Valhalla DSP"));
+    plugins.push_back(makePlugin("Decapitator", "Soundtoys"));
+    plugins.push_back(makePlugin("Hidden One", "Hidden Maker"));
+    Library library = libraryWith(plugins);
+    library.manufacturerAliases = std::map<std::string, std::string>{{"soundtoys", "SoundToys Inc"}};
+    library.manufacturerVisibility = std::map<std::string, LibraryVisibility>{
+        {ManufacturerCatalog::key("Hidden Maker", {}), LibraryVisibility::hidden}};
+    library.pluginGroups = std::vector<PluginGroup>{
+        PluginGroup("rooms", "Räume", {plugins[5].id, plugins[6].id, plugins[7].id})};
+    library.details[plugins[3].id].notes = "notiert";
+    return library;
+}
+
+// The memos the queries hold equal the ones built afresh over the library they serve.
+void expectBuiltFor(const LibraryQueries& queries, const Library& library) {
+    ASSERT_TRUE(queries.familyIndex());
+    const PluginFamilyIndex families(library);
+    EXPECT_EQ(queries.familyIndex()->membership, families.membership);
+    EXPECT_EQ(queries.familyIndex()->names, families.names);
+    EXPECT_EQ(queries.familyIndex()->automatic, families.automatic);
+    EXPECT_EQ(queries.familyIndex()->complete, families.complete);
+    ASSERT_TRUE(queries.manufacturerCatalogCache());
+    EXPECT_EQ(
+        *queries.manufacturerCatalogCache(),
+        ManufacturerCatalog(library.plugins, library.manufacturerAliases.value_or(ManufacturerAliases{})));
+    ASSERT_TRUE(queries.sortRanksCache());
+    const auto ranks = sortOrder::Ranks::of(library.plugins);
+    EXPECT_EQ(queries.sortRanksCache()->names, ranks.names);
+    EXPECT_EQ(queries.sortRanksCache()->makers, ranks.makers);
+    ASSERT_TRUE(queries.libraryLookupCache());
+    const LibraryLookup& held = *queries.libraryLookupCache();
+    const LibraryLookup lookup(library);
+    ASSERT_TRUE(held.fits(library));
+    EXPECT_EQ(held.holdsAnIDTwice(), lookup.holdsAnIDTwice());
+    for (std::size_t at = 0; at < library.plugins.size(); ++at) {
+        SCOPED_TRACE(library.plugins[at].name);
+        EXPECT_EQ(held.details(at), lookup.details(at));
+        EXPECT_EQ(held.formats(at), lookup.formats(at));
+        EXPECT_EQ(held.showsInBrowser(at, true), lookup.showsInBrowser(at, true));
+        EXPECT_EQ(held.showsInBrowser(at, false), lookup.showsInBrowser(at, false));
+        EXPECT_EQ(held.firstWithID(library.plugins[at].id), lookup.firstWithID(library.plugins[at].id));
+        EXPECT_EQ(held.position(&library.plugins[at]), at);
+    }
+}
+
+} // namespace
+
+TEST_F(LibraryPreloadTest, TheQueriesTakeOverTheMemosBuiltAheadUntilTheLibraryChanges) {
+    writeLibrary(rich());
+    LibraryPreload preload(folder);
+    Store& s = openOver(preload);
+    const Library& library = s.document().library();
+    ASSERT_EQ(library.plugins.size(), 10u);
+    expectBuiltFor(s.queries(), library);
+    // Their answers are those of memos the queries make themselves.
+    const PluginFamily::Split split = s.queries().families(library.plugins);
+    EXPECT_EQ(split.families, PluginFamilyIndex(library).collect(library.plugins).families);
+    EXPECT_EQ(split.singles, PluginFamilyIndex(library).collect(library.plugins).singles);
+
+    // A change drops them as it drops the memos made on first use.
+    Library renamed = library;
+    renamed.plugins[0].name = "Pro-Q 4";
+    s.document().setLibrary(std::move(renamed));
+    EXPECT_FALSE(s.queries().familyIndex());
+    EXPECT_FALSE(s.queries().manufacturerCatalogCache());
+    EXPECT_FALSE(s.queries().sortRanksCache());
+    EXPECT_FALSE(s.queries().libraryLookupCache());
+}
+
+TEST_F(LibraryPreloadTest, MemosBuiltOverAnotherLibraryValueAreNotTakenAndMadeOnesStay) {
+    writeLibrary(rich());
+    Store& s = open();
+    EXPECT_FALSE(s.queries().familyIndex()) << "a store that read the file itself builds them on first use";
+    const Library copy = s.document().library();
+    s.queries().adopt(LibraryQueries::Prepared::of(copy));
+    EXPECT_FALSE(s.queries().familyIndex());
+    EXPECT_FALSE(s.queries().libraryLookupCache());
+
+    // Built over the library where it stands, but after the queries made their own: theirs stay.
+    const PluginFamily::Split& own = s.queries().families(s.document().library().plugins);
+    const PluginFamilyIndex* made = &*s.queries().familyIndex();
+    s.queries().adopt(LibraryQueries::Prepared::of(s.document().library()));
+    EXPECT_EQ(&*s.queries().familyIndex(), made);
+    EXPECT_EQ(&s.queries().families(s.document().library().plugins), &own);
+    expectBuiltFor(s.queries(), s.document().library());
+}

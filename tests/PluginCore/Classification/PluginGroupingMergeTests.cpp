@@ -1,4 +1,5 @@
 #include "PluginCore/Classification/PluginGrouping.h"
+#include "PluginCore/Support/ParallelChunks.h"
 #include "PluginCore/Support/Text.h"
 
 #include <algorithm>
@@ -417,5 +418,79 @@ TEST(PluginGroupingMerge, TheOrderDoesNotDependOnTheOrderOfTheInput) {
         Library again = first;
         PluginGrouping::consolidate(again, {});
         EXPECT_EQ(again.plugins, first.plugins);
+    }
+}
+
+namespace {
+
+// A scanned library of `count` entries with every kind of case the merge tells apart: repeated
+// ids, products in several entries and formats, maker prefixes, channel variants, a shell bundle,
+// repeated installations, details that differ or agree, and group members to rewrite. `salt`
+// makes the names new to the process's memos.
+Library mixedLibrary(std::size_t count, const std::string& salt) {
+    const char* makers[] = {"FabFilter", "Acustica Audio", "Valhalla DSP", "Soundtoys", "Ünïcode Maker", "",
+                            "u-he"};
+    const char* forms[] = {"", " (AU)", " VST3", "_AAX", " Mono", " Stereo"};
+    const PluginFormat formats[] = {PluginFormat::au, PluginFormat::vst3, PluginFormat::aax};
+    Library library;
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::string maker = std::string(makers[i % 7]) + (i % 7 == 5 ? "" : salt);
+        std::string name =
+            (i % 5 == 0 ? maker + " " : "") + "Product " + std::to_string(i / 4) + forms[i % 6];
+        Plugin p = plugin(name, maker);
+        if (i % 11 == 10)
+            p.id = library.plugins[i - 5].id; // an id the scan gave twice
+        const PluginFormat format = formats[i % 3];
+        const std::string path =
+            "/Plug-Ins/" + std::to_string(i / 4) + (format == PluginFormat::vst3 ? ".vst3" : ".x");
+        p.installations.push_back(installation(
+            path, format, i % 9 == 0 ? std::optional<std::string>("CID" + std::to_string(i)) : std::nullopt));
+        if (i % 4 == 1)
+            p.installations.push_back(p.installations.front()); // the same installation twice
+        if (i % 8 == 3)
+            p.installations.insert(p.installations.begin(),
+                                   installation("/A/" + std::to_string(i), PluginFormat::au));
+        if (i % 6 == 2)
+            p.categories = std::vector<std::string>{"EQ", "Dynamics"};
+        if (i % 10 == 7)
+            p.includedIn = "Bundle " + std::to_string(i % 3);
+        if (i % 12 == 4)
+            p.manufacturerWebsite = "https://example.com/" + std::to_string(i);
+        if (i % 17 == 0)
+            library.details[p.id] = noted(i % 34 == 0 ? "one" : "two");
+        library.plugins.push_back(std::move(p));
+    }
+    std::vector<std::string> members;
+    for (std::size_t i = 0; i < count; i += 13)
+        members.push_back(library.plugins[i].id);
+    library.pluginGroups = std::vector<PluginGroup>{PluginGroup("group", "Gruppe", members)};
+    return library;
+}
+
+} // namespace
+
+// Long lists are put in order with their names compared on several threads: the result is the
+// one of the plain walk in the calling thread, for short and long libraries alike.
+TEST(PluginGroupingMerge, ThreadsConsolidateAsOneThreadDoes) {
+    static int run = 0;
+    const std::string salt = " r" + std::to_string(++run);
+    for (std::size_t count : {60u, 2100u, 5000u}) {
+        SCOPED_TRACE(count);
+        const Library scanned = mixedLibrary(count, salt + "n" + std::to_string(count));
+        std::unordered_set<std::string> preserved;
+        for (std::size_t i = 0; i < scanned.plugins.size(); i += 19)
+            preserved.insert(scanned.plugins[i].id);
+
+        // Threads first, while the names are new to the memos.
+        Library threaded = scanned;
+        PluginGrouping::consolidate(threaded, preserved);
+        Library plain = scanned;
+        parallel::mostChunks() = 1;
+        PluginGrouping::consolidate(plain, preserved);
+        parallel::mostChunks() = 4;
+
+        EXPECT_LT(plain.plugins.size(), scanned.plugins.size());
+        EXPECT_TRUE(threaded.plugins == plain.plugins);
+        EXPECT_EQ(threaded.pluginGroups, plain.pluginGroups);
     }
 }

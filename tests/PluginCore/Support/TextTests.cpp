@@ -219,3 +219,33 @@ TEST(Text, FinderStepsAreTheComparisonsOfNeighbours) {
         EXPECT_EQ(text::finderSteps(texts), expected);
     }
 }
+
+// Long lists are compared in pieces on several threads: a step down in any piece, at a piece's
+// edge or nowhere gives the steps of the plain walk.
+TEST(Text, FinderStepsOfLongListsAreThoseOfOneWalk) {
+    std::vector<std::string> sorted;
+    for (int i = 0; i < 5000; ++i)
+        sorted.push_back("Plugin " + std::to_string(i / 3) + (i % 3 == 1 ? " ä" : (i % 3 == 2 ? " b" : "")));
+    struct Case {
+        const char* what;
+        std::size_t swapAt; // the texts at swapAt and swapAt + 1 trade places; past the end: none
+    } cases[] = {{"in order", 99999},     {"early", 10},       {"at a piece's edge", 1249},
+                 {"after an edge", 1250}, {"last pair", 4998}, {"second piece", 2600}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> texts = sorted;
+        texts.push_back("Plugin " + std::string(c.what)); // a list of its own for each case
+        if (c.swapAt + 1 < texts.size())
+            std::swap(texts[c.swapAt], texts[c.swapAt + 1]);
+        const std::vector<std::string_view> views(texts.begin(), texts.end());
+        std::vector<signed char> expected;
+        for (std::size_t i = 1; i < views.size(); ++i) {
+            const int r = text::finderCompare(views[i - 1], views[i]);
+            expected.push_back(static_cast<signed char>(r < 0 ? -1 : (r > 0 ? 1 : 0)));
+            if (r > 0)
+                break;
+        }
+        EXPECT_EQ(expected.size(), c.swapAt + 1 < texts.size() ? c.swapAt + 1 : views.size() - 1);
+        EXPECT_EQ(text::finderSteps(views), expected);
+    }
+}
