@@ -142,19 +142,4 @@ void BM_CriteriaMatching(benchmark::State& state) {
 }
 BENCHMARK(BM_CriteriaMatching)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
 
-// The same as a set of ids, as the sub-type chips read it.
-void BM_CriteriaMatchingIDs(benchmark::State& state) {
-    const auto& library = syntheticLibrary();
-    const auto& index = syntheticIndex();
-    qel::PluginSearchCriteria criteria;
-    criteria.query = queries[static_cast<std::size_t>(state.range(0))];
-    criteria.format = qel::PluginFormat::vst3;
-    static const qel::LibraryLookup lookup(library);
-    for (auto _ : state)
-        benchmark::DoNotOptimize(
-            qel::PluginSearchMatch::matchingIDs(criteria, library, index, {}, {}, &lookup));
-    state.SetLabel(criteria.query);
-}
-BENCHMARK(BM_CriteriaMatchingIDs)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
-
 } // namespace

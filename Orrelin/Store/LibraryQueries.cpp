@@ -137,22 +137,6 @@ auto LibraryQueries::withHostData(const PluginSearchCriteria& criteria, Match&& 
     return match(*layouts, dsp);
 }
 
-LibraryQueries::IDSet LibraryQueries::matchingCriteria(const PluginSearchCriteria& criteria,
-                                                       const std::string& cacheKey) {
-    if (auto memo = criteriaResults_.find(cacheKey);
-        memo != criteriaResults_.end() && memo->second.first == criteria)
-        return memo->second.second;
-    IDSet result =
-        withHostData(criteria, [&](const HostData::HostLayouts& layouts, const std::set<std::string>& dsp) {
-            return PluginSearchMatch::matchingIDs(
-                criteria, document_.library(),
-                (PluginSearchMatch::needsIndex(criteria) ? currentSearchIndex() : noSearchIndex), layouts,
-                dsp, &libraryLookup());
-        });
-    criteriaResults_.insert_or_assign(cacheKey, std::make_pair(criteria, result));
-    return result;
-}
-
 LibraryQueries::PositionFlags LibraryQueries::matchingPositions(const PluginSearchCriteria& criteria,
                                                                 const std::string& cacheKey) {
     if (auto memo = criteriaPositions_.find(cacheKey);
@@ -217,7 +201,6 @@ const PluginSearchIndex& LibraryQueries::currentSearchIndex() {
 
 void LibraryQueries::libraryChanged(const Library& previous) {
     const Library& library = document_.library();
-    criteriaResults_.clear();
     criteriaPositions_.clear();
     derivedResults_.clear();
     libraryLookup_.reset();
@@ -248,7 +231,6 @@ void LibraryQueries::dropSearchMemo() {
 }
 
 void LibraryQueries::hostDataPublished() {
-    criteriaResults_.clear();
     criteriaPositions_.clear();
     derivedResults_.clear();
 }

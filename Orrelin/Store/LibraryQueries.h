@@ -64,10 +64,9 @@ public:
     // The plug-in's categories as the search reads them.
     std::vector<std::string> categories(const Plugin& plugin);
     std::vector<PluginSubtype> subtypes(const Plugin& plugin);
-    // `cacheKey` names one filter stage of the caller; it memoises one criteria value.
-    IDSet matchingCriteria(const PluginSearchCriteria& criteria, const std::string& cacheKey);
-    // The same as a flag per position of the library's plug-in list, memoised under its own key
-    // until the library or the host layouts change. Shared, so a reader keeps it past a change.
+    // The plug-ins that match, as a flag per position of the library's plug-in list. `cacheKey`
+    // names one filter stage of the caller; it memoises one criteria value until the library or
+    // the host layouts change. Shared, so a reader keeps it past a change.
     using PositionFlags = std::shared_ptr<const std::vector<char>>;
     PositionFlags matchingPositions(const PluginSearchCriteria& criteria, const std::string& cacheKey);
     IDSet matchingPluginIDs(const std::string& query);
@@ -94,8 +93,8 @@ public:
     // The memos as they stand, for the checks of when they are dropped.
     const std::optional<PluginSearchIndex>& searchIndex() const { return searchIndex_; }
     const std::optional<SearchMemo>& searchResult() const { return searchResult_; }
-    const std::map<std::string, std::pair<PluginSearchCriteria, IDSet>>& criteriaResults() const {
-        return criteriaResults_;
+    const std::map<std::string, std::pair<PluginSearchCriteria, PositionFlags>>& criteriaPositions() const {
+        return criteriaPositions_;
     }
     const std::optional<PluginFamilyIndex>& familyIndex() const { return familyIndex_; }
     const std::optional<FamilyMemo>& lastFamilies() const { return lastFamilies_; }
@@ -121,7 +120,6 @@ private:
     HostData& hosts_;
     std::optional<PluginSearchIndex> searchIndex_;
     std::optional<SearchMemo> searchResult_;
-    std::map<std::string, std::pair<PluginSearchCriteria, IDSet>> criteriaResults_;
     std::map<std::string, std::pair<PluginSearchCriteria, PositionFlags>> criteriaPositions_;
     std::map<std::string, std::any> derivedResults_;
     std::optional<LibraryLookup> libraryLookup_;

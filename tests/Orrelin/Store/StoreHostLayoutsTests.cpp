@@ -59,7 +59,7 @@ TEST_F(StoreHostLayouts, TheCacheFolderGivesLayoutsAndDSPOfTheActiveAAXPluginsOn
 
     PluginSearchCriteria memoised;
     memoised.query = "verb";
-    s.queries().matchingCriteria(memoised, "browser.filtered");
+    s.queries().matchingPositions(memoised, "browser.filtered");
     s.queries().derivedResults()["count"] = 1;
 
     // The first reader starts the refresh and answers without the host's part; a second reader
@@ -74,7 +74,7 @@ TEST_F(StoreHostLayouts, TheCacheFolderGivesLayoutsAndDSPOfTheActiveAAXPluginsOn
     const HostData::HostLayouts expected{{verb.id, {"Mono", "Stereo"}}, {comp.id, {"Stereo"}}};
     EXPECT_EQ(*s.hosts().hostLayouts(), expected);
     EXPECT_EQ(s.hosts().proToolsDSPIDs(), std::set<std::string>{verb.id});
-    EXPECT_TRUE(s.queries().criteriaResults().empty());
+    EXPECT_TRUE(s.queries().criteriaPositions().empty());
     EXPECT_TRUE(s.queries().derivedResults().empty());
 
     EXPECT_EQ(s.hosts().trackLayouts(verb), (Layouts{"Mono", "Stereo"}));

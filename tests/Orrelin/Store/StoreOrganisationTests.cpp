@@ -363,21 +363,24 @@ TEST_F(StoreOrganisation, CriteriaMatchesAreMemoisedPerKeyUntilTheLibraryChanges
     stereo.channels = "stereo";
 
     // Without host layouts each evaluation asks for them, which shows when it computes.
-    s.queries().matchingCriteria(mono, "browser.filtered");
-    s.queries().matchingCriteria(mono, "browser.filtered");
+    s.queries().matchingPositions(mono, "browser.filtered");
+    s.queries().matchingPositions(mono, "browser.filtered");
     EXPECT_EQ(refreshes, 1);
-    s.queries().matchingCriteria(stereo, "browser.filtered");
+    s.queries().matchingPositions(stereo, "browser.filtered");
     EXPECT_EQ(refreshes, 2);
-    s.queries().matchingCriteria(mono, "browser.scope");
+    s.queries().matchingPositions(mono, "browser.scope");
     EXPECT_EQ(refreshes, 3);
     s.document().update(comp.id, PluginDetails{});
-    s.queries().matchingCriteria(mono, "browser.scope");
+    s.queries().matchingPositions(mono, "browser.scope");
     EXPECT_EQ(refreshes, 4);
-    EXPECT_EQ(s.queries().criteriaResults().size(), 1u);
+    EXPECT_EQ(s.queries().criteriaPositions().size(), 1u);
 
     s.hosts().setHostLayouts(HostData::HostLayouts{});
-    EXPECT_EQ(s.queries().matchingCriteria(query("verb"), "browser.filtered"),
-              LibraryQueries::IDSet{makePlugin("Verb").id});
+    const auto verb = s.queries().matchingPositions(query("verb"), "browser.filtered");
+    const auto& plugins = s.document().library().plugins;
+    ASSERT_EQ(verb->size(), plugins.size());
+    for (std::size_t i = 0; i < plugins.size(); ++i)
+        EXPECT_EQ((*verb)[i] != 0, plugins[i].id == makePlugin("Verb").id) << i;
     EXPECT_EQ(refreshes, 4);
 }
 

@@ -31,7 +31,7 @@ protected:
         s.queries().manufacturerCatalog();
         PluginSearchCriteria criteria;
         criteria.query = "comp";
-        s.queries().matchingCriteria(criteria, "browser.filtered");
+        s.queries().matchingPositions(criteria, "browser.filtered");
         s.queries().derivedResults()["count"] = 3;
         s.hosts().setHostLayouts(HostData::HostLayouts{{"a", {"Stereo"}}});
         s.hosts().refreshHostLayouts(); // a reading under way
@@ -56,7 +56,7 @@ TEST_F(StoreState, ADetailsChangeEmptiesOnlyTheQueryMemos) {
     changed.details[changed.plugins[0].id].notes = "warm";
     s.document().setLibrary(changed);
 
-    EXPECT_TRUE(s.queries().criteriaResults().empty());
+    EXPECT_TRUE(s.queries().criteriaPositions().empty());
     EXPECT_TRUE(s.queries().derivedResults().empty());
     EXPECT_TRUE(s.queries().searchIndex());
     EXPECT_TRUE(s.queries().searchResult());

@@ -13,6 +13,7 @@
 #include <chrono>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <qcoro/qcorotimer.h>
 #include <string>
 #include <tuple>
@@ -48,8 +49,12 @@ public:
         requests.push_back({name(image.file), maxPixelSize, trim});
         if (auto cached = cachedImage(image.file, maxPixelSize, trim); !cached.isNull())
             co_return cached;
-        // The decode happens elsewhere; the answer comes on a later turn.
+        // The decode happens elsewhere; the answer comes on a later turn. A load still asleep when
+        // its test ends wakes in a later one, after this store is gone: then it reads nothing.
+        const std::weak_ptr<const int> alive = alive_;
         co_await QCoro::sleepFor(std::chrono::milliseconds(1));
+        if (alive.expired())
+            co_return QImage();
         co_return decode(image, maxPixelSize);
     }
 
@@ -86,6 +91,8 @@ public:
     std::vector<Key> requests;
 
 private:
+    std::shared_ptr<const int> alive_ = std::make_shared<const int>(0);
+
     static std::string name(const std::string& file) {
         return std::filesystem::path(file).filename().string();
     }
