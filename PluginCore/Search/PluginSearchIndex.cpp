@@ -7,14 +7,13 @@
 #include "PluginCore/Research/ManufacturerSources.h"
 #include "PluginCore/Scanning/BuiltInPlugins.h"
 #include "PluginCore/Search/LibraryLookup.h"
+#include "PluginCore/Support/ParallelChunks.h"
 #include "PluginCore/Support/Text.h"
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <future>
 #include <stdexcept>
-#include <thread>
 
 namespace qel {
 
@@ -71,12 +70,6 @@ const std::vector<std::string>& builtInSuiteTerms(const std::string& bundleID) {
     const auto& suites = BuiltInPlugins::aaxSuites();
     auto found = suites.find(bundleID);
     return found == suites.end() ? none : found->second.searchTerms;
-}
-
-// Threads for building entries: one per 2000 plug-ins, at most one per core and never more than 8.
-std::size_t workerCount(std::size_t entries) {
-    const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
-    return std::max<std::size_t>(1, std::min({cores, std::size_t{8}, entries / 2000}));
 }
 
 // The number of query words that spell out the maker M from the start, or absent.
@@ -441,17 +434,8 @@ PluginSearchIndex::PluginSearchIndex(const Library& library, const Sources& sour
                                 names.at(plugin.manufacturer), sources);
         }
     };
-    const std::size_t workers = workerCount(made.size());
-    if (workers <= 1) {
-        make(0, made.size());
-    } else {
-        std::vector<std::future<void>> tasks;
-        const std::size_t chunk = (made.size() + workers - 1) / workers;
-        for (std::size_t from = 0; from < made.size(); from += chunk)
-            tasks.push_back(std::async(std::launch::async, make, from, std::min(from + chunk, made.size())));
-        for (auto& task : tasks)
-            task.get();
-    }
+    // Threads for building entries: one per 2000 plug-ins, at most one per core and never more than 8.
+    parallel::forChunks(made.size(), parallel::chunkCount(made.size(), 2000, 8), make);
 
     std::unordered_map<std::string, std::uint32_t> makerIndex;
     const auto& slots = categoryWordSlot();

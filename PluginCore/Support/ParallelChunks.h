@@ -17,7 +17,7 @@ namespace qel::parallel {
 // The most chunks any work is split into; 1 does all work in the calling thread, which is how the
 // tests hold the threaded path to the plain one.
 inline std::atomic<std::size_t>& mostChunks() {
-    static std::atomic<std::size_t> most{4};
+    static std::atomic<std::size_t> most{8};
     return most;
 }
 

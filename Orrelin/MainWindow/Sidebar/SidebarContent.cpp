@@ -223,6 +223,11 @@ SidebarInput SidebarInput::from(const LibraryQuery& query, const ContentViewSett
     return input;
 }
 
+const std::vector<MakerGroup>& SidebarInput::makerGroups() const {
+    static const std::vector<MakerGroup> none;
+    return makers ? *makers : none;
+}
+
 bool SidebarInput::listsSameRowsAs(const SidebarInput& other) const {
     return counts && makers && counts == other.counts && makers == other.makers && library == other.library &&
            showSystem == other.showSystem && sidebarFormats == other.sidebarFormats &&

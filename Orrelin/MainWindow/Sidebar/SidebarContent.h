@@ -50,9 +50,8 @@ struct SidebarInput {
     // "showSystemComponents".
     bool showSystem = false;
     std::set<DAWTarget> installedDAWs;
-    // The makers matching the sidebar's filter, favourites first.
-    std::vector<MakerGroup> matchingMakers;
-    // The same list as memoised in the store; matchingMakers is used when absent.
+    // The makers matching the sidebar's filter, favourites first, as memoised in the store; none
+    // when absent.
     std::shared_ptr<const std::vector<MakerGroup>> makers;
     std::function<bool(const std::string&)> isFavoriteManufacturer;
     // Counted already (memoised); counted from the fields above when absent.
@@ -63,7 +62,7 @@ struct SidebarInput {
     // change of the window's state costs little.
     static SidebarInput from(const LibraryQuery& query, const ContentViewSettings& settings);
 
-    const std::vector<MakerGroup>& makerGroups() const { return makers ? *makers : matchingMakers; }
+    const std::vector<MakerGroup>& makerGroups() const;
     // Whether this input lists the very rows `other` does, told without building them: both hold
     // the store's memoised counts and makers, which the store drops on every change of the
     // library, and they agree on everything else the rows show.

@@ -10,7 +10,6 @@
 #include "Orrelin/AppIdentity/AppIdentity.h"
 #include "Orrelin/LibraryHealthView/LibraryHealthView.h"
 #include "Orrelin/MainWindow/Content/ContentView.h"
-#include "Orrelin/MainWindow/Results/BrowserResultsView.h"
 #include "Orrelin/MainWindow/Results/DetailBrowserInspector.h"
 #include "Orrelin/MainWindow/Results/DetailBrowserView.h"
 #include "Orrelin/PluginInspector/ApplicationVault.h"

@@ -14,12 +14,7 @@ namespace {
 
 class LibraryPreloadTest : public StoreTest {
 protected:
-    Store& openOver(LibraryPreload& preload) {
-        store.reset();
-        store = std::make_unique<Store>(StoreContext{clock, scheduler, writerFor(), services, &preload},
-                                        folder, settings, false);
-        return *store;
-    }
+    Store& openOver(LibraryPreload& preload) { return openAt(folder, false, &preload); }
 
     // What a start leaves the user with.
     struct Start {

@@ -58,10 +58,11 @@ protected:
 
     Store& open(bool readOnly = false) { return openAt(folder, readOnly); }
 
-    Store& openAt(std::optional<std::filesystem::path> directory, bool readOnly = false) {
+    Store& openAt(std::optional<std::filesystem::path> directory, bool readOnly = false,
+                  LibraryPreload* preload = nullptr) {
         store.reset();
-        store = std::make_unique<Store>(StoreContext{clock, scheduler, writerFor(), services}, directory,
-                                        settings, readOnly);
+        store = std::make_unique<Store>(StoreContext{clock, scheduler, writerFor(), services, preload},
+                                        directory, settings, readOnly);
         return *store;
     }
 

@@ -485,9 +485,9 @@ TEST(PluginGroupingMerge, ThreadsConsolidateAsOneThreadDoes) {
         Library threaded = scanned;
         PluginGrouping::consolidate(threaded, preserved);
         Library plain = scanned;
-        parallel::mostChunks() = 1;
+        const std::size_t most = parallel::mostChunks().exchange(1);
         PluginGrouping::consolidate(plain, preserved);
-        parallel::mostChunks() = 4;
+        parallel::mostChunks() = most;
 
         EXPECT_LT(plain.plugins.size(), scanned.plugins.size());
         EXPECT_TRUE(threaded.plugins == plain.plugins);
