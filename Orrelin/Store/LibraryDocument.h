@@ -40,6 +40,8 @@ public:
     const std::filesystem::path& directory() const { return directory_; }
     bool usesTestLibrary() const { return usesTestLibrary_; }
     bool maySave() const { return maySave_; }
+    // The writer its saves go through: readers of the backup wait for it.
+    LibraryWriter& writer() const { return writer_; }
     // Refuses every later save: the file on disk is not the one the store could read.
     void lockSaving() { maySave_ = false; }
 

@@ -64,8 +64,11 @@ QCoro::Task<> StoreArtworkRecovery::restoreAvailableArtwork(Store& store,
     if (directory.empty())
         co_return;
     auto checksForRun = checks(directory, recognizer);
+    LibraryWriter* writer = &store.document().writer();
     // Held apart from the co_await: the compiler mishandles captures of a temporary there.
-    auto running = inBackground([snapshot, directory, checksForRun] {
+    auto running = inBackground([snapshot, directory, checksForRun, writer] {
+        // The pool reads the backup the last save left: a save still queued would replace it.
+        writer->flush();
         return ArtworkRecovery::run(*snapshot, directory, checksForRun);
     });
     const ArtworkRecovery::Result result = co_await std::move(running);

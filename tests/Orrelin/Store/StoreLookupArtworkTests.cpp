@@ -110,6 +110,7 @@ TEST_F(StoreLookupArtworkTest, StoresCoversAndWritesTheReport) {
     open();
 
     lookUp({synth, synthMono, tiny, bundled, warned});
+    settle(); // the looked-up library is on disk, so emptying it leaves it as the backup
 
     const Library after = store->document().library();
     EXPECT_EQ(after.details.at(synth.id).imageSource, server.address("/img/synth.png"));
