@@ -21,9 +21,19 @@ Plugin entry(std::string id) {
 // The ids are put in order on their first eight bytes: ids that share them, shorter ones, ones
 // with bytes above 0x7F or a zero byte, and repeated ones are found as a plain search finds them.
 TEST(LibraryLookup, FindsEachIDsFirstEntryAndItsDetailsAsAPlainSearch) {
-    const std::vector<std::string> ids{"abcdefgh2", "abcdefgh1", "abcdefgh", "ab",       std::string("ab\0c", 4),
-                                       "",          "\xC3\xA4x", "Z",        "abcdefgh1", "abcdefgi",
-                                       "ab",        std::string(64, 'f'),    std::string(64, '0')};
+    const std::vector<std::string> ids{"abcdefgh2",
+                                       "abcdefgh1",
+                                       "abcdefgh",
+                                       "ab",
+                                       std::string("ab\0c", 4),
+                                       "",
+                                       "\xC3\xA4x",
+                                       "Z",
+                                       "abcdefgh1",
+                                       "abcdefgi",
+                                       "ab",
+                                       std::string(64, 'f'),
+                                       std::string(64, '0')};
     Library library;
     for (const auto& id : ids)
         library.plugins.push_back(entry(id));
@@ -58,13 +68,15 @@ TEST(LibraryLookup, FindsEachIDsFirstEntryAndItsDetailsAsAPlainSearch) {
 // reads them, for makers hidden or archived, own settings, system components and every format.
 TEST(LibraryLookup, ThreadsReadFormatsAndVisibilityAsOneThreadDoes) {
     Library library;
-    const PluginFormat formats[] = {PluginFormat::au, PluginFormat::vst3, PluginFormat::aax, PluginFormat::vst};
+    const PluginFormat formats[] = {PluginFormat::au, PluginFormat::vst3, PluginFormat::aax,
+                                    PluginFormat::vst};
     for (int i = 0; i < 2600; ++i) {
         Plugin p = entry("id" + std::to_string(i));
         p.manufacturer = "Maker " + std::to_string(i % 9);
         for (int f = 0; f <= i % 3; ++f) {
-            Installation installation("/P/" + std::to_string(i) + "." + std::to_string(f), formats[(i + f) % 4], "1",
-                                      "com.maker.p" + std::to_string(i), {"arm64"});
+            Installation installation("/P/" + std::to_string(i) + "." + std::to_string(f),
+                                      formats[(i + f) % 4], "1", "com.maker.p" + std::to_string(i),
+                                      {"arm64"});
             if (i % 13 == 0)
                 installation.isBundleReference = true; // a system component
             p.installations.push_back(installation);
