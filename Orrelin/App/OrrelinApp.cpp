@@ -158,6 +158,8 @@ OrrelinApp::OrrelinApp(Context context, QObject* parent)
     StartWarmUp warmUp;
     StudioFontEngines::load();
     ImageFormatPlugins::load();
+    // The window's logo is read here, while the library still loads, and not when the window opens.
+    (void)Studio::brandLogo();
     // Scans walk the plug-in folders of the platform unless the caller brings its own walker.
     if (!context.services.scanWalker)
         context.services.scanWalker = std::make_shared<PluginScanWalker>(platform_);
