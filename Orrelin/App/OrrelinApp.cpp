@@ -200,6 +200,10 @@ OrrelinApp::OrrelinApp(Context context, QObject* parent)
         context.services.makeInsertController = [this]() -> std::unique_ptr<InsertController> {
             return makeApplicationInsertController(platform_, scheduler_, insertFeedback_);
         };
+    // Plain controls and menus draw in the studio palette of their window's scheme. Set before the
+    // store, while the library is still being read, not after it.
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()))
+        QApplication::setStyle(&StudioControlStyle::shared());
     store_ = std::make_unique<Store>(
         StoreContext{platform_.clock, scheduler_, writer_, std::move(context.services), &preload},
         context.directory, preferences_, false);
@@ -213,9 +217,6 @@ OrrelinApp::OrrelinApp(Context context, QObject* parent)
                                                                    platform_.fileViewer, updater_.get(),
                                                                    name_, store_->document().directory()});
     quickDeck_->onSettingsChanged([this] { openRequestedQuickDeckDetail(); });
-    // Plain controls and menus draw in the studio palette of their window's scheme.
-    if (qobject_cast<QApplication*>(QCoreApplication::instance()))
-        QApplication::setStyle(&StudioControlStyle::shared());
     if (auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
         // Every way of quitting passes here before the event loop returns.
         connect(application, &QCoreApplication::aboutToQuit, this, [this] { delegate_->willTerminate(); });
