@@ -158,6 +158,8 @@ OrrelinApp::OrrelinApp(Context context, QObject* parent)
     StartWarmUp warmUp;
     StudioFontEngines::load();
     ImageFormatPlugins::load();
+    // The window's logo is read here, while the library still loads, and not when the window opens.
+    (void)Studio::brandLogo();
     // Scans walk the plug-in folders of the platform unless the caller brings its own walker.
     if (!context.services.scanWalker)
         context.services.scanWalker = std::make_shared<PluginScanWalker>(platform_);
@@ -198,6 +200,10 @@ OrrelinApp::OrrelinApp(Context context, QObject* parent)
         context.services.makeInsertController = [this]() -> std::unique_ptr<InsertController> {
             return makeApplicationInsertController(platform_, scheduler_, insertFeedback_);
         };
+    // Plain controls and menus draw in the studio palette of their window's scheme. Set before the
+    // store, while the library is still being read, not after it.
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()))
+        QApplication::setStyle(&StudioControlStyle::shared());
     store_ = std::make_unique<Store>(
         StoreContext{platform_.clock, scheduler_, writer_, std::move(context.services), &preload},
         context.directory, preferences_, false);
@@ -211,9 +217,6 @@ OrrelinApp::OrrelinApp(Context context, QObject* parent)
                                                                    platform_.fileViewer, updater_.get(),
                                                                    name_, store_->document().directory()});
     quickDeck_->onSettingsChanged([this] { openRequestedQuickDeckDetail(); });
-    // Plain controls and menus draw in the studio palette of their window's scheme.
-    if (qobject_cast<QApplication*>(QCoreApplication::instance()))
-        QApplication::setStyle(&StudioControlStyle::shared());
     if (auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
         // Every way of quitting passes here before the event loop returns.
         connect(application, &QCoreApplication::aboutToQuit, this, [this] { delegate_->willTerminate(); });

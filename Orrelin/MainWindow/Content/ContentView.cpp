@@ -219,7 +219,8 @@ void ContentView::refresh() {
         refreshAgain_ = false;
         sidebar_->refresh();
         gallerySearch_->refresh();
-        narrowSearch_->refresh();
+        if (narrowSearch_)
+            narrowSearch_->refresh();
         sortButton_->refresh();
         refreshBrowserParts();
         if (!refreshAgain_)

@@ -101,8 +101,11 @@ public:
     BrowserFrameView& browser() const { return *browserFrame_; }
     BrowserControlsView& browserControls() const { return *controls_; }
     BrowserResultsView& results() const { return *results_; }
-    NarrowLibraryView& narrowLibrary() const { return *narrow_; }
-    BrowserResultsView& narrowResults() const { return *narrowResults_; }
+    // The narrow column, built when the window first becomes narrow or when it is asked for here.
+    NarrowLibraryView& narrowLibrary() const;
+    BrowserResultsView& narrowResults() const;
+    // The narrow column if it is built; never builds.
+    NarrowLibraryView* builtNarrowLibrary() const { return narrow_; }
     // The window's sheets and alerts; the folder and saved-search sheets open now, if any.
     MainWindowSheets& sheets() const { return *sheets_; }
     QDialog* folderSheet() const { return sheets_->sheet(MainWindowSheets::Sheet::folderNameEditor); }

@@ -243,12 +243,16 @@ void ContentView::buildBrowser(Scheduler& scheduler, Pasteboard* pasteboard) {
                 [narrowModel, tool = entry.tool] { narrowModel->chooseTool(tool); });
     connect(toolbar.widenButton(), &QAbstractButton::clicked, this,
             [narrowModel] { narrowModel->widenWindow(); });
-    narrowSearch_ = new LibrarySearchBar(context, scheduler, "narrow");
-    narrow_ = new NarrowLibraryView(std::move(narrowModel), filterMenu_, narrowSearch_);
-    narrowResults_ = resultsView(narrow_);
-    narrow_->results().setContent(narrowResults_);
-    watchClicks(*narrowResults_);
-    frame_->narrowLibrary().setContent(narrow_);
+    // Built when the window first becomes narrow: at the usual widths nobody sees the column, and
+    // built it would be sized and laid out with the rest all the same.
+    frame_->narrowLibrary().setContentBuilder([this, context, scheduler = &scheduler, narrowModel] {
+        narrowSearch_ = new LibrarySearchBar(context, *scheduler, "narrow");
+        narrow_ = new NarrowLibraryView(narrowModel, filterMenu_, narrowSearch_);
+        narrowResults_ = resultsView(narrow_);
+        narrow_->results().setContent(narrowResults_);
+        watchClicks(*narrowResults_);
+        return narrow_;
+    });
 
     scanMenu_ = std::make_unique<ScanMenu>(
         context,
@@ -267,6 +271,16 @@ void ContentView::buildBrowser(Scheduler& scheduler, Pasteboard* pasteboard) {
     auto* banner = new DAWInsertBanner(store.dawInsertion());
     banner->setExcludingPluginID(frame_->currentLayout().insertBannerExcludedID);
     frame_->insertBanner().setContent(banner);
+}
+
+NarrowLibraryView& ContentView::narrowLibrary() const {
+    frame_->narrowLibrary().content();
+    return *narrow_;
+}
+
+BrowserResultsView& ContentView::narrowResults() const {
+    frame_->narrowLibrary().content();
+    return *narrowResults_;
 }
 
 void ContentView::watchClicks(BrowserResultsView& results) {
@@ -297,7 +311,8 @@ SubtypeChipRowView& ContentView::fillSubtypeChips(MainWindowSlot& slot) {
 }
 
 void ContentView::refreshBrowserParts() {
-    if (!narrowResults_)
+    // Not before the browser is built.
+    if (!scanMenu_)
         return;
     // Before the controls, which take the row's height.
     for (const auto& row : subtypeRows_)
@@ -315,6 +330,11 @@ void ContentView::refreshBrowserParts() {
         browserFrame_->relayout();
         results_->refresh();
     } else {
+        if (!narrow_) {
+            // Shown for the first time: the search follows the state as the others did meanwhile.
+            frame_->narrowLibrary().content();
+            narrowSearch_->refresh();
+        }
         narrow_->refresh();
         narrowResults_->refresh();
     }

@@ -24,6 +24,17 @@ public:
     static constexpr int columnWidth = 460;
     static constexpr int minimumMargin = 24;
 
+    // The centring margins follow the width: the least width is the column's between the smallest
+    // margins, whatever width the page had last.
+    QSize minimumSizeHint() const override {
+        QSize size = QWidget::minimumSizeHint();
+        if (const QLayout* column = layout()) {
+            const QMargins margins = column->contentsMargins();
+            size.rwidth() -= margins.left() + margins.right() - 2 * minimumMargin;
+        }
+        return size;
+    }
+
 protected:
     void resizeEvent(QResizeEvent* event) override {
         const int left = std::max(minimumMargin, (width() - columnWidth) / 2);

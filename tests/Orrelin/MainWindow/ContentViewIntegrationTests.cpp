@@ -270,6 +270,42 @@ TEST_F(ContentViewIntegrationTest, ANarrowWindowShowsTheNarrowColumnWithTheSameR
     EXPECT_EQ(sidebar().navigation().selection(), "maker:Zeta");
 }
 
+// The narrow column is built when the window first becomes narrow, and shows what was searched for
+// meanwhile; the narrow window measures as one with the column built from the start does.
+TEST_F(ContentViewIntegrationTest, TheNarrowColumnIsBuiltWhenTheWindowFirstBecomesNarrow) {
+    EXPECT_EQ(content->builtNarrowLibrary(), nullptr) << "the wide window built the narrow column";
+    ContentView built(ContentViewContext{
+        *store, settings, scheduler, QStringLiteral("QELOrrelin"), nullptr, nullptr, nullptr, {}, {}});
+    built.narrowLibrary();
+    built.resize(1320, 800);
+    built.show();
+    settleWindow();
+    ASSERT_NE(built.builtNarrowLibrary(), nullptr);
+    // The least width counts only below the wide layout's, where the column is always built.
+    EXPECT_EQ(content->sizeHint(), built.sizeHint());
+    EXPECT_LT(std::max(content->minimumSizeHint().width(), built.minimumSizeHint().width()),
+              MainWindowLayout::wideThreshold);
+
+    for (ContentView* view : {content.get(), &built})
+        view->searchField().setText(QStringLiteral("Beta"));
+    settleWindow();
+    EXPECT_EQ(shownNames(), std::vector<std::string>{"Beta"});
+    content->resize(700, 800);
+    settleWindow();
+    NarrowLibraryView* narrow = content->builtNarrowLibrary();
+    ASSERT_NE(narrow, nullptr) << "the narrow window has no narrow column";
+    EXPECT_TRUE(narrow->isVisibleTo(content.get()));
+    const auto fields = narrow->findChildren<PluginSearchInputField*>();
+    ASSERT_EQ(fields.size(), 1);
+    EXPECT_EQ(fields.front()->text(), QStringLiteral("Beta"));
+    EXPECT_EQ(namesIn(content->narrowResults()), std::vector<std::string>{"Beta"});
+    EXPECT_EQ(narrow->count()->text(), QStringLiteral("1"));
+    built.resize(700, 800);
+    settleWindow();
+    EXPECT_EQ(content->minimumSizeHint(), built.minimumSizeHint());
+    EXPECT_EQ(content->sizeHint(), built.sizeHint());
+}
+
 // The columns are drawn when the window first gives the frame its width: a window that opens
 // narrow shows the narrow column filled at once, and one that opens wide its browser.
 TEST_F(ContentViewIntegrationTest, AWindowThatOpensNarrowShowsTheNarrowColumnFilled) {
