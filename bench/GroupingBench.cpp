@@ -59,14 +59,11 @@ BENCHMARK(BM_ReplacingInventory)->Arg(20000)->Unit(benchmark::kMillisecond);
 void BM_ConsolidateOnLoad(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
     const auto library = libraryOf(count);
-    std::unordered_set<std::string> ids;
-    for (const auto& p : library.plugins)
-        ids.insert(p.id);
     for (auto _ : state) {
         state.PauseTiming();
         Library copy = library;
         state.ResumeTiming();
-        PluginGrouping::consolidate(copy, ids);
+        PluginGrouping::consolidateStored(copy);
         benchmark::DoNotOptimize(copy.plugins.data());
     }
 }

@@ -6,7 +6,6 @@
 
 #include <chrono>
 #include <system_error>
-#include <unordered_set>
 #include <utility>
 
 namespace qel {
@@ -28,11 +27,8 @@ LibraryPreload::Outcome LibraryPreload::load(const fs::path& folder, bool prepar
         return outcome;
     }
     try {
-        std::unordered_set<std::string> ids;
-        ids.reserve(loaded.plugins.size());
-        for (const auto& plugin : loaded.plugins)
-            ids.insert(plugin.id);
-        PluginGrouping::consolidate(loaded, ids);
+        // A stored library keeps every id it holds.
+        PluginGrouping::consolidateStored(loaded);
     } catch (...) {
         outcome.otherFailure = std::current_exception();
         return outcome;

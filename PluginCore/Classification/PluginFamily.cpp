@@ -5,6 +5,7 @@
 #include "PluginCore/Classification/PluginGrouping.h"
 #include "PluginCore/Classification/ProductHints.h"
 #include "PluginCore/Research/ManufacturerSources.h"
+#include "PluginCore/Support/ParallelChunks.h"
 #include "PluginCore/Support/Text.h"
 
 #include <algorithm>
@@ -71,12 +72,22 @@ PluginFamilyIndex::PluginFamilyIndex(const Library& library) {
                 membership.try_emplace(member, id);
         }
 
-    // 2. Channel variants and product families; the last member names the family.
+    // 2. Channel variants and product families; the last member names the family. Each entry's
+    // own family depends on it alone and is worked out on several threads; only entries without a
+    // family now can take one below, as membership only grows.
+    std::vector<std::optional<Candidate>> own(plugins.size());
+    parallel::forChunks(plugins.size(), parallel::chunkCount(plugins.size(), 1000),
+                        [&](std::size_t from, std::size_t to) {
+                            for (std::size_t i = from; i < to; ++i)
+                                if (!hasFamily(plugins[i]))
+                                    own[i] = ownFamily(plugins[i]);
+                        });
     std::unordered_set<std::string> channelFamilies;
-    for (const auto& plugin : plugins) {
+    for (std::size_t i = 0; i < plugins.size(); ++i) {
+        const Plugin& plugin = plugins[i];
         if (hasFamily(plugin))
             continue;
-        auto candidate = ownFamily(plugin);
+        std::optional<Candidate> candidate = std::move(own[i]);
         if (!candidate || disabled.count(candidate->id))
             continue;
         membership.emplace(plugin.id, candidate->id);

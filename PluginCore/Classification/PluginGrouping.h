@@ -28,6 +28,10 @@ struct PluginGrouping {
     // stays apart, as do entries whose details or visibility differ and the products of one
     // VST3 shell bundle. Changes plugins, purchases and pluginGroups only.
     static void consolidate(Library& library, const std::unordered_set<std::string>& preservingIDs);
+    // The same with every id of the library preserved, as a library read from its file is:
+    // entries of one product stay apart, so only repeated ids fold and lone entries take their
+    // product form, and no details need looking up.
+    static void consolidateStored(Library& library);
     // The scanned plug-ins in place of the library's, under the ids their products had before.
     // The library is not changed; the caller carries its references over with `aliases`.
     static InventoryReplacement replacingInventory(const std::vector<Plugin>& scanned,
@@ -57,11 +61,13 @@ private:
         std::vector<std::string> keys; // the product key of each entry
     };
     // The merge itself, over `keys` of the plug-ins when the caller has them (else computed);
-    // records in `idMap`, when given, which ids the merged entries absorbed.
+    // records in `idMap`, when given, which ids the merged entries absorbed. No `preservingIDs`:
+    // every id is preserved.
     static Consolidation consolidated(std::vector<Plugin> plugins, std::vector<std::string> keys,
                                       const Library& context,
-                                      const std::unordered_set<std::string>& preservingIDs,
+                                      const std::unordered_set<std::string>* preservingIDs,
                                       std::unordered_map<std::string, std::string>* idMap);
+    static void consolidateWith(Library& library, const std::unordered_set<std::string>* preservingIDs);
 };
 
 } // namespace qel

@@ -48,10 +48,13 @@ void dedupeInstallations(std::vector<Installation>& installations) {
             std::size_t j = i;
             while (j > 0 && byPath(installations[i], installations[j - 1]))
                 --j;
-            if (j != i)
-                std::rotate(installations.begin() + static_cast<std::ptrdiff_t>(j),
-                            installations.begin() + static_cast<std::ptrdiff_t>(i),
-                            installations.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+            if (j == i)
+                continue;
+            // One move out, the others along by one, then in: a rotation swaps, moving each twice.
+            Installation moving = std::move(installations[i]);
+            for (std::size_t k = i; k > j; --k)
+                installations[k] = std::move(installations[k - 1]);
+            installations[j] = std::move(moving);
         }
     } else if (!std::is_sorted(installations.begin(), installations.end(), byPath)) {
         std::stable_sort(installations.begin(), installations.end(), byPath);
@@ -78,6 +81,35 @@ void dedupeInstallations(std::vector<Installation>& installations) {
 
 bool isGenericCategory(const std::string& category) {
     return category == "MIDI" || category == "Effekt" || category == "Sonstiges";
+}
+
+// The known categories of the members, once each, in declaration order.
+std::vector<std::string> mergedCategories(const std::vector<const Plugin*>& members) {
+    std::set<PluginCategory> present; // declaration order
+    for (const Plugin* member : members)
+        if (member->categories)
+            for (const auto& raw : *member->categories)
+                if (auto known = pluginCategoryFromRaw(raw))
+                    present.insert(*known);
+    std::vector<std::string> categories;
+    categories.reserve(present.size());
+    for (auto known : present)
+        categories.push_back(rawValue(known));
+    return categories;
+}
+
+// The list is what mergedCategories makes of it alone: a stored entry's list is, nearly always.
+bool inMergedForm(const std::optional<std::vector<std::string>>& categories) {
+    if (!categories)
+        return false;
+    std::optional<PluginCategory> previous;
+    for (const auto& raw : *categories) {
+        const auto known = pluginCategoryFromRaw(raw);
+        if (!known || (previous && !(*previous < *known)))
+            return false;
+        previous = known;
+    }
+    return true;
 }
 
 // Replaces each id that the map knows, then keeps every id once, in plain order.
@@ -115,87 +147,96 @@ bool PluginGrouping::distinctVST3Processors(std::span<const Plugin* const> plugi
 
 PluginGrouping::Consolidation
 PluginGrouping::consolidated(std::vector<Plugin> plugins, std::vector<std::string> keys,
-                             const Library& context, const std::unordered_set<std::string>& preservingIDs,
+                             const Library& context, const std::unordered_set<std::string>* preservingIDs,
                              std::unordered_map<std::string, std::string>* idMap) {
     // Names and keys worked out here come together; the names then save a second look-up each.
     // (On several threads the memo's lock and each thread's first ICU objects cost more than
     // the naming.)
-    std::vector<std::string> nameOf;
+    std::vector<std::string> names;
     if (keys.size() != plugins.size()) {
         keys.clear();
         keys.reserve(plugins.size());
-        nameOf.reserve(plugins.size());
+        names.reserve(plugins.size());
         for (const auto& plugin : plugins) {
             ProductNaming naming = productNaming(plugin);
             keys.push_back(std::move(naming.key));
-            nameOf.push_back(std::move(naming.name));
+            names.push_back(std::move(naming.name));
         }
     }
+    // Entries that another absorbed leave the lists in place and the rest close up in order: a
+    // stored library merges nothing, and moving every entry into new lists cost more than that.
+    std::vector<char> dropped;
+    const auto closeUp = [&] {
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < plugins.size(); ++i) {
+            if (dropped[i])
+                continue;
+            if (kept != i) {
+                plugins[kept] = std::move(plugins[i]);
+                keys[kept] = std::move(keys[i]);
+                if (!names.empty())
+                    names[kept] = std::move(names[i]);
+            }
+            ++kept;
+        }
+        plugins.resize(kept);
+        keys.resize(kept);
+        if (!names.empty())
+            names.resize(kept);
+        dropped.clear();
+    };
 
     // 1. One entry per id: the first gives the fields, all give their installations.
-    std::vector<Plugin> folded;
-    std::vector<std::string> foldedKeys;
-    std::vector<std::string> foldedNames;
     {
-        std::unordered_map<std::string_view, std::size_t> indexOfID;
-        std::vector<std::vector<std::size_t>> repeats; // further entries of an id, rare
-        std::vector<std::size_t> first;
-        std::vector<std::size_t> repeatsOf;
-        indexOfID.reserve(plugins.size());
+        std::unordered_map<std::string_view, std::size_t> firstOfID;
+        std::vector<std::vector<std::size_t>> repeats;          // the first entry of an id, then its repeats
+        std::unordered_map<std::size_t, std::size_t> repeatsOf; // first entry -> its list; rare
+        firstOfID.reserve(plugins.size());
         for (std::size_t i = 0; i < plugins.size(); ++i) {
-            auto [it, inserted] = indexOfID.try_emplace(plugins[i].id, first.size());
-            if (inserted) {
-                first.push_back(i);
-                repeatsOf.push_back(SIZE_MAX);
-            } else {
-                std::size_t& slot = repeatsOf[it->second];
-                if (slot == SIZE_MAX) {
-                    slot = repeats.size();
-                    repeats.emplace_back();
-                }
-                repeats[slot].push_back(i);
-            }
+            auto [it, inserted] = firstOfID.try_emplace(plugins[i].id, i);
+            if (inserted)
+                continue;
+            auto [list, fresh] = repeatsOf.try_emplace(it->second, repeats.size());
+            if (fresh)
+                repeats.push_back({it->second});
+            repeats[list->second].push_back(i);
+            if (dropped.empty())
+                dropped.assign(plugins.size(), 0);
+            dropped[i] = 1;
         }
-        folded.reserve(first.size());
-        foldedKeys.reserve(first.size());
-        foldedNames.reserve(nameOf.empty() ? 0 : first.size());
         std::vector<const Plugin*> group;
-        for (std::size_t g = 0; g < first.size(); ++g) {
-            Plugin* head = &plugins[first[g]];
-            if (repeatsOf[g] == SIZE_MAX) {
-                dedupeInstallations(head->installations);
-            } else {
-                group.assign({head});
-                for (std::size_t i : repeats[repeatsOf[g]])
-                    group.push_back(&plugins[i]);
-                std::vector<Installation> installations = unionOfInstallations(group);
-                std::optional<std::string> includedIn;
-                for (const Plugin* member : group)
-                    if (member->includedIn) {
-                        includedIn = member->includedIn;
-                        break;
-                    }
-                head->installations = std::move(installations);
-                head->includedIn = std::move(includedIn);
-            }
-            folded.push_back(std::move(*head));
-            foldedKeys.push_back(std::move(keys[first[g]]));
-            if (!nameOf.empty())
-                foldedNames.push_back(std::move(nameOf[first[g]]));
+        for (const auto& list : repeats) {
+            group.clear();
+            for (std::size_t i : list)
+                group.push_back(&plugins[i]);
+            std::vector<Installation> installations = unionOfInstallations(group);
+            std::optional<std::string> includedIn;
+            for (const Plugin* member : group)
+                if (member->includedIn) {
+                    includedIn = member->includedIn;
+                    break;
+                }
+            Plugin& head = plugins[list.front()];
+            head.installations = std::move(installations);
+            head.includedIn = std::move(includedIn);
         }
+        for (std::size_t i = 0; i < plugins.size(); ++i)
+            if ((dropped.empty() || !dropped[i]) && !repeatsOf.count(i))
+                dedupeInstallations(plugins[i].installations);
     }
-    // The id views above pointed into `plugins`; nothing reads them any more.
-    plugins.clear();
+    // The id views above pointed into the entries; nothing reads them any more.
+    if (!dropped.empty())
+        closeUp();
 
     // 2. One entry per product key, unless the entries must stay apart. Groups are laid out in
     // one flat list, in order of their first entry.
-    std::vector<std::size_t> groupOf(folded.size());
+    std::vector<std::size_t> groupOf(plugins.size());
     std::vector<std::size_t> groupSize;
     {
         std::unordered_map<std::string_view, std::size_t> groupOfKey;
-        groupOfKey.reserve(folded.size());
-        for (std::size_t i = 0; i < folded.size(); ++i) {
-            auto [it, inserted] = groupOfKey.try_emplace(foldedKeys[i], groupSize.size());
+        groupOfKey.reserve(plugins.size());
+        for (std::size_t i = 0; i < plugins.size(); ++i) {
+            auto [it, inserted] = groupOfKey.try_emplace(keys[i], groupSize.size());
             if (inserted)
                 groupSize.push_back(0);
             groupOf[i] = it->second;
@@ -205,33 +246,48 @@ PluginGrouping::consolidated(std::vector<Plugin> plugins, std::vector<std::strin
     std::vector<std::size_t> groupStart(groupSize.size() + 1, 0);
     for (std::size_t g = 0; g < groupSize.size(); ++g)
         groupStart[g + 1] = groupStart[g] + groupSize[g];
-    std::vector<std::size_t> flat(folded.size());
+    std::vector<std::size_t> flat(plugins.size());
     {
         std::vector<std::size_t> fill(groupStart.begin(), groupStart.end() - 1);
-        for (std::size_t i = 0; i < folded.size(); ++i)
+        for (std::size_t i = 0; i < plugins.size(); ++i)
             flat[fill[groupOf[i]]++] = i;
     }
 
-    Consolidation out;
-    out.plugins.reserve(folded.size());
-    out.keys.reserve(folded.size());
     std::vector<const Plugin*> members;
-    std::vector<bool> hasDetails;
     for (std::size_t g = 0; g < groupSize.size(); ++g) {
         members.clear();
         for (std::size_t k = groupStart[g]; k < groupStart[g + 1]; ++k)
-            members.push_back(&folded[flat[k]]);
-        auto indexOf = [&](const Plugin* p) { return static_cast<std::size_t>(p - folded.data()); };
-        if (members.size() > 1) {
-            // Entries with details first, so that the survivor keeps them; then plain id order.
-            std::sort(members.begin(), members.end(), [&](const Plugin* a, const Plugin* b) {
-                const bool da = context.details.count(a->id) != 0, db = context.details.count(b->id) != 0;
-                if (da != db)
-                    return da;
-                return a->id < b->id;
-            });
-        }
+            members.push_back(&plugins[flat[k]]);
+        auto indexOf = [&](const Plugin* p) { return static_cast<std::size_t>(p - plugins.data()); };
 
+        if (members.size() == 1) {
+            // Details, visibility and preserved ids cannot keep one entry from itself.
+            Plugin& lone = plugins[indexOf(members.front())];
+            if (distinctVST3Processors(members))
+                continue;
+            const std::size_t at = indexOf(&lone);
+            std::string name = names.empty() ? productName(lone) : std::move(names[at]);
+            const bool renamed = lone.name != name;
+            lone.name = std::move(name);
+            // Its installations are in order from the first step already, its category and the
+            // rest are its own; only the categories take their merged form.
+            if (!inMergedForm(lone.categories))
+                lone.categories = mergedCategories(members);
+            if (renamed)
+                keys[at] = key(lone);
+            continue;
+        }
+        // Every entry preserved: two or more stay apart, whatever else they have.
+        if (!preservingIDs)
+            continue;
+
+        // Entries with details first, so that the survivor keeps them; then plain id order.
+        std::sort(members.begin(), members.end(), [&](const Plugin* a, const Plugin* b) {
+            const bool da = context.details.count(a->id) != 0, db = context.details.count(b->id) != 0;
+            if (da != db)
+                return da;
+            return a->id < b->id;
+        });
         const PluginDetails* firstDetails = nullptr;
         bool detailsDiffer = false;
         unsigned visibilities = 0; // one bit per visibility
@@ -244,43 +300,24 @@ PluginGrouping::consolidated(std::vector<Plugin> plugins, std::vector<std::strin
                     detailsDiffer = true;
             }
             visibilities |= 1u << static_cast<unsigned>(context.visibility(*member));
-            if (preservingIDs.count(member->id))
+            if (preservingIDs->count(member->id))
                 ++preserved;
         }
         const bool mixedVisibility = (visibilities & (visibilities - 1)) != 0;
-        if (preserved >= 2 || mixedVisibility || detailsDiffer || distinctVST3Processors(members)) {
-            for (const Plugin* member : members) {
-                out.keys.push_back(foldedKeys[indexOf(member)]);
-                out.plugins.push_back(std::move(folded[indexOf(member)]));
-            }
+        if (preserved >= 2 || mixedVisibility || detailsDiffer || distinctVST3Processors(members))
             continue;
-        }
 
         const Plugin& survivor = *members.front();
         const std::size_t at = indexOf(&survivor);
-        std::string name = foldedNames.empty() ? productName(survivor) : std::move(foldedNames[at]);
-        // A lone entry's installations are in order from the first step already.
-        std::vector<Installation> installations;
-        if (members.size() > 1)
-            installations = unionOfInstallations(members);
+        std::string name = names.empty() ? productName(survivor) : std::move(names[at]);
+        std::vector<Installation> installations = unionOfInstallations(members);
         std::optional<std::string> category = survivor.category;
         for (const Plugin* member : members)
             if (member->category && !isGenericCategory(*member->category)) {
                 category = member->category;
                 break;
             }
-
-        std::set<PluginCategory> present; // declaration order
-        for (const Plugin* member : members)
-            if (member->categories)
-                for (const auto& raw : *member->categories)
-                    if (auto known = pluginCategoryFromRaw(raw))
-                        present.insert(*known);
-        std::vector<std::string> categories;
-        categories.reserve(present.size());
-        for (auto known : present)
-            categories.push_back(rawValue(known));
-
+        std::vector<std::string> categories = mergedCategories(members);
         std::optional<std::string> manufacturerWebsite;
         std::optional<std::string> includedIn;
         for (const Plugin* member : members) {
@@ -289,33 +326,42 @@ PluginGrouping::consolidated(std::vector<Plugin> plugins, std::vector<std::strin
             if (!includedIn && member->includedIn)
                 includedIn = member->includedIn;
         }
-
-        if (idMap)
-            for (const Plugin* member : members)
+        if (dropped.empty())
+            dropped.assign(plugins.size(), 0);
+        for (const Plugin* member : members) {
+            if (idMap)
                 (*idMap)[member->id] = survivor.id;
-        Plugin merged = std::move(folded[at]);
+            if (member != &survivor)
+                dropped[indexOf(member)] = 1;
+        }
+        Plugin& merged = plugins[at];
         // The key follows from maker and name; most names are product names already.
         const bool renamed = merged.name != name;
         merged.name = std::move(name);
-        if (members.size() > 1)
-            merged.installations = std::move(installations);
+        merged.installations = std::move(installations);
         merged.category = std::move(category);
         merged.categories = std::move(categories);
         merged.manufacturerWebsite = std::move(manufacturerWebsite);
         merged.includedIn = std::move(includedIn);
-        out.keys.push_back(renamed ? key(merged) : std::move(foldedKeys[at]));
-        out.plugins.push_back(std::move(merged));
+        if (renamed)
+            keys[at] = key(merged);
     }
+    if (!dropped.empty())
+        closeUp();
 
-    // Finder order of names; equal names in plain id order, so the result never depends on hashing.
-    // A saved library is in that order already: comparing neighbours is far cheaper than a sort
-    // key per name, and the ids are distinct here, so an ordered list is the sorted one.
+    Consolidation out;
+    out.plugins = std::move(plugins);
+    out.keys = std::move(keys);
+    // Finder order of names; equal names in plain id order, so the result never depends on hashing
+    // nor on the order of the groups above. A saved library is in that order already: comparing
+    // neighbours is far cheaper than a sort key per name, and the ids are distinct here, so an
+    // ordered list is the sorted one.
     {
-        std::vector<std::string_view> names;
-        names.reserve(out.plugins.size());
+        std::vector<std::string_view> sortNames;
+        sortNames.reserve(out.plugins.size());
         for (const auto& plugin : out.plugins)
-            names.push_back(plugin.name);
-        const std::vector<signed char> steps = text::finderSteps(names);
+            sortNames.push_back(plugin.name);
+        const std::vector<signed char> steps = text::finderSteps(sortNames);
         bool ordered = steps.size() + 1 >= out.plugins.size();
         for (std::size_t i = 0; i < steps.size() && ordered; ++i)
             ordered = steps[i] < 0 || (steps[i] == 0 && out.plugins[i].id < out.plugins[i + 1].id);
@@ -344,6 +390,15 @@ PluginGrouping::consolidated(std::vector<Plugin> plugins, std::vector<std::strin
 }
 
 void PluginGrouping::consolidate(Library& library, const std::unordered_set<std::string>& preservingIDs) {
+    consolidateWith(library, &preservingIDs);
+}
+
+void PluginGrouping::consolidateStored(Library& library) {
+    consolidateWith(library, nullptr);
+}
+
+void PluginGrouping::consolidateWith(Library& library, const std::unordered_set<std::string>* preservingIDs) {
+    // An entry that stays itself maps to itself, which changes no reference: only merges are noted.
     std::unordered_map<std::string, std::string> idMap;
     library.plugins = consolidated(std::move(library.plugins), {}, library, preservingIDs, &idMap).plugins;
     for (auto& purchase : library.purchases)
@@ -433,7 +488,7 @@ PluginGrouping::InventoryReplacement PluginGrouping::replacingInventory(const st
     preserved.reserve(former.size());
     for (const auto& plugin : former)
         preserved.insert(plugin.id);
-    Consolidation merged = consolidated(std::move(entering), enteringKeys, library, preserved, nullptr);
+    Consolidation merged = consolidated(std::move(entering), enteringKeys, library, &preserved, nullptr);
 
     // Every entering and former id whose product is one returned entry now stands for that entry.
     std::unordered_map<std::string_view, std::pair<std::size_t, std::size_t>> returnedByKey; // count, index

@@ -7,7 +7,11 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <QThreadPool>
+#include <condition_variable>
 #include <fstream>
+#include <mutex>
+#include <thread>
 
 namespace qel::test {
 namespace {
@@ -105,6 +109,75 @@ TEST_F(StoreArtworkRecoveryTest, ARefusedSaveKeepsTheLibraryItHad) {
     restore();
     EXPECT_FALSE(store->document().details(synth.id).imageFile);
     EXPECT_FALSE(saved().details.contains(synth.id));
+}
+
+// Saves go through a writer that can be held, so a save can still be queued when the restore
+// begins.
+class StoreArtworkRecoveryHeldSave : public StoreArtworkRecoveryTest {
+protected:
+    ~StoreArtworkRecoveryHeldSave() override {
+        release();
+        store.reset();
+        settle();
+    }
+    LibraryWriter& writerFor() override { return writer_; }
+
+    void hold() {
+        std::lock_guard lock(mutex_);
+        held_ = true;
+    }
+    void release() {
+        {
+            std::lock_guard lock(mutex_);
+            held_ = false;
+        }
+        changed_.notify_all();
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool held_ = false;
+    LibraryWriter writer_{[this](const Library& library, const fs::path& target) {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [this] { return !held_; });
+        lock.unlock();
+        LibraryWriter::store(library, target);
+    }};
+};
+
+// The pool is read from the backup the last save leaves. A restore that begins while the save
+// that empties the library is still queued waits for it, and so reads the pictures the library
+// held just before, not an older backup without them.
+TEST_F(StoreArtworkRecoveryHeldSave, ARestoreWaitsForTheQueuedSave) {
+    const Plugin synth = makePlugin("Synth");
+    const Library plain = libraryWith({synth});
+    writeLibrary(plain);
+    fs::create_directories(folder / "Images");
+    { std::ofstream(folder / "Images/synth.png", std::ios::binary) << picturePNG(); }
+    open();
+    Library withPicture = plain;
+    withPicture.details[synth.id].addImage(
+        PluginImage("synth.png", std::string("https://acme.example/s.png")));
+    store->document().commit(withPicture, store->document().library());
+    settle(); // the backup is now the library without the picture
+
+    hold();
+    store->document().commit(plain, withPicture);
+    bool done = false;
+    [](Store& s, bool& flag) -> QCoro::Task<> {
+        co_await StoreArtworkRecovery::restoreAvailableArtwork(s, nullptr);
+        flag = true;
+    }(*store, done);
+    // Let the save go once the restore's background step is under way.
+    std::jthread releasing([this] {
+        while (QThreadPool::globalInstance()->activeThreadCount() == 0)
+            std::this_thread::yield();
+        release();
+    });
+    releasing.join();
+    ASSERT_TRUE(settleUntil([&] { return done; }));
+    EXPECT_EQ(store->document().details(synth.id).imageFile, "synth.png");
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "PluginCore/Classification/PluginFamily.h"
+#include "PluginCore/Support/ParallelChunks.h"
 
 #include <gtest/gtest.h>
 
@@ -186,4 +187,52 @@ TEST(PluginFamily, AutoIDOnTheNameAlone) {
     EXPECT_EQ(PluginFamily::autoID(plugin("C4 (m->s)", "Waves Audio")), "auto:channels:waves:c4");
     EXPECT_EQ(PluginFamily::autoID(plugin("Foo", "Acme")), std::nullopt);
     EXPECT_EQ(PluginFamily::autoID(plugin("Foo (AU)", "Acme")), std::nullopt); // never a formats family
+}
+
+// Each entry's own family is worked out on several threads for a long list: the index is the one
+// the calling thread alone builds, manual groups, repeated ids and disabled families included.
+TEST(PluginFamily, TheIndexOnThreadsIsTheOneOfOneThread) {
+    Library library;
+    const char* makers[] = {"Acme", "Acustica Audio", "Waves", "Universal Audio"};
+    for (int i = 0; i < 2400; ++i) {
+        const std::string maker = makers[i % 4];
+        const std::string product = "Thread Product " + std::to_string(i / 6);
+        switch (i % 6) {
+        case 0:
+            library.plugins.push_back(plugin(product + " Mono", maker));
+            break;
+        case 1:
+            library.plugins.push_back(plugin(product + " Stereo", maker));
+            break;
+        case 2:
+            library.plugins.push_back(plugin(product, maker));
+            break;
+        case 3:
+            library.plugins.push_back(
+                plugin(i % 4 == 1 ? "Celestial " + std::to_string(i) : product + " (AU)", maker));
+            break;
+        case 4:
+            library.plugins.push_back(library.plugins[static_cast<std::size_t>(i - 3)]); // an id twice
+            break;
+        default:
+            library.plugins.push_back(plugin("Lone " + std::to_string(i), maker));
+            break;
+        }
+    }
+    Strings grouped;
+    for (std::size_t i = 0; i < library.plugins.size(); i += 97)
+        grouped.push_back(library.plugins[i].id);
+    library.pluginGroups = std::vector<PluginGroup>{PluginGroup("g", "Gruppe", grouped)};
+    library.disabledAutoGroups = Strings{PluginFamily::autoID(library.plugins[6]).value_or("")};
+
+    const PluginFamilyIndex threaded(library);
+    const std::size_t most = parallel::mostChunks().exchange(1);
+    const PluginFamilyIndex plain(library);
+    parallel::mostChunks() = most;
+
+    EXPECT_GT(plain.automatic.size(), 100u);
+    EXPECT_EQ(threaded.membership, plain.membership);
+    EXPECT_EQ(threaded.names, plain.names);
+    EXPECT_EQ(threaded.automatic, plain.automatic);
+    EXPECT_EQ(threaded.complete, plain.complete);
 }

@@ -494,3 +494,122 @@ TEST(PluginGroupingMerge, ThreadsConsolidateAsOneThreadDoes) {
         EXPECT_EQ(threaded.pluginGroups, plain.pluginGroups);
     }
 }
+
+namespace {
+
+std::vector<Strings> purchasedIDs(const Library& library) {
+    std::vector<Strings> out;
+    for (const auto& purchase : library.purchases)
+        out.push_back(purchase.productIDs);
+    return out;
+}
+
+Library withEntries(std::vector<Plugin> plugins) {
+    Library library;
+    library.plugins = std::move(plugins);
+    return library;
+}
+
+} // namespace
+
+// A library read from its file keeps every id it holds: the short way over it gives what the
+// general merge gives with all those ids preserved, references included, whichever rule fires.
+TEST(PluginGroupingMerge, AStoredLibraryConsolidatesAsWithEveryIDPreserved) {
+    static int run = 0;
+    const std::string salt = " s" + std::to_string(++run);
+    std::vector<std::pair<std::string, Library>> cases;
+    cases.emplace_back("mixed scan", mixedLibrary(300, salt));
+    {
+        Library stored = mixedLibrary(300, salt + "c");
+        PluginGrouping::consolidate(stored, {});
+        cases.emplace_back("consolidated already", std::move(stored));
+    }
+    {
+        Library repeated = withEntries(proQ3Entries());
+        Plugin again = repeated.plugins[1];
+        again.installations.insert(again.installations.begin(),
+                                   installation("/A/first.vst3", PluginFormat::vst3));
+        again.includedIn = "Suite";
+        repeated.plugins.push_back(again);
+        repeated.plugins.push_back(repeated.plugins[0]);
+        repeated.purchases.emplace_back("Kauf", Money(Decimal(5), "CHF"), Date{},
+                                        Strings{repeated.plugins[2].id, repeated.plugins[0].id});
+        cases.emplace_back("repeated ids", std::move(repeated));
+    }
+    cases.emplace_back(
+        "repeated installations out of order",
+        withEntries(
+            {plugin("Solo (AU)", "Acme",
+                    {installation("/z", PluginFormat::vst3), installation("/a", PluginFormat::au),
+                     installation("/z", PluginFormat::vst3), installation("/z", PluginFormat::au)}),
+             plugin("Sorted", "Acme",
+                    {installation("/a", PluginFormat::au), installation("/b", PluginFormat::vst3)})}));
+    cases.emplace_back("channel variants",
+                       withEntries({plugin("Verb Mono", "Acme"), plugin("Verb Stereo", "Acme"),
+                                    plugin("Verb", "Acme"), plugin("Verb (AU)", "Acme")}));
+    {
+        Library hidden = withEntries({plugin("Pro-Q 3", "FabFilter"), plugin("Pro-Q 3 (AU)", "Fabfilter"),
+                                      plugin("Lone (AU)", "Fabfilter")});
+        hidden.manufacturerVisibility =
+            std::map<std::string, LibraryVisibility>{{"Fabfilter", LibraryVisibility::hidden}};
+        cases.emplace_back("mixed visibility", std::move(hidden));
+    }
+    {
+        Library details = withEntries(proQ3Entries());
+        details.details[details.plugins[0].id] = noted("a");
+        details.details[details.plugins[2].id] = noted("b");
+        cases.emplace_back("differing details", std::move(details));
+    }
+    cases.emplace_back(
+        "VST3 processors",
+        withEntries({plugin("Shell Comp", "Acme", {installation("/S.vst3", PluginFormat::vst3, "A")}),
+                     plugin("Shell Comp (AU)", "Acme", {installation("/S.vst3", PluginFormat::vst3, "B")}),
+                     plugin("Own Shell (AU)", "Acme",
+                            {installation("/O.vst3", PluginFormat::vst3, "A"),
+                             installation("/O.vst3", PluginFormat::vst3, "B")})}));
+    {
+        std::vector<Plugin> entries = proQ3Entries();
+        entries[0].category = "Effekt";
+        entries[1].category = "EQ";
+        Plugin generic = plugin("Generic", "Acme");
+        generic.category = "Sonstiges";
+        generic.categories = Strings{"Sonstiges", "Effekt"};
+        entries.push_back(generic);
+        cases.emplace_back("generic categories", withEntries(std::move(entries)));
+    }
+    {
+        std::vector<Plugin> entries;
+        for (const Strings& raws :
+             {Strings{"Reverb", "Unbekannt", "EQ", "Reverb"}, Strings{"EQ", "EQ"}, Strings{"eq"},
+              Strings{"EQ", "Dynamik"}, Strings{"Dynamik", "EQ"}, Strings{}}) {
+            entries.push_back(plugin("Cat " + std::to_string(entries.size()), "Acme"));
+            entries.back().categories = raws;
+        }
+        cases.emplace_back("unknown and unordered raw categories", withEntries(std::move(entries)));
+    }
+    cases.emplace_back("renamed products", withEntries({plugin("FabFilter Saturn 2", "FabFilter"),
+                                                        plugin("Timeless 3 VST3", "FabFilter"),
+                                                        plugin("Acustica Coral x64", "Acustica Audio")}));
+    cases.emplace_back("unsorted names", withEntries({plugin("Zeta", "Acme"), plugin("comp 10", "Acme"),
+                                                      plugin("Comp 9", "Acme"), plugin("Äqualizer", "Acme"),
+                                                      plugin("Comp", "Other"), plugin("Comp", "Acme")}));
+    cases.emplace_back("empty", Library{});
+
+    for (const auto& [what, library] : cases) {
+        SCOPED_TRACE(what);
+        std::unordered_set<std::string> every;
+        for (const auto& p : library.plugins)
+            every.insert(p.id);
+        Library plain = library;
+        PluginGrouping::consolidate(plain, every);
+        Library stored = library;
+        PluginGrouping::consolidateStored(stored);
+        EXPECT_TRUE(stored.plugins == plain.plugins);
+        EXPECT_EQ(purchasedIDs(stored), purchasedIDs(plain));
+        EXPECT_EQ(stored.pluginGroups, plain.pluginGroups);
+        // And a second pass changes nothing more.
+        Library again = stored;
+        PluginGrouping::consolidateStored(again);
+        EXPECT_TRUE(again.plugins == stored.plugins);
+    }
+}
