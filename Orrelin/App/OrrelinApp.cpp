@@ -160,6 +160,9 @@ OrrelinApp::OrrelinApp(Context context, QObject* parent)
     ImageFormatPlugins::load();
     // The window's logo is read here, while the library still loads, and not when the window opens.
     (void)Studio::brandLogo();
+    // Time the store would spend waiting for the read draws the first frame's glyphs instead.
+    preload.whileWaiting(
+        [&preload] { StudioFontEngines::warmGlyphs([&preload] { return preload.reading(); }); });
     // Scans walk the plug-in folders of the platform unless the caller brings its own walker.
     if (!context.services.scanWalker)
         context.services.scanWalker = std::make_shared<PluginScanWalker>(platform_);

@@ -4,7 +4,9 @@
 #include "PluginCore/Model/LibraryFile.h"
 #include "PluginCore/Support/Files.h"
 
+#include <chrono>
 #include <system_error>
+#include <utility>
 
 namespace qel {
 
@@ -56,9 +58,15 @@ LibraryPreload::~LibraryPreload() {
         outcome_.wait();
 }
 
+bool LibraryPreload::reading() const {
+    return outcome_.valid() && outcome_.wait_for(std::chrono::seconds(0)) != std::future_status::ready;
+}
+
 LibraryPreload::Outcome LibraryPreload::take() {
     if (!outcome_.valid())
         return load(folder_);
+    if (auto work = std::exchange(whileWaiting_, nullptr); work && reading())
+        work();
     return outcome_.get();
 }
 

@@ -9,6 +9,7 @@
 
 #include <exception>
 #include <filesystem>
+#include <functional>
 #include <future>
 #include <optional>
 
@@ -39,6 +40,11 @@ public:
     LibraryPreload& operator=(const LibraryPreload&) = delete;
 
     const std::filesystem::path& folder() const { return folder_; }
+    // Whether the read is still under way on its thread: take() would wait.
+    bool reading() const;
+    // Work for the calling thread that take() runs first while the read is under way, in place of
+    // waiting idle; it should stop soon once reading() turns false.
+    void whileWaiting(std::function<void()> work) { whileWaiting_ = std::move(work); }
     // Waits for the read and hands over its outcome. Without a thread to read on, or once handed
     // over, it reads in the calling thread.
     Outcome take();
@@ -46,6 +52,7 @@ public:
 private:
     std::filesystem::path folder_;
     std::future<Outcome> outcome_;
+    std::function<void()> whileWaiting_;
 };
 
 } // namespace qel

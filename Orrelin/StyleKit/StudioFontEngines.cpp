@@ -4,6 +4,8 @@
 
 #include <QFontMetricsF>
 #include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
 
 namespace qel {
 
@@ -29,6 +31,18 @@ void measure(const QFont& font) {
     (void)QFontMetricsF(font).height();
 }
 
+// What names, makers, counts and labels are mostly made of.
+QString commonCharacters() {
+    QString text;
+    for (char16_t c = u' '; c <= u'~'; ++c)
+        text += QChar(c);
+    return text + QStringLiteral("ÄÖÜäöüß€·…–—„“”’");
+}
+
+// Glyphs are cached per sub-pixel position: a quarter pixel apart where the engine positions them
+// finer than whole pixels.
+constexpr qreal offsets[] = {0, 0.25, 0.5, 0.75};
+
 } // namespace
 
 void StudioFontEngines::load() {
@@ -38,6 +52,30 @@ void StudioFontEngines::load() {
     for (const auto& face : typeScale)
         measure(Studio::font(face.size, face.weight, face.rounded));
     measure(Studio::monospacedDigits());
+}
+
+int StudioFontEngines::warmGlyphs(const std::function<bool()>& idle) {
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        return 0;
+    const QString text = commonCharacters();
+    int steps = 0;
+    for (const auto& face : typeScale) {
+        const QFont font = Studio::font(face.size, face.weight, face.rounded);
+        // Wide enough for the whole line, so that no glyph falls outside what is drawn.
+        QImage image(qCeil(QFontMetricsF(font).horizontalAdvance(text)) + 4,
+                     qCeil(QFontMetricsF(font).height()) + 2, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        for (const qreal offset : offsets) {
+            if (!idle())
+                return steps;
+            QPainter painter(&image);
+            painter.setFont(font);
+            painter.setPen(Qt::black);
+            painter.drawText(QPointF(offset, QFontMetricsF(font).ascent()), text);
+            ++steps;
+        }
+    }
+    return steps;
 }
 
 } // namespace qel

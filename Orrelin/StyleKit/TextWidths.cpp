@@ -22,7 +22,33 @@ size_t qHash(const Key& key, size_t seed = 0) noexcept {
     return qHashMulti(seed, key.font, key.text);
 }
 
-// Bounded: the texts measured are the categories, formats and labels, a few hundred at most.
+struct ElidedKey {
+    QFont font;
+    QString text;
+    Qt::TextElideMode mode;
+    qreal width;
+    bool operator==(const ElidedKey&) const = default;
+};
+
+size_t qHash(const ElidedKey& key, size_t seed = 0) noexcept {
+    return qHashMulti(seed, key.font, key.text, int(key.mode), key.width);
+}
+
+// The rectangle as its four figures: QRectF compares fuzzily, the memo must not.
+struct BoundsKey {
+    QFont font;
+    QString text;
+    qreal x, y, width, height;
+    int flags;
+    bool operator==(const BoundsKey&) const = default;
+};
+
+size_t qHash(const BoundsKey& key, size_t seed = 0) noexcept {
+    return qHashMulti(seed, key.font, key.text, key.x, key.y, key.width, key.height, key.flags);
+}
+
+// Bounded: the texts measured are the categories, formats and labels, a few hundred at most,
+// and the names and makers of the cards in view.
 constexpr qsizetype limit = 4096;
 
 std::atomic<unsigned> generation{0};
@@ -40,30 +66,52 @@ void followFontDatabase() {
     following.store(true, std::memory_order_release);
 }
 
-} // namespace
-
-qreal advance(const QFont& font, const QString& text) {
-    // A size in points depends on the screen's resolution, which the key does not hold.
-    if (font.pixelSize() <= 0)
-        return QFontMetricsF(font).horizontalAdvance(text);
+// One memo per thread and kind of answer, dropped with the font database's changes.
+template <typename K, typename V, typename Measure> V remembered(K key, Measure measure) {
     struct Memo {
         unsigned generation = 0;
-        QHash<Key, qreal> widths;
+        QHash<K, V> answers;
     };
     thread_local Memo memo;
     followFontDatabase();
     if (const unsigned now = generation.load(); memo.generation != now) {
-        memo.widths.clear();
+        memo.answers.clear();
         memo.generation = now;
     }
-    Key key{font, text};
-    if (const auto found = memo.widths.constFind(key); found != memo.widths.cend())
+    if (const auto found = memo.answers.constFind(key); found != memo.answers.cend())
         return *found;
-    const qreal width = QFontMetricsF(font).horizontalAdvance(text);
-    if (memo.widths.size() >= limit)
-        memo.widths.clear();
-    memo.widths.insert(std::move(key), width);
-    return width;
+    V answer = measure();
+    if (memo.answers.size() >= limit)
+        memo.answers.clear();
+    memo.answers.insert(std::move(key), answer);
+    return answer;
+}
+
+} // namespace
+
+// A size in points depends on the screen's resolution, which the keys do not hold: such fonts are
+// measured each time.
+
+qreal advance(const QFont& font, const QString& text) {
+    const auto measure = [&] { return QFontMetricsF(font).horizontalAdvance(text); };
+    if (font.pixelSize() <= 0)
+        return measure();
+    return remembered<Key, qreal>(Key{font, text}, measure);
+}
+
+QString elided(const QFont& font, const QString& text, Qt::TextElideMode mode, qreal width) {
+    const auto measure = [&] { return QFontMetricsF(font).elidedText(text, mode, width); };
+    if (font.pixelSize() <= 0)
+        return measure();
+    return remembered<ElidedKey, QString>(ElidedKey{font, text, mode, width}, measure);
+}
+
+QRectF bounds(const QFont& font, const QRectF& rect, int flags, const QString& text) {
+    const auto measure = [&] { return QFontMetricsF(font).boundingRect(rect, flags, text); };
+    if (font.pixelSize() <= 0)
+        return measure();
+    return remembered<BoundsKey, QRectF>(
+        BoundsKey{font, text, rect.x(), rect.y(), rect.width(), rect.height(), flags}, measure);
 }
 
 } // namespace qel::textWidths

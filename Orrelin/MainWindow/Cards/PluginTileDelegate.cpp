@@ -7,6 +7,7 @@
 #include "Orrelin/StyleKit/Studio.h"
 #include "Orrelin/StyleKit/StudioAppearance.h"
 #include "Orrelin/StyleKit/SymbolIcons.h"
+#include "Orrelin/StyleKit/TextWidths.h"
 
 #include <QAbstractItemView>
 #include <QCursor>
@@ -159,14 +160,13 @@ void PluginTileDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
         painter->drawText(QRectF(l.name.left(), l.name.top() + metrics.lineSpacing(), l.name.width(),
                                  metrics.lineSpacing()),
                           Qt::AlignLeft | Qt::AlignTop,
-                          metrics.elidedText(rest, Qt::ElideRight, l.name.width()));
+                          textWidths::elided(titleFont(), rest, Qt::ElideRight, l.name.width()));
     }
     painter->setFont(linkFont());
     painter->setPen(Studio::accent.resolve(scheme));
-    painter->drawText(
-        l.maker, Qt::AlignLeft | Qt::AlignVCenter,
-        QFontMetricsF(linkFont())
-            .elidedText(QString::fromStdString(tile.makerName()), Qt::ElideRight, l.maker.width()));
+    painter->drawText(l.maker, Qt::AlignLeft | Qt::AlignVCenter,
+                      textWidths::elided(linkFont(), QString::fromStdString(tile.makerName()), Qt::ElideRight,
+                                         l.maker.width()));
     if (l.rating)
         stars(*painter, l.rating->topLeft(), 9, tile.rating().value_or(0), scheme);
     if (l.familySymbol)
@@ -205,7 +205,7 @@ void PluginTileDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     const QFont& statusFont = status.medium ? captionMedium() : caption();
     const qreal textRoom = l.status.width() - (status.symbol.empty() ? 0 : 14);
     symbolLabel(*painter, l.status.topLeft(), l.status.height(), status.symbol,
-                QFontMetricsF(statusFont).elidedText(status.text, Qt::ElideRight, textRoom), statusFont,
+                textWidths::elided(statusFont, status.text, Qt::ElideRight, textRoom), statusFont,
                 statusColor, 10);
     painter->restore();
 

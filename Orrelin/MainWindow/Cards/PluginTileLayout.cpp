@@ -54,8 +54,8 @@ PluginTileLayout PluginTileLayout::make(const PluginTile& tile, const ArtworkIns
     const qreal familyWidth = tile.isFamily() ? 16 + 4 : 0;
     const qreal nameWidth = info.width() - familyWidth;
     const QFontMetricsF titleMetrics(titleFont());
-    const QRectF wrapped = titleMetrics.boundingRect(QRectF(0, 0, nameWidth, 1000), Qt::TextWordWrap,
-                                                     QString::fromStdString(tile.cardName()));
+    const QRectF wrapped = textWidths::bounds(titleFont(), QRectF(0, 0, nameWidth, 1000), Qt::TextWordWrap,
+                                              QString::fromStdString(tile.cardName()));
     l.nameLines = wrapped.height() > titleMetrics.lineSpacing() * 1.5 ? 2 : 1;
     l.name = QRectF(info.left(), y, nameWidth, titleMetrics.lineSpacing() * l.nameLines);
     if (tile.isFamily())
@@ -85,8 +85,8 @@ PluginTileLayout PluginTileLayout::make(const PluginTile& tile, const ArtworkIns
     l.categoryLayout = badges.layout(categoryWidth);
     if (auto& detail = l.categoryLayout.detail; detail && badges.detailText()) {
         const qreal room = std::max<qreal>(0, categoryWidth - detail->left());
-        l.detailText = QFontMetricsF(CategoryBadges::detailFont())
-                           .elidedText(*badges.detailText(), Qt::ElideRight, room);
+        l.detailText =
+            textWidths::elided(CategoryBadges::detailFont(), *badges.detailText(), Qt::ElideRight, room);
         if (detail->width() > room) {
             detail->setWidth(room);
             l.categoryLayout.rowWidth = categoryWidth;

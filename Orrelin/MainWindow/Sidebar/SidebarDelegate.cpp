@@ -6,8 +6,8 @@
 #include "Orrelin/StyleKit/Studio.h"
 #include "Orrelin/StyleKit/StudioAppearance.h"
 #include "Orrelin/StyleKit/SymbolIcons.h"
+#include "Orrelin/StyleKit/TextWidths.h"
 
-#include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -51,7 +51,7 @@ QSize SidebarDelegate::sizeHint(const QStyleOptionViewItem& option, const QModel
 QRectF SidebarDelegate::countRect(const QRectF& row, const SidebarRow& item) {
     if (!item.count)
         return QRectF(row.right() - contentInset, row.top(), 0, row.height());
-    const double width = QFontMetricsF(countFont()).horizontalAdvance(countText(item));
+    const double width = textWidths::advance(countFont(), countText(item));
     return QRectF(row.right() - contentInset - width, row.top(), width, row.height());
 }
 
@@ -109,7 +109,7 @@ void SidebarDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
         const QRectF text(x, rect.top(), rect.right() - contentInset - x, rect.height());
         painter->setPen(color);
         painter->drawText(text, Qt::AlignLeft | Qt::AlignVCenter,
-                          QFontMetricsF(painter->font()).elidedText(title, Qt::ElideRight, text.width()));
+                          textWidths::elided(painter->font(), title, Qt::ElideRight, text.width()));
         break;
     }
     case SidebarRowKind::item:

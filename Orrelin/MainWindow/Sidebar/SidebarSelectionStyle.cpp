@@ -2,8 +2,8 @@
 
 #include "Orrelin/StyleKit/Studio.h"
 #include "Orrelin/StyleKit/SymbolIcons.h"
+#include "Orrelin/StyleKit/TextWidths.h"
 
-#include <QFontMetricsF>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -50,11 +50,10 @@ double SidebarSelectionStyle::paintLabel(QPainter& painter, const QRectF& rect, 
     const QRectF text(x, rect.top(), std::max(0.0, rect.right() - x), rect.height());
     painter.save();
     painter.setPen(foreground(scheme));
-    const QFontMetricsF metrics(painter.font());
-    const QString shown = metrics.elidedText(title, Qt::ElideRight, text.width());
+    const QString shown = textWidths::elided(painter.font(), title, Qt::ElideRight, text.width());
     painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shown);
     painter.restore();
-    return x + metrics.horizontalAdvance(shown);
+    return x + textWidths::advance(painter.font(), shown);
 }
 
 } // namespace qel

@@ -89,6 +89,40 @@ TEST_F(LibraryPreloadTest, TheOutcomeCarriesTheReadFailureAndNeverThrows) {
     EXPECT_EQ(outcome.library->plugins.size(), 2u);
 }
 
+// Work handed to the preload runs in the taking thread at most once and only while the read is
+// under way; the outcome taken after it is the one taken without it.
+TEST_F(LibraryPreloadTest, WorkWhileWaitingRunsOnlyDuringTheReadAndLeavesTheOutcome) {
+    fs::create_directories(folder);
+    LibraryFile::save(folder, grouped());
+    const std::string plain = LibraryPreload::load(folder).library->encoded();
+    for (int round = 0; round < 5; ++round) {
+        LibraryPreload preload(folder);
+        int runs = 0;
+        preload.whileWaiting([&] {
+            ++runs;
+            // Busy until the read ends, as the start's own work is.
+            while (preload.reading()) {
+            }
+        });
+        const LibraryPreload::Outcome outcome = preload.take();
+        EXPECT_LE(runs, 1);
+        EXPECT_FALSE(preload.reading());
+        ASSERT_TRUE(outcome.library);
+        EXPECT_EQ(outcome.library->encoded(), plain);
+        // Handed over: a second take reads in this thread and runs nothing more.
+        ASSERT_TRUE(preload.take().library);
+        EXPECT_LE(runs, 1);
+    }
+    // A read already done leaves nothing to wait for, and nothing runs.
+    LibraryPreload done(folder);
+    bool ran = false;
+    done.whileWaiting([&ran] { ran = true; });
+    while (done.reading()) {
+    }
+    ASSERT_TRUE(done.take().library);
+    EXPECT_FALSE(ran);
+}
+
 TEST_F(LibraryPreloadTest, APreloadOfAnotherFolderIsLeftAndTheStoreReadsItsOwn) {
     writeLibrary(grouped());
     const fs::path other = home / "other";
