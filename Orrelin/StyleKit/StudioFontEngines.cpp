@@ -61,9 +61,10 @@ int StudioFontEngines::warmGlyphs(const std::function<bool()>& idle) {
     int steps = 0;
     for (const auto& face : typeScale) {
         const QFont font = Studio::font(face.size, face.weight, face.rounded);
+        const QFontMetricsF metrics(font);
         // Wide enough for the whole line, so that no glyph falls outside what is drawn.
-        QImage image(qCeil(QFontMetricsF(font).horizontalAdvance(text)) + 4,
-                     qCeil(QFontMetricsF(font).height()) + 2, QImage::Format_ARGB32_Premultiplied);
+        QImage image(qCeil(metrics.horizontalAdvance(text)) + 4, qCeil(metrics.height()) + 2,
+                     QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::transparent);
         for (const qreal offset : offsets) {
             if (!idle())
@@ -71,7 +72,7 @@ int StudioFontEngines::warmGlyphs(const std::function<bool()>& idle) {
             QPainter painter(&image);
             painter.setFont(font);
             painter.setPen(Qt::black);
-            painter.drawText(QPointF(offset, QFontMetricsF(font).ascent()), text);
+            painter.drawText(QPointF(offset, metrics.ascent()), text);
             ++steps;
         }
     }

@@ -262,10 +262,10 @@ PluginGrouping::consolidated(std::vector<Plugin> plugins, std::vector<std::strin
 
         if (members.size() == 1) {
             // Details, visibility and preserved ids cannot keep one entry from itself.
-            Plugin& lone = plugins[indexOf(members.front())];
             if (distinctVST3Processors(members))
                 continue;
-            const std::size_t at = indexOf(&lone);
+            const std::size_t at = indexOf(members.front());
+            Plugin& lone = plugins[at];
             std::string name = names.empty() ? productName(lone) : std::move(names[at]);
             const bool renamed = lone.name != name;
             lone.name = std::move(name);

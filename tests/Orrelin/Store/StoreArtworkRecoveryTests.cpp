@@ -2,15 +2,15 @@
 
 #include "Orrelin/Store/StoreArtworkRecovery.h"
 #include "PluginCore/Artwork/Recovery/ArtworkRecovery.h"
+#include "ScanTesting.h"
 #include "StoreAwait.h"
 #include "StoreFixture.h"
 
 #include <QBuffer>
 #include <QImage>
 #include <QThreadPool>
-#include <condition_variable>
+#include <atomic>
 #include <fstream>
-#include <mutex>
 #include <thread>
 
 namespace qel::test {
@@ -70,12 +70,16 @@ TEST(StoreUsableCachedArtwork, JudgesTheStoredFile) {
 
 class StoreArtworkRecoveryTest : public StoreTest {
 protected:
-    void restore() {
-        bool done = false;
+    // Starts a restore; `done` turns true when it has ended.
+    void startRestore(bool& done) {
         [](Store& s, bool& flag) -> QCoro::Task<> {
             co_await StoreArtworkRecovery::restoreAvailableArtwork(s, nullptr);
             flag = true;
         }(*store, done);
+    }
+    void restore() {
+        bool done = false;
+        startRestore(done);
         ASSERT_TRUE(settleUntil([&] { return done; }));
     }
 };
@@ -116,32 +120,19 @@ TEST_F(StoreArtworkRecoveryTest, ARefusedSaveKeepsTheLibraryItHad) {
 class StoreArtworkRecoveryHeldSave : public StoreArtworkRecoveryTest {
 protected:
     ~StoreArtworkRecoveryHeldSave() override {
-        release();
+        gate.release();
         store.reset();
         settle();
     }
     LibraryWriter& writerFor() override { return writer_; }
 
-    void hold() {
-        std::lock_guard lock(mutex_);
-        held_ = true;
-    }
-    void release() {
-        {
-            std::lock_guard lock(mutex_);
-            held_ = false;
-        }
-        changed_.notify_all();
-    }
+    std::atomic<bool> holding{false};
+    Gate gate;
 
 private:
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    bool held_ = false;
     LibraryWriter writer_{[this](const Library& library, const fs::path& target) {
-        std::unique_lock lock(mutex_);
-        changed_.wait(lock, [this] { return !held_; });
-        lock.unlock();
+        if (holding)
+            gate.wait();
         LibraryWriter::store(library, target);
     }};
 };
@@ -162,18 +153,15 @@ TEST_F(StoreArtworkRecoveryHeldSave, ARestoreWaitsForTheQueuedSave) {
     store->document().commit(withPicture, store->document().library());
     settle(); // the backup is now the library without the picture
 
-    hold();
+    holding = true;
     store->document().commit(plain, withPicture);
     bool done = false;
-    [](Store& s, bool& flag) -> QCoro::Task<> {
-        co_await StoreArtworkRecovery::restoreAvailableArtwork(s, nullptr);
-        flag = true;
-    }(*store, done);
+    startRestore(done);
     // Let the save go once the restore's background step is under way.
     std::jthread releasing([this] {
         while (QThreadPool::globalInstance()->activeThreadCount() == 0)
             std::this_thread::yield();
-        release();
+        gate.release();
     });
     releasing.join();
     ASSERT_TRUE(settleUntil([&] { return done; }));
