@@ -43,6 +43,8 @@ QuickSearchCatalog::QuickSearchCatalog(const Library& library,
         append(subject.name, entry.nameAt, entry.nameSize);
         append(subject.maker, entry.makerAt, entry.makerSize);
         entry.nameLength = subject.nameLength;
+        entry.initials = subject.initials;
+        entry.letters = subject.letters;
         entry.wordsAt = static_cast<std::uint32_t>(wordPlaces.size());
         entry.wordCount = static_cast<std::uint32_t>(subject.nameWords.size());
         for (const auto& word : subject.nameWords) {

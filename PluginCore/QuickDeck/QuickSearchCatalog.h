@@ -32,6 +32,7 @@ public:
     private:
         friend class QuickSearchCatalog;
         std::uint32_t nameAt = 0, nameSize = 0, makerAt = 0, makerSize = 0, wordsAt = 0, wordCount = 0;
+        std::uint32_t initials = ~0u, letters = ~0u;
         long nameLength = 0;
     };
 
@@ -50,9 +51,12 @@ public:
     // The entry's relevance subject, read in place.
     PluginSearchIndex::RelevanceView subject(const Entry& entry) const {
         const char* text = text_.data();
-        return {std::string_view(text + entry.nameAt, entry.nameSize), entry.nameLength,
+        return {std::string_view(text + entry.nameAt, entry.nameSize),
+                entry.nameLength,
                 std::span<const std::string_view>(words_.data() + entry.wordsAt, entry.wordCount),
-                std::string_view(text + entry.makerAt, entry.makerSize)};
+                std::string_view(text + entry.makerAt, entry.makerSize),
+                entry.initials,
+                entry.letters};
     }
     // Different for every catalogue made, so a memo can tell a rebuilt one from the one it read.
     std::uint64_t serial() const { return serial_; }

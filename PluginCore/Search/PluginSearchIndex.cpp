@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <stdexcept>
 
 namespace qel {
@@ -159,6 +160,13 @@ private:
     std::string text_, withoutMaker_, terms_;
     std::vector<std::pair<std::size_t, std::size_t>> spans_;
 };
+
+std::uint32_t classesOf(std::string_view text) {
+    std::uint32_t classes = 0;
+    for (const char c : text)
+        classes |= PluginSearchIndex::byteClass(static_cast<unsigned char>(c));
+    return classes;
+}
 
 // Lower case, split at everything that is no letter or number, each piece normalised.
 std::vector<std::string> wordsOf(std::string_view text, bool dropEmpty) {
@@ -596,6 +604,11 @@ PluginSearchIndex::RelevanceSubject::of(const Plugin& plugin,
     subject.nameLength = static_cast<long>(text::graphemeCount(subject.name));
     subject.nameWords = wordsOf(product, false);
     subject.maker = Plugin::normalized(manufacturerName ? *manufacturerName : plugin.manufacturer);
+    subject.initials = 0;
+    for (const auto& word : subject.nameWords)
+        if (!word.empty())
+            subject.initials |= byteClass(static_cast<unsigned char>(word.front()));
+    subject.letters = classesOf(subject.name);
     return subject;
 }
 
@@ -607,7 +620,7 @@ struct PluginSearchIndex::RelevanceQuery::Remainder {
 
 PluginSearchIndex::RelevanceQuery::RelevanceQuery(std::string_view query)
     : normalized_(Plugin::normalized(query)), length_(static_cast<long>(text::graphemeCount(normalized_))),
-      words_(wordsOf(query, true)) {}
+      letters_(classesOf(normalized_)), words_(wordsOf(query, true)) {}
 
 PluginSearchIndex::RelevanceQuery::RelevanceQuery(RelevanceQuery&&) noexcept = default;
 PluginSearchIndex::RelevanceQuery&
@@ -621,8 +634,10 @@ namespace {
 bool begins(std::string_view text, std::string_view prefix) {
     if (prefix.empty())
         return true;
-    return text.size() >= prefix.size() && text.front() == prefix.front() &&
-           text.substr(1, prefix.size() - 1) == prefix.substr(1);
+    if (text.size() < prefix.size() || text.front() != prefix.front())
+        return false;
+    // A library call for no bytes at all costs more than the letter compared above.
+    return prefix.size() == 1 || std::memcmp(text.data() + 1, prefix.data() + 1, prefix.size() - 1) == 0;
 }
 
 } // namespace
@@ -677,7 +692,8 @@ int PluginSearchIndex::RelevanceQuery::scored(const Subject& subject, bool maker
         return 800 - static_cast<int>(std::min(subject.nameLength - length_, 100L));
 
     const std::string_view maker = makerRules ? std::string_view(subject.maker) : std::string_view();
-    if (makerRules) {
+    // The call is spared for the makers whose first letter the query does not begin with.
+    if (makerRules && maker.size() >= 2 && !words_.empty() && begins(maker, words_.front())) {
         bool whole = false;
         if (const RelevanceQuery* rest = afterMaker(maker, whole))
             return whole ? 700 : 700 + rest->scored(subject, false) / 4;
@@ -685,6 +701,8 @@ int PluginSearchIndex::RelevanceQuery::scored(const Subject& subject, bool maker
 
     const auto& nameWords = subject.nameWords;
     auto beginsSomeNameWord = [&](const std::string& w) {
+        if (!w.empty() && !(subject.initials & byteClass(static_cast<unsigned char>(w.front()))))
+            return false;
         return std::any_of(nameWords.begin(), nameWords.end(), [&](const auto& nw) { return begins(nw, w); });
     };
     const bool someWordBegun = !words_.empty() && !nameWords.empty() &&
@@ -693,7 +711,7 @@ int PluginSearchIndex::RelevanceQuery::scored(const Subject& subject, bool maker
     if (someWordBegun &&
         (words_.size() == 1 || std::all_of(words_.begin(), words_.end(), beginsSomeNameWord)))
         return 650;
-    if (n.find(q) != std::string_view::npos)
+    if ((subject.letters & letters_) == letters_ && n.find(q) != std::string_view::npos)
         return 500;
     if (!maker.empty() && (begins(maker, q) || begins(q, maker)))
         return 300;

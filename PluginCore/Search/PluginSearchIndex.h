@@ -82,6 +82,9 @@ public:
         long nameLength = 0; // in characters
         std::vector<std::string> nameWords;
         std::string maker; // in comparison form; empty switches the maker rules off
+        // Which classes of byte (`byteClass`) begin a name word, and which the name holds: a query
+        // needing one the subject lacks is settled without reading its text. All bits: unknown.
+        std::uint32_t initials = ~0u, letters = ~0u;
 
         static RelevanceSubject of(const Plugin& plugin,
                                    std::optional<std::string_view> manufacturerName = std::nullopt);
@@ -93,7 +96,16 @@ public:
         long nameLength = 0;
         std::span<const std::string_view> nameWords;
         std::string_view maker;
+        std::uint32_t initials = ~0u, letters = ~0u;
     };
+    // One of 32 bits for a byte: a letter or a digit of its own, all others sharing one.
+    static std::uint32_t byteClass(unsigned char c) {
+        if (c >= 'a' && c <= 'z')
+            return 1u << (c - 'a');
+        if (c >= '0' && c <= '9')
+            return 1u << (26 + (c - '0') % 5);
+        return 1u << 31;
+    }
     // One query made ready to score many subjects; it remembers what it worked out per maker.
     class RelevanceQuery {
     public:
@@ -119,6 +131,7 @@ public:
         };
         std::string normalized_;
         long length_ = 0;
+        std::uint32_t letters_ = 0; // the byte classes of `normalized_`
         std::vector<std::string> words_;
         struct Remainder;
         mutable std::unordered_map<std::string, std::unique_ptr<Remainder>, TextHash, std::equal_to<>>

@@ -313,8 +313,30 @@ INSTANTIATE_TEST_SUITE_P(IDs, QuickSearchEquivalence, ::testing::Values(false, t
 TEST(QuickSearchRelevance, PreparedScoresAsThePlainOne) {
     const Library library = realisticLibrary();
     const QuickSearchCatalog catalog(library, nullptr);
-    for (const std::string query : {"tube", "fab filter pro", "fabfil", "waves", "universal audio 1176", "ü",
-                                    "röhre t", "pro q 3", "delay mono", "", "zz"}) {
+    // Single letters, text inside a word, digits and marks besides the names and makers: each settles
+    // at another rule.
+    for (const std::string query : {"tube",
+                                    "fab filter pro",
+                                    "fabfil",
+                                    "waves",
+                                    "universal audio 1176",
+                                    "ü",
+                                    "röhre t",
+                                    "pro q 3",
+                                    "delay mono",
+                                    "",
+                                    "zz",
+                                    "t",
+                                    "q",
+                                    "7",
+                                    "ube",
+                                    "ilter",
+                                    "76",
+                                    "pro-q",
+                                    "q 3",
+                                    "é",
+                                    "l ü",
+                                    "audio"}) {
         const PluginSearchIndex::RelevanceQuery prepared(query);
         for (std::size_t position = 0; position < library.plugins.size(); ++position) {
             const Plugin& plugin = library.plugins[position];
