@@ -71,7 +71,7 @@ bool listable(const Library& library, const Plugin& plugin) {
 }
 
 std::vector<Plugin> results(const Library& library, const QuickSearchState& state, QuickDeckScope scope,
-                            const QuickSearchSources& sources) {
+                            const QuickSearchSources& sources, std::vector<Plugin> reuse) {
     std::optional<QuickSearchCatalog> own;
     const QuickSearchCatalog* catalog = sources.catalog;
     if (!catalog || !catalog->fits(library))
@@ -175,12 +175,20 @@ std::vector<Plugin> results(const Library& library, const QuickSearchState& stat
     };
 
     std::vector<char> seen(catalog->familyCount(), 0);
-    std::vector<Plugin> folded;
+    std::vector<Plugin> folded = std::move(reuse);
     folded.reserve(std::min(resultLimit, kept.size()));
+    std::size_t shown = 0;
+    const auto show = [&](const Plugin& plugin) {
+        if (shown < folded.size())
+            folded[shown] = plugin;
+        else
+            folded.push_back(plugin);
+        ++shown;
+    };
     // Only as much of the list is ordered as the cut needs: folding drops few.
     std::size_t ordered = 0;
     std::size_t chunk = resultLimit * 2;
-    while (folded.size() < resultLimit && ordered < kept.size()) {
+    while (shown < resultLimit && ordered < kept.size()) {
         const std::size_t end = std::min(kept.size(), ordered + chunk);
         // The order is total (the position decides last), so selecting and then sorting the front
         // gives what sorting everything would.
@@ -189,25 +197,26 @@ std::vector<Plugin> results(const Library& library, const QuickSearchState& stat
         if (to != kept.end())
             std::nth_element(from, to, kept.end(), before);
         std::sort(from, to, before);
-        for (; ordered < end && folded.size() < resultLimit; ++ordered) {
+        for (; ordered < end && shown < resultLimit; ++ordered) {
             const auto& entry = entries[kept[ordered].position];
             if (foldable[entry.family]) {
                 if (seen[entry.family])
                     continue;
                 seen[entry.family] = 1;
             }
-            folded.push_back(library.plugins[kept[ordered].position]);
+            show(library.plugins[kept[ordered].position]);
         }
         chunk *= 2;
     }
+    folded.erase(folded.begin() + static_cast<std::ptrdiff_t>(shown), folded.end());
     return folded;
 }
 
 QuickSearchOutcome outcome(const Library& library, const QuickSearchState& state,
-                           const QuickSearchSources& sources) {
-    auto plugins = results(library, state, state.scope, sources);
+                           const QuickSearchSources& sources, std::vector<Plugin> reuse) {
+    auto plugins = results(library, state, state.scope, sources, std::move(reuse));
     if (plugins.empty() && !trimmed(state.query).empty() && state.scope != QuickDeckScope::all) {
-        auto all = results(library, state, QuickDeckScope::all, sources);
+        auto all = results(library, state, QuickDeckScope::all, sources, std::move(plugins));
         if (!all.empty())
             return {std::move(all), true};
     }

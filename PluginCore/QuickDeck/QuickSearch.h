@@ -64,11 +64,13 @@ std::string trimmed(std::string_view text);
 // Whether the plug-in may be listed at all: active, neither a system component nor a shell entry.
 bool listable(const Library& library, const Plugin& plugin);
 
+// `reuse` lends the plug-ins of a list nobody reads any more: copying into them keeps their buffers,
+// which spares a key most of the allocations of the rows it lists.
 std::vector<Plugin> results(const Library& library, const QuickSearchState& state, QuickDeckScope scope,
-                            const QuickSearchSources& sources);
+                            const QuickSearchSources& sources, std::vector<Plugin> reuse = {});
 // The scope's list, or all plug-ins' when the scope found nothing for a query.
 QuickSearchOutcome outcome(const Library& library, const QuickSearchState& state,
-                           const QuickSearchSources& sources);
+                           const QuickSearchSources& sources, std::vector<Plugin> reuse = {});
 
 // The plug-in with `selectedID`, else the first; null for an empty list.
 const Plugin* current(const std::vector<Plugin>& plugins, const std::optional<std::string>& selectedID);

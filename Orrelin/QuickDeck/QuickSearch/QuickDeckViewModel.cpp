@@ -122,8 +122,13 @@ std::shared_ptr<const QuickSearchOutcome> QuickDeckViewModel::sharedOutcome() co
     if (outcomeMemo_ && outcomeMemo_->catalog == catalog && outcomeMemo_->state == now &&
         outcomeMemo_->insertRevision == insertRevision)
         return outcomeMemo_->outcome;
-    auto outcome = std::make_shared<const QuickSearchOutcome>(
-        quick_search::outcome(store_.document().library(), now, sources()));
+    std::vector<Plugin> reuse;
+    if (outcomeMemo_ && outcomeMemo_->outcome.use_count() == 1) {
+        reuse = std::move(outcomeMemo_->outcome->plugins);
+        outcomeMemo_.reset();
+    }
+    auto outcome = std::make_shared<QuickSearchOutcome>(
+        quick_search::outcome(store_.document().library(), now, sources(), std::move(reuse)));
     outcomeMemo_ = OutcomeMemo{catalog, std::move(now), insertRevision, outcome};
     return outcome;
 }

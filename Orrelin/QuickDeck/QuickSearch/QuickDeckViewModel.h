@@ -172,7 +172,8 @@ private:
         std::uint64_t catalog = 0;
         QuickSearchState state;
         std::uint64_t insertRevision = 0;
-        std::shared_ptr<const QuickSearchOutcome> outcome;
+        // Held as changeable only here: a memo nobody else holds lends its plug-ins to the next.
+        std::shared_ptr<QuickSearchOutcome> outcome;
     };
     mutable std::optional<OutcomeMemo> outcomeMemo_;
     // Whether the target can take the plug-in at each position now (-1 not asked yet), for one

@@ -131,6 +131,34 @@ TEST_F(QuickSearchViewTest, TypingRanksTheRowsAndTheKeysSelectAndInsert) {
     EXPECT_EQ(highlighted(*view), "Comp Gold");
 }
 
+// A key lends the plug-ins of a list nobody holds any more to the next one; a list still held
+// must keep its own.
+TEST_F(QuickSearchViewTest, EachListHoldsTheLibrarysPluginsWholeKeyByKey) {
+    const Plugin gold = add({PluginFormat::au}, "Comp Gold");
+    const Plugin blue = add({PluginFormat::vst3, PluginFormat::au}, "Comp Blue");
+    const Plugin air = add({PluginFormat::au}, "Delay Air");
+    deck().show("", false, false, std::nullopt);
+    auto view = open(std::nullopt);
+    const auto shows = [&](const std::vector<Plugin>& expected) {
+        EXPECT_EQ(view->model().searchOutcome().plugins, expected) << deck().searchQuery();
+    };
+    QTest::keyClicks(view->searchField(), "comp");
+    shows({blue, gold});
+    const auto held = view->model().sharedOutcome();
+
+    // Every key lists whole plug-ins, however many the list before it had and whichever they were.
+    view->searchField()->clear();
+    shows({blue, gold, air});
+    QTest::keyClicks(view->searchField(), "del");
+    shows({air});
+    view->searchField()->clear();
+    QTest::keyClicks(view->searchField(), "co");
+    shows({blue, gold});
+    QTest::keyClicks(view->searchField(), "mp gold");
+    shows({gold});
+    EXPECT_EQ(held->plugins, (std::vector<Plugin>{blue, gold}));
+}
+
 TEST_F(QuickSearchViewTest, WithoutATargetReturnCopiesTheNameAndEscapeCloses) {
     add({PluginFormat::au}, "Delay Air");
     deck().show("", false, false, std::nullopt);

@@ -281,15 +281,20 @@ TEST_P(QuickSearchEquivalence, ThePreparedPathListsWhatThePlainOneListed) {
     QuickSearchState state;
     state.recent = {library.plugins[3].id, library.plugins[40].id, library.plugins[41].id};
     state.bindings = {{"1", library.plugins[12].id}, {"2", library.plugins[3].id}};
+    std::vector<Plugin> lent;
     const auto check = [&](const std::string& query, QuickDeckScope scope, std::optional<DAWTarget> target) {
         state.query = query;
         state.scope = scope;
         state.target = target;
         const std::string label = "«" + query + "» " + std::string(rawValue(scope)) +
                                   (target ? " " + rawValue(*target) : std::string());
-        EXPECT_EQ(ids(quick_search::outcome(library, state, prepared)),
-                  ids(plainOutcome(library, state, plain)))
-            << label;
+        const QuickSearchOutcome fresh = quick_search::outcome(library, state, prepared);
+        EXPECT_EQ(ids(fresh), ids(plainOutcome(library, state, plain))) << label;
+        // Lent the last list's plug-ins, as the panel does key by key: every plug-in whole, none left over.
+        QuickSearchOutcome reused = quick_search::outcome(library, state, prepared, std::move(lent));
+        EXPECT_EQ(reused.plugins, fresh.plugins) << label << " into a lent list";
+        EXPECT_EQ(reused.widened, fresh.widened) << label << " into a lent list";
+        lent = std::move(reused.plugins);
         if (scope == QuickDeckScope::all && !target) {
             EXPECT_EQ(ids(quick_search::outcome(library, state, bare)),
                       ids(plainOutcome(library, state, plainBare)))
