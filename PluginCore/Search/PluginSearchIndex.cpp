@@ -645,9 +645,6 @@ bool begins(std::string_view text, std::string_view prefix) {
 const PluginSearchIndex::RelevanceQuery* PluginSearchIndex::RelevanceQuery::afterMaker(std::string_view maker,
                                                                                        bool& whole) const {
     whole = false;
-    // Words that cannot begin the maker leave nothing to remember: most makers of a library.
-    if (maker.size() < 2 || words_.empty() || !begins(maker, words_.front()))
-        return nullptr;
     auto found = remainders_.find(maker);
     if (found == remainders_.end()) {
         auto memo = std::make_unique<Remainder>();
@@ -692,7 +689,8 @@ int PluginSearchIndex::RelevanceQuery::scored(const Subject& subject, bool maker
         return 800 - static_cast<int>(std::min(subject.nameLength - length_, 100L));
 
     const std::string_view maker = makerRules ? std::string_view(subject.maker) : std::string_view();
-    // The call is spared for the makers whose first letter the query does not begin with.
+    // Words that cannot begin the maker leave nothing to remember: most makers of a library, so
+    // they are passed over before the call.
     if (makerRules && maker.size() >= 2 && !words_.empty() && begins(maker, words_.front())) {
         bool whole = false;
         if (const RelevanceQuery* rest = afterMaker(maker, whole))

@@ -121,6 +121,7 @@ public:
     private:
         template <typename Subject> int scored(const Subject& subject, bool makerRules) const;
         // The query left after the subject's maker typed in front, or null when the maker is not.
+        // Asked only for a maker of two or more characters that the first query word begins.
         const RelevanceQuery* afterMaker(std::string_view maker, bool& whole) const;
 
         struct TextHash {

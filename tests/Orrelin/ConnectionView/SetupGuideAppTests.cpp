@@ -472,12 +472,7 @@ TEST_F(SetupGuideAppTest, TheMenuItemOpensTheGuideOnTheRunningThenTheInstalledDA
 
 TEST_F(SetupGuideAppTest, LivesPanelInstallsTheScriptAndSeesLiveAnswer) {
     HarnessClock clock;
-    const fs::path liveBundle = env.home / "Applications/Ableton Live 12 Suite.app";
-    env.home.write("Applications/Ableton Live 12 Suite.app/Contents/Info.plist",
-                   "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>CFBundleShortVersionString"
-                   "</key><string>12.4.1</string></dict></plist>");
-    env.simulated.workspace.start(daw::bundleID(DAWTarget::ableton), "Live", false, liveBundle.string());
-    startApp(clock);
+    startWithLiveRunning(clock);
     auto& guide = openGuide(DAWTarget::ableton);
     auto* panel = dynamic_cast<AbletonConnectionView*>(guide.connectionPanel());
     ASSERT_NE(panel, nullptr);
